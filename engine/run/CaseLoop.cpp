@@ -118,9 +118,10 @@ void CaseLoop::RemoveServerOutputFiles()
         }
     };
     remove(m_run.model, m_run.folder);
-    if (!m_kind.Global() || !theApp.m_localModels)
+    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    if (!m_kind.Global() || locals == nullptr)
         return;
-    const CLocalModelLists& lists = *theApp.m_localModels;
+    const CLocalModelLists& lists = *locals;
     for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
         if (const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
             remove(*local, RunFolder(local->GetModelDirectory()));
@@ -152,7 +153,7 @@ bool CaseLoop::ChangesNothing(const CAssembledCase& current) const
 bool CaseLoop::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome)
 {
     CString why;
-    if (!EvaluateCaseScenario(GetCaseState(theApp), current, GetScenarioResults(), why))
+    if (!EvaluateCaseScenario(m_run.services.Cases(), current, GetScenarioResults(), why))
     {
         if (!why.IsEmpty())
         {
@@ -173,7 +174,7 @@ bool CaseLoop::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& out
     outcome.seconds = SecondsSince(m_output.CaseStart());
     // The results database lists the case as truncated.
     CString message;
-    if (!RecordCaseForResults(m_output.OutputContext(outcome), GetCaseState(theApp), &current, true, message))
+    if (!RecordCaseForResults(m_output.OutputContext(outcome), m_run.services.Cases(), &current, true, message))
         m_output.NoteResultsNotStored(message);
     m_output.EndCase(outcome);
     return true;
@@ -185,10 +186,10 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (m_kind.Global())
     {
         const bool regeneration = current != nullptr;
-        CCaseState& state = GetCaseState(theApp);
+        CCaseState& state = m_run.services.Cases();
         for (const auto& [name, folder] : m_kind.Plants())
         {
-            const CLocalModelLists& lists = *theApp.m_localModels;
+            const CLocalModelLists& lists = *m_run.services.models.LocalModels();
             if (!regeneration && lists.m_bLocalModelsChosen && lists.m_lstLocalModelsToGenerate.Find(name) == nullptr)
                 continue;
             // A case regenerates a plant only when it changes the plant (or
@@ -221,7 +222,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (r.aborted || r.result != 0)
         m_control.CheckEngine(r, runengine::EntryName("MG1").c_str());
     // The look-ups from matrix names back to long names use the sorted copies.
-    SortDictionaries(theApp);
+    SortDictionaries(m_run.services.app);
 }
 
 bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
@@ -241,10 +242,10 @@ bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
         return false;
     }
     // The periods again, with what the case changes in them.
-    theApp.ReadPeriodsTable();
+    m_run.services.schedule.ReadPeriods();
     // The case's solver options take effect in this case's solves.
     m_windup = WriteConfigLps(m_run.model) != 0;
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = m_run.services.Cases();
     DetermineMipUse(m_run.model, state, outcome.caseNumber);
     // The engine sees the case's settings in its parameter block.
     PrepareEngineParameterBlock(m_run.model);
@@ -266,7 +267,7 @@ bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     m_caseRegenerated = true;
     m_run.folder.Remove("lpcommon.sol");
     m_control.Step("solve");
-    const int r = m_control.Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
+    const int r = m_control.Solve(m_run.services.progress.MipModel() ? "MIPLOAD" : "LOAD");
     if (r == SOLVELP_FAILED)
         m_control.Abort("Execution aborted: the solver failed on the case's new matrix");
     if (r < 0 || r > 3)
@@ -285,8 +286,8 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
     m_output.BeginCase(outcome.caseNumber);
     m_schedules.BeginCase();
     m_caseRegenerated = false;
-    theApp.m_dtCaseStart = COleDateTime::GetCurrentTime();
-    theApp.m_solveCount = -1;
+    m_run.services.progress.MarkCaseStart();
+    m_run.services.progress.ResetSolveCount();
     SetStatusBarText("Optimizing ...");
     m_windup = WriteConfigLps(m_run.model) != 0;
     if (first)
@@ -309,7 +310,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
     }
     RemoveTempFilesBeforeCase(first);
 
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = m_run.services.Cases();
     if (!m_runCases)
     {
         m_run.folder.Remove(runfiles::kCaseState);
@@ -319,7 +320,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         if (first)
         {
             m_control.Step("solve");
-            const int r = m_control.Solve(theApp.m_bMipModel != 0 ? "MIPLOAD" : "LOAD");
+            const int r = m_control.Solve(m_run.services.progress.MipModel() ? "MIPLOAD" : "LOAD");
             if (r == SOLVELP_FAILED)
                 m_control.Abort("Execution aborted: the solver failed on the base problem");
             if (r < 0 || r > 3)
@@ -372,8 +373,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
             CString line;
             line.Format("CASE %d: %s", outcome.caseNumber, outcome.title.GetString());
             WriteRunMessage(line, RUNMSG_INFO);
-            theApp.m_nCurrentCaseNumber = outcome.caseNumber;
-            theApp.m_strCurrentCaseDescription = outcome.title;
+            m_run.services.progress.SetCurrentCase(outcome.caseNumber, outcome.title);
             if (current != nullptr && !PrepareCase(*current, outcome))
             {
                 m_baseFiles.RestorePending();
@@ -416,7 +416,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
             return false; // the engine has no further case
         // A case re-run with penalties was judged on its first solve.
         if (CAssembledCase* current = state.m_pCurrentCase;
-            current != nullptr && !theApp.m_bPenaltyRerun && ChangesNothing(*current))
+            current != nullptr && !m_run.services.progress.PenaltyRerun() && ChangesNothing(*current))
         {
             // A misspelt stream or a value equal to the base's would have the
             // case solve the base case under the case's name.

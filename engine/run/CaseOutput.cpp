@@ -200,7 +200,8 @@ void CaseOutput::WriteListings()
                            const std::string& firstText = {})
     {
         const CString listing =
-            name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", theApp.m_nCurrentCaseNumber) : name + ".lst";
+            name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", m_run.services.progress.CurrentCaseNumber())
+                                : name + ".lst";
         m_control.Step("listing");
         const EngineCallResult r =
             plant.IsEmpty() ? runengine::Report(m_run.name, listing.GetString(), kind, firstText)
@@ -253,8 +254,9 @@ void CaseOutput::WriteListings()
         if (r != 0 && r != 1)
             m_control.Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
         // With a case stack each case's listing has the case number in its name.
-        const CString written =
-            s.m_CaseStackOn != 0 ? MakeCaseListingFileName(listing, theApp.m_nCurrentCaseNumber) : listing;
+        const CString written = s.m_CaseStackOn != 0
+                                    ? MakeCaseListingFileName(listing, m_run.services.progress.CurrentCaseNumber())
+                                    : listing;
         const CString path = RunFolder(model.GetModelDirectory()).Path(written);
         if (r == 0 &&
             std::find(m_run.report.listings.begin(), m_run.report.listings.end(), path) == m_run.report.listings.end())
@@ -287,9 +289,10 @@ void CaseOutput::WriteListings()
 
     // Each plant's own listings from its part of the solution, in its own
     // folder: the plants the run generates (all of them when none were chosen).
-    if (!m_kind.Global() || !theApp.m_localModels)
+    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    if (!m_kind.Global() || locals == nullptr)
         return;
-    const CLocalModelLists& lists = *theApp.m_localModels;
+    const CLocalModelLists& lists = *locals;
     for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
     {
         const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i);
@@ -319,12 +322,12 @@ CRunOutputContext CaseOutput::OutputContext(const CRunCaseOutcome& outcome) cons
     context.firstCase = (m_run.report.cases.empty() && !m_analysisSolvesStored) || m_outputTablesDropped ? TRUE : FALSE;
     context.logWritten = TRUE;
     context.runLogPath = m_run.report.runLogPath;
-    context.runStart = static_cast<double>(theApp.m_dtRunStart);
+    context.runStart = m_run.services.progress.RunStart();
     context.objective = outcome.objective;
     context.statusCode = outcome.statusCode;
     context.recursionPasses = outcome.passes;
-    context.outputDatabase[0] = theApp.m_outputDatabaseTexts[0];
-    context.outputDatabase[1] = theApp.m_outputDatabaseTexts[1];
+    context.outputDatabase[0] = m_run.services.progress.OutputDatabaseText(0);
+    context.outputDatabase[1] = m_run.services.progress.OutputDatabaseText(1);
     const CEngineMessageList& messages = GetEngineMessages();
     const int count = m_engineMessageLimit >= 0
                           ? std::min<int>(m_engineMessageLimit, static_cast<int>(messages.GetSize()))
@@ -447,7 +450,7 @@ void CaseOutput::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported
 void CaseOutput::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
 {
     const bool tables =
-        m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && theApp.IsResultsDatabaseOn();
+        m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && m_run.services.progress.ResultsDatabaseOn();
     CString error;
     if (WriteMpsBcdFile(m_run.model, outcome.caseNumber, tables, error) != MPSBCD_DONE)
         m_control.Abort("Execution aborted: " + error);
@@ -465,7 +468,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     // A case that never reached a solve has no solution to store: its record
     // says it ran and failed, and no earlier case's solution is taken for its own.
     const bool unsolved = outcome.skipped || outcome.notExported || (outcome.passes == 0 && !outcome.fromSolutionFile);
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = m_run.services.Cases();
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
     if (stored && !unsolved)
@@ -487,8 +490,8 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
         if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0 && flowMapWritten)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
-        WriteExtendedTagMatrixCopies(theApp, m_run.folder.Folder());
-        WriteExtendedTagFlowsheets(theApp, m_run.folder.Folder(), outcome.caseNumber);
+        WriteExtendedTagMatrixCopies(m_run.services.app, m_run.folder.Folder());
+        WriteExtendedTagFlowsheets(m_run.services.app, m_run.folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.
     if (!CompleteCaseOutput(outcome))
@@ -504,8 +507,8 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     exporter.StartCaseWrite();
     if (!caseEnd)
         return;
-    theApp.m_dtCaseEnd = COleDateTime::GetCurrentTime();
-    WriteCaseStatusXml(theApp, TRUE, FALSE, 100);
+    m_run.services.progress.MarkCaseEnd();
+    WriteCaseStatusXml(m_run.services.app, TRUE, FALSE, 100);
 
     CString line;
     // An infeasible case has no objective to tell: the value the solver

@@ -4,6 +4,7 @@
 #include "engine/run/StandardRunSteps.h"
 
 #include "app/core/QUOR32App.h"
+#include "engine/run/RunAppAdapter.h"
 #include "engine/run/RunFolderGuard.h"
 #include "engine/run/StandardEngineCalls.h"
 #include "model/ModelOpenLists.h"
@@ -26,8 +27,8 @@ void ModelKind::RemovePeriodicRunFiles()
 {
     if (!m_periodic)
         return;
-    theApp.m_bInteractiveSchedule = false;
-    theApp.m_bScheduleReviewMode = false;
+    m_run.services.schedule.SetInteractive(false);
+    m_run.services.schedule.SetReviewMode(false);
     m_run.folder.Remove("Target_Out.Txt");
     if (m_run.model.m_settings.m_GenerateOn != 0)
         m_run.folder.Remove("SxUpdates.Txt");
@@ -36,9 +37,10 @@ void ModelKind::RemovePeriodicRunFiles()
 std::vector<std::pair<CString, CString>> ModelKind::Plants() const
 {
     std::vector<std::pair<CString, CString>> plants;
-    if (!m_global || !theApp.m_localModels)
+    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    if (!m_global || locals == nullptr)
         return plants;
-    const CLocalModelLists& lists = *theApp.m_localModels;
+    const CLocalModelLists& lists = *locals;
     for (INT_PTR i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
         if (const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
             plants.emplace_back(local->m_strModelName, local->GetModelDirectory());
@@ -88,19 +90,20 @@ namespace
 BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
 {
     report = CRunReport();
-    if (!theApp.m_model)
+    CQUOR32App& app = theApp;
+    if (!app.m_model)
     {
         report.failure = "No model is open";
         return FALSE;
     }
-    if (theApp.m_model->m_settings.m_ModelType != type)
+    if (app.m_model->m_settings.m_ModelType != type)
     {
         report.failure.Format("The model is not a %s model", ModelTypeText(type));
         return FALSE;
     }
     // Held until the run has ended, whichever way it ends.
     CRunFolderGuard guard;
-    if (!guard.Acquire(*theApp.m_model, report.failure))
+    if (!guard.Acquire(*app.m_model, report.failure))
         return FALSE;
     const runengine::RunEditionScope edition(type == MODELTYPE_PERIODIC          ? EngineEdition::Periodic
                                              : type == MODELTYPE_GLOBAL          ? EngineEdition::Global
@@ -109,13 +112,15 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     // The reporting component is not on this platform: the listings are the
     // run's reports, in the window as on the console, written as when the
     // LST_REPORT switch is set. The model's own setting is back after the run.
-    CSettingInt& listingReports = theApp.m_model->m_settings.m_UseLstReportsOn;
+    CSettingInt& listingReports = app.m_model->m_settings.m_UseLstReportsOn;
     const int ownListingReports = listingReports.GetValue();
     listingReports.SetValue(1);
     BOOL done = FALSE;
     {
-        standardrun::SavedRunSettings saved(theApp.m_model->m_settings);
-        standardrun::StandardRun run(request, report, *theApp.m_model, saved);
+        CRunAppAdapter appState(app);
+        standardrun::RunAppServices services{appState, appState, appState, appState, app};
+        standardrun::SavedRunSettings saved(app.m_model->m_settings);
+        standardrun::StandardRun run(request, report, *app.m_model, saved, services);
         done = run.Run();
     }
     listingReports.SetValue(ownListingReports);

@@ -3,7 +3,6 @@
 // the cases stacked for the nonlinear matrix generator's table-load run.
 #include "engine/run/StandardRunSteps.h"
 
-#include "app/core/QUOR32App.h"
 #include "app/core/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -51,25 +50,25 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
         passes.finishCase = [this, &outcome](double value, NonlinearStatus solved)
         {
             TakeNonlinearStatus(outcome, value, solved);
-            theApp.WriteQrPeriodTable(&m_run.model);
+            m_run.services.schedule.WritePeriodTable(m_run.model);
             m_output.FinishCase(outcome, m_output.CaseStart(), false);
             return true;
         };
-        passes.askContinue = [](int infeasible, int pass)
+        passes.askContinue = [this](int infeasible, int pass)
         {
             const SxContinueChoice choice = AskSxContinue({infeasible, pass});
-            theApp.m_bScheduleReviewMode = choice == SxContinueChoice::ViewGraphics;
+            m_run.services.schedule.SetReviewMode(choice == SxContinueChoice::ViewGraphics);
             return static_cast<int>(choice);
         };
         passes.review = [this]
         {
             WaitForScheduleReview();
-            theApp.m_bScheduleReviewMode = false;
+            m_run.services.schedule.SetReviewMode(false);
             return AskSxContinueAfterReview(m_schedules.CaseMipSolved(), m_schedules.MipAllowed());
         };
         passes.afterPass = [this]
         {
-            DropOutputTables(theApp, &m_run.model);
+            DropOutputTables(m_run.services.app, &m_run.model);
             m_output.OutputTablesDropped();
         };
         passes.writeScheduleLog = [this]
@@ -89,9 +88,10 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
     const BOOL solved = NonlinearRuns().SolveCase(m_run.model, request, objective, status);
     // A stop during the solve ends the run, as does a solve that ended
     // before its passes: the case leaves no solution file behind.
-    if (theApp.m_bStopRequested || (solved && theApp.m_strRunStatus == "USER EXIT"))
+    IRunInterruption& interruption = m_run.services.interruption;
+    if (interruption.StopRequested() || (solved && interruption.RunStatus() == "USER EXIT"))
     {
-        theApp.m_bRunCancelled = true;
+        interruption.Cancel();
         m_control.Abort("Execution interrupted by user");
     }
     if (!solved)
@@ -189,12 +189,11 @@ BOOL NonlinearCaseSteps::FinishStackedCase(const NonlinearCaseResult& result)
     if (result.status == NonlinearStatus::Failed || result.status == NonlinearStatus::None)
         outcome.notExported = true;
     m_output.SetActiveCase(result.caseNumber);
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = m_run.services.Cases();
     state.m_pCurrentCase =
         m_loop->RunCases() ? FindAssembledCase(state.m_arrAssembledCases, result.caseNumber, m_run.model.m_strModelName)
                            : nullptr;
-    theApp.m_nCurrentCaseNumber = result.caseNumber;
-    theApp.m_strCurrentCaseDescription = outcome.title;
+    m_run.services.progress.SetCurrentCase(result.caseNumber, outcome.title);
     const double solveSeconds = std::max(0.0, result.seconds);
     const Clock::time_point start = Clock::now() - std::chrono::duration_cast<Clock::duration>(
                                                        std::chrono::duration<double>(outcome.seconds + solveSeconds));

@@ -3,7 +3,6 @@
 #include "engine/run/StandardRunSteps.h"
 
 #include "app/core/CaseStatusReporting.h"
-#include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/SimulationServers.h"
@@ -35,14 +34,15 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         // An infeasible solve still ends at a solution, whose objective the
         // listing prints beside its status: the case carries that one value
         // to the terminal, the run log and the results database.
-        outcome.objective = r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? theApp.m_lastObjectiveValue : 1e30;
+        outcome.objective =
+            r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.progress.LastObjective() : 1e30;
         ++outcome.passes;
         m_control.Step("recurse");
         const EngineCallResult rec = runengine::Recurse(m_run.name, m_control.Listing(), passCode);
-        outcome.itemsOutOfTolerance = theApp.m_nStatusItemsOutOfTolerance;
+        outcome.itemsOutOfTolerance = m_run.services.progress.ItemsOutOfTolerance();
         // The items out of tolerance fall as the recursion converges.
-        theApp.m_nConvergenceCount = outcome.itemsOutOfTolerance;
-        UpdateRecursionProgress(theApp, outcome.passes);
+        m_run.services.progress.SetConvergenceCount(outcome.itemsOutOfTolerance);
+        UpdateRecursionProgress(m_run.services.app, outcome.passes);
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
                                            outcome.itemsOutOfTolerance, SecondsSince(start));
@@ -60,7 +60,7 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         if (m_run.model.m_settings.m_PRESVMOD != 0)
         {
             CString copy;
-            copy.Format("modify%03d%03d.dat", outcome.caseNumber, theApp.m_solveCount + 1);
+            copy.Format("modify%03d%03d.dat", outcome.caseNumber, m_run.services.progress.SolveCount() + 1);
             m_control.CopyOrAbort(runfiles::kModify, copy.GetString());
         }
     }
@@ -69,7 +69,7 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
 int RecursionStep::StatusOfUnconvergedEnd(int pass, const char* passCode) const
 {
     // The engine's last word on the pass says whether the recursion converged.
-    if (theApp.m_strRunStatus.Find("Not converged") != 0)
+    if (m_run.services.interruption.RunStatus().Find("Not converged") != 0)
         return RUNSTATUS_OPTIMAL;
     // With the recursion switched off the solution stands on estimates that
     // the pools' flows do not bear out: not an optimum of the model.
@@ -83,7 +83,7 @@ int RecursionStep::StatusOfUnconvergedEnd(int pass, const char* passCode) const
 
 void RecursionStep::Recursion(CRunCaseOutcome& outcome, Clock::time_point start, bool runCases)
 {
-    const bool mip = theApp.m_bMipModel != 0;
+    const bool mip = m_run.services.progress.MipModel();
     if (!OpenSiWarningsListing(m_run.model, outcome.caseNumber))
         m_control.Abort("Execution aborted: the SI warnings listing could not be written in " + m_run.folder.Folder());
     if (mip)

@@ -3,7 +3,6 @@
 #include "engine/run/StandardRunSteps.h"
 
 #include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "engine/run/RunMessages.h"
 #include "engine/run/StandardEngineCalls.h"
@@ -25,9 +24,9 @@ void RunControl::Step(const char* step)
 
 void RunControl::StopIfRequested()
 {
-    if (theApp.m_bStopRequested)
+    if (m_run.services.interruption.StopRequested())
     {
-        theApp.m_bRunCancelled = true;
+        m_run.services.interruption.Cancel();
         Abort("Execution interrupted by user");
     }
 }

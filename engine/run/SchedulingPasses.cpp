@@ -3,7 +3,6 @@
 // the case solved again, until the schedule holds or the passes run out.
 #include "engine/run/StandardRunSteps.h"
 
-#include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/SchedulePasses.h"
 #include "engine/HostCallbackTable.h"
@@ -67,17 +66,17 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
     int lastInfeasible = -1;
     do
     {
-        if (theApp.m_bInteractiveSchedule)
+        if (m_run.services.schedule.Interactive())
         {
             const SxContinueChoice choice = AskSxContinue({lastInfeasible, i});
-            theApp.m_bScheduleReviewMode = choice == SxContinueChoice::ViewGraphics;
+            m_run.services.schedule.SetReviewMode(choice == SxContinueChoice::ViewGraphics);
             if (choice == SxContinueChoice::Terminate)
                 return;
         }
-        const bool review = theApp.m_bScheduleReviewMode;
+        const bool review = m_run.services.schedule.ReviewMode();
         // The model's periods and the solved matrix for the schedule build,
         // then the case as solved is stored before its schedule is built.
-        theApp.WriteQrPeriodTable(&m_run.model);
+        m_run.services.schedule.WritePeriodTable(m_run.model);
         CString matrixError;
         if (WriteMpsBcdFile(m_run.model, 0, false, matrixError) != MPSBCD_DONE)
             m_control.Abort("Execution aborted: " + matrixError);
@@ -134,31 +133,32 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
         if (review)
         {
             WaitForScheduleReview();
-            theApp.m_bScheduleReviewMode = false;
+            m_run.services.schedule.SetReviewMode(false);
             doc->SetReview(false);
             if (!AskSxContinueAfterReview(m_caseMipSolved, m_mipAllowed))
                 stop = true;
         }
         if (i + 1 >= s.m_MaxSXPassesBeforeMip.GetValue())
             m_mipAllowed = true;
-        if ((infeasible != 0 && maxPasses >= 1) || i == 0 || theApp.m_bMipActivated || sequencing)
+        if ((infeasible != 0 && maxPasses >= 1) || i == 0 || m_run.services.schedule.MipActivated() || sequencing)
             doc->ApplyScheduleModifications(i);
         if (s.m_SaveShdFilesDuringSXRecursionOn != 0 && s.m_UseQuorSxDllOn == 0)
             doc->Save(m_run.folder.Path(SchedulePassFileName(s.m_ShdFile.GetValue(), i)));
         doc.reset();
-        DropOutputTables(theApp, &m_run.model);
+        DropOutputTables(m_run.services.app, &m_run.model);
         m_output.OutputTablesDropped();
-        if (stop || (!sequencing && (maxPasses < 1 || (infeasible == 0 && m_caseMipSolved && !theApp.m_bMipActivated))))
+        if (stop || (!sequencing && (maxPasses < 1 ||
+                                     (infeasible == 0 && m_caseMipSolved && !m_run.services.schedule.MipActivated()))))
             return;
         if (infeasible == 0)
         {
             m_mipAllowed = !sequencing;
             if (sequencing)
-                theApp.m_bMipActivated = false;
+                m_run.services.schedule.SetMipActivated(false);
         }
         ++i;
         const int mipPasses = s.m_SXMipPasses.GetValue(), identical = s.m_SXMipIdenticalPasses.GetValue();
-        if (theApp.m_unchangedMipPasses >= identical && mipPasses >= i)
+        if (m_run.services.schedule.UnchangedMipPasses() >= identical && mipPasses >= i)
         {
             WriteRunMessage(LoadResourceString(IDS_SX_MIP_SKIPPED), RUNMSG_INFO);
             m_mipAllowed = false;
@@ -166,15 +166,15 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
         if (m_caseMipSolves >= mipPasses)
             m_mipAllowed = false;
         bool passEnds = false;
-        if ((m_caseMipSolves < mipPasses && theApp.m_unchangedMipPasses < identical && m_mipAllowed) ||
-            (theApp.m_bMipActivated && m_caseMipSolved))
+        if ((m_caseMipSolves < mipPasses && m_run.services.schedule.UnchangedMipPasses() < identical && m_mipAllowed) ||
+            (m_run.services.schedule.MipActivated() && m_caseMipSolved))
         {
             if (!m_caseMipSolved)
                 ScheduleMipOrder(true);
             m_control.Step("solve");
             const int r = m_control.Solve("MIPSOLVE");
             ++m_caseMipSolves;
-            theApp.m_bMipActivated = false;
+            m_run.services.schedule.SetMipActivated(false);
             m_caseMipSolved = true;
             if (r == SOLVELP_FAILED && !runCases)
                 m_control.Abort("Execution aborted: the integer solve of the scheduling pass failed");
@@ -189,7 +189,8 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
             if (r == SOLVELP_FAILED)
                 m_control.Abort("Execution aborted: the solver failed in a scheduling pass");
             outcome.statusCode = StatusOfSolve(r);
-            outcome.objective = r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? theApp.m_lastObjectiveValue : 1e30;
+            outcome.objective =
+                r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.progress.LastObjective() : 1e30;
             m_control.Step("recurse");
             const EngineCallResult rec = runengine::Recurse(m_run.name, m_control.Listing(), "M3  ");
             if (rec.result == 1)
@@ -202,7 +203,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
             if (s.m_PRESVMOD != 0)
             {
                 CString copy;
-                copy.Format("modify%03d%03d.dat", outcome.caseNumber, theApp.m_solveCount + 1);
+                copy.Format("modify%03d%03d.dat", outcome.caseNumber, m_run.services.progress.SolveCount() + 1);
                 m_control.CopyOrAbort(runfiles::kModify, copy.GetString());
             }
         }

@@ -9,7 +9,6 @@
 #include "app/core/EventPump.h"
 #include "app/core/MatrixGenerator.h"
 #include "app/core/NonlinearRuns.h"
-#include "app/core/QUOR32App.h"
 #include "app/core/RunLog.h"
 #include "app/core/Services.h"
 #include "app/core/SolutionAnalyses.h"
@@ -76,22 +75,19 @@ class ActiveRun
 public:
     // An interrupt that came while the model was being opened is kept: the
     // run's first step stops it. It is cleared when the run has ended.
-    ActiveRun()
-    {
-        theApp.m_bStopRequested = false;
-        theApp.m_bRunCancelled = false;
-        theApp.m_strRunStatus.Empty();
-        theApp.SetIdle(FALSE);
-    }
+    explicit ActiveRun(const RunAppServices& services) : m_services(services) { m_services.interruption.BeginRun(); }
     ~ActiveRun()
     {
-        CCaseState& state = GetCaseState(theApp);
+        CCaseState& state = m_services.Cases();
         state.m_pCurrentCase = nullptr;
-        theApp.SetIdle(TRUE);
+        m_services.interruption.EndRun();
         CHeadlessEventPump::ClearOutsideStopRequest();
     }
     ActiveRun(const ActiveRun&) = delete;
     ActiveRun& operator=(const ActiveRun&) = delete;
+
+private:
+    const RunAppServices& m_services;
 };
 
 // The results databases a run may write: the model's results database and
@@ -101,13 +97,13 @@ public:
 class RunDatabaseFiles
 {
 public:
-    RunDatabaseFiles()
+    explicit RunDatabaseFiles(CQUOR32App& app)
     {
         const CQuorWinGlobalOptions& options = GetProgramOptions();
         const CString logFolder = !options.DatabaseLogDir.IsEmpty() && DirectoryExists(options.DatabaseLogDir)
                                       ? options.DatabaseLogDir
                                       : options.HomeDirectory;
-        for (const CString& path : {GetResultsDatabasePath(theApp), JoinPath(logFolder, "QRLOG11.Mdb")})
+        for (const CString& path : {GetResultsDatabasePath(app), JoinPath(logFolder, "QRLOG11.Mdb")})
             if (!path.IsEmpty())
                 m_files.push_back({PathFromUtf8(PathToUtf8(path)), Stamp(path)});
     }
@@ -136,8 +132,15 @@ private:
 
 } // namespace
 
-StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved)
-    : m_run{request, report, model, saved, RunFolder(model.GetModelDirectory()), model.m_strModelName.GetString()},
+CCaseState& RunAppServices::Cases() const
+{
+    return GetCaseState(app);
+}
+
+StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved,
+                         RunAppServices& services)
+    : m_run{request, report, model, saved, RunFolder(model.GetModelDirectory()), model.m_strModelName.GetString(),
+            services},
       m_control(m_run), m_baseFiles(m_run, m_control), m_kind(m_run, m_control),
       m_output(m_run, m_control, m_baseFiles, m_kind), m_schedules(m_run, m_control, m_output),
       m_recursion(m_run, m_control, m_schedules, m_kind), m_nonlinear(m_run, m_control, m_output, m_schedules, m_kind),
@@ -151,12 +154,12 @@ void StandardRun::Prepare()
     CModelSettingValues& s = m_run.model.m_settings;
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.
-    theApp.m_strListingBaseName = s.m_IterationLog.GetValue();
-    BuildWarningSuppressionLists(theApp);
+    m_run.services.progress.SetListingBaseName(s.m_IterationLog.GetValue());
+    BuildWarningSuppressionLists(m_run.services.app);
     // Long names get their short codes before any table reaches the engine.
     try
     {
-        if (!PrepareExtendedTags(theApp))
+        if (!PrepareExtendedTags(m_run.services.app))
             m_control.Abort("Execution aborted: the reference tables of the extended tags could not be read");
     }
     catch (const CTagCodeSpaceExhausted& e)
@@ -164,7 +167,7 @@ void StandardRun::Prepare()
         m_control.Abort(CString("Execution aborted: ") + e.what());
     }
     // The cases of the model, and the run's selection of them.
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = m_run.services.Cases();
     state.m_pCurrentCase = nullptr;
     state.m_arrAssembledCases.DeleteAll();
     if (m_loop.RunCases())
@@ -194,7 +197,7 @@ void StandardRun::Prepare()
             m_loop.SetRunCases(false);
         }
     }
-    theApp.m_bCases = m_loop.RunCases() ? TRUE : FALSE;
+    m_run.services.progress.SetRunsCases(m_loop.RunCases());
     // The run's selection: a model database's readers file the records of
     // the selected case and the cases it builds on under the case in hand.
     state.m_arrSelectedCases.RemoveAll();
@@ -284,24 +287,24 @@ void StandardRun::CheckWorkbooksUnlocked()
 
 void StandardRun::NoteUserExit()
 {
-    theApp.m_bRunCancelled = true;
-    theApp.m_strRunStatus = "USER EXIT";
+    m_run.services.interruption.Cancel();
+    m_run.services.interruption.SetRunStatus("USER EXIT");
     m_run.report.userExit = TRUE;
     WriteRunMessage("USER EXIT", RUNMSG_WARNING);
-    if (!theApp.m_strCaseStatusFileFormat.IsEmpty())
+    if (m_run.services.progress.CaseStatusFileWritten())
     {
-        theApp.m_dtRunEnd = COleDateTime::GetCurrentTime();
-        WriteCaseStatusXml(theApp, TRUE, TRUE, 100);
+        m_run.services.progress.MarkRunEnd();
+        WriteCaseStatusXml(m_run.services.app, TRUE, TRUE, 100);
     }
 }
 
 BOOL StandardRun::Run()
 {
     const auto wallStart = std::chrono::system_clock::now();
-    ActiveRun active;
+    ActiveRun active(m_run.services);
     // The periods and per-case rows read during the run see the case being applied.
     CRunCaseChangeProviders caseChanges;
-    const RunDatabaseFiles databases;
+    const RunDatabaseFiles databases(m_run.services.app);
     if (!m_run.request.generateOnly)
         m_run.folder.Remove("QuorDbExportData.xml");
     const CString logPath = PathFromUtf8(
@@ -386,15 +389,15 @@ BOOL StandardRun::Run()
         // The case that was running shows how the run ended: stopped by the
         // user, or aborted.
         if (m_output.ActiveCase() >= 0)
-            Services::Get().status().SetCaseStatus(m_output.ActiveCase(),
-                                                   theApp.m_bRunCancelled ? RUNSTATUS_USER_STOP : RUNSTATUS_ERROR);
+            Services::Get().status().SetCaseStatus(
+                m_output.ActiveCase(), m_run.services.interruption.Cancelled() ? RUNSTATUS_USER_STOP : RUNSTATUS_ERROR);
         // A case left unfinished has no solution to leave: the last finished
         // case's goes back.
         if (!m_baseFiles.PutBackLastCaseSolution())
             WriteRunMessage("The solution of the last case could not be put back in " + m_run.folder.Folder(),
                             RUNMSG_WARNING);
         // A stop asked for while a step failed for another reason is still the user's stop.
-        const bool stopped = theApp.m_bRunCancelled || theApp.m_bStopRequested;
+        const bool stopped = m_run.services.interruption.Cancelled() || m_run.services.interruption.StopRequested();
         if (stopped)
             NoteUserExit();
         // The user is told how the run ended: interrupted, or aborted (a
@@ -405,9 +408,9 @@ BOOL StandardRun::Run()
     // Reports written ahead of a run that did not complete are not kept.
     m_output.DropReportsAhead();
     // An interrupt after the last step still ends the run as stopped.
-    if (!m_run.report.userExit && (PumpMessages(), theApp.m_bStopRequested))
+    if (!m_run.report.userExit && (PumpMessages(), m_run.services.interruption.StopRequested()))
         NoteUserExit();
-    m_run.report.runStatus = theApp.m_strRunStatus;
+    m_run.report.runStatus = m_run.services.interruption.RunStatus();
     CloseSiWarningsListing();
     std::vector<int> ran;
     for (const CRunCaseOutcome& c : m_run.report.cases)

@@ -8,6 +8,7 @@
 #include "app/core/CaseResultsExport.h"
 #include "app/core/MatrixGenerator.h"
 #include "app/core/NonlinearRuns.h"
+#include "app/core/RunAppState.h"
 #include "engine/run/RunOutput.h"
 #include "engine/run/StandardModelRun.h"
 #include "model/settings/ModelSettingValues.h"
@@ -24,6 +25,8 @@
 #include <vector>
 
 class CAssembledCase;
+class CCaseState;
+class CQUOR32App;
 class CQuorModelFile;
 struct EngineCallResult;
 
@@ -92,8 +95,22 @@ private:
     CModelSettingValues m_saved;
 };
 
+// The application's services the run's steps use, and the application
+// object for the library calls that take it.
+struct RunAppServices
+{
+    IRunInterruption& interruption;
+    ICaseProgress& progress;
+    IScheduleSession& schedule;
+    IRunModels& models;
+    CQUOR32App& app;
+    // The model's cases and the case in hand, brought up to date with the
+    // application's model and analysis mode.
+    CCaseState& Cases() const;
+};
+
 // What every step of the run shares: the request, the report it fills, the
-// model and its folder.
+// model and its folder, the application's services.
 struct RunCommon
 {
     const CRunRequest& request;
@@ -102,6 +119,7 @@ struct RunCommon
     SavedRunSettings& saved;
     RunFolder folder;
     std::string name;
+    RunAppServices& services;
 };
 
 // The solve step and the run's control: the steps between which a stop
@@ -478,7 +496,8 @@ private:
 class StandardRun
 {
 public:
-    StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved);
+    StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved,
+                RunAppServices& services);
 
     BOOL Run();
 
