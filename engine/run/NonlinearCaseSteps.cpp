@@ -4,17 +4,13 @@
 #include "engine/run/StandardRunSteps.h"
 
 #include "app/core/SolutionAnalyses.h"
-#include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "engine/EngineMessages.h"
 #include "engine/run/FileOpening.h"
 #include "engine/run/SxLog.h"
 #include "engine/run/SxPassDialogs.h"
-#include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 #include "results/runrecords/RunRecords.h"
-#include "model/QuorWinGlobalOptions.h"
-#include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
 
