@@ -103,38 +103,6 @@ int ReadCount(CArchive& ar, ULONGLONG nMinBytes)
     return n;
 }
 
-void Io(CArchive& ar, int& n)
-{
-    if (ar.IsStoring())
-        ar << n;
-    else
-        ar >> n;
-}
-
-void Io(CArchive& ar, double& d)
-{
-    if (ar.IsStoring())
-        ar << d;
-    else
-        ar >> d;
-}
-
-void Io(CArchive& ar, CString& s)
-{
-    if (ar.IsStoring())
-        ar.WriteCString(s);
-    else
-        ar.ReadCString(s);
-}
-
-void Io(CArchive& ar, COleDateTime& dt)
-{
-    if (ar.IsStoring())
-        ar << dt;
-    else
-        ar >> dt;
-}
-
 void Io(CArchive& ar, COleVariant& v)
 {
     if (ar.IsStoring())
@@ -172,18 +140,6 @@ void Io(CArchive& ar, COleVariant& v)
     {
         ar >> v;
     }
-}
-
-void IoByteFlag(CArchive& ar, bool& b)
-{
-    if (ar.IsStoring())
-    {
-        ar << static_cast<BYTE>(b ? 1 : 0);
-        return;
-    }
-    BYTE by = 0;
-    ar >> by;
-    b = by != 0;
 }
 
 void IoIntFlag(CArchive& ar, bool& b)

@@ -148,14 +148,49 @@ COleVariant BoolVariant(bool b);
 // A 32-bit count that must fit the bytes left at nMinBytes per element.
 int ReadCount(CArchive& ar, ULONGLONG nMinBytes);
 
-// Fields in both directions.
-void Io(CArchive& ar, int& n);
-void Io(CArchive& ar, double& d);
-void Io(CArchive& ar, CString& s);
-void Io(CArchive& ar, COleDateTime& dt);
+// Fields in both directions. The plain ones are inline: a record is tens of
+// them, and a call each cost more than the copy of their bytes.
+inline void Io(CArchive& ar, int& n)
+{
+    if (ar.IsStoring())
+        ar << n;
+    else
+        ar >> n;
+}
+inline void Io(CArchive& ar, double& d)
+{
+    if (ar.IsStoring())
+        ar << d;
+    else
+        ar >> d;
+}
+inline void Io(CArchive& ar, CString& s)
+{
+    if (ar.IsStoring())
+        ar.WriteCString(s);
+    else
+        ar.ReadCString(s);
+}
+inline void Io(CArchive& ar, COleDateTime& dt)
+{
+    if (ar.IsStoring())
+        ar << static_cast<int>(dt.GetStatus()) << static_cast<double>(dt.m_dt);
+    else
+        ar >> dt;
+}
 void Io(CArchive& ar, COleVariant& v);
 // A flag as one byte (any non-zero byte reads as true).
-void IoByteFlag(CArchive& ar, bool& b);
+inline void IoByteFlag(CArchive& ar, bool& b)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<BYTE>(b ? 1 : 0);
+        return;
+    }
+    BYTE by = 0;
+    ar >> by;
+    b = by != 0;
+}
 // A flag as a 32-bit integer 1 or 0 (any non-zero value reads as true).
 void IoIntFlag(CArchive& ar, bool& b);
 // A flag that is written as the constant given and dropped on reading.
@@ -179,6 +214,32 @@ void CopyVariants(CVRKVariantArray& to, const CVRKVariantArray& from);
 // Empties both generic lists (deleting the objects).
 void ClearGenericLists(CVRKVariantArray& variants, CVRKObjectArray& objects);
 
+// A class whose records, one after another, are stored through a
+// T::CBlockStore (Add each, then Flush) rather than one Serialize each.
+template <class T>
+concept StoredInBlocks = requires
+{
+    typename T::CBlockStore;
+};
+
+// Stores the records of a run of elements (null ones hold no record).
+template <class T, class NEXT>
+void StoreRecords(CArchive& ar, NEXT next)
+{
+    if constexpr (StoredInBlocks<T>)
+    {
+        typename T::CBlockStore store(ar);
+        while (T* p = next())
+            store.Add(*p);
+        store.Flush();
+    }
+    else
+    {
+        while (T* p = next())
+            p->Serialize(ar);
+    }
+}
+
 // An owning array or list of nested records of class T: a count, then each
 // element's own record. Reading deletes the previous elements and appends
 // each new element once it has been read whole.
@@ -192,11 +253,17 @@ void SerializeOwnedArray(CArchive& ar, ARRAY& arr)
         for (int i = 0; i < arr.GetSize(); ++i)
             n += arr.GetAt(i) != nullptr;
         ar << n;
-        for (int i = 0; i < arr.GetSize(); ++i)
-        {
-            if (T* p = arr.GetAt(i))
-                p->Serialize(ar);
-        }
+        int i = 0;
+        StoreRecords<T>(ar,
+                        [&]() -> T*
+                        {
+                            while (i < arr.GetSize())
+                            {
+                                if (T* p = arr.GetAt(i++))
+                                    return p;
+                            }
+                            return nullptr;
+                        });
         return;
     }
     arr.DeleteAll();
@@ -219,11 +286,17 @@ void SerializeOwnedListWith(CArchive& ar, LIST& list, MAKE make)
         for (POSITION pos = list.GetHeadPosition(); pos;)
             n += list.GetNext(pos) != nullptr;
         ar << n;
-        for (POSITION pos = list.GetHeadPosition(); pos;)
-        {
-            if (T* p = list.GetNext(pos))
-                p->Serialize(ar);
-        }
+        POSITION pos = list.GetHeadPosition();
+        StoreRecords<T>(ar,
+                        [&]() -> T*
+                        {
+                            while (pos)
+                            {
+                                if (T* p = list.GetNext(pos))
+                                    return p;
+                            }
+                            return nullptr;
+                        });
         return;
     }
     list.DeleteAll();

@@ -28,6 +28,11 @@ public:
     BOOL IsEmpty() const { return m_nSize == 0; }
     int GetUpperBound() const { return m_nSize - 1; }
 
+    // The numbers held in the point itself: then GetData() has kInline
+    // elements to read, only the first GetSize() of which count.
+    static constexpr int kInline = N;
+    bool IsInline() const { return !m_pHeap; }
+
     const T* GetData() const { return m_pHeap ? m_pHeap.get() : m_inline; }
     T* GetData() { return m_pHeap ? m_pHeap.get() : m_inline; }
     const T& operator[](int nIndex) const { return GetData()[Checked(nIndex)]; }

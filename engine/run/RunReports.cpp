@@ -8,6 +8,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
 #include "reports/ReportCatalogue.h"
@@ -165,7 +166,10 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
             return FALSE;
         localPlant.SetAttribute("PlantType", "Local");
     }
-    if (!run.SaveFileUtf8(PathToUtf8(path)))
+    // The file is made anew by every run for the reports it writes: it is
+    // replaced whole, as the reports are, without waiting for the disk.
+    std::string why;
+    if (!WriteOutputFileAtomically(PathToUtf8(path), run.SaveToString(), why))
     {
         error = "The report selection file " + path + " could not be written.";
         return FALSE;

@@ -607,7 +607,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         SolutionFileData data;
         CString ignored;
         if (CNLPExport::GetLpSolutionFileName(mpsPath, folder, solutionPath) && IsFilePath(solutionPath) &&
-            ReadSolutionFile(solutionPath, data, ignored))
+            ReadSolutionFileWithDoubles(solutionPath, data, ignored))
         {
             const bool periodic = m_model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC;
             const std::string code = firstLocalCode.str(), marker = m_strPurchaseMarker.str();

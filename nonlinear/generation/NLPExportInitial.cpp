@@ -78,9 +78,13 @@ void CNLPExport::InitializeLinearVariables(CNLPFile& file)
         log("%s  -> Missing %s\n\n", heading, solutionPath.GetString());
         return;
     }
+    // The activities at full precision (the doubles file beside the
+    // solution file): rounded to single precision they miss the linear rows
+    // by a few units in 1e-6 at 20 units, and the solve then takes a start
+    // of its own instead of the point the LP road reached.
     SolutionFileData data;
     CString error;
-    if (!ReadSolutionFile(solutionPath, data, error))
+    if (!ReadSolutionFileWithDoubles(solutionPath, data, error))
     {
         log("%s  -> Corrupted %s\n\n", heading, solutionPath.GetString());
         return;

@@ -620,6 +620,11 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
         std::string pool;
         if (StartsWith(r, "SELL") || StartsWith(r, "PURC"))
             continue;
+        // A tie row of a pool kept by weight drawn by volume holds the
+        // barrels drawn (a blend's, a sale's or a submodel's vectors') as
+        // they are: only the weight column carries the specific volume.
+        if (state.quality == "SPv" && s[0] == 'V' && (r[0] == 'B' || r[0] == 'S'))
+            continue;
         if (ApplyProcessLimit(entry, s, r))
             continue;
         // A blend row of a local model takes the global model's specification.
@@ -641,17 +646,10 @@ void CNLPExport::BuildRowEntries(CNLPFile& file, CNLPRow& row, RowState& state, 
             pool = NamePart(r, 5, 3);
         }
         else if (r[0] == 'B')
-        {
-            // A tie row of a pool kept by weight drawn by volume holds the
-            // blend's volume at -1: the weight column carries the pool's
-            // specific volume.
-            if (state.quality == "SPv" && s[0] == 'V')
-                continue;
             pool = NamePart(r, 2, 3);
-        }
         else if (std::string drawn = NamePart(r, 2, 3);
                  r[0] == 'W' && r.size() == 7 && FindPoolQuality(drawn, "SPv") && drawn == NamePart(r, 2, 3))
-            pool = drawn; // the weight a blend draws of a pool kept by weight
+            pool = drawn; // the weight drawn of a pool kept by weight
         else if (StartsWithAny(r, {"QVBL", "QWBL"}) && (s[0] == 'N' || s[0] == 'X') && !state.blendSeen)
         {
             globalSpec();

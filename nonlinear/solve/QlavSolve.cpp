@@ -328,7 +328,7 @@ bool CQlav::ReadLpSolution(CString& error)
     }
     SolutionFileData data;
     const CString path = MakeAbsolutePath(m_pModel->GetModelDirectory(), runfiles::kSolution);
-    if (!ReadSolutionFile(path, data, error))
+    if (!ReadSolutionFileWithDoubles(path, data, error))
     {
         error = "The LP solution does not start the nonlinear case: " + error;
         return false;

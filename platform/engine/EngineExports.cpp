@@ -15,16 +15,41 @@
 #include "platform/engine/ScheduleModifications.h"
 
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #define ENGINE_EXPORT extern "C" __attribute__((visibility("default")))
 
-extern "C" void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b, const int* ldb,
-                       int* info);
-
 namespace
 {
+
+using DenseSolve = void (*)(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
+                            const int* ldb, int* info);
+
+// LAPACK's dense solver, loaded at its first use: LAPACK and the Fortran
+// run-time it stands on are the largest libraries the engine would load,
+// and only the dense solve needs them (a generation never does), so that
+// every load of the engine would pay for mapping and binding them.
+DenseSolve DenseSolver()
+{
+    static DenseSolve solve = nullptr;
+    static std::once_flag loaded;
+    std::call_once(loaded,
+                   []
+                   {
+                       for (const char* name : {"liblapack.so.3", "liblapack.so"})
+                           if (void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL))
+                           {
+                               solve = reinterpret_cast<DenseSolve>(dlsym(lib, "dgesv_"));
+                               if (solve != nullptr)
+                                   return;
+                               dlclose(lib);
+                           }
+                   });
+    return solve;
+}
 
 using qengine::EngineHost;
 using qengine::EngineSession;
@@ -270,8 +295,11 @@ ENGINE_EXPORT int LAPACK(int* n, int* nrhs, double* a, double* b, int* pivots)
 {
     if (n == nullptr || nrhs == nullptr || a == nullptr || b == nullptr || pivots == nullptr || *n <= 0 || *nrhs <= 0)
         return 1;
+    const DenseSolve dgesv = DenseSolver();
+    if (dgesv == nullptr)
+        return 1;
     int info = 0;
-    dgesv_(n, nrhs, a, n, pivots, b, n, &info);
+    dgesv(n, nrhs, a, n, pivots, b, n, &info);
     return info == 0 ? 0 : 1;
 }
 

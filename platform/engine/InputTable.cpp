@@ -1,6 +1,7 @@
 #include "platform/engine/InputTable.h"
 
 #include <cstring>
+#include <functional>
 
 namespace qengine
 {
@@ -14,13 +15,45 @@ InputTable::InputTable(std::string name, std::vector<std::string> rows, std::vec
     m_values.resize(m_rows.size() * m_columns.size(), kMissing);
 }
 
+void InputTable::Index(const std::vector<std::string>& names, std::vector<int>& slots)
+{
+    std::size_t size = 8;
+    while (size < 2 * names.size())
+        size *= 2;
+    slots.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const std::string& name = names[i];
+        for (std::size_t s = std::hash<std::string_view>{}(name)&mask;; s = (s + 1) & mask)
+        {
+            const int at = slots[s];
+            if (at < 0)
+            {
+                slots[s] = static_cast<int>(i);
+                break;
+            }
+            if (names[static_cast<std::size_t>(at)] == name)
+                break; // the first of two equal names is the one found
+        }
+    }
+}
+
+int InputTable::Lookup(const std::vector<std::string>& names, const std::vector<int>& slots, std::string_view name)
+{
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t s = std::hash<std::string_view>{}(name)&mask;; s = (s + 1) & mask)
+    {
+        const int at = slots[s];
+        if (at < 0 || names[static_cast<std::size_t>(at)] == name)
+            return at;
+    }
+}
+
 void InputTable::BuildIndex() const
 {
-    // The first of two equal names is the one found.
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        m_rowIndex.emplace(m_rows[i], static_cast<int>(i));
-    for (std::size_t i = 0; i < m_columns.size(); ++i)
-        m_columnIndex.emplace(m_columns[i], static_cast<int>(i));
+    Index(m_rows, m_rowSlots);
+    Index(m_columns, m_columnSlots);
     m_indexed = true;
 }
 
@@ -28,20 +61,19 @@ int InputTable::FindRow(const std::string& name) const
 {
     if (!m_indexed)
         BuildIndex();
-    const auto it = m_rowIndex.find(name);
-    return it == m_rowIndex.end() ? -1 : it->second;
+    return Lookup(m_rows, m_rowSlots, name);
 }
 
 int InputTable::FindColumn(const std::string& name) const
 {
     if (!m_indexed)
         BuildIndex();
-    const auto it = m_columnIndex.find(name);
-    if (it == m_columnIndex.end())
+    const int at = Lookup(m_columns, m_columnSlots, name);
+    if (at < 0)
         return -1;
     m_columnAsked.resize(m_columns.size(), 0);
-    m_columnAsked[static_cast<std::size_t>(it->second)] = 1;
-    return it->second;
+    m_columnAsked[static_cast<std::size_t>(at)] = 1;
+    return at;
 }
 
 bool InputTable::Get(const std::string& row, const std::string& column, double& value) const

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace qengine
@@ -62,10 +62,14 @@ private:
     std::vector<std::string> m_rows, m_columns, m_texts;
     std::vector<float> m_values;
     std::string m_delivered;
-    // Built at the first search: most tables are only walked through.
+    // Built at the first search: most tables are only walked through. Each
+    // index is an open-addressed table of positions in m_rows or m_columns
+    // (-1 an empty slot), a power of two long: no node or key copy per name.
     void BuildIndex() const;
+    static void Index(const std::vector<std::string>& names, std::vector<int>& slots);
+    static int Lookup(const std::vector<std::string>& names, const std::vector<int>& slots, std::string_view name);
     mutable bool m_indexed = false;
-    mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    mutable std::vector<int> m_rowSlots, m_columnSlots;
     mutable std::vector<char> m_columnAsked;
 };
 

@@ -874,7 +874,8 @@ void ModelGenerator::GenerateVirtualPools()
     // exclude the pool from sales, from the blend and from the submodel. A
     // virtual pool recurses every quality blended by volume that each member
     // has (a BLNALL value, or a recursion row when the member is a pool),
-    // or blended by weight in a pool kept by weight;
+    // a quality blended on the other basis than the pool's as its product
+    // with the conversion;
     // its feed columns pay VPENALTY a unit through the penalty row.
     const InputTable* t = Read("VPOOL", false);
     if (t == nullptr)
@@ -920,22 +921,24 @@ void ModelGenerator::GenerateVirtualPools()
         for (int q = 0; blnall != nullptr && q < blnall->ColumnCount(); ++q)
         {
             const std::string& quality = blnall->Column(q);
-            const bool byWeight = IsWeightQuality(quality);
-            if (quality.size() != 3 || (m_model->WeightBalanced(pool) && !byWeight))
-                continue; // a pool kept by weight recurses the qualities blended by weight
-            // A pool kept by volume recurses a quality blended by weight as
-            // its product with the gravity.
-            const bool withGravity = byWeight && !m_model->WeightBalanced(pool);
-            const std::string code = withGravity ? GravityWeightedCode(quality) : quality;
+            const bool onWeight = m_model->WeightBalanced(pool);
+            if (quality.size() != 3 || (onWeight && quality == "SPG"))
+                continue; // a pool kept by weight recurses its specific volume instead
+            // A quality blended on the other basis than the pool's is
+            // recursed as its product with the gravity (a pool kept by
+            // volume) or the specific volume (a pool kept by weight).
+            const bool converted = IsWeightQuality(quality) != onWeight;
+            const std::string code = converted ? GravityWeightedCode(quality) : quality;
             bool all = true;
             double sum = 0, weight = 0;
             bool known = true; // every member has a BLNALL value: the start estimate is their weighted mean
             for (std::size_t i = 0; all && i < members.size(); ++i)
             {
                 double v = 0, spg = 1;
-                if (blnall->Get(members[i], quality, v) && (!withGravity || blnall->Get(members[i], "SPG", spg)))
+                if (blnall->Get(members[i], quality, v) &&
+                    (!converted || (blnall->Get(members[i], "SPG", spg) && spg > 0)))
                 {
-                    sum += weights[i] * v * spg;
+                    sum += weights[i] * (converted && onWeight ? v / spg : v * spg);
                     weight += weights[i];
                 }
                 else if (IsRecursedQuality(members[i], code))
@@ -946,7 +949,7 @@ void ModelGenerator::GenerateVirtualPools()
             if (!all)
                 continue;
             qualities.push_back(quality);
-            if (known && !(withGravity && UserGuesses(pool, quality)))
+            if (known && !(converted && UserGuesses(pool, quality)))
                 m_poolStartEstimates.push_back({pool, code, sum / weight});
         }
         if (qualities.empty())

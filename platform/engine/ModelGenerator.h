@@ -294,6 +294,13 @@ private:
         bool summed = false; // added to an entry on the stream's own basis
         LpOrigin origin;
     };
+    // A sale or a submodel's vector drawing a pool kept by weight by volume:
+    // the tons drawn are a column of their own (W + pool + SEL or the
+    // submodel) in the pool's balance, tied to the barrels by row V + pool +
+    // the same at the pool's specific volume / VTW a ton. False when the
+    // entry is not such a draw.
+    bool DrawPoolByWeight(const ConvertedEntry& e);
+    std::set<std::string> m_volumeDrawTies; // the tie rows DrawPoolByWeight made
 
     const EngineHost& m_host;
     std::vector<Conversion> m_conversions; // entries converted between volume and weight

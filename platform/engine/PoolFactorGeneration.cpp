@@ -59,6 +59,7 @@
 
 #include "platform/engine/InputTable.h"
 
+#include <algorithm>
 #include <set>
 
 namespace qengine
@@ -194,6 +195,58 @@ void ModelGenerator::CheckQualityRowPools()
     }
 }
 
+bool ModelGenerator::DrawPoolByWeight(const ConvertedEntry& e)
+{
+    // The barrels drawn weigh VTW / the pool's specific volume a barrel, a
+    // quotient of the estimate: the weight drawn is a column of its own and
+    // the tie -barrels + tons x sv / VTW = 0 stays linear in the estimate,
+    // with the pool's error column reaching it, as a specification blend's
+    // draw. A sale's tie is V + pool + SEL; a submodel's, V + pool + the
+    // submodel, summing the barrels of each of its vectors that draws the
+    // pool. A vector that also takes one of the pool's recursed qualities
+    // (a 999 cell) would need that quality by the barrel: not built.
+    LpMatrix& m = m_model->matrix;
+    const std::string& pool = e.stream;
+    const std::string& column = m.Column(e.column).name;
+    const int balance = m.FindRow(BalanceName(pool));
+    if (e.row != balance || e.base <= 0 || e.reciprocal || e.summed || m_qualityRowPools.count(pool) != 0 || m_vtw <= 0)
+        return false;
+    std::string code;
+    if (column == "SELL" + pool)
+        code = "SEL";
+    else if (column.size() == 7 && column[0] == 'S' && e.origin.table == "S" + column.substr(1, 3) &&
+             std::none_of(m_placeholders.begin(), m_placeholders.end(),
+                          [&](const QualityPlaceholder& ph) { return ph.column == e.column; }))
+        code = column.substr(1, 3);
+    else
+        return false;
+    const std::string weightName = "W" + pool + code, tieName = "V" + pool + code;
+    int weight = m.FindColumn(weightName), tie = m.FindRow(tieName);
+    if (m_volumeDrawTies.count(tieName) == 0)
+    {
+        if (weight >= 0 || tie >= 0)
+        {
+            Error("the matrix already has a column " + weightName + " or a row " + tieName +
+                      ", which a pool kept by weight drawn by volume needs",
+                  e.origin.table, e.origin.row, e.origin.column);
+            return true;
+        }
+        const double sv = SpecificVolumeRow(pool);
+        m.SetOrigin(e.origin.table, e.origin.row, e.origin.column);
+        weight = m.AddColumn(weightName);
+        m.Set(weight, balance, 1.0);
+        tie = m.AddRow(tieName, 'E');
+        m.Set(weight, tie, (sv > 0 ? sv : 1.0) / m_vtw);
+        m_placeholders.push_back({tie, weight, 1.0 / m_vtw, pool, kSpecificVolume, e.origin});
+        m_volumeDrawTies.insert(tieName);
+    }
+    auto& entries = m.Column(e.column).entries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& v) { return v.first == balance; }),
+                  entries.end());
+    m.Set(e.column, tie, -e.base);
+    return true;
+}
+
 void ModelGenerator::RecursePoolFactors()
 {
     LpMatrix& m = m_model->matrix;
@@ -217,9 +270,11 @@ void ModelGenerator::RecursePoolFactors()
         }
         if (m_model->WeightBalanced(pool))
         {
-            Error("a pool kept by weight is converted to volume only where a specification blend draws it (by its "
-                  "specific volume, recursed by weight); give the entry by weight",
-                  e.origin.table, e.origin.row, e.origin.column);
+            if (!DrawPoolByWeight(e))
+                Error("a pool kept by weight is converted to volume only where a specification blend, a sale or a "
+                      "submodel's vector without its recursed qualities draws it (by its specific volume, recursed by "
+                      "weight); give the entry by weight",
+                      e.origin.table, e.origin.row, e.origin.column);
             continue;
         }
         if (e.summed)

@@ -106,8 +106,11 @@ bool NeedsEscape(std::string_view text)
     return false;
 }
 
-// The rows held in memory before they go to the spill file.
-constexpr size_t kSpillSize = 4 << 20;
+// The rows held in memory before they go to the spill file. Several report
+// workbooks are written at once, and the buffer's capacity doubles past this
+// size before a row ends, so it is kept small: a MB of rows is a few hundred
+// writes to the file for a large sheet.
+constexpr size_t kSpillSize = 1 << 20;
 
 // The sheet's part of a sheet with spilled rows: its head, the spilled rows,
 // the rows held, its tail.

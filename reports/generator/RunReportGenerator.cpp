@@ -776,6 +776,10 @@ bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& cho
 constexpr size_t kRowsForReportThreads = 20000;
 // The most connections a large case's sections are read on at once.
 constexpr size_t kMostSectionReaders = 4;
+// The most a case written ahead is read on: its reads go on beside the
+// run's next case and its write, and each reader's thread heap would hold a
+// share of the case's rows at the run's peak.
+constexpr size_t kMostSectionReadersAhead = 1;
 
 // Report workers hold one large case at a time: a large case's rows and the
 // reports made of them take hundreds of MB, and its sections are read, and
@@ -995,6 +999,19 @@ public:
         return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
     }
 
+    // A large case's sections are read on at most `readers` connections.
+    void SetMostReaders(size_t readers) { m_mostReaders = std::max<size_t>(readers, 1); }
+
+    // Lets go of the pages the case's reads left in each connection's cache:
+    // the next case reads other rows, and a worker keeps its connections for
+    // the whole run.
+    void ReleaseCaches()
+    {
+        ReleaseConnectionCache(m_db);
+        for (CReader& reader : m_readers)
+            ReleaseConnectionCache(*reader.db);
+    }
+
 private:
     // Writes each chosen report of a case by `writeReport`; false when one of
     // them failed. On a report worker, when `apart`, they are written side by
@@ -1059,6 +1076,20 @@ private:
         return ok;
     }
 
+    static void ReleaseConnectionCache(CDbConnection& db)
+    {
+        if (!db.IsOpen() || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return;
+        try
+        {
+            db.Execute("PRAGMA shrink_memory");
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+
     // A connection with the case queries it has prepared.
     struct CReader
     {
@@ -1111,7 +1142,7 @@ private:
         const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
         // Half the machine's cores at most: the run's own threads go on meanwhile.
         const size_t readers = m_openMore && ReportWorkerStop() && expected >= kRowsForReportThreads
-                                   ? std::min({sections.size(), kMostSectionReaders,
+                                   ? std::min({sections.size(), m_mostReaders,
                                                static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
                                    : 1;
         if (readers <= 1)
@@ -1193,6 +1224,7 @@ private:
     std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
     std::vector<CReader> m_readers; // the connections beside m_db
+    size_t m_mostReaders = kMostSectionReaders;
 };
 
 // A report's workbook written by the application's sink from its cells as
@@ -1321,7 +1353,11 @@ struct CHeldReports
         }
         it->second.periodLengths[caseNumber] = std::move(lengths);
         queue.push_back(caseNumber);
-        if (idle == 0 && workers.size() < kMaxReportWorkers)
+        // Large cases take turns (CLargeCaseTurn) and are read and written
+        // side by side already: a second worker would only wait, holding the
+        // memory its thread's heap kept of the case before.
+        const size_t most = largestRows.load() >= kRowsForReportThreads ? 1 : kMaxReportWorkers;
+        if (idle == 0 && workers.size() < most)
             workers.emplace_back([this] { Work(); });
         changed.notify_all();
     }
@@ -1374,9 +1410,11 @@ struct CHeldReports
                                            const CCaseReportWriter::WorkbookCellsOf& cells)
                                 { WriteWorkbookOfCells(path, columns, cells, lengths); },
                                 [this] { return Connect(); }, &largestRows);
+                            writer->SetMostReaders(kMostSectionReadersAhead);
                         }
                         lengths = &held.periodLengths;
                         outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
+                        writer->ReleaseCaches();
                     });
             }
             lock.lock();
@@ -1737,6 +1775,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                 [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                         }
                         outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
+                        writer->ReleaseCaches();
                     });
             }
             std::lock_guard<std::mutex> lock(mutex);

@@ -179,6 +179,80 @@ TEST(ScheduleRecords, StoringAVariantTheArchiveCannotHoldIsRefused)
     EXPECT_TRUE(bRefused);
 }
 
+// A curve of level points as a material holds it.
+struct CLevelCurve : public CObject
+{
+    void Serialize(CArchive& ar) override { vrk::SerializeOwnedArray<CVRKLevelObject>(ar, m_points); }
+    CAutoDestructArray<CPtrArray, CVRKLevelObject*> m_points;
+};
+
+TEST(ScheduleRecords, LevelPointsStoredTogetherAreTheirOwnRecordsOneAfterAnother)
+{
+    // One point's record as the file holds it.
+    CVRKLevelObject point;
+    point.m_dTime = 1.5;
+    point.m_dLevel = -2.0;
+    point.m_arrOutIds.Add(7);
+    point.m_arrCut.Add(0.25);
+    Bytes expected(12, 0);
+    for (double d : {1.5, -2.0})
+        expected.insert(expected.end(), reinterpret_cast<const BYTE*>(&d), reinterpret_cast<const BYTE*>(&d) + 8);
+    const double cut = 0.25;
+    const Bytes ints = {0, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    expected.insert(expected.end(), ints.begin(), ints.end());
+    expected.insert(expected.end(), reinterpret_cast<const BYTE*>(&cut), reinterpret_cast<const BYTE*>(&cut) + 8);
+    expected.insert(expected.end(), 4, 0);
+    EXPECT_EQ(Store(point), expected);
+
+    // Points of every shape, enough of them to fill several blocks: the
+    // curve's bytes are its count and then each point's own record.
+    CLevelCurve curve;
+    constexpr int nPoints = 3000;
+    Bytes ownRecords(4);
+    std::memcpy(ownRecords.data(), &nPoints, 4);
+    for (int i = 0; i < nPoints; ++i)
+    {
+        auto level = std::make_unique<CVRKLevelObject>();
+        level->m_dTime = i;
+        level->m_dLevel = 100.0 - i;
+        for (int k = 0; k < i % 7; ++k) // none, a few, four held in the point, more
+        {
+            level->m_arrInIds.Add(i * 10 + k);
+            level->m_arrRecursed.Add(k * 0.5);
+        }
+        if (i % 5 == 1) // grown past the point's own storage, then cut short
+        {
+            for (int k = 0; k < 6; ++k)
+                level->m_arrCutProperty.Add(k);
+            level->m_arrCutProperty.SetSize(2);
+        }
+        if (i % 900 == 4) // a point with generic values writes itself
+            level->m_arrVariants.Add(vrk::ShortVariant(static_cast<short>(i)));
+        if (i == nPoints - 1) // a list longer than a block
+        {
+            for (int k = 0; k < 20000; ++k)
+                level->m_arrCut.Add(k);
+        }
+        if (i % 3 == 0)
+            level->m_arrSettleIds.Add(-i);
+        const Bytes own = Store(*level);
+        ownRecords.insert(ownRecords.end(), own.begin(), own.end());
+        curve.m_points.Add(level.release());
+    }
+    // A null slot holds no record.
+    curve.m_points.InsertAt(10, static_cast<CVRKLevelObject*>(nullptr));
+    EXPECT_EQ(Store(curve), ownRecords);
+
+    CLevelCurve loaded;
+    EXPECT_EQ(Load(loaded, ownRecords), 0u);
+    ASSERT_EQ(loaded.m_points.GetSize(), nPoints);
+    EXPECT_EQ(loaded.m_points[6]->m_arrInIds.GetSize(), 6);
+    EXPECT_EQ(loaded.m_points[6]->m_arrInIds[5], 65);
+    EXPECT_EQ(loaded.m_points[11]->m_arrCutProperty.GetSize(), 2);
+    EXPECT_EQ(loaded.m_points[904]->m_arrVariants.GetSize(), 1);
+    EXPECT_EQ(loaded.m_points[nPoints - 1]->m_arrCut.GetSize(), 20000);
+}
+
 TEST(ScheduleRecords, FreshObjectsWriteTheirDefaults)
 {
     // A class without default variants writes its schema and two zero counts.

@@ -62,6 +62,16 @@
                   volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
                   UPOOL estimate 93) and GS2 at least 92; recursed to a
                   tolerance of 1e-6.
+  pool-weight-kept-sale - pool-weight-kept with the pool also sold by
+                  volume (12 a barrel, at most 40 barrels; bought by
+                  weight at most 0 tons, so that it stays on weight).
+  pool-weight-kept-submodel - the same, with the sale made by submodel
+                  DES instead (it takes at most 40 barrels of the pool and
+                  makes 0.12 t of DSL a barrel, sold at 100 a ton).
+  pool-vpool-weight-kept-octane - the same pool listed in VPOOL (members
+                  weighing 1, 3 and 1 in the start estimate), pooling at 1 a
+                  ton: the pool recurses sulphur by weight and the octane
+                  by volume as its product with the specific volume.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -233,6 +243,42 @@ def weight_kept_octane():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_kept_sale():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    # The pool is bought by weight too (at most 0 tons), which keeps it on
+    # weight: a stream traded only by volume would be balanced by volume.
+    tables["BUY"][1].append(["POL", "keeps the pool on weight", 1000])
+    tables["BLNPROP"][1].append(["POL", "the purchase's", 2, 0.87])
+    tables["BUY"][1][0].append("MAX")
+    for row in tables["BUY"][1][1:]:
+        row.append(0 if row[0] == "POL" else None)
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX", "VOL"], ["GS1", "", 60, 15, None],
+                          ["GS2", "", 100, 30, None], ["POL", "by volume", 12, 40, 1]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def weight_kept_submodel():
+    """pool-weight-kept-sale with the sale made by a submodel instead: DES
+    takes the pool by the barrel (at most 40) and makes 0.12 t of DSL a
+    barrel, sold at 100 a ton: 12 a barrel, the same problem."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept_sale()}
+    tables["SELL"][1] = [row[:4] + [None] for row in tables["SELL"][1] if row[0] != "POL"] + [
+        ["DSL", "", 100, None, None]]
+    tables["SELL"][1][0][4] = "VOL"
+    tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX"], ["CDES", "barrels", 40]]]
+    tables["SUBMODS"] = [9, [["ROWNAMES", "TEXT"], ["SDES", "takes the pool by volume"]]]
+    tables["SDES"] = [7, pool_table(["VBALPOL", "WBALDSL", "CCAPDES"],
+                                    [("POL", {"VBALPOL": 1, "WBALDSL": -0.12, "CCAPDES": 1})])]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def vpool_weight_kept_octane():
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept_octane()}
+    del tables["UPOOL"]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 3], ["MSC", "", 1]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -303,6 +349,10 @@ def main():
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
+    write_model(os.path.join(MODELS, "pool-weight-kept-sale"), weight_kept_sale(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-submodel"), weight_kept_submodel(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-vpool-weight-kept-octane"), vpool_weight_kept_octane(),
+                weight_settings + [("XDR_VirtualPoolingPenalty", 1)])
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

@@ -14,8 +14,15 @@ param sul;
 # pool-weight-kept-octane: an octane blended by volume, the pool's (ron, its
 # volume average) fixed too; without data every octane is 0 and holds.
 param ron default 0;
+# pool-vpool-weight-kept-octane: the same pool in VPOOL, pooling at poolcost a
+# ton fed.
+param poolcost default 0;
+# pool-weight-kept-sale: the pool also sold by volume, at sellprice a barrel
+# and at most sellmax barrels.
+param sellprice default 0;
+param sellmax default 0;
 param vtw := 0.1587;
-param tol := 1e-7;
+param tol default 1e-7;
 
 set CRUDES := {"HSA", "LSB", "MSC"};
 param cost{CRUDES};
@@ -33,12 +40,13 @@ var pooled{BLENDS} >= 0; # the pool's barrels in each blend
 var direct{BLENDS} >= 0; # MSC's barrels straight into each blend
 
 var made{BLENDS} >= 0;   # tons of each blend
+var sold >= 0, <= sellmax; # the pool's barrels sold
 
-maximize margin: sum{b in BLENDS} price[b] * made[b]
-    - sum{c in CRUDES} cost[c] * feed[c] - sum{b in BLENDS} cost["MSC"] * vtw * gravity["MSC"] * direct[b];
+maximize margin: sum{b in BLENDS} price[b] * made[b] + sellprice * sold
+    - sum{c in CRUDES} (cost[c] + poolcost) * feed[c] - sum{b in BLENDS} cost["MSC"] * vtw * gravity["MSC"] * direct[b];
 
 s.t. making{b in BLENDS}: made[b] = vtw / sv * pooled[b] + vtw * gravity["MSC"] * direct[b];
-s.t. weight: sum{c in CRUDES} feed[c] = sum{b in BLENDS} vtw / sv * pooled[b];
+s.t. weight: sum{c in CRUDES} feed[c] = sum{b in BLENDS} vtw / sv * pooled[b] + vtw / sv * sold;
 s.t. volume_most: sum{c in CRUDES} feed[c] / gravity[c] <= (1 + tol) * sv * sum{c in CRUDES} feed[c];
 s.t. volume_least: sum{c in CRUDES} feed[c] / gravity[c] >= (1 - tol) * sv * sum{c in CRUDES} feed[c];
 s.t. sulphur_most: sum{c in CRUDES} sulphur[c] * feed[c] <= (1 + tol) * sul * sum{c in CRUDES} feed[c];

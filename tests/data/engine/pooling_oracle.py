@@ -26,7 +26,10 @@ at 1 a unit. Model pool-weight-kept is a pool kept by weight drawn by
 volume: its specific volume and sulphur SPv and SUL, its twin
 pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
 member bought by volume; pool-weight-kept-octane adds an octane blended by
-volume (RON, the pool's by volume).
+volume (RON, the pool's by volume); pool-vpool-weight-kept-octane is that
+pool in VPOOL, pooling at 1 a ton; pool-weight-kept-sale sells the pool by
+volume too, and pool-weight-kept-submodel is the same problem with a
+submodel taking those barrels.
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -217,15 +220,20 @@ def weight_sulphur(q, case, pooling_cost=0.0):
         return open(lp).read()
 
 
-def weight_kept(q, case, octane=False):
+def weight_kept(q, case, octane=False, pooling_cost=0.0, sale=False):
     """pool-weight-kept's twin pool-weight-kept.mod with the pool's specific
     volume and sulphur fixed (SPv, SUL), written out as an LP file by glpsol;
     with octane the crudes' octanes and GS2's minimum, the pool's octane by
-    volume fixed too (RON)."""
+    volume fixed too (RON). pooling_cost: paid on every ton that enters the
+    pool; sale: the pool also sold by volume (12 a barrel, at most 40)."""
     twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pool-weight-kept.mod")
     text = open(twin).read()
     head, tail = text.rsplit("end;", 1)
-    fixed = "param sv := %.12g;\nparam sul := %.12g;" % (q["SPv"], q["SUL"])
+    fixed = "param sv := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;" % (q["SPv"], q["SUL"], pooling_cost)
+    if sale:
+        # GS2 meets its limit to the recursion's tolerance (a relative 1.3e-7
+        # above it at the end): the twin's slack follows.
+        fixed += "\nparam sellprice := 12;\nparam sellmax := 40;\nparam tol := 2e-7;"
     if octane:
         fixed += "\nparam ron := %.12g;\nparam octane := HSA 80 LSB 95 MSC 88;\nparam ronmin := GS2 92;" % q["RON"]
     with tempfile.TemporaryDirectory() as tmp:
@@ -240,6 +248,15 @@ def weight_kept_octane(q, case):
     return weight_kept(q, case, True)
 
 
+def weight_kept_sale(q, case):
+    return weight_kept(q, case, sale=True)
+
+
+def vpool_weight_kept_octane(q, case):
+    """pool-weight-kept-octane with its pool in VPOOL, pooling at 1 a ton."""
+    return weight_kept(q, case, True, 1.0)
+
+
 def vpool_weight_sulphur(q, case):
     """pool-weight-sulphur with its pool in VPOOL, pooling at 1 a unit."""
     return weight_sulphur(q, case, 1.0)
@@ -249,7 +266,9 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
-          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane}
+          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
+          "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
+          "pool-weight-kept-submodel": weight_kept_sale}
 
 
 def value(model, q, case):

@@ -57,7 +57,15 @@ MODELS = [
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
                   "pool-vpool-excluded", "periodic-pool", "pool-weight-sulphur",
                   "pool-vpool-weight-sulphur", "pool-weight-kept",
-                  "pool-weight-kept-mixed", "pool-weight-kept-octane")]
+                  "pool-weight-kept-mixed", "pool-weight-kept-octane",
+                  "pool-vpool-weight-kept-octane")] + [
+    # The twin's optimum by glpsol with the pool's sulphur at GS2's limit and
+    # its specific volume at the flows' (SUL=1.5, SPv=1.1911514, the twin's
+    # slack 1e-9): the LP road ends 1.3e-7 over GS2's limit, within its
+    # recursion tolerance, and a little above the exact optimum the
+    # nonlinear solve finds.
+    (name, [os.path.join(MODELS_DIR, name)], "twin", [326.7827023], [])
+    for name in ("pool-weight-kept-sale", "pool-weight-kept-submodel")]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 

@@ -150,3 +150,34 @@ TEST_F(EngineHostTable, AnUnchangedTableIsRecognisedAndAnyChangeIsDelivered)
     EXPECT_EQ(other.Name(), "SELL");
     EXPECT_TRUE(issues.empty());
 }
+
+// A table's names are found by their index: the first of two equal names,
+// -1 for a name the table does not hold (also one that hashes beside a held
+// one), and every name of a table large enough to fill its slots' clusters.
+TEST(InputTableIndex, FindsEveryNameAndTheFirstOfEqualNames)
+{
+    std::vector<std::string> rows, columns = {"A", "B", "A", ""};
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back("R" + std::to_string(i));
+    rows.push_back("R17");
+    const InputTable t("T", rows, columns, {}, {});
+    for (int i = 0; i < 3000; ++i)
+    {
+        ASSERT_EQ(t.FindRow("R" + std::to_string(i)), i);
+    }
+    EXPECT_EQ(t.FindRow("R3000"), -1);
+    EXPECT_EQ(t.FindRow(""), -1);
+    EXPECT_EQ(t.FindColumn("A"), 0);
+    EXPECT_EQ(t.FindColumn(""), 3);
+    EXPECT_EQ(t.FindColumn("C"), -1);
+    EXPECT_TRUE(t.ColumnAsked(0));
+    EXPECT_FALSE(t.ColumnAsked(1));
+    EXPECT_FALSE(t.ColumnAsked(2));
+
+    // A copy made after the index was built finds the same.
+    const InputTable copy = t;
+    EXPECT_EQ(copy.FindRow("R2999"), 2999);
+    const InputTable empty("E", {}, {}, {}, {});
+    EXPECT_EQ(empty.FindRow("R1"), -1);
+    EXPECT_EQ(empty.FindColumn("A"), -1);
+}

@@ -1086,6 +1086,22 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
     EXPECT_EQ(Generate().result, 0) << MessageText();
 }
 
+// A submodel's vector that draws a pool kept by weight by the barrel and
+// also takes the pool's recursed sulphur (a 999 cell) would need that
+// sulphur by the barrel: the draw is named, not generated.
+TEST_F(PoolingRecursion, AVolumeDrawOfAWeightPoolThatTakesItsQualityIsNamed)
+{
+    ASSERT_TRUE(OpenModel("pool-weight-kept-submodel"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    SetCurrentCase(2, {{"SDES", "LSULDES", "POL", 999}});
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_TRUE(HasMessage("a pool kept by weight is converted to volume only where", "SDES", "VBALPOL", "POL"))
+        << MessageText();
+    ClearCurrentCase();
+}
+
 TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlone)
 {
     ASSERT_TRUE(OpenModel("pool-classic"));
@@ -1293,7 +1309,12 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // barrel, and the problem is the same. In pool-weight-kept-octane the pool
 // also recurses an octane blended by volume as the octane x its specific
 // volume (row RronPOL, a weight average), which GS2's minimum takes on its
-// weight column / VTW.
+// weight column / VTW; pool-vpool-weight-kept-octane is that pool in VPOOL,
+// which finds both qualities from its members' values. In
+// pool-weight-kept-sale the pool is also sold by volume: the tons sold are a
+// column of their own (WPOLSEL) tied to the barrels by row VPOLSEL; in
+// pool-weight-kept-submodel a submodel's vector takes the same barrels
+// instead (WPOLDES, VPOLDES).
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
     const double vtw = 0.1587;
@@ -1302,10 +1323,16 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         const char* name;
         double lsbTons; // tons a unit of the LSB feed column brings
         bool octane;
+        // The column that also takes the pool by volume (a sale, a
+        // submodel's vector) and its tie's code.
+        const char* outside = nullptr;
+        const char* tie = nullptr;
     };
     for (const Model& model :
          {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
-          Model{"pool-weight-kept-octane", 1.0, true}})
+          Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true},
+          Model{"pool-weight-kept-sale", 1.0, false, "SELLPOL", "SEL"},
+          Model{"pool-weight-kept-submodel", 1.0, false, "SDESPOL", "DES"}})
     {
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
@@ -1326,10 +1353,23 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_NEAR(entry("WPOLGS1", "WBALPOL"), 1, 1e-9);
         EXPECT_NEAR(entry("WPOLGS1", "EWBLGS1"), 1, 1e-9);
         EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
-        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"), (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3 / vtw, 1e-4); // the members' mean
+        // The start: the pool's own gravity when it has one, else the
+        // members' mean.
+        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"),
+                    (model.outside != nullptr ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw, 1e-4);
         EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
         EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
         EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
+        if (model.outside != nullptr)
+        {
+            // The barrels taken draw through a weight column of their own.
+            const std::string weight = std::string("WPOL") + model.tie, tie = std::string("VPOL") + model.tie;
+            EXPECT_TRUE(std::isnan(entry(model.outside, "WBALPOL")));
+            EXPECT_NEAR(entry(model.outside, tie.c_str()), -1, 1e-9);
+            EXPECT_NEAR(entry(weight.c_str(), "WBALPOL"), 1, 1e-9);
+            EXPECT_NEAR(entry(weight.c_str(), tie.c_str()), entry("WPOLGS1", "VPOLGS1"), 1e-9);
+            EXPECT_FALSE(std::isnan(entry("RSPvPOL", tie.c_str())));
+        }
 
         const Run run = RunRecursion();
         const Activities x(File("SOLUTION.FIL"));
@@ -1342,7 +1382,12 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         // What each blend draws: its barrels weigh VTW / the pool's true
         // specific volume, and the tons drawn use up what the feeds bring.
         const double b1 = x["BPOLGS1"], b2 = x["BPOLGS2"], m1 = x["BMSCGS1"];
-        EXPECT_NEAR(vtw * (b1 + b2) / sv, pool, 1e-5 * pool);
+        const double sold = model.outside != nullptr ? x[model.outside] : 0.0;
+        if (model.outside != nullptr)
+        {
+            EXPECT_GT(sold, 1.0);
+        }
+        EXPECT_NEAR(vtw * (b1 + b2 + sold) / sv, pool, 1e-5 * pool);
         EXPECT_LE(b1 + b2, 150 + 1e-6);
         struct Limit
         {
