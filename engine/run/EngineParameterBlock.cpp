@@ -1,0 +1,129 @@
+// The engine parameter block of a run, filled from the model's settings and
+// the program options.
+#include "engine/run/StandardModelRun.h"
+
+#include "app/core/QUOR32App.h"
+#include "engine/HostCallbackTable.h"
+#include "formats/engine/EngineContract.h"
+#include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "util/SystemUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+// Copies the text into the field: at most width - 1 characters, the rest of
+// the field blanks, no terminator.
+void BlankField(char* field, std::size_t width, const CString& text)
+{
+    std::memset(field, ' ', width);
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.GetLength()), width - 1);
+    std::memcpy(field, text.GetString(), n);
+}
+
+// Copies the text with its terminating NUL, cut to the field.
+void TextField(char* field, std::size_t width, const CString& text)
+{
+    std::memset(field, 0, width);
+    std::memcpy(field, text.GetString(), std::min<std::size_t>(static_cast<std::size_t>(text.GetLength()), width - 1));
+}
+} // namespace
+
+void PrepareEngineParameterBlock(const CQuorModelFile& model)
+{
+    QuorEngineParameterBlock& p = GetHostArea().parameters;
+    const CModelSettingValues& s = model.m_settings;
+    const int dataValidation = p.dataValidationRunning;
+    std::memset(&p, 0, sizeof p);
+    p.dataValidationRunning = dataValidation;
+
+    // The run's texts.
+    p.textLinesPerPage = s.m_TextLinesPerPage.GetValue();
+    p.quorOption = static_cast<std::int32_t>(GetProgramOptions().Quor);
+    CString workbook = model.GetWorkbookExtension();
+    CString spreadsheet = workbook;
+    spreadsheet.MakeLower();
+    TextField(p.spreadsheetExtension, sizeof p.spreadsheetExtension, spreadsheet);
+    CString home = GetProgramOptions().HomeDirectory;
+    if (home.Right(1) == ":")
+        home += "\\";
+    TextField(p.homeDirectory, sizeof p.homeDirectory, home);
+    TextField(p.dbfText, sizeof p.dbfText, "DBF");
+    TextField(p.workbookExtension, sizeof p.workbookExtension, workbook);
+    std::memset(p.blankWord, ' ', sizeof p.blankWord);
+    std::memset(p.blankField, ' ', sizeof p.blankField);
+    CString version;
+    GetProgramVersionText(version);
+    BlankField(p.programVersion, sizeof p.programVersion, version);
+    std::memcpy(p.runIdPrefix, (theApp.m_runIdText + "    ").GetString(), sizeof p.runIdPrefix);
+
+    // The model's sizes and options.
+    // The table cache's capacity: the engine gives a model of more tables
+    // one slot per table, so the setting is only the least it holds.
+    p.modelTables = s.m_ModelTables.GetValue() > 0 ? s.m_ModelTables.GetValue() : 500;
+    p.tableRows = s.m_TableRows.GetValue();
+    p.tableColumns = s.m_TableColumns.GetValue();
+    p.tableRowColumns = s.m_TableRowColumns.GetValue();
+    p.lpMatrixRows = s.m_LPMatrixRows.GetValue();
+    p.lpMatrixColumns = s.m_LPMatrixColumns.GetValue();
+    p.lpNonZeros = s.m_LPNonZeros.GetValue();
+    p.recursedItems = s.m_RecursedItems.GetValue();
+    p.recursedCoefficients = s.m_RecursedCoefficients.GetValue();
+    p.periodCount = theApp.m_periods ? theApp.m_periods->m_nPeriodCount : 0;
+    std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
+    p.one640 = 1;
+    p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
+    p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
+    p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
+    const int sections[] = {s.m_ProdRatOn,      s.m_RecipesOn,        s.m_BlendOn,          s.m_UnitOpsOn,
+                            s.m_YieldsOn,       s.m_BlendsSectionOn,  s.m_BoundsSectionOn,  s.m_SDMapSectionOn,
+                            s.m_UTMapSectionOn, s.m_SubmodsSectionOn, s.m_RecurseSectionOn, s.m_PRMapSectionOn,
+                            s.m_BlValSectionOn, s.m_ZeroPSSectionOn,  s.m_PenaltySectionOn};
+    for (std::size_t i = 0; i < std::size(sections); ++i)
+        p.sectionFlags[i] = sections[i];
+    p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;
+    p.modelType = s.m_ModelType.GetValue();
+    p.useCplex = s.m_UseCplex.GetValue();
+    p.pguessOptions = s.m_xdr.m_XDR_PGuessOptions.GetValue();
+    p.two1492 = 2;
+    TextField(p.decimalSeparator, sizeof p.decimalSeparator, "."); // numbers are written in the C locale
+    p.zeroTolerance = p.useCplex != 0 ? s.m_EPSRHS.GetValue() : s.m_ZTOLZE.GetValue();
+    p.caseBound = s.m_CaseBound.GetValue();
+    p.minBatchThreshold = s.m_MinBatchThreshold.GetValue();
+    p.bldSlack = s.m_BLDSLACK.GetValue();
+    p.apdr = s.m_APDR.GetValue();
+    p.minTfcBoundUpdate = s.m_MinTFCBoundUpdate.GetValue();
+    p.source = s.m_SOURCE.GetValue();
+    // Penalty escalation between recursion passes.
+    p.penesc = s.m_PENESC.GetValue();
+    p.maxesc = s.m_MAXESC.GetValue();
+    p.npenesc = s.m_NPENESC.GetValue();
+    p.tankToleranceOn = s.m_TankToleranceOn.GetValue();
+    p.one1592 = 1;
+    p.restPeriods = s.m_RestPeriods.GetValue();
+    p.one1604 = 1;
+    p.useExtendedTagsOn = s.m_UseExtendedTagsOn.GetValue();
+    p.useQlavOn = s.m_UseQlavOn.GetValue();
+    p.outputMpsDatabaseTables = s.m_OutputMpsDatabaseTables.GetValue();
+    p.globalOptimizationBounding = s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue();
+    p.microcutExtrapOn = s.m_VENK_MicrocutExtrapOn.GetValue();
+    TextField(p.periodCharacter, sizeof p.periodCharacter, " ");
+    p.maxValidationSummaryLineLength = s.m_MaxValidationSummaryLineLength.GetValue();
+    p.maxValidationTagDisplayWidth = s.m_MaxValidationTagDisplayWidth.GetValue();
+    p.maxCuts = s.m_MaxCuts.GetValue();
+    p.useQuorSxDllOn = s.m_UseQuorSxDllOn.GetValue();
+    p.solutionId = theApp.m_nSolutionId;
+    p.solutionTrackingDatabaseTables = s.m_SolutionTrackingDatabaseTables.GetValue();
+    p.mipOn = theApp.m_bMipModel != 0 ? 1 : 0;
+    // No spreadsheet program is driven on this platform: level 0 unless the
+    // nonlinear matrix generator takes the spreadsheets' place.
+    p.excelLevel = s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0;
+    p.automateMixedWeightVolOn = s.m_AutomateMixedWeightVolOn.GetValue() != 0 ? 1 : 0;
+    p.convertPropSpecsToIndexOn = s.m_ConvertPropSpecsToIndexOn.GetValue() != 0 ? 1 : 0;
+    p.lbdPrice = p.useCplex != 0 ? s.m_plex_LBDPRICE.GetValue() : s.m_Xpress_LBDPRICE.GetValue();
+    theApp.m_modelDirectory = model.GetModelDirectory();
+}

@@ -1,0 +1,199 @@
+// The run folder's files, the settings a run starts from, and the solved
+// base case's files kept for the cases that follow it.
+#include "engine/run/StandardRunSteps.h"
+
+#include "formats/RunFiles.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "util/FileUtils.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace standardrun
+{
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+CString RunFolder::Path(const CString& name) const
+{
+    CString actual;
+    const CString path =
+        FindFileInFolder(m_folder, name, actual) ? JoinPath(m_folder, actual) : JoinPath(m_folder, name);
+    return PathFromUtf8(PathToUtf8(path)); // as the file system spells it
+}
+
+bool RunFolder::Exists(const CString& name) const
+{
+    CString actual;
+    return FindFileInFolder(m_folder, name, actual) != FALSE;
+}
+
+void RunFolder::Remove(const CString& name) const
+{
+    CString actual;
+    while (FindFileInFolder(m_folder, name, actual) && RemovePath(JoinPath(m_folder, actual)))
+    {
+    }
+}
+
+bool RunFolder::Copy(const CString& from, const CString& to, CString& error) const
+{
+    std::string err;
+    if (CopyFileAtomically(PathToUtf8(Path(from)), PathToUtf8(Path(to)), err, false))
+        return true;
+    error = CString(err.c_str());
+    return false;
+}
+
+bool RunFolder::SameBytes(const CString& a, const CString& b) const
+{
+    const std::string pathA = PathToUtf8(Path(a)), pathB = PathToUtf8(Path(b));
+    std::error_code ea, eb;
+    const auto sizeA = std::filesystem::file_size(pathA, ea), sizeB = std::filesystem::file_size(pathB, eb);
+    if (ea || eb || sizeA != sizeB)
+        return false;
+    std::ifstream inA(pathA, std::ios::binary), inB(pathB, std::ios::binary);
+    std::vector<char> bufA(1 << 16), bufB(1 << 16);
+    while (inA && inB)
+    {
+        inA.read(bufA.data(), static_cast<std::streamsize>(bufA.size()));
+        inB.read(bufB.data(), static_cast<std::streamsize>(bufB.size()));
+        if (inA.gcount() != inB.gcount() ||
+            std::memcmp(bufA.data(), bufB.data(), static_cast<std::size_t>(inA.gcount())) != 0)
+            return false;
+    }
+    return inA.eof() && inB.eof();
+}
+
+bool RunFolder::Move(const CString& from, const CString& to) const
+{
+    return Exists(from) && RenamePath(Path(from), Path(to), TRUE) != FALSE;
+}
+
+SavedRunSettings::SavedRunSettings(CModelSettingValues& settings) : m_settings(settings)
+{
+    m_saved.m_list.AssignFrom(&settings.m_list);
+}
+
+void SavedRunSettings::Restore()
+{
+    m_settings.m_list.AssignFrom(&m_saved.m_list);
+}
+
+void SavedRunSettings::Set(const char* name, const CString& value)
+{
+    POSITION pos = nullptr;
+    m_saved.m_list.SetValueTextByName(name, value, pos);
+}
+
+namespace
+{
+// The files of the solved base case, kept under their saved names for every
+// case after the first: the working name, the saved name, whether a failed
+// copy is ignored, and whether the file may be missing.
+struct BaseCaseFile
+{
+    const char* working;
+    const char* saved;
+    bool optional;
+    bool mayBeMissing;
+    // The case entry writes the file again for a case that follows: it is
+    // put back only when the case ends some other way.
+    bool caseEntryWrites = false;
+};
+constexpr BaseCaseFile kBaseCaseFiles[] = {
+    {"lpcommon.sol", "lpcommon.sav", false, true},
+    {runfiles::kSolution, "solution.tmp", false, false},
+    {runfiles::kTableFile, "tables.sfl", false, false, true},
+    {runfiles::kTableMap, "tables.smp", false, false, true},
+    {runfiles::kMatrix, "mpsprob.tps", false, false},
+    {runfiles::kModelIndex, "Vtworg.tmp", true, false},
+};
+} // namespace
+
+const char* BaseCaseFiles::SavedMatrix()
+{
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        if (std::strcmp(f.working, runfiles::kMatrix) == 0)
+            return f.saved;
+    return nullptr;
+}
+
+void BaseCaseFiles::Restore()
+{
+    if (m_caseSolved)
+    {
+        if (!m_run.folder.Move(runfiles::kSolution, kLastCaseSolution))
+            m_control.Abort("Execution aborted: the solution of the last case could not be kept in " +
+                            m_run.folder.Folder());
+        m_caseSolved = false;
+        m_solutionKept = true;
+    }
+    // A working file that still holds the saved bytes (the matrix and its
+    // index when no case generated them again) is left as it is: a copy
+    // would only make a new file of the same bytes.
+    m_baseFilesPending = true;
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        if (!f.caseEntryWrites && !m_run.folder.SameBytes(f.saved, f.working))
+            m_control.CopyOrAbort(f.saved, f.working, f.optional || (f.mayBeMissing && !m_run.folder.Exists(f.saved)));
+}
+
+void BaseCaseFiles::RestorePending(bool modify, bool abortOnFailure)
+{
+    struct Copy
+    {
+        const char* from;
+        const char* to;
+        bool mayFail;
+    };
+    std::vector<Copy> copies;
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        if (m_baseFilesPending && f.caseEntryWrites && !m_run.folder.SameBytes(f.saved, f.working))
+            copies.push_back({f.saved, f.working, f.optional || (f.mayBeMissing && !m_run.folder.Exists(f.saved))});
+    if (modify && m_baseModifyPending)
+        copies.push_back({runfiles::kBaseModify, runfiles::kModify, false});
+    m_baseFilesPending = false;
+    m_baseModifyPending = false;
+    for (const Copy& c : copies)
+    {
+        CString error;
+        if (!m_run.folder.Copy(c.from, c.to, error) && abortOnFailure && !c.mayFail)
+            m_control.Abort(CString("Execution aborted: ") + error);
+    }
+}
+
+void BaseCaseFiles::DropPending()
+{
+    m_baseFilesPending = false;
+    m_baseModifyPending = false;
+}
+
+void BaseCaseFiles::Save()
+{
+    for (const BaseCaseFile& f : kBaseCaseFiles)
+        m_control.CopyOrAbort(f.working, f.saved, f.optional || (f.mayBeMissing && !m_run.folder.Exists(f.working)));
+}
+
+bool BaseCaseFiles::PutBackLastCaseSolution()
+{
+    if (!m_solutionKept || m_caseSolved)
+        return true;
+    if (!m_run.folder.Move(kLastCaseSolution, runfiles::kSolution))
+        return false;
+    m_solutionKept = false;
+    return true;
+}
+
+void BaseCaseFiles::LeaveLastCaseSolution()
+{
+    if (!PutBackLastCaseSolution())
+        m_control.Abort("Execution aborted: the solution of the last case could not be put back in " +
+                        m_run.folder.Folder());
+}
+
+} // namespace standardrun

@@ -1,0 +1,160 @@
+// The run folder's file handling and the base case's files a run keeps for
+// the cases after the first: what each case starts from, and the solution
+// the run leaves behind.
+#include "app/core/QUOR32App.h"
+#include "engine/run/RunAppAdapter.h"
+#include "engine/run/StandardRunSteps.h"
+#include "formats/RunFiles.h"
+#include "model/QuorModelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace standardrun;
+
+namespace
+{
+
+class RunStepsFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("quor-runsteps-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_dir / name, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(m_dir / name, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<missing>");
+    }
+    CString Folder() const { return CString(m_dir.string().c_str()); }
+
+    fs::path m_dir;
+};
+
+TEST_F(RunStepsFolder, FindsCopiesComparesAndMovesFilesWhateverTheirCase)
+{
+    const RunFolder folder(Folder());
+    Write("Solution.Fil", "solved");
+    EXPECT_TRUE(folder.Exists("SOLUTION.FIL"));
+    EXPECT_EQ(std::string(folder.Path("solution.fil").GetString()), (m_dir / "Solution.Fil").string());
+
+    CString error;
+    ASSERT_TRUE(folder.Copy("SOLUTION.FIL", "copy.fil", error)) << error.GetString();
+    EXPECT_TRUE(folder.SameBytes("solution.fil", "COPY.FIL"));
+    Write("other.fil", "solveD");
+    EXPECT_FALSE(folder.SameBytes("copy.fil", "other.fil")); // same size, other bytes
+    EXPECT_FALSE(folder.SameBytes("copy.fil", "absent.fil"));
+
+    // A move replaces the target; a missing source moves nothing.
+    EXPECT_TRUE(folder.Move("OTHER.FIL", "copy.fil"));
+    EXPECT_EQ(Read("copy.fil"), "solveD");
+    EXPECT_FALSE(folder.Move("absent.fil", "copy.fil"));
+    EXPECT_EQ(Read("copy.fil"), "solveD");
+
+    folder.Remove("COPY.FIL");
+    EXPECT_FALSE(folder.Exists("copy.fil"));
+}
+
+class RunStepsBaseCase : public RunStepsFolder
+{
+protected:
+    void SetUp() override
+    {
+        RunStepsFolder::SetUp();
+        m_saved = std::make_unique<SavedRunSettings>(m_model.m_settings);
+        m_run = std::make_unique<RunCommon>(
+            RunCommon{m_request, m_report, m_model, *m_saved, RunFolder(Folder()), "test", m_services});
+        m_control = std::make_unique<RunControl>(*m_run);
+        m_files = std::make_unique<BaseCaseFiles>(*m_run, *m_control);
+    }
+    void WriteBaseCase()
+    {
+        Write("lpcommon.sol", "base lp");
+        Write(runfiles::kSolution, "base solution");
+        Write(runfiles::kTableFile, "base tables");
+        Write(runfiles::kTableMap, "base map");
+        Write(runfiles::kMatrix, "base matrix");
+        Write(runfiles::kBaseModify, "base modify");
+    }
+
+    CRunRequest m_request;
+    CRunReport m_report;
+    CQuorModelFile m_model;
+    CRunAppAdapter m_app{theApp};
+    RunAppServices m_services{m_app, m_app, m_app, m_app, theApp};
+    std::unique_ptr<SavedRunSettings> m_saved;
+    std::unique_ptr<RunCommon> m_run;
+    std::unique_ptr<RunControl> m_control;
+    std::unique_ptr<BaseCaseFiles> m_files;
+};
+
+TEST_F(RunStepsBaseCase, EachCaseStartsFromTheBaseCaseAndTheRunLeavesTheLastSolution)
+{
+    WriteBaseCase();
+    m_files->Save(); // the model index is optional: none here
+    // The first case solved: its files replace the base case's.
+    for (const char* name : {"lpcommon.sol", runfiles::kTableFile, runfiles::kTableMap, runfiles::kMatrix})
+        Write(name, "case 1");
+    Write(runfiles::kSolution, "case 1 solution");
+    m_files->SetCaseSolved(true);
+
+    // Before the next case: its solution kept aside, the base case's files
+    // back, but the table cache only once something needs it.
+    m_files->Restore();
+    EXPECT_EQ(Read("solution.last"), "case 1 solution");
+    EXPECT_EQ(Read(runfiles::kSolution), "base solution");
+    EXPECT_EQ(Read(runfiles::kMatrix), "base matrix");
+    EXPECT_EQ(Read("lpcommon.sol"), "base lp");
+    EXPECT_EQ(Read(runfiles::kTableFile), "case 1");
+    m_files->SetModifyPending();
+    m_files->RestorePending();
+    EXPECT_EQ(Read(runfiles::kTableFile), "base tables");
+    EXPECT_EQ(Read(runfiles::kTableMap), "base map");
+    EXPECT_EQ(Read(runfiles::kModify), "base modify");
+
+    // No case followed: the last solved case's solution is what the run leaves.
+    m_files->LeaveLastCaseSolution();
+    EXPECT_EQ(Read(runfiles::kSolution), "case 1 solution");
+    EXPECT_EQ(Read("solution.last"), "<missing>");
+}
+
+TEST_F(RunStepsBaseCase, FilesTheCaseEntryWroteAreNotPutBack)
+{
+    WriteBaseCase();
+    m_files->Save();
+    Write(runfiles::kTableFile, "case 2 tables");
+    m_files->Restore();
+    m_files->SetModifyPending();
+    Write(runfiles::kModify, "case 2 modify");
+    m_files->DropPending(); // the case entry wrote them for its case
+    m_files->RestorePending();
+    EXPECT_EQ(Read(runfiles::kTableFile), "case 2 tables");
+    EXPECT_EQ(Read(runfiles::kModify), "case 2 modify");
+}
+
+TEST_F(RunStepsBaseCase, AMissingBaseCaseFileEndsTheRun)
+{
+    WriteBaseCase();
+    std::filesystem::remove(m_dir / runfiles::kMatrix);
+    EXPECT_THROW(m_files->Save(), RunAborted);
+    EXPECT_NE(std::string(m_report.failure.GetString()).find("Execution aborted"), std::string::npos);
+}
+
+} // namespace
