@@ -50,8 +50,8 @@ TEST(LayoutRules, ClassDefinitionsAtNamespaceScope)
                              "namespace alias = a::b;\n"
                              "using namespace a;\n"
                              "struct CK {\n};\n"; // 20
-    EXPECT_EQ(Found(text), (std::vector<std::string>{"CB:2", "n::CC:6", "CE:8", "CF:9", "a::b::CH:15", "a::v1::CJ:17",
-                                                     "CK:20"}));
+    EXPECT_EQ(Found(text),
+              (std::vector<std::string>{"CB:2", "n::CC:6", "CE:8", "CF:9", "a::b::CH:15", "a::v1::CJ:17", "CK:20"}));
 }
 
 TEST(Layout, EachClassNameIsDefinedOnce)
