@@ -1,5 +1,5 @@
-// Named string ids of the program's string table.
-// Ids without a name here are used by number where they are needed.
+// The one table of the program's named string ids, with the start of each text (the texts are in
+// resources/StringTable.cpp or the subsystems' blocks); each number has one name, defined only here.
 #pragma once
 
 #include "platform/afx/Types.h"
