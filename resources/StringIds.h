@@ -4,9 +4,9 @@
 
 #include "platform/afx/Types.h"
 
-constexpr UINT IDS_NO_MODEL = 1;           // "(No Model)"
-constexpr UINT IDS_EXECUTION_ABORTED = 35; // "Execution aborted"
-constexpr UINT IDS_FILE_MAINTAINED_BY_QUOR = 66;
+constexpr UINT IDS_NO_MODEL = 1;                 // "(No Model)"
+constexpr UINT IDS_EXECUTION_ABORTED = 35;       // "Execution aborted"
+constexpr UINT IDS_FILE_MAINTAINED_BY_QUOR = 66; // "This file is maintained by QUOR.  Do not modify or try to read ..."
 // The pass report of a scheduling run.
 constexpr UINT IDS_SX_INTRAPERIOD_VIOLATIONS = 273; // "Intraperiod Violations:"
 constexpr UINT IDS_SX_INTRAPERIOD_FEASIBLE = 276;   // "IntraPeriod Feasible"
@@ -22,24 +22,24 @@ constexpr UINT IDS_ERROR = 10001;   // caption of warnings: "Error"
 constexpr UINT IDS_WARNING = 10012; // default caption of notices: "Warning"
 
 // Texts of the file error causes 0 to 14 ("%1" is the file name).
-constexpr UINT IDS_FILEERROR_NONE = 10281;
-constexpr UINT IDS_FILEERROR_GENERIC = 10282;
-constexpr UINT IDS_FILEERROR_FILENOTFOUND = 10283;
-constexpr UINT IDS_FILEERROR_BADPATH = 10284;
-constexpr UINT IDS_FILEERROR_TOOMANYOPENFILES = 10285;
-constexpr UINT IDS_FILEERROR_ACCESSDENIED = 10286;
-constexpr UINT IDS_FILEERROR_INVALIDFILE = 10287;
-constexpr UINT IDS_FILEERROR_REMOVECURRENTDIR = 10288;
-constexpr UINT IDS_FILEERROR_DIRECTORYFULL = 10289;
-constexpr UINT IDS_FILEERROR_BADSEEK = 10290;
-constexpr UINT IDS_FILEERROR_HARDIO = 10291;
-constexpr UINT IDS_FILEERROR_SHARINGVIOLATION = 10292;
-constexpr UINT IDS_FILEERROR_LOCKVIOLATION = 10293;
-constexpr UINT IDS_FILEERROR_DISKFULL = 10294;
-constexpr UINT IDS_FILEERROR_ENDOFFILE = 10295;
+constexpr UINT IDS_FILEERROR_NONE = 10281;             // "No error occurred for file %1"
+constexpr UINT IDS_FILEERROR_GENERIC = 10282;          // "An unspecified file error occurred for file %1"
+constexpr UINT IDS_FILEERROR_FILENOTFOUND = 10283;     // "The file %1 could not be located."
+constexpr UINT IDS_FILEERROR_BADPATH = 10284;          // "All or part of the path %1 is invalid."
+constexpr UINT IDS_FILEERROR_TOOMANYOPENFILES = 10285; // "The permitted number of open files was exceeded with %1"
+constexpr UINT IDS_FILEERROR_ACCESSDENIED = 10286;     // "The file %1 could not be accessed."
+constexpr UINT IDS_FILEERROR_INVALIDFILE = 10287;      // "There was an attempt to use an invalid file handle with %1"
+constexpr UINT IDS_FILEERROR_REMOVECURRENTDIR = 10288; // "There current working directory cannot be removed with %1"
+constexpr UINT IDS_FILEERROR_DIRECTORYFULL = 10289;    // "The are no more directory entries for  %1"
+constexpr UINT IDS_FILEERROR_BADSEEK = 10290;          // "There was an error trying to set the file pointer for %1"
+constexpr UINT IDS_FILEERROR_HARDIO = 10291;           // "There was a hardware error while using %1"
+constexpr UINT IDS_FILEERROR_SHARINGVIOLATION = 10292; // "Sharing software was not loaded, or a shared region was l..."
+constexpr UINT IDS_FILEERROR_LOCKVIOLATION = 10293; // "There was an attempt to lock a region that was already locke..."
+constexpr UINT IDS_FILEERROR_DISKFULL = 10294;      // "The disk is full while using %1"
+constexpr UINT IDS_FILEERROR_ENDOFFILE = 10295;     // "The end of file was reached for %1"
 
-constexpr UINT IDS_YES = 10296;
-constexpr UINT IDS_NO = 10297;
+constexpr UINT IDS_YES = 10296; // "Yes"
+constexpr UINT IDS_NO = 10297;  // "No"
 
 // Messages of the table readers and writers (worksheets, databases, ODBC).
 constexpr UINT IDS_TBL_NOTHING_TO_DELETE = 10061; // "Warning -- No Matching Values Found For Deletion."
@@ -142,10 +142,10 @@ constexpr UINT IDS_EXISTING_TABLE_UNREADABLE = 10262; // "Unable to retrieve dat
 constexpr UINT IDS_TXT_PAGE_LINE_COL = 7070; // "Pg %1, Ln %2, Col %3"
 constexpr UINT IDS_TXT_LINE_COL = 7071;      // "Ln %1, Col %2"
 constexpr UINT IDS_TXT_NOT_FOUND = 7072;     // "The string '%1' was not found."
-constexpr UINT IDS_TXT_BANNER = 7073;
-constexpr UINT IDS_TXT_CONTENTS = 7074;
-constexpr UINT IDS_TXT_PASSED_START = 7075;
-constexpr UINT IDS_TXT_PASSED_END = 7076;
+constexpr UINT IDS_TXT_BANNER = 7073;        // "Banner"
+constexpr UINT IDS_TXT_CONTENTS = 7074;      // "Table of Contents"
+constexpr UINT IDS_TXT_PASSED_START = 7075;  // "Passed the start of the file"
+constexpr UINT IDS_TXT_PASSED_END = 7076;    // "Passed the end of the file"
 
 // The matrix generator, the table-load run and the advanced optimisation commands.
 constexpr UINT IDS_MG_START_FAILED = 1797;          // "Unhandled exception starting the QVT matrix generator."
@@ -405,17 +405,17 @@ constexpr UINT IDS_MGMT_SELECT_MODELS = 1878;           // "Select Model(s)"
 constexpr UINT IDS_MGMT_ARCHIVE_FILE_FILTER = 61900;    // "Archive Files (*.zip)|*.zip|All Files (*.*)|*.*||"
 
 // The submodel calculator.
-constexpr UINT IDS_SMC_TITLE = 538;             // "Submodel Calculator for: "
-constexpr UINT IDS_SMC_BALANCE = 539;           // "Balance"
-constexpr UINT IDS_SMC_USE = 540;               // "Use"
-constexpr UINT IDS_SMC_CALC = 543;              // "Calc"
-constexpr UINT IDS_SMC_RESET = 544;             // "Reset"
-constexpr UINT IDS_SMC_HELP = 545;              // "Help"
-constexpr UINT IDS_SMC_COLS_COUNT = 546;        // "%1 Cols"
-constexpr UINT IDS_SMC_ROWS_COUNT = 547;        // "%1 Rows"
-constexpr UINT IDS_SMC_PLACEHOLDER_COUNT = 548; // "%1 -999"
-constexpr UINT IDS_SMC_NO_SOLUTION = 549;       // "Unable to find a solution with the column activities specifi..."
-constexpr UINT IDS_SMC_RESOLVE = 63120;
+constexpr UINT IDS_SMC_TITLE = 538;                 // "Submodel Calculator for: "
+constexpr UINT IDS_SMC_BALANCE = 539;               // "Balance"
+constexpr UINT IDS_SMC_USE = 540;                   // "Use"
+constexpr UINT IDS_SMC_CALC = 543;                  // "Calc"
+constexpr UINT IDS_SMC_RESET = 544;                 // "Reset"
+constexpr UINT IDS_SMC_HELP = 545;                  // "Help"
+constexpr UINT IDS_SMC_COLS_COUNT = 546;            // "%1 Cols"
+constexpr UINT IDS_SMC_ROWS_COUNT = 547;            // "%1 Rows"
+constexpr UINT IDS_SMC_PLACEHOLDER_COUNT = 548;     // "%1 -999"
+constexpr UINT IDS_SMC_NO_SOLUTION = 549;           // "Unable to find a solution with the column activities specifi..."
+constexpr UINT IDS_SMC_RESOLVE = 63120;             // "Resolve"
 constexpr UINT IDS_SMC_LEGEND = 624;                // "Legend"
 constexpr UINT IDS_SMC_IMPORT_SOLUTION = 768;       // "Import Solution"
 constexpr UINT IDS_SMC_CLIPBOARD = 769;             // ">> Clipboard"
