@@ -450,10 +450,10 @@ constexpr UINT IDS_SMC_NODE_ID = 63170;             // "Node ID"
 constexpr UINT IDS_SMC_PERIOD_ID = 63171;           // "Period ID"
 constexpr UINT IDS_SMC_MODEL_NAME = 63172;          // "Model Name"
 
-// The submodel calculator export.
-
-// The schedule build: the table readers, the matrix reader, the receipt allocation and the build's own status texts and lines.
-constexpr UINT IDS_SX_READING_TABLE = 257; // ""
+// The schedule build: the table readers, the matrix reader, the receipt
+// allocation and the build's own status texts and lines.
+// The frame of the table readers.
+constexpr UINT IDS_SX_READING_TABLE = 257; // status text with the table name (no text of its own)
 // RECEIVE, SHIP and the receipt allocation.
 constexpr UINT IDS_SX_INVALID_TANK_TAG = 410;       // "Invalid crude tank tag [%1] specified in table RECEIVE.\n\nA..."
 constexpr UINT IDS_SX_ALLOCATING_RECEIPTS = 433;    // "Allocating Receipts ..."
