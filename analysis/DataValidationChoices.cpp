@@ -4,6 +4,7 @@
 #include "formats/RunFiles.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
@@ -17,7 +18,6 @@
 namespace
 {
 
-constexpr UINT IDS_BAD_START_DATE = 15532;
 const StringTableEntry kStrings[] = {
     {IDS_BAD_START_DATE, "An invalid Schedule Start Date has been specified."},
 };

@@ -8,6 +8,7 @@
 #include "platform/db/DbRecordset.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "results/sqlstore/ConnectWrapper.h"
 #include "tables/TableText.h"
@@ -34,10 +35,6 @@ const StringTableEntry kStrings[] = {
 };
 
 constexpr double kNoValue = 1e30;
-constexpr UINT IDS_RESULTS_DATABASE = 176;
-constexpr UINT IDS_TABLE_NOT_OPENED = 202;
-constexpr UINT IDS_TABLE_NOT_READ = 10262;
-constexpr UINT IDS_WORKBOOK_NOT_CREATED = 733;
 
 CString TakeError(CDbException* e)
 {
@@ -157,7 +154,7 @@ BOOL CSolutionResults::Open(CQuorModelFile& model, const CString& homeDirectory)
         catch (CDbException* e)
         {
             m_strError = "The results store " + store.Describe() + " cannot be reached: " + TakeError(e);
-            ShowWarningWithDetail(IDS_RESULTS_DATABASE, m_strError, nullptr);
+            ShowWarningWithDetail(IDS_RESULTS_DATABASE_NOT_OPEN, m_strError, nullptr);
             return FALSE;
         }
         m_db = std::move(db);
@@ -168,7 +165,7 @@ BOOL CSolutionResults::Open(CQuorModelFile& model, const CString& homeDirectory)
     const CString path = GetResultsDatabasePath(app, model.m_strModelName);
     if (!OpenFile(path))
     {
-        ShowWarningWithDetail(IDS_RESULTS_DATABASE, m_strError, nullptr);
+        ShowWarningWithDetail(IDS_RESULTS_DATABASE_NOT_OPEN, m_strError, nullptr);
         return FALSE;
     }
     return TRUE;
@@ -268,7 +265,7 @@ BOOL ReportTableReadStatus(int status, const char* table)
     if (status == CSolutionResults::CannotOpen)
         ShowWarningFormat1(IDS_TABLE_NOT_OPENED, table);
     else if (status == CSolutionResults::CannotRead)
-        ShowWarningWithDetail(IDS_TABLE_NOT_READ, table, nullptr);
+        ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, table, nullptr);
     return FALSE;
 }
 
@@ -387,7 +384,7 @@ BOOL WriteComparisonSpreadsheet(const std::vector<CSelectedSolution>& solutions,
     WksWriter writer(xlsx ? WksWriter::WorkbookMode : WksWriter::FileMode);
     if (writer.WksWriterCreate(path) != 0)
     {
-        ShowWarningFormat1(IDS_WORKBOOK_NOT_CREATED, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return FALSE;
     }
     std::vector<int> columns, widths;
@@ -426,7 +423,7 @@ BOOL WriteComparisonSpreadsheet(const std::vector<CSelectedSolution>& solutions,
     writer.WksWriterClose();
     if (writer.GetError() != 0)
     {
-        ShowWarningFormat1(IDS_WORKBOOK_NOT_CREATED, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return FALSE;
     }
     return TRUE;

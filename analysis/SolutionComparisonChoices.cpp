@@ -1,5 +1,6 @@
 #include "analysis/SolutionComparisonChoices.h"
 
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
@@ -11,9 +12,6 @@
 namespace
 {
 
-constexpr UINT IDS_OUTPUT_FILE_REQUIRED = 407;
-constexpr UINT IDS_TOLERANCE_REQUIRED = 408;
-constexpr UINT IDS_NAME_MASK_REQUIRED = 409;
 constexpr int kMostSelected = 254;
 
 SolutionComparisonDialogRunner& Runner()

@@ -13,7 +13,7 @@ void TakeText(std::string& target, std::string& source)
 }
 } // namespace
 
-AssayDataEntry& AssignAssayDataEntry(AssayDataEntry& entry, AssayDataEntry& source)
+AssayCellChange& AssignAssayCellChange(AssayCellChange& entry, AssayCellChange& source)
 {
     if (&entry == &source)
         return entry;
@@ -27,9 +27,9 @@ AssayDataEntry& AssignAssayDataEntry(AssayDataEntry& entry, AssayDataEntry& sour
     return entry;
 }
 
-AssayDataEntry& CopyAssayDataEntry(AssayDataEntry& entry, AssayDataEntry& source)
+AssayCellChange& CopyAssayCellChange(AssayCellChange& entry, AssayCellChange& source)
 {
-    return AssignAssayDataEntry(entry, source);
+    return AssignAssayCellChange(entry, source);
 }
 
 AssayTableSource MakeAssayTableSource(const CTableFile& source, const std::string& strTable,

@@ -61,7 +61,7 @@ struct AssayExchangeResult
 };
 
 // One cell change of the worksheet writers.
-struct AssayDataEntry
+struct AssayCellChange
 {
     std::string m_strText; // empty for a number; a text, a formula, or "COPY FORMULA"
     double m_dValue = 1e30;
@@ -76,16 +76,16 @@ struct AssayDataEntry
 // the rows or columns have no place yet).
 struct AssaySheetEntries
 {
-    std::vector<std::unique_ptr<AssayDataEntry>> m_entries;
+    std::vector<std::unique_ptr<AssayCellChange>> m_entries;
     std::string m_strSheet;
     std::string m_strWorkbook;
 };
 
 // Moves the source's texts into a new entry (the source's texts are left
 // empty) and copies value, sheet position and tag.
-AssayDataEntry& CopyAssayDataEntry(AssayDataEntry& entry, AssayDataEntry& source);
+AssayCellChange& CopyAssayCellChange(AssayCellChange& entry, AssayCellChange& source);
 // The same into an existing entry; assigning an entry to itself changes nothing.
-AssayDataEntry& AssignAssayDataEntry(AssayDataEntry& entry, AssayDataEntry& source);
+AssayCellChange& AssignAssayCellChange(AssayCellChange& entry, AssayCellChange& source);
 
 // The source record of an assay table source entry.
 AssayTableSource MakeAssayTableSource(const CTableFile& source, const std::string& strTable,

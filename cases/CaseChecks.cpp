@@ -139,11 +139,11 @@ BOOL CheckCaseBoundChanges(const CQuorModelFile& model, const CString& strTable,
     case 1: return TRUE;
     case 2:
         model.GetFirstTableSource(strTable, path, part);
-        return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, path, part);
-    case 4: return ShowWarningId(IDS_CASE_INTERNAL_ERROR);
+        return ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, path, part);
+    case 4: return ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
     case 21:
         model.GetFirstTableSource(strTable, path, part);
-        return ShowWarningWithDetail(IDS_CASE_MIXED_ROWNAMES, path, part);
+        return ShowWarningWithDetail(IDS_MIXED_ROWNAMES, path, part);
     default: break;
     }
     CheckCaseBoundChangesOn(base, strTable, cases);

@@ -46,7 +46,7 @@ void WriteTableHeading(const CCaseTable& t, std::ostream& out)
         out << "REPLACEALL ";
     else if (t.m_bReplace)
         out << "REPLACE ";
-    out << Text(IDS_CASE_LABEL_TABLE).GetString() << ' ' << t.m_strName.GetString() << '\n';
+    out << Text(IDS_HEADING_TABLE).GetString() << ' ' << t.m_strName.GetString() << '\n';
 }
 
 void WriteCaseHeading(int nCase, const CString& name, const CString& model, const char* numberGap, std::ostream& out)

@@ -174,7 +174,7 @@ BOOL CCaseSheetReader::ReadSheet(const ICaseSheet& sheet, const CCaseSheetSource
         if (IsSheetRowEmpty(r, sheet))
             continue;
         if (sheet.GetNumber(r, 0) != kNone)
-            return Fail(FormatCaseString(IDS_CASE_MIXED_ROWNAMES) + SourceDetail(src));
+            return Fail(FormatCaseString(IDS_MIXED_ROWNAMES) + SourceDetail(src));
         const CString t0 = TrimmedRight(sheet.GetText(r, 0));
         if (t0.IsEmpty() || t0[0] == '*')
             continue;
@@ -195,7 +195,7 @@ BOOL CCaseSheetReader::ReadSheet(const ICaseSheet& sheet, const CCaseSheetSource
             if (IsSheetRowEmpty(nEnd, sheet))
                 continue;
             if (sheet.GetNumber(nEnd, 0) != kNone)
-                return Fail(FormatCaseString(IDS_CASE_MIXED_ROWNAMES) + SourceDetail(src));
+                return Fail(FormatCaseString(IDS_MIXED_ROWNAMES) + SourceDetail(src));
             const CString t0 = TrimmedRight(sheet.GetText(nEnd, 0));
             if (!t0.IsEmpty() && t0[0] != '*' && StartsWith(t0, "CASE"))
                 break;
@@ -935,7 +935,7 @@ BOOL CCaseSheetReader::AddModelsTableDefaults(const CCaseSheetSource& src)
     CQuorIoTable models("MODELS", &sources, nullptr);
     const int status = models.GetReadStatus();
     if (status == 2 || status == 4 || status == 21)
-        return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, src.m_strFile, src.m_strSheet);
+        return ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, src.m_strFile, src.m_strSheet);
     int nCaseColumn = -1;
     for (int c = 0; c < models.GetColumnCount(); ++c)
         if (models.GetColumnNameText(c) == "CASE")
@@ -980,7 +980,7 @@ BOOL ReadModelsTableCaseColumn(CCaseState& state)
     {
         CString path, part;
         model.GetFirstTableSource("MODELS", path, part);
-        ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, path, part);
+        ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, path, part);
         return FALSE;
     }
     int nCaseColumn = -1;
@@ -1041,7 +1041,7 @@ BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArra
             // never shows.
             if (wks && !wks->GetErrorText().IsEmpty())
                 WriteRunMessage("The CASE table could not be read: " + wks->GetErrorText(), RUNMSG_ERROR);
-            return ShowWarningWithDetail(IDS_CASE_RETRIEVE_FAILED, src.m_strFile, src.m_strSheet);
+            return ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, src.m_strFile, src.m_strSheet);
         }
         // Messages name the workbook and the sheet as they are spelt on disk
         // and in the workbook.

@@ -29,11 +29,6 @@ const CaseStatusStyle kStyles[CASE_STYLE_COUNT] = {
     {"Max Time", kOrange, kWhite, kLightOrange, kOrange},
 };
 
-constexpr UINT IDS_SOLVING = 63174;
-constexpr UINT IDS_COMPLETED = 63175;
-constexpr UINT IDS_MATRIX_GENERATION_ERROR = 63176;
-constexpr UINT IDS_OVERALL_PROGRESS = 63502;
-
 const StringTableEntry kStrings[] = {
     {IDS_EXECUTION_ABORTED, "Execution aborted"},
     {IDS_SOLVING, "Solving"},

@@ -76,7 +76,7 @@ BOOL ReadKeyedTable(const CQuorModelFile& model, const CString& tableName, const
     switch (table.GetReadStatus())
     {
     case 1: return FALSE;
-    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, table.sourceName, table.sheetName); return FALSE;
+    case 2: ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, table.sourceName, table.sheetName); return FALSE;
     case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return FALSE;
     case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, table.sourceName, table.sheetName); return FALSE;
     default: break;
@@ -135,7 +135,7 @@ BOOL ReadAppendedTable(const CQuorModelFile& model, const CString& tableName, Co
         std::unique_ptr<WksFile> file = OpenWksFile(paths[s], sheets[s]);
         if (file->error)
         {
-            ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, paths[s], sheets[s]);
+            ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, paths[s], sheets[s]);
             return FALSE;
         }
         auto text = [&](int row, int column)
@@ -213,7 +213,7 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
     WksWriter writer(xlsx ? WksWriter::WorkbookMode : WksWriter::FileMode);
     if (writer.WksWriterCreate(path) != 0)
     {
-        ShowWarningFormat1(IDS_GEN_CREATE_TABLE_FAILED, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return CombinedTableWorkbookResult{};
     }
 
@@ -260,7 +260,7 @@ CombinedTableWorkbookResult WriteCombinedTableWorkbook(const CQuorModelFile& mod
     // would otherwise get a stale or partial table.
     if (writer.WksWriterClose() != 0 || writer.GetError() != 0)
     {
-        ShowWarningFormat1(IDS_GEN_CREATE_TABLE_FAILED, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return CombinedTableWorkbookResult{};
     }
 

@@ -34,7 +34,7 @@ void InstallGeneratedTableStrings()
          "Unable to read Tibo table %1\n\nPlease make sure that the Tibo case file has ISOLATION OFF.  This can be "
          "done by adding the line \"ISOLATION OFF\" to the Tibo $LOAD$ table."},
         {IDS_GEN_TIBO_NO_PROCESS, "A valid Tibo Process Name is required to access Tibo table %1."},
-        {IDS_GEN_CREATE_TABLE_FAILED,
+        {IDS_UNABLE_TO_CREATE_TABLE,
          "Unable to create table %1\n\nPlease make sure that this table is not open and that the destination "
          "directory is not read only."},
     };

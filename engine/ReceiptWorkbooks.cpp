@@ -162,7 +162,7 @@ std::unique_ptr<WksWriter> CreateWorkbook(const CString& path, bool xlsx, int co
     auto writer = std::make_unique<WksWriter>(xlsx ? WksWriter::WorkbookMode : WksWriter::FileMode);
     if (writer->WksWriterCreate(path) != 0)
     {
-        ShowWarningFormat1(IDS_GEN_CREATE_TABLE_FAILED, path);
+        ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
         return nullptr;
     }
     std::vector<int> columns(static_cast<size_t>(columnCount)), widths(static_cast<size_t>(columnCount), 9);
@@ -180,7 +180,7 @@ bool CloseWorkbook(WksWriter& writer, const CString& path)
     writer.WksWriterClose();
     if (writer.GetError() == 0)
         return true;
-    ShowWarningFormat1(IDS_GEN_CREATE_TABLE_FAILED, path);
+    ShowWarningFormat1(IDS_UNABLE_TO_CREATE_TABLE, path);
     return false;
 }
 

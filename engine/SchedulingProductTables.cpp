@@ -128,7 +128,7 @@ BOOL ReadSchedulingProductTable(CQuorModelFile& model, const CString& tableName,
         if (!WriteSchedulingWorkbook(path, extension == "Xlsx", entry.m_strName, table, created, error))
         {
             if (!created)
-                RunError(IDS_GEN_CREATE_TABLE_FAILED, path);
+                RunError(IDS_UNABLE_TO_CREATE_TABLE, path);
             else
             {
                 if (!error.IsEmpty())

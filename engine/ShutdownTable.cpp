@@ -5,6 +5,7 @@
 #include "engine/PseudoTables.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
@@ -19,16 +20,6 @@
 namespace
 {
 
-enum : UINT
-{
-    IDS_SHUTDOWN_NO_ENTRY_IN_RANGE = 434,
-    IDS_SHUTDOWN_DAYS_EXCEED_PERIOD = 435,
-    IDS_SHUTDOWN_RETRIEVE_ERROR = 10262,
-    IDS_SHUTDOWN_INTERNAL_ERROR = 15026,
-    IDS_SHUTDOWN_MIXED_ROWNAMES = 15289,
-    IDS_SHUTDOWN_COLUMN_MISSING = 15616,
-};
-
 } // namespace
 
 void InstallShutdownStrings()
@@ -38,10 +29,10 @@ void InstallShutdownStrings()
          "None of the entries in table SHUTDOWN have dates within the range of the specified Start Date."},
         {IDS_SHUTDOWN_DAYS_EXCEED_PERIOD,
          "Accumulated shutdown days requested shutdown %1 days for unit %2 exceeds the period length %3."},
-        {IDS_SHUTDOWN_RETRIEVE_ERROR, "Unable to retrieve data from existing table"},
-        {IDS_SHUTDOWN_INTERNAL_ERROR, "An internal Data Assistant error has occurred."},
-        {IDS_SHUTDOWN_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
-        {IDS_SHUTDOWN_COLUMN_MISSING, "Required column %1 is missing in %2"},
+        {IDS_EXISTING_TABLE_UNREADABLE, "Unable to retrieve data from existing table"},
+        {IDS_DATA_ASSISTANT_ERROR, "An internal Data Assistant error has occurred."},
+        {IDS_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
+        {IDS_COLUMN_MISSING_IN_TABLE, "Required column %1 is missing in %2"},
     };
     static std::once_flag once;
     // Ids another block already holds keep their (identical) text.
@@ -198,12 +189,10 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
     {
     case 1: return 0; // the model has no SHUTDOWN table: an empty table
     case 2:
-        ShowWarningWithDetail(IDS_SHUTDOWN_RETRIEVE_ERROR, table.sourceName, table.sheetName);
+        ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, table.sourceName, table.sheetName);
         return TABLE_NOT_FOUND;
-    case 4: ShowWarningId(IDS_SHUTDOWN_INTERNAL_ERROR); return TABLE_NOT_FOUND;
-    case 21:
-        ShowWarningWithDetail(IDS_SHUTDOWN_MIXED_ROWNAMES, table.sourceName, table.sheetName);
-        return TABLE_NOT_FOUND;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return TABLE_NOT_FOUND;
+    case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, table.sourceName, table.sheetName); return TABLE_NOT_FOUND;
     default: break;
     }
 
@@ -217,7 +206,7 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
          {std::pair{dateColumn, "Date"}, std::pair{unitColumn, "Unit"}, std::pair{daysColumn, "Days"}})
         if (column < 0)
         {
-            ShowWarningFormat2(IDS_SHUTDOWN_COLUMN_MISSING, name, source);
+            ShowWarningFormat2(IDS_COLUMN_MISSING_IN_TABLE, name, source);
             return TABLE_NOT_FOUND;
         }
 

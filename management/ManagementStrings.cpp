@@ -18,7 +18,7 @@ const StringTableEntry kManagementStrings[] = {
     {IDS_MGMT_COLUMN_TEMPORARY, "Temporary"},
     {IDS_MGMT_COLUMN_MODELS, "Models"},
     {IDS_MGMT_DIRECTORY_EXISTS, "The directory %1 already exists.\n\nA new directory name must be specified."},
-    {IDS_MGMT_COLUMN_DESCRIPTION, "Description"},
+    {IDS_COL_DESCRIPTION, "Description"},
     {IDS_MGMT_PURGE_FAILED, "An unknown error occurred during the database purge operations."},
     {IDS_MGMT_HOME_DIRECTORY_MISSING, "The Home Directory %1 does not exist."},
     {IDS_MGMT_REPLACE_FILE, "File %1 already exists\n\nWould you like to replace this file?"},

@@ -102,7 +102,7 @@ ModelTableOutcome ReadModelInputTableReported(const CString& strTable, const CQu
     table->GetSourceText(source);
     switch (status)
     {
-    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, strTable, source); return ModelTableOutcome::Failed;
+    case 2: ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, strTable, source); return ModelTableOutcome::Failed;
     case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return ModelTableOutcome::Failed;
     case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, strTable, source); return ModelTableOutcome::Failed;
     default: return ModelTableOutcome::Absent;

@@ -5,6 +5,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
 #include "platform/afx/Types.h"
+#include "resources/StringIds.h"
 
 #include <memory>
 
@@ -17,35 +18,7 @@ class CQuorModelFile;
 using ArchiveBeforeConversionHook = bool (*)();
 void SetArchiveBeforeConversionHook(ArchiveBeforeConversionHook hook);
 
-// Message ids of the model-opening code.
-enum : UINT
-{
-    IDS_LOCAL_CAPS_ROWNAMES = 972,
-    IDS_CONVERSION_REQUIRED_ARCHIVE = 2000,
-    IDS_CONVERTING_MODEL = 2001,
-    IDS_CONVERT_CONTINUE = 2002,
-    IDS_CONVERT_ARCHIVE = 2003,
-    IDS_CONVERSION_QUESTION = 2618,
-    IDS_CANCEL_BUTTON = 605,
-    IDS_ORIGINAL_SAVE_ERROR = 61451,
-    IDS_PROFIT = 2626,
-    IDS_PROFIT_THOUSANDS = 2627,
-    IDS_LEGACY_TABLE_MISSING = 153,
-    IDS_MODEL_CONVERSION_ERROR = 154,
-    IDS_LEGACY_SETUP_INVALID = 155,
-    IDS_RFORMAT_IMPORTED = 481,
-    IDS_UNABLE_TO_COPY_MODEL = 882,
-    IDS_TABLE_RETRIEVE_ERROR = 10262,
-    IDS_DATA_ASSISTANT_ERROR = 15026,
-    IDS_MIXED_ROWNAMES = 15289,
-    IDS_REQUIRED_COLUMN_MISSING = 15016,
-    IDS_NO_COLUMNS_DETECTED = 15355,
-    IDS_SERVERS_IMPORTED = 208,
-    IDS_MODEL_FOLDER_MISSING = 61460,
-    IDS_MODEL_WORKBOOKS_MISSING = 61461,
-};
-
-// Adds the texts above to the string table (once).
+// Adds the model-opening texts to the string table (once).
 void InstallModelOpeningStrings();
 // Installs the index-table reader of the model file (SUBMODS, ASSAYLIB and
 // MODELS sources are read through the worksheet table reader).

@@ -54,7 +54,7 @@ BOOL ReadPerCaseTables(const CQuorModelFile& model, const PeriodCaseChanges* cha
     switch (table->GetReadStatus())
     {
     case 0: break;
-    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, "PERCASE", source); return FALSE;
+    case 2: ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, "PERCASE", source); return FALSE;
     case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return FALSE;
     case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, "PERCASE", source); return FALSE;
     default: return TRUE; // no source of PERCASE

@@ -18,7 +18,7 @@ BOOL ImportServersTable(CQuorModelFile& model)
     switch (table.GetReadStatus())
     {
     case 0: break;
-    case 2: ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, "SERVERS", source); return FALSE;
+    case 2: ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, "SERVERS", source); return FALSE;
     case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return FALSE;
     case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, "SERVERS", source); return FALSE;
     default: return TRUE; // not present

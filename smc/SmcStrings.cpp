@@ -18,7 +18,7 @@ const StringTableEntry kSmcStrings[] = {
     {547, "%1 Rows"},
     {548, "%1 -999"},
     {549, "Unable to find a solution with the column activities specified."},
-    {598, "Resolve"},
+    {63120, "Resolve"},
     {624, "Legend"},
     {768, "Import Solution"},
     {769, ">> Clipboard"},

@@ -8,6 +8,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "results/ResultsSchema.h"
 #include "results/runrecords/RunRecords.h"
@@ -23,15 +24,6 @@
 
 namespace
 {
-constexpr UINT IDS_HEADING_ROW = 132;
-constexpr UINT IDS_HEADING_COLUMN = 133;
-constexpr UINT IDS_HEADING_MESSAGE = 134;
-constexpr UINT IDS_HEADING_TABLE = 135;
-constexpr UINT IDS_HEADING_CODE = 136;
-constexpr UINT IDS_TABLE_NOT_IN_MODEL = 137;
-constexpr UINT IDS_HEADING_MODEL = 159;
-constexpr UINT IDS_ERRORLOG_EXPORT_FAILED = 160;
-constexpr UINT IDS_ERRORLOG_EXPORTED = 161;
 
 const StringTableEntry kStrings[] = {
     {132, "Row"},

@@ -11,6 +11,7 @@
 #include "model/QuorModelFileTable.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -21,10 +22,6 @@
 
 namespace
 {
-constexpr UINT IDS_CANNOT_OPEN_FILE = 278;
-constexpr UINT IDS_EVALUATION_NOT_LAUNCHED = 920;
-constexpr UINT IDS_LAUNCHING_EVALUATION = 927;
-constexpr UINT IDS_EVALUATION_TITLE = 62605;
 
 const StringTableEntry kStrings[] = {
     {920, "Unable to launch solution evaluation component"},

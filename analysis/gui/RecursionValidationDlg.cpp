@@ -1,6 +1,7 @@
 #include "analysis/gui/RecursionValidationDlg.h"
 
 #include "platform/gui/QtText.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -9,11 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace
-{
-constexpr UINT IDS_FILE_NAME_REQUIRED = 505; // "A File Name must be specified."
-}
 
 bool AcceptReportFileName(CString& name)
 {

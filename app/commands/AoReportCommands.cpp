@@ -6,7 +6,7 @@
 #include "platform/os/Path.h"
 #include "platform/slp/RvqFile.h"
 #include "platform/uicore/DocTemplate.h"
-#include "resources/MatrixGeneratorStringIds.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 

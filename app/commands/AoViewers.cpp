@@ -7,7 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "platform/slp/RvqFile.h"
-#include "resources/MatrixGeneratorStringIds.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 

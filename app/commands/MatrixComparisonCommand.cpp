@@ -8,6 +8,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
@@ -15,8 +16,6 @@
 namespace
 {
 
-constexpr UINT IDS_NO_ASSOCIATION = 7052;
-constexpr UINT IDS_REPORT_NOT_OPENED = 62609;
 constexpr DWORD kPollMs = 50;
 
 // Set by the program's answer while the command waits for it.

@@ -5,15 +5,8 @@
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
-
-namespace
-{
-constexpr UINT IDS_TRACKING_TABLES_OFF = 765;
-constexpr UINT IDS_SERVER_NOT_SUPPORTED = 1940;
-constexpr UINT IDS_TRACKING_NOT_LAUNCHED = 706;
-constexpr UINT IDS_RESULTS_MISSING = 62502;
-} // namespace
 
 BOOL SolutionTrackingCommand()
 {

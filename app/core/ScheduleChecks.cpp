@@ -1,5 +1,6 @@
 #include "app/core/ScheduleChecks.h"
 
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ std::vector<IScheduleChecks*>& Documents()
     return documents;
 }
 
-constexpr UINT IDS_INTRAPERIOD_FEASIBLE = 276;
-constexpr UINT IDS_INTRAPERIOD_INFEASIBILITIES = 277;
 } // namespace
 
 const std::vector<IScheduleChecks*>& OpenScheduleDocuments()
@@ -48,7 +47,7 @@ CString ScheduleFeasibilityText(bool bPeriodicSchedule)
     double total = 0.0;
     document->ReportScheduleInfeasibilities(lines, count, total);
     if (count <= 0)
-        return LoadResourceString(IDS_INTRAPERIOD_FEASIBLE);
+        return LoadResourceString(IDS_SX_INTRAPERIOD_FEASIBLE);
     CString text;
     text.Format("%s: %d", LoadResourceString(IDS_INTRAPERIOD_INFEASIBILITIES).GetString(), count);
     return text;

@@ -113,15 +113,15 @@ void WritePeriods(CXlsxEditor& x, int periods, AddTable table, std::string& sett
 
 } // namespace
 
-int GeneratedModel::Tables() const
+int GeneratedModelFolder::Tables() const
 {
     return units + 5 + (wholeRun ? 1 : 0) + (blendTables ? 6 : 0) + (periods > 0 ? 2 : 0);
 }
 
-GeneratedModel WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
+GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
 {
     const int units = options.units;
-    GeneratedModel m;
+    GeneratedModelFolder m;
     m.home = home;
     m.name = (options.periods > 0 ? "GENP" : options.blendTables ? "GENB" : "GEN") + std::to_string(units);
     m.periods = options.periods;
@@ -425,7 +425,7 @@ GeneratedGlobalModel WriteGeneratedGlobalModel(const fs::path& home, int plants,
         GeneratedModelOptions options = plantOptions;
         options.reuse = false;
         const fs::path scratch = home / ("plant-" + std::to_string(k));
-        GeneratedModel plant = WriteGeneratedModel(scratch, options);
+        GeneratedModelFolder plant = WriteGeneratedModel(scratch, options);
         const fs::path to = home / ("PLANT" + std::to_string(k));
         fs::remove_all(to);
         fs::rename(plant.Folder(), to);

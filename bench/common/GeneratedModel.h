@@ -41,7 +41,7 @@ struct GeneratedModelOptions
     int cases = 3;
 };
 
-struct GeneratedModel
+struct GeneratedModelFolder
 {
     std::filesystem::path home; // the folder that holds the model folder
     std::string name;           // the model folder's name, GEN<units>
@@ -55,7 +55,7 @@ struct GeneratedModel
 
 // Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,
 // CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
-GeneratedModel WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
+GeneratedModelFolder WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
 
 // A global model of identical plants, each the generated model of the
 // options (standard, or periodic with the options' periods): the plants in
@@ -69,7 +69,7 @@ struct GeneratedGlobalModel
 {
     std::filesystem::path home;
     std::string name = "GLOBAL";
-    std::vector<GeneratedModel> plants;
+    std::vector<GeneratedModelFolder> plants;
     std::filesystem::path Folder() const { return home / name; }
 };
 GeneratedGlobalModel WriteGeneratedGlobalModel(const std::filesystem::path& home, int plants,

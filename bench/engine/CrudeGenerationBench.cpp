@@ -283,7 +283,7 @@ double GlpsolCheckSeconds(const fs::path& folder)
 }
 
 // One generation of the model, opened anew; a negative value when it fails.
-double Generation(benchmark::State& state, const benchmodels::GeneratedModel& m)
+double Generation(benchmark::State& state, const benchmodels::GeneratedModelFolder& m)
 {
     std::string error;
     if (!benchmodels::OpenForGeneration(m, error))
@@ -325,7 +325,7 @@ void BM_CrudeGeneration(benchmark::State& state)
     const bool kept = keep != nullptr && *keep != '\0';
     const fs::path home = kept ? fs::path(keep) / std::to_string(periods)
                                : fs::temp_directory_path() / ("quor-bench-crude-" + std::to_string(::getpid()));
-    benchmodels::GeneratedModel crude, plain;
+    benchmodels::GeneratedModelFolder crude, plain;
     crude.home = plain.home = home;
     crude.name = "CRUDE";
     plain.name = "PLAIN";

@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     }
     TuneMemoryAllocator(); // as the programs do at start-up
     FixLocalTimeZone();
-    benchmodels::GeneratedModel m;
+    benchmodels::GeneratedModelFolder m;
     if (std::strcmp(argv[2], "--model") == 0)
     {
         if (argc < 4)

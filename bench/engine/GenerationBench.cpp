@@ -80,7 +80,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-using benchmodels::GeneratedModel;
+using benchmodels::GeneratedModelFolder;
 
 double Seconds(std::chrono::steady_clock::time_point since)
 {
@@ -137,7 +137,7 @@ void RunGeneration(benchmark::State& state, int units, int periods)
     options.reuse = kept;
     options.blendTables = periods == 0;
     options.periods = periods;
-    const GeneratedModel m = benchmodels::WriteGeneratedModel(
+    const GeneratedModelFolder m = benchmodels::WriteGeneratedModel(
         kept ? fs::path(keep) : fs::temp_directory_path() / ("quor-bench-generation-" + std::to_string(::getpid())),
         options);
     std::string openError;
@@ -231,7 +231,7 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
     options.periods = periods;
     const fs::path home = fs::temp_directory_path() / ("quor-bench-global-" + std::to_string(::getpid()));
     const benchmodels::GeneratedGlobalModel g = benchmodels::WriteGeneratedGlobalModel(home, plants, options);
-    GeneratedModel main;
+    GeneratedModelFolder main;
     main.home = g.home;
     main.name = g.name;
     main.periods = periods;
@@ -256,7 +256,7 @@ void RunGlobalGeneration(benchmark::State& state, int plants, int units, int per
         auto t = std::chrono::steady_clock::now();
         const double cpu = ProcessCpuSeconds();
         int result = 0;
-        for (const GeneratedModel& plant : g.plants)
+        for (const GeneratedModelFolder& plant : g.plants)
             if (result == 0)
                 result = runengine::GeneratePlant(plant.name).result;
         if (result == 0)

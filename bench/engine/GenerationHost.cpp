@@ -15,7 +15,7 @@
 namespace benchmodels
 {
 
-bool OpenForGeneration(const GeneratedModel& m, std::string& error)
+bool OpenForGeneration(const GeneratedModelFolder& m, std::string& error)
 {
     GetProgramOptions().HomeDirectory = CString(m.home.string().c_str());
     GetProgramOptions().Model = CString(m.name.c_str());
@@ -44,7 +44,7 @@ bool OpenForGeneration(const GeneratedModel& m, std::string& error)
     return true;
 }
 
-int GenerateMatrix(const GeneratedModel& m)
+int GenerateMatrix(const GeneratedModelFolder& m)
 {
     const EngineEntries& e =
         GetEngineLibraries().Entries(m.periods > 0 ? EngineEdition::Periodic : EngineEdition::Standard);

@@ -13,10 +13,10 @@ namespace benchmodels
 
 // False with `error` when the model cannot be opened or the engine library
 // cannot be loaded.
-bool OpenForGeneration(const GeneratedModel& m, std::string& error);
+bool OpenForGeneration(const GeneratedModelFolder& m, std::string& error);
 
 // QUORMG1 on the opened model, through the program's loader; the engine's
 // result code.
-int GenerateMatrix(const GeneratedModel& m);
+int GenerateMatrix(const GeneratedModelFolder& m);
 
 } // namespace benchmodels

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     const int rounds = std::atoi(argv[4]);
     const benchmodels::GeneratedGlobalModel g =
         benchmodels::WriteGeneratedGlobalModel(argv[1], std::atoi(argv[2]), options);
-    benchmodels::GeneratedModel main;
+    benchmodels::GeneratedModelFolder main;
     main.home = g.home;
     main.name = g.name;
     std::string error;
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::vector<fs::path> folders;
-    for (const benchmodels::GeneratedModel& plant : g.plants)
+    for (const benchmodels::GeneratedModelFolder& plant : g.plants)
         folders.push_back(plant.Folder());
     folders.push_back(g.Folder());
     std::vector<std::string> first;
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         CKeptTableCells::Get().SetEnabled(false); // every round reads its tables again
         const runengine::RunEditionScope edition(EngineEdition::Global);
         int result = 0;
-        for (const benchmodels::GeneratedModel& plant : g.plants)
+        for (const benchmodels::GeneratedModelFolder& plant : g.plants)
             if (result == 0)
                 result = runengine::GeneratePlant(plant.name).result;
         if (result == 0)

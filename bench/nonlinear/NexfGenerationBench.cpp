@@ -190,9 +190,9 @@ void BM_NexfGeneration(benchmark::State& state)
 
 // The pooling model of `pools` copies of examples/Pooling as a model folder
 // home/POOL<pools>: QuorModel.qorx and Tables.xlsx.
-benchmodels::GeneratedModel WritePoolingTables(const std::filesystem::path& home, int pools)
+benchmodels::GeneratedModelFolder WritePoolingTables(const std::filesystem::path& home, int pools)
 {
-    benchmodels::GeneratedModel m;
+    benchmodels::GeneratedModelFolder m;
     m.home = home;
     m.name = "POOL" + std::to_string(pools);
     const std::filesystem::path folder = m.Folder();
@@ -342,7 +342,7 @@ void BM_NexfAgainstEngine(benchmark::State& state)
     InstallWorksheetTableReaders();
     EnableMessageBoxes(FALSE);
     theApp.m_bUnattended = true;
-    const benchmodels::GeneratedModel m =
+    const benchmodels::GeneratedModelFolder m =
         WritePoolingTables(std::filesystem::temp_directory_path() / "quor-bench-nexf-engine", pools);
     std::string error;
     if (!benchmodels::OpenForGeneration(m, error))

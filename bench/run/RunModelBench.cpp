@@ -228,7 +228,7 @@ int main(int argc, char** argv)
                                          // QUOR_BENCH_MODEL_HOME, kept in that folder and used again by
                                          // later runs of the benchmark (a profiler's run then measures
                                          // the model run alone).
-                                         static std::map<int, benchmodels::GeneratedModel> written;
+                                         static std::map<int, benchmodels::GeneratedModelFolder> written;
                                          const char* keep = std::getenv("QUOR_BENCH_MODEL_HOME");
                                          const bool kept = keep != nullptr && *keep != '\0';
                                          if (written.count(n) == 0)

@@ -24,10 +24,10 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "solvers/matrix/MatrixListingReport.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
-#include "resources/MatrixGeneratorStringIds.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 

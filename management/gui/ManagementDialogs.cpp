@@ -648,9 +648,8 @@ void RunPurgeDialog(QWidget* parent, const CString& databasePath)
     dialog.setWindowTitle(QStringLiteral("Select Database Run IDs to Purge"));
     auto* layout = new QHBoxLayout(&dialog);
     QStringList headers = {QStringLiteral("SolutionID")};
-    for (UINT id :
-         {IDS_MGMT_COLUMN_DATE_TIME, IDS_MGMT_COLUMN_DESCRIPTION, IDS_MGMT_COLUMN_MODEL_NAME, IDS_MGMT_COLUMN_CASE_ID,
-          IDS_MGMT_COLUMN_CASE_NAME, IDS_MGMT_COLUMN_SOLUTION_STATUS, IDS_MGMT_COLUMN_OBJECTIVE})
+    for (UINT id : {IDS_MGMT_COLUMN_DATE_TIME, IDS_COL_DESCRIPTION, IDS_MGMT_COLUMN_MODEL_NAME, IDS_MGMT_COLUMN_CASE_ID,
+                    IDS_MGMT_COLUMN_CASE_NAME, IDS_MGMT_COLUMN_SOLUTION_STATUS, IDS_MGMT_COLUMN_OBJECTIVE})
         headers << ToQString(LoadResourceString(id));
     QTreeWidget* list = ReportList(&dialog, 1186, headers);
     for (const CStoredRunCase& row : rows)

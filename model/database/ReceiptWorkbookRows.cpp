@@ -1,6 +1,7 @@
 #include "model/database/ReceiptWorkbookRows.h"
 
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
@@ -14,16 +15,6 @@
 
 namespace
 {
-
-enum : UINT
-{
-    IDS_RECEIPT_RETRIEVE_ERROR = 10262,
-    IDS_RECEIPT_INTERNAL_ERROR = 15026,
-    IDS_RECEIPT_MIXED_ROWNAMES = 15289,
-    IDS_RECEIPT_TEXT_COLUMN = 15615,
-    IDS_RECEIPT_COLUMN_MISSING = 15616,
-    IDS_RECEIPT_DUPLICATE_COLUMN = 15617,
-};
 
 constexpr double kNone = 1e30;
 
@@ -72,9 +63,9 @@ std::unique_ptr<CQuorIoTable> ReadTable(const CQuorModelFile& model, const char*
     switch (table->GetReadStatus())
     {
     case 0: return table;
-    case 2: ShowWarningWithDetail(IDS_RECEIPT_RETRIEVE_ERROR, source, CString()); break;
-    case 4: ShowWarningId(IDS_RECEIPT_INTERNAL_ERROR); break;
-    case 21: ShowWarningWithDetail(IDS_RECEIPT_MIXED_ROWNAMES, source, CString()); break;
+    case 2: ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, source, CString()); break;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); break;
+    case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, source, CString()); break;
     default: return nullptr; // no source of the table
     }
     failed = true;
@@ -91,7 +82,7 @@ bool HasRequiredColumns(const CIoTable& table, const CString& source)
                                                      : table.FindColumn(name) >= 0;
         if (!present)
         {
-            ShowWarningFormat2(IDS_RECEIPT_COLUMN_MISSING, name, source);
+            ShowWarningFormat2(IDS_COLUMN_MISSING_IN_TABLE, name, source);
             return false;
         }
     }
@@ -111,11 +102,11 @@ bool IsOneOf(const CString& name, std::initializer_list<const char*> names)
 void InstallReceiptWorkbookStrings()
 {
     static const StringTableEntry kEntries[] = {
-        {IDS_RECEIPT_RETRIEVE_ERROR, "Unable to retrieve data from existing table"},
-        {IDS_RECEIPT_INTERNAL_ERROR, "An internal Data Assistant error has occurred."},
-        {IDS_RECEIPT_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
-        {IDS_RECEIPT_TEXT_COLUMN, "Text column [%1] detected in [%2].\n\nThis column must be numeric."},
-        {IDS_RECEIPT_COLUMN_MISSING, "Required column %1 is missing in %2"},
+        {IDS_EXISTING_TABLE_UNREADABLE, "Unable to retrieve data from existing table"},
+        {IDS_DATA_ASSISTANT_ERROR, "An internal Data Assistant error has occurred."},
+        {IDS_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
+        {IDS_TEXT_COLUMN_DETECTED, "Text column [%1] detected in [%2].\n\nThis column must be numeric."},
+        {IDS_COLUMN_MISSING_IN_TABLE, "Required column %1 is missing in %2"},
         {IDS_RECEIPT_DUPLICATE_COLUMN, "Duplicate column [%1] in [%2]."},
     };
     AddStringTableEntries(kEntries, sizeof kEntries / sizeof kEntries[0]);
@@ -148,7 +139,7 @@ BOOL AppendReceiveRows(const CQuorModelFile& model, std::vector<RawReceipt>& rec
             continue;
         if (IsTextColumn(*table, c))
         {
-            ShowWarningFormat2(IDS_RECEIPT_TEXT_COLUMN, name, source);
+            ShowWarningFormat2(IDS_TEXT_COLUMN_DETECTED, name, source);
             return FALSE;
         }
         const bool crude = name.Left(1) == "%";
@@ -210,7 +201,7 @@ BOOL AppendShipRows(const CQuorModelFile& model, std::vector<RawShipment>& shipm
                             "TankOrder", "Client", "Vessel", "Comment", "Follow", "Description"}) &&
             IsTextColumn(*table, c))
         {
-            ShowWarningFormat2(IDS_RECEIPT_TEXT_COLUMN, name, source);
+            ShowWarningFormat2(IDS_TEXT_COLUMN_DETECTED, name, source);
             return FALSE;
         }
     }

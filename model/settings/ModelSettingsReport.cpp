@@ -1,5 +1,6 @@
 // The printable page of the non-default settings.
 #include "model/settings/ModelSettings.h"
+#include "resources/StringIds.h"
 
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr UINT IDS_NON_DEFAULT_MODEL_SETTINGS = 62572;
 
 std::atomic<CModelSettings::PrintHook> g_printHook{nullptr};
 std::atomic<CModelSettings::ClockHook> g_clockHook{nullptr};

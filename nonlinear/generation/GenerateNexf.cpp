@@ -19,6 +19,7 @@
 #include "model/nonlinear/QLAV_Vars.h"
 #include "nonlinear/generation/GlobalNexf.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "resources/StringIds.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "platform/os/Path.h"
@@ -38,23 +39,6 @@
 
 namespace
 {
-
-// Status texts of the steps.
-constexpr UINT IDS_READING_MPS = 500;
-constexpr UINT IDS_GETTING_PCALC = 501;
-constexpr UINT IDS_NLP_FAILED = 593;
-constexpr UINT IDS_GLOBAL_EQUATIONS_UNUSED = 2657;
-constexpr UINT IDS_NLP_DONE = 594;
-constexpr UINT IDS_INITIAL_LINEAR = 612;
-constexpr UINT IDS_BUILDING_COLUMNS = 900;
-constexpr UINT IDS_BUILDING_ROWS = 901;
-constexpr UINT IDS_BUILDING_EQUATIONS = 902;
-constexpr UINT IDS_BUILDING_DORF = 903;
-constexpr UINT IDS_BUILDING_EXTERNAL_MODELS = 904;
-constexpr UINT IDS_BUILDING_SI = 905;
-constexpr UINT IDS_INITIALIZING_NEXF = 906;
-constexpr UINT IDS_WRITING_NEXF = 907;
-constexpr UINT IDS_CONVERTING_NEXF = 61959;
 
 // The period names of a run of this model type: the application's period
 // list for a periodic model, else one period with an empty name.

@@ -5,6 +5,7 @@
 // start values go into their columns, and a quality range opened on a pool is
 // spread downstream through the engine's pool-temperature matrix.
 #include "nonlinear/generation/NLPExport.h"
+#include "resources/StringIds.h"
 
 #include "app/core/RunLog.h"
 #include "engine/EngineMessages.h"
@@ -28,7 +29,6 @@
 namespace
 {
 
-constexpr UINT IDS_ZEQA_MISSING_VARIABLES = 61954;
 constexpr double kNotGiven = 1e30;
 
 template <class T>

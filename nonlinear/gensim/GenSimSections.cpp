@@ -2,6 +2,7 @@
 // correlations, user equations and external-model equations (each only when
 // its inputs changed by at least 1e-8 since its last calculation).
 #include "nonlinear/gensim/GenSimManager.h"
+#include "resources/StringIds.h"
 
 #include "nonlinear/gensim/GenSimContext.h"
 #include "nonlinear/gensim/NonLinearityGenSim.h"
@@ -27,11 +28,6 @@
 
 namespace
 {
-
-constexpr UINT IDS_CURVE_LEFT_END = 718;
-constexpr UINT IDS_CURVE_RIGHT_END = 719;
-constexpr UINT IDS_CURVE_PROBLEM = 720;
-constexpr UINT IDS_ZEQA_UPDATE_FAILED = 61947;
 
 std::string Format(const char* format, ...)
 {

@@ -16,7 +16,7 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 #include "nonlinear/matrixgen/TableLoadRun.h"
 #include "platform/os/Path.h"
-#include "resources/MatrixGeneratorStringIds.h"
+#include "resources/StringIds.h"
 #include "util/LockedSafeArray.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"

@@ -16,7 +16,7 @@
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/os/Path.h"
-#include "resources/MatrixGeneratorStringIds.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 

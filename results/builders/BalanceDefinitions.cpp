@@ -32,7 +32,7 @@ BOOL CDbNode::ReadBalanceDefinitions(CQuorModelFile* pModel, CDbModel& model)
     {
     case 1: return TRUE;
     case 2:
-        ShowWarningWithDetail(IDS_TABLE_RETRIEVE_ERROR, "The balance definitions could not be read.", source);
+        ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, "The balance definitions could not be read.", source);
         return FALSE;
     case 4: ShowWarning("An internal Data Assistant error has occurred."); return FALSE;
     case 21:

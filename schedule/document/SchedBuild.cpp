@@ -4,9 +4,9 @@
 // or the scheduling batch library's schedule loaded from the archive it
 // saves; last the levels, the missed final targets and the result tables.
 // Also the preparation steps between the readers and the batches.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
 #include "app/core/QUOR32App.h"
@@ -228,7 +228,7 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
             CFile file;
             CFileException error;
             if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &error))
-                ShowWarningFormat1(IDS_SX_ARCHIVE_NOT_READ, path);
+                ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, path);
             else
             {
                 CArchive ar(&file, CArchive::load);
@@ -238,7 +238,7 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         catch (CException* e)
         {
             e->Delete();
-            ShowWarningFormat1(IDS_SX_ARCHIVE_NOT_READ, path);
+            ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, path);
         }
     }
 

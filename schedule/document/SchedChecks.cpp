@@ -2,6 +2,7 @@
 // inside a period, static tanks to empty, mode changes with less time than
 // the unit needs, batches shorter than their submode's minimum; and the
 // hand-over of overflows, underflows and transition conflicts to the engine.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
 #include "app/core/QUOR32App.h"
@@ -15,18 +16,6 @@
 
 namespace
 {
-constexpr UINT IDS_OVER_MAXIMUM = 270;
-constexpr UINT IDS_UNDER_MINIMUM = 370;
-constexpr UINT IDS_SUB_MIN_BATCH = 475;
-constexpr UINT IDS_EMPTYING = 554;
-constexpr UINT IDS_TRANSITION = 620;
-constexpr UINT IDS_TOTAL_LIMITS = 430;
-constexpr UINT IDS_TOTAL_EMPTYING = 555;
-constexpr UINT IDS_TOTAL_TRANSITIONS = 622;
-constexpr UINT IDS_TOTAL_INFEASIBLE = 573;
-constexpr UINT IDS_TOTAL_ESX = 599;
-constexpr UINT IDS_STOP_STATIC_TIME = 62163;
-constexpr UINT IDS_STOP_EQUAL_TOTAL = 62164;
 
 ScheduleModifyTarget g_target;
 

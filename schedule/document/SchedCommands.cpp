@@ -4,6 +4,7 @@
 // view draws what m_nDisplayMode says; saving the schedule to the results
 // database. Building a schedule and the configuration and quality dialogs
 // stay with the application's entries.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
 #include "app/core/Services.h"
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr UINT IDS_READ_LP_DATA_FIRST = 62162;
-constexpr UINT IDS_MOVING_BLEND_BATCHES = 268;
 
 CVRKScreenObject* ScreenAt(const CSchedDoc& doc, int position)
 {

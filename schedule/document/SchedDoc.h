@@ -15,6 +15,7 @@
 
 #include "app/core/ScheduleChecks.h"
 #include "app/core/SchedulingBatchLibrary.h"
+#include "resources/StringIds.h"
 #include "schedule/SX_Table.h"
 #include "schedule/Sequence.h"
 #include "schedule/SchedulerRecords.h"
@@ -102,8 +103,6 @@ enum SchedDisplayMode
 // The first and last command selecting a screen (screens 1 to 19).
 constexpr UINT ID_SCHED_SCREEN_FIRST = 2001;
 constexpr UINT ID_SCHED_SCREEN_LAST = 2019;
-// Warning shown when a schedule file is of another version.
-constexpr UINT IDS_SHD_VERSION_OUT_OF_DATE = 459;
 // The version number a schedule file starts with.
 constexpr double kScheduleArchiveVersion = 13.2;
 

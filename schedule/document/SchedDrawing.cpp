@@ -1,5 +1,6 @@
 #include "schedule/document/SchedDrawing.h"
 
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
@@ -17,8 +18,6 @@ namespace
 constexpr unsigned long kBlack = 0x000000, kGrey = 0x808080, kLightGrey = 0xC0C0C0, kWhite = 0xFFFFFF, kBlue = 0xFF0000,
                         kRed = 0x0000FF, kGreen = 0x00C000;
 constexpr int kTankGraphFull = 1, kTankGraphCell = 2;
-constexpr UINT IDS_SCHED_STATIC = 440, IDS_SCHED_TARGET = 641, IDS_SCHED_DAY = 62563, IDS_SCHED_TANK_LEVEL = 62564,
-               IDS_SCHED_MIN = 1463, IDS_SCHED_MAX = 1464;
 
 // The bar rectangle a batch keeps for the hit test, and its selected flag.
 void StoreBar(CVRKBatchObject& b, int left, int top, int right, int bottom)

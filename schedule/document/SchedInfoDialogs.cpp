@@ -1,5 +1,6 @@
 #include "schedule/document/SchedInfoDialogs.h"
 
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SchedTableFrame.h"
@@ -11,18 +12,6 @@
 
 namespace
 {
-constexpr UINT IDS_COL_DESCRIPTION = 175;
-constexpr UINT IDS_COL_TYPE = 139;
-constexpr UINT IDS_COL_QUALITY = 250;
-constexpr UINT IDS_COL_COMPONENT = 339;
-constexpr UINT IDS_COL_VOLUME_PERCENT = 340;
-constexpr UINT IDS_COL_WEIGHT_PERCENT = 341;
-constexpr UINT IDS_COL_AMOUNT = 342;
-constexpr UINT IDS_TYPE_FEED = 344;
-constexpr UINT IDS_TYPE_YIELD = 345;
-constexpr UINT IDS_COL_RATE = 15181;
-constexpr UINT IDS_RATE_PER_DAY = 61904;
-constexpr UINT IDS_FEED_YIELD_MISMATCH = 61905;
 
 CString Format(const char* format, double value)
 {

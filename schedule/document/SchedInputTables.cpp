@@ -2,9 +2,9 @@
 // TIMEOFF and OTHER, the inventory and blending limits (PINV, BLNCAP), the
 // shutdowns, and the SEQUENCE entries laid onto the screen units. Every
 // reader records the cells it takes in its table of m_sxTables.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
 #include "app/core/StatusDisplay.h"

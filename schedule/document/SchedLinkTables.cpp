@@ -2,9 +2,9 @@
 // (SLICEMAP, SKEDLINK, SXSKDLNK, SXSKDSRE) and the SXLINKS writer, which
 // joins the batch events of the scheduled units, the links of the case's
 // flow file and the receipt allocations into day-by-day flows.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 #include "schedule/document/SxTableWriter.h"
 

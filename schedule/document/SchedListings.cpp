@@ -2,6 +2,7 @@
 // information file SX-Info.TXT (build messages, MIP note, depooling
 // penalties, economic summary) and the control listing KONTROLL.TXT, a dump
 // of the whole document for the model developer. Both are written whole.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
@@ -19,8 +20,6 @@
 
 namespace
 {
-constexpr UINT IDS_CANNOT_OPEN_FILE = 278;
-constexpr UINT IDS_MIP_ACTIVATED = 451;
 const char kRule[] = "==============================================================\n";
 const char kDashes[] = "   --------------------------------------------------------------\n";
 

@@ -3,8 +3,8 @@
 // matrix coefficients by column and row, the columns of the tank transfer
 // lines and the blend recipes. Read from the matrix file the engine left in
 // the model folder, or from the nonlinear problem the run holds.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
 #include "app/core/NonlinearRuns.h"
@@ -320,7 +320,7 @@ BOOL CSchedDoc::ReadMpsBcdMatrixFile(const CString& path)
 {
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
-        return ShowWarningFormat1(IDS_SX_CANNOT_OPEN_FILE, path);
+        return ShowWarningFormat1(IDS_CANNOT_OPEN_FILE, path);
     CMatrixReading reading(*this);
     std::string line;
     bool columns = false;

@@ -2,8 +2,8 @@
 // balanced against the plan and allocated to tankage by one small LP per
 // material and period, the receipt events and receipt units; the shipments
 // booked against the planned sales.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
 #include "app/core/QUOR32App.h"
@@ -726,7 +726,7 @@ BOOL CSchedDoc::ReadShipTable()
         for (const char* ignored : kShipIgnored)
             known = known || name == ignored;
         if (!known && table->GetColumnType(c) != 8)
-            return ShowWarningFormat2(IDS_SX_TEXT_COLUMN, name, schedframe::SourceText(*table));
+            return ShowWarningFormat2(IDS_TEXT_COLUMN_DETECTED, name, schedframe::SourceText(*table));
     }
     for (const auto& [column, name] : {std::pair{date, "Date"}, std::pair{code, "Code"}, std::pair{amount, "Amount"},
                                        std::pair{rate, "Rate"}, std::pair{price, "Price"}})

@@ -3,8 +3,8 @@
 // curves (SXTNKINV) and tank inflows (SXDEBUG), the receipt tables (SXRQREC,
 // SXRQRECT, SXRECPTS), the yield and quality tables (SXSKDYLD, SXSKDYQL), and
 // the document's command that saves the schedule under the run id USER.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 #include "schedule/document/SxTableWriter.h"
 

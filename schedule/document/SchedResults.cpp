@@ -5,6 +5,7 @@
 // or the server store) and joins them here by their keys; a table that
 // cannot be read is written to the run log as message 15608 and the query
 // it stood for is shown.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
 #include "app/core/ResultsDatabase.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-constexpr UINT IDS_COM_ERROR = 15608;
-constexpr UINT IDS_GROSS_MARGIN = 274;
-constexpr UINT IDS_ECONOMIC_SUMMARY = 572;
-constexpr UINT IDS_ECONOMIC_HEADING = 592;
 
 // The rows of one table of the solution, columns found by name.
 class CPrRows

@@ -7,6 +7,7 @@
 // is the rest of the line from a fixed column. Reading ends at the first line
 // where no record of the grammar fits; a line that is not the end of the file
 // is then named with its number in the report messages.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
@@ -21,16 +22,6 @@
 
 namespace
 {
-constexpr UINT IDS_NO_TANKS_FOR_SCREEN = 368;
-constexpr UINT IDS_INVALID_TIME_SLICE = 422;
-constexpr UINT IDS_INVALID_THROUGHPUT = 423;
-constexpr UINT IDS_INVALID_J_VARIABLE = 424;
-constexpr UINT IDS_INVALID_TANK_FEED = 425;
-constexpr UINT IDS_INVALID_TANK_PRODUCT = 426;
-constexpr UINT IDS_INVALID_FEED_VECTOR = 427;
-constexpr UINT IDS_INVALID_PRODUCT_VECTOR = 428;
-constexpr UINT IDS_INVALID_TANK = 429;
-constexpr UINT IDS_MODEL_TXT_NOT_FOUND = 62142;
 
 // The lines of the file as a 132-character line buffer reads them: at most
 // 131 characters each (a longer line goes on as the next), trailing white

@@ -1,8 +1,8 @@
 // SEQUENCE in its TimeSlice layout (the unit operations the scheduler lays
 // on the time axis) and TNK2TNK (the tank transfer lines, with the shipments
 // that leave by them).
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
 #include "app/core/QUOR32App.h"

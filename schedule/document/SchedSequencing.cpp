@@ -1,9 +1,9 @@
 // Batch sequencing: the sorted unit list of every scheduled period and, in
 // its exhaustive form, every distinct order of a unit's movable batches
 // scored with the period evaluation, the best one kept.
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
-#include "schedule/document/SchedStrings.h"
 #include "schedule/document/SchedTableFrame.h"
 
 #include "app/core/StatusDisplay.h"

@@ -17,8 +17,6 @@
 
 namespace
 {
-constexpr UINT IDS_SOLUTION_HEADER_DAMAGED = 282;
-constexpr UINT IDS_DEPOOLING_PENALTY_ACTIVE = 575;
 constexpr double kNegligible = 0.001;
 
 bool StartsWith(const CString& s, const char* prefix)

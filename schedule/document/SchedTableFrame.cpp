@@ -3,7 +3,7 @@
 #include "app/core/QUOR32App.h"
 #include "app/core/StatusDisplay.h"
 #include "model/QuorModelFile.h"
-#include "schedule/document/SchedStrings.h"
+#include "resources/StringIds.h"
 #include "tables/TableSourceList.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -44,15 +44,15 @@ Status Check(const CQuorIoTable& table, const char* pszTable, bool bAbsentIsErro
     case 1:
         if (bAbsentIsError)
         {
-            ShowWarningFormat1(IDS_SX_TABLE_NOT_OPEN, pszTable);
+            ShowWarningFormat1(IDS_TABLE_NOT_OPENED, pszTable);
             return Status::Failed;
         }
         return Status::Absent;
-    case 2: ShowWarningWithDetail(IDS_SX_TABLE_UNREADABLE, table.sourceName, table.sheetName); return Status::Failed;
-    case 4: ShowWarningId(IDS_SX_TABLE_INTERNAL_ERROR); return Status::Failed;
-    case 21:
-        ShowWarningWithDetail(IDS_SX_TABLE_MIXED_ROWNAMES, table.sourceName, table.sheetName);
+    case 2:
+        ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, table.sourceName, table.sheetName);
         return Status::Failed;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return Status::Failed;
+    case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, table.sourceName, table.sheetName); return Status::Failed;
     default: return Status::Read;
     }
 }
@@ -66,7 +66,7 @@ CString SourceText(const CQuorIoTable& table)
 
 BOOL MissingColumn(const CQuorIoTable& table, const char* pszColumn)
 {
-    return ShowWarningFormat2(IDS_SX_REQUIRED_COLUMN_MISSING, pszColumn, SourceText(table));
+    return ShowWarningFormat2(IDS_COLUMN_MISSING_IN_TABLE, pszColumn, SourceText(table));
 }
 
 void AddText(CSX_Table& table, int nRow, LPCTSTR pszColumn, const CString& value)

@@ -5,6 +5,7 @@
 // these and repaints as the answer says.
 #pragma once
 
+#include "resources/StringIds.h"
 #include "schedule/document/SchedDrawing.h"
 
 #include "platform/afx/String.h"
@@ -26,11 +27,6 @@ enum SchedKey : UINT
     kSchedKeyF7 = 118,
     kSchedKeyF8 = 119,
 };
-
-// Status texts of the view.
-constexpr UINT IDS_SCHED_MOVE_TANK = 61906;
-constexpr UINT IDS_SCHED_MOVE_UNIT = 61907;
-constexpr UINT IDS_SCHED_READY = 61908;
 
 // What the view repaints after an event.
 enum class SchedRedraw

@@ -1,5 +1,6 @@
 #include "schedule/document/StructureModel.h"
 
+#include "resources/StringIds.h"
 #include "schedule/document/SchedTableFrame.h"
 #include "schedule/document/TransferLine.h"
 #include "tables/worksheet/WksFile.h"
@@ -15,14 +16,6 @@
 
 namespace
 {
-constexpr UINT IDS_TIMESLICE_NOT_IN_SEQUENCE = 211;
-constexpr UINT IDS_WRONG_J_VARIABLE = 372;
-constexpr UINT IDS_J_VARIABLE_NOT_IN_SEQUENCE = 373;
-constexpr UINT IDS_ROW_NOT_SEVEN = 308;
-constexpr UINT IDS_FEED_NOT_SEVEN = 309;
-constexpr UINT IDS_PRODUCT_NOT_SEVEN = 310;
-constexpr UINT IDS_ROW_NOT_WBAL_OR_VBAL = 311;
-constexpr UINT IDS_ROW_NOT_VBAL = 312;
 
 const char kEmpty[] = "(empty)";
 

@@ -1,5 +1,6 @@
 #include "smc/export/QuorSMCExport.h"
 
+#include "resources/StringIds.h"
 #include "smc/SmcStrings.h"
 
 #include "cases/AssembledCase.h"
@@ -28,10 +29,6 @@ std::unique_ptr<CQuorModelFile> MakeModel(const CString& strDirectory)
     pModel->m_settings.m_UseVenkMGOn.SetValue(1);
     return pModel;
 }
-
-constexpr UINT IDS_UNABLE_TO_RETRIEVE = 10262;
-constexpr UINT IDS_DATA_ASSISTANT_ERROR = 15026;
-constexpr UINT IDS_MIXED_ROWNAMES = 15289;
 
 bool IsFile(const CString& path)
 {
@@ -244,7 +241,7 @@ BOOL CQuorSMCExport::ReadSubmodelTable(CSmcFile& data, const CString& strName, B
     switch (table->GetReadStatus())
     {
     case 1: return ShowWarningFormat1(IDS_SMC_TABLE_NOT_OPENED, name);
-    case 2: return ShowWarningWithDetail(IDS_UNABLE_TO_RETRIEVE, name, source);
+    case 2: return ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, name, source);
     case 4: return ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
     case 21: return ShowWarningWithDetail(IDS_MIXED_ROWNAMES, name, source);
     default: break;

@@ -326,10 +326,10 @@ CResultSelectDialog::CResultSelectDialog(CSubmodCalcResultSelect& rules, QWidget
     auto* layout = new QVBoxLayout(this);
     const char* titles[4] = {"Select One Solution", "Select One Node", "Select One Case", "Select One Period"};
     const std::vector<std::vector<UINT>> headers = {
-        {IDS_SMC_SOLUTION_ID, IDS_SMC_DATE_TIME, IDS_SMC_DESCRIPTION},
+        {IDS_SMC_SOLUTION_ID, IDS_SMC_DATE_TIME, IDS_COL_DESCRIPTION},
         {IDS_SMC_NODE_ID, IDS_SMC_TAG, IDS_SMC_MODEL_NAME},
-        {IDS_SMC_CASE_ID, IDS_SMC_DESCRIPTION},
-        {IDS_SMC_PERIOD_ID, IDS_SMC_TAG, IDS_SMC_DESCRIPTION},
+        {IDS_SMC_CASE_ID, IDS_COL_DESCRIPTION},
+        {IDS_SMC_PERIOD_ID, IDS_SMC_TAG, IDS_COL_DESCRIPTION},
     };
     for (int kind = 0; kind < 4; ++kind)
     {

@@ -134,7 +134,7 @@ BOOL CSubmodelCalculatorGrid::Setup(int lines, int columns, BOOL wideRowColumn)
 void CSubmodelCalculatorGrid::BuildColumns(int columns, BOOL wideRowColumn)
 {
     InstallSmcStrings();
-    const CString yes = LoadResourceString(IDS_SMC_YES), no = LoadResourceString(IDS_SMC_NO);
+    const CString yes = LoadResourceString(IDS_YES), no = LoadResourceString(IDS_NO);
     AddColumn(CWizGridCol::FromResource(IDS_SMC_USE, WIZ_COL_YES_NO, std::max(yes.GetLength(), no.GetLength())));
     CWizGridCol balance = CWizGridCol::FromResource(IDS_SMC_BALANCE, WIZ_COL_NUMBER, 10);
     balance.SetDecimals(4);
@@ -226,7 +226,7 @@ int CSubmodelCalculatorView::ValueColumnsShown() const
 
 CString CSubmodelCalculatorView::UseText(bool use) const
 {
-    return LoadResourceString(use ? IDS_SMC_YES : IDS_SMC_NO);
+    return LoadResourceString(use ? IDS_YES : IDS_NO);
 }
 
 void CSubmodelCalculatorView::SetVisibleCounts(bool clampAtZero)

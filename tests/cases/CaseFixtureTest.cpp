@@ -238,18 +238,18 @@ TEST_F(CaseFixtureTest, CasesFromTheModelDatabase)
 
 TEST(AssayRecords, MovingEntriesAndBuildingSources)
 {
-    AssayDataEntry a;
+    AssayCellChange a;
     a.m_strText = "=A1";
     a.m_strRow = "R";
     a.m_strColumn = "C";
     a.m_dValue = 3;
-    AssayDataEntry b;
-    CopyAssayDataEntry(b, a);
+    AssayCellChange b;
+    CopyAssayCellChange(b, a);
     EXPECT_EQ(b.m_strText, "=A1");
     EXPECT_EQ(b.m_strRow, "R");
     EXPECT_TRUE(a.m_strText.empty());
     EXPECT_TRUE(a.m_strColumn.empty());
-    AssignAssayDataEntry(b, b);
+    AssignAssayCellChange(b, b);
     EXPECT_EQ(b.m_strColumn, "C");
 
     CTableFile source("Assays\\Crude.XLSX", true, COleDateTime());

@@ -166,6 +166,23 @@ TEST_F(SubmodelCalculatorViewTest, ShowsTheBlockSizedToTheScreenWithStateColours
     EXPECT_EQ(view.Data()->m_nVisibleColumns, 10);
 }
 
+// Each button's caption is its own text: the program's table keeps the first
+// text of a number, so a caption sharing a number with another message would
+// show that message.
+TEST_F(SubmodelCalculatorViewTest, ButtonsShowTheirOwnCaptions)
+{
+    Columns({{"SCD1AAA", 10}});
+    Row("ECD1AAA", true, {{"SCD1AAA", 1}});
+    CSubmodelCalculatorView& view = Open();
+    const char* const captions[SMC_BUTTON_COUNT] = {
+        "Resolve", "Import Solution", "Calc",   "Reset", "Reset Placeholder",
+        "Refresh", ">> Clipboard",    "Legend", "Help"};
+    for (int b = 0; b < SMC_BUTTON_COUNT; ++b)
+    {
+        EXPECT_EQ(LoadResourceString(view.Buttons()[b].captionId), captions[b]) << "button " << b;
+    }
+}
+
 TEST_F(SubmodelCalculatorViewTest, TypedValuesMoveStatesByTheChangeRule)
 {
     Columns({{"A", 5}, {"B", 7}, {"C", NO}, {"RHS", NO}});

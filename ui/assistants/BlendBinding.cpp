@@ -1,6 +1,6 @@
 #include "ui/assistants/BlendBinding.h"
 
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -9,15 +9,6 @@
 
 namespace
 {
-constexpr UINT IDS_BLEND_SPEC_CODE_INVALID = 15055;
-constexpr UINT IDS_BLEND_SPEC_NEW_TEXT = 15054;
-constexpr UINT IDS_BLEND_CODE_BLANK = 15058;
-constexpr UINT IDS_BLEND_SPEC_CODE_BLANK = 15060;
-constexpr UINT IDS_BLEND_SPEC_VIEW_OPEN = 15224;
-constexpr UINT IDS_BLEND_STOCK_VIEW_OPEN = 15243;
-constexpr UINT IDS_BLEND_PROPERTY_VIEW_OPEN = 15244;
-constexpr UINT IDS_BLEND_STOCK_CODE_BLANK = 15251;
-constexpr UINT IDS_BLEND_SPEC_ON_FORMULA = 15404;
 
 enum
 {

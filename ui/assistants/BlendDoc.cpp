@@ -1,16 +1,10 @@
 #include "ui/assistants/BlendDoc.h"
 
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr UINT IDS_BLEND_SPEC_DUPLICATE = 15052;
-constexpr UINT IDS_BLEND_CODE_EXISTS = 15057;
-constexpr UINT IDS_BLEND_CODE_BLANK = 15058;
-} // namespace
 
 void ClearEditedValue(CNullableValue& value)
 {

@@ -6,15 +6,13 @@
 // Select Submodel) and the rules of blend and stock codes.
 #pragma once
 
+#include "resources/StringIds.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/wizard/CodeTextRecords.h"
 #include "ui/wizard/TaskWizards.h"
 #include "util/grid/WizGrid.h"
 
 #include <vector>
-
-constexpr UINT IDS_BLEND_FORMULA = 15227;       // "Formula"
-constexpr UINT IDS_BLEND_SPECIFICATION = 15228; // "Specification Blend"
 
 // An emptied field: no value, and changed when it had one.
 void ClearEditedValue(CNullableValue& value);

@@ -1,6 +1,6 @@
 #include "ui/assistants/BlendSubBindings.h"
 
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -10,14 +10,6 @@
 
 namespace
 {
-constexpr UINT IDS_BLEND_STOCK_NEW_TEXT = 15050;
-constexpr UINT IDS_BLEND_STOCK_SHARED = 15051;
-constexpr UINT IDS_BLEND_REPORT_WITH_LIMIT = 15053;
-constexpr UINT IDS_BLEND_PROPERTY_BLANK = 15059;
-constexpr UINT IDS_BLEND_STATIC_VALUE_BLANK = 15232;
-constexpr UINT IDS_BLEND_DESIGNATION_BLANK = 15250;
-constexpr UINT IDS_BLEND_STOCK_CODE_BLANK = 15251;
-constexpr UINT IDS_BLEND_FORMULA_VALUE_BLANK = 15252;
 const char* const kBlnProp = "BLNPROP";
 
 enum

@@ -1,6 +1,6 @@
 #include "ui/assistants/GlobalDemandCodes.h"
 
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/wizard/TaskWizards.h"
 
 #include <unordered_map>

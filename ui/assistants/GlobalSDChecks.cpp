@@ -1,6 +1,6 @@
 #include "ui/assistants/GlobalSDChecks.h"
 
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/assistants/GlobalSDBinding.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -133,8 +133,7 @@ BOOL CGlobalCheckReporter::Tell(const CString& strText)
         ShowWarning(strText);
         return FALSE;
     }
-    return AskYesNo(strText + LoadResourceString(IDS_ASSIST_SAVE_ANYWAY), LoadResourceString(IDS_ASSIST_ERROR)) ==
-           IDYES;
+    return AskYesNo(strText + LoadResourceString(IDS_ASSIST_SAVE_ANYWAY), LoadResourceString(IDS_ERROR)) == IDYES;
 }
 
 BOOL VerifyGlobalSupply(const CGlobalSDWizard& wizard, CGlobalCheckReporter& reporter)

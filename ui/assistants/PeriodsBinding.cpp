@@ -1,7 +1,7 @@
 #include "ui/assistants/PeriodsBinding.h"
 
 #include "model/QuorModelFile.h"
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/wizard/WizardOptions.h"
 #include "ui/wizard/WriterCells.h"
 #include "util/MessageBoxes.h"

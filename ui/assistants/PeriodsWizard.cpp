@@ -1,9 +1,8 @@
 #include "ui/assistants/PeriodsWizard.h"
 
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "ui/assistants/AssistantCatalogue.h"
-#include "ui/assistants/AssistantStrings.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 

@@ -1,5 +1,6 @@
 #include "ui/assistants/RecursionPoolForm.h"
 
+#include "resources/StringIds.h"
 #include "ui/assistants/RecursionBinding.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -8,16 +9,6 @@
 
 namespace
 {
-constexpr UINT IDS_POOL_SUBMODEL_INVALID = 15263;
-constexpr UINT IDS_POOL_RBAL_EXISTS = 15264;
-constexpr UINT IDS_POOL_BALANCE_EXISTS = 15265;
-constexpr UINT IDS_POOL_NO_STREAM = 15266;
-constexpr UINT IDS_POOL_NO_PROPERTY = 15267;
-constexpr UINT IDS_POOL_EXISTING_SUBMODEL = 15268;
-constexpr UINT IDS_POOL_CODE_INVALID = 15269;
-constexpr UINT IDS_POOL_SUBMODEL_TEXT = 15270;
-constexpr UINT IDS_POOL_COLUMN_EXISTS = 15274;
-constexpr UINT IDS_POOL_BALANCE_ROW_USED = 15275;
 constexpr int kStreamEntryWidth = 5;
 
 void AddValueNames(const CRowCol& row, std::vector<CString>& names)

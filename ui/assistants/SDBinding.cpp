@@ -1,6 +1,6 @@
 #include "ui/assistants/SDBinding.h"
 
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"

@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr UINT IDS_SUBMOD_CODE_MISSING = 15335;
-constexpr UINT IDS_SUBMOD_CODE_INVALID = 15336;
 
 void Beep()
 {

@@ -6,8 +6,8 @@
 #include "platform/os/Path.h"
 #include "platform/os/Shell.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "tables/Excel5Tbl.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
@@ -103,7 +103,7 @@ BOOL CQuorWizard::ShowTableWarning(UINT nID, const CString& strText, const CStri
 
 BOOL CQuorWizard::ShowColumnMissing(const CString& strColumn, const CString& strText, const CString& strSource)
 {
-    CString text = LoadResourceString(IDS_WIZ_COLUMN_MISSING) + " [" + strColumn + "]\n\n" + strText;
+    CString text = LoadResourceString(IDS_REQUIRED_COLUMN_MISSING) + " [" + strColumn + "]\n\n" + strText;
     if (!strSource.IsEmpty())
         text += "[" + strSource + "]";
     return ShowWarning(text);

@@ -6,11 +6,11 @@
 #include "platform/os/Path.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/TableReadHelpers.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTable(const CString& strTable, BOOL bReferenceOnly, BOOL& bFound,
@@ -51,7 +51,7 @@ std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTableStatus(const CString& strTab
             if (!workbook.Open(resolved))
             {
                 bFailed = TRUE;
-                ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, resolved + "\n" + workbook.GetErrorMessage() + "\n\n",
+                ShowTableWarning(IDS_EXISTING_TABLE_UNREADABLE, resolved + "\n" + workbook.GetErrorMessage() + "\n\n",
                                  part.IsEmpty() ? strTable : part);
                 return nullptr;
             }
@@ -61,15 +61,15 @@ std::unique_ptr<CQuorIoTable> CQuorWizard::OpenTableStatus(const CString& strTab
     }
     case 2:
         bFailed = TRUE;
-        ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, table->sourceName, table->sheetName);
+        ShowTableWarning(IDS_EXISTING_TABLE_UNREADABLE, table->sourceName, table->sheetName);
         return nullptr;
     case 4:
         bFailed = TRUE;
-        ShowWarningId(IDS_WIZ_INTERNAL_ERROR);
+        ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
         return nullptr;
     case 21:
         bFailed = TRUE;
-        ShowTableWarning(IDS_WIZ_MIXED_ROWNAMES, table->sourceName, table->sheetName);
+        ShowTableWarning(IDS_MIXED_ROWNAMES, table->sourceName, table->sheetName);
         return nullptr;
     default: break;
     }
@@ -80,7 +80,7 @@ BOOL CQuorWizard::CheckTableColumns(const CQuorIoTable& table)
 {
     if (table.GetColumnCount() > 1)
         return TRUE;
-    return ShowTableWarning(IDS_WIZ_NO_COLUMNS, table.sourceName, table.sheetName);
+    return ShowTableWarning(IDS_NO_COLUMNS_DETECTED, table.sourceName, table.sheetName);
 }
 
 void CQuorWizard::NoteTableAccess(const CQuorIoTable& table, BOOL bReferenceOnly)

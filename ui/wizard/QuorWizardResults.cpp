@@ -7,11 +7,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "results/sqlstore/ConnectWrapper.h"
 #include "tables/IoTable.h"
 #include "tables/IoTableDescription.h"
 #include "ui/wizard/QuorWizard.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 #include <cmath>
@@ -144,8 +144,8 @@ std::unique_ptr<CIoTable> CQuorWizard::OpenResultsTable(CDatabase* pDatabase, co
     switch (table->GetReadStatus())
     {
     case 1: return nullptr;
-    case 2: ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, strTable, CString()); return nullptr;
-    case 4: ShowWarningId(IDS_WIZ_INTERNAL_ERROR); return nullptr;
+    case 2: ShowTableWarning(IDS_EXISTING_TABLE_UNREADABLE, strTable, CString()); return nullptr;
+    case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); return nullptr;
     default: return table;
     }
 }

@@ -2,10 +2,10 @@
 // the blend properties, the property guesses, the crude and assay tables)
 // and of the local models' GROUPS.
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "tables/QuorIoTable.h"
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/TableReadHelpers.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"
@@ -216,7 +216,7 @@ BOOL CQuorWizard::ReadAssayTables(BOOL bReferenceOnly)
         if (bFailed)
             return FALSE;
         if (!bFound)
-            return ShowWarning(LoadResourceString(IDS_WIZ_RETRIEVE_FAILED) + "\n\n" + name);
+            return ShowWarning(LoadResourceString(IDS_EXISTING_TABLE_UNREADABLE) + "\n\n" + name);
         if (!CheckTableColumns(*table))
             return FALSE;
         NoteTableAccess(*table, bReferenceOnly);

@@ -10,11 +10,11 @@
 #include "model/QuorModelFileTable.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "tables/Excel5Tbl.h"
 #include "tables/TableText.h"
 #include "tables/FormulaRecalculation.h"
 #include "ui/wizard/QuorWizard.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
@@ -25,7 +25,6 @@ namespace
 // The longest text a workbook cell holds, and the longest sheet name.
 constexpr int kMaxCellText = 32767;
 constexpr int kMaxSheetName = 31;
-constexpr UINT IDS_TBL_NOTHING_TO_DELETE_ID = 10061;
 
 CString CellText(const CIoCell* cell)
 {
@@ -175,7 +174,7 @@ int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, 
                 sheetRows.AddRow(r);
         }
         if (sheetRows.GetSize() == 0)
-            ShowWarningId(IDS_TBL_NOTHING_TO_DELETE_ID);
+            ShowWarningId(IDS_TBL_NOTHING_TO_DELETE);
         else if (!m_pTable->RemoveRows(sheetRows, m_pOptions->RemoveRowMethod))
             return fail(WIZ_UPDATE_ROWS_FAILED);
         bRowsMoved = sheetRows.GetSize() > 0 && m_pOptions->RemoveRowMethod != WIZ_REMOVE_COMMENT;

@@ -4,8 +4,8 @@
 // average rows) and its first property estimates in PGUESS, in a
 // continuation table when PGUESS would have more than 248 property columns.
 // Everything made here is marked changed, so the writers add it.
+#include "resources/StringIds.h"
 #include "ui/wizard/RecursionWizard.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "ui/wizard/RecursionWizard.h"
 
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "tables/QuorIoTable.h"
 #include "ui/wizard/TableReadHelpers.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 using namespace wizardread;

@@ -1,10 +1,10 @@
 #include "ui/wizard/StreamWizard.h"
 
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "ui/wizard/TableReadHelpers.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "resources/StringIds.h"
 #include "tables/IoTable.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "ui/wizard/TableReadHelpers.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 
@@ -153,9 +153,9 @@ BOOL CGlobalSDWizard::ReadLocalTables(BOOL bBuy)
                 continue;
             return ShowTableWarning(bBuy ? IDS_WIZ_LOCAL_BUY_MISSING : IDS_WIZ_LOCAL_SELL_MISSING, table.sourceName,
                                     table.sheetName);
-        case 2: return ShowTableWarning(IDS_WIZ_RETRIEVE_FAILED, table.sourceName, table.sheetName);
-        case 4: return ShowWarningId(IDS_WIZ_INTERNAL_ERROR);
-        case 21: return ShowTableWarning(IDS_WIZ_MIXED_ROWNAMES, table.sourceName, table.sheetName);
+        case 2: return ShowTableWarning(IDS_EXISTING_TABLE_UNREADABLE, table.sourceName, table.sheetName);
+        case 4: return ShowWarningId(IDS_DATA_ASSISTANT_ERROR);
+        case 21: return ShowTableWarning(IDS_MIXED_ROWNAMES, table.sourceName, table.sheetName);
         default: break;
         }
         const int rowNames = ColumnIndex(table, "ROWNAMES");

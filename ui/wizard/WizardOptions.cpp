@@ -1,7 +1,7 @@
 #include "ui/wizard/WizardOptions.h"
 
 #include "platform/os/Path.h"
-#include "ui/wizard/WizardStrings.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/RegistryHelpers.h"
 

@@ -1,7 +1,7 @@
 #include "ui/wizard/WizardSetupPages.h"
 
+#include "resources/StringIds.h"
 #include "ui/wizard/QuorWizard.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 
 #include <cstdlib>

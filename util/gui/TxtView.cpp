@@ -29,7 +29,6 @@
 
 namespace
 {
-constexpr UINT IDS_TXT_CLIPBOARD_FAILED = 7069; // "Open of Clipboard Failed"
 
 struct TextViewSettings
 {

@@ -3,10 +3,10 @@
 // Streams window's lines, ticks, search, text updates and printed page, and
 // the global supply and demand operations, checks and new codes, and the
 // Crudes window's chain of units, crudes and purchases.
+#include "resources/StringIds.h"
 #include "tests/ui/wizard/WizardTestModel.h"
 #include "ui/assistants/InfeasibilitiesContent.h"
 #include "ui/assistants/StreamsContent.h"
-#include "ui/assistants/AssistantStrings.h"
 #include "ui/assistants/CrudesBinding.h"
 #include "ui/assistants/GlobalDemandCodes.h"
 #include "ui/assistants/GlobalSDBinding.h"

@@ -2,7 +2,7 @@
 
 #include "platform/gui/HelpRoute.h"
 #include "platform/gui/QtText.h"
-#include "ui/assistants/AssistantStrings.h"
+#include "resources/StringIds.h"
 #include "ui/assistants/GlobalDemandCodes.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"

@@ -2,11 +2,10 @@
 
 #include "platform/gui/HelpRoute.h"
 #include "platform/gui/QtText.h"
+#include "resources/StringIds.h"
 #include "ui/assistants/AnalysisDocuments.h"
-#include "ui/assistants/AssistantStrings.h"
 #include "ui/assistants/GlobalSDChecks.h"
 #include "ui/assistants/gui/GlobalSDDialogs.h"
-#include "ui/wizard/WizardStrings.h"
 #include "util/MessageBoxes.h"
 #include "util/gui/WizGridView.h"
 
