@@ -1,4 +1,4 @@
-#include "app/core/AnalysisPrograms.h"
+#include "appcore/AnalysisPrograms.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/core/CaseResultsExport.h"
+#include "appcore/CaseResultsExport.h"
 
 CString FormatResultsNotStoredMessage()
 {

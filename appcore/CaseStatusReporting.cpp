@@ -1,9 +1,9 @@
-#include "app/core/CaseStatusReporting.h"
+#include "appcore/CaseStatusReporting.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunRecords.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunRecords.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/ClipboardText.h"
+#include "appcore/ClipboardText.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The clipboard's text, shared by the commands that hand text to other
 // programs or take their answer from it. Headless, a buffer of this process
 // stands in for the clipboard; the desktop program installs the system
-// clipboard (platform/gui).
+// clipboard (gui/framework).
 #pragma once
 
 #include "platform/afx/String.h"

@@ -1,4 +1,4 @@
-#include "app/core/CommandLineInfo.h"
+#include "appcore/CommandLineInfo.h"
 
 #include <strings.h>
 

@@ -1,6 +1,6 @@
-#include "app/core/CrudeDistillationModel.h"
+#include "appcore/CrudeDistillationModel.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "app/core/EventPump.h"
+#include "appcore/EventPump.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 
 std::atomic<bool> CHeadlessEventPump::s_stopFromOutside{false};
 

@@ -1,6 +1,6 @@
-#include "app/core/ExternalModels.h"
+#include "appcore/ExternalModels.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 const char kExternalModelEngineName[] = "The equation-oriented engine";
 

@@ -1,6 +1,6 @@
-#include "app/core/InputImage.h"
+#include "appcore/InputImage.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

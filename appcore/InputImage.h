@@ -1,7 +1,7 @@
 // The input image: a workbook copy of every input table as a run read it.
 #pragma once
 
-#include "app/core/ResultsTable.h"
+#include "appcore/ResultsTable.h"
 
 class IInputImage
 {

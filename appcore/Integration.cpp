@@ -1,7 +1,7 @@
-#include "app/core/Integration.h"
+#include "appcore/Integration.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
 namespace

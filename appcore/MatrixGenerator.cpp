@@ -1,10 +1,10 @@
-#include "app/core/MatrixGenerator.h"
+#include "appcore/MatrixGenerator.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/EventPump.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/StatusDisplay.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "app/core/ModelDatabase.h"
+#include "appcore/ModelDatabase.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The model database: models whose input is kept in a database instead of workbooks.
 #pragma once
 
-#include "app/core/ResultsTable.h"
+#include "appcore/ResultsTable.h"
 #include "formats/engine/TableRequest.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
-#include "app/core/ModelExecution.h"
+#include "appcore/ModelExecution.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

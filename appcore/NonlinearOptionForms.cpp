@@ -1,4 +1,4 @@
-#include "app/core/NonlinearOptionForms.h"
+#include "appcore/NonlinearOptionForms.h"
 
 namespace
 {

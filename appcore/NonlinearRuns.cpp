@@ -1,6 +1,6 @@
-#include "app/core/NonlinearRuns.h"
+#include "appcore/NonlinearRuns.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

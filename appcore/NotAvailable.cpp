@@ -1,6 +1,6 @@
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
 CString FormatNotAvailable(const char* service, const char* operation)
 {

@@ -1,4 +1,4 @@
-#include "app/core/ProgramInstances.h"
+#include "appcore/ProgramInstances.h"
 
 #include "platform/os/SettingsStore.h"
 

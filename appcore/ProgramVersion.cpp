@@ -1,6 +1,6 @@
-#include "app/core/ProgramVersion.h"
+#include "appcore/ProgramVersion.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/core/ProgramWideObjects.h"
+#include "appcore/ProgramWideObjects.h"
 
 const char* const kDefaultDatabaseKindText = "Access";
 const char* const kDefaultAccessFormatText = "Access 2000/2003 (9.0/11.0)";

@@ -1,8 +1,8 @@
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 
-#include "app/core/FrameNotifications.h"
-#include "app/core/ProgramInstances.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/ProgramInstances.h"
+#include "appcore/Services.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
 

@@ -1,9 +1,9 @@
 // The application object: the program's working state, held once as theApp.
 #pragma once
 
-#include "app/core/RecentFileList.h"
-#include "app/core/RunRecords.h"
-#include "app/core/UserToolList.h"
+#include "appcore/RecentFileList.h"
+#include "appcore/RunRecords.h"
+#include "appcore/UserToolList.h"
 #include "platform/afx/Array.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/PtrArray.h"
@@ -64,7 +64,7 @@ public:
     // TRUE when c occurs in the zero-terminated text; FALSE for a null text.
     static bool ContainsChar(const char* text, char c);
 
-    // The numbers of m_strVersion (app/core/ProgramVersion.h).
+    // The numbers of m_strVersion (appcore/ProgramVersion.h).
     int GetVersionMajor() const;
     int GetVersionMinor() const;
     int GetVersionBuild() const;
@@ -114,7 +114,7 @@ public:
     bool m_bGenerationDone = false;
     bool m_bMatrixGeneratorModelLoaded = false;
     bool m_bCloseModelRequested = false;
-    // The analysis under way (AnalysisMode of app/core/SolutionAnalyses.h):
+    // The analysis under way (AnalysisMode of appcore/SolutionAnalyses.h):
     // 0 none, 1 parametric, 2 goal programming, 3 ranging, 4 basket reduction.
     int m_nAnalysisMode = 0;
     // The analysis maps, from a name to a value (1e30: no value): the ranging
@@ -423,7 +423,7 @@ public:
     // could not be created (message 733 shown; the earlier ones stay).
     BOOL GenerateGlobalModelTables();
 
-    // ---- Multiple model execution (defined in app/commands) ----
+    // ---- Multiple model execution (defined in ui/commands) ----
     // What the dialog "Multiple Model Execution" chose last, kept for the
     // life of the process: the model folders in list order, "Run Cases" and
     // "Run Cleanup after each model has finished executing".

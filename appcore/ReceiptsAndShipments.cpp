@@ -1,7 +1,7 @@
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/ReceiptsAndShipments.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/Services.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/Services.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/core/RecentFileList.h"
+#include "appcore/RecentFileList.h"
 
 #include "platform/os/AppProfile.h"
 

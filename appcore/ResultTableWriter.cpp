@@ -1,7 +1,7 @@
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 
 ResultTableHandle CUnavailableResultTableWriter::OpenTable(const CString& table, const CString& /*model*/,
                                                            int /*openMode*/, int* /*alreadyOpen*/)

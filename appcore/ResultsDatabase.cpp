@@ -1,6 +1,6 @@
-#include "app/core/ResultsDatabase.h"
+#include "appcore/ResultsDatabase.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The results database: writing result tables, reading stored results, maintenance.
 #pragma once
 
-#include "app/core/ResultsTable.h"
+#include "appcore/ResultsTable.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "app/core/ResultsTable.h"
+#include "appcore/ResultsTable.h"
 
 int CResultsTable::FindColumn(const char* name) const
 {

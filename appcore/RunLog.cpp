@@ -1,9 +1,9 @@
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
-#include "app/core/CaseStatusReporting.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/CaseStatusReporting.h"
+#include "appcore/QUOR32App.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"

@@ -1,4 +1,4 @@
-#include "app/core/ScheduleChecks.h"
+#include "appcore/ScheduleChecks.h"
 
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"

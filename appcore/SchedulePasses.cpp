@@ -1,8 +1,8 @@
-#include "app/core/SchedulePasses.h"
+#include "appcore/SchedulePasses.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/ScheduleResultLists.h"
+#include "appcore/ScheduleResultLists.h"
 
 CScheduleResultLists& GetScheduleResultLists()
 {

@@ -1,6 +1,6 @@
-#include "app/core/SchedulingBatchLibrary.h"
+#include "appcore/SchedulingBatchLibrary.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
 #include <atomic>
 #include <mutex>

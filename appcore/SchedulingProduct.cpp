@@ -1,8 +1,8 @@
-#include "app/core/SchedulingProduct.h"
+#include "appcore/SchedulingProduct.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/SchedulingTableWriter.h"
-#include "app/core/Services.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/SchedulingTableWriter.h"
+#include "appcore/Services.h"
 
 SchedulingProductStep CUnavailableSchedulingProduct::ReadTable(const CString& /*processName*/, const CString& tableName,
                                                                SchedulingProductTable& /*table*/, CString& error)

@@ -1,6 +1,6 @@
-#include "app/core/SchedulingTableWriter.h"
+#include "appcore/SchedulingTableWriter.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // run message of severity 2 naming the table.
 #pragma once
 
-#include "app/core/SchedulingProduct.h"
+#include "appcore/SchedulingProduct.h"
 #include "platform/afx/String.h"
 
 #include <functional>

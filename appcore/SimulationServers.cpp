@@ -1,7 +1,7 @@
-#include "app/core/SimulationServers.h"
+#include "appcore/SimulationServers.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/RunLog.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/RunLog.h"
 
 namespace
 {

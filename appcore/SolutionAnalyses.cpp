@@ -1,7 +1,7 @@
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/SolutionAnalyses.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
 #include "platform/afx/Exception.h"
 #include "resources/CommandIds.h"
 

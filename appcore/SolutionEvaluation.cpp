@@ -1,4 +1,4 @@
-#include "app/core/SolutionEvaluation.h"
+#include "appcore/SolutionEvaluation.h"
 
 namespace
 {

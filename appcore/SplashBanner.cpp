@@ -1,4 +1,4 @@
-#include "app/core/SplashBanner.h"
+#include "appcore/SplashBanner.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "app/core/StatusDisplay.h"
+#include "appcore/StatusDisplay.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 
 void CHeadlessStatusDisplay::SetStatusText(const CString& text)
 {

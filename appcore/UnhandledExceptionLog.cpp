@@ -1,4 +1,4 @@
-#include "app/core/UnhandledExceptionLog.h"
+#include "appcore/UnhandledExceptionLog.h"
 
 #include "platform/os/Path.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/UserToolList.h"
+#include "appcore/UserToolList.h"
 
 #include "platform/os/AppProfile.h"
 

@@ -1,6 +1,6 @@
 #include "cases/CaseAssembly.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseStrings.h"
 #include "model/QuorModelFile.h"
 

@@ -1,8 +1,8 @@
 #include "cases/CaseDatabase.h"
 
-#include "app/core/ModelDatabase.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ModelDatabase.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "cases/CaseTableReader.h"
 #include "model/QuorModelFile.h"
 #include "util/MessageBoxes.h"

@@ -1,6 +1,6 @@
 #include "cases/CaseState.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/ScenarioExecutionLogic.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"

@@ -1,6 +1,6 @@
 #include "cases/CaseTableReader.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseChecks.h"
 #include "cases/CaseDatabase.h"
 #include "cases/CaseStrings.h"

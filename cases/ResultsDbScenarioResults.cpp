@@ -1,8 +1,8 @@
 #include "cases/ResultsDbScenarioResults.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/ResultsDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/Services.h"
 #include "cases/ScenarioExecutionLogic.h"
 
 #include <charconv>

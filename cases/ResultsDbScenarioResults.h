@@ -1,4 +1,4 @@
-// Stored case results read from the results database of app/core for the
+// Stored case results read from the results database of appcore for the
 // scenario conditions, the results source the conditions use by default, and
 // the evaluation of one condition over that source.
 #pragma once

@@ -113,7 +113,7 @@ endfunction()
 
 # ---- The desktop window (Qt) ----
 #
-# QUOR_GUI (ON) builds the Qt half: platform/gui, app/gui, the quorwin program
+# QUOR_GUI (ON) builds the Qt half: gui/framework, app/gui, the quorwin program
 # and their tests. Only the three functions below link Qt. Every library made
 # by quor_library is headless: quor_check_headless_libraries(), called once
 # at the end of the top-level CMakeLists, fails the configuration when Qt is

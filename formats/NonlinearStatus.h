@@ -1,5 +1,5 @@
 // How a nonlinear solve of a case ended: one vocabulary from the SLP
-// solver's end (platform/slp maps its step codes onto it) through the solve
+// solver's end (lib/slp maps its step codes onto it) through the solve
 // driver and the nonlinear run to the case record, which turns it into the
 // run's case status. Shared here because the solver library, the driver
 // and the application core all speak it and sit on this folder.

@@ -1,4 +1,4 @@
-#include "engine/CaseBarChart.h"
+#include "host/CaseBarChart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/CaseBarChartDrawing.h"
+#include "host/CaseBarChartDrawing.h"
 
-#include "engine/ProgressBarDrawing.h"
+#include "host/ProgressBarDrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // metrics and the window paints the same list.
 #pragma once
 
-#include "engine/CaseBarChart.h"
+#include "host/CaseBarChart.h"
 #include "platform/uicore/DisplayList.h"
 #include "platform/uicore/TextMetrics.h"
 

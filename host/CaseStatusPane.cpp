@@ -1,4 +1,4 @@
-#include "engine/CaseStatusPane.h"
+#include "host/CaseStatusPane.h"
 
 #include "resources/StringIds.h"
 #include "resources/StringTable.h"

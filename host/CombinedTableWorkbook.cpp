@@ -1,6 +1,6 @@
-#include "engine/CombinedTableWorkbook.h"
+#include "host/CombinedTableWorkbook.h"
 
-#include "engine/GeneratedTableStrings.h"
+#include "host/GeneratedTableStrings.h"
 #include "model/OpenModelSupport.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringTable.h"

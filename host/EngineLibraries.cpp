@@ -1,6 +1,6 @@
-#include "engine/EngineLibraries.h"
+#include "host/EngineLibraries.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"

@@ -1,8 +1,8 @@
-#include "engine/EngineMessages.h"
+#include "host/EngineMessages.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/ExpertPeriodFlags.h"
+#include "host/ExpertPeriodFlags.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "engine/GeneratedTableStrings.h"
+#include "host/GeneratedTableStrings.h"
 
 #include "resources/StringTable.h"
 

@@ -1,6 +1,6 @@
-#include "engine/HostCaseServices.h"
+#include "host/HostCaseServices.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "formats/FixedFields.h"

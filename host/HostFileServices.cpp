@@ -1,8 +1,8 @@
-#include "engine/HostFileServices.h"
+#include "host/HostFileServices.h"
 
 #include "platform/afx/Codepage.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"

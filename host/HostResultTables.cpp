@@ -1,8 +1,8 @@
-#include "engine/HostResultTables.h"
+#include "host/HostResultTables.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
+#include "appcore/RunLog.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/PropertyCalculation.h"

@@ -1,7 +1,7 @@
 // Host services through which the engine writes results tables (slots 58 to
 // 74, the handle field of slots 87 and 88) and copies a model's settings and
 // property formulas into the results database (slot 95). All go through the
-// installed results-table writer (app/core/ResultTableWriter.h); table
+// installed results-table writer (appcore/ResultTableWriter.h); table
 // handles are the writer's 32-bit ids.
 #pragma once
 

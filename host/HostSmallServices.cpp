@@ -1,9 +1,9 @@
-#include "engine/HostSmallServices.h"
+#include "host/HostSmallServices.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunRecords.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunRecords.h"
+#include "appcore/Services.h"
 #include "util/MessageBoxes.h"
 
 #include <cstring>

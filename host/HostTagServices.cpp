@@ -1,6 +1,6 @@
-#include "engine/HostTagServices.h"
+#include "host/HostTagServices.h"
 
-#include "engine/ExtendedTagNames.h"
+#include "host/ExtendedTagNames.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // The extended-tag texts of a table's row and column names for the engine
-// (slots 96 and 97), by the short-name conversions of engine/ExtendedTagNames.h
+// (slots 96 and 97), by the short-name conversions of host/ExtendedTagNames.h
 // (kind unknown, no crude-unit codes; mode is the crude-unit flag).
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "engine/KeptTableCells.h"
+#include "host/KeptTableCells.h"
 
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"

@@ -19,7 +19,7 @@
 // read nor written).
 #pragma once
 
-#include "engine/TableReadCache.h"
+#include "host/TableReadCache.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
 

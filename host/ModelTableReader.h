@@ -28,7 +28,7 @@ extern "C"
     // blank or empty for the main model), capacities and widths, the out-cells,
     // the buffers, the two 8-character error fields and the input-image flag.
     // Answers 0 when the table was delivered, else a result code of
-    // engine/TableBufferFill.h (121: delivered, but a value lay beyond +-1e30).
+    // host/TableBufferFill.h (121: delivered, but a value lay beyond +-1e30).
     int ReadModelTable(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
                        int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8, char* errorColumn8,

@@ -1,11 +1,11 @@
-#include "engine/ProgramStrings.h"
+#include "host/ProgramStrings.h"
 
 #include "cases/CaseStrings.h"
-#include "engine/CombinedTableWorkbook.h"
-#include "engine/GeneratedTableStrings.h"
-#include "engine/ServerPass.h"
-#include "engine/ShutdownTable.h"
-#include "engine/TableRequestStrings.h"
+#include "host/CombinedTableWorkbook.h"
+#include "host/GeneratedTableStrings.h"
+#include "host/ServerPass.h"
+#include "host/ShutdownTable.h"
+#include "host/TableRequestStrings.h"
 #include "model/ModelStrings.h"
 
 #include <mutex>

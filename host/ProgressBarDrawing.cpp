@@ -1,4 +1,4 @@
-#include "engine/ProgressBarDrawing.h"
+#include "host/ProgressBarDrawing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // the top to the dark one at the bottom, and the fraction as a percentage.
 #pragma once
 
-#include "engine/CaseStatusPane.h"
+#include "host/CaseStatusPane.h"
 #include "platform/uicore/DisplayList.h"
 
 // nearest(x): the integer part of x + 0.5.

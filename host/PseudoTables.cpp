@@ -1,6 +1,6 @@
-#include "engine/PseudoTables.h"
+#include "host/PseudoTables.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 

@@ -1,4 +1,4 @@
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
 BOOL CQUOR32App::SetModelTitle(const CString& title)

@@ -3,11 +3,11 @@
 // periods as average daily quantities, with quantity-weighted costs or
 // prices, the tank split of the receipts and the crude mixes. The table
 // reader attaches the workbooks as sources of BUY, CRDMIX and SELL.
-#include "app/core/QUOR32App.h"
-#include "app/core/ReceiptsAndShipments.h"
-#include "app/core/RunLog.h"
-#include "engine/GeneratedTableStrings.h"
-#include "engine/PseudoTables.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ReceiptsAndShipments.h"
+#include "appcore/RunLog.h"
+#include "host/GeneratedTableStrings.h"
+#include "host/PseudoTables.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"

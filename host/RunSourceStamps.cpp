@@ -1,6 +1,6 @@
-#include "engine/RunSourceStamps.h"
+#include "host/RunSourceStamps.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
 #include <algorithm>
 

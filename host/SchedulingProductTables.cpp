@@ -2,12 +2,12 @@
 // requested table is read through the scheduling-product connection and
 // written into a workbook of the model folder in the standard table layout;
 // the workbook becomes one more source of the table.
-#include "app/core/RunLog.h"
-#include "app/core/SchedulingProduct.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
-#include "engine/GeneratedTableStrings.h"
-#include "engine/PseudoTables.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulingProduct.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
+#include "host/GeneratedTableStrings.h"
+#include "host/PseudoTables.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,6 +1,6 @@
-#include "engine/ServerWorkbooks.h"
+#include "host/ServerWorkbooks.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 #include "model/Server.h"
 
 namespace

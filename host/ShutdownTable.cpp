@@ -1,8 +1,8 @@
-#include "engine/ShutdownTable.h"
+#include "host/ShutdownTable.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "engine/PseudoTables.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "host/PseudoTables.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"

@@ -1,4 +1,4 @@
-#include "engine/SimulatorFile.h"
+#include "host/SimulatorFile.h"
 
 #include "formats/FixedFields.h"
 #include "platform/afx/File.h"

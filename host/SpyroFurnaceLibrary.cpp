@@ -1,6 +1,6 @@
-#include "engine/SpyroFurnaceLibrary.h"
+#include "host/SpyroFurnaceLibrary.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine/TableReadCache.h"
+#include "host/TableReadCache.h"
 
 #include <algorithm>
 #include <cstring>

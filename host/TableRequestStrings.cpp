@@ -1,4 +1,4 @@
-#include "engine/TableRequestStrings.h"
+#include "host/TableRequestStrings.h"
 
 #include "resources/StringTable.h"
 

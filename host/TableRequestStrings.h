@@ -1,4 +1,4 @@
-// Message texts of the table request, added to the string table at start-up (engine/ProgramStrings.h).
+// Message texts of the table request, added to the string table at start-up (host/ProgramStrings.h).
 #pragma once
 
 #include "platform/afx/Types.h"

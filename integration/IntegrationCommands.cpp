@@ -5,9 +5,9 @@
 #include "integration/assay/AssayLibraryCollection.h"
 #include "integration/assay/AssayManager.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "model/AppRunServices.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"

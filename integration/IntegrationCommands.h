@@ -5,7 +5,7 @@
 // say so in a message and the run log, and write nothing.
 #pragma once
 
-#include "app/core/Integration.h"
+#include "appcore/Integration.h"
 #include "platform/afx/String.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "management/ModelArchive.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "management/CleanupFiles.h"
 #include "management/ModelTableList.h"
 #include "model/ModelOpenLists.h"

@@ -1,7 +1,7 @@
 #include "management/ModelFolderUtilities.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "management/ManagementStrings.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"

@@ -1,6 +1,6 @@
 #include "management/ModelRestore.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "formats/ModelType.h"
 #include "management/ManagementStrings.h"
 #include "management/ModelFolderUtilities.h"

@@ -1,9 +1,9 @@
 // The application's Generate Global Model Tables: the open global model's
 // local models and periods, its table reader and the workbooks in its folder.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseState.h"
-#include "engine/ModelTableReader.h"
+#include "host/ModelTableReader.h"
 #include "formats/FixedFields.h"
 #include "management/GlobalModelTables.h"
 #include "model/ModelOpenLists.h"

@@ -1,6 +1,6 @@
-#include "solvers/matrix/EditBoundsFiles.h"
+#include "matrixtools/EditBoundsFiles.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/Negligible.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"

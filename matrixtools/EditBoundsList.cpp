@@ -1,4 +1,4 @@
-#include "solvers/matrix/EditBoundsList.h"
+#include "matrixtools/EditBoundsList.h"
 
 #include "tables/Wildcard.h"
 #include "util/MessageBoxes.h"

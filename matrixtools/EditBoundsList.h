@@ -8,7 +8,7 @@
 // EditBoundsFiles.h.
 #pragma once
 
-#include "solvers/matrix/EditBoundsFiles.h"
+#include "matrixtools/EditBoundsFiles.h"
 
 #include <functional>
 #include <optional>

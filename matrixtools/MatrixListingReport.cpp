@@ -1,6 +1,6 @@
-#include "solvers/matrix/MatrixListingReport.h"
+#include "matrixtools/MatrixListingReport.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseStrings.h"
 #include "platform/os/Path.h"
 #include "reports/ReportText.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "reports/HtmlReport.h"
-#include "solvers/matrix/MpsParser.h"
+#include "matrixtools/MpsParser.h"
 
 class CMatrixListingReport : public CHtmlReport
 {

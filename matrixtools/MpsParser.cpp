@@ -1,4 +1,4 @@
-#include "solvers/matrix/MpsParser.h"
+#include "matrixtools/MpsParser.h"
 
 #include "platform/os/Path.h"
 

@@ -1,7 +1,7 @@
 #include "model/AnalysisResultTables.h"
 
-#include "app/core/ResultsDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "util/ModelFolderFiles.h"
 

@@ -1,6 +1,6 @@
 #include "model/ApplicationModel.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
 namespace

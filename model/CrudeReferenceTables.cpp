@@ -1,9 +1,9 @@
 #include "model/CrudeReferenceTables.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"

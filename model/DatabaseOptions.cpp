@@ -1,6 +1,6 @@
 #include "model/DatabaseOptions.h"
 
-#include "app/core/ProgramVersion.h"
+#include "appcore/ProgramVersion.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 

@@ -1,7 +1,7 @@
 #include "model/ExternalModelWorksheet.h"
 
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "platform/workbook/SheetCells.h"

@@ -1,6 +1,6 @@
 // Updating an external model's block from a worksheet of parameters and
 // variables. The blocks live in the external-model engine, reached through
-// the external-models service of app/core.
+// the external-models service of appcore.
 #pragma once
 
 #include "platform/afx/String.h"

@@ -1,9 +1,9 @@
 #include "model/ModelDatabaseReads.h"
 
-#include "app/core/ModelDatabase.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ModelDatabase.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

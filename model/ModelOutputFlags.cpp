@@ -1,6 +1,6 @@
 #include "model/ModelOutputFlags.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/RunFiles.h"
 #include "util/FileUtils.h"
 #include "util/ModelFolderFiles.h"

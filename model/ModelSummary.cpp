@@ -2,7 +2,7 @@
 
 #include "model/ModelOpenFailure.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

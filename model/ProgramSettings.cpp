@@ -1,6 +1,6 @@
 #include "model/ProgramSettings.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
 #include "util/RegistryHelpers.h"

@@ -1,6 +1,6 @@
 // Conversion of an older model: quormodl.ini, the table list from the table
 // library, and the SETUP, RECURSE and DEDADI option tables.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/LegacyModelConversion.h"
 #include "model/ModelOpenLists.h"
@@ -11,7 +11,7 @@
 #include "tables/ModelTableLibrary.h"
 #include "tables/QuorIoTable.h"
 #include "tables/worksheet/WksFile.h"
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"

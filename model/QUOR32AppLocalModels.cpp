@@ -1,8 +1,8 @@
 // Local models of a global model, periods and submodel texts: what the model
 // trees rebuild every time they are filled.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
@@ -16,7 +16,7 @@
 #include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
 #include "tables/worksheet/WksFile.h"
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "resources/StringIds.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"

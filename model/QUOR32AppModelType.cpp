@@ -1,9 +1,9 @@
 // Changing the type of the current model: standard, periodic, global and
 // global periodic. The model is saved and opened again, so that periods,
 // local models and everything else that depends on the type are rebuilt.
-#include "app/core/FrameNotifications.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

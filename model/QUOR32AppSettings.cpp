@@ -1,7 +1,7 @@
 // The application's settings at start-up and exit: program options, recent
 // lists, print-preview pages, the text views' look, user tools and, at save,
 // the open model's files.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

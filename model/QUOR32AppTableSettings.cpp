@@ -1,4 +1,4 @@
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
 BOOL CQUOR32App::IsTableInSettingsList(const CString& tableName, const CQuorModelFile& model) const

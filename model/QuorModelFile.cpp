@@ -1,8 +1,8 @@
 #include "model/QuorModelFile.h"
 
 #include "formats/RunFiles.h"
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"

@@ -7,7 +7,7 @@
 // skipped.
 #pragma once
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringList.h"
 #include "platform/afx/Types.h"
@@ -69,5 +69,5 @@ public:
 };
 
 // The text colours of warnings and errors (GetWarningTextColor and its
-// siblings, app/core/RunLog.h) are stored with the program options as the six
+// siblings, appcore/RunLog.h) are stored with the program options as the six
 // byte values "RWarning" ... "BError".

@@ -1,4 +1,4 @@
-#include "model/database/GatheredTable.h"
+#include "modeldb/GatheredTable.h"
 
 int CGatheredTable::FindOrAddRow(const CString& key, const CString& text)
 {

@@ -1,7 +1,7 @@
-#include "model/database/GenericQueries.h"
+#include "modeldb/GenericQueries.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "tables/DatabaseSubmodel.h"
 

@@ -5,7 +5,7 @@
 // dialect with the model's MODELID bound.
 #pragma once
 
-#include "model/database/ModelDbSql.h"
+#include "modeldb/ModelDbSql.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // and the delivery into the engine's request.
 #pragma once
 
-#include "model/database/GatheredTable.h"
+#include "modeldb/GatheredTable.h"
 
 struct CModelDbReadContext;
 

@@ -6,8 +6,8 @@
 // stay open until the caller closes them.
 #pragma once
 
-#include "app/core/ModelDatabase.h"
-#include "model/database/ModelDbKeptResults.h"
+#include "appcore/ModelDatabase.h"
+#include "modeldb/ModelDbKeptResults.h"
 
 #include <map>
 #include <set>

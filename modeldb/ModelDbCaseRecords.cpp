@@ -1,12 +1,12 @@
-#include "model/database/ModelDbCaseRecords.h"
+#include "modeldb/ModelDbCaseRecords.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "model/QuorModelFile.h"
-#include "model/database/TableDelivery.h"
+#include "modeldb/TableDelivery.h"
 
 CAssembledCase* AssembledCaseForRecord(const CQuorModelFile& model, int nCase, bool skipBuilt)
 {

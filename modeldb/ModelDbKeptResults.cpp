@@ -1,4 +1,4 @@
-#include "model/database/ModelDbKeptResults.h"
+#include "modeldb/ModelDbKeptResults.h"
 
 #include "platform/db/DbRecordset.h"
 

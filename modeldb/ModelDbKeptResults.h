@@ -5,7 +5,7 @@
 // records of each case are filed under the case in hand.
 #pragma once
 
-#include "model/database/ModelDbSql.h"
+#include "modeldb/ModelDbSql.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/DbValue.h"
 

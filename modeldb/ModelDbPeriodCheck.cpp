@@ -1,7 +1,7 @@
-#include "model/database/ModelDbPeriodCheck.h"
+#include "modeldb/ModelDbPeriodCheck.h"
 
 #include "model/QuorModelFile.h"
-#include "model/database/ModelDbReadContext.h"
+#include "modeldb/ModelDbReadContext.h"
 #include "platform/db/DbRecordset.h"
 
 namespace

@@ -1,8 +1,8 @@
-#include "model/database/ModelDbReadContext.h"
+#include "modeldb/ModelDbReadContext.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
-#include "model/database/ModelDbKeptResults.h"
+#include "modeldb/ModelDbKeptResults.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"

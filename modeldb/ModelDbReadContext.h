@@ -5,7 +5,7 @@
 // (a connection's password never reaches it).
 #pragma once
 
-#include "model/database/ModelDbSql.h"
+#include "modeldb/ModelDbSql.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
-#include "model/database/ModelDbReceipts.h"
+#include "modeldb/ModelDbReceipts.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
-#include "model/database/ModelDatabaseService.h"
-#include "model/database/ModelDbReadContext.h"
-#include "model/database/ReceiptWorkbookRows.h"
+#include "modeldb/ModelDatabaseService.h"
+#include "modeldb/ModelDbReadContext.h"
+#include "modeldb/ReceiptWorkbookRows.h"
 #include "platform/db/DbRecordset.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 // workbook sources.
 #pragma once
 
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/ReceiptsAndShipments.h"
 
 class CModelDbReceiptsAndShipments : public IReceiptsAndShipments
 {

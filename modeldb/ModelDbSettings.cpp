@@ -3,11 +3,11 @@
 // setting and piece, that replace the model's values only when both reads
 // succeed; saving is one transaction with typed bound values; the secret
 // settings travel only in the model file's protected form.
-#include "model/database/ModelDatabaseService.h"
+#include "modeldb/ModelDatabaseService.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
-#include "model/database/ModelDbReadContext.h"
+#include "modeldb/ModelDbReadContext.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SecretSettings.h"

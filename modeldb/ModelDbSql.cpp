@@ -1,4 +1,4 @@
-#include "model/database/ModelDbSql.h"
+#include "modeldb/ModelDbSql.h"
 
 CString CModelDbSql::Cat(std::initializer_list<CString> parts) const
 {

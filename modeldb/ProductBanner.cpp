@@ -1,6 +1,6 @@
-#include "model/database/ProductBanner.h"
+#include "modeldb/ProductBanner.h"
 
-#include "app/core/SplashBanner.h"
+#include "appcore/SplashBanner.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "model/database/ReceiptWorkbookRows.h"
+#include "modeldb/ReceiptWorkbookRows.h"
 
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"

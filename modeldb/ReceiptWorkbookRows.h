@@ -3,7 +3,7 @@
 // by, and all of them for a model kept in workbooks.
 #pragma once
 
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/ReceiptsAndShipments.h"
 
 #include <vector>
 

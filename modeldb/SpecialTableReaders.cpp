@@ -1,12 +1,12 @@
-#include "model/database/SpecialTableReaders.h"
+#include "modeldb/SpecialTableReaders.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseTable.h"
 #include "model/QuorModelFile.h"
-#include "model/database/GenericQueries.h"
-#include "model/database/ModelDbCaseRecords.h"
-#include "model/database/ModelDbReadContext.h"
+#include "modeldb/GenericQueries.h"
+#include "modeldb/ModelDbCaseRecords.h"
+#include "modeldb/ModelDbReadContext.h"
 #include "platform/db/DbRecordset.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // the caller delivers it.
 #pragma once
 
-#include "model/database/GatheredTable.h"
+#include "modeldb/GatheredTable.h"
 
 struct CModelDbReadContext;
 

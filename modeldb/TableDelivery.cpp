@@ -1,10 +1,10 @@
-#include "model/database/TableDelivery.h"
+#include "modeldb/TableDelivery.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
-#include "model/database/SpecialTableReaders.h"
+#include "modeldb/SpecialTableReaders.h"
 #include "util/TableNumbers.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // is written.
 #pragma once
 
-#include "model/database/GatheredTable.h"
+#include "modeldb/GatheredTable.h"
 
 class CQuorModelFile;
 

@@ -5,8 +5,8 @@
 
 #include "cases/CaseStrings.h"
 
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/os/AtomicFile.h"

@@ -3,9 +3,9 @@
 #include "reports/ReportDataFile.h"
 #include "reports/ReportWorker.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
@@ -15,7 +15,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>

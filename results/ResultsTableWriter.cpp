@@ -3,7 +3,7 @@
 // connection's dialect and every value is bound, never written into SQL.
 #include "results/ResultsTableWriter.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
 #include "model/QuorModelFile.h"
 #include "platform/db/DbException.h"

@@ -1,8 +1,8 @@
-#include "engine/run/AnalysisProgramLaunch.h"
+#include "run/AnalysisProgramLaunch.h"
 
-#include "app/core/AnalysisPrograms.h"
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/AnalysisPrograms.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "resources/StringTable.h"

@@ -1,4 +1,4 @@
-// Starting the outside analysis programs (app/core/AnalysisPrograms.h): the
+// Starting the outside analysis programs (appcore/AnalysisPrograms.h): the
 // matrix analysis program on a matrix file or matrix listing, in results
 // database mode for the solution's listings, and the solution browser on the
 // current model. Without the programs each says so by name.

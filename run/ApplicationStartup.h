@@ -5,7 +5,7 @@
 // and points the crash log into its folder; shut-down saves them again.
 #pragma once
 
-#include "app/core/CommandLineInfo.h"
+#include "appcore/CommandLineInfo.h"
 #include "platform/afx/String.h"
 
 #include <functional>

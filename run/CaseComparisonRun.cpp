@@ -1,13 +1,13 @@
-#include "engine/run/CaseComparisonRun.h"
+#include "run/CaseComparisonRun.h"
 
-#include "engine/run/FileOpening.h"
-#include "engine/run/ScenarioToolBridge.h"
+#include "run/FileOpening.h"
+#include "run/ScenarioToolBridge.h"
 #include "reports/CaseComparison.h"
 #include "reports/CaseComparisonConfig.h"
 #include "reports/ReportEventSink.h"
 #include "reports/ReportGenerator.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"

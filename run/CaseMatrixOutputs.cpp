@@ -1,7 +1,7 @@
-#include "engine/run/CaseMatrixOutputs.h"
+#include "run/CaseMatrixOutputs.h"
 
-#include "app/core/StatusDisplay.h"
-#include "app/core/RunLog.h"
+#include "appcore/StatusDisplay.h"
+#include "appcore/RunLog.h"
 #include "formats/MatrixDump.h"
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"

@@ -1,18 +1,18 @@
 // The end of a case and the run's output of it: the results export and its
 // failures, the listings, the matrix outputs, the reports written ahead of
 // the run's end.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
-#include "app/core/CaseStatusReporting.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/CaseStatusReporting.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "cases/CaseState.h"
-#include "engine/EngineMessages.h"
-#include "engine/run/CaseMatrixOutputs.h"
-#include "engine/run/RunReports.h"
-#include "engine/run/ScenarioTableDocuments.h"
-#include "engine/run/SchedulerExport.h"
-#include "engine/run/StandardEngineCalls.h"
+#include "host/EngineMessages.h"
+#include "run/CaseMatrixOutputs.h"
+#include "run/RunReports.h"
+#include "run/ScenarioTableDocuments.h"
+#include "run/SchedulerExport.h"
+#include "run/StandardEngineCalls.h"
 #include "formats/SolutionFile.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

@@ -1,4 +1,4 @@
-#include "engine/run/CaseScenarios.h"
+#include "run/CaseScenarios.h"
 
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"

@@ -1,4 +1,4 @@
-#include "engine/run/CaseSettings.h"
+#include "run/CaseSettings.h"
 
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/OleDateTime.h"

@@ -1,4 +1,4 @@
-#include "engine/run/ConfigLpsWriter.h"
+#include "run/ConfigLpsWriter.h"
 
 #include "model/QuorModelFile.h"
 #include "platform/os/AtomicFile.h"

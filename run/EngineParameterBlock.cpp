@@ -1,9 +1,9 @@
 // The engine parameter block of a run, filled from the model's settings and
 // the program options.
-#include "engine/run/StandardModelRun.h"
+#include "run/StandardModelRun.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/HostCallbackTable.h"
+#include "appcore/QUOR32App.h"
+#include "host/HostCallbackTable.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

@@ -1,4 +1,4 @@
-#include "engine/run/ExecutionChoices.h"
+#include "run/ExecutionChoices.h"
 
 #include "cases/AssembledCase.h"
 #include "formats/ModelType.h"

@@ -1,9 +1,9 @@
-#include "engine/run/LegacyEngineTables.h"
+#include "run/LegacyEngineTables.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/EngineLibraries.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostRunControl.h"
+#include "appcore/QUOR32App.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostRunControl.h"
 #include "formats/engine/EngineContract.h"
 #include "model/QuorModelFile.h"
 

@@ -1,6 +1,6 @@
-#include "engine/run/ModelExecutionList.h"
+#include "run/ModelExecutionList.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 

@@ -1,12 +1,12 @@
 // What a model's type adds to the run (a periodic model's run files, a
 // global model's plants and split), and the runs of each model type on the
 // one run skeleton.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/run/RunAppAdapter.h"
-#include "engine/run/RunFolderGuard.h"
-#include "engine/run/StandardEngineCalls.h"
+#include "appcore/QUOR32App.h"
+#include "run/RunAppAdapter.h"
+#include "run/RunFolderGuard.h"
+#include "run/StandardEngineCalls.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"

@@ -1,14 +1,14 @@
 // The nonlinear solves of a run's cases: a case's solve after its LP start
 // (with the scheduling passes of a scheduling model between the solves), and
 // the cases stacked for the nonlinear matrix generator's table-load run.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/SolutionAnalyses.h"
 #include "cases/CaseState.h"
-#include "engine/EngineMessages.h"
-#include "engine/run/FileOpening.h"
-#include "engine/run/SxLog.h"
-#include "engine/run/SxPassDialogs.h"
+#include "host/EngineMessages.h"
+#include "run/FileOpening.h"
+#include "run/SxLog.h"
+#include "run/SxPassDialogs.h"
 #include "model/QuorModelFile.h"
 #include "results/runrecords/RunRecords.h"
 

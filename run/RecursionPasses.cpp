@@ -1,12 +1,12 @@
 // The LP recursion of a case: its passes with the engine's recursion between
 // the solves, and a MIP's integer solve between its two phases.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
-#include "app/core/CaseStatusReporting.h"
-#include "app/core/RunLog.h"
-#include "engine/run/RunMessages.h"
-#include "engine/run/SimulationServers.h"
-#include "engine/run/StandardEngineCalls.h"
+#include "appcore/CaseStatusReporting.h"
+#include "appcore/RunLog.h"
+#include "run/RunMessages.h"
+#include "run/SimulationServers.h"
+#include "run/StandardEngineCalls.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 #include "solvers/SolveLp.h"

@@ -1,4 +1,4 @@
-#include "engine/run/ReportSelection.h"
+#include "run/ReportSelection.h"
 
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"

@@ -1,6 +1,6 @@
-#include "engine/run/RunAppAdapter.h"
+#include "run/RunAppAdapter.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 
 void CRunAppAdapter::BeginRun()

@@ -1,7 +1,7 @@
-// The run's services of app/core/RunAppState.h over the application object.
+// The run's services of appcore/RunAppState.h over the application object.
 #pragma once
 
-#include "app/core/RunAppState.h"
+#include "appcore/RunAppState.h"
 
 class CQUOR32App;
 

@@ -1,6 +1,6 @@
-#include "engine/run/RunCaseChanges.h"
+#include "run/RunCaseChanges.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"

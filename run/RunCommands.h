@@ -2,7 +2,7 @@
 // planner's F5), stop it, and the update rules of both.
 #pragma once
 
-#include "engine/run/StandardModelRun.h"
+#include "run/StandardModelRun.h"
 
 // The text of message 2646 (the input database cannot be reached).
 CString InputDatabaseFailedText();

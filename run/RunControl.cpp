@@ -1,12 +1,12 @@
 // The run's solve step and its control: the steps between which a stop is
 // taken, the solver's solves, and the end of a run that cannot go on.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/RunLog.h"
-#include "engine/run/RunMessages.h"
-#include "engine/run/StandardEngineCalls.h"
-#include "engine/run/UserExitPrograms.h"
+#include "appcore/EventPump.h"
+#include "appcore/RunLog.h"
+#include "run/RunMessages.h"
+#include "run/StandardEngineCalls.h"
+#include "run/UserExitPrograms.h"
 #include "formats/engine/EngineContract.h"
 #include "model/QuorModelFile.h"
 #include "solvers/SolveLp.h"

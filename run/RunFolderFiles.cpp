@@ -1,6 +1,6 @@
 // The run folder's files, the settings a run starts from, and the solved
 // base case's files kept for the cases that follow it.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
 #include "formats/RunFiles.h"
 #include "platform/os/AtomicFile.h"

@@ -1,4 +1,4 @@
-#include "engine/run/RunFolderGuard.h"
+#include "run/RunFolderGuard.h"
 
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"

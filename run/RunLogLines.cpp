@@ -1,8 +1,8 @@
-#include "engine/run/RunLogLines.h"
+#include "run/RunLogLines.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

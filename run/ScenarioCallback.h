@@ -3,7 +3,7 @@
 // list and the input tables (optionally as one case changes them), has a
 // case-selection formula checked, and sends the scenario cases it generated.
 // The application holds exactly one (GetSetCallbackTarget); a tool
-// implementation (engine/run/ScenarioToolBridge.h) calls it.
+// implementation (run/ScenarioToolBridge.h) calls it.
 #pragma once
 
 #include "cases/AssembledCase.h"

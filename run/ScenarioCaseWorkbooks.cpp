@@ -1,12 +1,12 @@
 // The workbooks and the trace file that the scenario tool's cases leave in
 // the model folder.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/CaseState.h"
 #include "cases/CaseStrings.h"
 #include "cases/CaseXml.h"
 #include "cases/XlsxCaseWorkbookWriter.h"
-#include "engine/run/ScenarioCallback.h"
-#include "engine/run/ScenarioToolBridge.h"
+#include "run/ScenarioCallback.h"
+#include "run/ScenarioToolBridge.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"

@@ -1,6 +1,6 @@
-#include "engine/run/ScenarioTableDocuments.h"
+#include "run/ScenarioTableDocuments.h"
 
-#include "engine/ModelTableReader.h"
+#include "host/ModelTableReader.h"
 #include "formats/engine/EngineContract.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"

@@ -1,8 +1,8 @@
-#include "engine/run/ScenarioToolBridge.h"
+#include "run/ScenarioToolBridge.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"

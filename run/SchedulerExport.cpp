@@ -1,8 +1,8 @@
-#include "engine/run/SchedulerExport.h"
+#include "run/SchedulerExport.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/SchedulingProduct.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulingProduct.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/ProgramSettings.h"

@@ -1,15 +1,15 @@
 // The scheduling passes of a periodic model that schedules: each solved case
 // stored, its schedule built, the deviations handed back to the engine and
 // the case solved again, until the schedule holds or the passes run out.
-#include "engine/run/StandardRunSteps.h"
+#include "run/StandardRunSteps.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/SchedulePasses.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/run/CaseMatrixOutputs.h"
-#include "engine/run/StandardEngineCalls.h"
-#include "engine/run/SxLog.h"
-#include "engine/run/SxPassDialogs.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulePasses.h"
+#include "host/HostCallbackTable.h"
+#include "run/CaseMatrixOutputs.h"
+#include "run/StandardEngineCalls.h"
+#include "run/SxLog.h"
+#include "run/SxPassDialogs.h"
 #include "formats/FixedFields.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"

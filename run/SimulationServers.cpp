@@ -1,7 +1,7 @@
-#include "engine/run/SimulationServers.h"
+#include "run/SimulationServers.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/ServerPass.h"
+#include "appcore/QUOR32App.h"
+#include "host/ServerPass.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"

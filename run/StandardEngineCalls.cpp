@@ -1,7 +1,7 @@
-#include "engine/run/StandardEngineCalls.h"
+#include "run/StandardEngineCalls.h"
 
-#include "engine/EngineLibraries.h"
-#include "engine/HostCallbackTable.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
 #include "formats/engine/EngineContract.h"
 
 namespace runengine

@@ -5,9 +5,9 @@
 // one while a periodic run holds a RunEditionScope.
 #pragma once
 
-#include "app/core/SchedulePasses.h"
-#include "engine/EngineLibraries.h"
-#include "engine/HostRunControl.h"
+#include "appcore/SchedulePasses.h"
+#include "host/EngineLibraries.h"
+#include "host/HostRunControl.h"
 
 #include <string>
 

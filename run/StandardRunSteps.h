@@ -5,12 +5,12 @@
 // models, and the scheduling passes. Only the run's own sources include it.
 #pragma once
 
-#include "app/core/CaseResultsExport.h"
-#include "app/core/MatrixGenerator.h"
-#include "app/core/NonlinearRuns.h"
-#include "app/core/RunAppState.h"
-#include "engine/run/RunOutput.h"
-#include "engine/run/StandardModelRun.h"
+#include "appcore/CaseResultsExport.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/NonlinearRuns.h"
+#include "appcore/RunAppState.h"
+#include "run/RunOutput.h"
+#include "run/StandardModelRun.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/String.h"
 #include "reports/ReportGenerator.h"

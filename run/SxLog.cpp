@@ -1,4 +1,4 @@
-#include "engine/run/SxLog.h"
+#include "run/SxLog.h"
 
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"

@@ -1,9 +1,9 @@
-#include "engine/run/SxPassDialogs.h"
+#include "run/SxPassDialogs.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/SchedulePasses.h"
-#include "app/core/Services.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/SchedulePasses.h"
+#include "appcore/Services.h"
 #include "util/MessagePresenter.h"
 
 #include <chrono>

@@ -57,7 +57,7 @@ bool AskSxContinueAfterReview(bool mipSolved, bool& mipAllowed);
 
 // The review wait of a pass in review mode: the program's events are
 // dispatched until the review-finished message arrives (closing the schedule
-// window held for review posts it; app/core/SchedulePasses.h), which is taken
+// window held for review posts it; appcore/SchedulePasses.h), which is taken
 // and not passed on; a stop asked for meanwhile ends the wait too. Headless
 // there is no window to end a review: the wait returns at once.
 void WaitForScheduleReview();

@@ -1,7 +1,7 @@
-#include "engine/run/UserExitPrograms.h"
+#include "run/UserExitPrograms.h"
 
-#include "app/core/StatusDisplay.h"
-#include "app/core/Services.h"
+#include "appcore/StatusDisplay.h"
+#include "appcore/Services.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 

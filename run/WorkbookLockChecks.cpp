@@ -1,6 +1,6 @@
-#include "engine/run/WorkbookLockChecks.h"
+#include "run/WorkbookLockChecks.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"

@@ -1,6 +1,6 @@
 #include "schedule/VRKArchive.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/afx/Exception.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"

@@ -3,7 +3,7 @@
 // import and the resolver pass, with the orders their arrays are kept in.
 #pragma once
 
-#include "app/core/RunRecords.h"
+#include "appcore/RunRecords.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 

@@ -2,7 +2,7 @@
 
 #include "smc/SmcStrings.h"
 
-#include "engine/EngineLibraries.h"
+#include "host/EngineLibraries.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "util/MessageBoxes.h"
 

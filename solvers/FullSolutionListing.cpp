@@ -1,7 +1,7 @@
 #include "solvers/FullSolutionListing.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "formats/FixedFields.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"

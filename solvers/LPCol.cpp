@@ -1,6 +1,6 @@
 #include "solvers/LPCol.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "solvers/SolverSupport.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "solvers/PlexSolver.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/MatrixDump.h"
 #include "formats/ModifyFile.h"
 #include "formats/PenaltyFile.h"

@@ -1,4 +1,4 @@
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 
 void CQUOR32App::GetCurrentCaseInfo(int& nCaseNumber, CString& strDescription) const
 {

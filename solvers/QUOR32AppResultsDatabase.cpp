@@ -1,4 +1,4 @@
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/settings/ModelSettingValues.h"
 #include "solvers/SolverSupport.h"
 

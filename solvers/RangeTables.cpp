@@ -1,9 +1,9 @@
 #include "solvers/RangeTables.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultsDatabase.h"
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/Path.h"
 #include "solvers/SolutionListing.h"

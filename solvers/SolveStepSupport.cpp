@@ -1,6 +1,6 @@
 #include "solvers/SolveStepSupport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/MatrixDump.h"
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"

@@ -1,8 +1,8 @@
 #include "solvers/SolverChannel.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "platform/afx/Exception.h"
 #include "platform/lp/LpDriver.h"
 #include "util/MessageBoxes.h"

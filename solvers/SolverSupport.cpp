@@ -1,8 +1,8 @@
 #include "solvers/SolverSupport.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"

@@ -1,5 +1,5 @@
 // The further updates of both solver classes over the shared implementation.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/lp/LpSolver.h"

@@ -5,7 +5,7 @@
 // the simulator updates and the correlation coefficients.
 #pragma once
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/RunFiles.h"
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/SolverSupport.h"

@@ -1,5 +1,5 @@
 // SOLUTION.FIL on the second solver path.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ModelType.h"
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"

@@ -1,7 +1,7 @@
 #include "solvers/XpressSolver.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "formats/MatrixDump.h"
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"

@@ -1,6 +1,6 @@
 #include "tables/Excel5Tbl.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/workbook/DispatchDriver.h"
 
 #include "platform/workbook/Workbook.h"

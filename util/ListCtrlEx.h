@@ -2,7 +2,7 @@
 // background colours, every other row black on white. The rows are kept by
 // item index in the order they were first coloured, so the owner empties
 // them whenever it refills the list. Drawing belongs to the window that
-// shows the list (util/gui's CListCtrlExView); it is told through the redraw
+// shows the list (gui/views's CListCtrlExView); it is told through the redraw
 // hook after every change.
 #pragma once
 

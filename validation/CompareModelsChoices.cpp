@@ -1,4 +1,4 @@
-#include "analysis/CompareModelsChoices.h"
+#include "validation/CompareModelsChoices.h"
 
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"

@@ -1,4 +1,4 @@
-#include "analysis/DataValidationChoices.h"
+#include "validation/DataValidationChoices.h"
 
 #include "formats/ModelType.h"
 #include "formats/RunFiles.h"

@@ -4,7 +4,7 @@
 // texts) are read through the host's table reader into fixed-width buffers
 // and compared cell by cell in single precision; the scheduling and rule
 // tables are read whole and their rows matched by key columns. The settings
-// and case sections follow (analysis/ModelComparisonSections.h).
+// and case sections follow (validation/ModelComparisonSections.h).
 #pragma once
 
 #include "platform/afx/String.h"

@@ -1,4 +1,4 @@
-#include "analysis/ModelComparisonSections.h"
+#include "validation/ModelComparisonSections.h"
 
 #include "cases/CaseTable.h"
 #include "model/settings/SettingItem.h"

@@ -1,8 +1,8 @@
-#include "analysis/Recursion.h"
+#include "validation/Recursion.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultsDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/Services.h"
 #include "platform/os/Path.h"
 #include "model/AppRunServices.h"
 #include "model/ProgramSettings.h"

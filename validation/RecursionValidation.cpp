@@ -1,6 +1,6 @@
-#include "analysis/RecursionValidation.h"
+#include "validation/RecursionValidation.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/MpsFileIo.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

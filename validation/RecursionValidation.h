@@ -6,7 +6,7 @@
 // equal entries cancel pairwise, and what is left goes to a text report.
 #pragma once
 
-#include "analysis/Recursion.h"
+#include "validation/Recursion.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "analysis/SolutionComparison.h"
+#include "validation/SolutionComparison.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"

@@ -1,4 +1,4 @@
-#include "analysis/SolutionComparisonChoices.h"
+#include "validation/SolutionComparisonChoices.h"
 
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"

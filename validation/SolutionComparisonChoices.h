@@ -5,7 +5,7 @@
 // the listing and the workbook run.
 #pragma once
 
-#include "analysis/SolutionComparison.h"
+#include "validation/SolutionComparison.h"
 
 #include <functional>
 #include <vector>

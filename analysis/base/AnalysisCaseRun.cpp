@@ -1,8 +1,8 @@
 #include "analysis/base/AnalysisCaseRun.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "engine/run/RunCommands.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "run/RunCommands.h"
 #include "model/QuorModelFile.h"
 
 CRunReport RunAnalysisCase(CModelSettingValues& s, int caseNumber, const bool& executed, const CString& stoppedText,

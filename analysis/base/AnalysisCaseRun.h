@@ -7,7 +7,7 @@
 // reason in brackets.
 #pragma once
 
-#include "engine/run/StandardModelRun.h"
+#include "run/StandardModelRun.h"
 
 class CModelSettingValues;
 

@@ -1,7 +1,7 @@
 #include "analysis/base/AnalysisResults.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"

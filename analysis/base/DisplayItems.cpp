@@ -1,12 +1,12 @@
 #include "analysis/base/DisplayItems.h"
 
 #include "analysis/records/AnalysisRecords.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 

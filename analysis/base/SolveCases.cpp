@@ -1,12 +1,12 @@
 #include "analysis/base/SolveCases.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/RunLog.h"
+#include "appcore/SolutionAnalyses.h"
 #include "formats/RunFiles.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <fstream>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "analysis/basket/BasketDialogModel.h"
 
 #include "analysis/basket/BasketColumns.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "analysis/basket/BasketCandidates.h"
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/SolutionAnalyses.h"
 
 #include <map>
 #include <vector>

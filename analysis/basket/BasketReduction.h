@@ -7,7 +7,7 @@
 #pragma once
 
 #include "analysis/basket/FeedBasketMain.h"
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/SolutionAnalyses.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "analysis/diagnostics/ErrorAssistant.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
-#include "app/core/RunLog.h"
-#include "engine/run/FileOpening.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
+#include "appcore/RunLog.h"
+#include "run/FileOpening.h"
 #include "model/AppRunServices.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -10,7 +10,7 @@
 // dialog closes.
 #pragma once
 
-#include "engine/EngineMessages.h"
+#include "host/EngineMessages.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 

@@ -1,8 +1,8 @@
 #include "analysis/diagnostics/SolutionEvaluation.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/StatusDisplay.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

@@ -1,4 +1,4 @@
-// The host of the solution evaluation component (app/core/SolutionEvaluation.h):
+// The host of the solution evaluation component (appcore/SolutionEvaluation.h):
 // the document that creates, configures, starts and shuts the component
 // down, the view its window lives in, the sink of its events, and command
 // 33111 "Solution Evaluation".
@@ -8,7 +8,7 @@
 // does nothing and names no window.
 #pragma once
 
-#include "app/core/SolutionEvaluation.h"
+#include "appcore/SolutionEvaluation.h"
 #include "platform/uicore/Document.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-// The installed solution analyses (ISolutionAnalyses of app/core): feedstock
+// The installed solution analyses (ISolutionAnalyses of appcore): feedstock
 // basket reduction, goal programming and ranging run here; parametric
 // analysis says it is not available. The programs install it at start-up.
 #pragma once
 
 #include "analysis/goal/GoalProgramMain.h"
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/SolutionAnalyses.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/basket/BasketDialogModel.h"
 #include "analysis/goal/ParametricDialogModel.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
 #include <algorithm>

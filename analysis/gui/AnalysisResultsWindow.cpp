@@ -4,10 +4,10 @@
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
 #include "analysis/goal/AnalysisCommands.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
 
 #include <QComboBox>

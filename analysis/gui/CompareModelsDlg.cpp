@@ -1,6 +1,6 @@
 #include "analysis/gui/CompareModelsDlg.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // Dialog 273 "Compare Models" over the headless choices
-// (analysis/CompareModelsChoices.h): two editable model lists (1249, 1250)
+// (validation/CompareModelsChoices.h): two editable model lists (1249, 1250)
 // with their browse buttons (1251, 1252), the report file name (1253), Open
 // Report (1254), Use Scientific Notation (1272) and the relative tolerance
 // (1255).
 #pragma once
 
-#include "analysis/CompareModelsChoices.h"
+#include "validation/CompareModelsChoices.h"
 
 #include <QDialog>
 

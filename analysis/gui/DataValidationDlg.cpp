@@ -1,6 +1,6 @@
 #include "analysis/gui/DataValidationDlg.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QButtonGroup>

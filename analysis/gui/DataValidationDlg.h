@@ -1,11 +1,11 @@
 // Dialog 135 "Data Validation" over the headless choices
-// (analysis/DataValidationChoices.h): the four reports with their disk files
+// (validation/DataValidationChoices.h): the four reports with their disk files
 // (1000/1004, 1006/1005, 1014/1059 with LST 1422 and HTM 1423, 1015/1060),
 // the schedule start date (16249, 16250), the MPS file (1007, 1372), the
 // listing order (1009, 1010) and Open Report Windows (1011).
 #pragma once
 
-#include "analysis/DataValidationChoices.h"
+#include "validation/DataValidationChoices.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "analysis/goal/ParametricCommand.h"
 #include "model/QuorModelFile.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
 

@@ -1,10 +1,10 @@
 #include "analysis/gui/RangingDlg.h"
 
 #include "model/QuorModelFile.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
-#include "util/gui/ListCtrlExView.h"
+#include "gui/views/ListCtrlExView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

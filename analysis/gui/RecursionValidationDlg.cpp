@@ -1,6 +1,6 @@
 #include "analysis/gui/RecursionValidationDlg.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 

@@ -1,7 +1,7 @@
 #include "analysis/gui/SolutionComparisonDlg.h"
 
-#include "platform/gui/DialogSizes.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/DialogSizes.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

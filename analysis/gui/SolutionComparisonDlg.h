@@ -1,5 +1,5 @@
 // Dialog 276 "Solution Comparison Using Database Output" over the headless
-// choices (analysis/SolutionComparisonChoices.h): the output file (1145,
+// choices (validation/SolutionComparisonChoices.h): the output file (1145,
 // browse 1147), Create Report (1270), Create Spreadsheet (1271), Open Report
 // Window (1011), Only Show Differences (1269) with the relative tolerance
 // (1149), the name mask (1146) and the stored solutions as check entries
@@ -7,7 +7,7 @@
 // under "DIALOG 276" by a successful OK.
 #pragma once
 
-#include "analysis/SolutionComparisonChoices.h"
+#include "validation/SolutionComparisonChoices.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #include "analysis/outside/ParametricSolver.h"
 
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 #include "platform/os/NoFollowFile.h"
-#include "platform/slp/QLAV_Control.h"
-#include "platform/slp/SlpSolver.h"
+#include "lib/slp/QLAV_Control.h"
+#include "lib/slp/SlpSolver.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "analysis/outside/QVTOperations.h"
 
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 void IQVTOperations::PrepareLevels(IQVTMgr&, const std::vector<std::string>& rows)
 {

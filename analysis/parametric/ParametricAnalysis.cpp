@@ -2,14 +2,14 @@
 
 #include "analysis/base/DisplayItems.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 #include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <cstring>
 #include <fstream>

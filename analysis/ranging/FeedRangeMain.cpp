@@ -3,16 +3,16 @@
 #include "analysis/basket/FeedBasketMain.h"
 #include "analysis/basket/MinimumFeedstock.h"
 #include "analysis/outside/QVTOperations.h"
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 #include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "app/gui/AoViewerWindow.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

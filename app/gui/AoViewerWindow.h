@@ -3,7 +3,7 @@
 // view asks for them, so a large sensitivity matrix opens at once.
 #pragma once
 
-#include "app/commands/AoViewers.h"
+#include "ui/commands/AoViewers.h"
 
 class QWidget;
 

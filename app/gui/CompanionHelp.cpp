@@ -1,6 +1,6 @@
 #include "app/gui/CompanionHelp.h"
 
-#include "app/core/ProgramVersion.h"
+#include "appcore/ProgramVersion.h"
 
 #include <cstdio>
 #include <cstring>

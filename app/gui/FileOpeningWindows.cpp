@@ -1,6 +1,6 @@
 #include "app/gui/FileOpeningWindows.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 #include "platform/os/Shell.h"
 #include "platform/uicore/DocTemplate.h"
 #include "ui/flowsheet/QuorflowDoc.h"

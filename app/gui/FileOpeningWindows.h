@@ -3,7 +3,7 @@
 // not built says so instead of opening an empty window.
 #pragma once
 
-#include "engine/run/FileOpening.h"
+#include "run/FileOpening.h"
 
 class CDesktopFileOpeningWindows : public IFileOpeningWindows
 {

@@ -3,8 +3,8 @@
 // while the worker waits; calls on that thread run directly.
 #pragma once
 
-#include "app/core/FrameNotifications.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/StatusDisplay.h"
 
 #include <QPointer>
 

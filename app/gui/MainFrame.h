@@ -2,8 +2,8 @@
 // toolbar 128, the status bar and the progress panes.
 #pragma once
 
-#include "app/commands/ModelTreeSets.h"
-#include "engine/CaseStatusPane.h"
+#include "ui/commands/ModelTreeSets.h"
+#include "host/CaseStatusPane.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/WindowPlacement.h"
 

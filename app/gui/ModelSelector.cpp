@@ -1,6 +1,6 @@
 #include "app/gui/ModelSelector.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "platform/os/Path.h"
 
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // and the Open dialog the File commands show.
 #pragma once
 
-#include "app/commands/FileCommands.h"
-#include "app/commands/ModelTreeSets.h"
+#include "ui/commands/FileCommands.h"
+#include "ui/commands/ModelTreeSets.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "app/gui/OptionsSheet.h"
 
-#include "platform/gui/PropertyPage.h"
+#include "gui/framework/PropertyPage.h"
 
 #include <QTabWidget>
 

@@ -3,7 +3,7 @@
 // Restart Excel rule and the pages' checks.
 #pragma once
 
-#include "app/commands/ProgramOptionsFields.h"
+#include "ui/commands/ProgramOptionsFields.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "app/gui/ScdWindows.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/ModelFolderFiles.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // ("SCD Visualization") and the read-only view of the calibration tables.
 #pragma once
 
-#include "app/commands/ScdCommands.h"
+#include "ui/commands/ScdCommands.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "app/gui/SplashWindow.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QPainter>

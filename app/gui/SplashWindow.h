@@ -3,7 +3,7 @@
 // main window is ready.
 #pragma once
 
-#include "app/core/SplashBanner.h"
+#include "appcore/SplashBanner.h"
 
 #include <QSplashScreen>
 

@@ -1,15 +1,15 @@
 #include "app/gui/TableGridView.h"
 
-#include "app/core/MatrixGenerator.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/QUOR32App.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
-#include "platform/gui/ChildFrame.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "util/grid/WizGrid.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QCheckBox>

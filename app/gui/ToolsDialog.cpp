@@ -1,7 +1,7 @@
 #include "app/gui/ToolsDialog.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // "Tool Arguments" prompt (7003).
 #pragma once
 
-#include "app/commands/UserTools.h"
+#include "ui/commands/UserTools.h"
 
 #include <QDialog>
 

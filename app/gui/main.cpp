@@ -11,13 +11,13 @@
 //                       bus activation file that starts it so.
 //   quorwin --help      prints the usage, and ends.
 //   quorwin --version   prints the version, and ends.
-#include "app/core/ProgramVersion.h"
+#include "appcore/ProgramVersion.h"
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
 #include "integration/automation/gui/AutomationBus.h"
 #include "integration/automation/gui/AutomationHost.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -11,12 +11,12 @@
 //   build/bench/analysis/bench_analysis_steps [--benchmark_filter=...]
 #include "analysis/outside/ParametricSolver.h"
 #include "analysis/ranging/FeedRangeMain.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "bench/common/PoolingProblem.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <benchmark/benchmark.h>
 

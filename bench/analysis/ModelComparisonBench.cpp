@@ -2,8 +2,8 @@
 // with a 20,000-row CAPS, one MAX in a hundred differing; made by
 // make-large-models.py) against our table reader reading every sheet of both
 // models' workbooks as model tables, the read the comparison cannot avoid.
-#include "analysis/ModelComparison.h"
-#include "app/core/Services.h"
+#include "validation/ModelComparison.h"
+#include "appcore/Services.h"
 #include "tables/TableReaderFactory.h"
 #include "tables/excel/SharedExcel.h"
 #include "tables/WksTbl.h"

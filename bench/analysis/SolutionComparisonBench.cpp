@@ -2,8 +2,8 @@
 // model (one solution, 600,000 activities in PrPrimalColumn): read, compared
 // in difference mode against the first case and listed, against the sqlite3
 // program doing the same comparison as one query with CSV output.
-#include "analysis/SolutionComparison.h"
-#include "analysis/SolutionComparisonChoices.h"
+#include "validation/SolutionComparison.h"
+#include "validation/SolutionComparisonChoices.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 

@@ -1,6 +1,6 @@
 #include "bench/common/PoolingProblem.h"
 
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <string>
 

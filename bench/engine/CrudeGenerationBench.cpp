@@ -25,13 +25,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "bench/common/GeneratedModel.h"
 #include "bench/engine/GenerationHost.h"
-#include "engine/EngineLibraries.h"
-#include "engine/KeptTableCells.h"
-#include "engine/TableReadCache.h"
+#include "host/EngineLibraries.h"
+#include "host/KeptTableCells.h"
+#include "host/TableReadCache.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
 #include "platform/os/Process.h"

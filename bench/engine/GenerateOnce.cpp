@@ -13,8 +13,8 @@
 //   bench_engine_generate_once HOME UNITS [--prepare]
 //   bench_engine_generate_once HOME --model NAME [PERIODS]
 //     -> prints the generation's own seconds; exit code 0 when generated
-#include "app/core/Services.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/Services.h"
+#include "appcore/QUOR32App.h"
 #include "bench/common/GeneratedModel.h"
 #include "bench/engine/GenerationHost.h"
 #include "platform/os/LocalTimeZone.h"

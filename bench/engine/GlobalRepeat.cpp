@@ -9,15 +9,15 @@
 //
 //   bench_engine_global_repeat HOME PLANTS UNITS ROUNDS
 //     -> exit code 0 when every round generated the same matrices
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "bench/common/GeneratedModel.h"
 #include "bench/engine/GenerationHost.h"
-#include "engine/EngineLibraries.h"
-#include "engine/EngineMessages.h"
-#include "engine/KeptTableCells.h"
-#include "engine/TableReadCache.h"
-#include "engine/run/StandardEngineCalls.h"
+#include "host/EngineLibraries.h"
+#include "host/EngineMessages.h"
+#include "host/KeptTableCells.h"
+#include "host/TableReadCache.h"
+#include "run/StandardEngineCalls.h"
 #include "platform/os/LocalTimeZone.h"
 #include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"

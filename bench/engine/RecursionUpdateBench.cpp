@@ -18,10 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/CaseComparison.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/RecursionModel.h"
-#include "platform/engine/RecursionPass.h"
+#include "lib/engine/CaseComparison.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/RecursionModel.h"
+#include "lib/engine/RecursionPass.h"
 #include "platform/lp/LpSolver.h"
 
 #include <chrono>

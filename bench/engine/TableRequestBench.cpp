@@ -20,13 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
-#include "engine/ModelTableReader.h"
-#include "engine/ProgramStrings.h"
+#include "host/ModelTableReader.h"
+#include "host/ProgramStrings.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"

@@ -61,7 +61,7 @@ def main():
     # The named build's engine library (the program otherwise loads the one of
     # the build it was made in), so that a copy of another build measures its own.
     env = dict(os.environ)
-    env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
+    env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "lib", "engine", "libquorengine.so"))
     units = [int(u) for u in os.environ.get("QUOR_BENCH_UNITS", "10:100:1000").split(":") if u]
     rounds = int(os.environ.get("QUOR_BENCH_ROUNDS", "5"))
     print(f"build type {build_type(build)}")

@@ -7,8 +7,8 @@
 // or below 0.3, and both times.
 //
 //   build/bench/externalmodels/bench_zeqa_evaluation
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"

@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/ModelTableReader.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/ModelTableReader.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
-#include "model/database/ModelDatabaseService.h"
+#include "modeldb/ModelDatabaseService.h"
 
 #include <cstdio>
 #include <filesystem>

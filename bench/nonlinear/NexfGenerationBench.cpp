@@ -18,12 +18,12 @@
 // Each size is four times the one before, so the times show how generation
 // grows with the model (linear searches over rows or columns would make it
 // quadratic). Run by hand: BUILD/bench/nonlinear/bench_nonlinear_generation.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "bench/common/GeneratedModel.h"
 #include "bench/engine/GenerationHost.h"
-#include "engine/KeptTableCells.h"
-#include "engine/TableReadCache.h"
+#include "host/KeptTableCells.h"
+#include "host/TableReadCache.h"
 #include "model/ProgramSettings.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/WksTbl.h"

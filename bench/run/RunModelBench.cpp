@@ -26,11 +26,11 @@
 
 #include <algorithm>
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "bench/common/GeneratedModel.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/run/ApplicationStartup.h"
-#include "engine/run/StandardModelRun.h"
+#include "host/HostCallbackTable.h"
+#include "run/ApplicationStartup.h"
+#include "run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Process.h"

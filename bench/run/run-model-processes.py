@@ -115,10 +115,10 @@ def main():
             home = os.path.join(work, name)
             env = dict(os.environ, HOME=home, QUOR_SETTINGS_DIR=os.path.join(home, "settings"))
             # The build's engine library unless another is named.
-            env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
+            env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "lib", "engine", "libquorengine.so"))
             sides = [("after" if before else "", quor, env)]
             if before:
-                benv = dict(env, QUOR_ENGINE_LIBRARY=os.path.join(before, "platform", "engine", "libquorengine.so"))
+                benv = dict(env, QUOR_ENGINE_LIBRARY=os.path.join(before, "lib", "engine", "libquorengine.so"))
                 sides.insert(0, ("before", os.path.join(before, "app", "main", "quor"), benv))
             runs = {label: {"wall": [], "cpu": [], "mb": []} for label, _, _ in sides}
             run = runs[sides[-1][0]]

@@ -72,7 +72,7 @@ def main():
             if name == "Global" and os.path.isdir(beside):
                 shutil.copytree(beside, os.path.join(scratch, sibling), copy_function=shutil.copy2, symlinks=True)
         env = dict(os.environ, HOME=scratch, QUOR_SETTINGS_DIR=os.path.join(scratch, "settings"))
-        env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "platform", "engine", "libquorengine.so"))
+        env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "lib", "engine", "libquorengine.so"))
         ran = subprocess.run([quor, "run", model], cwd=scratch, env=env, capture_output=True)
         shutil.rmtree(snap, ignore_errors=True)
         os.makedirs(snap)

@@ -16,8 +16,8 @@
 //
 //   build/bench/scd/bench_scd [--benchmark_filter=...]
 #include "platform/lp/PlexLP.h"
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,8 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
 #include "platform/db/DbConnectString.h"
 #include "results/QuorDbExport.h"
 #include "tests/platform/db/PostgresServer.h"

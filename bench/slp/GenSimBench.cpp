@@ -12,13 +12,13 @@
 #include "nonlinear/gensim/GenSimManager.h"
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
 
-#include "app/core/BlendCorrelations.h"
+#include "appcore/BlendCorrelations.h"
 #include "model/Curve.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <benchmark/benchmark.h>
 

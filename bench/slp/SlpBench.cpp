@@ -11,9 +11,9 @@
 //
 //   build/bench/slp/bench_slp [--benchmark_filter=...]
 #include "bench/common/PoolingProblem.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #ifdef QUOR_BENCH_IPOPT
-#include "tests/platform/slp/IpoptOracle.h"
+#include "tests/lib/slp/IpoptOracle.h"
 #endif
 
 #include <benchmark/benchmark.h>

@@ -8,7 +8,7 @@
 #include "nonlinear/simulation/OfficeWorkbooks.h"
 #include "nonlinear/simulation/SimulationRunner.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"

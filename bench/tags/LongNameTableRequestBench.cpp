@@ -17,9 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/ModelTableReader.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/ModelTableReader.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"

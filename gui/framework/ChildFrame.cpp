@@ -1,6 +1,6 @@
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 // The child frame's window commands: New Window (another frame with a view of
 // the same document) and Split (2 x 2 views of the document in one frame).
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"

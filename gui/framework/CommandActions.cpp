@@ -1,7 +1,7 @@
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 
-#include "platform/gui/CommandIcons.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/CommandIcons.h"
+#include "gui/framework/QtText.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,4 +1,4 @@
-#include "platform/gui/CommandIcons.h"
+#include "gui/framework/CommandIcons.h"
 
 #include <QFile>
 

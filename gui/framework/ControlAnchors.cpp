@@ -1,4 +1,4 @@
-#include "platform/gui/ControlAnchors.h"
+#include "gui/framework/ControlAnchors.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/gui/DialogSizes.h"
+#include "gui/framework/DialogSizes.h"
 
 #include "util/RegistryHelpers.h"
 

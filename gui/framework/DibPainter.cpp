@@ -1,4 +1,4 @@
-#include "platform/gui/DibPainter.h"
+#include "gui/framework/DibPainter.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "platform/gui/DisplayListPainter.h"
+#include "gui/framework/DisplayListPainter.h"
 
-#include "platform/gui/CommandIcons.h"
-#include "platform/gui/DibPainter.h"
-#include "platform/gui/QtServices.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/CommandIcons.h"
+#include "gui/framework/DibPainter.h"
+#include "gui/framework/QtServices.h"
+#include "gui/framework/QtText.h"
 
 #include <QFile>
 #include <QIcon>

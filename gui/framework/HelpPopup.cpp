@@ -1,6 +1,6 @@
-#include "platform/gui/HelpPopup.h"
+#include "gui/framework/HelpPopup.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/gui/HelpRoute.h"
+#include "gui/framework/HelpRoute.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/HelpTopics.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
-#include "platform/gui/NewDirDialog.h"
+#include "gui/framework/NewDirDialog.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

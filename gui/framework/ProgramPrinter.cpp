@@ -1,4 +1,4 @@
-#include "platform/gui/ProgramPrinter.h"
+#include "gui/framework/ProgramPrinter.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>

@@ -1,6 +1,6 @@
-#include "platform/gui/PromptDialogs.h"
+#include "gui/framework/PromptDialogs.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

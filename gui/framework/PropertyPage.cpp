@@ -1,7 +1,7 @@
-#include "platform/gui/PropertyPage.h"
+#include "gui/framework/PropertyPage.h"
 
-#include "platform/gui/QtFonts.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtFonts.h"
+#include "gui/framework/QtText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

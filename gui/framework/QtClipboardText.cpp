@@ -1,7 +1,7 @@
-#include "platform/gui/QtClipboardText.h"
+#include "gui/framework/QtClipboardText.h"
 
-#include "app/core/ClipboardText.h"
-#include "platform/gui/QtText.h"
+#include "appcore/ClipboardText.h"
+#include "gui/framework/QtText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

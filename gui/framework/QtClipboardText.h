@@ -1,4 +1,4 @@
-// The system clipboard as the application's clipboard text (app/core/ClipboardText.h).
+// The system clipboard as the application's clipboard text (appcore/ClipboardText.h).
 #pragma once
 
 // Installs the system clipboard; called once the application object exists.

@@ -1,4 +1,4 @@
-#include "platform/gui/QtFonts.h"
+#include "gui/framework/QtFonts.h"
 
 #include <QFontInfo>
 

@@ -1,6 +1,6 @@
-#include "platform/gui/QtMessagePresenter.h"
+#include "gui/framework/QtMessagePresenter.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>

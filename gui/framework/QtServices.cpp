@@ -1,6 +1,6 @@
-#include "platform/gui/QtServices.h"
+#include "gui/framework/QtServices.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

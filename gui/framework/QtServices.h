@@ -1,7 +1,7 @@
 // The Qt implementations of the event pump and the text metrics.
 #pragma once
 
-#include "app/core/EventPump.h"
+#include "appcore/EventPump.h"
 #include "platform/uicore/TextMetrics.h"
 
 #include <QFont>

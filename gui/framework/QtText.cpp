@@ -1,4 +1,4 @@
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"

@@ -1,6 +1,6 @@
-#include "platform/gui/SmallControls.h"
+#include "gui/framework/SmallControls.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/gui/TreeItemModel.h"
+#include "gui/framework/TreeItemModel.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 CTreeItemModel::CTreeItemModel(CTreeModel& tree, QObject* parent) : QAbstractItemModel(parent), m_tree(tree)
 {

@@ -1,4 +1,4 @@
-#include "util/gui/ListCtrlExView.h"
+#include "gui/views/ListCtrlExView.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,8 +1,8 @@
-#include "util/gui/QuorTxtView.h"
+#include "gui/views/QuorTxtView.h"
 
-#include "app/core/QUOR32App.h"
-#include "platform/gui/ChildFrame.h"
-#include "platform/gui/QtText.h"
+#include "appcore/QUOR32App.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"

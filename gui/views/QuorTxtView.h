@@ -5,8 +5,8 @@
 // the Go To dialog, and "ShortTag to ExtendedTag".
 #pragma once
 
-#include "util/gui/TxtView.h"
-#include "util/gui/TxtViewDialogs.h"
+#include "gui/views/TxtView.h"
+#include "gui/views/TxtViewDialogs.h"
 #include "util/text/ShortTagPairs.h"
 
 #include <QPointer>

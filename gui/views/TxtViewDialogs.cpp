@@ -1,8 +1,8 @@
-#include "util/gui/TxtViewDialogs.h"
+#include "gui/views/TxtViewDialogs.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
-#include "util/gui/TxtView.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
+#include "gui/views/TxtView.h"
 #include "util/text/FindHistory.h"
 #include "util/text/TxtDocText.h"
 

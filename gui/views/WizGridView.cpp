@@ -1,6 +1,6 @@
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/InputCodes.h"
 #include "util/MessageBoxes.h"
 #include "util/grid/WizGrid.h"

@@ -2,11 +2,11 @@
 
 #include "integration/assay/AssayLibraryCollection.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/FrameNotifications.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/EventPump.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "model/AppRunServices.h"

@@ -1,6 +1,6 @@
 #include "integration/assay/AssayTableReaders.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/TableFilTable.h"
 #include "integration/assay/AssayNameLists.h"
 #include "tables/QuorIoTable.h"

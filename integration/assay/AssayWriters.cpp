@@ -7,8 +7,8 @@
 #include "integration/assay/AssayNameLists.h"
 #include "integration/assay/AssayTableReaders.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"

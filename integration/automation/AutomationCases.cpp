@@ -1,6 +1,6 @@
 // Case lists, case selection, added cases and the case table update.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseTableReader.h"
 #include "cases/XlsxCaseWorkbookWriter.h"

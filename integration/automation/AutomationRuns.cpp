@@ -1,10 +1,10 @@
 // Unattended runs, the submodel evaluation setup, the submodel calculator,
 // property formulas, external models and nonlinear equations.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/RunRecords.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/RunRecords.h"
 #include "cases/CaseState.h"
-#include "engine/run/ScenarioToolBridge.h"
+#include "run/ScenarioToolBridge.h"
 #include "integration/automation/AutomationSupport.h"
 #include "integration/automation/DocumentAutomation.h"
 #include "integration/automation/SubmodelManager.h"

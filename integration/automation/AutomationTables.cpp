@@ -1,7 +1,7 @@
 // Table sources, simulation servers, model tables as variant arrays, the
 // table entry lists of a case, and the protected open.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseTableReader.h"
 #include "integration/automation/AutomationSupport.h"

@@ -9,7 +9,7 @@
 // VARIANT* is read and written, CString* is an output text.
 #pragma once
 
-#include "app/commands/QUOR32Doc.h"
+#include "ui/commands/QUOR32Doc.h"
 #include "platform/afx/OleVariant.h"
 
 #include <functional>

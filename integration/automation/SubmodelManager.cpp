@@ -1,7 +1,7 @@
 #include "integration/automation/SubmodelManager.h"
 
-#include "app/core/FrameNotifications.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/QUOR32App.h"
 #include "cases/CaseState.h"
 #include "cases/CaseXml.h"
 #include "integration/automation/AutomationSupport.h"

@@ -4,7 +4,7 @@
 #include "integration/PublishPlan.h"
 #include "integration/ServerListModel.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/HelpTopics.h"
 #include "util/ModelFolderFiles.h"
 

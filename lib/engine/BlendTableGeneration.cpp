@@ -94,7 +94,7 @@
 // share column K + blend + the blender's number (1-9, in BLNCAP's order) in
 // each blender's row BCAP, the shares adding up to the blend's make in the
 // row KBAL + blend (type E: shares - make = 0).
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/engine/CaseComparison.h"
+#include "lib/engine/CaseComparison.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "formats/ModifyFile.h"
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/LpMatrix.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <vector>
 

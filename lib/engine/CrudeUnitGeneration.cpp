@@ -60,10 +60,10 @@
 // Crude units in shortcut form (ATMDISTL, VACDISTL, MICROCUT, NCRDCUTS,
 // NCUTPOOL) are prepared beside these, in ShortcutCrudeUnits.cpp, and
 // generated the same way.
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include "formats/ModelType.h"
-#include "platform/engine/PeriodicGenerator.h"
+#include "lib/engine/PeriodicGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // engine's result tables show them).
 #pragma once
 
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/GeneratedModel.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/engine/DirectCells.h"
+#include "lib/engine/DirectCells.h"
 
 #include <cstring>
 

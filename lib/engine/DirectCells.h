@@ -6,7 +6,7 @@
 // entry a later table can also set (ROWS, BOUNDS, MIP) is not one.
 #pragma once
 
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/GeneratedModel.h"
 
 #include <string>
 #include <vector>

@@ -7,12 +7,12 @@
 // a global run in their own folders.
 #include "formats/BlendCorrelationSet.h"
 #include "formats/engine/EngineContract.h"
-#include "platform/engine/EngineHost.h"
+#include "lib/engine/EngineHost.h"
 #include "formats/engine/EngineResult.h"
-#include "platform/engine/EngineSession.h"
-#include "platform/engine/GenerationKeeper.h"
-#include "platform/engine/RecursionPass.h"
-#include "platform/engine/ScheduleModifications.h"
+#include "lib/engine/EngineSession.h"
+#include "lib/engine/GenerationKeeper.h"
+#include "lib/engine/RecursionPass.h"
+#include "lib/engine/ScheduleModifications.h"
 
 #include <cstring>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "platform/engine/EngineHost.h"
+#include "lib/engine/EngineHost.h"
 
 #include "formats/engine/TableRequest.h"
 #include "platform/os/AtomicFile.h"

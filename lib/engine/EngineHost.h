@@ -7,7 +7,7 @@
 #pragma once
 
 #include "formats/engine/EngineContract.h"
-#include "platform/engine/InputTable.h"
+#include "lib/engine/InputTable.h"
 
 #include <memory>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "platform/engine/FlowsheetOutput.h"
+#include "lib/engine/FlowsheetOutput.h"
 
 #include "formats/Negligible.h"
-#include "platform/engine/DescriptionTables.h"
-#include "platform/engine/ReportWriter.h"
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/DescriptionTables.h"
+#include "lib/engine/ReportWriter.h"
+#include "lib/engine/SolutionValues.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 
 #include "formats/FlowsheetFile.h"
 #include "formats/SolutionFile.h"
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/GeneratedModel.h"
 
 namespace qengine
 {

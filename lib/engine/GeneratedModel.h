@@ -4,9 +4,9 @@
 // describe (streams, utilities, units, capacities, blends).
 #pragma once
 
-#include "platform/engine/InputTable.h"
-#include "platform/engine/LpMatrix.h"
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/InputTable.h"
+#include "lib/engine/LpMatrix.h"
+#include "lib/engine/RecursionModel.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,9 +1,9 @@
-#include "platform/engine/GenerationKeeper.h"
+#include "lib/engine/GenerationKeeper.h"
 
 #include "formats/ModelType.h"
 #include "formats/engine/EngineResult.h"
-#include "platform/engine/DirectCells.h"
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/DirectCells.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include <algorithm>
 #include <atomic>

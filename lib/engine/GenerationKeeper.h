@@ -14,9 +14,9 @@
 // model works on a copy.
 #pragma once
 
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/RecursionModel.h"
 
 #include <cstdint>
 #include <memory>

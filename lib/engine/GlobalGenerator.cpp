@@ -1,10 +1,10 @@
-#include "platform/engine/GlobalGenerator.h"
+#include "lib/engine/GlobalGenerator.h"
 
 #include "formats/engine/EngineResult.h"
-#include "platform/engine/GenerationKeeper.h"
-#include "platform/engine/ModelGenerator.h"
-#include "platform/engine/RecursionJoin.h"
-#include "platform/engine/StockColumns.h"
+#include "lib/engine/GenerationKeeper.h"
+#include "lib/engine/ModelGenerator.h"
+#include "lib/engine/RecursionJoin.h"
+#include "lib/engine/StockColumns.h"
 
 #include <algorithm>
 #include <filesystem>

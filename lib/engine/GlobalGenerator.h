@@ -52,9 +52,9 @@
 // row and column; a plant's own faults name the plant in their text.
 #pragma once
 
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/RecursionModel.h"
 
 #include <map>
 #include <set>

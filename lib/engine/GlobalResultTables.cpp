@@ -1,7 +1,7 @@
-#include "platform/engine/GlobalResultTables.h"
+#include "lib/engine/GlobalResultTables.h"
 
-#include "platform/engine/HostTable.h"
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/HostTable.h"
+#include "lib/engine/SolutionValues.h"
 
 #include <cmath>
 #include <map>

@@ -30,8 +30,8 @@
 #pragma once
 
 #include "formats/SolutionFile.h"
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
 
 namespace qengine
 {

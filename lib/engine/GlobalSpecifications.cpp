@@ -3,9 +3,9 @@
 // (GBLNSPEC), and a plant blend's own specification set from the global
 // model (BLNSPEC). Each row has the form of a blend's specification row, so
 // that a quality is read back as slack / quantity / scale + S.
-#include "platform/engine/GlobalGenerator.h"
+#include "lib/engine/GlobalGenerator.h"
 
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/engine/HelperTasks.h"
+#include "lib/engine/HelperTasks.h"
 
 #include <exception>
 #include <system_error>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "formats/Negligible.h"
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/LpMatrix.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <algorithm>
 #include <cstring>

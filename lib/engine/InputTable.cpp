@@ -1,4 +1,4 @@
-#include "platform/engine/InputTable.h"
+#include "lib/engine/InputTable.h"
 
 #include <cstring>
 #include <functional>

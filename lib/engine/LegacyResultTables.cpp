@@ -1,9 +1,9 @@
-#include "platform/engine/LegacyResultTables.h"
+#include "lib/engine/LegacyResultTables.h"
 
 #include "formats/Negligible.h"
-#include "platform/engine/DescriptionTables.h"
-#include "platform/engine/HostTable.h"
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/DescriptionTables.h"
+#include "lib/engine/HostTable.h"
+#include "lib/engine/SolutionValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/engine/LpMatrix.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <algorithm>
 

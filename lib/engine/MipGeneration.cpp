@@ -17,7 +17,7 @@
 // blends only) gives the component's least volume when it goes into the
 // blend: its column B + component + blend is semi-continuous between that
 // volume and the blend's MAX.
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include <algorithm>
 #include <cmath>

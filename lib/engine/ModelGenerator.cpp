@@ -1,10 +1,10 @@
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include "formats/engine/EngineResult.h"
 #include "formats/ModelType.h"
 #include "formats/engine/EngineContract.h"
-#include "platform/engine/GlobalGenerator.h"
-#include "platform/engine/PeriodicGenerator.h"
+#include "lib/engine/GlobalGenerator.h"
+#include "lib/engine/PeriodicGenerator.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,10 +6,10 @@
 // no file when there is one.
 #pragma once
 
-#include "platform/engine/DirectCells.h"
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/DirectCells.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/RecursionModel.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "platform/engine/ModelIndexFile.h"
+#include "lib/engine/ModelIndexFile.h"
 
 #include "formats/FixedFields.h"
 #include "platform/os/AtomicFile.h"

@@ -7,7 +7,7 @@
 // gets its own section when recursion is built.
 #pragma once
 
-#include "platform/engine/LpMatrix.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <cstdint>
 #include <string>

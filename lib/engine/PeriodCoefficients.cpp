@@ -1,4 +1,4 @@
-#include "platform/engine/PeriodCoefficients.h"
+#include "lib/engine/PeriodCoefficients.h"
 
 #include <algorithm>
 #include <cmath>

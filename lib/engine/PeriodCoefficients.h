@@ -11,8 +11,8 @@
 #pragma once
 
 #include "formats/TvPropFile.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/InputTable.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/InputTable.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "platform/engine/PeriodicGenerator.h"
+#include "lib/engine/PeriodicGenerator.h"
 
 #include "formats/engine/EngineResult.h"
-#include "platform/engine/ModelGenerator.h"
-#include "platform/engine/RecursionJoin.h"
-#include "platform/engine/StockColumns.h"
+#include "lib/engine/ModelGenerator.h"
+#include "lib/engine/RecursionJoin.h"
+#include "lib/engine/StockColumns.h"
 
 #include <algorithm>
 #include <tuple>

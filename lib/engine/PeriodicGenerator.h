@@ -35,9 +35,9 @@
 // period views) are the model's tables, for the table cache and the cases.
 #pragma once
 
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/RecursionModel.h"
 
 #include <deque>
 #include <map>

@@ -1,6 +1,6 @@
-#include "platform/engine/PeriodicReports.h"
+#include "lib/engine/PeriodicReports.h"
 
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/SolutionValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #pragma once
 
 #include "formats/SolutionFile.h"
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/ReportWriter.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/ReportWriter.h"
 
 #include <string>
 

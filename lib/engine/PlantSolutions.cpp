@@ -1,12 +1,12 @@
-#include "platform/engine/PlantSolutions.h"
+#include "lib/engine/PlantSolutions.h"
 
 #include "formats/FixedFields.h"
 #include "formats/RunFiles.h"
 #include "formats/engine/EngineResult.h"
-#include "platform/engine/GenerationKeeper.h"
-#include "platform/engine/GlobalGenerator.h"
-#include "platform/engine/RecursionPass.h"
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/GenerationKeeper.h"
+#include "lib/engine/GlobalGenerator.h"
+#include "lib/engine/RecursionPass.h"
+#include "lib/engine/SolutionValues.h"
 
 #include <filesystem>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "formats/SolutionFile.h"
-#include "platform/engine/EngineHost.h"
+#include "lib/engine/EngineHost.h"
 
 #include <string>
 #include <vector>

@@ -55,9 +55,9 @@
 // brings its BLNALL values) is an error by table, row and column, since the
 // pool would take its make at no quality. A quality row's pool converted
 // between volume and weight takes s's BLNALL SPG for every maker.
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
-#include "platform/engine/InputTable.h"
+#include "lib/engine/InputTable.h"
 
 #include <algorithm>
 #include <set>

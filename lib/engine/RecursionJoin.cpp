@@ -1,4 +1,4 @@
-#include "platform/engine/RecursionJoin.h"
+#include "lib/engine/RecursionJoin.h"
 
 namespace qengine
 {

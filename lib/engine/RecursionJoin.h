@@ -3,8 +3,8 @@
 // end: the part's matrix, what describes it, and its recursion.
 #pragma once
 
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/RecursionModel.h"
 
 #include <string>
 #include <vector>

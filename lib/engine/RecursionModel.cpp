@@ -1,7 +1,7 @@
-#include "platform/engine/RecursionModel.h"
+#include "lib/engine/RecursionModel.h"
 
-#include "platform/engine/GeneratedModel.h"
-#include "platform/engine/InputTable.h"
+#include "lib/engine/GeneratedModel.h"
+#include "lib/engine/InputTable.h"
 
 #include <algorithm>
 #include <cmath>

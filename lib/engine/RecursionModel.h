@@ -11,8 +11,8 @@
 // the distribution is right.
 #pragma once
 
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/LpMatrix.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <map>
 #include <string>

@@ -1,15 +1,15 @@
-#include "platform/engine/RecursionPass.h"
+#include "lib/engine/RecursionPass.h"
 
 #include "formats/FixedFields.h"
 #include "platform/os/Path.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
-#include "platform/engine/CaseComparison.h"
+#include "lib/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
-#include "platform/engine/GenerationKeeper.h"
-#include "platform/engine/GlobalGenerator.h"
-#include "platform/engine/HelperTasks.h"
-#include "platform/engine/ModelIndexFile.h"
+#include "lib/engine/GenerationKeeper.h"
+#include "lib/engine/GlobalGenerator.h"
+#include "lib/engine/HelperTasks.h"
+#include "lib/engine/ModelIndexFile.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,8 +8,8 @@
 
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
-#include "platform/engine/EngineHost.h"
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
 
 #include <functional>
 #include <map>

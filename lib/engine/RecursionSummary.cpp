@@ -1,4 +1,4 @@
-#include "platform/engine/RecursionSummary.h"
+#include "lib/engine/RecursionSummary.h"
 
 #include <sstream>
 

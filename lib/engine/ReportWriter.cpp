@@ -1,6 +1,6 @@
-#include "platform/engine/ReportWriter.h"
+#include "lib/engine/ReportWriter.h"
 
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/SolutionValues.h"
 
 #include <charconv>
 #include <cmath>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "formats/SolutionFile.h"
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/GeneratedModel.h"
 
 #include <string>
 

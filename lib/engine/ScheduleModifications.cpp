@@ -1,4 +1,4 @@
-#include "platform/engine/ScheduleModifications.h"
+#include "lib/engine/ScheduleModifications.h"
 
 #include <algorithm>
 #include <cmath>

@@ -38,7 +38,7 @@
 //   its native term of the cut stream replaces the linear yields.
 // Errors name table, row and column; with any error the caller writes
 // neither matrix nor cache.
-#include "platform/engine/ModelGenerator.h"
+#include "lib/engine/ModelGenerator.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/engine/SolutionValues.h"
+#include "lib/engine/SolutionValues.h"
 
 #include "formats/Negligible.h"
 

@@ -1,4 +1,4 @@
-#include "platform/engine/StockColumns.h"
+#include "lib/engine/StockColumns.h"
 
 namespace qengine
 {

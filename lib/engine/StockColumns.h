@@ -10,7 +10,7 @@
 // targets (the targets' own holding cost is no part of the objective).
 #pragma once
 
-#include "platform/engine/LpMatrix.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "platform/engine/TableCacheOutput.h"
+#include "lib/engine/TableCacheOutput.h"
 
 #include "formats/TableCacheFile.h"
-#include "platform/engine/HelperTasks.h"
-#include "platform/engine/PeriodCoefficients.h"
+#include "lib/engine/HelperTasks.h"
+#include "lib/engine/PeriodCoefficients.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>

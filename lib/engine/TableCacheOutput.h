@@ -24,7 +24,7 @@
 #pragma once
 
 #include "formats/ProcLimFile.h"
-#include "platform/engine/GeneratedModel.h"
+#include "lib/engine/GeneratedModel.h"
 
 #include <cstdint>
 #include <map>

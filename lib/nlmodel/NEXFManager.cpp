@@ -1,8 +1,8 @@
-#include "platform/nlmodel/NEXFManager.h"
+#include "lib/nlmodel/NEXFManager.h"
 
 #include "formats/NexfFile.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QvtText.h"
 
 #include <algorithm>
 #include <filesystem>

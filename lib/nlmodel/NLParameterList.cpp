@@ -1,7 +1,7 @@
-#include "platform/nlmodel/NLParameterList.h"
+#include "lib/nlmodel/NLParameterList.h"
 
-#include "platform/nlmodel/QvtBinary.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QvtBinary.h"
+#include "lib/nlmodel/QvtText.h"
 
 #include <fstream>
 #include <istream>

@@ -1,6 +1,6 @@
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NonLinearity.h"
 
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QvtText.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
-#include "platform/nlmodel/QVTCaseCollection.h"
+#include "lib/nlmodel/QVTCaseCollection.h"
 
 #include "formats/ModifyFile.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QvtText.h"
 
 #include <cmath>
 #include <cstdint>

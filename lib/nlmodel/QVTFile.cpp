@@ -5,10 +5,10 @@
 // Numbers are the IEEE bits of the doubles, texts a u32 length and the bytes.
 // A restore reads the sections into a new store, then checks the CRC, and
 // swaps the new store in only when the whole file checked, so a damaged file leaves the store as it was.
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QvtBinary.h"
-#include "platform/nlmodel/QVT_Exception.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QvtBinary.h"
+#include "lib/nlmodel/QVT_Exception.h"
+#include "lib/nlmodel/QvtText.h"
 
 #include <array>
 #include <cstdio>

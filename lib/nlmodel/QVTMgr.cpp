@@ -1,5 +1,5 @@
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QvtText.h"
 #include "platform/os/NoFollowFile.h"
 
 #include <fstream>

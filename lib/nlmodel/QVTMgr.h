@@ -11,8 +11,8 @@
 // their first appearance; names are unique.
 #pragma once
 
-#include "platform/nlmodel/NLParameterList.h"
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NLParameterList.h"
+#include "lib/nlmodel/NonLinearity.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,8 @@
 // lines), the second builds the store: terms first, since they name the rows
 // and columns, then right-hand sides, ranges, bounds (later ones override per
 // side), sets, temporary bounds, initial values and options.
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QvtText.h"
 
 #include <charconv>
 #include <cmath>

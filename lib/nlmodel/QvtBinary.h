@@ -3,7 +3,7 @@
 // naming file, section and offset) and the CRC-32 that closes a file.
 #pragma once
 
-#include "platform/nlmodel/QVT_Exception.h"
+#include "lib/nlmodel/QVT_Exception.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QvtText.h"
 #include "platform/os/NoFollowFile.h"
 
 #include <charconv>

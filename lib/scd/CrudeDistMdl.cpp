@@ -1,6 +1,6 @@
-#include "platform/scd/CrudeDistMdl.h"
+#include "lib/scd/CrudeDistMdl.h"
 
-#include "platform/scd/ScdNetwork.h"
+#include "lib/scd/ScdNetwork.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // reason in GetErrorText.
 #pragma once
 
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <iosfwd>
 #include <map>

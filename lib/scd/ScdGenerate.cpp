@@ -2,8 +2,8 @@
 // (GenerateMatrix into the caller's problem) and the calibration's instances
 // with their measurements (Generate into the model's own problem, whose
 // objective RECONOBJ is the weighted L1 reconciliation error).
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/scd/ScdNetwork.h"
 
 #include <cmath>
 

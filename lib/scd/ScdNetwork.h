@@ -6,7 +6,7 @@
 // carries; a column passes each micro-cut of its feed down its cuts.
 #pragma once
 
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NonLinearity.h"
 
 #include <memory>
 #include <string>

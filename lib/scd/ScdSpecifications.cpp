@@ -1,8 +1,8 @@
 // The distillation specifications of a generated problem (TBP points of the
 // cuts with a limit): start cut points moved to meet them, and their limits
 // made soft with a penalty in the objective.
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/scd/ScdNetwork.h"
 
 #include <algorithm>
 #include <cmath>

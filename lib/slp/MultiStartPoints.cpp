@@ -1,6 +1,6 @@
-#include "platform/slp/MultiStartPoints.h"
+#include "lib/slp/MultiStartPoints.h"
 
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/slp/QLAVParallelSolveData.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include "formats/PenaltyFile.h"
 #include "platform/os/AtomicFile.h"
-#include "platform/slp/RvqFile.h"
+#include "lib/slp/RvqFile.h"
 
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QvtText.h"
 #include "platform/os/NoFollowFile.h"
 
 #include <algorithm>

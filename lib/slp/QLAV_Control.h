@@ -13,10 +13,10 @@
 // from when it exists and every solve leaves.
 #pragma once
 
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAVParallelSolveData.h"
-#include "platform/slp/QLAV_ControlCallBack.h"
-#include "platform/slp/SlpSolver.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAVParallelSolveData.h"
+#include "lib/slp/QLAV_ControlCallBack.h"
+#include "lib/slp/SlpSolver.h"
 
 #include <functional>
 #include <memory>
@@ -176,7 +176,7 @@ public:
     // no non-basic variable; 11 no optimal basis at the final point; 13 a
     // file could not be written.
     int WriteTrancolReport(const std::string& trancolFile, const std::string& reportFile);
-    // The RVQ result file of the last solve (platform/slp/RvqFile.h): the
+    // The RVQ result file of the last solve (lib/slp/RvqFile.h): the
     // options, sizes, iterations with their worst rows, end status, the rows
     // outside their limits and the active step bounds. Non-zero with the
     // reason when there was no solve or the file cannot be written.

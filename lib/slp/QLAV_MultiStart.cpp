@@ -1,10 +1,10 @@
 // The multistart of the control object: the solve from the
 // problem's start, then the seeded starts, here or on the processes that
 // solveStartsElsewhere hands them to; the best converged end is kept.
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
-#include "platform/nlmodel/QvtText.h"
-#include "platform/slp/MultiStartPoints.h"
+#include "lib/nlmodel/QvtText.h"
+#include "lib/slp/MultiStartPoints.h"
 
 #include <cctype>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/slp/RvqFile.h"
+#include "lib/slp/RvqFile.h"
 
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"

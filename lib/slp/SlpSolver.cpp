@@ -1,9 +1,9 @@
-#include "platform/slp/SlpSolver.h"
+#include "lib/slp/SlpSolver.h"
 
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NonLinearity.h"
 
 #include "platform/lp/LpDriver.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <algorithm>
 #include <cmath>

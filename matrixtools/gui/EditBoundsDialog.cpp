@@ -1,9 +1,9 @@
-#include "solvers/gui/EditBoundsDialog.h"
+#include "matrixtools/gui/EditBoundsDialog.h"
 
-#include "solvers/gui/EditBoundsGrid.h"
+#include "matrixtools/gui/EditBoundsGrid.h"
 
-#include "platform/gui/QtText.h"
-#include "util/gui/WizGridView.h"
+#include "gui/framework/QtText.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QGroupBox>

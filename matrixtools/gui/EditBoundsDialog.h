@@ -6,8 +6,8 @@
 // each editor message, scroll and click, and passes the clicks for marking.
 #pragma once
 
-#include "solvers/matrix/EditBoundsList.h"
-#include "solvers/gui/EditBoundsGrid.h"
+#include "matrixtools/EditBoundsList.h"
+#include "matrixtools/gui/EditBoundsGrid.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "solvers/gui/EditBoundsGrid.h"
+#include "matrixtools/gui/EditBoundsGrid.h"
 
-#include "platform/gui/QtText.h"
-#include "util/gui/WizGridView.h"
+#include "gui/framework/QtText.h"
+#include "gui/views/WizGridView.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

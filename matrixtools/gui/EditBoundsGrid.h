@@ -3,7 +3,7 @@
 // reading the typed bounds back into the list.
 #pragma once
 
-#include "solvers/matrix/EditBoundsList.h"
+#include "matrixtools/EditBoundsList.h"
 #include "util/grid/WizGrid.h"
 
 class CWizGridView;

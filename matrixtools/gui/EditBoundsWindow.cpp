@@ -1,11 +1,11 @@
-#include "solvers/gui/EditBoundsWindow.h"
+#include "matrixtools/gui/EditBoundsWindow.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
-#include "solvers/gui/EditBoundsGrid.h"
+#include "matrixtools/gui/EditBoundsGrid.h"
 #include "util/ModelFolderFiles.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

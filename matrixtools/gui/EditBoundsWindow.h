@@ -6,11 +6,11 @@
 // CEditBoundsList's (window variant); this is its widget.
 #pragma once
 
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/uicore/CommandTarget.h"
 #include "platform/uicore/Document.h"
-#include "solvers/matrix/EditBoundsList.h"
-#include "solvers/gui/EditBoundsGrid.h"
+#include "matrixtools/EditBoundsList.h"
+#include "matrixtools/gui/EditBoundsGrid.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #include "model/nonlinear/ExternalModelsSection.h"
 
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/nonlinear/SectionValues.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Archive.h"

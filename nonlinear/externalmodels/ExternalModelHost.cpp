@@ -1,7 +1,7 @@
 #include "nonlinear/externalmodels/ExternalModelHost.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/Services.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/Services.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "nonlinear/externalmodels/ZeqaLayout.h"

@@ -7,7 +7,7 @@
 // not available.
 #pragma once
 
-#include "app/core/ExternalModels.h"
+#include "appcore/ExternalModels.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // lists and removal.
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "platform/os/Path.h"
 #include "util/TimingTrace.h"

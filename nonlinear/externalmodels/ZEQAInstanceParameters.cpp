@@ -4,8 +4,8 @@
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 
 #include "model/nonlinear/UserDefinedEquationVariable.h"
-#include "platform/nlmodel/NLParameterList.h"
-#include "platform/nlmodel/QVT_Exception.h"
+#include "lib/nlmodel/NLParameterList.h"
+#include "lib/nlmodel/QVT_Exception.h"
 #include "platform/os/Path.h"
 
 const char kExternalModelParameterFile[] = "UpdExtModelParams.bin";

@@ -1,7 +1,7 @@
 // Nonlinear model generation from outside the nonlinear run: the NLP export
 // of a matrix file (the model tree's command and `quor nlp`). The entries
 // themselves are CQUOR32App::GenerateNexfModel and GenerateLocalNexf
-// (app/core/QUOR32App.h), defined in this folder.
+// (appcore/QUOR32App.h), defined in this folder.
 #pragma once
 
 #include "platform/afx/String.h"

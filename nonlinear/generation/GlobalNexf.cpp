@@ -1,7 +1,7 @@
 #include "nonlinear/generation/GlobalNexf.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/FixedFields.h"
 #include "formats/ModelType.h"
 #include "formats/ModifyFile.h"

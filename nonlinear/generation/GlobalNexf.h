@@ -4,7 +4,7 @@
 // the quality-transfer rows that tie the plants' pool qualities together.
 #pragma once
 
-#include "analysis/Recursion.h"
+#include "validation/Recursion.h"
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/afx/String.h"
 

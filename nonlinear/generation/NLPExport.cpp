@@ -1,7 +1,7 @@
 #include "nonlinear/generation/NLPExport.h"
 #include "nonlinear/generation/PoolTempMatrix.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"

@@ -15,7 +15,7 @@
 // and weight-blended quality lists) is the base class's.
 #pragma once
 
-#include "analysis/Recursion.h"
+#include "validation/Recursion.h"
 #include "model/nonlinear/Dorf.h"
 #include "formats/ModelType.h"
 #include "formats/ModifyFile.h"

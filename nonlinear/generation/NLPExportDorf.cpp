@@ -5,10 +5,10 @@
 // links between qualities the correlation library reports.
 #include "nonlinear/generation/NLPExport.h"
 
-#include "app/core/BlendCorrelations.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "engine/EngineMessages.h"
+#include "appcore/BlendCorrelations.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "host/EngineMessages.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "platform/os/Path.h"

@@ -3,7 +3,7 @@
 // columns), each NONLIN coefficient a GNR variable defined by its curve.
 #include "nonlinear/generation/NLPExport.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"

@@ -6,7 +6,7 @@
 // are reported in the servers' message file and removed.
 #include "nonlinear/generation/NLPExport.h"
 
-#include "app/core/SimulationServers.h"
+#include "appcore/SimulationServers.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
 

@@ -1,8 +1,8 @@
 // The NEXF file of one local model: what the steps left in the matrix and in
 // the converter, in the sections and line layouts of formats/NexfFile.h.
 #include "nonlinear/generation/NLPExport.h"
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 
 #include "formats/FixedFields.h"
 #include "formats/NexfFile.h"

@@ -3,7 +3,7 @@
 // quality of a stream from its other qualities, derivatives in matrix form.
 #pragma once
 
-#include "app/core/BlendCorrelations.h"
+#include "appcore/BlendCorrelations.h"
 
 class CBlendCorrelationLibrary : public IBlendCorrelations
 {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "nonlinear/gensim/UserEquationRun.h"
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NonLinearity.h"
 
 #include "platform/afx/String.h"
 

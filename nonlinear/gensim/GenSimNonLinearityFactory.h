@@ -4,7 +4,7 @@
 // go to the library's own creation.
 #pragma once
 
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NonLinearity.h"
 
 #include <list>
 #include <memory>

@@ -9,7 +9,7 @@
 
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // manager stores in it; it hands them to the solver when the solver asks.
 #pragma once
 
-#include "platform/nlmodel/NonLinearity.h"
+#include "lib/nlmodel/NonLinearity.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 // notices). Installed by InstallMatrixGenerator with the component.
 #pragma once
 
-#include "app/core/MatrixGenerator.h"
+#include "appcore/MatrixGenerator.h"
 #include "platform/afx/StringList.h"
 
 class CMatrixGeneratorApp : public IMatrixGeneratorOperations

@@ -10,7 +10,7 @@
 // call at a cancel answer.
 #pragma once
 
-#include "app/core/MatrixGenerator.h"
+#include "appcore/MatrixGenerator.h"
 
 #include <map>
 #include <set>

@@ -1,8 +1,8 @@
 #include "nonlinear/scd/ScdBuilder.h"
 
 #include "model/settings/ModelSettingValues.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/scd/CrudeDistMdl.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/scd/CrudeDistMdl.h"
 #include "util/TimingTrace.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 
 #include "nonlinear/simulation/SimulationRunner.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/RunLog.h"
-#include "app/core/StatusDisplay.h"
-#include "engine/ServerPass.h"
-#include "engine/SpyroFurnaceLibrary.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/RunLog.h"
+#include "appcore/StatusDisplay.h"
+#include "host/ServerPass.h"
+#include "host/SpyroFurnaceLibrary.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
 #include "model/nonlinear/SiInputValue.h"

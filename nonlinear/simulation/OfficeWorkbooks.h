@@ -6,7 +6,7 @@
 // here: a server that names one fails, saying so.
 #pragma once
 
-#include "engine/ServerWorkbooks.h"
+#include "host/ServerWorkbooks.h"
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"

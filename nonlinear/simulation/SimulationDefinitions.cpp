@@ -1,9 +1,9 @@
 #include "nonlinear/simulation/SimulationDefinitions.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/ServerPass.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/ServerPass.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
 #include "model/nonlinear/QLAV_Vars.h"

@@ -4,7 +4,7 @@
 // simulation-server service of the program.
 #pragma once
 
-#include "app/core/SimulationServers.h"
+#include "appcore/SimulationServers.h"
 
 #include "platform/afx/String.h"
 

@@ -1,9 +1,9 @@
 #include "nonlinear/simulation/SimulationRunner.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/StatusDisplay.h"
-#include "engine/ServerPass.h"
-#include "engine/SimulatorFile.h"
+#include "appcore/RunLog.h"
+#include "appcore/StatusDisplay.h"
+#include "host/ServerPass.h"
+#include "host/SimulatorFile.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
 #include "model/nonlinear/QLAV_Vars.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 class CQuorModelFile;
 

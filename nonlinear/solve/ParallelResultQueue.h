@@ -4,7 +4,7 @@
 // is never held while a result is handled.
 #pragma once
 
-#include "platform/slp/QLAVParallelSolveData.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 
 #include <deque>
 #include <memory>

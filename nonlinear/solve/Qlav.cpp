@@ -1,16 +1,16 @@
 #include "nonlinear/solve/Qlav.h"
-#include "platform/scd/CrudeDistMdl.h"
+#include "lib/scd/CrudeDistMdl.h"
 
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
 #include "nonlinear/solve/QlavGenSim.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/StatusDisplay.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/EventPump.h"
+#include "appcore/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "util/ModelFolderFiles.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "nonlinear/scd/ScdRecords.h"
 
 #include "platform/afx/String.h"
-#include "platform/nlmodel/QVTCaseCollection.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTCaseCollection.h"
+#include "lib/slp/QLAV_Control.h"
 #include "results/NameModel.h"
 
 #include <functional>

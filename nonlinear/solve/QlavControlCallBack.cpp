@@ -1,8 +1,8 @@
 #include "nonlinear/solve/QlavControlCallBack.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/NotAvailable.h"
-#include "app/core/RunLog.h"
+#include "appcore/EventPump.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/RunLog.h"
 #include "model/settings/ModelSettingValues.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
-#include "platform/slp/QLAV_ControlCallBack.h"
+#include "lib/slp/QLAV_ControlCallBack.h"
 
 #include <functional>
 #include <vector>

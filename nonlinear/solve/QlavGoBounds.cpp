@@ -2,15 +2,15 @@
 // sampling lower bounds of the temporarily bounded columns, the GOBOUNDS
 // tables' named limits and DEFAULT fallbacks, the models' quality limits,
 // and fallbacks for every column left with an infinite bound.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/NEXFManager.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/NEXFManager.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QvtText.h"
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"

@@ -7,9 +7,9 @@
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 #include "platform/os/Path.h"
-#include "platform/nlmodel/QvtText.h"
+#include "lib/nlmodel/QvtText.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 

@@ -3,7 +3,7 @@
 #include "nonlinear/solve/QlavTrancol.h"
 
 #include "model/settings/ModelSettingValues.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <cstdio>
 

@@ -9,10 +9,10 @@
 // mpiexec leaves behind are ended by their ids. Every wait is bounded.
 #include "nonlinear/solve/QlavParallel.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/CaseInfoFile.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
@@ -22,7 +22,7 @@
 #include "nonlinear/solve/QuorServerSocket.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/os/Process.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"

@@ -2,15 +2,15 @@
 // side of the problem builder (its tables, settings and problem), the model
 // prepared for every model of the solve and generated into the problem, and
 // its configuration files.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/scd/ScdBuilder.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/slp/QLAV_Control.h"
 #include "results/RunFolderReader.h"
 #include "util/PathUtils.h"
 

@@ -1,10 +1,10 @@
 // One nonlinear solve of a case through the solve driver: set-up, the
 // problem loaded from NEXF or the case started on the problem in the solver,
 // the solve passes, and the end of the solve with its solution files.
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/FixedFields.h"
@@ -22,9 +22,9 @@
 #include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "nonlinear/solve/VrkMpsFile.h"
 #include "platform/bridge/CaseFileNames.h"
-#include "platform/nlmodel/QVT_Exception.h"
+#include "lib/nlmodel/QVT_Exception.h"
 #include "platform/os/Path.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 #include "util/ProfileLog.h"

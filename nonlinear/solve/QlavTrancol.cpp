@@ -1,9 +1,9 @@
 #include "nonlinear/solve/QlavTrancol.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "model/QuorModelFile.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tables/QuorIoTable.h"
 #include "tables/ReportMasks.h"
 #include "tables/TableSourceList.h"

@@ -1,9 +1,9 @@
 // The column bounds of the XBOUNDS table and the bound overrides that the
 // solution analyses leave in the application before they re-solve.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 

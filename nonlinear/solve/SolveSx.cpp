@@ -1,9 +1,9 @@
 #include "nonlinear/solve/SolveSx.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/SchedulePasses.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulePasses.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "platform/os/Path.h"

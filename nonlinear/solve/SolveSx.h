@@ -6,7 +6,7 @@
 // stops.
 #pragma once
 
-#include "app/core/NonlinearRuns.h"
+#include "appcore/NonlinearRuns.h"
 #include "formats/NonlinearStatus.h"
 #include "platform/afx/String.h"
 

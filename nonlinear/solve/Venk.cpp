@@ -1,7 +1,7 @@
 #include "nonlinear/solve/Venk.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"

@@ -1,11 +1,11 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/SolveSx.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/SolutionAnalyses.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/SolutionAnalyses.h"
+#include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/RecursionFiles.h"
@@ -20,7 +20,7 @@
 #include "nonlinear/solve/VenkSolutionNumbers.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "platform/os/NoFollowFile.h"
 
 #include <algorithm>

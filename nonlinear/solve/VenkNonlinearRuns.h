@@ -11,7 +11,7 @@
 // in the programs; here it says so and does not run.
 #pragma once
 
-#include "app/core/NonlinearRuns.h"
+#include "appcore/NonlinearRuns.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "nonlinear/solve/VrkMpsFile.h"
 
 #include "formats/NexfFile.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <vector>
 

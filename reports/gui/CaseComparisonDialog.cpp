@@ -2,7 +2,7 @@
 
 #include "reports/ReportEventSink.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

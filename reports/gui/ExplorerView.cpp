@@ -1,6 +1,6 @@
 #include "reports/gui/ExplorerView.h"
 
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/uicore/DocTemplate.h"

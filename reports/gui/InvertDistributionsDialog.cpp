@@ -1,6 +1,6 @@
 #include "reports/gui/InvertDistributionsDialog.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // Derived qualities: a blend's quality from its recipe, and the values of a
 // related quality X that follow from a quality Y, through the model's
 // property formulas of one input or its INDEX curves.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/PropertyCalculation.h"
 #include "platform/bridge/DotNetUtilWrapper.h"

@@ -3,8 +3,8 @@
 // values and penalties; qualities of P rows from the recipe; the control file
 // of the blend-correlation library; the report order of blend qualities.
 
-#include "app/core/BlendCorrelations.h"
-#include "app/core/Services.h"
+#include "appcore/BlendCorrelations.h"
+#include "appcore/Services.h"
 #include "formats/BlendCorrelationSet.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"

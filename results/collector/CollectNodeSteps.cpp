@@ -3,7 +3,7 @@
 // end of a model's collection: its units of measure (UNITS), the hydrogen
 // balance definitions (HBALDEF), the gas streams (GASES), and the receipts and
 // shipments of the model.
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/ReceiptsAndShipments.h"
 #include "model/QuorModelFile.h"
 #include "results/ResultsContext.h"
 #include "results/collector/CollectorContext.h"

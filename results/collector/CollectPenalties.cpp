@@ -5,8 +5,8 @@
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "formats/PenaltyFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"

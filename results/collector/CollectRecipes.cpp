@@ -2,7 +2,7 @@
 // (BLNTARG) and utility purchases and sales (UBAL rows, PURC and SELL
 // columns), with the link ends they leave for the flow links.
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "results/collector/QualityCollector.h"
 

@@ -3,8 +3,8 @@
 // fixed order, each announced by its line in the export's run log.
 #include "results/collector/SolutionCollector.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Exception.h"
 #include "results/ResultsContext.h"

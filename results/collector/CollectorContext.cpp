@@ -1,9 +1,9 @@
 #include "results/collector/CollectorContext.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "results/ResultsContext.h"

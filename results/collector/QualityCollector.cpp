@@ -1,8 +1,8 @@
 #include "results/collector/QualityCollector.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "results/ResultsContext.h"

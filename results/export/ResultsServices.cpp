@@ -1,8 +1,8 @@
 #include "results/export/ResultsServices.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -3,8 +3,8 @@
 // that other subsystems read and write (IResultsDatabase).
 #pragma once
 
-#include "app/core/CaseResultsExport.h"
-#include "app/core/ResultsDatabase.h"
+#include "appcore/CaseResultsExport.h"
+#include "appcore/ResultsDatabase.h"
 
 #include "results/export/ResultsWriterThread.h"
 

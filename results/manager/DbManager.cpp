@@ -1,7 +1,7 @@
 #include "results/manager/DbManager.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseTable.h"
 #include "formats/RunFiles.h"

@@ -1,7 +1,7 @@
 #include "results/objects/DbModel.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "results/ResultsContext.h"
 #include "results/objects/DbObjects.h"

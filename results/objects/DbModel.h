@@ -5,7 +5,7 @@
 // case) and every model-level table in a fixed order.
 #pragma once
 
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/ReceiptsAndShipments.h"
 #include "formats/ModelType.h"
 #include "formats/TableFilTable.h"
 #include "results/objects/DbRecords.h"

@@ -11,7 +11,7 @@
 
 #include "cases/AssembledCase.h"
 #include "cases/ScenarioExecutionLogic.h"
-#include "engine/EngineMessages.h"
+#include "host/EngineMessages.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

@@ -1,7 +1,7 @@
 #include "results/runrecords/DbExportTableWriter.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

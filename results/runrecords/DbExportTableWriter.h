@@ -1,6 +1,6 @@
 // The Db entries: the results-table writer of the application (the
-// IResultTableWriter of app/core) over the one results-export object. The
-// engine reaches it through host slots 58 to 74, 87 and 88 (engine/
+// IResultTableWriter of appcore) over the one results-export object. The
+// engine reaches it through host slots 58 to 74, 87 and 88 (host/
 // HostResultTables.h); code of the application calls GetResultTableWriter()
 // directly. Every call is forwarded to CResultsContext unchanged:
 //
@@ -18,7 +18,7 @@
 // the output files are closed.
 #pragma once
 
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 // at the end of a run into the global model's results database: QRCAPID of
 // the reported local models with their codes, and QRDEMAND and QRSUPPLY
 // spread day by day over their periods (QRDAYDEM, QRDAYSUP).
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"

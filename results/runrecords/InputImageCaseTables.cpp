@@ -1,12 +1,12 @@
 // The CASE and EXPERT tables copied into the input image (see the header).
 #include "results/runrecords/InputImageCaseTables.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "cases/CaseState.h"
-#include "engine/ExtendedTagNames.h"
+#include "host/ExtendedTagNames.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

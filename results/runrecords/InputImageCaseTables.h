@@ -2,7 +2,7 @@
 // rows that name other tables and the rows and columns to change, so they
 // are copied from their source sheets cell by cell, with every table, row and
 // column name they refer to turned into its extended-tag text
-// (engine/ExtendedTagNames.h). Saving a model in the extended-tag format
+// (host/ExtendedTagNames.h). Saving a model in the extended-tag format
 // copies them (while m_bInputImageExportRunning is set) before the other
 // tables go to the image.
 #pragma once

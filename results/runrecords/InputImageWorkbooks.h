@@ -10,12 +10,12 @@
 // a global model's run only the global model's own tables are written. Names
 // are written as text cells, values as numbers; a missing value (1e30) leaves
 // its cell as the sheet had it. While converting, row and column names go
-// through the short-name conversions (engine/ExtendedTagNames.h) and a table
+// through the short-name conversions (host/ExtendedTagNames.h) and a table
 // "Sxxx" (other than SELL) gets the sheet "xxx"; otherwise, with extended
 // tags, the names are expanded by the tag look-up.
 #pragma once
 
-#include "app/core/InputImage.h"
+#include "appcore/InputImage.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // CreateAccessDbAlso). The engine writes its own older tables first, then
 // the writers run for the main model and each reported local model; the
 // first failure stops the case's export.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "results/ResultsContext.h"

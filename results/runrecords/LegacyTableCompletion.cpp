@@ -2,7 +2,7 @@
 // and the merged tables of a global model: key indexes on the older tables
 // that have none, the global demand rows merged into the local ones, and one
 // report-writer sort order per stream.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbException.h"

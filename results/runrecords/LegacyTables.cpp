@@ -1,7 +1,7 @@
 #include "results/runrecords/LegacyTables.h"
 #include "results/runrecords/DbExportTableWriter.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "formats/Negligible.h"
 #include "formats/RunFiles.h"

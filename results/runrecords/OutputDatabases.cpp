@@ -2,11 +2,11 @@
 // tables, closing everything a run left open, compacting the main model's
 // database file. Every operation works on the application's one export
 // object, so the tables the Db entries opened are closed with it.
-#include "app/core/QUOR32App.h"
-#include "app/core/InputImage.h"
-#include "app/core/ModelDatabase.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/InputImage.h"
+#include "appcore/ModelDatabase.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

@@ -1,7 +1,7 @@
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/OutputTableCatalogue.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/StringArray.h"
 

@@ -1,7 +1,7 @@
 // The run log and the solution header: one record per case in PrLog and
 // QRLOG11 of the run-log database, and in QRSOLUTN of each model's results
 // database, all written through the application's export object.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

@@ -1,7 +1,7 @@
 // The tag-mapping tables: the short tags of an extended-tag run with the long
 // names they stand for, copied from the extended-tag processor's dictionaries
 // into the main model's results database at the end of the run.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "results/ResultsSchema.h"
 #include "results/runrecords/RunRecords.h"

@@ -1,6 +1,6 @@
 #include "results/sqlstore/SqlStoreService.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDialect.h"

@@ -8,8 +8,8 @@
 // it, asks OK's questions and hands back the run request.
 #pragma once
 
-#include "engine/run/ExecutionChoices.h"
-#include "engine/run/ReportSelection.h"
+#include "run/ExecutionChoices.h"
+#include "run/ReportSelection.h"
 #include "formats/ModelType.h"
 
 #include <functional>

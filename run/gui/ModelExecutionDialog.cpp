@@ -1,8 +1,8 @@
-#include "engine/gui/ModelExecutionDialog.h"
+#include "run/gui/ModelExecutionDialog.h"
 
-#include "app/core/QUOR32App.h"
-#include "platform/gui/DialogSizes.h"
-#include "platform/gui/QtText.h"
+#include "appcore/QUOR32App.h"
+#include "gui/framework/DialogSizes.h"
+#include "gui/framework/QtText.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"

@@ -1,9 +1,9 @@
 // Dialog 209 "Multiple Model Execution" over its headless model
-// (engine/run/ModelExecutionList.h): the sorted list of model folders, Add,
+// (run/ModelExecutionList.h): the sorted list of model folders, Add,
 // Remove, Cleanup Options, the two check boxes and Run.
 #pragma once
 
-#include "engine/run/ModelExecutionList.h"
+#include "run/ModelExecutionList.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
-#include "engine/gui/RunPanes.h"
+#include "run/gui/RunPanes.h"
 
-#include "engine/CaseBarChartDrawing.h"
-#include "engine/ProgressBarDrawing.h"
-#include "platform/gui/DisplayListPainter.h"
-#include "platform/gui/QtServices.h"
-#include "platform/gui/QtText.h"
+#include "host/CaseBarChartDrawing.h"
+#include "host/ProgressBarDrawing.h"
+#include "gui/framework/DisplayListPainter.h"
+#include "gui/framework/QtServices.h"
+#include "gui/framework/QtText.h"
 
 #include <QHeaderView>
 #include <QLabel>

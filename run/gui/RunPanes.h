@@ -6,8 +6,8 @@
 // lists of ProgressBarDrawing and CaseBarChartDrawing).
 #pragma once
 
-#include "engine/CaseBarChart.h"
-#include "engine/CaseStatusPane.h"
+#include "host/CaseBarChart.h"
+#include "host/CaseStatusPane.h"
 #include "platform/uicore/DisplayList.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "engine/gui/SxPassDialogsGui.h"
+#include "run/gui/SxPassDialogsGui.h"
 
-#include "engine/run/SxPassDialogs.h"
-#include "platform/gui/QtMessagePresenter.h"
-#include "platform/gui/QtText.h"
+#include "run/SxPassDialogs.h"
+#include "gui/framework/QtMessagePresenter.h"
+#include "gui/framework/QtText.h"
 #include "util/MessagePresenter.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // The windows of a scheduling run's two pass dialogs (277 "SX Outer
 // Recursion Continuation Options" and 16181 "SX Outer Recursion"), run by
 // the message presenter over the values the run hands them
-// (engine/run/SxPassDialogs.h).
+// (run/SxPassDialogs.h).
 #pragma once
 
 #include "platform/afx/String.h"

@@ -9,9 +9,9 @@
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/SchedulingBatchLibrary.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/SchedulingBatchLibrary.h"
+#include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "util/MessageBoxes.h"

@@ -5,7 +5,7 @@
 #include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>

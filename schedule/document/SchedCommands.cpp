@@ -7,8 +7,8 @@
 #include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "resources/CommandIds.h"
 #include "util/MessageBoxes.h"
 

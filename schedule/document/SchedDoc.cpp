@@ -1,7 +1,7 @@
 #include "schedule/document/SchedDoc.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/SchedulePasses.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/SchedulePasses.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

@@ -13,8 +13,8 @@
 // the level curves to HISTORY.HST in the model folder (SchedDocClose.cpp).
 #pragma once
 
-#include "app/core/ScheduleChecks.h"
-#include "app/core/SchedulingBatchLibrary.h"
+#include "appcore/ScheduleChecks.h"
+#include "appcore/SchedulingBatchLibrary.h"
 #include "resources/StringIds.h"
 #include "schedule/SX_Table.h"
 #include "schedule/Sequence.h"

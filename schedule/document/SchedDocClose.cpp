@@ -3,7 +3,7 @@
 // the materials in HISTORY.HST. Both files are written whole.
 #include "schedule/document/SchedDoc.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"

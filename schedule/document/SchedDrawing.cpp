@@ -4,7 +4,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "util/MessageBoxes.h"
 

@@ -7,7 +7,7 @@
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "app/core/StatusDisplay.h"
+#include "appcore/StatusDisplay.h"
 #include "model/settings/ModelSettingValues.h"
 #include "tables/TableText.h"
 

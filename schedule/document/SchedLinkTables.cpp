@@ -8,9 +8,9 @@
 #include "schedule/document/SchedTableFrame.h"
 #include "schedule/document/SxTableWriter.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/FlowsheetFile.h"
 #include "util/MessageBoxes.h"
 

@@ -6,7 +6,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
 #include "platform/afx/MapStringToOb.h"

@@ -7,8 +7,8 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "app/core/NonlinearRuns.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/NonlinearRuns.h"
+#include "appcore/StatusDisplay.h"
 #include "formats/RunFiles.h"
 #include "model/settings/ModelSettingValues.h"
 #include "util/MessageBoxes.h"

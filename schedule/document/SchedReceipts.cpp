@@ -6,8 +6,8 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/StatusDisplay.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/settings/ModelSettingValues.h"
 #include "solvers/ReceiptLp.h"

@@ -8,9 +8,9 @@
 #include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
-#include "app/core/ResultsDatabase.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "schedule/document/SchedTableFrame.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"
 #include "tables/TableSourceList.h"

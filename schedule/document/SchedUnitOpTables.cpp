@@ -8,7 +8,7 @@
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SxTableWriter.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorWinGlobalOptions.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // run installs the engine's entry and a test a recording one.
 #pragma once
 
-#include "app/core/SchedulePasses.h"
+#include "appcore/SchedulePasses.h"
 #include "platform/afx/String.h"
 
 // The answers of the entry.

@@ -1,9 +1,9 @@
 #include "schedule/document/SchedulePassDocument.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/SchedulingBatchLibrary.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulingBatchLibrary.h"
 #include "cases/CaseState.h"
 #include "schedule/document/SchedDoc.h"
 

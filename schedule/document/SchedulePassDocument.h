@@ -3,7 +3,7 @@
 // window program's QUOR-SX Graphics command.
 #pragma once
 
-#include "app/core/SchedulePasses.h"
+#include "appcore/SchedulePasses.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "schedule/document/SchedDoc.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
 #include "platform/afx/OleDateTime.h"

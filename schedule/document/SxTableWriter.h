@@ -9,7 +9,7 @@
 // that fails ends the writer: the caller returns false.
 #pragma once
 
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 
 #include "platform/afx/String.h"
 

@@ -2,7 +2,7 @@
 // whole in memory and then written through an atomic replace.
 #include "schedule/grid/VRKExcelObject.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/afx/Time.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"

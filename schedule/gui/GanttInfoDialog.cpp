@@ -1,6 +1,6 @@
 #include "schedule/gui/GanttInfoDialog.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "schedule/document/SchedDoc.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "smc/gui/SubmodelCalculatorWindow.h"
 
-#include "app/core/QUOR32App.h"
-#include "platform/gui/ChildFrame.h"
-#include "platform/gui/QtText.h"
+#include "appcore/QUOR32App.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "smc/SmcStrings.h"
 #include "util/HelpTopics.h"
 #include "util/MessageBoxes.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "smc/view/SubmodelCalculatorAutomation.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "smc/view/SubmodCalcResultSelect.h"
 #include "smc/view/SubmodelCalculatorView.h"
 

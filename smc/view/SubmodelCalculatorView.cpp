@@ -1,9 +1,9 @@
 #include "smc/view/SubmodelCalculatorView.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "cases/CaseState.h"
 #include "formats/RunFiles.h"
 #include "model/AppRunServices.h"

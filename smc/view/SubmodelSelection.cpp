@@ -1,8 +1,8 @@
 #include "smc/view/SubmodelSelection.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/SubmodelNames.h"
 #include "smc/SmcStrings.h"

@@ -1,6 +1,6 @@
 #include "solvers/tags/ExtendedTagFlowsheet.h"
 
-#include "app/core/ExtendedTagLookup.h"
+#include "appcore/ExtendedTagLookup.h"
 #include "formats/FixedFields.h"
 #include "formats/FlowsheetFile.h"
 

@@ -3,7 +3,7 @@
 // the short codes of the engine's 8-character matrix names, for one run.
 #pragma once
 
-#include "engine/ExtendedTagNames.h"
+#include "host/ExtendedTagNames.h"
 #include "platform/afx/String.h"
 #include "platform/afx/StringArray.h"
 #include "platform/afx/StringList.h"

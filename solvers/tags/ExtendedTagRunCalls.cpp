@@ -1,8 +1,8 @@
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "formats/RunFiles.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"

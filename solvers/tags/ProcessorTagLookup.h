@@ -2,7 +2,7 @@
 // extended-tag processor.
 #pragma once
 
-#include "app/core/ExtendedTagLookup.h"
+#include "appcore/ExtendedTagLookup.h"
 
 #include <string>
 

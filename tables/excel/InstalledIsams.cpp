@@ -1,6 +1,6 @@
 #include "tables/excel/InstalledIsams.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/os/Registry.h"
 
 #include <cstring>

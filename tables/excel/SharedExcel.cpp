@@ -1,6 +1,6 @@
 #include "tables/excel/SharedExcel.h"
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "platform/os/Path.h"
 #include "platform/os/Shell.h"
 #include "platform/workbook/Workbook.h"

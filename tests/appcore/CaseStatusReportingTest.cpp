@@ -1,12 +1,12 @@
 // The status of the case being run: codes by status word, the record and the
 // panes, the automation client's case status file, stop-request file and
 // message feed, and the percent complete estimated from the recursion.
-#include "app/core/CaseStatusReporting.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/RunRecords.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/CaseStatusReporting.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/RunRecords.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"

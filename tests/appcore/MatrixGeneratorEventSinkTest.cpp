@@ -1,10 +1,10 @@
-#include "app/core/MatrixGenerator.h"
+#include "appcore/MatrixGenerator.h"
 
-#include "app/core/EventPump.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "app/core/StatusDisplay.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "appcore/StatusDisplay.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>

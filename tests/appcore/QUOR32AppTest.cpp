@@ -1,7 +1,7 @@
-#include "app/core/FrameNotifications.h"
-#include "app/core/ProgramInstances.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/ProgramInstances.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "util/RegistryHelpers.h"
 
 #include "tests/support/AppStateGuard.h"

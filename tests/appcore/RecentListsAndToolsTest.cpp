@@ -1,5 +1,5 @@
-#include "app/core/RecentFileList.h"
-#include "app/core/UserToolList.h"
+#include "appcore/RecentFileList.h"
+#include "appcore/UserToolList.h"
 
 #include "platform/os/SettingsStore.h"
 #include "tests/support/AppStateGuard.h"

@@ -1,4 +1,4 @@
-#include "app/core/RunRecords.h"
+#include "appcore/RunRecords.h"
 
 #include <gtest/gtest.h>
 

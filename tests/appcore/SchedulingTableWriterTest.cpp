@@ -1,10 +1,10 @@
 // Writing a table of the scheduling product through a double of its
 // automation objects: the calls and their order, the resizing of the row set
 // and the report of each failure.
-#include "app/core/SchedulingTableWriter.h"
+#include "appcore/SchedulingTableWriter.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 

@@ -1,8 +1,8 @@
 // The small start-up helpers of the application core: the framework's
 // command line, version texts, and the log of a crash.
-#include "app/core/CommandLineInfo.h"
-#include "app/core/ProgramVersion.h"
-#include "app/core/UnhandledExceptionLog.h"
+#include "appcore/CommandLineInfo.h"
+#include "appcore/ProgramVersion.h"
+#include "appcore/UnhandledExceptionLog.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // CASE workbooks made with LibreOffice (tests/data/cases/make-fixtures.sh),
 // read through the model's table list, the worksheet front end and the whole
 // read, check, assemble and merge path.
-#include "app/core/ModelDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/ModelDatabase.h"
+#include "appcore/Services.h"
 #include "cases/AssayRecords.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseChecks.h"

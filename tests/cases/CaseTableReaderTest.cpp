@@ -1,4 +1,4 @@
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseTableReader.h"
 #include "model/QuorModelFile.h"

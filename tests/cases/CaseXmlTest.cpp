@@ -1,4 +1,4 @@
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "cases/CaseTableReader.h"
 #include "cases/CaseXml.h"
 #include "model/QuorModelFile.h"

@@ -1,8 +1,8 @@
 // Scenario conditions over stored results read from the results database:
 // the result tables turned into case results, and a condition that cannot
 // get its results reported instead of counted as met or not met.
-#include "app/core/ResultsDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/Services.h"
 #include "cases/ResultsDbScenarioResults.h"
 #include "cases/ScenarioExecutionLogic.h"
 

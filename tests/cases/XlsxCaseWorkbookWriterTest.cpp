@@ -1,7 +1,7 @@
 // The CASE table written as .xlsx and read back through the CASE sheet
 // reader gives the cases of the document; an existing workbook keeps its
 // other sheets.
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "cases/CaseTableReader.h"
 #include "cases/XlsxCaseWorkbookWriter.h"
 #include "model/QuorModelFile.h"

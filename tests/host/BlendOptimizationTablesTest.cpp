@@ -1,15 +1,15 @@
 // Slot 49: blend-optimizer and expert-rule tables delivered in the columns
 // the engine names, read from workbooks made here with the xlsx writer.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/InputImage.h"
-#include "app/core/ModelDatabase.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/InputImage.h"
+#include "appcore/ModelDatabase.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
-#include "engine/BlendOptimizationTables.h"
-#include "engine/ExpertPeriodFlags.h"
+#include "host/BlendOptimizationTables.h"
+#include "host/ExpertPeriodFlags.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -17,7 +17,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
-#include "tests/engine/EngineTestServices.h"
+#include "tests/host/EngineTestServices.h"
 #include "util/ModelFolderFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/CaseBarChart.h"
-#include "engine/CaseBarChartDrawing.h"
-#include "engine/ProgressBarDrawing.h"
+#include "host/CaseBarChart.h"
+#include "host/CaseBarChartDrawing.h"
+#include "host/ProgressBarDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // run log whose lines the test can read back.
 #pragma once
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 // The committed example models opened as the program opens them, and every
 // table the engine would ask for (the host's table list) read through the
 // table request: each is delivered, with its row and column keys in place.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/HostModelServices.h"
-#include "engine/HostModelTableList.h"
-#include "engine/ModelTableReader.h"
-#include "engine/TableBufferFill.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/HostModelServices.h"
+#include "host/HostModelTableList.h"
+#include "host/ModelTableReader.h"
+#include "host/TableBufferFill.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -14,8 +14,8 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
-#include "tests/engine/EngineTestServices.h"
-#include "tests/engine/TableRequest.h"
+#include "tests/host/EngineTestServices.h"
+#include "tests/host/TableRequest.h"
 #include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 

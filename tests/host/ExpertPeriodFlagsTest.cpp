@@ -1,5 +1,5 @@
 // The period markers of EXPERT entries by target table and names.
-#include "engine/ExpertPeriodFlags.h"
+#include "host/ExpertPeriodFlags.h"
 
 #include <gtest/gtest.h>
 

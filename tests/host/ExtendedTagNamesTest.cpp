@@ -1,8 +1,8 @@
 // Short names of the model tables turned into extended-tag texts, by table.
-#include "engine/ExtendedTagNames.h"
+#include "host/ExtendedTagNames.h"
 
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>

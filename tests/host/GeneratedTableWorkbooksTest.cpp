@@ -1,11 +1,11 @@
 // The BUY, CRDMIX and SELL workbooks generated from receipts and shipments,
 // and the workbooks of the scheduling product's tables.
-#include "app/core/QUOR32App.h"
-#include "app/core/ReceiptsAndShipments.h"
-#include "app/core/RunLog.h"
-#include "app/core/SchedulingProduct.h"
-#include "app/core/Services.h"
-#include "engine/PseudoTables.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ReceiptsAndShipments.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulingProduct.h"
+#include "appcore/Services.h"
+#include "host/PseudoTables.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -17,7 +17,7 @@
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
-#include "tests/engine/EngineTestServices.h"
+#include "tests/host/EngineTestServices.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/HostCallbackTable.h"
+#include "host/HostCallbackTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Host case services of the engine interface, called through the host
 // callback table over a case state of a few assembled cases.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/CaseState.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostCaseServices.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostCaseServices.h"
 #include "model/ApplicationModel.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"

@@ -1,6 +1,6 @@
 // Model-level host services over the application's main and local models.
-#include "app/core/QUOR32App.h"
-#include "engine/HostModelServices.h"
+#include "appcore/QUOR32App.h"
+#include "host/HostModelServices.h"
 #include "model/ApplicationModel.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"

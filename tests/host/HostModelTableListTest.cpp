@@ -1,11 +1,11 @@
 // The model table list of the engine interface (slot 79) over small models
 // made in memory, and the row and column tag services (slots 96 and 97).
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "cases/CaseState.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostModelTableList.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostModelTableList.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"

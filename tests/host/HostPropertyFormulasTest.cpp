@@ -1,9 +1,9 @@
 // Property formulas of a model served to the engine through slots 82 to 85.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostPropertyFormulas.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostPropertyFormulas.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 

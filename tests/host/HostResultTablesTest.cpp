@@ -1,13 +1,13 @@
 // Results tables written by the engine through the host, and the settings copy of slot 95.
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostResultTables.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostResultTables.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
-#include "tests/engine/EngineTestServices.h"
+#include "tests/host/EngineTestServices.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Spreadsheet writers of the engine (slot 39), the external planning names
 // and control variables (slots 16 to 19) and the furnace results sheet.
-#include "app/core/ExternalModels.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/BlendOptimizationTables.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostWorkbookServices.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/BlendOptimizationTables.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostWorkbookServices.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/SheetCells.h"
 #include "platform/workbook/XlsxEditor.h"

@@ -5,13 +5,13 @@
 // may write.
 #pragma once
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
-#include "engine/ModelTableReader.h"
+#include "host/ModelTableReader.h"
 #include "formats/engine/TableRequest.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"

@@ -1,8 +1,8 @@
 // The tables the host builds from the settings: SETUP, RECURSE, BLNPROP and RFORMAT.
 #include "PseudoTableBuffers.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/PseudoTables.h"
+#include "appcore/QUOR32App.h"
+#include "host/PseudoTables.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 

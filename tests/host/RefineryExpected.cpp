@@ -1,4 +1,4 @@
-#include "tests/engine/RefineryExpected.h"
+#include "tests/host/RefineryExpected.h"
 
 #include <fstream>
 #include <sstream>

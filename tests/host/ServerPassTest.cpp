@@ -2,14 +2,14 @@
 // of a user-program server and the program started with an argument vector,
 // the output exchange file of a workbook server, failing servers, and the
 // SI update files.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostModelServices.h"
-#include "engine/ServerPass.h"
-#include "engine/ServerWorkbooks.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostModelServices.h"
+#include "host/ServerPass.h"
+#include "host/ServerWorkbooks.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

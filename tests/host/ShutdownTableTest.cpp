@@ -1,11 +1,11 @@
 // The SHUTDOWN table: outages spread over the model periods.
 #include "PseudoTableBuffers.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/PseudoTables.h"
-#include "engine/ShutdownTable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/PseudoTables.h"
+#include "host/ShutdownTable.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -15,7 +15,7 @@
 #include "tables/excel/WksWriter.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
-#include "tests/engine/EngineTestServices.h"
+#include "tests/host/EngineTestServices.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 // The test program installs the string blocks once before its first test, as
 // the program does at start-up.
-#include "engine/ProgramStrings.h"
+#include "host/ProgramStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 // process while their workbooks stay as they were.
 #include "ModelTableFixture.h"
 
-#include "engine/TableBufferFill.h"
-#include "engine/HostRunControl.h"
-#include "engine/KeptTableCells.h"
-#include "engine/TableReadCache.h"
+#include "host/TableBufferFill.h"
+#include "host/HostRunControl.h"
+#include "host/KeptTableCells.h"
+#include "host/TableReadCache.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // one table of one model read into plain vectors.
 #pragma once
 
-#include "engine/HostModelServices.h"
-#include "engine/HostModelTableList.h"
-#include "engine/ModelTableReader.h"
-#include "engine/TableBufferFill.h"
+#include "host/HostModelServices.h"
+#include "host/HostModelTableList.h"
+#include "host/ModelTableReader.h"
+#include "host/TableBufferFill.h"
 
 #include <algorithm>
 #include <string>

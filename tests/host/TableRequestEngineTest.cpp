@@ -2,9 +2,9 @@
 // through slot 48 and checks the buffers it gets back.
 #include "ModelTableFixture.h"
 
-#include "engine/EngineLibraries.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostRunControl.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostRunControl.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Edit Bounds files: solved columns, the planner's list and its round trip.
-#include "solvers/matrix/EditBoundsFiles.h"
+#include "matrixtools/EditBoundsFiles.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "formats/SolutionFile.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"

@@ -1,9 +1,9 @@
 // The Edit Bounds list without its window: loading, the name entry rule, the
 // commands in the dialog's and the window's variant, typed bounds, marking,
 // scrolling and the save question.
-#include "solvers/matrix/EditBoundsList.h"
+#include "matrixtools/EditBoundsList.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 

@@ -1,12 +1,12 @@
 // The HTML matrix listing of the extended-tag matrix copy: rows with their
 // sign warnings, coefficients five to a table row, free and bounded columns,
 // the run log's warnings, and a file that passes xmllint's HTML parser.
-#include "solvers/matrix/MatrixListingReport.h"
-#include "solvers/matrix/MpsParser.h"
+#include "matrixtools/MatrixListingReport.h"
+#include "matrixtools/MpsParser.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"

@@ -1,6 +1,6 @@
 // Setting aside the analysis result tables of models saved by older versions.
-#include "app/core/ResultsDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/Services.h"
 #include "model/AnalysisResultTables.h"
 #include "model/QuorModelFile.h"
 

@@ -1,11 +1,11 @@
 // Opening the example models: periods, local models, submodel texts, the
 // conversion of an older-layout model and the messages of folders that
 // cannot be opened.
-#include "app/core/FrameNotifications.h"
-#include "app/core/ModelDatabase.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultsDatabase.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/ModelDatabase.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/Services.h"
 #include "model/AppRunServices.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"

@@ -1,7 +1,7 @@
 #include "model/ProgramSettings.h"
 
 #include "tests/support/AppStateGuard.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,7 +1,7 @@
 #include "model/QuorModelFile.h"
 
-#include "app/core/ProgramVersion.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/ProgramVersion.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 
 #include "platform/os/SettingsStore.h"

@@ -1,9 +1,9 @@
 // Crude allocation, pool and crude-cut tables, the SERVERS import, the
 // RFORMAT import, the local CAPS check, the MODELS report flags and the
 // model type changes, on a workbook written by Gnumeric.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ExternalModelWorksheet.h"

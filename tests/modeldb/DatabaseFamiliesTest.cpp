@@ -6,10 +6,10 @@
 // lacks (TO_CHAR) added, gather the same tables as the SQLite forms.
 #include "ModelDbFixture.h"
 
-#include "model/database/GatheredTable.h"
-#include "model/database/GenericTableReader.h"
-#include "model/database/ModelDbReadContext.h"
-#include "model/database/SpecialTableReaders.h"
+#include "modeldb/GatheredTable.h"
+#include "modeldb/GenericTableReader.h"
+#include "modeldb/ModelDbReadContext.h"
+#include "modeldb/SpecialTableReaders.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/db/DbConnection.h"
 

@@ -4,8 +4,8 @@
 #include "ModelDbFixture.h"
 #include "PostgresModelDb.h"
 
-#include "model/database/GenericQueries.h"
-#include "model/database/ModelDbReceipts.h"
+#include "modeldb/GenericQueries.h"
+#include "modeldb/ModelDbReceipts.h"
 
 #include "tables/DatabaseSubmodel.h"
 

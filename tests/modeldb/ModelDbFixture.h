@@ -5,10 +5,10 @@
 #pragma once
 
 #include "formats/ModelType.h"
-#include "tests/engine/ModelTableFixture.h"
+#include "tests/host/ModelTableFixture.h"
 
-#include "model/database/GenericQueries.h"
-#include "model/database/ModelDatabaseService.h"
+#include "modeldb/GenericQueries.h"
+#include "modeldb/ModelDatabaseService.h"
 #include "tests/support/TestData.h"
 
 #include <cstdlib>

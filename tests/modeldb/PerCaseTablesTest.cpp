@@ -1,7 +1,7 @@
 // The PERCASE rows of a model: lengths of 0 or less become 1, an empty length
 // the model's PERIODTIME, blank keys are skipped; a case's values and texts
 // change rows or add them; a missing column is named in a warning.
-#include "tests/engine/ModelTableFixture.h"
+#include "tests/host/ModelTableFixture.h"
 
 #include "model/PerCaseTables.h"
 #include "model/PeriodCaseChanges.h"

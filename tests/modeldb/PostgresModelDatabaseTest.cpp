@@ -6,8 +6,8 @@
 #include "ModelDbFixture.h"
 #include "PostgresModelDb.h"
 
-#include "model/database/GenericQueries.h"
-#include "engine/TableBufferFill.h"
+#include "modeldb/GenericQueries.h"
+#include "host/TableBufferFill.h"
 #include "model/settings/SettingItem.h"
 
 #include <gtest/gtest.h>

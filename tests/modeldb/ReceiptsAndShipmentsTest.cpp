@@ -6,7 +6,7 @@
 // warnings of a malformed table.
 #include "ModelDbFixture.h"
 
-#include "model/database/ModelDbReceipts.h"
+#include "modeldb/ModelDbReceipts.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 

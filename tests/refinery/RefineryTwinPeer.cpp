@@ -3,7 +3,7 @@
 // tests/data/refinery/expected.txt: objective, purchases, sales, throughputs,
 // capacities, recipes and blend qualities.
 #include "tests/support/PeerRun.h"
-#include "tests/engine/RefineryExpected.h"
+#include "tests/host/RefineryExpected.h"
 
 #include <gtest/gtest.h>
 

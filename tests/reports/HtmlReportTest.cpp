@@ -4,7 +4,7 @@
 #include "reports/ComError.h"
 #include "reports/HtmlReport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/ModelFolderFiles.h"

@@ -4,8 +4,8 @@
 // cache written by the formats/ writers and its side files (Recursion.fil,
 // proclim.dat) in the model folder; the objects made are checked against
 // values worked out by hand.
-#include "app/core/BlendCorrelations.h"
-#include "app/core/Services.h"
+#include "appcore/BlendCorrelations.h"
+#include "appcore/Services.h"
 #include "formats/ProcLimFile.h"
 #include "formats/RecursionFiles.h"
 #include "formats/TableCacheFile.h"

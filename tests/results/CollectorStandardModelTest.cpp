@@ -5,7 +5,7 @@
 // worked out by hand (see make_standard_model.py).
 #include "tests/results/CollectorFixture.h"
 
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/ReceiptsAndShipments.h"
 #include "formats/RecursionFiles.h"
 #include "results/export/ExportHooks.h"
 #include "results/runrecords/LegacyTables.h"

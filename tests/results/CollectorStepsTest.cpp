@@ -3,8 +3,8 @@
 // the results database with python3's sqlite3.
 #include "tests/results/CollectorFixture.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "platform/afx/Exception.h"
 
 using namespace collectortest;

@@ -1,9 +1,9 @@
 // The CASE and EXPERT sheets copied into the input image while a model is
 // converted to extended tags: source workbooks written with the workbook
 // editor, the image read back with python3-openpyxl.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"

@@ -1,8 +1,8 @@
 // The input image workbooks: tables of a case written into QuorInputImage-NNN.xlsx,
 // saved when the run's output files close, read back with python3-openpyxl;
 // the names of a model being converted to extended tags.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "results/runrecords/InputImageWorkbooks.h"

@@ -2,8 +2,8 @@
 // writes its own table through the Db entries, the run and case tables, the
 // link tables from a flow file and the primal tables from a solution file,
 // read back with the sqlite3 program.
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

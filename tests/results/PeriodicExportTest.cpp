@@ -3,8 +3,8 @@
 // and the solution file's rows and columns filed under the period and plant
 // their matrix names encode, read back from the results file by the sqlite3
 // CLI.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/Services.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseTable.h"
 #include "formats/SolutionFile.h"

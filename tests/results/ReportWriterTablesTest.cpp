@@ -1,7 +1,7 @@
 // The report-writer tables of a case: the engine's QR* rows of the run and
 // case rolled up into the groupings of the model's table cache, read back
 // with the sqlite3 program against hand-computed rows.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/TableCacheFile.h"
 #include "formats/TableMapSummary.h"
 #include "formats/TableFilTable.h"

@@ -1,9 +1,9 @@
 // The Db entries over the application's export object, the output-database
 // lifecycle (drops, closing, compaction), the run log and the end-of-run tables,
 // checked with the sqlite3 program against what the entries were given.
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

@@ -1,10 +1,10 @@
 // Start-up and shut-down of the programs: options and recent lists across a
 // restart, a damaged options store, the model open at the last exit, the
 // environment switches and the starts that end at once.
-#include "app/core/QUOR32App.h"
-#include "app/core/UnhandledExceptionLog.h"
-#include "engine/run/ApplicationStartup.h"
-#include "engine/run/FileOpening.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/UnhandledExceptionLog.h"
+#include "run/ApplicationStartup.h"
+#include "run/FileOpening.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/ProgramSettings.h"

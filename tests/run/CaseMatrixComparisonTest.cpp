@@ -1,4 +1,4 @@
-#include "engine/run/CaseMatrixComparison.h"
+#include "run/CaseMatrixComparison.h"
 
 #include "tests/support/TempFolder.h"
 

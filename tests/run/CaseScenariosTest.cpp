@@ -1,13 +1,13 @@
 // Scenario conditions of the cases of a run: the nearest selected ancestor,
 // one condition per case, truncation and its spreading to dependent cases.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunRecords.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunRecords.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/ScenarioResults.h"
-#include "engine/EngineMessages.h"
-#include "engine/run/CaseScenarios.h"
-#include "engine/run/RunMessages.h"
+#include "host/EngineMessages.h"
+#include "run/CaseScenarios.h"
+#include "run/RunMessages.h"
 
 #include <gtest/gtest.h>
 

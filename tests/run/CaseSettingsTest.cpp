@@ -1,5 +1,5 @@
 // A case's settings rows applied over the model's settings.
-#include "engine/run/CaseSettings.h"
+#include "run/CaseSettings.h"
 #include "model/settings/ModelSettingValues.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // charges and cut flows as the MathProg twin has them at the converged pool
 // qualities, the report unit REPORT01 the sum of both units, and the
 // flowsheet file Result.flo shows the crude units.
-#include "app/core/ExtendedTagLookup.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
-#include "engine/run/StandardModelRun.h"
+#include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/ServiceInstallation.h"
+#include "run/StandardModelRun.h"
 #include "formats/FixedFields.h"
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"

@@ -1,7 +1,7 @@
 // The execution dialog's logic: the case list and its compressed text, the
 // matrix steps, report names, maintenance and what OK stores.
 #include "cases/AssembledCase.h"
-#include "engine/run/ExecutionChoices.h"
+#include "run/ExecutionChoices.h"
 #include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"
 

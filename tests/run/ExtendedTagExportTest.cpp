@@ -2,11 +2,11 @@
 // the engine reads has its sheet (read back with python3-openpyxl), the CASE
 // sheet comes first, names are converted, and the run log says the export is
 // complete; a model that already uses extended tags is refused.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/run/ExtendedTagExport.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "run/ExtendedTagExport.h"
 #include "model/ModelSummary.h"
-#include "engine/run/ServiceInstallation.h"
+#include "run/ServiceInstallation.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"

@@ -1,12 +1,12 @@
 // The global example (two plants, a depot, two markets) run through host,
 // engine library and solver as `quor run` drives it, each case against its
 // MathProg twin (tests/data/global) solved by glpsol.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/RunCommands.h"
-#include "engine/run/ServiceInstallation.h"
-#include "engine/run/StandardModelRun.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/RunCommands.h"
+#include "run/ServiceInstallation.h"
+#include "run/StandardModelRun.h"
 #include "formats/FixedFields.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"

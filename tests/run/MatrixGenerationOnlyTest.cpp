@@ -3,13 +3,13 @@
 // stops it before anything is generated; the generate and solve settings
 // come back on every exit. The assay collection from the engine's table
 // cache of examples/Crude runs it once when the cache is incomplete.
-#include "app/core/ModelExecution.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/RunCommands.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/ModelExecution.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/RunCommands.h"
+#include "run/ServiceInstallation.h"
 #include "integration/assay/AssayLibraryCollection.h"
 #include "model/ModelOpenLists.h"
 #include "model/ModelSummary.h"

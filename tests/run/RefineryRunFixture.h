@@ -3,11 +3,11 @@
 // silent and collected, and the application's state is put back afterwards.
 #pragma once
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
-#include "engine/run/StandardModelRun.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/ServiceInstallation.h"
+#include "run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"

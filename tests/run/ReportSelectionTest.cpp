@@ -1,5 +1,5 @@
 // The report-selection document and the execution dialog's report rows.
-#include "engine/run/ReportSelection.h"
+#include "run/ReportSelection.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/xml/XmlDocument.h"

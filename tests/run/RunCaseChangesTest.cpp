@@ -2,11 +2,11 @@
 // during a run: the case being applied lays its PERIODS and PERCASE changes
 // over what the database and the table list give; outside a run, and with no
 // case current, nothing is laid over.
-#include "engine/run/RunCaseChanges.h"
+#include "run/RunCaseChanges.h"
 #include "model/ModelOpenLists.h"
 #include "model/PerCaseTables.h"
 #include "model/QuorPeriod.h"
-#include "tests/model/database/ModelDbFixture.h"
+#include "tests/modeldb/ModelDbFixture.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 

@@ -1,12 +1,12 @@
 // What a run makes sure of before it touches a model folder: the settings
 // naming its files stay in the folder, no second run of the folder starts,
 // and a run's listings are its own and never written through a planted link.
-#include "engine/run/DataValidationRun.h"
-#include "engine/run/RunFolderGuard.h"
+#include "run/DataValidationRun.h"
+#include "run/RunFolderGuard.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/os/FolderLock.h"
-#include "tests/engine/run/RefineryRunFixture.h"
+#include "tests/run/RefineryRunFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // block filled from the model's settings and the program options, and the
 // numbered run messages formatted through the string table, with their
 // warning suppressions and the record a shown warning leaves.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunRecords.h"
-#include "engine/EngineMessages.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/run/RunMessages.h"
-#include "engine/run/StandardModelRun.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunRecords.h"
+#include "host/EngineMessages.h"
+#include "host/HostCallbackTable.h"
+#include "run/RunMessages.h"
+#include "run/StandardModelRun.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

@@ -1,9 +1,9 @@
 // The run folder's file handling and the base case's files a run keeps for
 // the cases after the first: what each case starts from, and the solution
 // the run leaves behind.
-#include "app/core/QUOR32App.h"
-#include "engine/run/RunAppAdapter.h"
-#include "engine/run/StandardRunSteps.h"
+#include "appcore/QUOR32App.h"
+#include "run/RunAppAdapter.h"
+#include "run/StandardRunSteps.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
 

@@ -8,16 +8,16 @@
 // iteration log, and the deviations reach the engine through the entry the
 // run hands to the documents; a missing iteration log ends the run with
 // result 2.
-#include "app/core/EventPump.h"
-#include "app/core/SchedulePasses.h"
-#include "app/core/Services.h"
-#include "engine/run/SxPassDialogs.h"
+#include "appcore/EventPump.h"
+#include "appcore/SchedulePasses.h"
+#include "appcore/Services.h"
+#include "run/SxPassDialogs.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorPeriod.h"
 #include "schedule/document/SchedDoc.h"
 #include "model/QuorModelFile.h"
-#include "tests/engine/run/RefineryRunFixture.h"
+#include "tests/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/ScheduleDeviations.h"
 #include "util/HeadlessMessagePresenter.h"

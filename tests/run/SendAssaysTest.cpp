@@ -3,11 +3,11 @@
 // to a python3 openpyxl reading of the model's assay workbook by the tag
 // rules; without a configured server it stops with its message and hands
 // nothing over.
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/ServiceInstallation.h"
 #include "integration/IntegrationCommands.h"
 #include "integration/assay/IntegratorWrapper.h"
 #include "model/ModelSummary.h"

@@ -5,10 +5,10 @@
 // model's DatabaseOutputConnection takes for a database of that server.
 #pragma once
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/ServiceInstallation.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/platform/db/PostgresServer.h"
 #include "tests/support/AppStateGuard.h"

@@ -2,11 +2,11 @@
 // store, against a throw-away PostgreSQL server the test starts on loopback:
 // the database is made from our scripts on first use, every case is stored,
 // and every Pr* table of the server holds the rows of the run's SQLite file.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
-#include "engine/run/StandardModelRun.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "run/ServiceInstallation.h"
+#include "run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnectString.h"
@@ -15,7 +15,7 @@
 #include "platform/db/DbRecordset.h"
 #include "results/sqlstore/DbSqlSvr.h"
 #include "tables/worksheet/WksFile.h"
-#include "tests/engine/run/ServerRunFixture.h"
+#include "tests/run/ServerRunFixture.h"
 #include "tests/platform/db/PostgresServer.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"

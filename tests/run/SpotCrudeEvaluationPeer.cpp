@@ -7,15 +7,15 @@
 // (tests/data/refinery/spot-base.dat, spot-eval.dat); the evaluation workbook
 // holds both cases as python3-xlrd reads it. Afterwards the tables
 // have their sources back and the run settings their values.
-#include "app/commands/ModelCommands.h"
-#include "app/commands/MultipleModelExecution.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "ui/commands/ModelCommands.h"
+#include "ui/commands/MultipleModelExecution.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "cases/CaseState.h"
-#include "engine/EngineLibraries.h"
-#include "engine/run/ServiceInstallation.h"
-#include "engine/run/StandardModelRun.h"
+#include "host/EngineLibraries.h"
+#include "run/ServiceInstallation.h"
+#include "run/StandardModelRun.h"
 #include "integration/assay/AssayManager.h"
 #include "integration/assay/IntegratorWrapper.h"
 #include "model/AppRunServices.h"

@@ -1,7 +1,7 @@
 // The scheduling log rewritten after an SX case's passes: sorted, one key
 // shown once per run of lines, the pass number once per pass, an empty line
 // between keys; a missing log is reported and left missing.
-#include "engine/run/SxLog.h"
+#include "run/SxLog.h"
 
 #include "tests/support/TempFolder.h"
 #include "util/MessageBoxes.h"

@@ -7,8 +7,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "tables/worksheet/Excel2WksIO.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"

@@ -11,8 +11,8 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 

@@ -4,8 +4,8 @@
 // them; Calc with the crude rates fixed against numpy's solve of the same
 // system; the stored solution of case 1 imported from Results.Mdb; and a
 // refresh after a coefficient changed in the cache's workbook.
-#include "app/core/QUOR32App.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/QUOR32App.h"
+#include "run/ServiceInstallation.h"
 #include "model/ProgramSettings.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"

@@ -1,6 +1,6 @@
 #include "smc/view/SubmodelCalculatorView.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "platform/db/AdoConnection.h"
 #include "smc/view/SubmodCalcResultSelect.h"
 #include "tests/support/AppStateGuard.h"

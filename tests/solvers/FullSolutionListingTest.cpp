@@ -1,7 +1,7 @@
 // The full primal/dual listing, read from the solution file a solve step left.
 #include "SolverTestSupport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"

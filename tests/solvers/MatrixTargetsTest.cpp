@@ -1,7 +1,7 @@
 // The further updates of a restored problem on both solver classes.
 #include "SolverTestSupport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

@@ -6,7 +6,7 @@
 #include "SolutionFileFixtures.h"
 #include "SolverTestSupport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/SolutionFile.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"

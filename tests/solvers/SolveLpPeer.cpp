@@ -6,12 +6,12 @@
 #include "SolutionFileFixtures.h"
 #include "SolverTestSupport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
-#include "solvers/matrix/EditBoundsList.h"
+#include "matrixtools/EditBoundsList.h"
 
 #include <gtest/gtest.h>
 

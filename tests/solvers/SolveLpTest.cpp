@@ -4,9 +4,9 @@
 #include "tests/support/NetlibExpectations.h"
 #include "SolverTestSupport.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"

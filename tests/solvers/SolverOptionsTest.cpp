@@ -2,7 +2,7 @@
 // made from it and from the model settings.
 #include "SolverTestSupport.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Exception.h"
 #include "solvers/PlexSolver.h"

@@ -4,11 +4,11 @@
 #include "tests/support/RunForm.h"
 #include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
-#include "app/core/QUOR32App.h"
-#include "engine/ProgramStrings.h"
+#include "appcore/QUOR32App.h"
+#include "host/ProgramStrings.h"
 
 #include <gtest/gtest.h>
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "platform/lp/MpsReader.h"

@@ -2,7 +2,7 @@
 // every entry against B^-1 a that python3-numpy computes from the MPS file
 // and the basis file alone; the report's rows, headings and listing for
 // chosen masks; QRTRNCOL as the host table writer receives it.
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 #include "platform/lp/LpSolver.h"
 #include "platform/lp/MpsReader.h"
 #include "solvers/TrancolReport.h"

@@ -1,6 +1,6 @@
 #include "tests/support/AppStateGuard.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "platform/os/SettingsStore.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"

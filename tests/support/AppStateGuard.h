@@ -17,7 +17,7 @@
 //   - the message-box switch and the string table as CString's text source.
 #pragma once
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 #include "tests/support/TempFolder.h"

@@ -1,6 +1,6 @@
 // The Compare Models dialog's rules without its window: the lists made from
 // the histories, browsing, and OK's checks and history update.
-#include "analysis/CompareModelsChoices.h"
+#include "validation/CompareModelsChoices.h"
 
 #include "platform/os/Path.h"
 #include "tests/support/AppStateGuard.h"

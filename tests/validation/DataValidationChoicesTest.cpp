@@ -1,7 +1,7 @@
 // The Data Validation dialog's rules without its window: which controls the
 // matrix files and UseVenkMGOn enable, the M*.mps list, the bcd flag, the
 // start date of a periodic model and OK's refusal of one that does not read.
-#include "analysis/DataValidationChoices.h"
+#include "validation/DataValidationChoices.h"
 
 #include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"

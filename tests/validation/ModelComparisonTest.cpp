@@ -2,10 +2,10 @@
 // tests/data/analysis/make_compared_models.py, against the report that
 // tests/data/analysis/model_comparison_report.py writes from the two folders
 // with the report's formats.
-#include "analysis/ModelComparison.h"
+#include "validation/ModelComparison.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "platform/os/AtomicFile.h"
 #include "tables/WksTbl.h"
 #include "tests/support/AppStateGuard.h"

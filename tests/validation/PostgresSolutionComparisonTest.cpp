@@ -3,8 +3,8 @@
 // test starts (PrCase and PrPrimalColumn as sqlite3 dumps them, in
 // PostgreSQL's words); the listing and the workbook of cases 1, 3 and 5 read
 // over the store's connection equal those read from the results file.
-#include "analysis/SolutionComparison.h"
-#include "analysis/SolutionComparisonChoices.h"
+#include "validation/SolutionComparison.h"
+#include "validation/SolutionComparisonChoices.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "tests/platform/db/PostgresServer.h"

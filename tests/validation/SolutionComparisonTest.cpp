@@ -3,8 +3,8 @@
 // queries applying the relative rule (tests/data/analysis/
 // solution_comparison_check.py, openpyxl for the workbook), the dialog's
 // rules, and the failures that keep the dialog open.
-#include "analysis/SolutionComparison.h"
-#include "analysis/SolutionComparisonChoices.h"
+#include "validation/SolutionComparison.h"
+#include "validation/SolutionComparisonChoices.h"
 
 #include "platform/os/AtomicFile.h"
 #include "tests/support/AppStateGuard.h"

@@ -2,7 +2,7 @@
 // the model folder chosen in the Open dialog becomes a text report beside
 // it, renamed after the model ("AO Execution Report_case1.log" for
 // Crude_case1.rvq of model Crude) and opened as a text document. Headless
-// the dialog chooses nothing (the hook of app/commands/FileCommands.h).
+// the dialog chooses nothing (the hook of ui/commands/FileCommands.h).
 #pragma once
 
 #include "platform/afx/String.h"

@@ -3,7 +3,7 @@
 // last target of the command chain.
 #pragma once
 
-#include "app/commands/ProgramOptionsFields.h"
+#include "ui/commands/ProgramOptionsFields.h"
 #include "formats/ModelType.h"
 #include "platform/uicore/CommandTarget.h"
 

@@ -1,7 +1,7 @@
-#include "app/commands/ApplicationHelpers.h"
+#include "ui/commands/ApplicationHelpers.h"
 
-#include "app/core/ProgramVersion.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/ProgramVersion.h"
+#include "appcore/QUOR32App.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

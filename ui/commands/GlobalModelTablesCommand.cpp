@@ -1,7 +1,7 @@
-#include "app/commands/GlobalModelTablesCommand.h"
+#include "ui/commands/GlobalModelTablesCommand.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"

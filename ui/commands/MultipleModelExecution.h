@@ -3,7 +3,7 @@
 // run through the Run command with the execution dialog confirmed at once.
 #pragma once
 
-#include "engine/run/StandardModelRun.h"
+#include "run/StandardModelRun.h"
 #include "platform/afx/String.h"
 
 #include <functional>

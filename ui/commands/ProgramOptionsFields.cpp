@@ -1,8 +1,8 @@
-#include "app/commands/ProgramOptionsFields.h"
+#include "ui/commands/ProgramOptionsFields.h"
 
-#include "app/core/FrameNotifications.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

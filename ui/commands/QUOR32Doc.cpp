@@ -1,4 +1,4 @@
-#include "app/commands/QUOR32Doc.h"
+#include "ui/commands/QUOR32Doc.h"
 
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"

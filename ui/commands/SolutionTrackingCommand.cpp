@@ -1,7 +1,7 @@
-#include "app/commands/SolutionTrackingCommand.h"
+#include "ui/commands/SolutionTrackingCommand.h"
 
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"

@@ -1,9 +1,9 @@
-#include "app/commands/UserTools.h"
+#include "ui/commands/UserTools.h"
 #include "resources/CommandIds.h"
 
-#include "app/commands/AppCommands.h"
-#include "app/commands/ModelCommands.h"
-#include "app/core/RunLog.h"
+#include "ui/commands/AppCommands.h"
+#include "ui/commands/ModelCommands.h"
+#include "appcore/RunLog.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "util/MessageBoxes.h"

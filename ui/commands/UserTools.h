@@ -4,7 +4,7 @@
 // "Tools" dialog that edits a copy of the list.
 #pragma once
 
-#include "app/core/UserToolList.h"
+#include "appcore/UserToolList.h"
 
 #include <functional>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "ui/flowsheet/QuorflowDoc.h"
 
-#include "app/core/NotAvailable.h"
+#include "appcore/NotAvailable.h"
 #include "resources/CommandIds.h"
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "formats/FixedFields.h"
 #include "ui/flowsheet/FlowsheetLayoutFile.h"
 #include "ui/flowsheet/FlowsheetSettings.h"

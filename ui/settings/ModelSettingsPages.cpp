@@ -1,6 +1,6 @@
 #include "ui/settings/ModelSettingsPages.h"
 
-#include "app/commands/FileCommands.h"
+#include "ui/commands/FileCommands.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "ui/settings/OutputDatabasePage.h"

@@ -1,8 +1,8 @@
 #include "ui/settings/NonDefaultSettings.h"
 
-#include "app/core/NonlinearRuns.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/NonlinearRuns.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

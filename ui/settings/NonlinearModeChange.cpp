@@ -3,8 +3,8 @@
 // generator switched with the advanced non-linear mode.
 #include "ui/settings/AoToggle.h"
 
-#include "app/core/MatrixGenerator.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"

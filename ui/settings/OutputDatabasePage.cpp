@@ -1,6 +1,6 @@
 #include "ui/settings/OutputDatabasePage.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,6 +1,6 @@
 #include "ui/settings/ReportSelectionPage.h"
 
-#include "engine/run/ReportSelection.h"
+#include "run/ReportSelection.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/xml/XmlDocument.h"
 

@@ -1,8 +1,8 @@
 #include "ui/settings/ReportSettingsSheet.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "engine/run/ReportSelection.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "run/ReportSelection.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

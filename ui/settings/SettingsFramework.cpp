@@ -1,6 +1,6 @@
 #include "ui/settings/SettingsFramework.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"

@@ -1,7 +1,7 @@
 #include "ui/tree/AddExternalModel.h"
 
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"

@@ -1,6 +1,6 @@
 #include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 
-#include "app/core/ExternalModels.h"
+#include "appcore/ExternalModels.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 
 #include <algorithm>

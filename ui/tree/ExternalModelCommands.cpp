@@ -6,9 +6,9 @@
 // on a variable or a parameter.
 #include "ui/tree/ExternalModelCommands.h"
 
-#include "app/core/ExternalModels.h"
-#include "app/core/MatrixGenerator.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/Services.h"
 #include "model/ExternalModelWorksheet.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
@@ -19,7 +19,7 @@
 #include "ui/tree/TreeCommands.h"
 #include "ui/tree/TreeFeatureCommands.h"
 #include "ui/tree/ExternalModelDialogModels.h"
-#include "engine/run/FileOpening.h"
+#include "run/FileOpening.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "platform/afx/OleDateTime.h"
 #include "util/MessageBoxes.h"

@@ -5,8 +5,8 @@
 // service and write one sheet through the workbook writer.
 #include "ui/tree/QuorTreeViewBase.h"
 
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "platform/afx/OleDateTime.h"

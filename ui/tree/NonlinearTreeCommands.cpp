@@ -4,7 +4,7 @@
 // workbook.
 #include "ui/tree/TreeCommands.h"
 
-#include "engine/run/FileOpening.h"
+#include "run/FileOpening.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,9 +1,9 @@
 #include "ui/tree/SettingsCommands.h"
 
-#include "app/core/FrameNotifications.h"
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "tables/DatabaseConnectionInfo.h"

@@ -4,8 +4,8 @@
 // shows its groups, ports, parameters and variables with their suppressed
 // images.
 #include "model/QuorModelFile.h"
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "ui/tree/QuorTreeViewBase.h"
 #include "util/PathUtils.h"
 

@@ -1,7 +1,7 @@
 #include "ui/tree/TreeFeatureCommands.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "util/MessageBoxes.h"

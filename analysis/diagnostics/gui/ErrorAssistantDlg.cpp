@@ -1,9 +1,9 @@
 #include "analysis/diagnostics/gui/ErrorAssistantDlg.h"
 
-#include "app/core/QUOR32App.h"
-#include "platform/gui/QtText.h"
+#include "appcore/QUOR32App.h"
+#include "gui/framework/QtText.h"
 #include "util/HelpTopics.h"
-#include "util/gui/QuorTxtView.h"
+#include "gui/views/QuorTxtView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 
-#include "app/core/StatusDisplay.h"
-#include "platform/gui/ChildFrame.h"
+#include "appcore/StatusDisplay.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/uicore/DocTemplate.h"
 
 #include <QCoreApplication>

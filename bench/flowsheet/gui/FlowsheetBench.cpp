@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/gui/DisplayListPainter.h"
+#include "gui/framework/DisplayListPainter.h"
 #include "ui/flowsheet/FlowsheetSettings.h"
 #include "ui/flowsheet/QuorflowDoc.h"
 

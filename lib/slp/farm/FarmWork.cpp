@@ -1,9 +1,9 @@
-#include "platform/slp/farm/FarmWork.h"
+#include "lib/slp/farm/FarmWork.h"
 
 #include "formats/CaseInfoFile.h"
-#include "platform/nlmodel/QVT_Exception.h"
-#include "platform/nlmodel/QvtText.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVT_Exception.h"
+#include "lib/nlmodel/QvtText.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

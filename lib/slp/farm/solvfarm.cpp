@@ -6,7 +6,7 @@
 // carrying the run token of QUOR_SOLVE_TOKEN. A stop message from the
 // workstation ends a worker's solve at its next iteration, and the workers
 // then take no further task.
-#include "platform/slp/farm/FarmWork.h"
+#include "lib/slp/farm/FarmWork.h"
 
 #include <mpi.h>
 

@@ -1,11 +1,11 @@
 #include "nonlinear/scd/run/ScdCalibration.h"
 
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 #include "model/settings/ModelSettingValues.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "nonlinear/scd/run/ScdService.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "engine/HostModelServices.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "host/HostModelServices.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/scd/run/ScdCalibration.h"
 #include "results/RunFolderReader.h"

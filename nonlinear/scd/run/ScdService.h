@@ -3,7 +3,7 @@
 // answered from the model's tables in the engine's table cache.
 #pragma once
 
-#include "app/core/CrudeDistillationModel.h"
+#include "appcore/CrudeDistillationModel.h"
 
 class CScdCrudeModelService : public ICrudeDistillationModel
 {

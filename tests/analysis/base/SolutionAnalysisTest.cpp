@@ -1,7 +1,7 @@
 #include "analysis/base/SolutionAnalysis.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <gtest/gtest.h>
 

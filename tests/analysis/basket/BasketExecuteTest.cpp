@@ -3,11 +3,11 @@
 // solve on them, the problem's own objective and bounds back afterwards; a
 // feedstock column the problem lacks is named with its table and row.
 #include "analysis/basket/FeedBasketMain.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 

@@ -2,8 +2,8 @@
 #include "analysis/basket/MinimumFeedstock.h"
 #include "analysis/goal/GoalProgramMain.h"
 #include "model/settings/ModelSettingValues.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // model's SQLite results file.
 #include "analysis/diagnostics/ErrorAssistant.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
 #include "model/AppRunServices.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"

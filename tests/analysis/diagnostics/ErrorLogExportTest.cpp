@@ -3,7 +3,7 @@
 // with the lead-in cut and empty values left empty.
 #include "analysis/diagnostics/ErrorAssistant.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

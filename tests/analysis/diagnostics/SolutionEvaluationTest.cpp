@@ -5,9 +5,9 @@
 // the installed programs' answer without a component.
 #include "analysis/diagnostics/SolutionEvaluation.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/AppRunServices.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"

@@ -3,11 +3,11 @@
 // failed pass is named, and the problem's own objective is back afterwards;
 // a stop between solves ends the run as a user exit.
 #include "analysis/goal/GoalProgramMain.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 

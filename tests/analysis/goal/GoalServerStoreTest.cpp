@@ -4,16 +4,16 @@
 // loopback: psql reads the analysis tables back from the server, and they
 // hold the rows of the results file.
 #include "analysis/goal/AnalysisCommands.h"
-#include "app/core/NonlinearRuns.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/NonlinearRuns.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/SolutionAnalyses.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbRecordset.h"
 #include "resources/CommandIds.h"
-#include "tests/engine/run/ServerRunFixture.h"
+#include "tests/run/ServerRunFixture.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>

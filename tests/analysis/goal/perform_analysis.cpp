@@ -5,11 +5,11 @@
 // Exit status 0 when the command ran to its end; the run log goes to the
 // standard error stream.
 #include "analysis/goal/AnalysisCommands.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
-#include "app/core/SolutionAnalyses.h"
-#include "engine/run/ApplicationStartup.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "appcore/SolutionAnalyses.h"
+#include "run/ApplicationStartup.h"
 #include "model/ModelSummary.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "util/MessageBoxes.h"

@@ -8,7 +8,7 @@
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
 #include "analysis/gui/RangingDlg.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "tests/support/AppStateGuard.h"

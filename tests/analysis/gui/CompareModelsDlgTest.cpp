@@ -3,7 +3,7 @@
 // refused, and OK handing back every choice.
 #include "analysis/gui/CompareModelsDlg.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"

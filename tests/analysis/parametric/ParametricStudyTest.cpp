@@ -3,11 +3,11 @@
 // solved by hand, the step files, the result tables, and the faults (an
 // unknown name, a step that cannot be solved, a stop between steps).
 #include "analysis/parametric/ParametricAnalysis.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ParametricOverrideFile.h"
 #include "model/QuorModelFile.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 

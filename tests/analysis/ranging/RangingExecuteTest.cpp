@@ -4,12 +4,12 @@
 // stored solves, a failing direction skipped and named, a stop between
 // columns, and the problem's own objective back afterwards.
 #include "analysis/ranging/FeedRangeMain.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,12 +1,12 @@
 // The advanced optimisation commands in the window, acting as a user: the
 // toolbar toggle, the RVQ viewer and the text report opened as a document.
-#include "app/commands/FileCommands.h"
-#include "app/core/QUOR32App.h"
+#include "ui/commands/FileCommands.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
-#include "platform/gui/CommandActions.h"
-#include "platform/slp/RvqFile.h"
+#include "gui/framework/CommandActions.h"
+#include "lib/slp/RvqFile.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 

@@ -2,7 +2,7 @@
 // test, a copy of the example refinery, and answering modal boxes.
 #pragma once
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "app/gui/GuiStartup.h"
 #include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"

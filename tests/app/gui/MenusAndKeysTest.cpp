@@ -3,7 +3,7 @@
 // The tables below are transcribed from the menu and key tables the program
 // is built to (id, text, key shown); they are not read from the resources.
 #include "app/gui/MainFrame.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
 #include <QAction>

@@ -2,16 +2,16 @@
 // start page, the page rules, OK writing the options and their effects, a
 // value the sheet cannot take refused with its message, Cancel changing
 // nothing.
-#include "app/commands/ProgramOptionsFields.h"
-#include "app/core/QUOR32App.h"
+#include "ui/commands/ProgramOptionsFields.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/OptionsSheet.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/gui/CommandActions.h"
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/CommandActions.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtText.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/support/AppStateGuard.h"

@@ -1,11 +1,11 @@
 // The shortcut distillation windows on the offscreen platform: the SCD file
 // dialog by its control ids, the calibration tables' read-only view, and the
 // commands from the main window's items.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/ScdWindows.h"
 #include "model/QuorModelFile.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "util/ModelFolderFiles.h"
 #include "tests/app/gui/GuiTestSupport.h"
 

@@ -2,8 +2,8 @@
 // virtual X display; the ordinary test runs leave them out).
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
-#include "engine/run/FileOpening.h"
-#include "platform/gui/CommandActions.h"
+#include "run/FileOpening.h"
+#include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 

@@ -2,14 +2,14 @@
 // AO toggle loads the tables and opens the grid, the model tree's item
 // "BUY -- Purchases" shows BUY, Find marks the cell, closing the grid
 // enables Restore Table Grid, the grid prints.
-#include "app/core/MatrixGenerator.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/TableGridView.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "util/HeadlessMessagePresenter.h"

@@ -2,9 +2,9 @@
 // Start Model Execution, the execution dialog confirmed as it comes. The run
 // must go to its end without stopping at a message box: what a console run
 // only writes as a line of its log is no question for the planner.
-#include "app/commands/ModelCommands.h"
+#include "ui/commands/ModelCommands.h"
 #include "app/gui/MainFrame.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 

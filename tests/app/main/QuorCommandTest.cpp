@@ -3,7 +3,7 @@
 #include "tests/app/main/QuorProgram.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TempFolder.h"
-#include "tests/platform/engine/WeightExpected.h"
+#include "tests/lib/engine/WeightExpected.h"
 
 #include <gtest/gtest.h>
 

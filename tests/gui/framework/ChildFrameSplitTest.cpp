@@ -1,6 +1,6 @@
 // Window > New Window and Window > Split: more views of one document, each
 // told of changes; the focused pane's view leads the command chain.
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"

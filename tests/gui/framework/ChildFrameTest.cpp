@@ -1,7 +1,7 @@
 // Document windows: the active child frame's view, document and frame lead
 // the command chain; closing the last view closes the document, and a
 // modified document may refuse.
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/uicore/CommandRouter.h"
 #include "platform/uicore/DocTemplate.h"
 

@@ -1,6 +1,6 @@
 // Resizable dialogs: the size kept per dialog id in the profile, a damaged
 // entry ignored, and the drop-down list widened to its longest item.
-#include "platform/gui/DialogSizes.h"
+#include "gui/framework/DialogSizes.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "util/RegistryHelpers.h"

@@ -1,7 +1,7 @@
 // F1 and the Help buttons: the topic of the focus widget's nearest window
 // that names one, else the main window's; its page opened from the help
 // folder, a missing page or a topic naming a path said, never opened.
-#include "platform/gui/HelpRoute.h"
+#include "gui/framework/HelpRoute.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"

@@ -1,8 +1,8 @@
 // Actions from the resource tables, the update cycle of menus and toolbars,
 // dynamic menu items, text at the widget edge and the display-list painter.
-#include "platform/gui/CommandActions.h"
-#include "platform/gui/DisplayListPainter.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/CommandActions.h"
+#include "gui/framework/DisplayListPainter.h"
+#include "gui/framework/QtText.h"
 #include "resources/CommandIds.h"
 #include "tests/support/TempFolder.h"
 

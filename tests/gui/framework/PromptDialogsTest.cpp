@@ -1,7 +1,7 @@
 // The small prompts acting as a user: the 50-character entry, the three
 // captioned buttons and their results, the check box answer kept on Escape,
 // and the modeless status line.
-#include "platform/gui/PromptDialogs.h"
+#include "gui/framework/PromptDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The generic property page and sheet acting as a user: controls made from a
 // field table, enable rules following the user's changes, OK refused on the
 // first invalid field, and write-back that keeps untouched values as stored.
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtFonts.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtFonts.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The shared small controls acting as a user: refused characters with the
 // parent's say over the beep, editor commands, spin limits, the drop-down
 // list's keys, file paths dropped or pasted, focused list items.
-#include "platform/gui/NewDirDialog.h"
-#include "platform/gui/QtText.h"
-#include "platform/gui/SmallControls.h"
+#include "gui/framework/NewDirDialog.h"
+#include "gui/framework/QtText.h"
+#include "gui/framework/SmallControls.h"
 
 #include <QApplication>
 #include <QClipboard>

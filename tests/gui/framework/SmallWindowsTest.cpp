@@ -1,8 +1,8 @@
 // Anchored controls of a resized window, the help popup of a control, the
 // archive status box and a bitmap drawn with a painter.
-#include "platform/gui/ControlAnchors.h"
-#include "platform/gui/DibPainter.h"
-#include "platform/gui/HelpPopup.h"
+#include "gui/framework/ControlAnchors.h"
+#include "gui/framework/DibPainter.h"
+#include "gui/framework/HelpPopup.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The listing window acting as a user: a listing opened through the text
 // template, its folds, Find with the history in the profile, Go To, Copy,
 // printing to PDF, the context menu and the listings that change on disk.
-#include "util/gui/QuorTxtView.h"
+#include "gui/views/QuorTxtView.h"
 
-#include "app/core/QUOR32App.h"
-#include "platform/gui/ChildFrame.h"
+#include "appcore/QUOR32App.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/os/AppProfile.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"

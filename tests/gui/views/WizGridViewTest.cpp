@@ -1,7 +1,7 @@
 // The grid widget acting as a user: edits typed with QTest into a binding
 // with all nine column types give the cells the grid's rules say, and the
 // same cells as the same edits made directly through CWizGrid.
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "tests/util/grid/TestGridBinding.h"

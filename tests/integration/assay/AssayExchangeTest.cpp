@@ -6,9 +6,9 @@
 #include "model/nonlinear/PropertyCalculation.h"
 #include "integration/assay/IntegratorWrapper.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"

@@ -5,8 +5,8 @@
 // crude's formula row and its copy in the new crude's column.
 #include "integration/assay/AssayManager.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"

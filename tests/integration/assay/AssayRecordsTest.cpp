@@ -8,8 +8,8 @@
 #include "integration/assay/AssayRecords.h"
 #include "integration/assay/AssayTableReaders.h"
 
-#include "app/core/ModelExecution.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/ModelExecution.h"
+#include "appcore/QUOR32App.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"

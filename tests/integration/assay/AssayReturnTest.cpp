@@ -6,9 +6,9 @@
 #include "integration/assay/AssayManager.h"
 #include "integration/assay/IntegratorWrapper.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/os/Path.h"

@@ -2,9 +2,9 @@
 // texts read back through the model file's own section readers.
 #include "integration/automation/DocumentAutomation.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "run/ServiceInstallation.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/PropertyFormulaSection.h"
 #include "model/nonlinear/UserEquationSection.h"

@@ -4,9 +4,9 @@
 #include "integration/IntegrationCommands.h"
 #include "integration/PublishPlan.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "platform/db/DbConnection.h"
 #include "platform/os/Path.h"

@@ -6,7 +6,7 @@
 // row and column, and no matrix is written.
 #include "EngineRunFixture.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ModifyFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"

@@ -2,7 +2,7 @@
 // in the test: a table read again is recognised as the same only when its
 // keys, texts and every value are the same to the bit, and a different
 // answer is delivered whole.
-#include "platform/engine/EngineHost.h"
+#include "lib/engine/EngineHost.h"
 
 #include <gtest/gtest.h>
 

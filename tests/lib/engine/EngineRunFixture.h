@@ -5,8 +5,8 @@
 // entry, as a standard run does.
 #pragma once
 
-#include "engine/EngineLibraries.h"
-#include "engine/HostRunControl.h"
+#include "host/EngineLibraries.h"
+#include "host/HostRunControl.h"
 #include "formats/TableFilTable.h"
 #include "WeightExpected.h"
 #include "platform/afx/String.h"

@@ -1,6 +1,6 @@
 // Work run at once on helper threads: every task ends before the call
 // returns, whatever the others do, and a task's exception reaches the caller.
-#include "platform/engine/HelperTasks.h"
+#include "lib/engine/HelperTasks.h"
 
 #include <gtest/gtest.h>
 

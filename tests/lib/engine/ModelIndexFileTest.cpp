@@ -1,7 +1,7 @@
 // The model index of a base matrix of several megabytes, written a chunk at a
 // time and read back: the same rows, columns, names and coefficients, each
 // name found again at its place, column kinds and sets included.
-#include "platform/engine/ModelIndexFile.h"
+#include "lib/engine/ModelIndexFile.h"
 
 #include "tests/support/TempFolder.h"
 

@@ -6,10 +6,10 @@
 // list the removal by pool.
 #include "EngineRunFixture.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
-#include "solvers/matrix/MpsSimplification.h"
+#include "matrixtools/MpsSimplification.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TestData.h"
 

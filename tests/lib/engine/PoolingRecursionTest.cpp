@@ -9,9 +9,9 @@
 // the collector's readers.
 #include "EngineRunFixture.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/EngineLibraries.h"
-#include "engine/HostCallbackTable.h"
+#include "appcore/QUOR32App.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
 #include "formats/ModifyFile.h"
 #include "formats/PenaltyFile.h"
 #include "formats/MpsFileIo.h"

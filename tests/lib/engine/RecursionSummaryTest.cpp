@@ -1,6 +1,6 @@
 // The recursion summary of the listings, from the case state and the
 // pending-pass file the recursion leaves.
-#include "platform/engine/RecursionSummary.h"
+#include "lib/engine/RecursionSummary.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 // the destination, the quality, the column and the row.
 #include "EngineRunFixture.h"
 
-#include "analysis/Recursion.h"
-#include "analysis/RecursionValidation.h"
+#include "validation/Recursion.h"
+#include "validation/RecursionValidation.h"
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/TableFilTable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"

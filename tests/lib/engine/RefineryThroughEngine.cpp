@@ -7,11 +7,11 @@
 // collector decodes it from its specification row.
 #include "EngineRunFixture.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
-#include "tests/engine/RefineryExpected.h"
+#include "tests/host/RefineryExpected.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // it (the case's record first, then the matrix's own index).
 #include "formats/FixedFields.h"
 #include "formats/TableCacheFile.h"
-#include "platform/engine/TableCacheOutput.h"
+#include "lib/engine/TableCacheOutput.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The problem store: NEXF in (sections in any order, continuation lines,
 // damaged files), NEXF out and back to the same store, QVT files.
-#include "platform/nlmodel/NEXFManager.h"
-#include "platform/nlmodel/QVTCaseCollection.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/nlmodel/QVT_Exception.h"
+#include "lib/nlmodel/NEXFManager.h"
+#include "lib/nlmodel/QVTCaseCollection.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVT_Exception.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 

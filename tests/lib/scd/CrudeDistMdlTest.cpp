@@ -1,9 +1,9 @@
 // Our crude distillation model: its configuration file, its refusals, and
 // its terms in a problem store solved by the SLP solver.
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/scd/ScdFixture.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/scd/ScdNetwork.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/scd/ScdFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

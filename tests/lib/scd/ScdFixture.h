@@ -6,7 +6,7 @@
 // properties and a TBP point.
 #pragma once
 
-#include "platform/scd/CrudeDistMdl.h"
+#include "lib/scd/CrudeDistMdl.h"
 
 #include <cmath>
 #include <string>

@@ -1,11 +1,11 @@
-// Our crude distillation model against tests/platform/scd/scd_model.py, a
+// Our crude distillation model against tests/lib/scd/scd_model.py, a
 // numpy model written from docs/scd-model.md alone: every cut flow, product
 // property and TBP point and their gradients over the arguments agree within
 // 1e-9 (the script's gradients by the complex step, checked against its
 // central differences).
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
-#include "tests/platform/scd/ScdFixture.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/scd/ScdNetwork.h"
+#include "tests/lib/scd/ScdFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // IPOPT's oracle with our duals, its flows are the numpy script's at its cut
 // points, and a higher kerosene price moves the kerosene's top cut point
 // the way the script's scan of the profit says.
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/scd/ScdFixture.h"
-#include "tests/platform/slp/IpoptOracle.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/scd/ScdNetwork.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/scd/ScdFixture.h"
+#include "tests/lib/slp/IpoptOracle.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

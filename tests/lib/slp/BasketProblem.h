@@ -5,7 +5,7 @@
 // choices fixed (by our LP layer, and in the peer test by cbc).
 #pragma once
 
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <gtest/gtest.h>
 

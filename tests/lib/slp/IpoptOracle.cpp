@@ -1,7 +1,7 @@
-#include "tests/platform/slp/IpoptOracle.h"
+#include "tests/lib/slp/IpoptOracle.h"
 
 #include "platform/lp/LpProblem.h"
-#include "platform/nlmodel/QVTMgr.h"
+#include "lib/nlmodel/QVTMgr.h"
 
 #include <IpIpoptApplication.hpp>
 #include <IpTNLP.hpp>

@@ -2,10 +2,10 @@
 // ranges, the events a host sees, the best end kept and saved as
 // MS_Best.qvt, and the published pooling instances reached from twenty
 // seeded starts, their best end a KKT point under IPOPT's own derivatives.
-#include "platform/nlmodel/QVT_Exception.h"
-#include "platform/slp/MultiStartPoints.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/slp/IpoptOracle.h"
+#include "lib/nlmodel/QVT_Exception.h"
+#include "lib/slp/MultiStartPoints.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/IpoptOracle.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 

@@ -7,8 +7,8 @@
 // (the slow suite), every other problem of the set; one whose names NEXF
 // cannot carry is refused by the writer.
 #include "platform/lp/MpsReader.h"
-#include "platform/nlmodel/NEXFManager.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/NEXFManager.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/NetlibData.h"
 #include "tests/support/NetlibExpectations.h"
 #include "tests/support/TempFolder.h"

@@ -2,7 +2,7 @@
 // linearisation makes of a term, in their order, and the analytic optimum
 // of a small problem whose terms are x² (analytic gradient) and z² (no
 // gradient: differenced by the solver).
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

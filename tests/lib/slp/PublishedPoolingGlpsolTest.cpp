@@ -4,8 +4,8 @@
 // glpsol at our objective; no quality of a pool in use moved by 0.01 lets
 // glpsol find a better one. Peer test: it runs glpsol.
 #include "platform/lp/LpProblem.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/slp/IpoptOracle.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/IpoptOracle.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"

@@ -10,8 +10,8 @@
 // or a saddle point; the test states where the starts end. Every start
 // converges but the few the test names, with the reason.
 #include "platform/lp/LpSolver.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/slp/IpoptOracle.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/IpoptOracle.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>

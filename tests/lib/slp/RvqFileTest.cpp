@@ -1,8 +1,8 @@
 // The RVQ result file of a solve and the AO execution report made from it:
 // a converged solve and an infeasible one written and read back, the report
 // with its diagnostics limited, and damaged files refused with no report.
-#include "platform/slp/QLAV_Control.h"
-#include "platform/slp/RvqFile.h"
+#include "lib/slp/QLAV_Control.h"
+#include "lib/slp/RvqFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 

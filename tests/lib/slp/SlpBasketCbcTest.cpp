@@ -1,6 +1,6 @@
 // Feedstock basket reduction through the store's edits against cbc: every
 // basket's LP solved by cbc, the best of them is the SLP's choice.
-#include "tests/platform/slp/BasketProblem.h"
+#include "tests/lib/slp/BasketProblem.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Feedstock basket reduction through the store's edits: the SLP's branch
 // and bound chooses the basket that enumerating every basket, each solved by
 // our LP layer with its choices fixed, finds best.
-#include "tests/platform/slp/BasketProblem.h"
+#include "tests/lib/slp/BasketProblem.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // ordered sets: the steps search them by branch and bound, the last
 // iterations hold the choices fixed, and the end point is the best discrete
 // one, where rounding the continuous optimum is not.
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 
 #include <gtest/gtest.h>
 

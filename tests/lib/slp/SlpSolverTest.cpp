@@ -1,7 +1,7 @@
 // The SLP on problems with published optima: HS71 and HS76 (Hock and
 // Schittkowski's test set) written with product terms, and Haverly's three
 // pooling problems, whose best profits are 400, 600 and 750.
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 

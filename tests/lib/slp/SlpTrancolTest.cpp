@@ -3,7 +3,7 @@
 // (B^-1 N of the final linearisation and its basis), and the codes of a
 // report that cannot be made.
 #include "formats/TrancolFile.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 

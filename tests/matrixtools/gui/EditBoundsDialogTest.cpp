@@ -1,12 +1,12 @@
 // The Edit Bounds dialog acting as a user: the rows in the grid, a bound typed
 // into a cell read back as a change, Find marking and scrolling, a crossed
 // bound refused on OK with the dialog kept open, and the files written on OK.
-#include "solvers/gui/EditBoundsDialog.h"
+#include "matrixtools/gui/EditBoundsDialog.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QLineEdit>

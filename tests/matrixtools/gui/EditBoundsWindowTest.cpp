@@ -3,16 +3,16 @@
 // move below the last line scrolling one line, Delete from the grid's current
 // line after one question, Find without scrolling, OK that stays open on a
 // refused write and closes after a sound one, and the frame's close request.
-#include "solvers/gui/EditBoundsWindow.h"
+#include "matrixtools/gui/EditBoundsWindow.h"
 
-#include "app/core/Services.h"
+#include "appcore/Services.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
-#include "solvers/gui/EditBoundsGrid.h"
+#include "matrixtools/gui/EditBoundsGrid.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/ModelFolderFiles.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "model/nonlinear/ExternalModelsSection.h"
 
 #include "NonlinearTestSupport.h"
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/File.h"

@@ -2,9 +2,9 @@
 // side of the engine checked against an independent python3 evaluation of
 // the same block files (zeqa_reference.py) and through the model file's
 // section reader and writer.
-#include "app/core/ExternalModels.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/ExternalModelWorksheet.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/ExternalModelsSection.h"

@@ -4,9 +4,9 @@
 // The NEXF file is read back by the system's NEXF reader and by fixed
 // columns; the recursion terms must give back the linear matrix at the
 // start point, less the recursion's error column.
-#include "app/core/BlendCorrelations.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/SimulationServers.h"
+#include "appcore/BlendCorrelations.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/SimulationServers.h"
 #include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
@@ -15,8 +15,8 @@
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"

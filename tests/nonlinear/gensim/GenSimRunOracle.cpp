@@ -13,9 +13,9 @@
 // "IPOPT value" (or "IPOPT failed"); exit status 0 when the problem could be
 // judged, else 1 (the reason printed).
 #include "nonlinear/gensim/GenSimNonLinearityFactory.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/slp/IpoptOracle.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/IpoptOracle.h"
 
 #include <cmath>
 #include <cstdio>

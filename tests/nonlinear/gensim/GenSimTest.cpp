@@ -11,17 +11,17 @@
 #include "nonlinear/gensim/PackedNames.h"
 #include "nonlinear/gensim/UserEquationRun.h"
 
-#include "app/core/BlendCorrelations.h"
+#include "appcore/BlendCorrelations.h"
 #include "formats/BlendCorrelationSet.h"
 #include "model/Curve.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/Dorf.h"
-#include "app/core/ExternalModels.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/Services.h"
 #include "model/nonlinear/QLAV_Vars.h"
 #include "model/nonlinear/UserDefinedEquation.h"
 #include "model/nonlinear/VenkEqn.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
 #ifdef QUOR_ZEQA_TEST_ENGINE
 #include "model/nonlinear/UserDefinedEquationVariable.h"
@@ -38,7 +38,7 @@
 #include <fstream>
 #endif
 #ifdef QUOR_GENSIM_IPOPT
-#include "tests/platform/slp/IpoptOracle.h"
+#include "tests/lib/slp/IpoptOracle.h"
 #endif
 
 #include <gtest/gtest.h>

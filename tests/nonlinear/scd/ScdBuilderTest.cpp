@@ -3,8 +3,8 @@
 // tables it cannot use.
 #include "model/settings/ModelSettingValues.h"
 #include "nonlinear/scd/ScdBuilder.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/scd/CrudeDistMdl.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/scd/CrudeDistMdl.h"
 
 #include <gtest/gtest.h>
 

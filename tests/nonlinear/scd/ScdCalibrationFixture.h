@@ -4,11 +4,11 @@
 // those values, and a writer that keeps every result row.
 #pragma once
 
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 #include "model/settings/ModelSettingValues.h"
 #include "nonlinear/scd/run/ScdCalibration.h"
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/scd/ScdNetwork.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/scd/ScdNetwork.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/HostCallbackTable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/HostCallbackTable.h"
 #include "formats/FixedFields.h"
 #include "formats/TableCacheFile.h"
 #include "model/ApplicationModel.h"

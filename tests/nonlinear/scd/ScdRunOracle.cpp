@@ -9,9 +9,9 @@
 // Prints "OBJECTIVE value", one "COLUMN name value" line per column,
 // "VIOLATION value where" and "KKT value where"; exit status 0 when the
 // solve converged, else 1 (the reason printed).
-#include "platform/scd/CrudeDistMdl.h"
-#include "platform/slp/QLAV_Control.h"
-#include "tests/platform/slp/IpoptOracle.h"
+#include "lib/scd/CrudeDistMdl.h"
+#include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/IpoptOracle.h"
 
 #include <cstdio>
 #include <filesystem>

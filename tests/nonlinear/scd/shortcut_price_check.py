@@ -10,7 +10,7 @@ limit on the kerosene cut (tests/data/crude/README.md, "shortcut-sulphur"):
   and IPOPT's oracle finds that point feasible within 1e-6 and a KKT point
   with our duals within 1e-6; it is the run's point (the objective and every
   stored column within 1e-6);
-- tests/platform/scd/scd_model.py (the numpy model of docs/scd-model.md)
+- tests/lib/scd/scd_model.py (the numpy model of docs/scd-model.md)
   scans the profit over that cut point at a higher diesel price, the rest of
   the end point held; a copy of the model with that price (written by
   make_shortcut_model.py) moves the cut point the way the scan says.
@@ -28,7 +28,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 CRUDE = os.path.join(ROOT, "tests", "data", "crude")
-SCD_MODEL = os.path.join(ROOT, "tests", "platform", "scd", "scd_model.py")
+SCD_MODEL = os.path.join(ROOT, "tests", "lib", "scd", "scd_model.py")
 ECP = "QECPDSL"          # the diesel cut's top cut point
 ECP_RANGE = (200, 260)   # its ECPMIN and ECPMAX
 PRICES = {"SAT1NAP": 72, "SAT1KER": 90, "SVT1VGO": 68, "SVT1VRS": 45}  # the diesel's is the case's

@@ -3,7 +3,7 @@
 (tests/data/crude/README.md, "shortcut"): quor runs a copy of the model; the
 case converges with the objective the README gives; Results.Mdb holds it; and
 at the run's end point (the charges and cut points of its final crude model
-configuration, SCDConfigPlanFinal.scd) tests/platform/scd/scd_model.py, the
+configuration, SCDConfigPlanFinal.scd) tests/lib/scd/scd_model.py, the
 numpy model written from docs/scd-model.md, gives every cut stream's flow that
 the run stored. A copy whose slate the crude model refuses (two micro-cuts
 of one name) fails its case, named, rather than solving what is left of the
@@ -52,7 +52,7 @@ def main():
     # and cut point is the configuration's own (the run's final values).
     args, out = os.path.join(work, "args.txt"), os.path.join(work, "numpy.txt")
     open(args, "w").close()
-    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "platform", "scd", "scd_model.py"),
+    subprocess.run([sys.executable, os.path.join(ROOT, "tests", "lib", "scd", "scd_model.py"),
                     os.path.join(model, "SCDConfigPlanFinal.scd"), args, out], check=True)
     expected = {}
     with open(out) as f:

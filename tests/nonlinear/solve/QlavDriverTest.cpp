@@ -5,7 +5,7 @@
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

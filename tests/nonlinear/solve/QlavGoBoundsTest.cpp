@@ -1,12 +1,12 @@
 // The finite box of a multistart or global-optimisation solve: fallbacks for
 // infinite bounds, GOBOUNDS rows and the quality limits, as model or as
 // sampling bounds, on a small problem with its GOBOUNDS workbook.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "nonlinear/solve/Qlav.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "platform/workbook/XlsxSheetWriter.h"
 #include "tables/QuorIoTable.h"
 #include "tests/support/TempFolder.h"

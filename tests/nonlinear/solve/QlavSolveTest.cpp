@@ -2,12 +2,12 @@
 // problem and keeps it as the base, later cases put the base back and apply
 // their own "modify.dat", each solve ends with its status, run status text
 // and solution files.
-#include "app/core/MatrixGenerator.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/SchedulePasses.h"
-#include "app/core/Services.h"
-#include "app/core/SolutionAnalyses.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulePasses.h"
+#include "appcore/Services.h"
+#include "appcore/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/SolutionFile.h"
@@ -18,8 +18,8 @@
 #include "nonlinear/solve/SolveSx.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VrkMpsFile.h"
-#include "platform/nlmodel/QVTMgr.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The TRANCOL report as a nonlinear solve asks for it: the options, the
 // file names of a case and of the base run, and the message of a report
 // the solver cannot make.
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavTrancol.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 

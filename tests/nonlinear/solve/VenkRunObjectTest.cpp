@@ -2,12 +2,12 @@
 // once around the run's cases, the run object is reachable while they run,
 // and every setting the run changes is back afterwards, however the cases
 // end.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
-#include "platform/slp/QLAV_Control.h"
+#include "lib/slp/QLAV_Control.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

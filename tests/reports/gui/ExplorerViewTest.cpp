@@ -4,7 +4,7 @@
 #include "reports/gui/CaseComparisonDialog.h"
 #include "reports/gui/ExplorerView.h"
 
-#include "engine/run/CaseComparisonRun.h"
+#include "run/CaseComparisonRun.h"
 #include "model/QuorModelFile.h"
 #include "reports/generator/RunReportGenerator.h"
 

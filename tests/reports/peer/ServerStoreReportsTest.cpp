@@ -3,12 +3,12 @@
 // refinery is run once into its results file and once into the store, and
 // each run's reports (HTML pages, text, workbooks) must be the same, the
 // dates they were written aside. The store's case list equals the file's.
-#include "engine/run/StandardModelRun.h"
+#include "run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "platform/workbook/Workbook.h"
 #include "reports/generator/RunReportGenerator.h"
-#include "tests/engine/run/ServerRunFixture.h"
+#include "tests/run/ServerRunFixture.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // periodic model; the local models of the example global model, with the
 // local report selection written to every local model; and the table cache
 // found in a model folder written the program's way ("home\model").
-#include "engine/gui/ExecutionDialog.h"
+#include "run/gui/ExecutionDialog.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
-#include "engine/run/ReportSelection.h"
-#include "engine/run/StandardModelRun.h"
+#include "run/ReportSelection.h"
+#include "run/StandardModelRun.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"

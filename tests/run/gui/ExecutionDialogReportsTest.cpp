@@ -3,9 +3,9 @@
 // back as ReportOn off for its HTML report only, a row whose formats disagree
 // left disabled and untouched, the local group of a global periodic model,
 // and the basis numbers of the model folder's basis files.
-#include "engine/gui/ExecutionDialog.h"
+#include "run/gui/ExecutionDialog.h"
 
-#include "engine/run/ReportSelection.h"
+#include "run/ReportSelection.h"
 #include "model/settings/ModelSettingValues.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"

@@ -2,9 +2,9 @@
 // folder picker (a folder listed in other letters is refused), the sorted
 // list, Remove and Run enabled by the list, and Run storing the choice that
 // the next opening shows again.
-#include "engine/gui/ModelExecutionDialog.h"
+#include "run/gui/ModelExecutionDialog.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "tests/support/AppStateGuard.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"

@@ -2,8 +2,8 @@
 // dialog shows the last pass's violations and the pass, and answers the
 // button pressed (closing it is Terminate); the dialog after a review takes
 // the user's tick unless the box started ticked.
-#include "engine/gui/SxPassDialogsGui.h"
-#include "engine/run/SxPassDialogs.h"
+#include "run/gui/SxPassDialogsGui.h"
+#include "run/SxPassDialogs.h"
 #include "util/MessagePresenter.h"
 
 #include <QApplication>

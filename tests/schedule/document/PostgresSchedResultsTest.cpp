@@ -6,10 +6,10 @@
 #include "tests/schedule/document/SchedResultsChecks.h"
 #include "tests/support/AppStateGuard.h"
 
-#include "app/core/ResultsDatabase.h"
-#include "app/core/ResultsTable.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/ResultsTable.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "platform/db/DbConnectString.h"
 #include "results/export/ResultsServices.h"
 

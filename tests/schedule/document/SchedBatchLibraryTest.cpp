@@ -6,9 +6,9 @@
 // so once.
 #include "tests/schedule/document/SchedTableFixture.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/SchedulingBatchLibrary.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/SchedulingBatchLibrary.h"
+#include "appcore/Services.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 
 #include <gtest/gtest.h>
 

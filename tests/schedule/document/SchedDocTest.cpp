@@ -4,7 +4,7 @@
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
-#include "app/core/SchedulePasses.h"
+#include "appcore/SchedulePasses.h"
 
 #include "platform/os/ProfileFile.h"
 

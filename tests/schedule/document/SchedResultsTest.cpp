@@ -4,8 +4,8 @@
 #include "tests/schedule/document/SchedResultsChecks.h"
 #include "tests/support/AppStateGuard.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "results/export/ResultsServices.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // problem against the matrix file it was made from.
 #include "tests/schedule/document/SchedTableFixture.h"
 
-#include "app/core/NonlinearRuns.h"
+#include "appcore/NonlinearRuns.h"
 #include "tests/support/TestData.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // document over its periods. Dates are written as day numbers.
 #pragma once
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ReceiptsAndShipments.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ReceiptsAndShipments.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"

@@ -6,8 +6,8 @@
 #include "tests/schedule/document/SchedTableFixture.h"
 #include "tests/schedule/document/SxResultWriter.h"
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "schedule/document/SxTableWriter.h"
 
 #include <gtest/gtest.h>

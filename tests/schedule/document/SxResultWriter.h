@@ -4,7 +4,7 @@
 // its open, or the declaration of a named column.
 #pragma once
 
-#include "app/core/ResultTableWriter.h"
+#include "appcore/ResultTableWriter.h"
 
 #include <cstdio>
 #include <map>

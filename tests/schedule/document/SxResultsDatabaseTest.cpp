@@ -6,8 +6,8 @@
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/ResultTableWriter.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/ResultTableWriter.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "resources/CommandIds.h"

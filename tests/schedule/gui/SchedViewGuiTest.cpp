@@ -8,8 +8,8 @@
 
 #include "schedule/document/SchedViewState.h"
 
-#include "platform/gui/QtServices.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtServices.h"
+#include "gui/framework/QtText.h"
 
 #include <QFontMetrics>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "schedule/document/SchedDoc.h"

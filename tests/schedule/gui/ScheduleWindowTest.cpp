@@ -3,11 +3,11 @@
 // commands, clicks and keys on the Gantt chart and the tank graph, the
 // flowsheet and its animation, the information file in the text view, and
 // printing to PDF and SVG checked by pdfinfo and xmllint.
-#include "app/commands/FileCommands.h"
+#include "ui/commands/FileCommands.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/StatusPanes.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/gui/SchedView.h"

@@ -6,11 +6,11 @@
 // earlier generation left; one generated from a COMBINE table is shown and
 // saved as the model's structure.
 #include "app/gui/GuiStartup.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedViewState.h"

@@ -1,7 +1,7 @@
 // The engine's short-name flowsheet file written again under the long names.
 #include "solvers/tags/ExtendedTagFlowsheet.h"
 
-#include "app/core/ExtendedTagLookup.h"
+#include "appcore/ExtendedTagLookup.h"
 #include "formats/FlowsheetFile.h"
 #include "tests/support/TempFolder.h"
 

@@ -7,11 +7,11 @@
 // The matrix the engine generates from the refinery's copy names every row
 // and column with codes; each name, expanded back, is the original's name
 // with each short name replaced by its long name.
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
-#include "engine/EngineLibraries.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostRunControl.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostRunControl.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -19,8 +19,8 @@
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "solvers/tags/ProcessorTagLookup.h"
-#include "tests/engine/EngineTestServices.h"
-#include "tests/engine/TableRequest.h"
+#include "tests/host/EngineTestServices.h"
+#include "tests/host/TableRequest.h"
 #include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
 #include "util/HeadlessMessagePresenter.h"

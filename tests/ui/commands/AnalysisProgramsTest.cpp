@@ -3,10 +3,10 @@
 // program's calls (results database mode for the solution's listings, the
 // version check), the solution browser's kept reference, and the message
 // that names a program this platform does not have.
-#include "engine/run/AnalysisProgramLaunch.h"
+#include "run/AnalysisProgramLaunch.h"
 
-#include "app/core/AnalysisPrograms.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/AnalysisPrograms.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "util/HeadlessMessagePresenter.h"

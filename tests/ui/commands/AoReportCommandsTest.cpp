@@ -1,10 +1,10 @@
 // Generate Text Report without a window: the RVQ file chosen in the Open
 // dialog becomes the text report named after the model; a damaged file gives
 // the warning and no report.
-#include "app/commands/AoReportCommands.h"
-#include "app/commands/FileCommands.h"
-#include "app/core/QUOR32App.h"
-#include "platform/slp/RvqFile.h"
+#include "ui/commands/AoReportCommands.h"
+#include "ui/commands/FileCommands.h"
+#include "appcore/QUOR32App.h"
+#include "lib/slp/RvqFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"

@@ -2,15 +2,15 @@
 // Solution File, without a window: what the viewer window is given for an
 // RVQ and a TRANCOL file, and the solution file made from a results
 // database.
-#include "app/commands/AoViewers.h"
-#include "app/commands/FileCommands.h"
-#include "app/commands/InputSolutionFile.h"
-#include "app/core/QUOR32App.h"
+#include "ui/commands/AoViewers.h"
+#include "ui/commands/FileCommands.h"
+#include "ui/commands/InputSolutionFile.h"
+#include "appcore/QUOR32App.h"
 #include "formats/TrancolFile.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
-#include "platform/slp/RvqFile.h"
+#include "lib/slp/RvqFile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"

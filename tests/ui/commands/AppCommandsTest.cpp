@@ -1,10 +1,10 @@
 // The application's commands: their states by program state, from the rules
 // of the menus; commands of subsystems this build lacks; the headless handlers.
-#include "app/commands/AppCommands.h"
-#include "app/commands/ModelCommands.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "ui/commands/AppCommands.h"
+#include "ui/commands/ModelCommands.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

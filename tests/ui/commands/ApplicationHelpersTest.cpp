@@ -1,7 +1,7 @@
 // Small application services: rate unit suffixes, the database options of
 // old model files, the tracked spreadsheet instances after a run.
-#include "app/commands/ApplicationHelpers.h"
-#include "app/core/ProgramVersion.h"
+#include "ui/commands/ApplicationHelpers.h"
+#include "appcore/ProgramVersion.h"
 
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,8 +1,8 @@
 // The File menu's Open dialogs: the filter handed to the dialog, the folder
 // it starts in, the filter index kept, and the files opened in order.
-#include "app/commands/FileCommands.h"
-#include "app/core/QUOR32App.h"
-#include "engine/run/FileOpening.h"
+#include "ui/commands/FileCommands.h"
+#include "appcore/QUOR32App.h"
+#include "run/FileOpening.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"

@@ -1,9 +1,9 @@
 // Generate Global Model Tables on a small global model made at test time: two
 // local models, the MODELS CASE column giving local model LOCA its case 3,
 // and a CASE table with an enabled, a disabled and a stale source.
-#include "app/commands/GlobalModelTablesCommand.h"
+#include "ui/commands/GlobalModelTablesCommand.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/CaseState.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
@@ -12,7 +12,7 @@
 #include "model/ProgramSettings.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
-#include "tests/app/commands/WorkbookCells.h"
+#include "tests/ui/commands/WorkbookCells.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"

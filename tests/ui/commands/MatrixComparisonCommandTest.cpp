@@ -2,10 +2,10 @@
 // argument vector, the folder it runs in, the answer taken from the
 // clipboard and the comparison it wrote opened; an unknown answer opens
 // nothing.
-#include "app/commands/MatrixComparisonCommand.h"
+#include "ui/commands/MatrixComparisonCommand.h"
 
-#include "app/core/ClipboardText.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/ClipboardText.h"
+#include "appcore/QUOR32App.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"

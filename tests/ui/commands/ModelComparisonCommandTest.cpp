@@ -1,10 +1,10 @@
 // Model > Compare Models: the dialog filled from the remembered options, the
 // choices stored back, and the report of the two chosen models written in
 // the current model's folder.
-#include "app/commands/ModelComparisonCommand.h"
+#include "ui/commands/ModelComparisonCommand.h"
 
-#include "analysis/CompareModelsChoices.h"
-#include "app/core/QUOR32App.h"
+#include "validation/CompareModelsChoices.h"
+#include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "tables/WksTbl.h"

@@ -1,8 +1,8 @@
 // The main frame's model tree sets and model selector, with a recording tree
 // set and selector: which set is active, base pane ids, the selector's list,
 // the exact-case rule of showing against the no-case rule of refreshing.
-#include "app/commands/ModelTreeSets.h"
-#include "app/core/QUOR32App.h"
+#include "ui/commands/ModelTreeSets.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

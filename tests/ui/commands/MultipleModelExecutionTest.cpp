@@ -1,9 +1,9 @@
 // Multiple Model Execution: the dialog's list and choices, and the loop over
 // the stored folders with a run that records what it was given.
-#include "app/commands/MultipleModelExecution.h"
+#include "ui/commands/MultipleModelExecution.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/run/ModelExecutionList.h"
+#include "appcore/QUOR32App.h"
+#include "run/ModelExecutionList.h"
 #include "management/CleanupFiles.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

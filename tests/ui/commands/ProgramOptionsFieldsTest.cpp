@@ -1,4 +1,4 @@
-#include "app/commands/ProgramOptionsFields.h"
+#include "ui/commands/ProgramOptionsFields.h"
 
 #include "model/QuorWinGlobalOptions.h"
 #include "tests/support/AppStateGuard.h"

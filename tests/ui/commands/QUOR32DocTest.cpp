@@ -1,8 +1,8 @@
 // The model document: its path, the case numbers of a case XML file and the
 // entries of a model table for a case.
-#include "app/commands/QUOR32Doc.h"
+#include "ui/commands/QUOR32Doc.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"

@@ -1,9 +1,9 @@
 // The shortcut distillation commands without a window: the SCD file
 // dialog's list, the visualisation launch, and the calibration view without
 // a results database.
-#include "app/commands/ScdCommands.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "ui/commands/ScdCommands.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "platform/os/AppProfile.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"

@@ -1,10 +1,10 @@
 // Solution Comparison: the dialog seeded from the seven model settings, and
 // after OK the choices stored in the model and in every local model; Cancel
 // changes nothing.
-#include "app/commands/SolutionComparisonCommand.h"
+#include "ui/commands/SolutionComparisonCommand.h"
 
-#include "analysis/SolutionComparisonChoices.h"
-#include "app/core/QUOR32App.h"
+#include "validation/SolutionComparisonChoices.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

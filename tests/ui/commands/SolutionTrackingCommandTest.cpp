@@ -1,11 +1,11 @@
 // Solution Tracking: each check refuses with its message and the component
 // is never created; with every check passed the missing component is named
 // in the run log and message 706 is shown.
-#include "app/commands/SolutionTrackingCommand.h"
+#include "ui/commands/SolutionTrackingCommand.h"
 
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/AppRunServices.h"
 #include "model/ApplicationModel.h"
 #include "platform/os/Path.h"

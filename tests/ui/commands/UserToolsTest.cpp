@@ -1,8 +1,8 @@
 // User tools: starting a tool with its references expanded and its
 // arguments asked for, documents through the desktop, the marked tools at
 // start-up and after a run, and the rules of the "Tools" dialog.
-#include "app/commands/AppCommands.h"
-#include "app/commands/UserTools.h"
+#include "ui/commands/AppCommands.h"
+#include "ui/commands/UserTools.h"
 #include "resources/CommandIds.h"
 #include "tests/support/AppStateGuard.h"
 #include "util/HeadlessMessagePresenter.h"

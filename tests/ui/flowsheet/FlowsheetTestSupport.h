@@ -3,8 +3,8 @@
 // program's state put back afterwards.
 #pragma once
 
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "ui/flowsheet/QuorflowDoc.h"

@@ -1,7 +1,7 @@
 // The advanced optimisation toggle: UseQlavOn and UseVenkMGOn switched
 // together, the memory of which was on, and a global model's local models
 // following every toggle.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

@@ -1,9 +1,9 @@
 // The model settings sheet on a model kept in an SQLite model database: OK
 // saves the planner's edits into that database's EE_SETTINGS, where the
 // sqlite3 program reads them.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "tests/model/database/ModelDbFixture.h"
+#include "tests/modeldb/ModelDbFixture.h"
 #include "tests/ui/settings/SettingsTestSupport.h"
 #include "ui/settings/ModelSettingsSheet.h"
 

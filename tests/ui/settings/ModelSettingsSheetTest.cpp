@@ -1,9 +1,9 @@
 // The model settings sheet without a window: which settings its fields edit
 // and with what defaults, where the catalogue puts them, and what the
 // builder writes back after a planner's edits, OK or Cancel.
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettings.h"

@@ -1,9 +1,9 @@
 // The non-default settings of a model without a window: the rows, the
 // Default button's rule, resetting rows at once, and the run-log box.
-#include "app/core/NonlinearRuns.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/RunLog.h"
-#include "app/core/Services.h"
+#include "appcore/NonlinearRuns.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/ui/settings/SettingsTestSupport.h"
 #include "ui/settings/NonDefaultSettings.h"

@@ -1,6 +1,6 @@
 // The Output Database page, its options dialog and the connection string of
 // the connection dialog, without a window.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/db/DbConnectString.h"

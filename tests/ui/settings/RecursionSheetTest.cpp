@@ -1,7 +1,7 @@
 // The recursion settings sheet without a window: its pages' rules, the
 // XDR_ twins, the checks of the Advanced and QUOR-SI pages, and the
 // property tolerances merged into the SCALE records.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "tests/support/AppStateGuard.h"

@@ -2,7 +2,7 @@
 // pages' enabling and defaults, the checks after OK that show the sheet
 // again, the start page, and the values spread over a global model's local
 // models.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

@@ -3,7 +3,7 @@
 // message boxes recorded with a chosen answer, and a model in memory.
 #pragma once
 
-#include "app/core/RunLog.h"
+#include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/uicore/PropertyFields.h"

@@ -1,7 +1,7 @@
 // The QLAV, Xpress and CPLEX sheets without a window: which settings their
 // fields edit, the QLAV page corrections, and what the builders write back
 // after a planner's edits, OK or Cancel.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettings.h"

@@ -2,9 +2,9 @@
 // OK, the cluster check that keeps the sheet open, the penalty, shortcut
 // distillation and processor rules, the Global Optimization page's saved
 // choices, and the external-model engine told of its solver and mapping.
-#include "app/core/ExternalModels.h"
-#include "app/core/QUOR32App.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "tests/support/AppStateGuard.h"

@@ -1,6 +1,6 @@
 #include "ui/tree/ExternalModelDialogModels.h"
 
-#include "app/core/ExternalModels.h"
+#include "appcore/ExternalModels.h"
 #include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 
 #include "model/nonlinear/UserDefinedEquationVariable.h"

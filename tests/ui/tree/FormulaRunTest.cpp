@@ -3,10 +3,10 @@
 // served to the engine through the host callback table it is given, and
 // carried into a console run, whose stored stream qualities derived through
 // the formula equal a python3 evaluation of it.
-#include "app/core/QUOR32App.h"
-#include "engine/HostCallbackTable.h"
-#include "engine/HostPropertyFormulas.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/QUOR32App.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostPropertyFormulas.h"
+#include "run/ServiceInstallation.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

@@ -1,7 +1,7 @@
 // The matrix-file tools of the trees around their work: the case a label
 // names, the name dialog and its settings, the failure message of the
 // recursion validation and the tree filled again after a tool.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,7 +1,7 @@
 // The settings commands of the trees around their sheets: which section a
 // page lists, when a sheet's changes rebuild the trees, and the reload of
 // the matrix generator after a stricter table load was turned on.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "tests/support/AppStateGuard.h"

@@ -1,5 +1,5 @@
-#include "app/core/FrameNotifications.h"
-#include "app/core/Services.h"
+#include "appcore/FrameNotifications.h"
+#include "appcore/Services.h"
 #include "formats/ModelType.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"

@@ -2,8 +2,8 @@
 // child process mounts a copy of the Refinery folder read-only in its own
 // user and mount namespaces (skipped where the system allows neither) and
 // runs Save and Add Tables in a Workbook there.
-#include "app/core/QUOR32App.h"
-#include "engine/run/ServiceInstallation.h"
+#include "appcore/QUOR32App.h"
+#include "run/ServiceInstallation.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

@@ -1,14 +1,14 @@
 #include "ui/assistants/gui/AssistantView.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtFonts.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtFonts.h"
+#include "gui/framework/QtText.h"
 #include "resources/CommandIds.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/SDBinding.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QCloseEvent>

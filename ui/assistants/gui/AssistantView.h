@@ -5,7 +5,7 @@
 // options, and the frame that closes every window of its document together.
 #pragma once
 
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/uicore/CommandTarget.h"
 #include "platform/uicore/Document.h"
 

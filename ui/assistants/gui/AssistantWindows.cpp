@@ -1,6 +1,6 @@
 #include "ui/assistants/gui/AssistantWindows.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "formats/ModelType.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"

@@ -1,6 +1,6 @@
 #include "ui/assistants/gui/BlendDialogs.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/BlendDoc.h"
 #include "util/MessageBoxes.h"
 #include "util/MessagePresenter.h"

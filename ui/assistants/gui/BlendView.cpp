@@ -1,10 +1,10 @@
 #include "ui/assistants/gui/BlendView.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "ui/assistants/gui/BlendDialogs.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "ui/assistants/gui/CrudeView.h"
 
-#include "platform/gui/HelpRoute.h"
+#include "gui/framework/HelpRoute.h"
 #include "ui/assistants/AnalysisDocuments.h"
 #include "ui/wizard/gui/WizardDialogs.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QPushButton>

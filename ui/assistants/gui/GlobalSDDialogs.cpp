@@ -1,7 +1,7 @@
 #include "ui/assistants/gui/GlobalSDDialogs.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 #include "resources/StringIds.h"
 #include "ui/assistants/GlobalDemandCodes.h"
 #include "util/MessageBoxes.h"

@@ -1,13 +1,13 @@
 #include "ui/assistants/gui/GlobalSDView.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 #include "resources/StringIds.h"
 #include "ui/assistants/AnalysisDocuments.h"
 #include "ui/assistants/GlobalSDChecks.h"
 #include "ui/assistants/gui/GlobalSDDialogs.h"
 #include "util/MessageBoxes.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QComboBox>

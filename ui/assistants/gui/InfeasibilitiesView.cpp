@@ -1,7 +1,7 @@
 #include "ui/assistants/gui/InfeasibilitiesView.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/AnalysisDocuments.h"
 #include "ui/assistants/InfeasibilitiesContent.h"
 #include "ui/assistants/SDBinding.h"

@@ -1,7 +1,7 @@
 #include "ui/assistants/gui/PeriodsView.h"
 
 #include "ui/assistants/AssistantDocuments.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QEvent>
 #include <QPushButton>

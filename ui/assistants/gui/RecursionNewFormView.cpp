@@ -1,8 +1,8 @@
 #include "ui/assistants/gui/RecursionNewFormView.h"
 
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtFonts.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtFonts.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/BlendDialogs.h"
 #include "ui/assistants/gui/RecursionView.h"

@@ -1,10 +1,10 @@
 #include "ui/assistants/gui/RecursionView.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/gui/RecursionNewFormView.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QLabel>

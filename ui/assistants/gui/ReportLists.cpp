@@ -1,6 +1,6 @@
 #include "ui/assistants/gui/ReportLists.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/SDBinding.h"
 #include "util/MessagePresenter.h"
 

@@ -1,8 +1,8 @@
 #include "ui/assistants/gui/SDView.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/AssistantDocuments.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/assistants/gui/SolutionStatusView.h"
 
-#include "app/core/QUOR32App.h"
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "appcore/QUOR32App.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/AssistantDocuments.h"
 #include "ui/assistants/SDBinding.h"
 #include "ui/assistants/SolutionStatusContent.h"

@@ -1,9 +1,9 @@
 #include "ui/assistants/gui/StreamsView.h"
 
 #include "model/QuorModelFile.h"
-#include "platform/gui/ChildFrame.h"
-#include "platform/gui/HelpRoute.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/HelpRoute.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "ui/assistants/AnalysisDocuments.h"

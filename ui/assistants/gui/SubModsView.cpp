@@ -1,9 +1,9 @@
 #include "ui/assistants/gui/SubModsView.h"
 
 #include "model/QuorModelFile.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "ui/assistants/AssistantDocuments.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QComboBox>

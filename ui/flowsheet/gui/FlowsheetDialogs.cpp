@@ -1,8 +1,8 @@
 #include "ui/flowsheet/gui/FlowsheetDialogs.h"
 
-#include "platform/gui/ProgramPrinter.h"
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/ProgramPrinter.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/CommandTarget.h"
 #include "resources/MenuResources.h"
 #include "ui/flowsheet/FlowsheetDrawing.h"

@@ -1,7 +1,7 @@
 #include "ui/flowsheet/gui/NodeBitmapButton.h"
 
-#include "platform/gui/DisplayListPainter.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/DisplayListPainter.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/DibBitmap.h"
 #include "platform/uicore/DisplayList.h"
 #include "ui/flowsheet/FlowsheetDrawing.h"

@@ -1,8 +1,8 @@
 #include "ui/flowsheet/gui/NodeView.h"
 
-#include "platform/gui/ChildFrame.h"
-#include "platform/gui/QtServices.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/ChildFrame.h"
+#include "gui/framework/QtServices.h"
+#include "gui/framework/QtText.h"
 #include "resources/CommandIds.h"
 #include "ui/flowsheet/FlowsheetDialogModels.h"
 #include "ui/flowsheet/QuorflowDoc.h"

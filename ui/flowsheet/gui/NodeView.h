@@ -4,7 +4,7 @@
 // a stream opens its information. A further view of the flowsheet's document.
 #pragma once
 
-#include "platform/gui/DisplayListPainter.h"
+#include "gui/framework/DisplayListPainter.h"
 #include "platform/uicore/CommandTarget.h"
 #include "platform/uicore/Document.h"
 #include "ui/flowsheet/NodeViewModel.h"

@@ -5,7 +5,7 @@
 // setup sheets), and the drawing printed over the pages of its page setup.
 #pragma once
 
-#include "platform/gui/DisplayListPainter.h"
+#include "gui/framework/DisplayListPainter.h"
 #include "platform/uicore/CommandTarget.h"
 #include "platform/uicore/Document.h"
 

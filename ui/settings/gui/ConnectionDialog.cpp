@@ -1,6 +1,6 @@
 #include "ui/settings/gui/ConnectionDialog.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/settings/gui/NonDefaultSettingsDialog.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "util/HelpTopics.h"
 
 #include <QDialogButtonBox>

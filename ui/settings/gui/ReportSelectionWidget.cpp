@@ -1,7 +1,7 @@
 #include "ui/settings/gui/ReportSelectionWidget.h"
 
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtText.h"
 #include "ui/settings/ReportSelectionPage.h"
 
 #include <QHBoxLayout>

@@ -1,14 +1,14 @@
 #include "ui/settings/gui/SettingsWindows.h"
 
-#include "app/core/NonlinearOptionForms.h"
-#include "app/core/NotAvailable.h"
-#include "app/core/QUOR32App.h"
+#include "appcore/NonlinearOptionForms.h"
+#include "appcore/NotAvailable.h"
+#include "appcore/QUOR32App.h"
 #include "model/AppRunServices.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/db/DbConnection.h"
 #include "util/ModelFolderFiles.h"
 
-#include "platform/gui/PropertyPage.h"
+#include "gui/framework/PropertyPage.h"
 #include "ui/settings/gui/BoundWizardDialogs.h"
 #include "ui/settings/gui/ConnectionDialog.h"
 #include "ui/settings/gui/NonDefaultSettingsDialog.h"

@@ -3,10 +3,10 @@
 // scroll bar, Add (the Select Property dialog) and Remove.
 #include "ui/settings/gui/ToleranceGrid.h"
 
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtText.h"
 #include "util/HelpTopics.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "ui/tree/gui/ModelDialogsGui.h"
 
-#include "platform/gui/QtMessagePresenter.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtMessagePresenter.h"
+#include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // the headless commands. The dialogs the commands ask for are shown here.
 #pragma once
 
-#include "platform/gui/TreeItemModel.h"
+#include "gui/framework/TreeItemModel.h"
 #include "ui/tree/TreeCommands.h"
 
 #include <QTreeView>

@@ -1,7 +1,7 @@
 #include "ui/tree/gui/NonlinearDialogs.h"
 
-#include "app/commands/FileCommands.h"
-#include "platform/gui/QtText.h"
+#include "ui/commands/FileCommands.h"
+#include "gui/framework/QtText.h"
 #include "tables/TableSources.h"
 #include "ui/tree/AddExternalModel.h"
 #include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"

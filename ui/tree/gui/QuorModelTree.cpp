@@ -1,7 +1,7 @@
 #include "ui/tree/gui/QuorModelTree.h"
 
 #include "model/QuorModelFile.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "platform/uicore/WindowPlacement.h"
 #include "util/RegistryHelpers.h"
 #include "ui/tree/gui/ModelTreeView.h"

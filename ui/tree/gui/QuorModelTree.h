@@ -9,7 +9,7 @@
 // Default View forgets it.
 #pragma once
 
-#include "app/commands/ModelTreeSets.h"
+#include "ui/commands/ModelTreeSets.h"
 #include "ui/tree/ModelTreePanes.h"
 
 #include <array>

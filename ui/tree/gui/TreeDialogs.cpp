@@ -1,6 +1,6 @@
 #include "ui/tree/gui/TreeDialogs.h"
 
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "ui/tree/AddWorkbook.h"
 #include "util/HelpTopics.h"
 

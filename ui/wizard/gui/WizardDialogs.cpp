@@ -1,7 +1,7 @@
 #include "ui/wizard/gui/WizardDialogs.h"
 
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtText.h"
 #include "ui/wizard/QuorWizard.h"
 #include "ui/wizard/WizardOptions.h"
 #include "util/MessageBoxes.h"

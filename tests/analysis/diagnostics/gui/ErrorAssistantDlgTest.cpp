@@ -3,7 +3,7 @@
 // message, the popup's Open items and the listing's hook opening the dialog.
 #include "analysis/diagnostics/gui/ErrorAssistantDlg.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"

@@ -4,12 +4,12 @@
 // frame, which shuts the component down.
 #include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/gui/ChildFrame.h"
+#include "gui/framework/ChildFrame.h"
 #include "platform/uicore/DocTemplate.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"

@@ -4,9 +4,9 @@
 #include "nonlinear/simulation/OfficeWorkbooks.h"
 #include "nonlinear/simulation/SimulationRunner.h"
 
-#include "app/core/QUOR32App.h"
-#include "engine/ServerPass.h"
-#include "engine/SpyroFurnaceLibrary.h"
+#include "appcore/QUOR32App.h"
+#include "host/ServerPass.h"
+#include "host/SpyroFurnaceLibrary.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"

@@ -14,8 +14,8 @@
 #include "ui/assistants/gui/InfeasibilitiesView.h"
 #include "ui/assistants/gui/SolutionStatusView.h"
 #include "ui/assistants/gui/StreamsView.h"
-#include "util/gui/QuorTxtView.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/QuorTxtView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,14 +5,14 @@
 // model in the real window.
 #pragma once
 
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "platform/bridge/TextProtection.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/assistants/gui/AssistantView.h"
 #include "ui/assistants/gui/SDView.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,11 +2,11 @@
 // rules, the Supply & Demand and Periods windows typed into and saved, the
 // saved workbooks read back by openpyxl, the read-only and locked roads, and
 // printing.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
-#include "platform/gui/CommandActions.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/CommandActions.h"
+#include "gui/framework/QtText.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/ui/assistants/gui/AssistantGuiSupport.h"
@@ -21,7 +21,7 @@
 #include "ui/assistants/gui/SubModsView.h"
 #include "ui/wizard/WizardOptions.h"
 #include "ui/wizard/gui/WizardDialogs.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QCheckBox>
 #include <QClipboard>

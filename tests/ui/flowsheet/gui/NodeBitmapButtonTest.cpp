@@ -1,6 +1,6 @@
 // The node bitmap button: built-in pictures, bitmap files of both depths, and
 // the warnings of names it cannot paint, each shown once per name.
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "tests/support/TempFolder.h"
 #include "ui/flowsheet/gui/NodeBitmapButton.h"
 #include "util/HeadlessMessagePresenter.h"

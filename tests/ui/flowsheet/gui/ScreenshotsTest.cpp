@@ -2,7 +2,7 @@
 // on a virtual X display; the ordinary test runs leave them out).
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
-#include "engine/run/FileOpening.h"
+#include "run/FileOpening.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/flowsheet/FlowsheetOptions.h"
 #include "ui/flowsheet/QuorflowDoc.h"

@@ -2,15 +2,15 @@
 // the pages' rules, the whole-sheet check, a question answered, OK, the
 // model file saved and read again; Cancel after Defaults; the sheet from an
 // execution dialog; the output database page with the connection dialog.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
-#include "engine/gui/ExecutionDialog.h"
+#include "run/gui/ExecutionDialog.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/db/DbConnectString.h"
-#include "platform/gui/PropertyPage.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/PropertyPage.h"
+#include "gui/framework/QtText.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "tests/ui/settings/gui/SettingsGuiSupport.h"
 #include "ui/settings/ModelSettingsSheet.h"

@@ -1,12 +1,12 @@
 // The dialog "Non-Default Settings" in the window: its list against an
 // independent reading of the saved model file and the settings table,
 // "Default" for selected rows, and the printed page as a PDF file.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/settings/NonDefaultSettings.h"
 #include "ui/settings/gui/NonDefaultSettingsDialog.h"

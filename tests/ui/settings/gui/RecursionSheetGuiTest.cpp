@@ -4,7 +4,7 @@
 // and one removed through the tolerance grid, OK, only the changed SCALE
 // cells written (a formula cell kept) and the model file keeping the
 // settings.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -15,7 +15,7 @@
 #include "ui/tree/TreeKinds.h"
 #include "ui/wizard/TableRecurseWizard.h"
 #include "ui/wizard/WizardOptions.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -2,13 +2,13 @@
 // "Reporting...", acting as a planner on the selection tree: a group's check,
 // unchecking upwards, Move Down; the run that follows writes exactly the
 // reports checked, with the sections in their new order, and opens them.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/gui/CommandActions.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/CommandActions.h"
+#include "gui/framework/QtText.h"
 #include "platform/xml/XmlDocument.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "model/settings/ModelSettingValues.h"
-#include "platform/gui/PropertyPage.h"
+#include "gui/framework/PropertyPage.h"
 
 #include <QApplication>
 #include <QDialog>

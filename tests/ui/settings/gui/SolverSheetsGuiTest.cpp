@@ -2,9 +2,9 @@
 // items: a CPLEX option typed by the planner reaches the solver's option
 // file CONFIG.LPS, where the solver reads it; the QLAV sheet's epsilon is
 // corrected when its box is left.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
-#include "engine/run/ConfigLpsWriter.h"
+#include "run/ConfigLpsWriter.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"

@@ -1,9 +1,9 @@
 // Servers, property formulas and user equations edited in the window: the
 // commands chosen from the items' context menus ("cmd<id>"), the dialogs
 // filled by their controls ("id<control id>"), and the saved model file.
-#include "app/core/ExternalModels.h"
-#include "app/core/MatrixGenerator.h"
-#include "app/core/Services.h"
+#include "appcore/ExternalModels.h"
+#include "appcore/MatrixGenerator.h"
+#include "appcore/Services.h"
 #include "app/gui/MainFrame.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
@@ -11,7 +11,7 @@
 #include "platform/os/Registry.h"
 #include "platform/workbook/SheetCells.h"
 #include "platform/workbook/Workbook.h"
-#include "platform/gui/CommandActions.h"
+#include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 #include "ui/tree/AddExternalModel.h"
@@ -19,7 +19,7 @@
 #include "ui/tree/gui/ModelTreeView.h"
 #include "ui/tree/gui/NonlinearDialogs.h"
 #include "ui/tree/gui/QuorModelTree.h"
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "platform/os/Path.h"
 #include "util/RegistryHelpers.h"
 

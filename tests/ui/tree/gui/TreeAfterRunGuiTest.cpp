@@ -4,8 +4,8 @@
 // list exactly the files `ls` shows for their masks, and the lists are not
 // empty.
 #include "app/gui/MainFrame.h"
-#include "engine/run/FileOpening.h"
-#include "platform/gui/CommandActions.h"
+#include "run/FileOpening.h"
+#include "gui/framework/CommandActions.h"
 #include "platform/os/Path.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"

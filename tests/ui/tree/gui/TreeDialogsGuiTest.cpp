@@ -1,9 +1,9 @@
 // The model dialogs 189, 204, 297 and 17901 as a user sees them.
-#include "platform/gui/QtText.h"
+#include "gui/framework/QtText.h"
 #include "tests/support/TempFolder.h"
 #include "ui/tree/gui/ModelDialogsGui.h"
 #include "ui/tree/gui/TreeDialogs.h"
-#include "util/gui/QuorTxtView.h"
+#include "gui/views/QuorTxtView.h"
 
 #include <QApplication>
 #include <QDialog>

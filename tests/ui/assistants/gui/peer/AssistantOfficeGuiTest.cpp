@@ -3,12 +3,12 @@
 // changed cells (tests/data/wizard/dress_refinery.py): after each save
 // LibreOffice, recalculating on loading, shows the formulas' new results,
 // and the run reaches the optimum recorded for the change.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tests/ui/assistants/gui/AssistantGuiSupport.h"
 #include "ui/assistants/gui/BlendView.h"
 #include "ui/assistants/gui/SDView.h"
-#include "util/gui/WizGridView.h"
+#include "gui/views/WizGridView.h"
 
 #include <QLineEdit>
 #include <QTest>

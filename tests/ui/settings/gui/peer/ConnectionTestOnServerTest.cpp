@@ -3,7 +3,7 @@
 // port and user but never the password, and succeeds on the right ones; a
 // run of the model then stores its results on that server (psql counts
 // them) and the saved model file holds no password.
-#include "app/core/QUOR32App.h"
+#include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
