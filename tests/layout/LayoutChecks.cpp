@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -262,6 +263,145 @@ std::vector<LayoutViolation> CheckReadmeLayout(const CFolderTable& table, const 
         if (section.find("`" + unit + "`") == std::string::npos && section.find("`" + unit + "/") == std::string::npos)
             findings.push_back({"README.md", 0,
                                 "the Layout section does not name the folder `" + unit + "` of " + "the folder table"});
+    return findings;
+}
+
+std::vector<LayoutViolation> CheckFolderBands(const CFolderTable& table, const std::string& name)
+{
+    std::vector<LayoutViolation> findings;
+    std::set<std::string> closed;               // top folders whose band has ended
+    std::map<std::string, std::string> bandEnd; // top folder -> the last line of its band
+    std::string current;
+    for (const std::string& line : table.Lines())
+    {
+        const std::string top = line.substr(0, line.find('/'));
+        if (!current.empty() && top != current)
+            closed.insert(current);
+        if (closed.count(top))
+            findings.push_back({name, 0,
+                                line + " stands apart from the band of " + top + "/, which ends at " + bandEnd[top] +
+                                    ": each top-level folder's lines stand together"});
+        else
+            bandEnd[top] = line;
+        current = top;
+    }
+    return findings;
+}
+
+std::set<std::string> TopLevelFoldersOf(const std::vector<std::string>& files)
+{
+    std::set<std::string> folders;
+    for (const std::string& file : files)
+    {
+        const size_t slash = file.find('/');
+        if (slash != std::string::npos && file[0] != '.')
+            folders.insert(file.substr(0, slash));
+    }
+    return folders;
+}
+
+std::vector<LayoutViolation> CheckReadmeNamesTopFolders(const std::set<std::string>& topFolders,
+                                                        const std::string& readme)
+{
+    std::vector<LayoutViolation> findings;
+    const size_t start = readme.find("\n## Layout\n");
+    if (start == std::string::npos)
+    {
+        findings.push_back({"README.md", 0, "no \"## Layout\" section"});
+        return findings;
+    }
+    const size_t end = readme.find("\n## ", start + 1);
+    const std::string section = readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string& folder : topFolders)
+        if (section.find("`" + folder + "`") == std::string::npos &&
+            section.find("`" + folder + "/") == std::string::npos)
+            findings.push_back(
+                {"README.md", 0, "the Layout section does not name the top-level folder `" + folder + "/`"});
+    return findings;
+}
+
+void AddTopLevelIncludes(const std::set<std::string>& topFolders, const std::string& file, const std::string& text,
+                         TopLevelIncludes& includes)
+{
+    const size_t slash = file.find('/');
+    if (IsTestOrBench(file) || slash == std::string::npos)
+        return;
+    const std::string from = file.substr(0, slash);
+    for (const Include& inc : Includes(text))
+    {
+        const size_t cut = inc.path.find('/');
+        if (inc.angle || cut == std::string::npos)
+            continue;
+        const std::string to = inc.path.substr(0, cut);
+        if (to == from || !topFolders.count(to) || to == "tests" || to == "bench")
+            continue;
+        includes.arrows[from].emplace(to, file + ":" + std::to_string(inc.line) + " includes " + inc.path);
+    }
+}
+
+std::vector<LayoutViolation> CheckTopLevelCycles(const TopLevelIncludes& includes)
+{
+    // Tarjan's strongly connected components: each component of more than one
+    // folder is a cycle.
+    std::map<std::string, int> index;
+    std::map<std::string, int> low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::vector<std::string>> groups;
+    const std::map<std::string, std::string> none;
+    auto arrowsFrom = [&](const std::string& folder) -> const std::map<std::string, std::string>&
+    {
+        const auto it = includes.arrows.find(folder);
+        return it == includes.arrows.end() ? none : it->second;
+    };
+    std::function<void(const std::string&)> visit = [&](const std::string& v)
+    {
+        index[v] = low[v] = static_cast<int>(index.size());
+        stack.push_back(v);
+        onStack.insert(v);
+        for (const auto& [w, example] : arrowsFrom(v))
+        {
+            if (!index.count(w))
+            {
+                visit(w);
+                low[v] = std::min(low[v], low[w]);
+            }
+            else if (onStack.count(w))
+                low[v] = std::min(low[v], index[w]);
+        }
+        if (low[v] != index[v])
+            return;
+        std::vector<std::string> group;
+        std::string w;
+        do
+        {
+            w = stack.back();
+            stack.pop_back();
+            onStack.erase(w);
+            group.push_back(w);
+        } while (w != v);
+        if (group.size() > 1)
+            groups.push_back(group);
+    };
+    for (const auto& [folder, arrows] : includes.arrows)
+        if (!index.count(folder))
+            visit(folder);
+
+    std::vector<LayoutViolation> findings;
+    for (std::vector<std::string>& group : groups)
+    {
+        std::sort(group.begin(), group.end());
+        const std::set<std::string> members(group.begin(), group.end());
+        std::string message = "the top-level folders";
+        for (const std::string& folder : group)
+            message += " " + folder;
+        message += " include one another in a cycle:";
+        for (const std::string& folder : group)
+            for (const auto& [to, example] : arrowsFrom(folder))
+                if (members.count(to))
+                    message += "\n  " + folder + " -> " + to + " (" + example + ")";
+        findings.push_back({"", 0, message});
+    }
     return findings;
 }
 

@@ -48,6 +48,35 @@ std::vector<LayoutViolation> CheckQtIncludes(const std::string& file, const std:
 // `name` or `name/...`; gui folders go with their subsystem.
 std::vector<LayoutViolation> CheckReadmeLayout(const CFolderTable& table, const std::string& readme);
 
+// Each top-level folder whose lines in the folder table do not stand in one
+// unbroken band: every line of it that stands apart from the band its first
+// line opens. `name` names the table in the findings.
+std::vector<LayoutViolation> CheckFolderBands(const CFolderTable& table, const std::string& name);
+
+// The top-level folders that hold files, from a list of files relative to
+// the repository root (so a build tree inside the checkout is not one);
+// hidden folders (.ci) are left out.
+std::set<std::string> TopLevelFoldersOf(const std::vector<std::string>& files);
+
+// Each top-level folder that the README's Layout section does not name, as
+// `name` or `name/...`.
+std::vector<LayoutViolation> CheckReadmeNamesTopFolders(const std::set<std::string>& topFolders,
+                                                        const std::string& readme);
+
+// The includes of the project's own headers between top-level folders, in the
+// code outside tests/ and bench/: for each arrow from one top-level folder to
+// another, the first include that makes it ("file:line includes path").
+struct TopLevelIncludes
+{
+    std::map<std::string, std::map<std::string, std::string>> arrows;
+};
+void AddTopLevelIncludes(const std::set<std::string>& topFolders, const std::string& file, const std::string& text,
+                         TopLevelIncludes& includes);
+
+// Each cycle of includes among the top-level folders: one finding per group
+// of folders that reach one another, with the includes that join them.
+std::vector<LayoutViolation> CheckTopLevelCycles(const TopLevelIncludes& includes);
+
 // The text of each line that lies in a comment or a string literal (code is
 // replaced by a blank), for C and C++ text.
 std::vector<std::string> CommentAndStringText(const std::string& text);

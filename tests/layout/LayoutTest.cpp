@@ -314,6 +314,64 @@ TEST(LayoutRules, TheReadmeNamesEveryFolder)
     EXPECT_EQ(CheckReadmeLayout(table, "# R\n").size(), 1u);
 }
 
+TEST(LayoutRules, EachTopFolderIsOneBandOfTheTable)
+{
+    struct Case
+    {
+        const char* table;
+        std::vector<std::string> apart;
+    };
+    const Case cases[] = {
+        {"platform/afx:\nplatform/os: platform/afx\nutil: platform/os\nutil/text: util\n", {}},
+        // util/text comes back after another folder's band
+        {"platform/afx:\nutil: platform/afx\nlib/slp: util\nutil/text: util\n", {"util/text"}},
+        // two lines of one folder apart, and a lone folder between them
+        {"ui/a:\nui/b: ui/a\nx: ui/b\nui/c: x\nui/d: ui/c\nx/y: ui/d\n", {"ui/c", "ui/d", "x/y"}},
+    };
+    for (const Case& c : cases)
+    {
+        CFolderTable table;
+        ASSERT_TRUE(table.Parse(c.table, "t").empty()) << c.table;
+        std::vector<std::string> apart;
+        for (const LayoutViolation& f : CheckFolderBands(table, "t"))
+            apart.push_back(f.message.substr(0, f.message.find(' ')));
+        EXPECT_EQ(apart, c.apart) << c.table;
+    }
+}
+
+TEST(LayoutRules, TheReadmeNamesEveryTopFolder)
+{
+    // Only folders that hold files count: a build tree in the checkout is none.
+    EXPECT_EQ(TopLevelFoldersOf({"lib/slp/A.h", "gui/views/B.cpp", "README.md", "docs/x.md", ".ci/run"}),
+              (std::set<std::string>{"docs", "gui", "lib"}));
+    const std::set<std::string> top = {"docs", "gui", "lib", "run"};
+    const std::string readme = "# R\n`run/` outside\n## Layout\n- `lib/`: `engine`; `gui/framework` and `docs` "
+                               "(help); the run\n## Next\n`run`\n";
+    const std::vector<std::string> messages = Messages(CheckReadmeNamesTopFolders(top, readme));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("`run/`"), std::string::npos) << messages[0];
+    EXPECT_EQ(CheckReadmeNamesTopFolders(top, "# R\n").size(), 1u);
+}
+
+TEST(LayoutRules, TopFoldersIncludeWithoutCycle)
+{
+    const std::set<std::string> top = {"a", "b", "c", "tests"};
+    TopLevelIncludes includes;
+    AddTopLevelIncludes(top, "a/A.cpp", "#include \"a/A.h\"\n#include \"b/B.h\"\n#include <c/C.h>\n", includes);
+    AddTopLevelIncludes(top, "b/B.cpp", "#include \"c/C.h\"\n#include \"tests/T.h\"\n#include \"x/X.h\"\n", includes);
+    // tests/ and bench/ may include anything, so they make no arrow
+    AddTopLevelIncludes(top, "tests/c/T.cpp", "#include \"a/A.h\"\n", includes);
+    EXPECT_TRUE(CheckTopLevelCycles(includes).empty());
+
+    AddTopLevelIncludes(top, "c/sub/C.cpp", "int x;\n#include \"a/A.h\"\n", includes);
+    const std::vector<LayoutViolation> findings = CheckTopLevelCycles(includes);
+    ASSERT_EQ(findings.size(), 1u);
+    const std::string& m = findings[0].message;
+    EXPECT_NE(m.find("folders a b c include"), std::string::npos) << m;
+    EXPECT_NE(m.find("c -> a (c/sub/C.cpp:2 includes a/A.h)"), std::string::npos) << m;
+    EXPECT_NE(m.find("a -> b (a/A.cpp:2 includes b/B.h)"), std::string::npos) << m;
+}
+
 TEST(LayoutRules, GlobalClassDefinitionsOnly)
 {
     const std::string text = "class CA;\n"                                                    // a declaration
@@ -394,6 +452,30 @@ TEST(Layout, CodesAreWrittenByTheirNames)
 TEST(Layout, TheReadmeNamesEveryFolder)
 {
     Report(CheckReadmeLayout(RepositoryTable(), ReadText(kRoot + "/README.md")));
+}
+
+TEST(Layout, EachTopFolderIsOneBandOfTheTable)
+{
+    Report(CheckFolderBands(RepositoryTable(), kTableName));
+}
+
+TEST(Layout, TheReadmeNamesEveryTopFolder)
+{
+    const std::set<std::string> top = TopLevelFoldersOf(RepositoryFiles(kRoot));
+    EXPECT_GT(top.size(), 10u);
+    Report(CheckReadmeNamesTopFolders(top, ReadText(kRoot + "/README.md")));
+}
+
+TEST(Layout, TopFoldersIncludeWithoutCycle)
+{
+    const std::vector<std::string> files = RepositoryFiles(kRoot);
+    const std::set<std::string> top = TopLevelFoldersOf(files);
+    TopLevelIncludes includes;
+    for (const std::string& file : files)
+        if (IsCodeFile(file))
+            AddTopLevelIncludes(top, file, ReadText(kRoot + "/" + file), includes);
+    EXPECT_GT(includes.arrows.size(), 10u);
+    Report(CheckTopLevelCycles(includes));
 }
 
 TEST(Layout, NoReferencesToOutsideDocuments)
