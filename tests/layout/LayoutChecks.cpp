@@ -1,4 +1,5 @@
 #include "tests/layout/LayoutChecks.h"
+#include "tests/layout/ClassNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -837,121 +838,8 @@ std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::
 std::vector<GlobalClassDefinition> GlobalClassDefinitions(const std::string& text)
 {
     std::vector<GlobalClassDefinition> found;
-    std::vector<std::string> code = SplitSource(text).code;
-    // Preprocessor lines hold no scope.
-    for (std::string& line : code)
-    {
-        const size_t first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && line[first] == '#')
-            line.clear();
-    }
-    enum Scope
-    {
-        Namespace,
-        ExternC,
-        Other
-    };
-    std::vector<Scope> scopes;
-    // What the tokens since the last brace or semicolon announce.
-    enum class Pending
-    {
-        None,
-        Namespace,
-        ExternC,
-        ClassKey,  // "class" or "struct" seen: the name comes next
-        ClassName, // the name seen: a brace, a base clause or "final" makes it a definition
-        BaseClause,
-    };
-    Pending pending = Pending::None;
-    std::string previous, name;
-    int nameLine = 0;
-    auto global = [&] { return std::all_of(scopes.begin(), scopes.end(), [](Scope s) { return s == ExternC; }); };
-    for (size_t l = 0; l < code.size(); ++l)
-    {
-        const std::string& s = code[l];
-        for (size_t i = 0; i < s.size();)
-        {
-            const char c = s[i];
-            if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
-            {
-                size_t end = i;
-                while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '_'))
-                    ++end;
-                const std::string word = s.substr(i, end - i);
-                i = end;
-                if (pending == Pending::BaseClause || pending == Pending::Namespace)
-                    continue;
-                if (pending == Pending::ClassKey)
-                {
-                    if (word == "alignas" || word == "__attribute__")
-                        continue;
-                    name = word;
-                    nameLine = static_cast<int>(l) + 1;
-                    pending = Pending::ClassName;
-                }
-                else if (pending == Pending::ClassName)
-                    pending = word == "final" ? Pending::ClassName : Pending::None;
-                else if (word == "namespace")
-                    pending = Pending::Namespace;
-                else if ((word == "class" || word == "struct" || word == "union") && previous != "enum")
-                    pending = Pending::ClassKey;
-                else if (word == "extern")
-                    pending = Pending::ExternC; // kept only when a string and a brace follow
-                else
-                    pending = Pending::None;
-                previous = word;
-                continue;
-            }
-            ++i;
-            if (std::isspace(static_cast<unsigned char>(c)))
-                continue;
-            if (c == '"' && pending == Pending::ExternC)
-            {
-                // The blanked string literal: its closing quote.
-                while (i < s.size() && s[i] != '"')
-                    ++i;
-                ++i;
-                continue;
-            }
-            if (c == '{')
-            {
-                Scope scope = Other;
-                if (pending == Pending::Namespace)
-                    scope = Namespace;
-                else if (pending == Pending::ExternC)
-                    scope = ExternC;
-                else if ((pending == Pending::ClassName || pending == Pending::BaseClause) && global())
-                    found.push_back({name, nameLine});
-                scopes.push_back(scope);
-                pending = Pending::None;
-            }
-            else if (c == '}')
-            {
-                if (!scopes.empty())
-                    scopes.pop_back();
-                pending = Pending::None;
-            }
-            else if (c == ':' && pending == Pending::ClassName)
-            {
-                if (i < s.size() && s[i] == ':')
-                {
-                    pending = Pending::None; // A::B: a member's definition
-                    ++i;
-                }
-                else
-                    pending = Pending::BaseClause;
-            }
-            else if (pending == Pending::Namespace && (c == ':' || c == '='))
-            {
-                if (c == '=')
-                    pending = Pending::None; // an alias
-            }
-            else if (pending != Pending::BaseClause)
-                pending = Pending::None;
-            else if (c == ';')
-                pending = Pending::None;
-            previous.clear();
-        }
-    }
+    for (const NamedClassDefinition& d : NamespaceClassDefinitions(text))
+        if (d.space.empty())
+            found.push_back({d.name, d.line});
     return found;
 }
