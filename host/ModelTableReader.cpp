@@ -17,6 +17,7 @@
 #include "host/TableBufferFill.h"
 #include "host/TableReadCache.h"
 #include "host/TableRequestStrings.h"
+#include "model/KeptModelTables.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -513,6 +514,112 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
 }
 
 } // namespace
+
+// The rows of the tables that opening a model reads (its submodel list),
+// kept in the table cache and the model folder's kept cells like the
+// engine's tables: a warm open does not touch the workbook. An entry's key
+// starts with a byte that no table name has, so that it never answers an
+// engine request; its row names and texts are kept each ended by a NUL.
+namespace
+{
+
+class CHostKeptModelTables final : public IKeptModelTables
+{
+public:
+    CHostKeptModelTables() { SetKeptModelTables(this); }
+    ~CHostKeptModelTables() override
+    {
+        if (GetKeptModelTables() == this)
+            SetKeptModelTables(nullptr);
+    }
+
+    std::vector<WksFileStamp> Stamp(const CStringArray& paths) override
+    {
+        std::vector<WksFileStamp> stamps;
+        for (INT_PTR i = 0; i < paths.GetSize(); ++i)
+            stamps.push_back(SourceStamp(paths[i]));
+        return stamps;
+    }
+
+    bool Find(const CQuorModelFile& model, const CString& table, const CStringArray& paths,
+              const CStringArray& sheets, const std::vector<WksFileStamp>& stamps,
+              std::vector<KeptRowText>& rows) override
+    {
+        if (!Stamped(stamps))
+            return false;
+        CTableReadCache& cache = CTableReadCache::Get();
+        CKeptTableCells::Get().LoadOnce(model.GetModelDirectory(), cache);
+        const CTableReadCache::Entry* e = cache.Find(Key(table, paths, sheets));
+        if (e == nullptr || e->stamps != stamps || e->rows < 0)
+            return false;
+        std::vector<KeptRowText> found;
+        std::size_t name = 0, text = 0;
+        for (int r = 0; r < e->rows; ++r)
+        {
+            const std::size_t nameEnd = e->rowKeys.find('\0', name);
+            const std::size_t textEnd = e->texts.find('\0', text);
+            if (nameEnd == std::string::npos || textEnd == std::string::npos)
+                return false;
+            found.push_back({CString(e->rowKeys.substr(name, nameEnd - name).c_str()),
+                             CString(e->texts.substr(text, textEnd - text).c_str())});
+            name = nameEnd + 1;
+            text = textEnd + 1;
+        }
+        rows = std::move(found);
+        return true;
+    }
+
+    void Keep(const CQuorModelFile& model, const CString& table, const CStringArray& paths,
+              const CStringArray& sheets, const std::vector<WksFileStamp>& stamps, std::int64_t startedNs,
+              const std::vector<KeptRowText>& rows) override
+    {
+        CTableReadCache& cache = CTableReadCache::Get();
+        if (!Stamped(stamps))
+            return;
+        // As with the engine's tables, a source written just before the
+        // read could be written again within one tick of its clock.
+        for (const WksFileStamp& s : stamps)
+            if (!IsWksFileStampSettled(s, startedNs, cache.SettleMarginNs()))
+                return;
+        CTableReadCache::Entry e;
+        e.key = Key(table, paths, sheets);
+        e.stamps = stamps;
+        e.rows = static_cast<int>(rows.size());
+        e.textColumns = 1;
+        e.result = TABLE_OK;
+        for (const KeptRowText& row : rows)
+        {
+            e.rowKeys.append(row.name.GetString(), static_cast<std::size_t>(row.name.GetLength()));
+            e.rowKeys.push_back('\0');
+            e.texts.append(row.text.GetString(), static_cast<std::size_t>(row.text.GetLength()));
+            e.texts.push_back('\0');
+        }
+        const std::string key = e.key;
+        cache.Erase(key);
+        cache.Insert(std::move(e));
+        if (cache.Find(key) != nullptr)
+            CKeptTableCells::Get().Note(model.GetModelDirectory(), key, paths);
+    }
+
+private:
+    static bool Stamped(const std::vector<WksFileStamp>& stamps)
+    {
+        for (const WksFileStamp& s : stamps)
+            if (!s.IsSet())
+                return false;
+        return !stamps.empty();
+    }
+    static std::string Key(const CString& table, const CStringArray& paths, const CStringArray& sheets)
+    {
+        return CTableReadCache::KeyOf(CString("\x01") + table, paths, sheets, EngineTableRequest{},
+                                      GetProgramOptions().WorkbookIoMode);
+    }
+};
+
+const CHostKeptModelTables g_keptModelTables;
+
+} // namespace
+
 
 // The model file lists a sales table under its extended name when the model
 // uses extended tags.

@@ -169,6 +169,12 @@ void CTableReadCache::Insert(Entry&& entry)
     Keep(std::move(entry));
 }
 
+void CTableReadCache::Erase(const std::string& key)
+{
+    if (const auto it = m_index.find(key); it != m_index.end())
+        Drop(it->second);
+}
+
 void CTableReadCache::Keep(Entry&& entry)
 {
     m_bytes += entry.Bytes();

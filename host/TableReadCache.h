@@ -78,6 +78,8 @@ public:
     // Keeps an entry made elsewhere (the tables kept in a model's folder by an
     // earlier process), unless the key has one already or it is too large.
     void Insert(Entry&& entry);
+    // Drops the entry of a key, if one is kept.
+    void Erase(const std::string& key);
 
     // How long before a read a file must have been written to be kept.
     void SetSettleMarginNs(std::int64_t margin) { m_marginNs = margin; }

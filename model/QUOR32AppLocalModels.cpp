@@ -4,6 +4,7 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "model/ApplicationModel.h"
+#include "model/KeptModelTables.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
@@ -24,8 +25,10 @@
 #include "util/PathUtils.h"
 #include "platform/os/Path.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -77,6 +80,31 @@ void ReportUnreadSubmodelsTable(const CQuorModelFile& model)
 // The submodel rows of one model's SUBMODS table appended to the list.
 void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
 {
+    const auto add = [&](const CString& tag, const CString& text)
+    {
+        auto* entry = new CSubmodelText;
+        entry->model = model.m_strModelName;
+        entry->tag = tag;
+        entry->text = text;
+        lists.m_submodelTexts.Add(entry);
+    };
+    // The list as kept from an earlier read while its workbooks are unchanged.
+    IKeptModelTables* keeper = GetKeptModelTables();
+    CStringArray paths, sheets;
+    std::vector<WksFileStamp> stamps;
+    std::int64_t started = 0;
+    if (keeper != nullptr && model.GetTableSources("SUBMODS", paths, sheets) && paths.GetSize() > 0)
+    {
+        stamps = keeper->Stamp(paths);
+        started = WksWallClockNs();
+        std::vector<KeptRowText> rows;
+        if (keeper->Find(model, "SUBMODS", paths, sheets, stamps, rows))
+        {
+            for (const KeptRowText& row : rows)
+                add(row.name, row.text);
+            return;
+        }
+    }
     ReleaseWksFileCache();
     std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("SUBMODS", model);
     if (table->GetReadStatus() != 0)
@@ -84,14 +112,17 @@ void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
         ReportUnreadSubmodelsTable(model);
         return;
     }
+    std::vector<KeptRowText> rows;
     for (int i = 0; i < table->GetRowCount(); ++i)
     {
-        auto* entry = new CSubmodelText;
-        entry->model = model.m_strModelName;
-        table->GetRowName(entry->tag, i);
-        entry->text = table->GetRowText(i);
-        lists.m_submodelTexts.Add(entry);
+        KeptRowText row;
+        table->GetRowName(row.name, i);
+        row.text = table->GetRowText(i);
+        add(row.name, row.text);
+        rows.push_back(std::move(row));
     }
+    if (!stamps.empty())
+        keeper->Keep(model, "SUBMODS", paths, sheets, stamps, started, rows);
 }
 
 } // namespace

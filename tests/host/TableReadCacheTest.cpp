@@ -10,6 +10,7 @@
 #include "host/HostRunControl.h"
 #include "host/KeptTableCells.h"
 #include "host/TableReadCache.h"
+#include "model/ModelOpenLists.h"
 
 #include <gtest/gtest.h>
 
@@ -428,4 +429,40 @@ TEST_F(TableReadCacheTest, AnAnswerThatTheBuffersAreTooSmallIsKeptWithItsErrorFi
     Buffers b;
     ASSERT_EQ(b.Read("BUY"), TABLE_OK);
     EXPECT_FLOAT_EQ(b.Value(0, 0), 20.0f);
+}
+
+TEST_F(TableReadCacheTest, TheSubmodelListIsTakenFromTheKeptCellsOnlyWhileItsWorkbookIsUnchanged)
+{
+    const auto listed = []
+    {
+        theApp.ReadSubmodelTexts();
+        std::vector<std::string> out;
+        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        for (int i = 0; i < lists.m_submodelTexts.GetSize(); ++i)
+            out.push_back(std::string(lists.m_submodelTexts.GetAt(i)->tag.GetString()) + "|" +
+                          lists.m_submodelTexts.GetAt(i)->text.GetString());
+        return out;
+    };
+    const auto submods = [](const char* text) -> Sheet
+    { return {{"ROWNAMES", "TEXT"}, {"CRU", text}, {"FCC", ""}, {"ALK", "Alkylation"}}; };
+    AddTable("SUBMODS", {{"tables.xlsx", "SUBMODS"}}, {{"SUBMODS", submods("Crude unit")}});
+    const std::vector<std::string> first{"CRU|Crude unit", "FCC|", "ALK|Alkylation"};
+    EXPECT_EQ(listed(), first);
+    // Kept in the folder as the next engine call ends.
+    CallEngineEntry([] { return 0; });
+    ASSERT_TRUE(std::filesystem::exists(KeptPath()));
+
+    AsInANewProcess();
+    EXPECT_EQ(listed(), first);
+    EXPECT_FALSE(WksHasCachedFile()); // the workbook was not opened
+
+    // A workbook written since is read again, in this process and the next.
+    WriteWorkbook("tables.xlsx", {{"SUBMODS", submods("Crude distillation")}});
+    const std::vector<std::string> second{"CRU|Crude distillation", "FCC|", "ALK|Alkylation"};
+    EXPECT_EQ(listed(), second);
+    CallEngineEntry([] { return 0; });
+    AsInANewProcess();
+    WriteWorkbook("tables.xlsx", {{"SUBMODS", submods("Topping")}});
+    ReleaseWksFileCache(TRUE);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"CRU|Topping", "FCC|", "ALK|Alkylation"}));
 }
