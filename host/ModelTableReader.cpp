@@ -541,9 +541,8 @@ public:
         return stamps;
     }
 
-    bool Find(const CQuorModelFile& model, const CString& table, const CStringArray& paths,
-              const CStringArray& sheets, const std::vector<WksFileStamp>& stamps,
-              std::vector<KeptRowText>& rows) override
+    bool Find(const CQuorModelFile& model, const CString& table, const CStringArray& paths, const CStringArray& sheets,
+              const std::vector<WksFileStamp>& stamps, std::vector<KeptRowText>& rows) override
     {
         if (!Stamped(stamps))
             return false;
@@ -569,8 +568,8 @@ public:
         return true;
     }
 
-    void Keep(const CQuorModelFile& model, const CString& table, const CStringArray& paths,
-              const CStringArray& sheets, const std::vector<WksFileStamp>& stamps, std::int64_t startedNs,
+    void Keep(const CQuorModelFile& model, const CString& table, const CStringArray& paths, const CStringArray& sheets,
+              const std::vector<WksFileStamp>& stamps, std::int64_t startedNs,
               const std::vector<KeptRowText>& rows) override
     {
         CTableReadCache& cache = CTableReadCache::Get();
@@ -619,7 +618,6 @@ private:
 const CHostKeptModelTables g_keptModelTables;
 
 } // namespace
-
 
 // The model file lists a sales table under its extended name when the model
 // uses extended tags.

@@ -443,8 +443,9 @@ TEST_F(TableReadCacheTest, TheSubmodelListIsTakenFromTheKeptCellsOnlyWhileItsWor
                           lists.m_submodelTexts.GetAt(i)->text.GetString());
         return out;
     };
-    const auto submods = [](const char* text) -> Sheet
-    { return {{"ROWNAMES", "TEXT"}, {"CRU", text}, {"FCC", ""}, {"ALK", "Alkylation"}}; };
+    const auto submods = [](const char* text) -> Sheet {
+        return {{"ROWNAMES", "TEXT"}, {"CRU", text}, {"FCC", ""}, {"ALK", "Alkylation"}};
+    };
     AddTable("SUBMODS", {{"tables.xlsx", "SUBMODS"}}, {{"SUBMODS", submods("Crude unit")}});
     const std::vector<std::string> first{"CRU|Crude unit", "FCC|", "ALK|Alkylation"};
     EXPECT_EQ(listed(), first);
