@@ -22,7 +22,7 @@ void* Libzip()
     std::call_once(loaded,
                    []
                    {
-                       lib = dlopen(QUOR_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+                       lib = dlopen(QUOR_LIBZIP_SONAME, RTLD_LAZY | RTLD_LOCAL);
                        if (lib == nullptr)
                        {
                            // Linked, the program would not have started without it.
