@@ -310,6 +310,21 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
     }
     if (base == nullptr || !CasePatchAllowed() || !SameInputs(*base, host, nullptr) || base->model->directCells.empty())
         return Generate(host, nullptr, Use::Reuse, model, issues);
+    // The case is made from the matrix's model, never from the folder's last
+    // kept one: an earlier case's patched copy goes now, before this case's
+    // tables are read and its own copy is made, so that the two copies are
+    // never held at once beside the matrix's model (the earlier case's write
+    // runs meanwhile). Whatever this case makes is kept in its place.
+    {
+        std::shared_ptr<const KeptGeneration> earlier;
+        const std::lock_guard<std::mutex> lock(g_lock);
+        if (const auto it = g_kept.find(host.Folder()); it != g_kept.end() && it->second->model != base->model)
+        {
+            earlier = std::move(it->second);
+            g_kept.erase(it);
+        }
+        // `earlier` is freed once the lock is let go, as Forget's drops are.
+    }
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;
     DirectChanges direct;
