@@ -41,6 +41,15 @@ constexpr int kPerturbation = 50;
 constexpr int kPresolveActions = 32768;
 constexpr int kPrimalStartIdiotOrSprint = 7;
 
+// Clp's initial solve puts a SIGINT handler of its own in place for the
+// length of the solve unless told not to; an interrupt then only ends the
+// solve (the solve's presolved copy stops, the clean-up on the original goes
+// on to the end) and never reaches the program's own handler, which is what
+// stops the run. With this option the program's handler stays in place and
+// its stop reaches the solve through the iteration callback.
+constexpr int kSolveOptionInterrupt = 2;
+constexpr int kNoSolverInterruptHandler = 1;
+
 double ToCoin(double v)
 {
     if (v >= kInfinityThreshold)
@@ -511,6 +520,7 @@ LpStatus LpSolver::SolveLp(LpMethod method)
         }
         so.setPresolveType(s.opt.presolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
         so.setPresolveActions(kPresolveActions);
+        so.setSpecialOption(kSolveOptionInterrupt, kNoSolverInterruptHandler);
         model.initialSolve(so);
     }
     model.setPerturbation(defaultPerturbation);
@@ -659,7 +669,12 @@ LpStatus LpSolver::SolveMip()
     model.passInEventHandler(&cbcEvents);
     Impl::ClpEvents clpEvents(&s);
     if (auto* inner = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
+    {
         inner->getModelPtr()->passInEventHandler(&clpEvents);
+        ClpSolve options;
+        options.setSpecialOption(kSolveOptionInterrupt, kNoSolverInterruptHandler);
+        inner->setSolveOptions(options);
+    }
 
     model.initialSolve();
     if (model.isInitialSolveProvenPrimalInfeasible())

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -477,6 +478,74 @@ TEST(LpSolver, EventHandlerStopsLongSolves)
         solver.SetEventHandler({});
         EXPECT_EQ(solver.SolveLp(method), LpStatus::Optimal);
     }
+}
+
+volatile std::sig_atomic_t g_interrupts = 0;
+
+extern "C" void CountInterrupt(int)
+{
+    g_interrupts = g_interrupts + 1;
+}
+
+// A user's interrupt during a solve reaches the program's own handler, which
+// stays in place, flags unchanged, for the whole solve and after it (the
+// solver library would put in a handler of its own that swallows it), and
+// the program's stop then ends the solve through the event handler.
+TEST(LpSolver, AnInterruptDuringASolveReachesTheProgramsHandler)
+{
+    struct sigaction mine
+    {
+    };
+    mine.sa_handler = CountInterrupt;
+    sigemptyset(&mine.sa_mask);
+    mine.sa_flags = 0;
+    struct sigaction before
+    {
+    };
+    ASSERT_EQ(::sigaction(SIGINT, &mine, &before), 0);
+    struct Case
+    {
+        const char* name;
+        bool presolve;
+        bool mip;
+        LpMethod method;
+    };
+    for (const Case& c :
+         {Case{"primal", true, false, LpMethod::Primal}, Case{"primal", false, false, LpMethod::Primal},
+          Case{"dual", true, false, LpMethod::Dual}, Case{"branch and bound", true, true, LpMethod::Primal}})
+    {
+        SCOPED_TRACE(std::string(c.name) + (c.presolve ? " with presolve" : ""));
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(Transport(60, c.mip)));
+        LpOptions o;
+        o.presolve = c.presolve;
+        solver.SetOptions(o);
+        g_interrupts = 0;
+        bool ours = true;
+        solver.SetEventHandler(
+            [&](LpEvent)
+            {
+                struct sigaction now
+                {
+                };
+                ::sigaction(SIGINT, nullptr, &now);
+                ours = ours && now.sa_handler == CountInterrupt;
+                if (g_interrupts == 0)
+                    std::raise(SIGINT);
+                return g_interrupts > 0 ? LpAction::Stop : LpAction::Continue;
+            });
+        const LpStatus status = c.mip ? solver.SolveMip() : solver.SolveLp(c.method);
+        EXPECT_TRUE(ours);
+        EXPECT_EQ(g_interrupts, 1);
+        EXPECT_EQ(status, LpStatus::Stopped);
+        struct sigaction after
+        {
+        };
+        ::sigaction(SIGINT, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, CountInterrupt);
+        EXPECT_EQ(after.sa_flags & (SA_RESTART | SA_RESETHAND), 0);
+    }
+    ::sigaction(SIGINT, &before, nullptr);
 }
 
 TEST(LpSolver, EventHandlerStopsMipAtFirstIntegerSolution)
