@@ -8,42 +8,15 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <mutex>
+#include "platform/os/LateBoundLibrary.h"
 
 namespace
 {
 
-void* Crypto()
+CLateBoundLibrary& Crypto()
 {
-    static void* lib = nullptr;
-    static std::once_flag loaded;
-    std::call_once(loaded,
-                   []
-                   {
-                       lib = dlopen(QUOR_CRYPTO_SONAME, RTLD_LAZY | RTLD_LOCAL);
-                       if (lib == nullptr)
-                       {
-                           // Linked, the program would not have started without it.
-                           std::fprintf(stderr, "The cryptography library cannot be loaded: %s\n", dlerror());
-                           std::abort();
-                       }
-                   });
-    return lib;
-}
-
-template <typename F>
-F Bound(const char* name)
-{
-    void* f = dlsym(Crypto(), name);
-    if (f == nullptr)
-    {
-        std::fprintf(stderr, "The cryptography library has no %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
+    static CLateBoundLibrary library(QUOR_CRYPTO_SONAME, "cryptography library");
+    return library;
 }
 
 } // namespace
@@ -52,7 +25,7 @@ F Bound(const char* name)
 #define QUOR_CRYPTO(name)                                                                                              \
     []                                                                                                                 \
     {                                                                                                                  \
-        static const auto f = Bound<decltype(&::name)>(#name);                                                         \
+        static const auto f = Crypto().Function<decltype(&::name)>(#name);                                             \
         return f;                                                                                                      \
     }()
 

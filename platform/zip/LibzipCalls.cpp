@@ -7,42 +7,15 @@
 // callers keep libzip's interface; the program is not linked to the library.
 #include <zip.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <mutex>
+#include "platform/os/LateBoundLibrary.h"
 
 namespace
 {
 
-void* Libzip()
+CLateBoundLibrary& Libzip()
 {
-    static void* lib = nullptr;
-    static std::once_flag loaded;
-    std::call_once(loaded,
-                   []
-                   {
-                       lib = dlopen(QUOR_LIBZIP_SONAME, RTLD_LAZY | RTLD_LOCAL);
-                       if (lib == nullptr)
-                       {
-                           // Linked, the program would not have started without it.
-                           std::fprintf(stderr, "The ZIP library cannot be loaded: %s\n", dlerror());
-                           std::abort();
-                       }
-                   });
-    return lib;
-}
-
-template <typename F>
-F Bound(const char* name)
-{
-    void* f = dlsym(Libzip(), name);
-    if (f == nullptr)
-    {
-        std::fprintf(stderr, "The ZIP library has no %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
+    static CLateBoundLibrary library(QUOR_LIBZIP_SONAME, "ZIP library");
+    return library;
 }
 
 } // namespace
@@ -51,7 +24,7 @@ F Bound(const char* name)
 #define QUOR_LIBZIP(name)                                                                                              \
     []                                                                                                                 \
     {                                                                                                                  \
-        static const auto f = Bound<decltype(&::name)>(#name);                                                         \
+        static const auto f = Libzip().Function<decltype(&::name)>(#name);                                             \
         return f;                                                                                                      \
     }()
 
