@@ -497,10 +497,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 const int col = columnOf[static_cast<std::size_t>(c)];
                 if (col < 0 || !t.Has(r, c))
                     continue;
-                if (t.Value(r, c) == kQualityPlaceholder || t.Value(r, c) == -kQualityPlaceholder)
-                    Error("a recursed quality in a process limit row is not supported yet", unit, name, t.Column(c));
-                else
-                    m_limitTerms.push_back({name, col, t.Value(r, c)});
+                m_limitTerms.push_back({name, col, t.Value(r, c), t.Column(c), {unit, name, t.Column(c)}});
             }
             continue;
         }
@@ -1248,7 +1245,9 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 continue;
             if (IsEmissionRow(row))
             {
-                Error("emission specifications are not supported yet", "BLNSPEC", row, name);
+                Error("the emission models are not available on this platform: the emission specification row was "
+                      "not generated",
+                      "BLNSPEC", row, name);
                 continue;
             }
             if (row[0] == 'P')
@@ -1568,13 +1567,18 @@ void ModelGenerator::GenerateProcessLimits()
             lower = m.AddRow(limit.lowerRow, 'L');
             m.Set(z, lower, limit.min);
         }
+        // The rows hold limit - use; a quality cell (+-999) of the use is
+        // the stream's quality, recursed like a specification's when the
+        // stream is a pool (the limit code is the rows' destination).
         for (const LimitTerm& term : m_limitTerms)
             if (term.limit == limit.column)
-            {
-                m.Add(term.column, upper, -term.value);
-                if (lower >= 0)
-                    m.Add(term.column, lower, -term.value);
-            }
+                for (const int row : {upper, lower})
+                    if (row >= 0)
+                    {
+                        m.Add(term.column, row, -term.value);
+                        NotePlaceholder(row, term.column, -term.value, term.stream, term.origin.table, term.origin.row,
+                                        term.origin.column);
+                    }
         // A PENALTY cell lets the limits be broken at that cost a unit. The
         // rows hold limit - use, so u + code (+1 in the upper row) lets the use
         // rise above the maximum and d + code (-1 in the lower row) lets it

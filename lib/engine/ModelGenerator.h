@@ -278,6 +278,10 @@ private:
         std::string limit; // the row name: the limit column's name
         int column = -1;
         double value = 0;
+        // A +-999 cell: the quality of the stream the column's vector code
+        // names (a pool's estimate when the pool recurses it), at its cell.
+        std::string stream;
+        LpOrigin origin;
     };
 
     struct Conversion

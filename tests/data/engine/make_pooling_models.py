@@ -29,6 +29,10 @@
                   1.5), pooling at 1 a unit (XDR_VirtualPoolingPenalty).
   pool-vpool-excluded - pool-vpool with blend GS2 and the pool's sales
                   excluded from the pool (VPOOL rows BGS2 and SELL).
+  pool-proclim  - pool-submodel with the desulphuriser's sulphur limited as
+                  a process limit (its feed's sulphur adds to ZSULDES, which
+                  PROCLIM limits to at most 180) and GS1 at most 3 % (so
+                  that only the process limit holds the pool's sulphur).
   pool-caps     - pool-submodel with a desulphuriser capacity of 50 that
                   may be exceeded at 2 a unit (CAPS PENALTY).
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
@@ -279,6 +283,16 @@ def vpool_weight_kept_octane():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def proclim():
+    tables = {name: [kind, rows] for name, kind, rows in submodel()}
+    tables["SDES"][1] = pool_table(["VBALPOL", "VBALDSL", "ZSULDES", "CCAPDES"], [
+        ("POL", {"VBALPOL": 1, "VBALDSL": -1, "ZSULDES": 999, "CCAPDES": 1})])
+    del tables["ROWS"]
+    tables["BLNSPEC"][1] = [["ROWNAMES", "TEXT", "GS1"], ["XSUL", "", 3.0]]
+    tables["PROCLIM"] = [9, [["ROWNAMES", "TEXT", "MAX"], ["ZSULDES", "sulphur the unit can take", 180]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -336,7 +350,7 @@ def server_workbook(folder):
 def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
                          ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
-                         ("pool-upool", upool()), ("pool-penalty", penalty()),
+                         ("pool-upool", upool()), ("pool-penalty", penalty()), ("pool-proclim", proclim()),
                          ("pool-errors", with_errors()), ("pool-weight-sulphur", weight_sulphur())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
     vpool_settings = SETTINGS + [("XDR_VirtualPoolingPenalty", 1)]

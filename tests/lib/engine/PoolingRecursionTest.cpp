@@ -111,6 +111,11 @@ std::vector<PoolingModel> Models(double hsaSulphur = 3.0, double gs1Limit = 2.5)
         {"pool-caps",
          {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
          {{"GS1", {{"BPOLGS1", 0, "POL"}}, gs1Limit}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
+        // pool-submodel with the desulphuriser's sulphur a process limit
+        // and GS1 at most 3 %.
+        {"pool-proclim",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}}, 3.0}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
     };
 }
 
@@ -379,7 +384,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
     CheckAgainstOracle(m, 0.01, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7));
 #else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
@@ -388,7 +393,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
     CheckAgainstOracle(m, 0.05, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7));
 
 TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 {
@@ -1064,12 +1069,11 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
         const char* text;
     };
     const Form forms[] = {
-        // The pool's sulphur in a process limit row of its submodel.
-        {{"SPOL", "ZSULPOL", "POL", 999}, "a recursed quality in a process limit row is not supported yet"},
         // A bonus on the pool's recursed sulphur in a blend.
         {{"PBONUS", "POLGS1", "SUL", 0.5}, "a bonus on a pool's recursed quality is not supported yet"},
         // An emission specification of a blend.
-        {{"BLNSPEC", "XVOC", "GS1", 1}, "emission specifications are not supported yet"},
+        {{"BLNSPEC", "XVOC", "GS1", 1},
+         "the emission models are not available on this platform: the emission specification row was not generated"},
     };
     ASSERT_TRUE(OpenModel("pool-classic"));
     for (const Form& f : forms)
