@@ -1273,6 +1273,13 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
     }
 }
 
+// A bonus adds to the quality a pool recurses as it is; a quality blended
+// by weight, or drawn by volume from a pool kept by weight, is recursed as a
+// product with the gravity or specific volume, which a bonus does not enter.
+constexpr const char* kWeightBonusRefused =
+    "a bonus on a pool's recursed quality is generated where the pool and the blend both hold the quality by "
+    "volume; on this draw (by weight, or from a pool kept by weight) it is not generated";
+
 bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector<const Blend*>& members,
                                               const InputTable* blnall, const std::string& row,
                                               const std::string& column)
@@ -1284,13 +1291,15 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         const Blend* blend;
         std::vector<double> p, f;
         std::vector<char> pooled;
+        std::vector<double> bonus; // of a pooled component's recursed quality
     };
     std::vector<Terms> terms;
     bool complete = true;
     for (const Blend* b : members)
     {
         const std::size_t n = b->components.size();
-        Terms t{b, std::vector<double>(n), std::vector<double>(n, 1.0), std::vector<char>(n, 0)};
+        Terms t{b, std::vector<double>(n), std::vector<double>(n, 1.0), std::vector<char>(n, 0),
+                std::vector<double>(n, 0.0)};
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
@@ -1302,8 +1311,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // that / VTW a ton, on the weight column.
                 if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                 {
-                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                          spec.quality);
+                    Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                     complete = false;
                 }
                 t.pooled[i] = 6;
@@ -1318,8 +1326,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 {
                     if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                     {
-                        Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                              spec.quality);
+                        Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                         complete = false;
                     }
                     t.pooled[i] = 5;
@@ -1338,8 +1345,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // the weight total takes the gravity's estimate.
                 if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                 {
-                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                          spec.quality);
+                    Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                     complete = false;
                 }
                 double spg = 0;
@@ -1349,6 +1355,10 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
             }
             if (IsRecursedQuality(comp, spec.quality))
             {
+                // A bonus on the pool's quality in this blend adds to the
+                // pool's estimate in the blend's rows.
+                if (const auto bonus = m_bonuses.find(comp + b->name + spec.quality); bonus != m_bonuses.end())
+                    t.bonus[i] = bonus->second;
                 if (spec.byWeight)
                 {
                     Error(m_model->WeightBalanced(comp)
@@ -1358,12 +1368,6 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                                 "which gives no weight average; a pool of UPOOL or VPOOL recurses it with the "
                                 "gravity",
                           "BLNSPEC", row, column);
-                    complete = false;
-                }
-                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
-                {
-                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                          spec.quality);
                     complete = false;
                 }
                 t.pooled[i] = 1;
@@ -1455,12 +1459,15 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                                           GravityWeightedCode(spec.quality),
                                           {"BLNSPEC", row, column}});
             else if (t.pooled[i])
+            {
                 m_placeholders.push_back({specRow,
                                           col,
                                           -spec.scale * t.f[i],
                                           t.blend->components[i],
                                           spec.quality,
                                           {"BLNSPEC", row, column}});
+                m_placeholders.back().offset = t.bonus[i];
+            }
         }
     }
     return true;

@@ -329,8 +329,15 @@ private:
         const int q = p >= 0 ? m_rs.pools[static_cast<std::size_t>(p)].FindQuality(ph.quality) : -1;
         if (q >= 0)
         {
-            m_rs.coefficients.push_back({ph.row, ph.column, p, q, -1, ph.factor,
-                                         ph.reciprocal ? RecursedKind::Reciprocal : RecursedKind::Estimate});
+            RecursedCoefficient c{ph.row,
+                                  ph.column,
+                                  p,
+                                  q,
+                                  -1,
+                                  ph.factor,
+                                  ph.reciprocal ? RecursedKind::Reciprocal : RecursedKind::Estimate};
+            c.offset = ph.offset;
+            m_rs.coefficients.push_back(c);
             AddConsumer(ph, p, q, ph.stream, 1.0);
             return;
         }
@@ -340,6 +347,7 @@ private:
             RecursedCoefficient c{
                 ph.row, ph.column, calc.pool, calc.poolQuality, -1, ph.factor, RecursedKind::Calculated};
             c.calculated = k;
+            c.offset = ph.offset;
             m_rs.coefficients.push_back(c);
             // The consumer sees factor x the pool's error: its draw counts
             // that many times in its destination's distribution.
@@ -662,7 +670,8 @@ double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
     case RecursedKind::Distribution: return p.destinations[static_cast<std::size_t>(c.destination)].distribution;
     case RecursedKind::Calculated:
         return calculated[static_cast<std::size_t>(c.calculated)].ValueAt(
-            p.qualities[static_cast<std::size_t>(c.quality)].estimate);
+                   p.qualities[static_cast<std::size_t>(c.quality)].estimate) +
+               c.offset;
     case RecursedKind::Reciprocal:
     {
         const double g = p.qualities[static_cast<std::size_t>(c.quality)].estimate;
@@ -675,7 +684,7 @@ double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
     }
     case RecursedKind::Estimate: break;
     }
-    return p.qualities[static_cast<std::size_t>(c.quality)].estimate;
+    return p.qualities[static_cast<std::size_t>(c.quality)].estimate + c.offset;
 }
 
 int RecursionStructure::FindCalculated(const std::string& stream, const std::string& quality) const

@@ -33,6 +33,9 @@
                   a process limit (its feed's sulphur adds to ZSULDES, which
                   PROCLIM limits to at most 180) and GS1 at most 3 % (so
                   that only the process limit holds the pool's sulphur).
+  pool-bonus    - the classic model with a bonus of -0.5 on the pool's
+                  sulphur in GS2 (PBONUS POLGS2): GS2 takes the pool as if
+                  it held 0.5 % less; the pool's sulphur starts at 2.
   pool-caps     - pool-submodel with a desulphuriser capacity of 50 that
                   may be exceeded at 2 a unit (CAPS PENALTY).
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
@@ -293,6 +296,13 @@ def proclim():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def bonus():
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    tables["PGUESS"][1] = [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 2]]
+    tables["PBONUS"] = [3, [["ROWNAMES", "TEXT", "SUL"], ["POLGS2", "pool in GS2", -0.5]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -351,6 +361,7 @@ def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
                          ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
                          ("pool-upool", upool()), ("pool-penalty", penalty()), ("pool-proclim", proclim()),
+                         ("pool-bonus", bonus()),
                          ("pool-errors", with_errors()), ("pool-weight-sulphur", weight_sulphur())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
     vpool_settings = SETTINGS + [("XDR_VirtualPoolingPenalty", 1)]

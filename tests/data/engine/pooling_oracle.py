@@ -13,8 +13,9 @@ every pool's quality turns the problem into an LP, which glpsol solves.
 Models: pool-classic, pool-chained, pool-submodel, pool-pcalc, pool-upool (the
 classic problem), pool-vpool (the classic problem, pooling at 1 a unit),
 pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit), pool-proclim
-(pool-submodel with its sulphur limit a process limit and GS1 at most 3 %); an
-optional --case NAME
+(pool-submodel with its sulphur limit a process limit and GS1 at most 3 %),
+pool-bonus (the classic problem with a bonus of -0.5 on the pool's sulphur in
+GS2); an optional --case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
 Model periodic-example is the periodic example's fuel oil pool, one quality
@@ -75,9 +76,10 @@ def solve(text):
         return value
 
 
-def classic(q, case, pooling_cost=0.0):
+def classic(q, case, pooling_cost=0.0, bonus_y=0.0):
     """Crudes A (HSA) and B (LSB) pooled, C (MSC) direct; blends X (GS1), Y (GS2).
-    pooling_cost: paid on every unit that enters the pool."""
+    pooling_cost: paid on every unit that enters the pool; bonus_y: added to
+    the pool's sulphur in Y."""
     sa = 3.2 if case == "feed-sulphur" else 3.0
     smax_x = 2.2 if case == "spec" else 2.5
     p = q["POL"]
@@ -86,7 +88,7 @@ def classic(q, case, pooling_cost=0.0):
         ("poolvol", {"a": 1, "b": 1, "px": -1, "py": -1}, "=", 0),
         ("poolq", {"a": sa, "b": 1.0, "px": -p, "py": -p}, "=", 0),
         ("xsul", {"px": p - smax_x, "c1": 2.0 - smax_x}, "<=", 0),
-        ("ysul", {"py": p - 1.5, "c2": 2.0 - 1.5}, "<=", 0),
+        ("ysul", {"py": p + bonus_y - 1.5, "c2": 2.0 - 1.5}, "<=", 0),
         ("xdem", {"px": 1, "c1": 1}, "<=", 100),
         ("ydem", {"py": 1, "c2": 1}, "<=", 200),
     ]
@@ -94,6 +96,11 @@ def classic(q, case, pooling_cost=0.0):
     obj = {"a": -6 - pooling_cost, "b": -16 - pooling_cost, "c1": 9 - 10, "c2": 15 - 10, "px": 9, "py": 15}
     bounds = {v: (0, None) for v in ["a", "b", "c1", "c2", "px", "py"]}
     return lp_text(obj, cons, bounds)
+
+
+def bonus(q, case):
+    """The classic problem with a bonus of -0.5 on the pool's sulphur in Y."""
+    return classic(q, case, bonus_y=-0.5)
 
 
 def vpool(q, case):
@@ -269,7 +276,7 @@ def vpool_weight_sulphur(q, case):
 
 
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
-          "pool-proclim": proclim, "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
+          "pool-proclim": proclim, "pool-bonus": bonus, "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,

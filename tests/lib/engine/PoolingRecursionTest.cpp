@@ -116,6 +116,12 @@ std::vector<PoolingModel> Models(double hsaSulphur = 3.0, double gs1Limit = 2.5)
         {"pool-proclim",
          {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
          {{"GS1", {{"BPOLGS1", 0, "POL"}}, 3.0}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
+        // The classic problem with a bonus of -0.5 on the pool's sulphur in
+        // GS2: GS2's limit holds the pool's sulphur less 0.5.
+        {"pool-bonus",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
+          {"GS2", {{"BPOLGS2", 0, "POL", 1, -0.5}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
     };
 }
 
@@ -384,7 +390,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
     CheckAgainstOracle(m, 0.01, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8));
 #else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
@@ -393,7 +399,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
     CheckAgainstOracle(m, 0.05, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8));
 
 TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 {
@@ -1069,8 +1075,6 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
         const char* text;
     };
     const Form forms[] = {
-        // A bonus on the pool's recursed sulphur in a blend.
-        {{"PBONUS", "POLGS1", "SUL", 0.5}, "a bonus on a pool's recursed quality is not supported yet"},
         // An emission specification of a blend.
         {{"BLNSPEC", "XVOC", "GS1", 1},
          "the emission models are not available on this platform: the emission specification row was not generated"},

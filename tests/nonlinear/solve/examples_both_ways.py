@@ -73,7 +73,10 @@ MODELS = [
     ("crude-tank", [os.path.join(DATA, "crude", "crude-tank")], "equal", None, []),
     # The oracle's optimum (pooling_oracle.py pool-proclim): the process limit
     # binds at the pool's recursed sulphur.
-    ("pool-proclim", [os.path.join(MODELS_DIR, "pool-proclim")], "twin", [780.0], [])]
+    ("pool-proclim", [os.path.join(MODELS_DIR, "pool-proclim")], "twin", [780.0], []),
+    # The oracle's optimum (pooling_oracle.py pool-bonus): the pool's sulphur
+    # less the bonus at GS2's limit.
+    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], [])]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 
