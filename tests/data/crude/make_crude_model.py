@@ -25,7 +25,7 @@ TABLES = [
                      ["ESTALT", "Light crude", 40, None], ["ESTBHV", "Heavy crude", 30, 30],
                      ["ESTMIX", "Crude mix", None, 40],
                      ["ATMFUL", "Fuel", 0.02, 0.025], ["VACSTM", "Steam", 0.05, 0.05],
-                     ["REPORT01", "Atmospheric towers", 1, 1]]),
+                     ["REPORT01", "Both crude units", 3, 3]]),
     ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"],
                     ["NAP", "Naphtha", 1], ["KER", "Kerosene", 1], ["DSL", "Diesel", 1],
                     ["VGO", "Vacuum gasoil", 2], ["RES", "Residue", 3]]),
