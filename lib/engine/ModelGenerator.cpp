@@ -140,6 +140,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         ReadSettings();
         ReadProductGroups();
         ReadStreamBases();
+        ReadPropertyFormulas();
         GeneratePurchasesAndSales("BUY", "PURC", "VBAL", true);
         GeneratePurchasesAndSales("SELL", "SELL", "VBAL", false);
         GeneratePurchasesAndSales("UTILBUY", "PURC", "UBAL", true);
@@ -1257,6 +1258,10 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 Error("a specification row is N or X and a quality", "BLNSPEC", row, name);
                 continue;
             }
+            if (const auto f = m_formulaOfInput.find(row.substr(1)); f != m_formulaOfInput.end())
+                Warning("the limit blends " + row.substr(1) + " linearly as written; the property formula of " +
+                            f->second + " uses it and serves limits on " + f->second,
+                        "BLNSPEC", row, name);
             BlendSpec spec;
             spec.kind = row[0];
             spec.quality = row.substr(1);

@@ -388,7 +388,7 @@ private:
             m.Set(ph.column, ph.row, byWeight ? (spg > 0 ? ph.factor * v / spg : 0.0) : ph.factor * v * spg);
             return;
         }
-        if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
+        if (ph.quality.size() != 3 || !StreamQuality(ph.stream, ph.quality, v))
         {
             Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " + ph.quality +
                       "): no BLNALL value and no recursion row R" + ph.quality + ph.stream,
@@ -396,6 +396,21 @@ private:
             return;
         }
         m.Set(ph.column, ph.row, ph.factor * v);
+    }
+
+    // A stream's quality: its BLNALL value, or the value the generation
+    // derived for it (a property formula's, an index curve's).
+    bool StreamQuality(const std::string& stream, const std::string& quality, double& v) const
+    {
+        if (m_blnall != nullptr && m_blnall->Get(stream, quality, v))
+            return true;
+        for (const DerivedQuality& d : m_model.derivedQualities)
+            if (d.stream == stream && d.quality == quality)
+            {
+                v = d.value;
+                return true;
+            }
+        return false;
     }
 
     // The quality a feed brings into a pool's row: an upstream pool's

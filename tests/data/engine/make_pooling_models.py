@@ -80,6 +80,15 @@
                   ton: the pool recurses sulphur by weight and the octane
                   by volume as its product with the specific volume.
 
+  formula-blend - gasoline GSL (50/bbl, at most 100) blended from LTA (RVP
+                  8, 40/bbl), HVY (RVP 14, 30/bbl) and ALK (RVP 4, 45/bbl)
+                  with its vapour-pressure index RVI at most 17.7828 (RVP
+                  10): the components' RVI comes from the model's property
+                  formula RVI = RVP^1.25 (valid for RVP 1 to 20).
+  formula-pool  - the same, with LTA and HVY pooled first (pool POL
+                  recursing RVI): the pool has one consumer, so the optimum
+                  is formula-blend's.
+
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
 
@@ -303,6 +312,60 @@ def bonus():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+FORMULA = """  <Formulas>
+    <Formula>
+      <PropertyName>RVI</PropertyName>
+      <Expression>RVP^1.25</Expression>
+      <PropertyInversion>false</PropertyInversion>
+      <Comment>vapour-pressure blending index</Comment>
+      <Description>RVP index</Description>
+      <Ranges>
+        <StartingRanges>
+          <StartingRange>1</StartingRange>
+        </StartingRanges>
+        <EndingRanges>
+          <EndingRange>20</EndingRange>
+        </EndingRanges>
+      </Ranges>
+      <Suppressed>false</Suppressed>
+    </Formula>
+  </Formulas>
+"""
+
+
+def formula(pooled):
+    rvp = [["ROWNAMES", "TEXT", "RVP"], ["LTA", "", 8], ["HVY", "", 14], ["ALK", "", 4]]
+    tables = [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["LTA", "", 40], ["HVY", "", 30], ["ALK", "", 45]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GSL", "", 50, 100]]),
+        ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GSL", "", 1]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"], ["XRVI", "", 17.7828]]),
+        ("BLNPROP", 3, rvp),
+        WSPECS,
+    ]
+    if pooled:
+        spol = pool_table(["VBALLTA", "VBALHVY", "VBALPOL", "RBALPOL", "RRVIPOL"], [
+            ("LTA", {"VBALLTA": 1, "VBALPOL": -1, "RBALPOL": -1, "RRVIPOL": -999}),
+            ("HVY", {"VBALHVY": 1, "VBALPOL": -1, "RBALPOL": -1, "RRVIPOL": -999}),
+            ("POL", {"RBALPOL": 1, "RRVIPOL": 999})])
+        tables += [("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SPOL", "pool"]]), ("SPOL", 7, spol),
+                   ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL"], ["POL", "", 1], ["ALK", "", 1]]),
+                   ("PGUESS", 6, [["ROWNAMES", "TEXT", "RVI"], ["POL", "", 20]])]
+    else:
+        tables.append(("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL"], ["LTA", "", 1], ["HVY", "", 1], ["ALK", "", 1]]))
+    return tables
+
+
+def write_formula_model(name, pooled):
+    folder = os.path.join(MODELS, name)
+    write_model(folder, formula(pooled), SETTINGS)
+    path = os.path.join(folder, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("</QuorConfiguration>", FORMULA + "</QuorConfiguration>"))
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -378,6 +441,8 @@ def main():
     write_model(os.path.join(MODELS, "pool-weight-kept-submodel"), weight_kept_submodel(), weight_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-kept-octane"), vpool_weight_kept_octane(),
                 weight_settings + [("XDR_VirtualPoolingPenalty", 1)])
+    write_formula_model("formula-blend", False)
+    write_formula_model("formula-pool", True)
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

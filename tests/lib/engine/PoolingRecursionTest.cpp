@@ -19,6 +19,7 @@
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -1092,6 +1093,43 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
     }
     // The model itself generates.
     EXPECT_EQ(Generate().result, 0) << MessageText();
+}
+
+// The model's property formula RVI = RVP^1.25 gives each component its RVI
+// from its RVP: the blend's limit on RVI and the pool recursing RVI take
+// those values. The twin is tests/data/engine/formula.mod.
+TEST_F(PoolingRecursion, APropertyFormulaGivesTheComponentsTheProperty)
+{
+    struct Form
+    {
+        const char* expression;
+        double twin; // glpsol -m formula.mod with that exponent
+    };
+    for (const Form& form : {Form{"RVP^1.25", 1349.003043}, Form{"RVP^1.3", 1207.790986}})
+        for (const char* name : {"formula-blend", "formula-pool"})
+        {
+            SCOPED_TRACE(std::string(name) + " " + form.expression);
+            ASSERT_TRUE(OpenModel(name));
+            ASSERT_EQ(theApp.m_model->m_formulas.GetSize(), 1);
+            theApp.m_model->m_formulas[0]->SetExpression(form.expression);
+            const Run run = RunRecursion();
+            EXPECT_NEAR(run.objective, form.twin, 1e-6 * form.twin) << MessageText();
+            // The derived values are the components' cached values.
+            CTableFilTable blnxxx;
+            std::string error;
+            ASSERT_TRUE(enginetest::ReadCachedTable(Folder().string(), "BLNXXX", blnxxx, error)) << error;
+            float v = 0;
+            EXPECT_FALSE(blnxxx.GetCellValue("LTA", "RVI", v));
+            EXPECT_NEAR(v, std::pow(8.0, std::string(form.expression) == "RVP^1.3" ? 1.3 : 1.25), 1e-4);
+            std::filesystem::remove_all(Folder());
+        }
+    // A suppressed formula gives nothing: the components have no RVI.
+    ASSERT_TRUE(OpenModel("formula-blend"));
+    theApp.m_model->m_formulas[0]->m_bSuppressed = true;
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_TRUE(HasMessage("a component has no value of the specified quality", "BLNPROP", "LTA", "RVI"))
+        << MessageText();
 }
 
 // A submodel's vector that draws a pool kept by weight by the barrel and
