@@ -865,6 +865,39 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
               want);
 }
 
+// global-periodic with North's crude unit described by the crude tables:
+// the twin's objective, and North's results hold the crude unit (its
+// submodel and assay are in North's table cache).
+TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    UseModels("global/models/global-periodic-crude", {"Global", "North", "South"});
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_EQ(report.FailedCases(), 0);
+    std::string error;
+    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
+                                            m_home.path().string(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const std::size_t at = out.find("objective ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const double twin = std::strtod(out.c_str() + at + 10, nullptr);
+    EXPECT_NEAR(recorder.cases.begin()->second.objective, twin, 1e-6 * twin);
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT m.Tag, u.Tag, u.CrudeUnitFlag FROM PrUnit u JOIN PrModel m ON m.ModelID = u.ModelID "
+                    "WHERE u.Tag = 'SCDU' ORDER BY m.Tag"),
+              "N|SCDU|1\nS|SCDU|0\n");
+    // North's crude and its three cuts, in each period.
+    EXPECT_EQ(query("SELECT o.PeriodID, COUNT(*) FROM PrUnitOperationMaterial o JOIN PrUnit u ON u.UnitID = o.UnitID "
+                    "AND u.ModelID = o.ModelID JOIN PrModel m ON m.ModelID = u.ModelID WHERE u.Tag = 'SCDU' AND "
+                    "m.Tag = 'N' GROUP BY o.PeriodID ORDER BY o.PeriodID"),
+              "0|4\n1|4\n");
+}
+
 // Two periodic plants over two periods against their twin: the objective,
 // each period's purchases, throughputs, transfers and fuel oil blends (one
 // sulphur limit over both plants and both periods, GBLNPER), and the stocks

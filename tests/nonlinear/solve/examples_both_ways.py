@@ -52,6 +52,9 @@ MODELS = [
     ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
     ("global-periodic", [os.path.join(GLOBAL_DIR, "global-periodic", d) for d in ("Global", "North", "South")],
      "twin", [42768.35], []),
+    ("global-periodic-crude",
+     [os.path.join(GLOBAL_DIR, "global-periodic-crude", d) for d in ("Global", "North", "South")],
+     "twin", [42768.35], []),
     ("Pooling", [os.path.join(EXAMPLES, "Pooling")], "no worse", None, []),
 ] + [(name, [os.path.join(MODELS_DIR, name)], "no worse", None, [])
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
