@@ -176,6 +176,23 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
     }
+    // The one case of the open global periodic model, `recorder` watching.
+    static void RunGlobalPeriodicCase(CaseRecorder& recorder)
+    {
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
+        ASSERT_EQ(report.cases.size(), 1u);
+        EXPECT_EQ(report.FailedCases(), 0);
+    }
+    // What glpsol prints for the global periodic twin (global/periodic.mod).
+    std::string PeriodicTwinOutput() const
+    {
+        std::string error;
+        const std::string out = lptest::RunPeer(
+            "glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()}, m_home.path().string(), error);
+        EXPECT_TRUE(error.empty()) << error;
+        return out;
+    }
     std::string Twin(const std::string& data)
     {
         const fs::path dat = m_home.path() / "case.dat";
@@ -874,14 +891,8 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
     UseModels("global/models/global-periodic-crude", {"Global", "North", "South"});
     Open();
     CaseRecorder recorder(Folder());
-    CRunReport report;
-    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
-    ASSERT_EQ(report.cases.size(), 1u);
-    EXPECT_EQ(report.FailedCases(), 0);
-    std::string error;
-    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
-                                            m_home.path().string(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
+    const std::string out = PeriodicTwinOutput();
     const std::size_t at = out.find("objective ");
     ASSERT_NE(at, std::string::npos) << out;
     const double twin = std::strtod(out.c_str() + at + 10, nullptr);
@@ -910,15 +921,9 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     // The older tables too: the depot's stocks (QRDINV).
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    CRunReport report;
-    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
-    ASSERT_EQ(report.cases.size(), 1u);
-    EXPECT_EQ(report.FailedCases(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
 
-    std::string error;
-    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
-                                            m_home.path().string(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    const std::string out = PeriodicTwinOutput();
     // "objective X", then per period "period P crude X cN X cS X t X close X ...".
     std::map<std::string, double> twin;
     std::istringstream in(out);
