@@ -870,10 +870,13 @@ void PeriodicGenerator::KeepMadeTables(const GeneratedModel& part, int period)
     {
         if (t.Name() == "PGUESS")
         {
+            // A stream's row is the period's (a continuation table's row
+            // that names its period already stays as it is).
             for (int r = 0; r < t.RowCount(); ++r)
                 for (int c = 0; c < t.ColumnCount(); ++c)
                     if (t.Has(r, c))
-                        m_madeEstimates.push_back({t.Row(r) + code, t.Text(r), t.Column(c), t.Value(r, c)});
+                        m_madeEstimates.push_back(
+                            {t.Row(r).size() == 3 ? t.Row(r) + code : t.Row(r), t.Text(r), t.Column(c), t.Value(r, c)});
         }
         else if (m_asRead.count(t.Name()) == 0 && m_model->FindTable(t.Name()) == nullptr)
             m_model->tables.push_back(t);
