@@ -141,8 +141,9 @@ BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearSta
     pa.AttachControlObject(run->m_pQlav->m_pControl);
     std::vector<CString> lines;
     const std::vector<CString> periods = ModelPeriodTags(model);
-    const std::vector<ParametricParameter> parameters =
+    std::vector<ParametricParameter> parameters =
         ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
+    FillLimitScales(model, parameters);
     for (const CString& line : lines)
     {
         WriteRunMessage(line, RUNMSG_ERROR);
