@@ -105,7 +105,7 @@ struct CParametricStudy
     std::vector<Display> displays;
     std::vector<Result> results;
     std::vector<Unit> units;
-    std::map<int, std::vector<int>> members; // group -> parameters
+    std::map<int, std::vector<int>> members;   // group -> parameters
     std::map<std::string, double> limitScales; // type 5 rows -> their scale
     bool processed = false;
     bool cold = false;

@@ -11,6 +11,9 @@ with /Automation on Qt's offscreen platform.
                                              the model table against openpyxl,
                                              errors, UserControl on release
   bus_check.py activation QUORWIN QUOR WORK  /REGSERVER, then a call starts quorwin
+  bus_check.py unattended QUORWIN QUOR WORK  failures that a box would show answer at once,
+                                             a relative archive name, RunModel(True) with
+                                             the user interface suppressed
 
 The first two run inside dbus-run-session (the ctest command); the third
 starts its own bus after registering.
@@ -383,6 +386,62 @@ def members(quorwin, quor, work):
             wait_exit(server, 30)
 
 
+def answered(name, call, seconds=30):
+    """The member's answer, failing when it takes longer than `seconds`
+    (a box or dialog that waits for a person holds it forever)."""
+    import dbus
+    start = time.time()
+    try:
+        value = call()
+    except dbus.DBusException as e:
+        failures.append("%s: %s" % (name, e.get_dbus_name()))
+        return None
+    check(time.time() - start < seconds, "%s answered after %.0f s" % (name, time.time() - start))
+    return value
+
+
+def unattended(quorwin, quor, work):
+    """Members whose failure the window would show in a box, with the boxes
+    left on: each answers with its failure value within seconds; a run asked
+    for with its dialog runs without it while the user interface is
+    suppressed; a relative archive name lands in the model folder."""
+    model = fresh_model(work)
+    for stale in ("kept.zip", "outside"):
+        shutil.rmtree(os.path.join(work, stale), ignore_errors=True)
+        if os.path.exists(os.path.join(work, stale)):
+            os.remove(os.path.join(work, stale))
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        t = 120
+        # The server works in WORK; the archive goes beside the model.
+        check(answered("ModelArchive relative", lambda: d.ModelArchive("kept.zip", False, False, "", timeout=t)),
+              "ModelArchive with a relative name failed")
+        check(os.path.exists(os.path.join(model, "kept.zip")), "the relative archive is not in the model folder")
+        check(not os.path.exists(os.path.join(work, "kept.zip")), "the relative archive went to the working folder")
+        for name, target in (("unwritable folder", "/nonexistent/dir/a.zip"),
+                             ("long name", os.path.join(work, "x" * 300 + ".zip"))):
+            check(answered("ModelArchive " + name, lambda: d.ModelArchive(target, False, False, "", timeout=t)) == 0,
+                  "ModelArchive to a %s reported success" % name)
+        smc = os.path.join(work, "broken.smc")
+        with open(smc, "w") as f:
+            f.write("not a calculator\n")
+        answered("RefreshSmcFileCoefficients", lambda: d.RefreshSmcFileCoefficients("", smc, timeout=t))
+        outside = os.path.join(work, "outside")
+        os.makedirs(outside, exist_ok=True)
+        answered("ModelUnarchive outside the home",
+                 lambda: d.ModelUnarchive(os.path.join(model, "kept.zip"), outside, timeout=t))
+        check(d.OpenModel(model), "OpenModel after the unarchive failed")
+        d.SetSuppressUserInterface(True)
+        d.SetDisplayMessageBox(False)
+        check(answered("RunModel(True)", lambda: d.RunModel(True, timeout=600), seconds=300),
+              "RunModel(True) with the user interface suppressed did not run")
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+
 def activation(quorwin, quor, work):
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
@@ -404,7 +463,8 @@ def activation(quorwin, quor, work):
 def main():
     mode, quorwin, quor, work = sys.argv[1], *(os.path.abspath(p) for p in sys.argv[2:5])
     os.makedirs(work, exist_ok=True)
-    {"road": road, "interface": members, "activation": activation}[mode](quorwin, quor, work)
+    {"road": road, "interface": members, "activation": activation, "unattended": unattended}[mode](quorwin, quor,
+                                                                                                   work)
     if failures:
         print("\n".join(failures))
         return 1
