@@ -121,7 +121,9 @@ void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
         WriteAnalysisReportAfterRun(model, AnalysisKind::Parametric, m_nLastSolution, m_nLastCase,
                                     "Parametric analysis");
     }
-    if (m_viewer)
+    // An automated run has nobody to look at the results window, which would
+    // hold the caller until it is closed.
+    if (m_viewer && !theApp.m_bAutomated)
         m_viewer(model, mode);
 }
 

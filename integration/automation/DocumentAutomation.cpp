@@ -6,7 +6,6 @@
 #include "ui/commands/ModelCommands.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/FrameNotifications.h"
-#include "appcore/NonlinearRuns.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
@@ -447,26 +446,29 @@ BOOL CDocumentAutomation::RunDataValidation(BOOL bShowDialog)
 BOOL CDocumentAutomation::SolveNewMG(long)
 {
     return GuardRun("SolveNewMG",
-                    []() -> BOOL
+                    [&]() -> BOOL
                     {
                         if (!theApp.m_model)
                             return FALSE;
-                        BOOL done = FALSE;
+                        BOOL failed = TRUE;
                         {
                             UnattendedRun unattended(FALSE);
-                            // The nonlinear run with a new generation: the
-                            // generator loads the tables and builds the problem.
+                            // The nonlinear run with a new generation: the run
+                            // of the open model with the generator on, which
+                            // loads the tables and builds the problem afresh.
                             CSettingInt& generator = theApp.m_model->m_settings.m_UseVenkMGOn;
                             const int before = generator.GetValue();
                             generator.SetValue(1);
+                            theApp.m_bMatrixGeneratorModelLoaded = false;
                             theApp.m_bRunFailed = true;
-                            WriteNonDefaultSettingsBeforeRun(*theApp.m_model);
-                            done = NonlinearRuns().RunWithTableLoad(*theApp.m_model);
-                            generator.SetValue(before);
-                            theApp.m_bRunFailed = done == FALSE;
+                            ExecuteCommand(ID_RUN_START);
+                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
+                            if (theApp.m_model)
+                                theApp.m_model->m_settings.m_UseVenkMGOn.SetValue(before);
                             CloseOutputFiles(theApp);
                         }
-                        return done ? TRUE : FALSE;
+                        m_doc.SetModifiedFlag(FALSE);
+                        return failed ? FALSE : TRUE;
                     });
 }
 
