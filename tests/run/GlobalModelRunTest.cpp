@@ -176,13 +176,14 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
     }
-    // The one case of the open global periodic model, `recorder` watching.
-    static void RunGlobalPeriodicCase(CaseRecorder& recorder)
+    // Every case of the open model run by `run` (`count` of them, none
+    // failed), `recorder` watching.
+    static void RunAllCases(BOOL (*run)(const CRunRequest&, CRunReport&), CaseRecorder& recorder, std::size_t count)
     {
         CRunReport report;
-        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
-        ASSERT_EQ(report.cases.size(), 1u);
-        EXPECT_EQ(report.FailedCases(), 0);
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(run, recorder, report));
+        ASSERT_EQ(report.cases.size(), count);
+        ASSERT_EQ(report.FailedCases(), 0);
     }
     // What glpsol prints for the global periodic twin (global/periodic.mod).
     std::string PeriodicTwinOutput() const
@@ -893,10 +894,7 @@ TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityM
     UseModels("global/models/global-weight-pool", {"Global", "North"});
     Open();
     CaseRecorder recorder(Folder());
-    CRunReport report;
-    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report));
-    ASSERT_EQ(report.cases.size(), 1u);
-    ASSERT_EQ(report.FailedCases(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalModel, recorder, 1));
     const CaseValues& run = recorder.cases.begin()->second;
     // The pool's gravity and sulphur by weight from its feeds' flows.
     struct Feed
@@ -943,7 +941,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
     UseModels("global/models/global-periodic-crude", {"Global", "North", "South"});
     Open();
     CaseRecorder recorder(Folder());
-    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalPeriodicModel, recorder, 1));
     const std::string out = PeriodicTwinOutput();
     const std::size_t at = out.find("objective ");
     ASSERT_NE(at, std::string::npos) << out;
@@ -973,7 +971,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     // The older tables too: the depot's stocks (QRDINV).
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalPeriodicModel, recorder, 1));
 
     const std::string out = PeriodicTwinOutput();
     // "objective X", then per period "period P crude X cN X cS X t X close X ...".
