@@ -176,13 +176,14 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
     }
-    // The one case of the open global periodic model, `recorder` watching.
-    static void RunGlobalPeriodicCase(CaseRecorder& recorder)
+    // Every case of the open model run by `run` (`count` of them, none
+    // failed), `recorder` watching.
+    static void RunAllCases(BOOL (*run)(const CRunRequest&, CRunReport&), CaseRecorder& recorder, std::size_t count)
     {
         CRunReport report;
-        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
-        ASSERT_EQ(report.cases.size(), 1u);
-        EXPECT_EQ(report.FailedCases(), 0);
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(run, recorder, report));
+        ASSERT_EQ(report.cases.size(), count);
+        ASSERT_EQ(report.FailedCases(), 0);
     }
     // What glpsol prints for the global periodic twin (global/periodic.mod).
     std::string PeriodicTwinOutput() const
@@ -882,6 +883,55 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
               want);
 }
 
+// A specification over a plant's blends of a quality blended by weight
+// that the plant's pool recurses with its gravity (global-weight-pool: both
+// gasolines of pool-weight-sulphur at most 1.4 sulphur by weight together):
+// the run converges to the pooling oracle's value at the pool's qualities
+// its flows give, and no nearby point of the oracle is better.
+TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityMeetsTheOracle)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    UseModels("global/models/global-weight-pool", {"Global", "North"});
+    Open();
+    CaseRecorder recorder(Folder());
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalModel, recorder, 1));
+    const CaseValues& run = recorder.cases.begin()->second;
+    // The pool's gravity and sulphur by weight from its feeds' flows.
+    struct Feed
+    {
+        const char* column;
+        double sulphur, gravity;
+    };
+    double volume = 0, weight = 0, sulphur = 0;
+    for (const Feed& f : {Feed{"SPOLHSAN", 3, 0.92}, Feed{"SPOLLSBN", 1, 0.82}, Feed{"SPOLMSCN", 2, 0.86}})
+    {
+        const auto found = run.activities.find(f.column);
+        const double x = found == run.activities.end() ? 0.0 : found->second;
+        volume += x;
+        weight += x * f.gravity;
+        sulphur += x * f.gravity * f.sulphur;
+    }
+    ASSERT_GT(volume, 1.0);
+    // Both gasolines together at the limit: the pool's sulphur by weight,
+    // which the recursion meets within its tolerance. The oracle takes it a
+    // hair inside (where the fixed-quality LP can still blend the pool).
+    EXPECT_NEAR(sulphur / weight, 1.4, 1e-5);
+    char at[128];
+    std::snprintf(at, sizeof at, "SPG=%.12g,SUL=%.12g", weight / volume, std::min(sulphur / weight, 1.4 - 1e-7));
+    std::string error;
+    const std::string out = lptest::RunPeer("python3",
+                                            {testsupport::TestDataFile("engine/pooling_oracle.py").string(),
+                                             "global-weight-pool", "--at", at, "--grid", "0.005", "2"},
+                                            m_home.path().string(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::istringstream in(out);
+    std::string word;
+    double value = 0, best = 0;
+    in >> word >> value >> word >> best;
+    EXPECT_NEAR(run.objective, value, 1e-6 * std::fabs(value)) << at << "\n" << out;
+    EXPECT_LE(best, run.objective + 1e-6 * std::fabs(run.objective)) << out;
+}
+
 // global-periodic with North's crude unit described by the crude tables:
 // the twin's objective, and North's results hold the crude unit (its
 // submodel and assay are in North's table cache).
@@ -891,7 +941,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
     UseModels("global/models/global-periodic-crude", {"Global", "North", "South"});
     Open();
     CaseRecorder recorder(Folder());
-    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalPeriodicModel, recorder, 1));
     const std::string out = PeriodicTwinOutput();
     const std::size_t at = out.find("objective ");
     ASSERT_NE(at, std::string::npos) << out;
@@ -921,7 +971,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     // The older tables too: the depot's stocks (QRDINV).
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalPeriodicModel, recorder, 1));
 
     const std::string out = PeriodicTwinOutput();
     // "objective X", then per period "period P crude X cN X cS X t X close X ...".

@@ -1123,6 +1123,16 @@ TEST_F(PoolingRecursion, APropertyFormulaGivesTheComponentsTheProperty)
             EXPECT_NEAR(v, std::pow(8.0, std::string(form.expression) == "RVP^1.3" ? 1.3 : 1.25), 1e-4);
             std::filesystem::remove_all(Folder());
         }
+    // A limit on the formula's input blends that input as written, and says so.
+    ASSERT_TRUE(OpenModel("formula-blend"));
+    SetCurrentCase(2, {{"BLNSPEC", "XRVP", "GSL", 10}});
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(HasMessage("the limit blends RVP linearly as written; the property formula of RVI uses it", "BLNSPEC",
+                           "XRVP", "GSL"))
+        << MessageText();
+    ClearCurrentCase();
+    std::filesystem::remove_all(Folder());
     // A suppressed formula gives nothing: the components have no RVI.
     ASSERT_TRUE(OpenModel("formula-blend"));
     theApp.m_model->m_formulas[0]->m_bSuppressed = true;

@@ -52,6 +52,11 @@ MODELS = [
     ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
     ("global-periodic", [os.path.join(GLOBAL_DIR, "global-periodic", d) for d in ("Global", "North", "South")],
      "twin", [42768.35], []),
+    # A specification over plants of a pool's quality blended by weight: the
+    # pooling oracle's value with the pool's sulphur at the limit
+    # (pooling_oracle.py global-weight-pool --at SPG=0.8355450237,SUL=1.4).
+    ("global-weight-pool", [os.path.join(GLOBAL_DIR, "global-weight-pool", d) for d in ("Global", "North")],
+     "twin", [266.3506841], []),
     ("global-periodic-crude",
      [os.path.join(GLOBAL_DIR, "global-periodic-crude", d) for d in ("Global", "North", "South")],
      "twin", [42768.35], []),
