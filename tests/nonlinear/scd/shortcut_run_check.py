@@ -73,6 +73,7 @@ def main():
             failures.append("crude %s: charged %r, bought %r" % (crude, flows.get("SAT1" + crude),
                                                                   flows.get("PURC" + crude)))
     broken_slate(quor, work, env, failures)
+    linear_road(quor, work, env, failures)
     for f in failures:
         print("FAIL", f)
     print("%d checks failed" % len(failures))
@@ -102,6 +103,28 @@ def broken_slate(quor, work, env, failures):
             failures.append("the broken slate's run log lacks %r" % needed)
     if re.search(r"unbounded", log, re.I):
         failures.append("the broken slate's case was solved without the crude model (unbounded)")
+
+
+def linear_road(quor, work, env, failures):
+    """The model run without the nonlinear solve: the run says that its crude
+    units are in shortcut form and which settings solve them."""
+    model = os.path.join(work, "linear")
+    shutil.copytree(os.path.join(ROOT, "tests", "data", "crude", "shortcut"), model)
+    path = os.path.join(model, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    on = "<Name>UseQlavOn</Name>\n      <Value>1</Value>"
+    if on not in text:
+        failures.append("the model file does not turn the nonlinear solve on as expected")
+        return
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text.replace(on, on.replace(">1<", ">0<")))
+    subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    for needed in ("by shortcut distillation (table ATMDISTL)", "UseQlavOn and VENK_ShortcutDistlOn"):
+        if needed not in log:
+            failures.append("the linear run's log lacks %r" % needed)
 
 
 if __name__ == "__main__":

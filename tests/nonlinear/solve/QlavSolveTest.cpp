@@ -10,6 +10,7 @@
 #include "appcore/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -17,6 +18,7 @@
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/SolveSx.h"
 #include "nonlinear/solve/Venk.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/VrkMpsFile.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
@@ -1013,4 +1015,56 @@ TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
     SetSolutionAnalyses(nullptr);
     state.m_arrSelectedCases.RemoveAll();
     theApp.m_bCases = FALSE;
+}
+
+// The solve writes its qualities into the recursion files the LP road left,
+// in the double layout, and reads that layout back at the next case's end; a
+// model without pools has no such files, and nothing to write is no failure.
+TEST(NonlinearRecursionFiles, EachCaseRewritesTheFilesTheCaseBeforeWrote)
+{
+    testsupport::TempFolder folder{"qlav-recursion"};
+    const CString where = folder.str().c_str();
+    CString error;
+    EXPECT_TRUE(WriteNonlinearRecursionFiles(IQLAV_Control(), where, error)) << error.str();
+    EXPECT_FALSE(std::filesystem::exists(folder / "Recursion.fil"));
+
+    CRecursionFile recursion;
+    recursion.bounds = {1, 1, 1, 1, 1};
+    recursion.firstNames = {"RSUL"};
+    recursion.secondNames = {""};
+    recursion.columns = {' '};
+    recursion.values = {1.2};
+    recursion.passes = {CRecursionPass{}};
+    ASSERT_TRUE(WriteRecursionFile(folder.str().c_str() + CString("/Recursion.fil"), recursion,
+                                   RecursionPrecision::Single, error));
+    CPvtwFile weights;
+    weights.periods = {' '};
+    weights.streams = {"POOL"};
+    weights.values = {0.8};
+    ASSERT_TRUE(WritePvtwFile(folder.str().c_str() + CString("/PVTW.DAT"), weights, RecursionPrecision::Single, error));
+
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    std::string text;
+    ASSERT_TRUE(store->LoadNexfText(kHaverly, "nexf.mps", text)) << text;
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    const double sulphur = x[static_cast<std::size_t>(store->FindColumn("QSUL"))];
+    for (int caseNumber = 1; caseNumber <= 2; ++caseNumber)
+    {
+        SCOPED_TRACE(caseNumber);
+        ASSERT_TRUE(WriteNonlinearRecursionFiles(control, where, error)) << error.str();
+        std::vector<std::pair<std::string, double>> qualities;
+        ASSERT_TRUE(ReadRecursedQualities(where, qualities, error)) << error.str();
+        ASSERT_EQ(qualities.size(), 1u);
+        EXPECT_EQ(qualities[0].first, "QSUL");
+        EXPECT_DOUBLE_EQ(qualities[0].second, sulphur);
+        CPvtwFile read;
+        ASSERT_TRUE(ReadPvtwFile(folder.str().c_str() + CString("/PVTW.DAT"), RecursionPrecision::Double, read, error))
+            << error.str();
+        EXPECT_EQ(read.streams, weights.streams);
+        EXPECT_NEAR(read.values[0], 0.8, 1e-6);
+    }
 }
