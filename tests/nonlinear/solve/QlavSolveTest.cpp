@@ -1017,6 +1017,58 @@ TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
     theApp.m_bCases = FALSE;
 }
 
+// The matrix generator's case list: missing, damaged or empty, the run asks
+// for the matrix to be generated and solves nothing; a case the list lacks is
+// skipped with "Errors in case.  Matrix not generated." and the run goes on.
+TEST_F(QlavSolveCases, ACaseListThatIsMissingOrDamagedOrLacksTheCaseSolvesNothing)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    int finished = 0;
+    CTableLoadRunHooks hooks;
+    hooks.finishCase = [&](const NonlinearCaseResult&)
+    {
+        ++finished;
+        return TRUE;
+    };
+    const CTableLoadRunScope scope(hooks);
+    CCaseState& state = GetCaseState(theApp);
+    state.m_arrSelectedCases.RemoveAll();
+    state.m_arrSelectedCases.Add(1);
+    theApp.m_bCases = TRUE;
+    const struct
+    {
+        const char* what;
+        const char* list; // nullptr: no file
+        int result;
+        std::vector<std::string> said;
+    } rows[] = {
+        {"missing", nullptr, 0, {"*** Please generate the matrix.", "the case list cannot be read"}},
+        {"damaged", "  X1 MGCase000001.qvt a b 0\n", 0, {"*** Please generate the matrix.", "no number"}},
+        {"empty", "", 0, {"*** Please generate the matrix.", "the case list is empty"}},
+        {"without the case", "   2 MGCase000002.qvt a b 0\n", 1, {"*** Errors in case.  Matrix not generated."}},
+    };
+    Write(folder / "MGCase000002.qvt", "case 2's problem");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(folder / "MPI_CASE_INFO.DAT");
+        if (row.list != nullptr)
+            Write(folder / "MPI_CASE_INFO.DAT", row.list);
+        runLog->ClearLines();
+        finished = 0;
+        Session([&](CQlav&) { EXPECT_EQ(RunVenkCasesParallel(model), row.result); });
+        std::string said;
+        for (const RunLogLine& line : runLog->GetLines())
+            said += line.text.str() + "\n";
+        for (const std::string& words : row.said)
+            EXPECT_NE(said.find(words), std::string::npos) << said;
+        EXPECT_EQ(finished, 0) << "no case is finished";
+    }
+    state.m_arrSelectedCases.RemoveAll();
+    theApp.m_bCases = FALSE;
+}
+
 // The solve writes its qualities into the recursion files the LP road left,
 // in the double layout, and reads that layout back at the next case's end; a
 // model without pools has no such files, and nothing to write is no failure.
