@@ -122,6 +122,16 @@ protected:
                        });
     }
 
+    // The run's one selected case, as a run with cases has it.
+    CCaseState& SelectCase(int number)
+    {
+        CCaseState& state = GetCaseState(theApp);
+        state.m_arrSelectedCases.RemoveAll();
+        state.m_arrSelectedCases.Add(number);
+        theApp.m_bCases = TRUE;
+        return state;
+    }
+
     NonlinearStatus Solve(CQlav& qlav, int saveBase, int loadProblem, int caseNumber)
     {
         current.m_nCase = caseNumber;
@@ -984,10 +994,7 @@ TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
     CTableLoadRunHooks hooks;
     hooks.finishCase = [](const NonlinearCaseResult&) { return TRUE; };
     const CTableLoadRunScope scope(hooks);
-    CCaseState& state = GetCaseState(theApp);
-    state.m_arrSelectedCases.RemoveAll();
-    state.m_arrSelectedCases.Add(1);
-    theApp.m_bCases = TRUE;
+    CCaseState& state = SelectCase(1);
     const struct
     {
         int caseFbr;
@@ -1032,10 +1039,7 @@ TEST_F(QlavSolveCases, ACaseListThatIsMissingOrDamagedOrLacksTheCaseSolvesNothin
         return TRUE;
     };
     const CTableLoadRunScope scope(hooks);
-    CCaseState& state = GetCaseState(theApp);
-    state.m_arrSelectedCases.RemoveAll();
-    state.m_arrSelectedCases.Add(1);
-    theApp.m_bCases = TRUE;
+    CCaseState& state = SelectCase(1);
     const struct
     {
         const char* what;
