@@ -726,6 +726,24 @@ TEST(GenSimCorrelations, EachCorrelationMatchesItsDifferencesAndRefusesMissingOr
     EXPECT_FALSE(library.SetCalc(99, "S01", " ", inputs, count, width));
 }
 
+// The values at points the literature gives: water is 10 degrees API; the
+// Refutas index of a 2.234 cSt oil is 12.49 in a published worked example.
+TEST(GenSimCorrelations, ValuesMeetPublishedPoints)
+{
+    const struct
+    {
+        int number;
+        double input, value, tolerance;
+    } points[] = {{1, 1.0, 10.0, 1e-12}, {2, 2.234, 12.49, 0.005}};
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE(p.number);
+        double out = 0, d[2] = {};
+        ASSERT_EQ(EvaluateBlendCorrelation(p.number, &p.input, out, d), kCorrelationOk);
+        EXPECT_NEAR(out, p.value, p.tolerance);
+    }
+}
+
 #ifdef QUOR_GENSIM_IPOPT
 TEST(GenSimSolve, HS71WithACurveEndsAtAKktPointOfTheOracleWithTheCurve)
 {
