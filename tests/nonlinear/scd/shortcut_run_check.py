@@ -19,6 +19,9 @@ import sqlite3
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from model_settings import set_model_settings  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 OBJECTIVE = 1349.72  # the README's figure, rounded to the cent
@@ -122,13 +125,7 @@ def distillation_specifications(quor, work, env, failures):
                            ("adjusted", (("VENK_AdjustInitialECPs", 1),))):
         folder = os.path.join(work, "t95-" + name)
         maker.write(folder, maker.tables(kerosene_t95=T95_LIMIT))
-        path = os.path.join(folder, "QuorModel.qorx")
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        added = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
-                        for s in settings)
-        with open(path, "w", encoding="utf-8", newline="") as f:
-            f.write(text.replace("  </Settings>", added + "  </Settings>", 1))
+        set_model_settings(os.path.join(folder, "QuorModel.qorx"), settings)
         subprocess.run([quor, "run", folder], capture_output=True, text=True, env=env, cwd=work)
         db = sqlite3.connect(os.path.join(folder, "Results.Mdb"))
         stored = db.execute("SELECT ObjectiveFunction FROM PrCase").fetchall()
@@ -154,15 +151,7 @@ def linear_road(quor, work, env, failures):
     units are in shortcut form and which settings solve them."""
     model = os.path.join(work, "linear")
     shutil.copytree(os.path.join(ROOT, "tests", "data", "crude", "shortcut"), model)
-    path = os.path.join(model, "QuorModel.qorx")
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    on = "<Name>UseQlavOn</Name>\n      <Value>1</Value>"
-    if on not in text:
-        failures.append("the model file does not turn the nonlinear solve on as expected")
-        return
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        f.write(text.replace(on, on.replace(">1<", ">0<")))
+    set_model_settings(os.path.join(model, "QuorModel.qorx"), (("UseQlavOn", 0),))
     subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
     with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
         log = f.read()

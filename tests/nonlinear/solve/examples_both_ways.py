@@ -36,6 +36,9 @@ import sqlite3
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from model_settings import set_model_settings  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 EXAMPLES = os.path.join(ROOT, "examples")
@@ -100,22 +103,6 @@ MODELS = example_lines() + [
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 
 
-def add_settings(path, settings):
-    """Each setting's value in the model file: the one it has replaced, or
-    the setting added."""
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    for name, value in settings:
-        pattern = re.compile(r"(<Name>%s</Name>\s*<Value>)[^<]*(</Value>)" % re.escape(name))
-        if pattern.search(text):
-            text = pattern.sub(lambda m: m.group(1) + str(value) + m.group(2), text, count=1)
-        else:
-            text = text.replace("  </Settings>", "    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n"
-                                "    </Setting>\n  </Settings>" % (name, value), 1)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-
-
 def copy_model(quor, work, folders, target, settings):
     """The folders copied into TARGET side by side; the first one's path. A
     model of the older layout (no model file) that is to take settings is
@@ -128,7 +115,7 @@ def copy_model(quor, work, folders, target, settings):
         model_file = os.path.join(model, "QuorModel.qorx")
         if not os.path.exists(model_file):
             subprocess.run([quor, "unprotect", model], capture_output=True, text=True, env=quor_env(work), cwd=work)
-        add_settings(model_file, settings)
+        set_model_settings(model_file, settings)
     return model
 
 
