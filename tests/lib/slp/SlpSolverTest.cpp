@@ -666,5 +666,12 @@ TEST(SlpSolver, AStartOffTheRowsOnlyByItsPrecisionHoldsTheSolve)
         ASSERT_NE(control.Solver(), nullptr);
         EXPECT_EQ(control.Solver()->StartNote().find("not held to it") == std::string::npos, start.held)
             << control.Solver()->StartNote();
+        // A solve held to its start ends no worse than the start.
+        double f = 0;
+        control.GetObjectiveValue(f);
+        if (start.held)
+        {
+            EXPECT_GE(f, start.x - 1e-6);
+        }
     }
 }
