@@ -1652,6 +1652,7 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
         bool nonlinear;
         int guessWarnings; // warnings of the initial-guess check
         int imageWarnings;
+        const char* workbookExtension = "Xls";
     };
     const Row rows[] = {
         {"nothing open", {}, false, 0, 0},
@@ -1660,11 +1661,15 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
         {"linear names in a nonlinear run", {"!PGUESS007.xls", "!PGUESS.xls"}, true, 0, 0},
         {"a nonlinear per-case guess", {"!PGUESS_AO000007.xls"}, true, 1, 0},
         {"a nonlinear guess in a linear run", {"!PGUESS_AO000007.xls", "!PGUESS_AO.xls"}, false, 0, 0},
+        {"a nonlinear per-case guess of a keyed-table model", {"!PGUESS_AO000003.xlsx"}, true, 1, 0, "Xlsx"},
+        {"the nonlinear guess of a keyed-table model", {"!PGUESS_AO.xlsx"}, true, 1, 0, "Xlsx"},
+        {"a keyed-table model's nonlinear guess of another extension", {"!PGUESS_AO000003.xls"}, true, 0, 0, "Xlsx"},
         {"a case not in the run", {"!PGUESS005.xls", "QuorInputImage-005.xls"}, false, 0, 0},
         {"a per-case input image", {"QuorInputImage-003.xls", "QuorInputImage.xls"}, false, 0, 1},
         {"the input image", {"QuorInputImage.xls"}, false, 0, 1},
         {"a keyed-table input image", {"QuorInputImage.xlsx"}, false, 0, 0},
     };
+    const CString extension = theApp.m_model->m_strWorkbookExt;
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
@@ -1675,6 +1680,7 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
         }
         s.m_UseQlavOn.SetValue(row.nonlinear ? 1 : 0);
         s.m_SolveOn.SetValue(1);
+        theApp.m_model->m_strWorkbookExt = row.workbookExtension;
         const std::size_t before = m_presenter.GetMessages().size();
         std::vector<CString> locked;
         theApp.SetIdle(FALSE);
@@ -1698,6 +1704,7 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
             fs::remove(Folder() / (".~lock." + name + "#"));
         }
     }
+    theApp.m_model->m_strWorkbookExt = extension;
     s.m_UseQlavOn.SetValue(0);
     // A file no other program holds is free; one that cannot be opened is not.
     std::ofstream(Folder() / "!PGUESS.xls") << "workbook";

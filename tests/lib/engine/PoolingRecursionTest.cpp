@@ -10,6 +10,8 @@
 #include "EngineRunFixture.h"
 
 #include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "host/EngineLibraries.h"
 #include "host/HostCallbackTable.h"
 #include "formats/ModifyFile.h"
@@ -1006,10 +1008,17 @@ TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve
     EXPECT_NEAR(sent["SPOLHSA"], x["SPOLHSA"], 1e-4 * std::max(1.0, x["SPOLHSA"]));
     EXPECT_EQ(sent.count("NOSUCH"), 0u);
 
-    // The server's answer bounds the sales of GS1 from the next solve on.
-    std::ofstream(File("POOLSRV_Input_Out.txt"), std::ios::binary) << "UPBND     SELLGS1   +5.000000e+01\n";
+    // The server's answer bounds the sales of GS1 from the next solve on;
+    // its message reaches the run output.
+    std::ofstream(File("POOLSRV_Input_Out.txt"), std::ios::binary)
+        << "MESSAGE   the furnace runs at 3.5 % over its design\nUPBND     SELLGS1   +5.000000e+01\n";
     ASSERT_EQ(Solve(false).result, 1);
+    ClearEngineMessages();
     ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    std::string runLog;
+    for (const RunLogLine& line : dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()).GetLines())
+        runLog += line.text.str() + "\n";
+    EXPECT_NE(runLog.find("the furnace runs at 3.5 % over its design"), std::string::npos) << runLog;
     std::vector<ModifyRecord> records;
     CString error;
     ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
