@@ -116,13 +116,8 @@ def main():
 def twin_ends(model, work, z0, names, prefix, rows):
     """Each name's column maximised and minimised by glpsol on the generated
     LP with the margin held at the floor, against the stored ends."""
-    lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
-    obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
-    path = os.path.join(work, "twin.mps")
-    fx.write_mps(lp, path)
-    t0 = fx.glpsol(path)
+    lp, path, t0, hold = fx.held_twin(model, work, PERCENT)
     check(close(t0, z0), "base: glpsol %s, ours %s" % (t0, z0))
-    hold = [("HOLD", obj, "G", t0 - PERCENT / 100 * abs(t0) - 1e-4)]
     for n in names:
         fx.write_mps(lp, path, {prefix + n: 1.0}, hold)
         for d, maximize in (("MAX", True), ("MIN", False)):
