@@ -263,6 +263,17 @@ def write_mps(lp, path, objective=None, extra_rows=(), binaries=()):
         f.write("\n".join(out) + "\n")
 
 
+def held_twin(model, work, percent):
+    """The generated LP of the model, glpsol's optimum t0 on it and the row
+    HOLD that keeps the margin within `percent` of t0: (lp, path, t0, hold)."""
+    lp = read_mps(os.path.join(model, "MPSPROB.MPS"))
+    obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
+    path = os.path.join(work, "twin.mps")
+    write_mps(lp, path)
+    t0 = glpsol(path)
+    return lp, path, t0, [("HOLD", obj, "G", t0 - percent / 100 * abs(t0) - 1e-4)]
+
+
 def glpsol(mps_path, maximize=True):
     """The optimum of a free MPS file, or None when it has none."""
     r = subprocess.run(["glpsol", "--freemps", mps_path, "--max" if maximize else "--min"],

@@ -91,13 +91,8 @@ def main():
                 check(close(cells.get((row, 5 + c)), activity.get((aid, n))),
                       "report %s of %s: %s against %s" % (n, name, cells.get((row, 5 + c)), activity.get((aid, n))))
     if with_twins:
-        lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
-        obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
-        path = os.path.join(work, "twin.mps")
-        fx.write_mps(lp, path)
-        t0 = fx.glpsol(path)
+        lp, path, t0, hold = fx.held_twin(model, work, PRIMARY)
         check(close(t0, z0), "base: glpsol %s, ours %s" % (t0, z0))
-        hold = [("HOLD", obj, "G", t0 - PRIMARY / 100 * abs(t0) - 1e-4)]
         fx.write_mps(lp, path, {"SELLPGS": 1.0}, hold)
         t1 = fx.glpsol(path)
         check(close(t1, g1), "MAX_SELLPGS: glpsol %s, ours %s" % (t1, g1))

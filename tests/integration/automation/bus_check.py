@@ -267,9 +267,16 @@ def call_every_member(d, o, properties, xml, model, work):
     own = own[:own.find("</interface>")]
     shapes = {}
     for name, body in re.findall(r'<method name="(\w+)">(.*?)</method>', own, re.S):
-        ins = re.findall(r'<arg name="arg(\d+)" type="(\w+)" direction="in"/>', body)
-        outs = re.findall(r'<arg name="arg(\d+)_out" type="(\w+)" direction="out"/>', body)
-        shapes[name] = ({int(n): t for n, t in ins}, [int(n) for n, _ in outs], 'name="result"' in body)
+        ins = re.findall(r'<arg name="(\w+)" type="(\w+)" direction="in"/>', body)
+        outs = re.findall(r'<arg name="(\w+)_out" type="(\w+)" direction="out"/>', body)
+        shapes[name] = ([t for _, t in ins], len(outs), 'name="result"' in body, [n for n, _ in ins])
+        # Every argument is named, no two alike, none "argN".
+        named = [n for n, _ in ins] + [n + "_out" for n, _ in outs]
+        check(len(set(named)) == len(named) and not any(re.fullmatch(r"arg\d+", n) for n in named),
+              "%s: argument names %s" % (name, named))
+    for name, wanted in (("ModelArchive", ["archive", "option1", "option2", "unused"]),
+                         ("RunParametricAnalysis", ["case", "solution", "writeDatabase", "generate"])):
+        check(shapes[name][3] == wanted, "%s names its arguments %s" % (name, shapes[name][3]))
     listed = {name for name, _ in TABLE} | LEFT_OUT
     check(listed == set(shapes) - {"Invoke", "GetIDsOfNames"} | {"UserControl", "ProcessID"},
           "members not in the table: %s" % sorted(set(shapes) - listed - {"Invoke", "GetIDsOfNames"}))
@@ -280,20 +287,25 @@ def call_every_member(d, o, properties, xml, model, work):
             by_name = [properties.Get(NAME, name)]
             by_number = [d.Invoke(dispid, [])[0]]
         else:
-            ins, outs, has_result = shapes[name]
-            values = []
-            for i, a in enumerate(args, start=1):
+            in_types, out_count, has_result, _ = shapes[name]
+            # The in arguments are those that are no output text (None), in
+            # order; the out arguments the output texts and the VARIANTs.
+            values, by_name_args, types = [], [], iter(in_types)
+            for a in args:
                 if isinstance(a, str):
                     a = a.replace("@model", model).replace("@work", work)
-                if a == V or a is None:
+                if a is None:
                     values.append(dbus.Array([], signature="v"))
-                else:
-                    values.append(wrap[ins[i]](a))
-            by_name = o.get_dbus_method(name, NAME)(*[v for i, v in enumerate(values, start=1) if i in ins],
-                                                   timeout=600)
+                    continue
+                t = next(types)
+                values.append(dbus.Array([], signature="v") if a == V else wrap[t](a))
+                by_name_args.append(values[-1])
+            outs = [i for i, a in enumerate(args) if a is None or a == V]
+            check(len(outs) == out_count, "%s: %d out arguments, the table has %d" % (name, out_count, len(outs)))
+            by_name = o.get_dbus_method(name, NAME)(*by_name_args, timeout=600)
             by_name = [] if by_name is None else list(by_name) if isinstance(by_name, tuple) else [by_name]
             result, after = d.Invoke(dispid, values, timeout=600)
-            by_number = ([result] if has_result else []) + [after[i - 1] for i in outs]
+            by_number = ([result] if has_result else []) + [after[i] for i in outs]
         check(same(by_name, by_number), "%s: by name %r, by Invoke %r" % (name, by_name, by_number))
 
 
