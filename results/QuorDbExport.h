@@ -98,6 +98,12 @@ public:
     // The nonlinear solution the case's matrix is evaluated at: the case's
     // load-solution number when its VENK_Solution file is there, else QLAV_BasisIn.
     int GetLinearizationSolutionNumber();
+    // The matrix tables of a nonlinear case: the NEXF matrix of the run folder
+    // ("nexf.mps", the case's "nexf<NNN>.Mps" under the equation-oriented
+    // generator when it was kept) evaluated at the nonlinear solution that
+    // GetLinearizationSolutionNumber names. False when a file cannot be read
+    // (said as a warning) or a table is refused.
+    bool WriteNonlinearMatrixTables(int nNonlinearCase);
 
     // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
 

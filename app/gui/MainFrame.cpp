@@ -12,6 +12,7 @@
 #include "run/gui/ExecutionDialog.h"
 #include "run/gui/ModelExecutionDialog.h"
 #include "run/gui/RunPanes.h"
+#include "run/FileOpening.h"
 #include "management/gui/ManagementDialogs.h"
 #include "run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
@@ -698,9 +699,7 @@ void CMainFrame::OpenDroppedUrls(const QList<QUrl>& urls)
                 ModelChanged();
         }
         else
-            ShowWarning(
-                FromQString(info.absoluteFilePath()) +
-                ": opening this kind of file is not available in this build (the document windows are not built yet).");
+            OpenFileByType(FromQString(info.absoluteFilePath()));
     }
 }
 

@@ -31,6 +31,9 @@ public:
     // The PrCaseSet row of the case (truncated or failed), in its own transaction.
     BOOL RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
                             CString& message) override;
+    // PrCase's SolutionStatus of the case under the run's solution, once the
+    // writer has written it, in its own transaction.
+    BOOL SetStoredCaseStatus(const CRunOutputContext& context, CString& message) override;
     // Commits and closes the run's results databases.
     void EndRun(const CRunOutputContext& context) override;
     void StartCaseWrite() override;

@@ -81,6 +81,22 @@ bool RowStart(const CQuorIoTable& t, int r, int date, int time, CSX_Table& value
     start = combined;
     return true;
 }
+
+// A row whose delivery lies wholly before the schedule's start or starts
+// after its horizon is not scheduled; the build's messages say which.
+void NoteOutsideHorizon(CStringList& messages, const char* pszTable, const CQuorIoTable& t, int r,
+                        const COleDateTime& start, double scheduleStart, double horizonEnd)
+{
+    CString key;
+    t.GetKeyText(key, r, 0);
+    CString line;
+    line.Format("Table %s, row %d (%s): the movement of %s lies outside the schedule's horizon (%s to %s) and is "
+                "not scheduled.",
+                pszTable, r + 1, key.GetString(), start.Format("%Y-%m-%d %H:%M").GetString(),
+                COleDateTime(scheduleStart).Format("%Y-%m-%d %H:%M").GetString(),
+                COleDateTime(horizonEnd).Format("%Y-%m-%d %H:%M").GetString());
+    messages.AddTail(line);
+}
 } // namespace
 
 CString CSchedDoc::PurchaseColumnOf(const CString& tank, const CString& material) const
@@ -188,7 +204,10 @@ BOOL CSchedDoc::ReadReceiveTable()
         const double ratePerDay = dRate * 24.0 * periodTime;
         const double end = start.m_dt + dAmount / ratePerDay;
         if (end < scheduleStart || start.m_dt > horizonEnd)
+        {
+            NoteOutsideHorizon(m_listBuildMessages, "RECEIVE", *table, r, start, scheduleStart, horizonEnd);
             continue;
+        }
         CString material;
         table->GetKeyText(material, r, 0);
         schedframe::AddText(values, r, "Material", material);
@@ -758,7 +777,10 @@ BOOL CSchedDoc::ReadShipTable()
         const double ratePerDay = dRate * 24.0 * m_settings.dPeriodTime;
         const double end = start.m_dt + dAmount / ratePerDay;
         if (end < scheduleStart || start.m_dt > horizonEnd)
+        {
+            NoteOutsideHorizon(m_listBuildMessages, "SHIP", *table, r, start, scheduleStart, horizonEnd);
             continue;
+        }
         auto* s = new CShipment;
         CString key;
         table->GetKeyText(key, r, 0);

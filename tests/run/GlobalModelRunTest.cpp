@@ -471,6 +471,17 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
             << "\n";
     EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4) FROM QRGBMIX WHERE [CASE] = 1 ORDER BY MODELID"),
               members.str());
+    // GBLNMIX's group is a group over the plants in the results tables too,
+    // with each plant's fuel oil as a member in every period.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM PrGroup g JOIN PrGroupPlantSpanning s ON s.CaseID = g.CaseID AND "
+                    "s.NodeID = g.NodeID AND s.GroupID = g.GroupID WHERE g.CaseID = 1 AND g.Tag = 'GFO'"),
+              "1\n");
+    EXPECT_EQ(query("SELECT DISTINCT n.Tag, st.Tag FROM PrGroup g JOIN PrGroupMember m ON m.CaseID = g.CaseID AND "
+                    "m.GroupNodeID = g.NodeID AND m.GroupID = g.GroupID JOIN PrModel n ON n.SolutionID = "
+                    "m.SolutionID AND n.ModelID = m.MemberNodeID JOIN PrStream st ON st.CaseID = m.CaseID AND "
+                    "st.NodeID = m.MemberNodeID AND st.StreamID = m.MemberID WHERE g.CaseID = 1 AND g.Tag = 'GFO' "
+                    "ORDER BY 1"),
+              "N|FOL\nS|FOL\n");
 }
 
 // The same limits on sulphur blended by weight (no WSPECS), North's fuel oil

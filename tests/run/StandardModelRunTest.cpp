@@ -2183,6 +2183,41 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsTrancolReports)
     EXPECT_NE(resultstest::Sqlite(db, "SELECT COUNT(DISTINCT [CASE]) FROM QRTRNCOL"), "0\n");
 }
 
+// The first case clears what the run makes again: the ".flx" flowsheets of
+// the model folder and its sub-folders (not deeper), and the solution
+// tracking tables of the results database.
+TEST_F(StandardModelRunTest, TheFirstCaseRemovesOldFlowsheetsAndSolutionTrackingTables)
+{
+    Open();
+    CRunReport first;
+    ASSERT_TRUE(Run(first, {1})) << first.failure.str();
+    const std::string db = (Folder() / "Results.Mdb").string();
+    ASSERT_EQ(resultstest::Sqlite(db, "CREATE TABLE PrStCaseInfo (CaseID INTEGER); CREATE TABLE PrStQuality "
+                                      "(CaseID INTEGER); SELECT COUNT(*) FROM PrStCaseInfo"),
+              "0\n");
+    fs::create_directories(Folder() / "sheets" / "deeper");
+    for (const char* name :
+         {"old.flx", "OLD2.FLX", "kept.flo", "sheets/sub.flx", "sheets/sub.FLO", "sheets/deeper/deep.flx"})
+        std::ofstream(Folder() / name) << "flowsheet\n";
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_CreateResultFlowsheetsOn.SetValue(1);
+    s.m_SolutionTrackingDatabaseTables.SetValue(1);
+    CRunReport second;
+    ASSERT_TRUE(Run(second, {1})) << second.failure.str();
+    const struct
+    {
+        const char* name;
+        bool kept;
+    } files[] = {{"old.flx", false},        {"OLD2.FLX", false},      {"kept.flo", true},
+                 {"sheets/sub.flx", false}, {"sheets/sub.FLO", true}, {"sheets/deeper/deep.flx", true}};
+    for (const auto& f : files)
+        EXPECT_EQ(fs::exists(Folder() / f.name), f.kept) << f.name;
+    EXPECT_EQ(
+        resultstest::Sqlite(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('PrStCaseInfo', 'PrStQuality')"),
+        "0\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) > 0 FROM PrCase"), "1\n");
+}
+
 // With the older output format each case leaves the engine's own QR*
 // tables; read through the report queries that join them (R_QRBUY,
 // R_QRSELL, R_QRQUALTY, R_QRUNITOP) they give the figures of the
