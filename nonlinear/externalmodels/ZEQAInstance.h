@@ -137,6 +137,9 @@ public:
 
     std::unique_ptr<CZeqaHostLibrary> m_host;
     std::vector<std::unique_ptr<CZEQABlock>> m_blocks;                      // block order
+    // Blocks of a model section that could not be loaded (each naming the
+    // block and its file), until the section's reader takes them.
+    std::vector<CString> m_loadFailures;
     std::vector<std::unique_ptr<CUserDefinedEquationVariable>> m_variables; // by name
     bool m_bExpanded = true;
     const CString m_strSimulationName = "QUORExternalModels";
