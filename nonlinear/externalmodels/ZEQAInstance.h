@@ -137,15 +137,15 @@ public:
 
     std::unique_ptr<CZeqaHostLibrary> m_host;
     std::vector<std::unique_ptr<CZEQABlock>> m_blocks;                      // block order
-    // Blocks of a model section that could not be loaded (each naming the
-    // block and its file), until the section's reader takes them.
-    std::vector<CString> m_loadFailures;
     std::vector<std::unique_ptr<CUserDefinedEquationVariable>> m_variables; // by name
     bool m_bExpanded = true;
     const CString m_strSimulationName = "QUORExternalModels";
     int m_nInputOutputMap = 0;
     CString m_strPerturbationSize = "1e-6";
     CString m_strApplicationDefinition;
+    // Blocks of a model section that could not be loaded (each naming the
+    // block and its file), until the section's reader takes them.
+    std::vector<CString> m_loadFailures;
     // Position of each variable in the nonlinear solve's value vector
     // (absent: unmapped).
     std::map<const CUserDefinedEquationVariable*, int> m_solutionIndex;
