@@ -49,6 +49,12 @@ void ModelGenerator::Warning(const std::string& text, const std::string& table, 
     m_issues->push_back({false, text, table, row, column});
 }
 
+bool ModelGenerator::ErrorNamesTable(const std::string& table) const
+{
+    return std::any_of(m_issues->begin(), m_issues->end(),
+                       [&](const EngineIssue& issue) { return issue.error && issue.table == table; });
+}
+
 void ModelGenerator::Pump()
 {
     if (m_host.StopRequested())
@@ -2235,6 +2241,20 @@ void ModelGenerator::CheckBalances()
             if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }
+    // The crude tables' own streams, whose yields would otherwise vanish
+    // without a word.
+    for (const std::string& cut : m_crudeCutNames)
+    {
+        const int r = m.FindRow(BalanceName(cut));
+        if (r < 0 || !consumed[static_cast<std::size_t>(r)])
+            Warning("the cut is no stream of the model: nothing takes it from the crude units", "CRDCUTS", cut);
+    }
+    for (const auto& [table, crude] : m_assayCrudes)
+    {
+        const int r = m.FindRow(BalanceName(crude));
+        if (r < 0 || !supplied[static_cast<std::size_t>(r)])
+            Warning("the assay's crude is no stream of the model: nothing buys or makes " + crude, table, "", crude);
+    }
 }
 
 } // namespace qengine

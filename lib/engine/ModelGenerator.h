@@ -105,6 +105,9 @@ private:
                const std::string& column = "");
     void Warning(const std::string& text, const std::string& table, const std::string& row = "",
                  const std::string& column = "");
+    // Whether an error already names the table (its reader's refusal, say):
+    // a table that was refused is not then called missing.
+    bool ErrorNamesTable(const std::string& table) const;
 
     void ReadSettings();
     void GeneratePurchasesAndSales(const char* table, const char* columnPrefix, const char* balancePrefix,
@@ -328,6 +331,11 @@ private:
     // While the crude units are prepared: the tables read (Read notes them).
     std::vector<KeptCrudeUnits::Read>* m_crudeReads = nullptr;
     std::set<std::string> m_crudeUnitNames; // S + each CRDDISTL column
+    // The crude tables' cuts (CRDCUTS rows) and assays (table and crude), for
+    // CheckBalances: a cut nothing takes and an assay of a crude the model
+    // neither buys nor makes are named there.
+    std::vector<std::string> m_crudeCutNames;
+    std::vector<std::pair<std::string, std::string>> m_assayCrudes;
     const RecursionState* m_state = nullptr;
     PeriodicGenerator* m_periodic = nullptr; // the periodic model whose period this generation makes
     int m_period = -1;

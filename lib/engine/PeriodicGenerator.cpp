@@ -69,6 +69,13 @@ bool HasPeriodMatrixNames(const std::string& table)
 
 constexpr std::size_t kMatrixName = 8;
 
+// The column that holds a table's value in period `code`: the period's own
+// ("MAX1") when the table has one, else the column of every period.
+std::string PeriodColumn(const InputTable& table, const std::string& base, const std::string& code)
+{
+    return table.FindColumn(base + code) >= 0 ? base + code : base;
+}
+
 } // namespace
 
 void PeriodicGenerator::Error(const std::string& text, const std::string& table, const std::string& row,
@@ -741,10 +748,9 @@ void PeriodicGenerator::GenerateInventories()
             s.target = cell("TARG", s.min);
             s.penalty = cell("PCOST", 0);
             s.holding = cell("HCOST", 0);
-            if (s.target < s.min || s.target > s.max)
+            if (const StockBoundsFault fault = CheckStockBounds(s, code); fault.column != nullptr)
             {
-                const bool own = pinv->FindColumn("TARG" + code) >= 0;
-                Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
+                Error(fault.text, "PINV", row, PeriodColumn(*pinv, fault.column, code));
                 continue;
             }
             s.balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
@@ -811,10 +817,13 @@ void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bo
         const auto cell = [&](const char* column, double fallback)
         { return given(column) ? view->Value(vr, view->FindColumn(column)) : fallback; };
         const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
-        if (target < min || target > max)
+        StockPeriod bounds;
+        bounds.min = min;
+        bounds.max = max;
+        bounds.target = target;
+        if (const StockBoundsFault fault = CheckStockBounds(bounds, code); fault.column != nullptr)
         {
-            const bool own = pinv.FindColumn("TARG" + code) >= 0;
-            Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
+            Error(fault.text, "PINV", row, PeriodColumn(pinv, fault.column, code));
             continue;
         }
         m.SetOrigin("PINV", row, "TARG");

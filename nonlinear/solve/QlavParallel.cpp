@@ -26,6 +26,7 @@
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,7 +119,8 @@ struct ResultThreadParams
 // when the listener has ended and the queue is empty.
 int QLAVResultThread(ResultThreadParams* p)
 {
-    std::ofstream log(p->modelFolder + "/VENKParallelResults.log", std::ios::trunc);
+    std::ofstream log;
+    OpenStreamNoFollow(log, p->modelFolder + "/VENKParallelResults.log", false);
     while (true)
     {
         std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst();

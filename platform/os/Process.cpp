@@ -1,5 +1,7 @@
 #include "platform/os/Process.h"
 
+#include "platform/os/NoFollowFile.h"
+
 #include "platform/afx/Codepage.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/Path.h"
@@ -169,14 +171,15 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
         outFile.clear();
         errFile.clear();
     }
+    // The output files are never written through a link planted at their paths.
     if (!outFile.empty())
-        posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags, 0644);
+        posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags | PrepareNoFollowOpen(outFile), 0644);
     if (!errFile.empty())
     {
         if (errFile == outFile)
             posix_spawn_file_actions_adddup2(&fa.fa, 1, 2);
         else
-            posix_spawn_file_actions_addopen(&fa.fa, 2, errFile.c_str(), outFlags, 0644);
+            posix_spawn_file_actions_addopen(&fa.fa, 2, errFile.c_str(), outFlags | PrepareNoFollowOpen(errFile), 0644);
     }
     std::string workDir;
     if (!options.workingDirectory.IsEmpty())

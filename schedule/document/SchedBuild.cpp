@@ -141,8 +141,8 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
     if (!ReadShutdownTable())
         return FALSE;
     SetStatusBarTextFromResource(IDS_SX_GENERATING_ARRIVALS);
-    ReadReceiveTable();
-    ReadShipTable();
+    if (!ReadReceiveTable() || (m_nPeriods > 0 && !ReadShipTable()))
+        return FALSE;
 
     if (!library)
     {

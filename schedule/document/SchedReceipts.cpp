@@ -168,8 +168,17 @@ BOOL CSchedDoc::ReadReceiveTable()
     const double periodTime = m_settings.dPeriodTime;
     CSX_Table& values = m_sxTables.m_RECEIVE;
     MaterialTanks materialTanks;
+    std::vector<int> quantities = {amount, rate};
+    quantities.insert(quantities.end(), tanks.begin(), tanks.end());
+    quantities.insert(quantities.end(), percents.begin(), percents.end());
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (const CString fault = RowCellFault(*table, "RECEIVE", r, {date, time}, quantities, {cost});
+            !fault.IsEmpty())
+        {
+            ShowWarning(fault);
+            return FALSE;
+        }
         COleDateTime start;
         if (!RowStart(*table, r, date, time, values, start))
             continue;
@@ -755,6 +764,12 @@ BOOL CSchedDoc::ReadShipTable()
     MaterialAmounts totals;
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (const CString fault = RowCellFault(*table, "SHIP", r, {date, time}, {amount, rate}, {price});
+            !fault.IsEmpty())
+        {
+            ShowWarning(fault);
+            return FALSE;
+        }
         COleDateTime start;
         if (!RowStart(*table, r, date, time, values, start) || table->IsNull(r, amount))
             continue;

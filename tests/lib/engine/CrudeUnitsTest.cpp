@@ -11,6 +11,7 @@
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,16 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
          "LCR",
          "no cut"},
         {"a vacuum tower numbered 0", {{"CRDDISTL", "VACTWR", "CDU", 0}}, "CRDDISTL", "VACTWR", "CDU", "1 to 9"},
+        {"a negative yield", {{"ASSAYS", "VBALKER", "HCR", -0.1}}, "ASSAYS", "VBALKER", "HCR", "cannot be negative"},
+        // 0.995 with the residue's 0.26 raised to 0.765.
+        {"yields summing to 1.5",
+         {{"ASSAYS", "VBALRES", "HCR", 0.765}},
+         "ASSAYS",
+         "",
+         "HCR",
+         "sum to 1.5, more than 1"},
+        // Over the 5 % a distillation's volume may gain.
+        {"yields summing to 1.06", {{"ASSAYS", "VBALRES", "HCR", 0.325}}, "ASSAYS", "", "HCR", "more than 1"},
     };
     ASSERT_TRUE(OpenExampleModel("Crude"));
     for (const Fault& f : faults)
@@ -181,6 +192,41 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
         EXPECT_FALSE(Exists("MPSPROB.MPS"));
         ClearCurrentCase();
     }
+}
+
+// Yields a little over 1 (rounding) are a warning; a cut nothing takes and
+// an assay of a crude the model lacks are named, and the model generates.
+TEST_F(CrudeUnits, StreamsOfTheCrudeTablesTheModelLacksAreNamed)
+{
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    SetCurrentCase(2, {{"ASSAYS", "VBALRES", "HCR", 0.27}, // 1.005
+                       {"CRDCUTS", "XYZ", "TYPE", 1},
+                       {"ASSAYS", "VBALBUT", "XCR", 1}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(HasMessage("ASSAYS", "", "HCR", "sum to 1.005, not 1")) << MessageText();
+    EXPECT_TRUE(HasMessage("CRDCUTS", "XYZ", "", "no stream of the model")) << MessageText();
+    EXPECT_TRUE(HasMessage("ASSAYS", "", "XCR", "no stream of the model")) << MessageText();
+    // The example's own cuts and crudes are all streams of it.
+    EXPECT_FALSE(HasMessage("CRDCUTS", "RES", "", "no stream of the model")) << MessageText();
+    EXPECT_FALSE(HasMessage("ASSAYS", "", "LCR", "no stream of the model")) << MessageText();
+    ClearCurrentCase();
+}
+
+// A CRDCUTS cell its reader refuses is named once, and the table is not
+// then called missing.
+TEST_F(CrudeUnits, ARefusedCutsTableIsNotCalledMissing)
+{
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open(File("Crude.xlsx").c_str())) << book.GetErrorMessage().str();
+    const int sheet = book.FindSheet("CRDCUTS");
+    ASSERT_GE(sheet, 0);
+    ASSERT_TRUE(book.SetText(sheet, 2, 2, "abc")); // LNA's TYPE
+    ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    ASSERT_TRUE(LoadCopiedModel());
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_TRUE(HasMessage("CRDCUTS", "LNA", "TYPE", "")) << MessageText();
+    EXPECT_FALSE(HasMessage("CRDCUTS", "", "", "the table is missing")) << MessageText();
 }
 
 namespace

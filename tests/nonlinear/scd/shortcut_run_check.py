@@ -7,7 +7,9 @@ configuration, SCDConfigPlanFinal.scd) tests/lib/scd/scd_model.py, the
 numpy model written from docs/scd-model.md, gives every cut stream's flow that
 the run stored. A copy whose slate the crude model refuses (two micro-cuts
 of one name) fails its case, named, rather than solving what is left of the
-problem.
+problem. A second copy with a link planted at every file the run writes (and
+at the configurations' old ".tmp" names), each pointing outside the folder,
+runs the same and leaves every link's target as it was.
 
   shortcut_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -24,6 +26,8 @@ from model_settings import set_model_settings  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import planted_links  # noqa: E402
 OBJECTIVE = 1349.72  # the README's figure, rounded to the cent
 
 
@@ -75,6 +79,7 @@ def main():
         if abs(flows.get("SAT1" + crude, -1) - flows.get("PURC" + crude, -2)) > 1e-9:
             failures.append("crude %s: charged %r, bought %r" % (crude, flows.get("SAT1" + crude),
                                                                   flows.get("PURC" + crude)))
+    linked_run(quor, work, env, model, failures)
     broken_slate(quor, work, env, failures)
     linear_road(quor, work, env, failures)
     distillation_specifications(quor, work, env, failures)
@@ -82,6 +87,21 @@ def main():
         print("FAIL", f)
     print("%d checks failed" % len(failures))
     return 1 if failures else 0
+
+
+def linked_run(quor, work, env, first, failures):
+    source = os.path.join(ROOT, "tests", "data", "crude", "shortcut")
+    written = planted_links.written_by_run(first, source)
+    if "SCDConfigPlanFinal.scd" not in written:
+        failures.append("the run wrote no SCDConfigPlanFinal.scd: %s" % sorted(written))
+    model = os.path.join(work, "linked", "shortcut")
+    shutil.copytree(source, model)
+    names = written | {"SCDConfigPlanInitial.scd.tmp", "SCDConfigPlanFinal.scd.tmp"}
+    victims = planted_links.plant(model, names, os.path.join(work, "outside"))
+    run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    if run.returncode != 0:
+        failures.append("quor run with planted links: %s %s" % (run.stdout[-400:], run.stderr[-400:]))
+    failures += planted_links.changed_targets(model, victims, written)
 
 
 def broken_slate(quor, work, env, failures):

@@ -11,6 +11,9 @@ cases go to solvfarm under mpiexec:
   solvfarm on an address other than 127.0.0.1, and the run's listener
   (`ss -tlnp`) is on 127.0.0.1 (mpiexec's own tool listener is OpenMPI's,
   left out);
+- a link planted at every file the parallel run and a serial run write,
+  pointing outside the folder: runs of both roads replace the links they
+  write and leave every link's target as it was;
 - without mpiexec (a PATH that has none) the run ends naming the program,
   and stores no case;
 - a stop (SIGINT to quor once mpiexec is started) ends the run within 30 s
@@ -40,6 +43,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "matrixgen"))
 import pooling_ao  # noqa: E402
+sys.path.insert(0, os.path.join(pooling_ao.ROOT, "tests", "support"))
+import planted_links  # noqa: E402
 import venk_run_check  # noqa: E402
 
 CASES = pooling_ao.CASES[:3]
@@ -100,6 +105,23 @@ def same(a, b):
 def leftover(folder):
     out = subprocess.run(["pgrep", "-fa", "solvfarm|mpiexec"], capture_output=True, text=True).stdout
     return [line for line in out.splitlines() if folder in line and "pgrep" not in line]
+
+
+def check_planted_links(quor, work, env, numbered, parallel, serial):
+    """Both roads run again in copies holding a link at each file a first run wrote."""
+    failures = []
+    for road, first, cases in (("parallel", parallel, numbered), ("serial", serial, numbered[:1])):
+        source = make(os.path.join(work, "source-" + road, "PoolingAO"), cases)
+        written = planted_links.written_by_run(first, source)
+        if road == "parallel" and "VENKParallelResults.log" not in written:
+            failures.append("the parallel run wrote no VENKParallelResults.log: %s" % sorted(written))
+        model = make(os.path.join(work, "linked-" + road, "PoolingAO"), cases)
+        victims = planted_links.plant(model, written, os.path.join(work, "outside-" + road))
+        done = run(quor, model, env, work)
+        if done.returncode != 0:
+            failures.append("the %s run with planted links failed: %s" % (road, done.stderr[-600:]))
+        failures += ["%s road: %s" % (road, f) for f in planted_links.changed_targets(model, victims, written)]
+    return failures
 
 
 def check_stop(quor, work, env, numbered):
@@ -245,6 +267,8 @@ def main():
             open(os.path.join(last, "solutionfil.fil"), "rb") as g:
         if f.read() != g.read():
             failures.append("solutionfil.fil differs from the serial road's")
+
+    failures += check_planted_links(quor, work, env, numbered, parallel, serial[numbered[0][0]])
 
     missing = make(os.path.join(work, "no-mpiexec", "PoolingAO"), numbered)
     bare = os.path.join(work, "bin")
