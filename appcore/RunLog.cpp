@@ -114,7 +114,9 @@ void CHeadlessRunLog::AppendLine(const CString& text, int severity)
         std::fputc('\n', m_file);
         std::fflush(m_file);
     }
-    if (m_echo && severity >= m_nEchoSeverity)
+    const bool repeated = m_echo && severity == RUNMSG_WARNING && severity >= m_nEchoSeverity &&
+                          !m_echoedWarnings.insert(text.str()).second;
+    if (m_echo && severity >= m_nEchoSeverity && !repeated)
     {
         static const char* const kPrefix[] = {"", "Warning: ", "Error: "};
         // A line that says its own kind ("*** Error: ...") takes no prefix.
@@ -132,6 +134,7 @@ void CHeadlessRunLog::SetEcho(std::FILE* stream, int minSeverity)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_echo = stream;
     m_nEchoSeverity = minSeverity;
+    m_echoedWarnings.clear();
 }
 
 std::deque<RunLogLine> CHeadlessRunLog::GetLines() const

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 
 // Severity of a run message.
 enum RunMessageSeverity : int
@@ -76,7 +78,10 @@ public:
     void AppendLine(const CString& text, int severity) override;
 
     // Messages of at least this severity are also written to the stream
-    // (nullptr: no echo). The stream is not owned.
+    // (nullptr: no echo). The stream is not owned. A warning is echoed once:
+    // the same text again (the next generation's, the next case's) is
+    // not written again until the echo is set again (the run's summary
+    // counts them).
     void SetEcho(std::FILE* stream, int minSeverity);
 
     // The messages kept in memory, oldest first (at most kMaxKeptLines).
@@ -93,6 +98,7 @@ private:
     int m_nKind = 0;
     std::FILE* m_echo = nullptr;
     int m_nEchoSeverity = RUNMSG_WARNING;
+    std::unordered_set<std::string> m_echoedWarnings;
     std::deque<RunLogLine> m_lines;
 };
 

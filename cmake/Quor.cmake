@@ -88,8 +88,16 @@ function(quor_tests label)
   # A list of labels does not survive gtest_discover_tests' PROPERTIES, so the
   # labels are set by a script that runs after the discovered tests are added.
   gtest_discover_tests(${exe} TEST_LIST ${exe}_TESTS DISCOVERY_TIMEOUT 60)
+  quor_test_properties(${exe} "${labels}")
+endfunction()
+
+# The labels of a test program's discovered tests; a test that skips itself
+# (GTEST_SKIP, a peer program that cannot be had) is reported by ctest as
+# skipped, not as passed.
+function(quor_test_properties exe labels)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
-  file(WRITE ${script} "set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+  file(WRITE ${script} "set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\" "
+                       "SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
@@ -172,9 +180,7 @@ function(quor_gui_tests label)
     QUOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   quor_gui_setup(${exe})
   gtest_discover_tests(${exe} TEST_LIST ${exe}_TESTS DISCOVERY_TIMEOUT 60)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
-  file(WRITE ${script} "set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  quor_test_properties(${exe} "${labels}")
 endfunction()
 
 # Fails the configuration when a headless library has Qt in its link closure.

@@ -64,10 +64,17 @@ CString FormatModelSummary(const CQuorModelFile& model)
 {
     CString out;
     CString line;
-    line.Format("Model:      %s\nFolder:     %s\nModel file: %s (version %s)\n", model.m_strModelName.GetString(),
-                PathFromUtf8(PathToUtf8(model.GetModelDirectory())).GetString(),
-                PathFromUtf8(PathToUtf8(model.GetModelFileFullPath())).GetString(),
-                model.m_strVersion.IsEmpty() ? "not given" : model.m_strVersion.GetString());
+    CString found;
+    if (FindFileInFolder(model.GetModelDirectory(), CQuorModelFile::kModelFileName, found))
+        line.Format("Model:      %s\nFolder:     %s\nModel file: %s (version %s)\n", model.m_strModelName.GetString(),
+                    PathFromUtf8(PathToUtf8(model.GetModelDirectory())).GetString(),
+                    PathFromUtf8(PathToUtf8(model.GetModelFileFullPath())).GetString(),
+                    model.m_strVersion.IsEmpty() ? "not given" : model.m_strVersion.GetString());
+    else
+        // A model of the older layout has no model file until it is converted.
+        line.Format("Model:      %s\nFolder:     %s\nModel file: none (a model of the older layout, read from "
+                    "quormodl.ini and TABLIB)\n",
+                    model.m_strModelName.GetString(), PathFromUtf8(PathToUtf8(model.GetModelDirectory())).GetString());
     out += line;
 
     // The standard tables every model knows are listed only when they have a source.
@@ -101,7 +108,9 @@ CString FormatModelSummary(const CQuorModelFile& model)
     {
         const CSettingItem* item = model.m_settings.m_list.GetNext(pos);
         const CSettingItem* def = defaults.FindByName(item->GetName());
-        const CString value = item->GetValueText();
+        // A value the program filled in at open (this machine's processors,
+        // the open time) is not the planner's: the summary shows what the file holds.
+        const CString value = model.StoredValueText(*item);
         const CString defaultText = def ? def->GetValueText() : CString();
         if (def && value == defaultText)
             continue;

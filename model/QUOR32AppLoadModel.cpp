@@ -469,7 +469,11 @@ BOOL CQUOR32App::LoadModel()
     // The solver choice left unset by an older model, and the processor counts.
     if (settings.m_UseCplex.GetValue() == -1234)
         settings.m_UseCplex.SetValue(0);
+    const auto processors =
+        model.SettingTexts({"VENK_GO_NumberOfProcessors", "VENK_GO_ProcessorListIndex",
+                            "VENK_CaseStackNumberOfProcessors", "VENK_CaseStackProcessorListIndex"});
     ApplyProcessorCounts(settings, m_nHardwareThreads);
+    model.NoteFilledSettings(processors);
 
     // Workbooks that the model file names but that are missing.
     const CString missing = ListMissingWorkbooks(model);

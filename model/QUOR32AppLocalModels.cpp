@@ -486,7 +486,11 @@ BOOL CQUOR32App::ReadPeriodsTable()
     if (model.m_bCommonStartDateFilled && periods.m_periods.GetSize() > 0 &&
         periods.m_periods.GetAt(0)->startDate.GetStatus() == COleDateTime::valid &&
         periods.m_periods.GetAt(0)->startDate.m_dt != 0.0)
+    {
+        const auto before = model.SettingTexts({"CommonStartDate"});
         model.m_settings.m_CommonStartDate.SetValue(periods.m_periods.GetAt(0)->startDate);
+        model.NoteFilledSettings(before);
+    }
     return TRUE;
 }
 

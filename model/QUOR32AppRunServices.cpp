@@ -101,7 +101,11 @@ void SetStartDateFromFirstPeriod(CQUOR32App& app)
         return;
     const CQuorPeriod* first = app.m_periods->m_periods[0];
     if (first->startDate.GetStatus() == COleDateTime::valid)
+    {
+        const auto before = app.m_model->SettingTexts({"CommonStartDate"});
         app.m_model->m_settings.m_CommonStartDate.SetValue(first->startDate);
+        app.m_model->NoteFilledSettings(before);
+    }
 }
 
 CString SettingsSectionOfCategory(const CQuorModelFile& model, const CString& category)

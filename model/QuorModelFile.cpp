@@ -8,6 +8,7 @@
 #include "util/FileUtils.h"
 #include "util/PathUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -298,8 +299,39 @@ void CQuorModelFile::AddTableIfMissing(const CString& strName, int nKind)
         m_tables.Add(new CQuorModelFileTable(strName, nKind));
 }
 
+std::vector<std::pair<CString, CString>> CQuorModelFile::SettingTexts(std::initializer_list<const char*> names) const
+{
+    std::vector<std::pair<CString, CString>> texts;
+    for (const char* name : names)
+        if (const CSettingItem* item = m_settings.m_list.FindByName(name))
+            texts.emplace_back(name, item->GetValueText());
+    return texts;
+}
+
+void CQuorModelFile::NoteFilledSettings(const std::vector<std::pair<CString, CString>>& before)
+{
+    for (const auto& [name, text] : before)
+    {
+        const CSettingItem* item = m_settings.m_list.FindByName(name);
+        if (!item || item->GetValueText() == text)
+            continue;
+        auto known = std::find_if(m_filledSettings.begin(), m_filledSettings.end(),
+                                  [&name](const SFilledSetting& f) { return f.name == name; });
+        if (known == m_filledSettings.end())
+            m_filledSettings.push_back({name, item->GetValueText(), text});
+        else if (known->filled == text)
+            known->filled = item->GetValueText();
+    }
+}
+
+CString CQuorModelFile::StoredValueText(const CSettingItem& item) const
+{
+    return StoredSettingText(item, m_filledSettings);
+}
+
 void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
 {
+    const auto before = SettingTexts({"StartDate", "CommonStartDate", "VENK_Solver"});
     CSettingDateTime& startDate = m_settings.m_StartDate;
     if (!startDate.GetValue().IsValidDate())
         startDate.SetValue(COleDateTime::GetCurrentTime());
@@ -313,6 +345,7 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
     m_settings.m_SimplifiedFlowRowsOn.SetValue(1);
     CString conopt;
     m_settings.m_VENK_Solver.SetValue(::GetEnvironmentVariable("CONOPT", conopt) ? 1 : 0);
+    NoteFilledSettings(before);
 
     const StandardTableGroup groups[] = {
         {TABLEKIND_BLENDING, kBlending},

@@ -8,6 +8,7 @@
 #include "model/LoadedFileBuffer.h"
 #include "model/OutputTable.h"
 #include "model/QuorModelFileTable.h"
+#include "model/QuorSettingXmlWriter.h"
 #include "model/QuorTiboTable.h"
 #include "model/Server.h"
 #include "model/nonlinear/PropertyCalculation.h"
@@ -26,6 +27,7 @@
 #include "util/OwningContainers.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +249,22 @@ public:
     // name and stored text: written back as they were while the setting keeps
     // its default, so that a key problem never erases the stored value.
     std::vector<std::pair<CString, CString>> m_unopenedProtectedSettings;
+    // Settings the program fills in itself while opening the model (the
+    // start date of the open, this machine's processor counts): the value it
+    // filled in and the text the file held. While a setting keeps the filled
+    // value, the file keeps its own text and the summary does not count it as
+    // the planner's.
+    std::vector<SFilledSetting> m_filledSettings;
+    // The current text of each named setting, to hand to NoteFilledSettings
+    // after the program has filled them in.
+    std::vector<std::pair<CString, CString>> SettingTexts(std::initializer_list<const char*> names) const;
+    // Records each setting whose value now differs from the text given for it
+    // (the text before the program filled it in); a setting recorded already
+    // keeps its stored text and takes the new filled value.
+    void NoteFilledSettings(const std::vector<std::pair<CString, CString>>& before);
+    // The text the model file keeps for a setting: the file's own while the
+    // setting still has the value the program filled in, else its value.
+    CString StoredValueText(const CSettingItem& item) const;
     int m_nModelsSourceCount = 0;
     int m_nSubmodsSourceCount = 0;
     int m_nAssayLibSourceCount = 0;

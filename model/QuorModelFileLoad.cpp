@@ -131,6 +131,7 @@ void CQuorModelFile::ResetForLoad()
     m_bCommonStartDateFilled = false;
     m_unknownSettings.clear();
     m_unopenedProtectedSettings.clear();
+    m_filledSettings.clear();
     m_bTablesChanged = false;
     m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
     m_servers.DeleteAll();
@@ -371,6 +372,7 @@ void CQuorModelFile::ReadTables(const CXmlElement& section)
         else
         {
             auto* table = new CQuorModelFileTable(name, source, enabled, kind, stamp);
+            table->m_nFileOrder = static_cast<int>(byName.size());
             m_tables.Add(table);
             byName.emplace(nameKey(name), table);
         }

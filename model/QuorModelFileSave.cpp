@@ -13,6 +13,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,23 +75,34 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
 
     root.AddChild("Version").SetText(strVersion);
 
-    CXmlElement tables = root.AddChild("Tables");
+    // The tables in the order the model file had them, the tables added
+    // since after them in name order: a save changes only what changed.
+    std::vector<const CQuorModelFileTable*> ordered;
     for (int i = 0; i < m_tables.GetSize(); ++i)
+        ordered.push_back(m_tables[i]);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const CQuorModelFileTable* a, const CQuorModelFileTable* b)
+                     {
+                         const auto place = [](const CQuorModelFileTable* t)
+                         { return t->m_nFileOrder < 0 ? std::numeric_limits<int>::max() : t->m_nFileOrder; };
+                         return place(a) < place(b);
+                     });
+    CXmlElement tables = root.AddChild("Tables");
+    for (const CQuorModelFileTable* entry : ordered)
     {
-        const CQuorModelFileTable* entry = m_tables[i];
         for (int j = 0; j < entry->GetSourceCount(); ++j)
         {
             const CTableFile* source = entry->GetSource(j);
             CXmlElement table = tables.AddChild("Table");
             table.AddChild("Name").SetText(entry->m_strName);
-            table.AddChild("File").SetText(source->m_strSource);
+            table.AddChild("File").SetText(source->GetGivenSource());
             table.AddChild("Enabled").SetText(source->m_bEnabled ? "1" : "0");
             table.AddChild("TableType").SetText(FormatSettingInt(entry->m_nKind));
         }
     }
 
     CXmlElement settings = root.AddChild("Settings");
-    CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings(), &m_unopenedProtectedSettings);
+    CQuorSettingXmlWriter writer(settings, GetDefaultModelSettings(), &m_unopenedProtectedSettings, &m_filledSettings);
     m_settings.m_list.WriteAll(writer);
     errors.Append(writer.GetErrors());
     for (const auto& [name, value] : m_unknownSettings)

@@ -76,6 +76,9 @@ public:
     CAutoDestructArray<CPtrArray, CTableFile*> m_sources;
     CString m_strName;
     int m_nKind = 0;
+    // The table's place in the model file it was read from (-1: added since);
+    // the file is written back in that order.
+    int m_nFileOrder = -1;
 
 private:
     // The source at an index; an empty list gives null, a bad index throws.

@@ -5,9 +5,19 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/bridge/TextProtection.h"
 
+CString StoredSettingText(const CSettingItem& item, const std::vector<SFilledSetting>& filled)
+{
+    const CString value = item.GetValueText();
+    for (const SFilledSetting& f : filled)
+        if (f.name == item.GetName())
+            return f.filled == value ? f.stored : value;
+    return value;
+}
+
 CQuorSettingXmlWriter::CQuorSettingXmlWriter(const CXmlElement& settingsElement, const CModelSettingValues& defaults,
-                                             const std::vector<std::pair<CString, CString>>* keptProtected)
-    : m_settings(settingsElement), m_defaults(defaults.m_list), m_keptProtected(keptProtected)
+                                             const std::vector<std::pair<CString, CString>>* keptProtected,
+                                             const std::vector<SFilledSetting>* filled)
+    : m_settings(settingsElement), m_defaults(defaults.m_list), m_keptProtected(keptProtected), m_filled(filled)
 {
 }
 
@@ -15,7 +25,7 @@ void CQuorSettingXmlWriter::WriteSettings(CSettingItem* pItem)
 {
     if (!pItem || IsExcludedFromModelFile(pItem->GetName()))
         return;
-    CString value = pItem->GetValueText();
+    CString value = m_filled ? StoredSettingText(*pItem, *m_filled) : pItem->GetValueText();
     const CString& name = pItem->GetName();
     if (const CSettingItem* def = m_defaults.FindFrom(name, m_cursor))
         if (def->GetValueText().Compare(value) == 0)

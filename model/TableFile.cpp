@@ -20,13 +20,17 @@ CString CTableFile::GetFilePart() const
     return file;
 }
 
-CString CTableFile::GetGivenFilePart() const
+CString CTableFile::GetGivenSource() const
 {
     // The given text stands while it is the source's own; a source text set
     // since (a rename, a new folder) is taken as it is.
-    const CString& text = m_strGivenSource.CompareNoCase(m_strSource) == 0 ? m_strGivenSource : m_strSource;
+    return m_strGivenSource.CompareNoCase(m_strSource) == 0 ? m_strGivenSource : m_strSource;
+}
+
+CString CTableFile::GetGivenFilePart() const
+{
     CString file, part;
-    SplitSourceText(text, file, part);
+    SplitSourceText(GetGivenSource(), file, part);
     return file;
 }
 

@@ -19,6 +19,8 @@ public:
     CString GetBracketPart() const;
     // The file part as the planner spelled it, for messages.
     CString GetGivenFilePart() const;
+    // The whole source as the planner spelled it, as the model file keeps it.
+    CString GetGivenSource() const;
     // The file part as the planner spelled it, made absolute against the
     // model folder; the part dropped.
     CString GetFullPath(const CString& strModelDir) const;

@@ -165,8 +165,12 @@ void StandardRun::Prepare()
         for (int number : m_loop.Cases())
             if (std::find(available.begin(), available.end(), number) == available.end())
             {
-                CString text;
-                text.Format("Case %d is not among the model's cases", number);
+                // The cases there are, so that the planner can pick one.
+                CString text, list;
+                for (int n : available)
+                    list.AppendFormat("%s%d", list.IsEmpty() ? "" : ", ", n);
+                text.Format("Case %d is not among the model's cases (%s)", number,
+                            list.IsEmpty() ? "it has none" : list.GetString());
                 m_control.Abort(text);
             }
         if (m_loop.Cases().empty())

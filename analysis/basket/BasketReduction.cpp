@@ -150,8 +150,9 @@ BOOL CBasketReductions::ShowDialog(CQuorModelFile& model, FeedstockBasketSelecti
 
 void CBasketReductions::ShowResults(CQuorModelFile& model, int mode)
 {
-    // After a run the reports of the analysis just stored are made too.
-    if (mode == 0 && m_nLastSolution > 0)
+    // After a run the reports of the analysis just stored are made too, when
+    // the planner asked for spreadsheet reports.
+    if (mode == 0 && m_nLastSolution > 0 && model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0)
     {
         WriteAnalysisReportAfterRun(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase,
                                     "Feedstock basket reduction");

@@ -1,6 +1,7 @@
 #include "analysis/gui/BasketReductionDlg.h"
 
 #include "analysis/basket/BasketReduction.h"
+#include "analysis/goal/ParametricDialogModel.h"
 #include "model/QuorModelFile.h"
 #include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -64,10 +64,16 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     if (!m_model.Load(model, error))
         ShowWarning(error);
 
-    m_case = new QSpinBox(this);
+    // The model's cases by number and title, the base model first, as the
+    // ranging dialog lists them; a case the settings name that the model no
+    // longer has shows as the base model.
+    m_case = new QComboBox(this);
     m_case->setObjectName(QStringLiteral("id1148"));
-    m_case->setRange(0, 999);
-    m_case->setValue(m_model.m_nCase);
+    m_case->addItem(QStringLiteral("000  Base Model (No Case)"), 0);
+    for (const auto& [number, title] : ModelCaseTitles(model))
+        m_case->addItem(QString::asprintf("%03d  ", number) + ToQString(title), number);
+    m_case->setCurrentIndex(std::max(0, m_case->findData(m_model.m_nCase)));
+    m_model.m_nCase = m_case->currentData().toInt();
     m_plant = new QComboBox(this);
     m_plant->setObjectName(QStringLiteral("id1187"));
     for (const CString& name : CBasketDialogModel::PlantNames(model))
@@ -134,7 +140,7 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    connect(m_case, qOverload<int>(&QSpinBox::valueChanged), this, [this] { ReloadCandidates(); });
+    connect(m_case, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ReloadCandidates(); });
     connect(m_plant, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ReloadCandidates(); });
 
     auto* grid = new QGridLayout;
@@ -236,7 +242,7 @@ void CBasketReductionDlg::ReloadCandidates()
     if (m_bFilling)
         return;
     KeepEdits();
-    m_model.m_nCase = m_case->value();
+    m_model.m_nCase = m_case->currentData().toInt();
     m_model.m_strPlant = FromQString(m_plant->currentText());
     bool replace = true;
     if (m_model.CaseChanged())
@@ -265,7 +271,7 @@ void CBasketReductionDlg::Move(bool toSelected, bool all)
 void CBasketReductionDlg::accept()
 {
     KeepEdits();
-    m_model.m_nCase = m_case->value();
+    m_model.m_nCase = m_case->currentData().toInt();
     m_model.m_bUsePercentage = m_percentageRadio->isChecked();
     m_model.m_strPercentage = FromQString(m_percentage->text());
     m_model.m_strAbsolute = FromQString(m_absolute->text());

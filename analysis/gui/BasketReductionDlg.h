@@ -15,7 +15,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class QSpinBox;
 class QTableWidget;
 class CQuorModelFile;
 
@@ -44,7 +43,7 @@ private:
 
     CQuorModelFile& m_file;
     CBasketDialogModel m_model;
-    QSpinBox* m_case;
+    QComboBox* m_case;
     QComboBox* m_plant;
     QTableWidget* m_available;
     QTableWidget* m_selected;

@@ -487,13 +487,21 @@ void PrintRunWarnings(const CString& runLogPath)
         return;
     std::printf("%zu warning%s: see %s\n", warnings.size(), warnings.size() == 1 ? "" : "s",
                 Cp1252PathToUtf8(runLogPath.str()).c_str());
+    // The first few different warnings, each once with how often it came
+    // (a warning of the matrix is written again by every generation).
     constexpr std::size_t kShown = 3;
     std::vector<std::string> shown;
     for (const std::string& w : warnings)
         if (shown.size() < kShown && std::find(shown.begin(), shown.end(), w) == shown.end())
             shown.push_back(w);
     for (const std::string& w : shown)
-        std::printf("  %s\n", Cp1252ToUtf8(w).c_str());
+    {
+        const auto times = std::count(warnings.begin(), warnings.end(), w);
+        if (times > 1)
+            std::printf("  %s (%td times)\n", Cp1252ToUtf8(w).c_str(), times);
+        else
+            std::printf("  %s\n", Cp1252ToUtf8(w).c_str());
+    }
 }
 
 // The files the run wrote: run log, listings, reports and databases.

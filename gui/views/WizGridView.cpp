@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -299,6 +300,8 @@ CWizGridView::CWizGridView(CWizGrid& grid, QWidget* parent) : QTableView(parent)
 void CWizGridView::SizeColumns()
 {
     const QFontMetrics metrics(font());
+    const QFontMetrics headingMetrics(horizontalHeader()->font());
+    const int headingMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     for (int c = 0; c < Grid().GetColumnCount(); ++c)
     {
         const CWizGridCol& column = Grid().GetColumn(c);
@@ -308,10 +311,16 @@ void CWizGridView::SizeColumns()
             width += 15;
         for (const CString& line : column.m_headerLines)
             width = std::max(width, metrics.horizontalAdvance(ToQString(line)) + 8);
-        // The heading is drawn in the header's own font and margins, which
-        // may be wider than the cells'.
+        // The header paints each heading line in its own font inside the
+        // style's margin on either side; the size hint rounds the text's
+        // extent its own way and can fall a pixel short, so the column is
+        // sized from the painter's measure too.
         if (Grid().m_bShowHeaders)
+        {
             width = std::max(width, horizontalHeader()->sectionSizeHint(c));
+            for (const CString& line : column.m_headerLines)
+                width = std::max(width, headingMetrics.horizontalAdvance(ToQString(line)) + 2 * headingMargin);
+        }
         // A column sized for a character or two still shows its whole texts:
         // a date (the widest day and month of its format) and every cell's text.
         if (column.m_nType == WIZ_COL_DATE)

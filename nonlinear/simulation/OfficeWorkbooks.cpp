@@ -195,7 +195,7 @@ BOOL RecalculateWorkbookCopy(const fs::path& input, const fs::path& output, CStr
 
 CString MacroNotAvailableText(const CString& macro, const CString& workbook)
 {
-    return "Microsoft Excel Macro " + macro + " failed to executed in Excel Workbook " + workbook +
+    return "Microsoft Excel Macro " + macro + " failed to execute in Excel Workbook " + workbook +
            "\nExcel macros are not available on this platform.";
 }
 

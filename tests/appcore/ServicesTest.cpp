@@ -92,6 +92,30 @@ TEST_F(ServicesTest, RunLogKeepsABoundedNumberOfLines)
     EXPECT_EQ(Lines().size(), CHeadlessRunLog::kMaxKeptLines);
 }
 
+// Each generation writes the matrix's warnings again: the terminal shows a
+// warning once and counts the rest, while the log keeps every line; errors
+// are never held back.
+TEST_F(ServicesTest, TheEchoShowsARepeatedWarningOnceAndCountsIt)
+{
+    std::FILE* terminal = std::tmpfile();
+    ASSERT_NE(terminal, nullptr);
+    m_log->SetEcho(terminal, RUNMSG_WARNING);
+    for (int generation = 0; generation < 3; ++generation)
+    {
+        WriteRunMessage(CString("the stream FPL has no specific gravity"), RUNMSG_WARNING);
+        WriteRunMessage(CString("the case failed"), RUNMSG_ERROR);
+    }
+    WriteRunMessage(CString("another warning"), RUNMSG_WARNING);
+    std::rewind(terminal);
+    std::string echoed(4096, '\0');
+    echoed.resize(std::fread(echoed.data(), 1, echoed.size(), terminal));
+    std::fclose(terminal);
+    m_log->SetEcho(nullptr, RUNMSG_WARNING);
+    EXPECT_EQ(echoed, "Warning: the stream FPL has no specific gravity\nError: the case failed\n"
+                      "Error: the case failed\nError: the case failed\nWarning: another warning\n");
+    EXPECT_EQ(Lines().size(), 7u);
+}
+
 TEST_F(ServicesTest, NotAvailableServicesFailAndSaySo)
 {
     Services& s = Services::Get();

@@ -570,6 +570,11 @@ TEST_F(OpenModelTest, SummaryOfAnOpenedModelListsLocalModelsAndPeriods)
     ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / "Periodic").string().c_str()), text, error));
     EXPECT_NE(text.Find("Periods (3):"), -1);
     EXPECT_NE(text.Find("start 2025-02-01"), -1) << text.GetString();
+    // A model of the older layout names no model file it does not have.
+    ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / "Legacy").string().c_str()), text, error))
+        << error.GetString();
+    EXPECT_NE(text.Find("Model file: none (a model of the older layout"), -1) << text.GetString();
+    EXPECT_EQ(text.Find("QuorModel.qorx"), -1) << text.GetString();
 
     fs::create_directories(m_home / "Empty");
     EXPECT_FALSE(OpenModelAndWriteSummary(CString((m_home / "Empty").string().c_str()), text, error));
@@ -577,6 +582,43 @@ TEST_F(OpenModelTest, SummaryOfAnOpenedModelListsLocalModelsAndPeriods)
     EXPECT_FALSE(OpenModelAndWriteSummary(CString((m_home / "Missing").string().c_str()), text, error));
     EXPECT_NE(error.Find("is not a folder"), -1) << error.GetString();
     theApp.m_bModelFileSavingEnabled = true;
+}
+
+// Opening a model and saving it at close, with nothing edited, keeps the
+// file as the planner wrote it: the tables in their order with the sources
+// spelled as they were, and none of the values the program filled in at
+// open (the open time, this machine's processor counts, the solver the
+// environment chose) stored as if the planner had set them. The summary
+// lists none of them either.
+TEST_F(OpenModelTest, SavingAnUneditedModelKeepsThePlannersFile)
+{
+    const auto section = [](const std::string& text, const char* name)
+    {
+        const std::size_t from = text.find(std::string("<") + name + ">");
+        const std::size_t to = text.find(std::string("</") + name + ">");
+        return from == std::string::npos || to == std::string::npos ? std::string() : text.substr(from, to - from);
+    };
+    const int threads = theApp.m_nHardwareThreads;
+    theApp.m_nHardwareThreads = 15;
+    for (const char* name : {"Refinery", "Periodic"})
+    {
+        SCOPED_TRACE(name);
+        const fs::path file = m_home / name / "QuorModel.qorx";
+        const std::string before = ReadAll(file);
+        ASSERT_TRUE(Open(name)) << Model().GetLastError().GetString();
+        EXPECT_EQ(Model().m_settings.m_VENK_GO_NumberOfProcessors.GetValue(), 15) << "the run uses the machine";
+        theApp.SaveSettings(true);
+        const std::string after = ReadAll(file);
+        ASSERT_FALSE(section(before, "Tables").empty());
+        EXPECT_EQ(section(after, "Tables"), section(before, "Tables"));
+        for (const char* filled : {"NumberOfProcessors", "ProcessorListIndex", "StartDate", "VENK_Solver"})
+            EXPECT_EQ(after.find(filled), std::string::npos) << filled << "\n" << section(after, "Settings");
+        CString text, error;
+        ASSERT_TRUE(OpenModelAndWriteSummary(CString((m_home / name).string().c_str()), text, error));
+        for (const char* filled : {"NumberOfProcessors", "ProcessorListIndex", "StartDate  "})
+            EXPECT_EQ(text.Find(filled), -1) << filled << "\n" << text.GetString();
+    }
+    theApp.m_nHardwareThreads = threads;
 }
 
 TEST(ProcessorCounts, FollowTheMachine)

@@ -164,7 +164,7 @@ TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettin
     EXPECT_NE(first.find("<Name>DbInfoPassword</Name>"), std::string::npos);
     EXPECT_NE(first.find("<Name>ModelExt</Name>"), std::string::npos) << "Xlsx differs from the default";
     EXPECT_NE(first.find("say @@@hi@@@"), std::string::npos);
-    EXPECT_NE(first.find("<File>data\\sell.xlsx[sell]</File>"), std::string::npos);
+    EXPECT_NE(first.find("<File>Data\\Sell.xlsx[SELL]</File>"), std::string::npos) << "the planner's spelling";
     EXPECT_EQ(first.find("<Name>BUY</Name>"), std::string::npos) << "entries without sources are not written";
     EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak")) << "no backup without an earlier file";
 

@@ -42,14 +42,14 @@ def close(a, b, tol=1e-6):
     return abs(a - b) <= tol * max(1.0, abs(a), abs(b))
 
 
-def run_case(quor, work, tolerance):
-    folder = os.path.join(work, "tol%g" % tolerance)
+def run_case(quor, work, tolerance, spreadsheets=1):
+    folder = os.path.join(work, "tol%g%s" % (tolerance, "" if spreadsheets else "-nosheets"))
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     model = fx.make_refinery(folder, [["CASE 1", "All crudes, basket reduced"], ["FBR"]],
                              (("SelectedFeedstocks", fx.quoted_names(fx.CRUDES)),
                               ("UsePercentageReductionOn", 1), ("PercentageReduction", tolerance),
-                              ("CreateRangingSpreadsheetsOn", 1)))
+                              ("CreateRangingSpreadsheetsOn", spreadsheets)))
     r = subprocess.run([quor, "run", model], capture_output=True, text=True)
     if not check(r.returncode == 0, "tol %g: quor run ended with %d: %s" % (tolerance, r.returncode, r.stderr[-2000:])):
         return None
@@ -169,10 +169,23 @@ def read_workbook_back(model, tolerance, base, final):
           "tol %g: the workbook's objectives %s, the tables' %s and %s" % (tolerance, objectives, base, final))
 
 
+def without_spreadsheets(quor, work):
+    """With "Create Spreadsheet Reports" off the reduction writes its listing
+    and no workbook, neither its own nor the analysis report."""
+    model = run_case(quor, work, 1.0, spreadsheets=0)
+    if model is None:
+        return
+    check(os.path.exists(os.path.join(model, "FeedstockBasketReduction001.lst")), "no sheets: no listing")
+    written = sorted(f for f in os.listdir(model) if f.startswith("FeedstockBasketReduction")
+                     and f.lower().endswith((".xls", ".xlsx")))
+    check(not written, "no sheets: workbooks were written: %s" % written)
+
+
 def main():
     quor, work = sys.argv[1], sys.argv[2]
     with_twins = "--twins" in sys.argv[3:]
     os.makedirs(work, exist_ok=True)
+    without_spreadsheets(quor, work)
     for tolerance in (1.0, 5.0):
         model = run_case(quor, work, tolerance)
         if model is None:

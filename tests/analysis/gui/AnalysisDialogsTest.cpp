@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -144,7 +143,13 @@ TEST_F(AnalysisDialogs, BasketCaseChangeReloadsTheCandidatesAndKeepsTheShownBoun
     ASSERT_EQ(selected->item(0, 4)->text(), QStringLiteral("90.00"));
     // The headless presenter answers No: the selected feedstock keeps the
     // bound shown, the map the case's.
-    dialog.findChild<QSpinBox*>("id1148")->setValue(5);
+    // The case is chosen from the model's cases, the base model first.
+    auto* cases = dialog.findChild<QComboBox*>("id1148");
+    ASSERT_NE(cases, nullptr);
+    EXPECT_EQ(cases->itemText(0), QStringLiteral("000  Base Model (No Case)"));
+    ASSERT_GT(cases->findData(5), 0);
+    EXPECT_TRUE(cases->itemText(cases->findData(5)).startsWith(QStringLiteral("005  ")));
+    cases->setCurrentIndex(cases->findData(5));
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("Case 5"), -1);
     EXPECT_EQ(selected->item(0, 4)->text(), QStringLiteral("90.00"));

@@ -169,7 +169,7 @@ TEST_F(QuorConsoleOutputTest, WrongInputIsSaidOnce)
     }
     const Outcome o = Run("run --cases 1,99 '" + model.string() + "'");
     EXPECT_EQ(o.status, 1) << o.output;
-    EXPECT_EQ(Count(o.output, "Case 99 is not among the model's cases"), 1u) << o.output;
+    EXPECT_EQ(Count(o.output, "Case 99 is not among the model's cases (1, 2, 3, 4, 5, 6)"), 1u) << o.output;
 }
 
 // A model file keeps the form it was read in: a plain file saved stays

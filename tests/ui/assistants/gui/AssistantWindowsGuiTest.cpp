@@ -570,9 +570,9 @@ TEST_F(AssistantWindowTest, TableSubmodsAddsANewSheetAndRegistersItsSource)
         << error.GetString();
     const std::filesystem::path plain = m_home.path() / "model-text.xml";
     std::ofstream(plain, std::ios::binary) << text;
-    // (The model file keeps its sources in lower case.)
+    // The source as the assistant spelled it, as the planner's own sources stay.
     EXPECT_EQ(Output("xmllint --xpath \"//Table[Name='SNEW']/File/text()\" '" + plain.string() + "' 2>&1"),
-              "submodels.xlsx[snew]\n");
+              "Submodels.xlsx[SNEW]\n");
     m_frame.reset();
     ShutDownWindow();
     EXPECT_EQ(

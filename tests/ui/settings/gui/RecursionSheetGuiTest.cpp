@@ -102,7 +102,11 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
     SetText("P4", "10");
     SetText("P2", "0.3");
     ASSERT_TRUE(theApp.m_model->Save(theApp.m_strVersion, "", FALSE));
-    const std::map<CString, CString> before = SettingTexts(S());
+    // What the model file keeps: a value the program filled in at open (this
+    // machine's processor counts) is saved as the file had it.
+    std::map<CString, CString> before = SettingTexts(S());
+    for (const SFilledSetting& filled : theApp.m_model->m_filledSettings)
+        before[filled.name] = filled.stored;
 
     QString modeShown, offered;
     bool stayedOpen = true;
@@ -168,7 +172,9 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
     ASSERT_TRUE(reread.LoadFromDirectory("Refinery", Folder().string().c_str()));
     const std::map<CString, CString> expected = {
         {"XDR_PeriodSpanningBlendRecipePenalty", "150"}, {"P2", "0.5"}, {"LSINTOL", "5"}, {"P4", "1"}};
-    const std::map<CString, CString> after = SettingTexts(reread.m_settings);
+    std::map<CString, CString> after = SettingTexts(reread.m_settings);
+    for (const SFilledSetting& filled : reread.m_filledSettings)
+        after[filled.name] = filled.stored;
     ASSERT_EQ(after.size(), 757u);
     for (const auto& [name, text] : after)
     {
