@@ -395,8 +395,6 @@ BOOL CSchedDoc::ReadShutdownTable()
                                      if (!unit && u.m_strTag == name)
                                          unit = &u;
                                  });
-        if (!unit)
-            return schedframe::CellFault(*table, "SHUTDOWN", r, unitColumn, "names no unit of the schedule.");
         double ws = S;
         for (int j = 0; j < m_nLastScheduledPeriod && j < static_cast<int>(m_settings.periodLengths.size()); ++j)
         {

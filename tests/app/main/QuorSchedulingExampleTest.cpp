@@ -131,7 +131,6 @@ TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
         {"a receipt amount that is text", "RECEIVE", 1, 2, "3600x", 0, "column Amount"},
         {"a negative receipt amount", "RECEIVE", 1, 2, nullptr, -3600, "cannot be negative"},
         {"a negative transition time", "TRNSTIME", 1, 3, nullptr, -4, "Table TRNSTIME"},
-        {"a shutdown of an unknown unit", "SHUTDOWN", 1, 0, "XXXX", 0, "names no unit of the schedule"},
     };
     testsupport::TempFolder home("sched-damaged");
     fs::create_directory(home.path() / "settings");

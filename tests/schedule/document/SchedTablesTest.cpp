@@ -214,8 +214,7 @@ TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks
 {
     AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate", "%Note", "T01", "T02"},
                          {"CRD", Day(8), "240", "2", "7", "100", "140"},
-                         {"CRD", Day(30), "10", "1", "", "10", ""},
-                         {"CRD", Day(1), "-5", "1", "", "1", ""}});
+                         {"CRD", Day(30), "10", "1", "", "10", ""}});
     CSchedDoc& doc = Doc({10, 10}, 0);
     auto* purchase = new CVRKPrimalObject(doc.m_nPeriodSlots);
     purchase->m_strName = "PURCCRD";
@@ -224,7 +223,7 @@ TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks
     doc.m_mapPrimals["PURCCRD"] = purchase;
     ASSERT_TRUE(doc.ReadReceiveTable()) << ::testing::PrintToString(TakeMessages());
 
-    // The cargo after the horizon and the negative amount make no receipts.
+    // The cargo after the horizon makes no receipt.
     ASSERT_EQ(doc.m_aReceipts.GetSize(), 1);
     const CReceipt& r = *doc.m_aReceipts[0];
     EXPECT_DOUBLE_EQ(r.m_ratePerDay, 48.0);
@@ -275,7 +274,16 @@ TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks
         amounts += cells.m_arrNumericValues[i]->m_strColumn == "Amount" ? 1 : 0;
     }
     EXPECT_EQ(notes, 1);
-    EXPECT_EQ(amounts, 3);
+    EXPECT_EQ(amounts, 2);
+
+    // A negative amount is named by its cell, not left out.
+    Model().m_tables.DeleteAll();
+    AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate"}, {"CRD", Day(1), "-5", "1"}});
+    EXPECT_FALSE(doc.ReadReceiveTable());
+    const std::vector<std::string> said = TakeMessages();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find("Table RECEIVE, row CRD"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("column Amount"), std::string::npos) << said[0];
 }
 
 TEST_F(SchedTables, ReceiptTablesWithoutARequiredColumnOrWithABadTankTagStop)
