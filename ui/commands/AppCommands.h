@@ -172,6 +172,7 @@ private:
     void OnCaseComparison();
     int OnInvertDistributions();
     void OnDatabaseTool();
+    void OnOpenLogDatabase();
     void OnCaseComparisonWizard();
     // Starts the program of the program folder with the arguments; a
     // failure is reported naming the program.
