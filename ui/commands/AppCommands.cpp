@@ -75,7 +75,6 @@ const char kAssays[] = "assay management";
 const char kScenario[] = "the scenario evaluation tool";
 const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
-const char kMail[] = "sending documents by mail";
 
 constexpr UINT kInvertDistributionsFailed = 43;
 // The main window's caption, handed to the matrix comparison program.
@@ -336,7 +335,9 @@ CAppCommands::CAppCommands()
         { ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels); },
         [](UINT id) { OnOpenLocalModelFile(id); });
     AddNotBuilt(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", kPrinting);
-    AddNotBuilt(ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send", kMail);
+    Add(
+        ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.childWindows); }, [this](UINT) { OnSendMail(); });
     Add(
         ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -924,6 +925,22 @@ void CAppCommands::OnOpenLogDatabase()
         Report("The run-log database " + path +
                    " opens in the database browser of the package sqlitebrowser, which is not installed (install it "
                    "with: apt install sqlitebrowser).",
+               true);
+}
+
+void CAppCommands::OnSendMail()
+{
+    // The active window's file goes to the desktop's mail program as an
+    // attachment of a new message.
+    const CString path = m_hooks.activeDocumentPath ? m_hooks.activeDocumentPath() : CString();
+    if (path.IsEmpty() || !FileExists(path, TRUE))
+        return Report("Send: the active window has no file to send (save it first).", true);
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram("xdg-email", {"--attach", path}, GetPathDirectory(path), error))
+        Report("Send: " + path +
+                   " goes to the desktop's mail program through xdg-email of the package xdg-utils, which could not "
+                   "be started" +
+                   (error.IsEmpty() ? CString(".") : ": " + error + "."),
                true);
 }
 

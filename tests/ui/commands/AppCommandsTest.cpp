@@ -292,6 +292,32 @@ TEST_F(AppCommandsHandlers, TheRunLogDatabaseOpensInTheDatabaseBrowser)
         << m_presenter.GetMessages()[1].text.str();
 }
 
+// Send hands the active window's file to the desktop's mail program as an
+// attachment; without a file, or without xdg-email, it says so.
+TEST_F(AppCommandsHandlers, SendAttachesTheActiveWindowsFileToANewMessage)
+{
+    testsupport::TempFolder folder("send");
+    CString active;
+    AppCommands().Hooks().addWindowState = [](AppCommandState& s) { s.childWindows = true; };
+    AppCommands().Hooks().activeDocumentPath = [&active]() { return active; };
+    EXPECT_EQ(m_router.Execute(ID_FILE_SEND_MAIL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("no file to send"), -1);
+
+    std::ofstream(folder.path() / "Summary.lst") << "listing\n";
+    active = CString((folder.path() / "Summary.lst").string().c_str());
+    m_workingProgram = "xdg-email";
+    EXPECT_EQ(m_router.Execute(ID_FILE_SEND_MAIL), RouteResult::Executed);
+    ASSERT_EQ(m_started, std::vector<CString>{"xdg-email"});
+    EXPECT_EQ(m_args, (std::vector<CString>{"--attach", active}));
+    EXPECT_EQ(m_presenter.GetMessages().size(), 1u);
+
+    m_workingProgram = "x-terminal-emulator";
+    EXPECT_EQ(m_router.Execute(ID_FILE_SEND_MAIL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
+    EXPECT_NE(m_presenter.GetMessages()[1].text.Find("xdg-utils"), -1) << m_presenter.GetMessages()[1].text.str();
+}
+
 // The periodic charts are the outside charting component's: a periodic
 // model's command names it as not available on this platform.
 TEST_F(AppCommandsHandlers, PeriodicChartsNameTheChartingComponent)
