@@ -101,9 +101,10 @@ public:
     // The matrix tables of a nonlinear case: the NEXF matrix of the run folder
     // ("nexf.mps", the case's "nexf<NNN>.Mps" under the equation-oriented
     // generator when it was kept) evaluated at the nonlinear solution that
-    // GetLinearizationSolutionNumber names. False when a file cannot be read
+    // GetLinearizationSolutionNumber names, with the older family (MPSROWS to
+    // MPSBOUND) first when bOlderTables. False when a file cannot be read
     // (said as a warning) or a table is refused.
-    bool WriteNonlinearMatrixTables(int nNonlinearCase);
+    bool WriteNonlinearMatrixTables(int nNonlinearCase, bool bOlderTables);
 
     // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
 

@@ -7,6 +7,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
+#include "results/OlderMatrixTables.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsSchema.h"
 #include "util/FileUtils.h"
@@ -74,7 +75,7 @@ int CQuorDbExport::GetLinearizationSolutionNumber()
     return static_cast<int>(Settings().m_QLAV_BasisIn.GetValue());
 }
 
-bool CQuorDbExport::WriteNonlinearMatrixTables(int nNonlinearCase)
+bool CQuorDbExport::WriteNonlinearMatrixTables(int nNonlinearCase, bool bOlderTables)
 {
     if (nNonlinearCase < 0)
         return true;
@@ -97,8 +98,10 @@ bool CQuorDbExport::WriteNonlinearMatrixTables(int nNonlinearCase)
     MakeRunFilePath(path, nexfName, nullptr);
     MakeRunFilePath(solutionPath, solutionName, nullptr);
     CMpsFile matrix;
-    if (!RunFolder().ReadNexfMatrix(path, matrix, FileExists(solutionPath) ? solutionPath : CString()) ||
-        !WriteMatrixTables(matrix))
+    if (!RunFolder().ReadNexfMatrix(path, matrix, FileExists(solutionPath) ? solutionPath : CString()))
+        return false;
+    const bool older = !bOlderTables || WriteOlderMatrixTables(*this, matrix);
+    if (!WriteMatrixTables(matrix) || !older)
         return false;
     LogExport("Finished creating mpsbcd database for QVT or VENK\n");
     return true;

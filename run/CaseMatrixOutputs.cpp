@@ -54,7 +54,10 @@ int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTable
         else
         {
             const TemporaryCaseList withCases(*e, cases);
-            if (!e->WriteNonlinearMatrixTables(std::max(caseNumber, 0)))
+            // The older family as the linear road writes it (not under the
+            // equation-oriented generator).
+            const bool older = s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 && s.m_UseVenkMGOn.GetValue() == 0;
+            if (!e->WriteNonlinearMatrixTables(std::max(caseNumber, 0), older))
                 WriteRunMessage("The matrix tables of the nonlinear case were not written to the results database",
                                 RUNMSG_WARNING);
         }

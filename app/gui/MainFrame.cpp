@@ -193,6 +193,7 @@ CMainFrame::~CMainFrame()
         SetDocumentArea(nullptr);
     AppCommandHooks& hooks = AppCommands().Hooks();
     hooks.addWindowState = nullptr;
+    hooks.activeDocumentPath = nullptr;
     hooks.modelChanged = nullptr;
     hooks.runSwitchesChanged = nullptr;
     hooks.showChartPane = nullptr;
@@ -411,6 +412,11 @@ void CMainFrame::InstallServices()
 
     AppCommandHooks& hooks = AppCommands().Hooks();
     hooks.addWindowState = [this](AppCommandState& state) { state.childWindows = !m_mdi->subWindowList().isEmpty(); };
+    hooks.activeDocumentPath = [this]() -> CString
+    {
+        const CChildFrame* frame = ActiveChildFrame();
+        return frame && frame->Document() ? frame->Document()->GetPathName() : CString();
+    };
     hooks.modelChanged = [this]() { ModelChanged(); };
     hooks.runSwitchesChanged = [this]() { m_panes->UpdatePanes(); };
     hooks.showChartPane = [this](UINT id, bool show)
