@@ -131,7 +131,9 @@ private:
     // for the listing to be kept. A change is stamped with the system's
     // coarse clock, at most one of its ticks behind the time: a change made
     // after the listing is read is then stamped later than a change two
-    // ticks before the reading.
+    // ticks before the reading. (A network folder is stamped by its
+    // server's clock; one running behind ours by more than that could let a
+    // listing be kept that a change within the server's tick leaves out.)
     static long long SettledNanoseconds()
     {
         static const long long settled = []

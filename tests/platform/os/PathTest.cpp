@@ -154,8 +154,11 @@ TEST(Path, CaseBlindLookUpSeesEveryChangeOfTheFolder)
     EXPECT_TRUE(FindFileInFolder(folder, "work.dat", actual));
     EXPECT_EQ(actual, "WORK.DAT");
 
-    // A folder changed just now: a second change stamped with the same time is seen too.
-    const struct timespec recent = modified();
+    // A folder changed just now (stamped a little ahead, so that however
+    // long the look-up takes the change is recent): a second change stamped
+    // with the same time is seen too.
+    const struct timespec recent = {modified().tv_sec + 2, 0};
+    setModified(recent);
     EXPECT_FALSE(FindFileInFolder(folder, "next.dat", actual));
     Touch(dir.File("NEXT.DAT"));
     setModified(recent);
