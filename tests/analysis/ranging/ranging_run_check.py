@@ -3,7 +3,8 @@
 tests/data/analysis/basket/README.md (linear, solved through the SLP
 solver), run headless by the Perform command with the stored settings
 (SelectedFeedstocks LCR, HCR and MCR, the margin held within 5 %).
-FeedstockRanging.lst and RangingReport.xlsx are written; Results.Mdb (read with sqlite3) holds
+FeedstockRanging.lst and RangingReport.xlsx are written, the report's rows
+those of the analysis tables; Results.Mdb (read with sqlite3) holds
 PrRangeAnalysis with range type 1, the base and a MAX and MIN solve of each
 crude in PrAnalysis, one PrFeedstockRange row per solve and crude, each
 solve's margin at or above the floor, and the flexibility and utility
@@ -76,8 +77,11 @@ def main():
     if not check(r.returncode == 0, "ranging ended with %d: %s" % (r.returncode, r.stderr[-3000:])):
         return report()
     check(os.path.exists(os.path.join(model, "FeedstockRanging.lst")), "no FeedstockRanging.lst")
-    check(os.path.exists(os.path.join(model, "RangingReport.xlsx")), "no RangingReport.xlsx")
     db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    # The report of the run: the rows of its solves as the tables hold them.
+    if check(os.path.exists(os.path.join(model, "RangingReport.xlsx")), "no RangingReport.xlsx"):
+        for text in fx.report_mismatches(os.path.join(model, "RangingReport.xlsx"), db):
+            check(False, text)
     q = lambda sql: db.execute(sql).fetchall()  # noqa: E731
     check(q("SELECT RangeTypeID FROM PrRangeAnalysis") == [(1,)], "PrRangeAnalysis %s" % q("SELECT * FROM PrRangeAnalysis"))
     rows = {(c, v): (x, o) for c, v, x, o in q("SELECT RangeCase, VariableName, VariableValue, OBJFN FROM PrFeedstockRange")}
