@@ -18,6 +18,7 @@
 #include "tables/AnyDataTable.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
+#include "ui/commands/AppCommands.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -313,6 +314,28 @@ TEST_F(AutomationModelTest, RunModelExWritesTheMessageFileAndRefusesAMissingStop
     // The run context is gone afterwards.
     EXPECT_TRUE(theApp.m_strMessageFeedFile.IsEmpty());
     EXPECT_TRUE(theApp.m_strUserNameOverride.IsEmpty());
+}
+
+TEST_F(AutomationModelTest, ASecondRunWhileOneRunsIsRefused)
+{
+    // A client's call that arrives while a run it started is under way (the
+    // run lets the window process its messages) starts nothing.
+    const AppCommandHooks saved = AppCommands().Hooks();
+    std::vector<BOOL> nested;
+    AppCommands().Hooks().runStarting = [&]
+    {
+        if (nested.empty())
+        {
+            nested.push_back(m_doc.RunModel(FALSE));
+            nested.push_back(m_doc.RunParametricAnalysis(0, 0, FALSE, FALSE));
+        }
+    };
+    const BOOL first = m_doc.RunModel(FALSE);
+    AppCommands().SetHooks(saved);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(nested, (std::vector<BOOL>{FALSE, FALSE}));
+    // Once it has ended another run starts.
+    EXPECT_TRUE(m_doc.RunModel(FALSE));
 }
 } // namespace
 
