@@ -81,6 +81,8 @@ public:
     {
         if (size == 0)
             return;
+        // A fresh run log for each input: the headless one keeps every line.
+        Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
         const char* version = kQorbFuzzVersions[data[0] % std::size(kQorbFuzzVersions)];
         std::vector<BYTE> bytes(data + 1, data + size);
         CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
