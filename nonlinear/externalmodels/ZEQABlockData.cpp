@@ -72,7 +72,7 @@ void CZEQABlock::SerializeData(const CString& modelDirectory, BOOL bSilent, CArc
         for (auto& port : m_ports)
             port->SerializeData(ar, nMajor, nMinor, substitution);
         for (CUserDefinedEquationVariable* v : m_internalVariables)
-            v->ArchiveData(ar, nMajor, nMinor, substitution);
+            ReadVariableOver(*v, ar, nMajor, nMinor, substitution);
         int count = 0;
         if (layout.D())
         {

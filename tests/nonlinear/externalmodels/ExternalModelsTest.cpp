@@ -260,6 +260,22 @@ TEST_F(ExternalModelsTest, AddedBlockMirrorsTheEngine)
             [&]
             { EXPECT_EQ(instance.AddBlock(kind6, "M", "yield.blk", BlockFile("yield.blk"), 6), ZEQA_NO_SUCH_BLOCK); })
             .empty());
+    // A name the engine would read as another (a blank, a quote, a dot, an
+    // existing block's) adds nothing and sends the engine nothing.
+    const std::pair<const char*, int> names[] = {{"Y1", ZEQA_ENGINE_REFUSED}, {"y1", ZEQA_ENGINE_REFUSED},
+                                                 {"Y1 ", ZEQA_NO_SUCH_BLOCK}, {"Y1 from \"x\"", ZEQA_NO_SUCH_BLOCK},
+                                                 {"A.B", ZEQA_NO_SUCH_BLOCK}, {"", ZEQA_NO_SUCH_BLOCK}};
+    for (const auto& [name, code] : names)
+    {
+        SCOPED_TRACE(name);
+        CString taken = name;
+        const int expected = code;
+        EXPECT_TRUE(
+            Commands(
+                [&]
+                { EXPECT_EQ(instance.AddBlock(taken, "M", "yield.blk", BlockFile("yield.blk"), ZEQA_RTM), expected); })
+                .empty());
+    }
     CString damaged = "D1";
     std::string engineSays;
     const fs::path log = m_model / "damaged.log";

@@ -10,6 +10,7 @@
 #include "appcore/Services.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"
+#include "nonlinear/externalmodels/ZeqaPort.h"
 #include "platform/afx/Archive.h"
 #include "platform/afx/Exception.h"
 #include "platform/afx/MemFile.h"
@@ -18,6 +19,7 @@
 #include "util/MessageBoxes.h"
 #include "util/RegistryHelpers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,6 +81,8 @@ public:
     {
         if (size == 0)
             return;
+        // A fresh run log for each input: the headless one keeps every line.
+        Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
         const char* version = kQorbFuzzVersions[data[0] % std::size(kQorbFuzzVersions)];
         std::vector<BYTE> bytes(data + 1, data + size);
         CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
@@ -99,8 +103,20 @@ public:
                 added.emplace_back(b->m_strName, b->m_strModelName);
         for (const auto& [name, model] : added)
             instance->RemoveBlock(name, model);
-        if (instance->FindBlock("Y1", "M") == nullptr)
+        const CZEQABlock* kept = instance->FindBlock("Y1", "M");
+        if (kept == nullptr)
             std::abort(); // a damaged file took the block it was read over
+        // Every variable the block's lists hold is one the instance has.
+        auto owned = [instance](const CUserDefinedEquationVariable* v)
+        {
+            return std::any_of(instance->m_variables.begin(), instance->m_variables.end(),
+                               [v](const auto& own) { return own.get() == v; });
+        };
+        for (const auto& port : kept->m_ports)
+            if (!std::all_of(port->m_variables.begin(), port->m_variables.end(), owned))
+                std::abort();
+        if (!std::all_of(kept->m_internalVariables.begin(), kept->m_internalVariables.end(), owned))
+            std::abort();
     }
 
 private:
