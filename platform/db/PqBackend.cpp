@@ -203,9 +203,9 @@ public:
     {
         if (m_bInTransaction)
             Run("SAVEPOINT quor_statement");
-        PGresult* r = nParams == 0 ? m_pq.PQexec(m_conn, sql.c_str())
-                                   : m_pq.PQexecParams(m_conn, sql.c_str(), nParams, nullptr, values, nullptr,
-                                                       nullptr, 0);
+        PGresult* r = nParams == 0
+                          ? m_pq.PQexec(m_conn, sql.c_str())
+                          : m_pq.PQexecParams(m_conn, sql.c_str(), nParams, nullptr, values, nullptr, nullptr, 0);
         const ExecStatusType status = m_pq.PQresultStatus(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         {
@@ -314,9 +314,9 @@ public:
         const CPqLibrary& pq = m_conn.Pq();
         values.resize(m_columns.size());
         for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
-            values[c] = pq.PQgetisnull(m_result, m_nNext, c) ? CDbValue::Null()
-                                                               : ResultValue(pq.PQgetvalue(m_result, m_nNext, c),
-                                                                             m_types[c]);
+            values[c] = pq.PQgetisnull(m_result, m_nNext, c)
+                            ? CDbValue::Null()
+                            : ResultValue(pq.PQgetvalue(m_result, m_nNext, c), m_types[c]);
         ++m_nNext;
         return true;
     }
@@ -558,7 +558,8 @@ std::unique_ptr<CDbBackend> OpenPostgresBackend(const CString& strConnect, const
         ThrowDbException(CDbException::errorGeneric, description + ": " + reason);
     }
     // The server's notices (a table created anew, ...) are not the program's messages.
-    pq->PQsetNoticeProcessor(raw, [](void*, const char*) {}, nullptr);
+    pq->PQsetNoticeProcessor(
+        raw, [](void*, const char*) {}, nullptr);
     auto conn = std::make_unique<CPqConnection>(*pq, raw, description);
     // The settings the connection string gives the driver to run at connect.
     CString settings = FindConnectValue(parts, "ConnSettings");
