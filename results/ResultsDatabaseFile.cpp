@@ -172,6 +172,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         m_bBatched = IsSqlite();
         m_bLargeBatches = false;
         m_bClientSideValues = false;
+        m_bCopyRows = false;
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();
         m_conn.Execute("PRAGMA busy_timeout = 1000");
@@ -235,8 +236,14 @@ BOOL CResultsDatabaseFile::OpenOdbc(const CString& strConnect, CString& strError
 {
     try
     {
+        // A PostgreSQL server named by its host is reached through its own
+        // client library: the case's transaction then carries its rows by
+        // COPY. Any other source (or no client library) goes through ODBC.
+        CString why;
+        m_bCopyRows = m_conn.OpenPostgres(strConnect, why);
         bool clientSide = false;
-        m_conn.OpenOdbc(WithClientSideValues(strConnect, clientSide));
+        if (!m_bCopyRows)
+            m_conn.OpenOdbc(WithClientSideValues(strConnect, clientSide));
         m_bClientSideValues = clientSide;
         m_strName = m_conn.GetName();
         // A PostgreSQL server takes rows in statements of many rows: one
@@ -491,9 +498,10 @@ namespace
 // then refuses it. With the values put in the statement's text by the
 // driver (bClientSide) there are no typed markers: up to 9999 values go in
 // one statement.
-int BatchRowsFor(std::size_t nColumns, bool bLarge, bool bClientSide)
+int BatchRowsFor(std::size_t nColumns, bool bLarge, bool bClientSide, bool bCopy)
 {
-    const std::size_t markers = bLarge ? (bClientSide ? 9999 : 999) : 4000;
+    // Rows by COPY: one round trip for every 10,000 rows (of few columns).
+    const std::size_t markers = bCopy ? 100000 : bLarge ? (bClientSide ? 9999 : 999) : 4000;
     const std::size_t byMarkers = markers / std::max<std::size_t>(nColumns, 1);
     return static_cast<int>(std::clamp<std::size_t>(byMarkers, 1, bLarge ? 10000 : 16));
 }
@@ -507,7 +515,7 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         return;
     }
     if (table.m_nBatchRows == 0)
-        table.m_nBatchRows = BatchRowsFor(table.m_columns.size(), m_bLargeBatches, m_bClientSideValues);
+        table.m_nBatchRows = BatchRowsFor(table.m_columns.size(), m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
     if (table.m_pending.empty())
         table.m_pending.reserve(table.m_row.size() * static_cast<std::size_t>(table.m_nBatchRows));
     for (CDbValue& v : table.m_row)
@@ -523,7 +531,15 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
     try
     {
         const std::size_t width = table.m_pending.size() / static_cast<std::size_t>(table.m_nPending);
-        if (table.m_nPending == table.m_nBatchRows && table.m_nBatchRows > 1)
+        if (m_bCopyRows)
+        {
+            std::vector<CString> names;
+            names.reserve(table.m_columns.size());
+            for (const auto& column : table.m_columns)
+                names.push_back(column.name);
+            m_conn.GetBackend().CopyRows(table.m_strName, names, table.m_pending);
+        }
+        else if (table.m_nPending == table.m_nBatchRows && table.m_nBatchRows > 1)
         {
             if (!table.m_batchInsert)
                 table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));

@@ -184,6 +184,8 @@ private:
     int m_nCommits = 0;             // commits since the file was opened
     // A PostgreSQL driver that puts the values into the statement's text.
     bool m_bClientSideValues = false;
+    // Rows go by COPY on the server's own client connection.
+    bool m_bCopyRows = false;
     // Rows are held back and inserted many to a statement (SQLite files and
     // PostgreSQL servers); large batches for a server.
     bool m_bBatched = false;

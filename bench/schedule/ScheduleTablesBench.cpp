@@ -16,12 +16,10 @@
 //
 // Goals: WriteSxTables at most 2x SqliteImport, WriteSxTablesToServer at
 // most 2x PsqlCopy. Measured (load average 61 on 15 cores): 252 ms against
-// 198 ms, 1.27x. On the server (load average 15, three interleaved runs):
-// 908 ms against 148 ms, 6.5x (6.5x to 6.9x); before the driver put the
-// values in the statement's text itself, with 999 markers a statement,
-// 1343 ms, 9.1x (8.1x to 10.5x); row by row it was 40x. The goal is
-// missed: the rest is the driver's and the server's work per value; COPY
-// on the case's own connection would be needed to reach it.
+// 198 ms, 1.27x. On the server (load average 13-15, three interleaved
+// runs): 146-165 ms against 90-98 ms, 1.6x-1.7x, with the rows sent by COPY
+// on the client library's connection; the ODBC driver's INSERT batches took
+// 550-569 ms against 83 ms, 6.6x-6.8x (bench/README.md).
 // Run by hand: BUILD/bench/schedule/bench_schedule_tables.
 
 #include <benchmark/benchmark.h>

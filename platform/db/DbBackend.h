@@ -51,6 +51,13 @@ public:
     // Columns that identify one row for updates: SQLite's rowid ("rowid"), or
     // the primary key columns; empty when there is none.
     virtual std::vector<CString> GetRowIdentity(const CString& strTable) = 0;
+
+    // True when CopyRows sends rows in bulk (a server's COPY).
+    virtual bool CanCopyRows() const { return false; }
+    // Stores rows into the named columns of the table: `values` holds the
+    // rows one after another, columns.size() values each.
+    virtual void CopyRows(const CString& strTable, const std::vector<CString>& columns,
+                          const std::vector<CDbValue>& values);
 };
 
 // Factories (defined by the back ends).
@@ -61,3 +68,10 @@ std::unique_ptr<CDbBackend> OpenSqliteMemoryBackend();
 std::unique_ptr<CDbBackend> OpenOdbcBackend(const CString& strConnect, bool bReadOnly, const CString& strDescription,
                                             long nLoginTimeout);
 std::unique_ptr<CDbBackend> OpenAccessInputBackend(const CString& strPath);
+// A PostgreSQL server reached through libpq, from the items of an ODBC
+// connection string that names a PostgreSQL driver and the server itself
+// (not a data source name). Null when the string is not of that kind or the
+// client library cannot be loaded (strWhy then says why); a server that
+// refuses the connection throws.
+std::unique_ptr<CDbBackend> OpenPostgresBackend(const CString& strConnect, const CString& strDescription,
+                                                CString& strWhy);

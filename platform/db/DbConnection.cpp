@@ -177,6 +177,13 @@ void CDbConnection::OpenOdbc(const CString& strConnect, bool bReadOnly, const CS
     m_backend = OpenOdbcBackend(connect, bReadOnly, description, nLoginTimeout);
 }
 
+bool CDbConnection::OpenPostgres(const CString& strConnect, CString& strWhy)
+{
+    Close();
+    m_backend = OpenPostgresBackend(strConnect, MaskConnectString(strConnect), strWhy);
+    return m_backend != nullptr;
+}
+
 void CDbConnection::OpenDsn(const CString& strDsn, const CString& strUser, const CString& strPassword, bool bReadOnly)
 {
     CDbConnectParts parts{{"DSN", strDsn}};

@@ -49,6 +49,11 @@ public:
     // password never appears there); by default the masked string.
     void OpenOdbc(const CString& strConnect, bool bReadOnly = false, const CString& strDescription = CString(),
                   long nLoginTimeout = 15);
+    // A connection string naming a PostgreSQL driver and its server opened
+    // through the server's own client library (rows can then go in bulk,
+    // CDbBackend::CopyRows); false, with nothing opened, for any other
+    // string or when that library is missing (strWhy then says why).
+    bool OpenPostgres(const CString& strConnect, CString& strWhy);
     // Opens a data source name with user and password, each escaped.
     void OpenDsn(const CString& strDsn, const CString& strUser, const CString& strPassword, bool bReadOnly = false);
     void Close();

@@ -3,7 +3,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbConnectString.h"
 #include "results/export/ReportViewTable.h"
-#include "results/sqlstore/PqLibrary.h"
+#include "platform/db/PqLibrary.h"
 
 #include <charconv>
 #include <chrono>
@@ -483,35 +483,7 @@ bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector
 
 void CPgConnectWrapper::AppendCopyText(std::string& out, const CString& strText)
 {
-    for (unsigned char c : strText.str())
-    {
-        switch (c)
-        {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\0': break; // the server's texts cannot hold NUL
-        default:
-            if (c < 0x80)
-                out += static_cast<char>(c);
-            else
-            {
-                char32_t cp = Cp1252ToCodePoint(c);
-                if (cp < 0x800)
-                {
-                    out += static_cast<char>(0xC0 | (cp >> 6));
-                    out += static_cast<char>(0x80 | (cp & 0x3F));
-                }
-                else
-                {
-                    out += static_cast<char>(0xE0 | (cp >> 12));
-                    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    out += static_cast<char>(0x80 | (cp & 0x3F));
-                }
-            }
-        }
-    }
+    AppendCopyEscaped(out, Cp1252ToUtf8(strText.str()));
 }
 
 void CPgConnectWrapper::AppendCopyDouble(std::string& out, double d)

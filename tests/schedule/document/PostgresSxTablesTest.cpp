@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -82,30 +85,60 @@ TEST(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
         const std::string out = resultstest::RunCommand("sqlite3 -csv '" + file + "' '" + sql + "' 2>&1");
         return std::regex_replace(out, std::regex("\\.0(?=[,\\n])"), "");
     };
-    for (const char* sql :
-         {"SELECT \"RUNID\", \"CASE\", \"Time\", \"Tank\" FROM \"SXTNKINV\" ORDER BY \"Tank\", \"Date\"",
-          "SELECT \"StartTime\", \"Tank\", \"Material\", \"Amount\" FROM \"SXDEBUG\" ORDER BY 2, 3, 1",
-          "SELECT COUNT(*) FROM \"SXUNITOP\"", "SELECT COUNT(*) FROM \"SXSKDYQL\""})
-    {
-        const std::string fromServer = psql(sql);
-        EXPECT_FALSE(fromServer.empty()) << sql;
-        EXPECT_EQ(fromServer, sqlite(sql)) << sql;
-    }
     EXPECT_NE(sqlite("SELECT COUNT(*) FROM SXTNKINV"), "0\n");
-    // The inventories as numbers: the two programs print doubles to different digits.
-    const auto numbers = [](const std::string& text)
+    // Every table whole: each row's every column, the rows in any order (the
+    // two programs sort texts differently), numbers to 12 digits (they print
+    // doubles to different digits).
+    const auto rows = [](const std::string& text)
     {
-        std::vector<double> values;
+        std::vector<std::string> lines;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);)
-            values.push_back(std::stod(line));
-        return values;
+        {
+            std::string row, field;
+            std::istringstream fields(line + ",");
+            while (std::getline(fields, field, ','))
+            {
+                // sqlite3 quotes a field with a space in it.
+                if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+                    field = field.substr(1, field.size() - 2);
+                char* end = nullptr;
+                const double d = std::strtod(field.c_str(), &end);
+                if (!field.empty() && end == field.c_str() + field.size())
+                {
+                    char buf[32];
+                    std::snprintf(buf, sizeof buf, "%.12g", d);
+                    field = buf;
+                }
+                row += field + "|";
+            }
+            lines.push_back(row);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
     };
-    const char* inventories = "SELECT \"Inventory\" FROM \"SXTNKINV\" ORDER BY \"Tank\", \"Date\"";
-    const std::vector<double> stored = numbers(psql(inventories)), local = numbers(sqlite(inventories));
-    ASSERT_EQ(stored.size(), local.size());
-    for (size_t i = 0; i < stored.size(); ++i)
-        EXPECT_NEAR(stored[i], local[i], 1e-9 * (1.0 + std::fabs(local[i]))) << i;
+    size_t stored = 0;
+    for (const char* table : {"SXTNKINV", "SXDEBUG", "SXRQREC", "SXRQRECT", "SXRECPTS", "SXLINKS", "SXSKDYLD",
+                              "SXSKDYQL", "SXSKDOPS", "SXUNITFD", "SXUNITOP", "SXTKXFER"})
+    {
+        SCOPED_TRACE(table);
+        std::istringstream names(psql("SELECT column_name FROM information_schema.columns WHERE table_name = $$" +
+                                      std::string(table) + "$$ ORDER BY ordinal_position"));
+        std::string columns;
+        for (std::string name; std::getline(names, name);)
+            columns += (columns.empty() ? "\"" : ", \"") + name + "\"";
+        if (columns.empty())
+        {
+            // A table the schedule has no rows for is made in neither store.
+            EXPECT_NE(sqlite("SELECT COUNT(*) FROM " + std::string(table)).find("no such table"), std::string::npos);
+            continue;
+        }
+        const std::string sql = "SELECT " + columns + " FROM \"" + std::string(table) + "\"";
+        const std::vector<std::string> fromServer = rows(psql(sql)), local = rows(sqlite(sql));
+        EXPECT_EQ(fromServer, local);
+        stored += local.size();
+    }
+    EXPECT_GT(stored, 10u);
 }
 
 // Rows go to the server many to a statement: a table of more rows than one

@@ -1,11 +1,12 @@
-// The PostgreSQL client library, loaded when the server store first
-// connects: a run that writes a results file does not pay for binding it
+// The PostgreSQL client library, loaded when a server connection is first
+// made (the results store, a results database on a server): a run that writes a results file does not pay for binding it
 // (and the libraries it needs) at every start of the program.
 #pragma once
 
 #include <libpq-fe.h>
 
 #include <string>
+#include <string_view>
 
 // The client library's functions the store calls.
 struct CPqLibrary
@@ -29,8 +30,15 @@ struct CPqLibrary
     decltype(&::PQnfields) PQnfields;
     decltype(&::PQgetvalue) PQgetvalue;
     decltype(&::PQgetisnull) PQgetisnull;
+    decltype(&::PQfname) PQfname;
+    decltype(&::PQftype) PQftype;
+    decltype(&::PQcmdTuples) PQcmdTuples;
 };
 
 // The library, loaded on the first call; null with the reason when it cannot
 // be loaded or lacks a function.
 const CPqLibrary* LoadPqLibrary(std::string& why);
+
+// Appends UTF-8 text to COPY's text form: backslash, tab, newline and
+// carriage return escaped, NUL (which the server's texts cannot hold) left out.
+void AppendCopyEscaped(std::string& out, std::string_view utf8);

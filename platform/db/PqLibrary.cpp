@@ -1,4 +1,4 @@
-#include "results/sqlstore/PqLibrary.h"
+#include "platform/db/PqLibrary.h"
 
 #include <dlfcn.h>
 #include <mutex>
@@ -47,7 +47,8 @@ CLoaded Load()
         Bind(library, "PQputCopyData", f.PQputCopyData, why) && Bind(library, "PQputCopyEnd", f.PQputCopyEnd, why) &&
         Bind(library, "PQgetResult", f.PQgetResult, why) && Bind(library, "PQntuples", f.PQntuples, why) &&
         Bind(library, "PQnfields", f.PQnfields, why) && Bind(library, "PQgetvalue", f.PQgetvalue, why) &&
-        Bind(library, "PQgetisnull", f.PQgetisnull, why);
+        Bind(library, "PQgetisnull", f.PQgetisnull, why) && Bind(library, "PQfname", f.PQfname, why) &&
+        Bind(library, "PQftype", f.PQftype, why) && Bind(library, "PQcmdTuples", f.PQcmdTuples, why);
     // The library stays loaded for the process: connections may outlive any one caller.
     return loaded;
 }
@@ -59,4 +60,18 @@ const CPqLibrary* LoadPqLibrary(std::string& why)
     if (!loaded.ok)
         why = loaded.why;
     return loaded.ok ? &loaded.functions : nullptr;
+}
+
+void AppendCopyEscaped(std::string& out, std::string_view utf8)
+{
+    for (char c : utf8)
+        switch (c)
+        {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\0': break;
+        default: out += c;
+        }
 }
