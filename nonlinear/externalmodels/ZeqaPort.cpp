@@ -65,9 +65,14 @@ void CZeqaPort::SerializeData(CArchive& ar, int nMajor, int nMinor, const CStrin
 void ReadVariableOver(CUserDefinedEquationVariable& variable, CArchive& ar, int nMajor, int nMinor,
                       const CString& substitution)
 {
-    const CString name = variable.m_strName;
+    // Put back also when the file ends or is damaged midway (the archive throws).
+    struct KeepName
+    {
+        CUserDefinedEquationVariable& variable;
+        const CString name;
+        ~KeepName() { variable.m_strName = name; }
+    } keep{variable, variable.m_strName};
     variable.ArchiveData(ar, nMajor, nMinor, substitution);
-    variable.m_strName = name;
 }
 
 void CZeqaPort::ReadXml(const CXmlElement& element)

@@ -14,6 +14,9 @@
 #include "nonlinear/externalmodels/RigorousModel.h"
 #include "nonlinear/externalmodels/ZEQAInstance.h"
 #include "nonlinear/externalmodels/ZeqaLayout.h"
+#include "platform/afx/Archive.h"
+#include "platform/afx/Exception.h"
+#include "platform/afx/MemFile.h"
 #include "platform/os/Environment.h"
 #include "platform/workbook/SheetCells.h"
 #include "platform/workbook/Workbook.h"
@@ -1372,4 +1375,41 @@ TEST_F(ExternalModelsTest, VariablesOutsideOrAtBoundsAreThoseTheExportShows)
             listed.push_back(row.name.str());
         EXPECT_EQ(listed, found[infeasible ? "outside" : "at"]) << (infeasible ? "infeasible" : "at bounds");
     }
+}
+
+TEST_F(ExternalModelsTest, ADamagedDataFileLeavesTheEngineNamesOfTheBlockItIsReadOver)
+{
+    CZEQAInstance& instance = StartWithBlock();
+    // The block's own archive, with the first variable's stored name changed
+    // and the bytes cut short after it.
+    CMemFile stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        Service().ArchiveModelBlocks("M", Folder(), TRUE, ar, "20.1.0");
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(static_cast<std::size_t>(stored.GetLength()));
+    stored.SeekToBegin();
+    stored.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t at = text.find("Y1.FEED.RATE");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 11] = 'X';
+    bytes.resize(at + 20);
+    CMemFile damaged(bytes.data(), static_cast<UINT>(bytes.size()));
+    bool refused = false;
+    try
+    {
+        CArchive ar(&damaged, CArchive::load);
+        Service().ArchiveModelBlocks("M", Folder(), TRUE, ar, "20.1.0");
+    }
+    catch (CException* e)
+    {
+        refused = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(refused);
+    ASSERT_NE(instance.FindBlock("Y1", "M"), nullptr);
+    EXPECT_NE(instance.FindVariable("Y1.FEED.RATE"), nullptr);
+    EXPECT_EQ(instance.FindVariable("Y1.FEED.RATX"), nullptr);
 }
