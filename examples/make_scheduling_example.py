@@ -79,6 +79,18 @@ SUBMODELS = {
         ["UBALPOW", "power", None, None, 0.1, 0.1],
         ["OBJFN", "operating cost", None, None, -0.5, -0.4],
     ],
+    # The periodic model's blend properties with the fuel oil pool's
+    # specific gravity: the schedule reports its blends by weight as well.
+    "BLNPROP": [
+        ["ROWNAMES", "TEXT", "SPG", "RON", "SUL", "VIS"],
+        ["LNA", "light naphtha", 0.66, 70, 0.02, None],
+        ["LNA2", "light naphtha in February", None, 72, None, None],
+        ["RFT", "reformate", 0.78, 98, 0.001, None],
+        ["RES", "residue", 0.95, None, 3.5, 40],
+        ["DSL", "distillate", 0.85, None, 0.3, 5],
+        ["CUT", "cutter stock", 0.88, None, 1, 12],
+        ["FPL", "fuel oil pool", 0.93, None, None, None],
+    ],
     "SRFM": [
         ["ROWNAMES", "TEXT", "CA1", "TA1"],
         ["VBALHNA", "feed", None, 1],

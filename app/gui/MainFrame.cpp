@@ -494,6 +494,16 @@ void CMainFrame::UpdateTabTexts()
 
 void CMainFrame::ModelChanged()
 {
+    // Another model opened (or none): the case progress of the model before
+    // is not shown under the new one's title.
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    const CString model = options.Model.IsEmpty() ? CString() : options.HomeDirectory + "/" + options.Model;
+    if (model.Compare(m_strProgressModel) != 0 && m_caseStatus && m_chart)
+    {
+        m_strProgressModel = model;
+        ResetCaseProgress();
+        HideProgressPanes();
+    }
     ModelChangedTrees();
     ShowScheduleButtons();
     m_panes->ShowIdleText();

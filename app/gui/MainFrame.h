@@ -124,6 +124,8 @@ private:
     QDockWidget* m_solutionStatus = nullptr;
     QDockWidget* m_caseChart = nullptr;
     CCaseStatusPaneWidget* m_caseStatus = nullptr;
+    // The model (home folder and name) whose case progress the panes show.
+    CString m_strProgressModel;
     CCaseBarChartWidget* m_chart = nullptr;
     QTimer m_paneTimer;
     UINT m_menuBarId = 0;

@@ -147,11 +147,23 @@ CHeadlessRunLog* g_consoleLog = nullptr;
 // already shown the same error there.
 void PrintFailure(const std::string& argument, const CString& text)
 {
+    // A failure that quotes an error the log has shown already ("the model
+    // could not be opened: <the reason>") says only what it adds.
+    CString own = text;
     if (g_consoleLog != nullptr)
         for (const RunLogLine& line : g_consoleLog->GetLines())
-            if (line.severity >= RUNMSG_ERROR && !text.IsEmpty() && line.text.Find(text) >= 0)
+        {
+            if (line.severity < RUNMSG_ERROR || line.text.IsEmpty() || text.IsEmpty())
+                continue;
+            if (line.text.Find(text) >= 0)
                 return;
-    const std::string shown = Cp1252PathForDisplay(text.str());
+            if (own.Find(line.text) > 0)
+            {
+                own.Replace(": " + line.text, ".");
+                own.Replace(line.text, "");
+            }
+        }
+    const std::string shown = Cp1252PathForDisplay(own.str());
     // A message that starts with the folder names it already.
     std::string named = argument;
     while (named.size() > 1 && named.back() == '/')

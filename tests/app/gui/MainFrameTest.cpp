@@ -430,3 +430,21 @@ TEST_F(RefineryGuiTest, ADroppedListingOpensInItsWindow)
     frame.reset();
     ShutDownWindow();
 }
+
+// The window shows the state of the model it has open: after another model
+// is opened the case progress of the one before is gone.
+TEST_F(RefineryGuiTest, AnotherModelOpenedShowsNoCaseProgressOfTheModelBefore)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", m_home.path() / "Blending"));
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_NE(frame, nullptr);
+    frame->SetCaseStatus(1, 1);
+    frame->SetCaseObjective(1, 816.4);
+    ASSERT_NE(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
+    // The same model again (a title refresh) keeps it.
+    frame->ModelChanged();
+    ASSERT_NE(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
+    ASSERT_TRUE(OpenModelFolder(CString((m_home.path() / "Blending").string().c_str())));
+    frame->ModelChanged();
+    EXPECT_EQ(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
+}

@@ -188,6 +188,15 @@ TEST_F(QuorConsoleOutputTest, AModelFileIsProtectedOnlyWhenAsked)
     EXPECT_NE(o.output.find((m_home.path() / "settings" / "HKEY_LOCAL_MACHINE.settings").string()), std::string::npos)
         << o.output;
     EXPECT_EQ(o.output.find("HKEY_LOCAL_MACHINE\\"), std::string::npos) << o.output;
+    // Under another installation without the key the model is not opened,
+    // and the reason is said once.
+    fs::create_directory(m_home.path() / "other");
+    const Outcome keyless = Quor("run '" + model.string() + "'", m_home.path() / "other");
+    EXPECT_EQ(keyless.status, 1) << keyless.output;
+    EXPECT_EQ(Count(keyless.output, "No text protection key is configured"), 1u) << keyless.output;
+    EXPECT_NE(keyless.output.find("quor: " + model.string() + ": the model Refinery could not be opened."),
+              std::string::npos)
+        << keyless.output;
     // A run of the protected model keeps it protected.
     ASSERT_EQ(Run("run --cases 1 '" + model.string() + "'").status, 0);
     EXPECT_EQ(ReadAll(model / "QuorModel.qorx").rfind("QPT1:", 0), 0u);
