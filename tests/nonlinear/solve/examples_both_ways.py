@@ -112,7 +112,11 @@ MODELS = example_lines() + [
     ("pool-proclim", [os.path.join(MODELS_DIR, "pool-proclim")], "twin", [780.0], []),
     # The oracle's optimum (pooling_oracle.py pool-bonus): the pool's sulphur
     # less the bonus at GS2's limit.
-    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], [])] + [
+    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], []),
+    # The oracle's optimum (pooling_oracle.py pool-unit-on, the best of its
+    # four integer choices at each pool sulphur): the desulphuriser on and
+    # GS1 sold, the pool at GS1's limit.
+    ("pool-unit-on", [os.path.join(MODELS_DIR, "pool-unit-on")], "twin", [246.0], ["ONDES"])] + [
     # A property formula's values in a blend's limit and in a pool: the twin
     # formula.mod (glpsol -m tests/data/engine/formula.mod).
     (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")]
