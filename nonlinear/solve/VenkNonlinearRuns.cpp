@@ -268,6 +268,20 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     for (std::size_t j = 0; j < cols.size(); ++j)
     {
         const CQVTColumn& c = cols[j];
+        // A recursed quality (Q..., whose balance row R... the problem
+        // holds) is stored as the LP road stores it: as the recursion's
+        // error column R..., which the exact end leaves at 0. The quality
+        // itself reaches the results from the recursion file.
+        if (c.m_bQuality && c.m_strName.size() > 1 && c.m_strName[0] == 'Q')
+        {
+            const std::string error = "R" + c.m_strName.substr(1);
+            const int balance = store->FindRow(error);
+            if (balance >= 0 && rows[static_cast<std::size_t>(balance)].m_cType == 'E')
+            {
+                w.WriteSoln(index++, error.c_str(), SOLSTAT_BASIC, 0.0, 0.0, Stored(-1e30), Stored(1e30), 0.0, 0.0);
+                continue;
+            }
+        }
         const int st = blamed(blamedColumns, static_cast<int>(j)) ? SOLSTAT_UNBOUNDED
                                                                   : RowStatus(x[j], c.m_dLower, c.m_dUpper, 'C');
         w.WriteSoln(index++, c.m_strName.c_str(), st, x[j], cost[j], Stored(c.m_dLower), Stored(c.m_dUpper), reduced[j],

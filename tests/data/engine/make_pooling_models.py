@@ -38,6 +38,11 @@
                   it held 0.5 % less; the pool's sulphur starts at 2.
   pool-caps     - pool-submodel with a desulphuriser capacity of 50 that
                   may be exceeded at 2 a unit (CAPS PENALTY).
+  pool-unit-on  - pool-submodel with the desulphuriser on or off (binary
+                  column ONDES, MIP BV): on, it costs 300 and takes up to
+                  150 (row LDESON: SDESPOL - 150 ONDES <= 0); GS1 is sold
+                  at 10 not at all or between 60 and 100 (MIP LBD/UBD of
+                  SELLGS1, semi-continuous).
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
                   lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
@@ -181,6 +186,21 @@ def submodel():
     ]
 
 
+def unit_on():
+    """pool-submodel with the desulphuriser switched on at a fixed cost and a
+    semi-continuous sale of GS1."""
+    tables = {name: [kind, rows] for name, kind, rows in submodel()}
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 10, 100], ["DSL", "", 14, None]]]
+    tables["SDES"] = [7, pool_table(["VBALPOL", "VBALDSL", "LSULDES", "CCAPDES", "LDESON"], [
+        ("POL", {"VBALPOL": 1, "VBALDSL": -1, "LSULDES": 999, "CCAPDES": 1, "LDESON": 1})])]
+    tables["ROWS"] = [5, [["ROWNAMES", "TEXT", "RHS", "ONDES"], ["OBJFN", "the unit's fixed cost", None, -300],
+                          ["LSULDES", "sulphur the unit can take", 180, None],
+                          ["LDESON", "the unit takes feed only when on", None, -150]]]
+    tables["MIP"] = [5, [["ROWNAMES", "TEXT", "BV", "LBD", "UBD"], ["ONDES", "desulphuriser on", 1, None, None],
+                         ["SELLGS1", "GS1 not at all or 60 to 100", None, 60, 100]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def pcalc():
     sdes = pool_table(["VBALPOL", "VBALDSL", "CCAPDES", "OBJFN"], [
         ("POL", {"VBALPOL": 1, "VBALDSL": -1, "CCAPDES": 1, "OBJFN": -1})])
@@ -297,6 +317,7 @@ def vpool_weight_kept_octane():
 
 def proclim():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 10, 100], ["DSL", "", 14, None]]]
     tables["SDES"][1] = pool_table(["VBALPOL", "VBALDSL", "ZSULDES", "CCAPDES"], [
         ("POL", {"VBALPOL": 1, "VBALDSL": -1, "ZSULDES": 999, "CCAPDES": 1})])
     del tables["ROWS"]
@@ -432,6 +453,7 @@ def main():
     write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
+    write_model(os.path.join(MODELS, "pool-unit-on"), unit_on(), SETTINGS)
     weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
     write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)

@@ -15,7 +15,9 @@ classic problem), pool-vpool (the classic problem, pooling at 1 a unit),
 pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit), pool-proclim
 (pool-submodel with its sulphur limit a process limit and GS1 at most 3 %),
 pool-bonus (the classic problem with a bonus of -0.5 on the pool's sulphur in
-GS2); an optional --case NAME
+GS2), pool-unit-on (the submodel problem with the desulphuriser on at 300 or
+off, GS1 sold at 10 not at all or 60 to 100: one LP for each of the four integer
+choices, the best of them counts); an optional --case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
 Model periodic-example is the periodic example's fuel oil pool, one quality
@@ -129,11 +131,11 @@ def chained(q, case):
     return lp_text(obj, cons, bounds)
 
 
-def submodel(q, case, over_cost=None, capacity=150, spec=2.5):
+def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9):
     """Pool of A, B and bought pool stock; the pool feeds blend X and a
     desulphuriser whose feed carries at most 180 units of sulphur.
     over_cost: the desulphuriser may take more than its capacity at that cost
-    a unit."""
+    a unit; price: GS1's."""
     sa = 3.2 if case == "feed-sulphur" else 3.0
     smax_x = 2.2 if case == "spec" else spec
     p = q["POL"]
@@ -145,7 +147,7 @@ def submodel(q, case, over_cost=None, capacity=150, spec=2.5):
         ("dsul", {"pd": p}, "<=", 180),
         ("dcap", {"pd": 1, "over": -1}, "<=", capacity),
     ]
-    obj = {"a": -6, "b": -16, "s": -13, "px": 9, "pd": 14, "over": -(over_cost or 0)}
+    obj = {"a": -6, "b": -16, "s": -13, "px": price, "pd": 14, "over": -(over_cost or 0)}
     bounds = {v: (0, None) for v in ["a", "b", "s", "px", "pd"]}
     bounds["over"] = (0, None if over_cost is not None else 0)
     return lp_text(obj, cons, bounds)
@@ -159,6 +161,21 @@ def proclim(q, case):
 def caps(q, case):
     """The submodel problem with a capacity of 50, broken at 2 a unit."""
     return submodel(q, case, 2.0, 50)
+
+
+def unit_on(q, case):
+    """The submodel problem with the desulphuriser on (300, up to 150) or off
+    and GS1 sold at 10 not at all or between 60 and 100: an LP for each
+    choice."""
+    texts = []
+    for on, sold in itertools.product((0, 1), repeat=2):
+        text = submodel(q, case, capacity=150 * on, price=10)
+        if on:
+            text = text.replace(" obj: ", " obj: -300 dummy_on ").replace(" dummy = 0", " dummy = 0\n dummy_on = 1")
+        low, up = (60, 100) if sold else (0, 0)
+        text = text.replace(" 0 <= px <= +inf\n", " %d <= px <= %d\n" % (low, up))
+        texts.append(text)
+    return texts
 
 
 def pcalc(q, case):
@@ -290,11 +307,17 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
-          "pool-weight-kept-submodel": weight_kept_sale}
+          "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on}
 
 
 def value(model, q, case):
-    return solve(MODELS[model](q, case))
+    """The best objective at the qualities q; a model with integer choices
+    gives an LP for each, and the best of them counts."""
+    texts = MODELS[model](q, case)
+    if isinstance(texts, str):
+        return solve(texts)
+    values = [v for v in map(solve, texts) if v is not None]
+    return max(values) if values else None
 
 
 def main():

@@ -93,7 +93,9 @@ def oracle_check(oracle, model, db, work):
     """The stored end point and duals judged by the IPOPT oracle."""
     point = os.path.join(work, "end-point.txt")
     with open(point, "w") as f:
-        for name, value in db.execute("SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = 1"):
+        # The pool's qualities are stored as the stream's qualities, its
+        # recursion's error columns as columns: PrSolutionValues holds both.
+        for name, value in db.execute("SELECT ColumnName, Activity FROM PrSolutionValues WHERE CaseID = 1"):
             f.write("COLUMN %s %.17g\n" % (name, value))
         for name, value in db.execute("SELECT RowName, MarginalValue FROM PrPrimalRow WHERE CaseID = 1"):
             f.write("ROW %s %.17g\n" % (name, value or 0.0))

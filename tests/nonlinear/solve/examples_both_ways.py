@@ -114,7 +114,11 @@ MODELS = example_lines() + [
     ("pool-proclim", [os.path.join(MODELS_DIR, "pool-proclim")], "twin", [780.0], []),
     # The oracle's optimum (pooling_oracle.py pool-bonus): the pool's sulphur
     # less the bonus at GS2's limit.
-    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], [])] + [
+    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], []),
+    # The oracle's optimum (pooling_oracle.py pool-unit-on, the best of its
+    # four integer choices at each pool sulphur): the desulphuriser on and
+    # GS1 sold, the pool at GS1's limit.
+    ("pool-unit-on", [os.path.join(MODELS_DIR, "pool-unit-on")], "twin", [246.0], ["ONDES"])] + [
     # A property formula's values in a blend's limit and in a pool: the twin
     # formula.mod (glpsol -m tests/data/engine/formula.mod).
     (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")] + [
@@ -160,6 +164,14 @@ def run(quor, work, model):
     db = sqlite3.connect(database)
     cases = dict((c, (o, s)) for c, o, s in db.execute("SELECT CaseID, ObjectiveFunction, SolutionStatus FROM PrCase"))
     return cases, log, db
+
+
+def solution_keys(db):
+    """(case, period, model, key) -> how often PrSolutionValues holds it."""
+    keys = {}
+    for row in db.execute("SELECT CaseID, PeriodID, ModelID, ColumnName FROM PrSolutionValues"):
+        keys[row] = keys.get(row, 0) + 1
+    return keys
 
 
 def twin_objectives(twin):
@@ -282,6 +294,18 @@ def check(quor, work, name, folders, rule, twin, integers):
         if close(lp_sums.get(case, 0.0), lp, 1e-6) and not close(nl_sums.get(case, 0.0), nl, 1e-6):
             failures.append("%s case %d: the nonlinear run's economic summary adds up to %r, its objective %r" %
                             (name, case, nl_sums.get(case), nl))
+    # The recursion's values are stored under the LP road's keys, each once:
+    # its error columns R... and the recursed qualities Q...
+    lp_keys, nl_keys = solution_keys(lp_db), solution_keys(db)
+    for place in sorted(lp_keys):
+        case, period, model, key = place
+        if key[:1] != "R":
+            continue
+        quality = (case, period, model, "Q" + key[1:])
+        if place not in nl_keys or nl_keys.get(quality, 0) != lp_keys.get(quality, 0):
+            failures.append("%s case %d: the nonlinear run stores %s %d times and %s %d times, the LP road %d and %d" %
+                            (name, case, key, nl_keys.get(place, 0), quality[3], nl_keys.get(quality, 0),
+                             lp_keys[place], lp_keys.get(quality, 0)))
     for column in integers:
         for case, value in db.execute("SELECT CaseID, Activity FROM PrPrimalColumn WHERE ColumnName = ?", (column,)):
             if abs(value - round(value)) > 1e-6:
