@@ -257,8 +257,8 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
                 m_tocAt <= m_flushed + m_document.size() && !IsStopRequested() &&
                 MakeTableOfContents(contents, menu, frame) && FlushDocument() &&
                 m_output.InsertAt(
-                    m_tocAt,
-                    Encoded(std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength()))), err);
+                    m_tocAt, Encoded(std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength()))),
+                    err);
             if (!companions && !err.empty())
                 m_bWriteFailed = true;
         }
@@ -472,7 +472,8 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
     CString contents;
     if (!MakeTableOfContents(contents, menuText, frameText))
         return false;
-    document.insert(insertAt, Encoded(std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength()))));
+    document.insert(insertAt,
+                    Encoded(std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength()))));
     return true;
 }
 

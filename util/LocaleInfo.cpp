@@ -84,8 +84,8 @@ BOOL CLocaleInfo::Refresh(const char* localeName)
     const bool positiveFirst = user.Number(P_CS_PRECEDES, 1) != 0;
     const bool positiveSpaced = user.Number(P_SEP_BY_SPACE, 0) != 0;
     m_nPositiveCurrencyFormat = (positiveFirst ? 0 : 1) + (positiveSpaced ? 2 : 0);
-    m_nNegativeCurrencyFormat = NegativeCurrencyFormat(
-        user.Number(N_SIGN_POSN, 1), user.Number(N_CS_PRECEDES, 1) != 0, user.Number(N_SEP_BY_SPACE, 0) != 0);
+    m_nNegativeCurrencyFormat = NegativeCurrencyFormat(user.Number(N_SIGN_POSN, 1), user.Number(N_CS_PRECEDES, 1) != 0,
+                                                       user.Number(N_SEP_BY_SPACE, 0) != 0);
     m_charset = WebCharsetName(nl_langinfo_l(CODESET, user.locale));
     return TRUE;
 }

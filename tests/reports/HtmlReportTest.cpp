@@ -138,7 +138,8 @@ TEST_F(HtmlReport, TextIsWrittenInTheLocalesCharset)
     const std::string html = WriteReport(
         [](TestReport& r)
         {
-            r.Put("<a name=doc_toc></a>\n<p>Caf\xE9 5\xB0" "C \x80</p>\n");
+            r.Put("<a name=doc_toc></a>\n<p>Caf\xE9 5\xB0"
+                  "C \x80</p>\n");
             auto entry = std::make_unique<CTocEntry>();
             entry->m_strAnchor = "p1";
             entry->m_strDisplay = "Tank \xE0 gauge";
@@ -151,7 +152,10 @@ TEST_F(HtmlReport, TextIsWrittenInTheLocalesCharset)
         unsetenv("LC_ALL");
     EXPECT_NE(html.find("charset=UTF-8\">"), std::string::npos);
     EXPECT_EQ(html.find("windows-1252"), std::string::npos);
-    EXPECT_NE(html.find("<p>Caf\xC3\xA9 5\xC2\xB0" "C \xE2\x82\xAC</p>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<p>Caf\xC3\xA9 5\xC2\xB0"
+                        "C \xE2\x82\xAC</p>"),
+              std::string::npos)
+        << html;
     EXPECT_NE(html.find("Tank \xC3\xA0 gauge"), std::string::npos); // the contents
     const std::string menu = ReadAll(folder / "Rep_menu.htm");
     EXPECT_NE(menu.find("charset=UTF-8\">"), std::string::npos);
