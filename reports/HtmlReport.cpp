@@ -15,6 +15,7 @@
 #include "util/ModelFolderFiles.h"
 #include "util/SystemUtils.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace
@@ -104,10 +105,23 @@ CHtmlReport::~CHtmlReport()
         CommitOutput();
 }
 
+std::string CHtmlReport::Encoded(std::string_view text) const
+{
+    std::string out;
+    ConvertWindows1252Text(text, m_charset, out);
+    return out;
+}
+
 void CHtmlReport::Write(std::string_view text)
 {
     if (!m_bOpen || m_bWriteFailed)
         return;
+    std::string encoded;
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    {
+        encoded = Encoded(text);
+        text = encoded;
+    }
     for (size_t start = 0;;)
     {
         const size_t feed = text.find('\n', start);
@@ -179,6 +193,7 @@ bool CHtmlReport::OpenOutput()
 {
     if (!PrepareOutputPath(".htm"))
         return false;
+    m_charset = ReportCharsetForLocale();
     std::string err;
     // A report is output the next run (or `quor report`) writes again: it
     // still replaces the old file whole, but is not synced to the disk, which
@@ -242,7 +257,8 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
                 m_tocAt <= m_flushed + m_document.size() && !IsStopRequested() &&
                 MakeTableOfContents(contents, menu, frame) && FlushDocument() &&
                 m_output.InsertAt(
-                    m_tocAt, std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength())), err);
+                    m_tocAt, Encoded(std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength()))),
+                    err);
             if (!companions && !err.empty())
                 m_bWriteFailed = true;
         }
@@ -284,7 +300,7 @@ CString CHtmlReport::GetDocumentHeader()
     CString text = "<html>\n<head>\n";
     text += GetStyleSheet();
     text += "<title>" + m_strTitle + "</title>\n";
-    text += "<META http-equiv=Content-Type content=\"text/html; charset=windows-1252\">\n";
+    text += "<META http-equiv=Content-Type content=\"text/html; charset=" + CString(m_charset.c_str()) + "\">\n";
     text += "</head>\n<body>\n";
     return text;
 }
@@ -456,7 +472,8 @@ bool CHtmlReport::BuildTableOfContents(std::string& document, std::string& menuT
     CString contents;
     if (!MakeTableOfContents(contents, menuText, frameText))
         return false;
-    document.insert(insertAt, contents.GetString(), static_cast<size_t>(contents.GetLength()));
+    document.insert(insertAt,
+                    Encoded(std::string_view(contents.GetString(), static_cast<size_t>(contents.GetLength()))));
     return true;
 }
 
@@ -514,8 +531,8 @@ bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, 
     const CString frame =
         "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
         "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
-    menuText.assign(menu.GetString(), static_cast<size_t>(menu.GetLength()));
-    frameText.assign(frame.GetString(), static_cast<size_t>(frame.GetLength()));
+    menuText = Encoded(std::string_view(menu.GetString(), static_cast<size_t>(menu.GetLength())));
+    frameText = Encoded(std::string_view(frame.GetString(), static_cast<size_t>(frame.GetLength())));
     return true;
 }
 

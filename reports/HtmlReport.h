@@ -16,6 +16,7 @@
 // written out as it goes; the contents go into the file at its end.
 #pragma once
 
+#include "util/LocaleInfo.h"
 #include "reports/BaseReport.h"
 #include "reports/QuorAdoDataSrc.h"
 
@@ -122,6 +123,10 @@ private:
     // What was written and not yet passed to the output; the whole document
     // while m_bHoldDocument is set.
     std::string m_document;
+    // The charset the files are written in (the user's locale's, taken when
+    // the report opens); the program's windows-1252 texts are converted to it.
+    std::string m_charset = ReportCharsetForLocale();
+    std::string Encoded(std::string_view text) const;
     size_t m_flushed = 0; // bytes of the document passed to the output
     // While the document is held: how far m_document was searched for the
     // contents anchor, where the anchor is, and where the contents go in the

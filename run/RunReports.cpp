@@ -391,6 +391,6 @@ BOOL RunAnalyticsExport(CQuorModelFile& model, CAnalyticsRequest* sent)
     request.server = ConnectionKeywordValue(request.connection, "Data Source");
     if (sent != nullptr)
         *sent = request;
-    ReportNotAvailable("The analytics component", "the results cube was not built");
+    ReportNotAvailable("The analytics component", "the results cube was not made");
     return FALSE;
 }

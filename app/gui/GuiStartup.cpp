@@ -15,7 +15,9 @@
 #include "ui/commands/UserTools.h"
 #include "ui/commands/MultipleModelExecution.h"
 #include "appcore/Integration.h"
+#include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
+#include "util/LocaleInfo.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -181,6 +183,10 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     auto splash = std::make_unique<CSplashWindow>();
     SetSplashBanner(splash.get());
     ShowProductBanner("Tarvo Quor(TM)", "Refinery and petrochemical planning", "", 1985);
+    // Translated texts would come as a Windows language resource library,
+    // which this platform cannot load: the program keeps its own and says so.
+    if (CString library; LanguageResourceLibraryName("QuorWin", library))
+        NoteNotAvailable("The Windows language resource library", CString("loading " + library).GetString());
 
     // The settings read at start-up reach the text views and the Open dialog.
     g_headlessSettingsHooks = GetProgramSettingsHooks();

@@ -41,6 +41,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -201,6 +203,7 @@ CMainFrame::~CMainFrame()
     hooks.runEnded = nullptr;
     hooks.runObserver = nullptr;
     hooks.chooseModelFolder = nullptr;
+    hooks.printSetup = nullptr;
     ReleaseModelTreeHooks();
 }
 
@@ -429,6 +432,13 @@ void CMainFrame::InstallServices()
     hooks.runStarting = [this]() { RunStarting(); };
     hooks.runEnded = [this]() { RunEnded(); };
     hooks.openLogWindow = [this](const CString& path, int kind) { OpenLogWindow(path, kind); };
+    hooks.printSetup = [this]()
+    {
+        // One printer for the program's session, as the framework keeps it.
+        static QPrinter printer;
+        QPageSetupDialog dialog(&printer, this);
+        dialog.exec();
+    };
     hooks.runObserver = m_runObserver.get();
     hooks.chooseRun = [this](CRunRequest& request) { return ChooseRunInDialog(request, this); };
     hooks.chooseMultipleModels = [this]()

@@ -138,6 +138,7 @@ CTableGridHostView::CTableGridHostView(QWidget* parent) : QWidget(parent)
     m_layout->addWidget(m_title);
     AddCommand(ID_FILE_PRINT, [](UINT) { MatrixGeneratorOperations().PrintTableGrid(); });
     AddCommand(ID_FILE_PRINT_PREVIEW, [](UINT) { MatrixGeneratorOperations().PreviewTableGrid(); });
+    AddCommand(ID_FILE_PRINT_SETUP, [](UINT) { MatrixGeneratorOperations().PrintSetupTableGrid(); });
     AddCommand(ID_EDIT_FIND, [](UINT) { MatrixGeneratorOperations().FindInTableGrid(); });
     AddCommand(kNextTable, [](UINT) { MatrixGeneratorOperations().SetTableGridOption(1); });
     AddCommand(kPreviousTable, [](UINT) { MatrixGeneratorOperations().SetTableGridOption(0); });

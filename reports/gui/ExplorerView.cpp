@@ -31,12 +31,22 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 namespace
 {
+QString DecodedPage(const std::string& html)
+{
+    std::string head = html.substr(0, std::min<size_t>(html.size(), 4096));
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (head.find("charset=utf-8") != std::string::npos)
+        return QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()));
+    return QString::fromLatin1(html.data(), static_cast<qsizetype>(html.size()));
+}
 
 std::vector<CExplorerView*> g_views;
 bool g_synchronised = false;
@@ -159,9 +169,10 @@ void CExplorerView::Load(const CString& path)
         html.clear();
         ReadFile(m_shown, html);
     }
-    // The pages are written in the program's single-byte code page.
+    // The pages are written in the charset their meta tag names: the user's
+    // locale's (UTF-8 here), or the program's single-byte code page.
     m_browser->setSearchPaths({QFileInfo(QString::fromStdString(PathToUtf8(m_shown))).absolutePath()});
-    m_browser->setHtml(QString::fromLatin1(html.data(), static_cast<int>(html.size())));
+    m_browser->setHtml(DecodedPage(html));
     m_anchors = ScanReportAnchors(html);
     if (!framed.IsEmpty())
     {

@@ -226,7 +226,7 @@ void BuildRwObjects(CCollectorContext& c)
     if (RwBuilder())
         RwBuilder()(c);
     else
-        c.Log("...report-writer objects are not built: no builder is installed\n");
+        c.Log("...report-writer objects are not made: no builder is installed\n");
 }
 
 // The sequence proper; exceptions go to the caller.

@@ -11,8 +11,9 @@
 // keeps a view over a missing table, but then refuses to rename any table
 // of the database. The engine writes most of the tables these views read;
 // a view whose tables are missing is left out until a later run writes
-// them. The crosstab queries (a column per value found) have no SQLite
-// form and are not made; the action queries are run where the older tables
+// them. The crosstab of the stream disposition (a column per unit found) is
+// made from the units its source holds when the run writes it; the two
+// crosstabs of the specification components are not made. The action queries are run where the older tables
 // are completed after the run (LegacyTableCompletion.cpp).
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
@@ -408,6 +409,29 @@ bool Compiles(CResultsContext& e, CResultsDatabaseFile& db, const CString& strVi
     }
 }
 
+// A crosstab: a column per value of the pivot column that the source holds
+// when the view is made, each the sum of the value over the row heads' group.
+// A run writes it again with its own values; NULL pivot values make no column.
+std::string CrosstabSql(CResultsDatabaseFile& db, const std::string& source, const std::string& rowHeads,
+                        const std::string& pivot, const std::string& value, const std::string& order)
+{
+    std::string sql = "SELECT " + rowHeads;
+    auto rs = db.Connection().OpenRecordset(
+        CString(("SELECT DISTINCT " + pivot + " FROM " + source + " WHERE " + pivot + " IS NOT NULL ORDER BY " + pivot)
+                    .c_str()));
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        std::string literal;
+        for (const char c : std::string(rs->GetValue(0).AsText().GetString()))
+            literal += c == '\'' ? std::string("''") : std::string(1, c);
+        const CString column = rs->GetValue(0).AsText();
+        sql += ", sum(CASE WHEN " + pivot + " = '" + literal + "' THEN " + value + " END) AS " +
+               db.Quote(column).GetString();
+    }
+    rs.reset();
+    return sql + " FROM " + source + " GROUP BY " + rowHeads + " ORDER BY " + order;
+}
+
 } // namespace
 
 BOOL CreateReportWriterQueries(CResultsContext& e, CQuorModelFile& model)
@@ -465,6 +489,16 @@ BOOL CreateReportWriterQueries(CResultsContext& e, CQuorModelFile& model)
                 present.insert(q.name);
                 added = true;
             }
+        }
+        current = "Crosstab - Stream Disposition";
+        db->Connection().Execute("DROP VIEW IF EXISTS " + db->Quote(current));
+        if (present.count("Stream Disposition") != 0)
+        {
+            const std::string heads = "\"CASE\", PERIOD, TAG, \"DESC\", UOM";
+            const std::string sql =
+                CrosstabSql(*db, "\"Stream Disposition\"", heads, "UNITOP", "RATE * 1000", "\"CASE\", PERIOD");
+            db->Connection().Execute("CREATE VIEW " + db->Quote(current) + " AS " + CString(sql.c_str()));
+            Compiles(e, *db, current);
         }
     }
     catch (CDbException* ex)

@@ -445,7 +445,8 @@ namespace
 {
 void SayNotAvailable(const char* sheet)
 {
-    const CString text = CString(sheet) + ": not available in this build (the settings sheets not built yet).";
+    // Only a program without the window's settings sheets (a test) gets here.
+    const CString text = CString(sheet) + ": not available without the window's settings sheets.";
     WriteRunMessage(text, RUNMSG_ERROR);
     ShowWarning(text);
 }

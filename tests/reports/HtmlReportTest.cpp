@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -124,6 +126,41 @@ protected:
     testsupport::TempFolder home{"htmlreport"};
     ModelFolder folder{home, "Model"};
 };
+
+// The report is written in the user's locale's charset, its meta tag naming
+// it: the program's windows-1252 text is converted, with the contents and the
+// menu file too.
+TEST_F(HtmlReport, TextIsWrittenInTheLocalesCharset)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved ? saved : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            r.Put("<a name=doc_toc></a>\n<p>Caf\xE9 5\xB0"
+                  "C \x80</p>\n");
+            auto entry = std::make_unique<CTocEntry>();
+            entry->m_strAnchor = "p1";
+            entry->m_strDisplay = "Tank \xE0 gauge";
+            r.AddTocEntry(std::move(entry));
+        },
+        true);
+    if (saved)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_NE(html.find("charset=UTF-8\">"), std::string::npos);
+    EXPECT_EQ(html.find("windows-1252"), std::string::npos);
+    EXPECT_NE(html.find("<p>Caf\xC3\xA9 5\xC2\xB0"
+                        "C \xE2\x82\xAC</p>"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("Tank \xC3\xA0 gauge"), std::string::npos); // the contents
+    const std::string menu = ReadAll(folder / "Rep_menu.htm");
+    EXPECT_NE(menu.find("charset=UTF-8\">"), std::string::npos);
+    EXPECT_NE(menu.find("Tank \xC3\xA0 gauge"), std::string::npos);
+}
 
 TEST_F(HtmlReport, OutputPathIsPlacedInTheModelFolderAndKeepsItsExtension)
 {

@@ -171,6 +171,28 @@ TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
     // The marginal value per day of the period: 6 / (30 / 2); a period of 0 days shows it as stored.
     EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, CASENAME, DAYS, MARVALUE FROM R_QRBUY ORDER BY PERIOD"),
               "3|Base|15.0|0.4\n4|Base|0.0|6.0\n");
+
+    // The stream disposition crosstab has a column per unit the run wrote,
+    // the rates (thousands) summed; the next run's units make its columns.
+    Sqlite(Db(), "CREATE TABLE IF NOT EXISTS QRSTRMID (RUNID TEXT, \\\"CASE\\\" INTEGER, STRMID TEXT, "
+                 "\\\"DESC\\\" TEXT, UOM TEXT);"
+                 "CREATE TABLE QRUNITOP (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, TAG TEXT, UNITOP TEXT, "
+                 "RATE REAL, TYPE TEXT);"
+                 "INSERT INTO QRSTRMID (RUNID, \\\"CASE\\\", STRMID, \\\"DESC\\\", UOM) VALUES "
+                 "('R9', 7, 'NAP', 'Naphtha', 'BBL');"
+                 "INSERT INTO QRUNITOP VALUES ('R9', 7, '3', 'NAP', 'CDU', 0.5, 'M'), ('R9', 7, '3', 'NAP', 'CDU', "
+                 "0.25, 'M'), ('R9', 7, '3', 'NAP', 'O''K', 2, 'M'), ('R9', 7, '3', 'NAP', 'FUEL', 9, 'U');");
+    ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \\\"Crosstab - Stream Disposition\\\""),
+              "7|3|NAP|Naphtha|BBL|750.0|2000.0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Crosstab - Stream Disposition') WHERE cid >= 5"),
+              "CDU\nO'K\n");
+    Sqlite(Db(), "UPDATE QRUNITOP SET UNITOP = 'HTR' WHERE UNITOP = 'CDU'");
+    ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Crosstab - Stream Disposition') WHERE cid >= 5"),
+              "HTR\nO'K\n");
 }
 
 TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)

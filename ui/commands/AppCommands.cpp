@@ -64,17 +64,10 @@
 
 namespace
 {
-// What is missing for the commands of subsystems this build does not have.
-const char kReports[] = "the report writer and browser";
-const char kTrees[] = "the model trees";
-const char kSettings[] = "the settings sheets";
-const char kAssistants[] = "the data assistants";
-const char kAnalysis[] = "solution analysis";
-const char kSqlServer[] = "the SQL Server results store";
-const char kAssays[] = "assay management";
-const char kScenario[] = "the scenario evaluation tool";
-const char kDocuments[] = "the document windows";
-const char kPrinting[] = "printing";
+// What a direct call of an always-disabled command is told.
+const char kNewAnswer[] = "New: a model is not made empty here; open a model folder with Open.";
+const char kDocumentAnswer[] = "This command works in a document window: open one first.";
+const char kTreeAnswer[] = "This command works in a model tree: open a model first.";
 
 constexpr UINT kInvertDistributionsFailed = 43;
 // The main window's caption, handed to the matrix comparison program.
@@ -182,7 +175,7 @@ CAppCommands& AppCommands()
 
 CString CAppCommands::NotAvailableText(const AppCommandInfo& info)
 {
-    return CString(info.name) + ": not available in this build (" + info.missing + " not built yet).";
+    return info.missing;
 }
 
 void CAppCommands::Report(const CString& text, bool error)
@@ -207,16 +200,24 @@ void CAppCommands::Add(UINT first, UINT last, const char* name, StateRule rule, 
                     });
 }
 
-void CAppCommands::AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule)
+void CAppCommands::AddDisabled(UINT first, UINT last, const char* name, const char* answer)
 {
-    m_infos.push_back(AppCommandInfo{first, last, name, false, missing});
+    m_infos.push_back(AppCommandInfo{first, last, name, false, answer});
     m_rules.push_back([](const AppCommandState&, CCmdUI& ui) { ui.Enable(FALSE); });
     const AppCommandInfo info = m_infos.back();
     // The rule disables the command, so the router never runs it; a direct
-    // call (automation, a test) still says plainly that it is not there.
+    // call (automation, a test) is still told why.
     AddCommandRange(
         first, last, [this, info](UINT) { Report(NotAvailableText(info), true); },
         [](CCmdUI& ui) { ui.Enable(FALSE); });
+}
+
+void CAppCommands::AddUnavailable(UINT id, const char* name, const char* component)
+{
+    // The outside product has no form on this platform: the command stays
+    // disabled and a direct call names the product.
+    m_answers.push_back(FormatNotAvailable(component, name));
+    AddDisabled(id, id, name, m_answers.back().GetString());
 }
 
 void CAppCommands::AddDataAssistantCommands()
@@ -250,9 +251,10 @@ void CAppCommands::AddDataAssistantCommands()
             {
                 if (has(id) && m_hooks.openDataAssistant)
                     m_hooks.openDataAssistant(id);
+                else if (!m_hooks.openDataAssistant)
+                    Report("Data Assistant: not available without the window.", true);
                 else
-                    Report(CString("Data Assistant: not available in this build (") + kAssistants + " not built yet).",
-                           true);
+                    Report("Data Assistant: this assistant cannot be opened for the open model.", true);
             });
     }
     // The toolbar button drops menu 171 down: usable while an assistant may open.
@@ -307,7 +309,8 @@ CAppCommands::CAppCommands()
     m_hooks.openWithDesktop = DefaultOpenWithDesktop;
 
     // ---- File ----
-    AddNotBuilt(ID_FILE_NEW, ID_FILE_NEW, "New", kDocuments);
+    // Models are folders of tables: New stays disabled, as the window has it.
+    AddDisabled(ID_FILE_NEW, ID_FILE_NEW, "New", kNewAnswer);
     Add(
         ID_FILE_OPEN, ID_FILE_OPEN, "Open", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
         [](UINT) { OnFileOpen(); });
@@ -334,7 +337,15 @@ CAppCommands::CAppCommands()
         [](const AppCommandState& s, CCmdUI& ui)
         { ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels); },
         [](UINT id) { OnOpenLocalModelFile(id); });
-    AddNotBuilt(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", kPrinting);
+    // The table grid's view takes Print Setup itself; elsewhere the printer setup.
+    Add(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", Always,
+        [this](UINT)
+        {
+            if (m_hooks.printSetup)
+                m_hooks.printSetup();
+            else
+                Report("Print Setup: not available without the window.", true);
+        });
     Add(
         ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.childWindows); }, [this](UINT) { OnSendMail(); });
@@ -648,7 +659,7 @@ CAppCommands::CAppCommands()
         ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation",
         [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanLaunchSolutionEvaluation(theApp)); },
         [](UINT) { OnLaunchSolutionEvaluation(theApp); });
-    AddNotBuilt(ID_SCENARIO_EVALUATION_TOOL, ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", kScenario);
+    AddUnavailable(ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", "The scenario evaluation tool");
     Add(
         ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -709,7 +720,7 @@ CAppCommands::CAppCommands()
         [](const AppCommandState& s, CCmdUI& ui)
         { ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools); },
         [this](UINT id) { OnUserTool(id); });
-    AddNotBuilt(ID_TOOLS_ASSAY_MANAGEMENT, ID_TOOLS_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
+    AddUnavailable(ID_TOOLS_ASSAY_MANAGEMENT, "Tarvo Assay Management", "The assay-management product");
     // The periodic charts are the outside charting component's.
     Add(
         ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,
@@ -768,10 +779,10 @@ CAppCommands::CAppCommands()
                     ID_NEXT_PANE,
                     ID_PREV_PANE,
                     ID_CONTEXT_HELP})
-        AddNotBuilt(id, id, "Document window command", kDocuments);
+        AddDisabled(id, id, "Document window command", kDocumentAnswer);
     for (UINT id : {ID_EXPAND_TREE, ID_COLLAPSE_TREE, ID_SHOW_UNUSED_TABLES, ID_TREE_EDIT_LABEL, ID_TREE_ALT_S,
                     ID_RESTORE_DEFAULT_VIEW})
-        AddNotBuilt(id, id, "Model tree command", kTrees);
+        AddDisabled(id, id, "Model tree command", kTreeAnswer);
     // The schedule window's own commands: its document carries them out; with
     // no schedule window active they are disabled, and a call that still
     // reaches them says what they need.

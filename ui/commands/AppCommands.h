@@ -7,6 +7,7 @@
 #include "formats/ModelType.h"
 #include "platform/uicore/CommandTarget.h"
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -59,8 +60,8 @@ struct AppCommandInfo
     UINT first = 0;
     UINT last = 0;
     const char* name = "";    // the command as the user knows it
-    bool built = true;        // FALSE: the subsystem is not built yet
-    const char* missing = ""; // for a command not built: what is missing
+    bool built = true;        // FALSE: always disabled here (no window or outside product)
+    const char* missing = ""; // for such a command: what a direct call is told
 };
 
 // What the commands need from the window and the desktop. The headless
@@ -73,6 +74,8 @@ struct AppCommandHooks
         startProgram;
     // Opens a folder, file or http(s) address with the desktop's handler.
     std::function<BOOL(const CString& target, CString& error)> openWithDesktop;
+    // File > Print Setup: the printer setup dialog (setup only).
+    std::function<void()> printSetup;
     // Asks for a model folder (Model > Open); empty when the user cancelled.
     std::function<CString()> chooseModelFolder;
     // The window's part of the state (child windows, model tree).
@@ -145,7 +148,7 @@ public:
     // The state of a command in a given program state (the rule alone).
     CCmdUI Evaluate(UINT nID, const AppCommandState& state) const;
 
-    // The text a command not built says, in a message box and the run log.
+    // The text an always-disabled command says, in a message box and the run log.
     static CString NotAvailableText(const AppCommandInfo& info);
 
     // The last text the help-link commands and the model commands reported
@@ -154,7 +157,10 @@ public:
 
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
-    void AddNotBuilt(UINT first, UINT last, const char* name, const char* missing, StateRule rule = {});
+    // A command that is always disabled; a direct call still reports `answer`.
+    void AddDisabled(UINT first, UINT last, const char* name, const char* answer);
+    // An always-disabled command of an outside product this platform lacks.
+    void AddUnavailable(UINT id, const char* name, const char* component);
     // Menu 171 and its toolbar button: enabled by the assistant's rules when
     // the window has the assistant; without a window they say so.
     void AddDataAssistantCommands();
@@ -194,6 +200,8 @@ private:
     void OnUserTool(UINT nID);
 
     std::vector<AppCommandInfo> m_infos;
+    // The answers of AddUnavailable's commands (a deque: the infos point into it).
+    std::deque<CString> m_answers;
     std::vector<StateRule> m_rules; // same order as m_infos
     AppCommandHooks m_hooks;
     CString m_lastReport;

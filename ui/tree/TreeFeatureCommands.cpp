@@ -127,7 +127,7 @@ void ReportTreeFeatureNotAvailable(TreeFeature feature, const CString& command)
     while (name.Right(1) == ".")
         name = name.Left(name.GetLength() - 1);
     CString text;
-    text.Format("%s: not available in this build (%s are not built yet).", name.GetString(), info->service);
+    text.Format("%s: %s are not available in this program.", name.GetString(), info->service);
     WriteRunMessage(text, RUNMSG_WARNING);
     if (!theApp.m_bSuppressUserInterface)
         ShowWarning(text);

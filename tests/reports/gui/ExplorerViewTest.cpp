@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace
@@ -56,6 +57,27 @@ protected:
     static testsupport::TempFolder* s_home;
 };
 testsupport::TempFolder* ExplorerViewTest::s_home = nullptr;
+
+// A page is read in the charset its meta tag names: a report of a UTF-8
+// locale and one in the program's code page show the same text.
+TEST(ExplorerViewCharset, APageIsReadInTheCharsetItNames)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("explorer-charset");
+    const std::pair<const char*, const char*> pages[] = {{"UTF-8", "Caf\xC3\xA9"}, {"windows-1252", "Caf\xE9"}};
+    for (const auto& [charset, text] : pages)
+    {
+        SCOPED_TRACE(charset);
+        const std::filesystem::path file = folder.path() / (std::string(charset) + ".htm");
+        std::ofstream(file, std::ios::binary)
+            << "<html><head><META http-equiv=Content-Type content=\"text/html; charset=" << charset
+            << "\"></head><body><p>" << text << "</p></body></html>";
+        CExplorerDoc document;
+        document.SetPathName(CString(file.string().c_str()), FALSE);
+        CExplorerView view(document);
+        EXPECT_EQ(view.Browser()->toPlainText(), QString::fromUtf8("Caf\xC3\xA9"));
+    }
+}
 
 TEST_F(ExplorerViewTest, FramePageShowsTheReportWithItsContentsAndGoesToPagesAndSections)
 {

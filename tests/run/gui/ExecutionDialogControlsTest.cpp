@@ -198,9 +198,8 @@ TEST_F(ExecutionDialogControls, SettingsAndReportingOpenTheirSheetsOrSaySoWithou
     Click(Find<QPushButton>(dialog, 3));
     Click(Find<QPushButton>(dialog, 1431));
     EXPECT_EQ(Texts(m_presenter),
-              (std::vector<std::string>{
-                  "Model Settings: not available in this build (the settings sheets not built yet).",
-                  "Report Settings: not available in this build (the settings sheets not built yet)."}));
+              (std::vector<std::string>{"Model Settings: not available without the window's settings sheets.",
+                                        "Report Settings: not available without the window's settings sheets."}));
 
     // With the sheets: Reporting... hands the rows as checked to the sheet
     // and shows what it stored; Settings... shows the caption it implies.

@@ -239,24 +239,51 @@ protected:
     CString m_workingProgram = "x-terminal-emulator";
 };
 
-TEST_F(AppCommandsHandlers, CommandNotBuiltSaysSoWhenReachedAnyway)
+// New, the outside products' commands and the document window and model
+// tree commands without their window are disabled; a direct call (automation,
+// a test) says what they need or names the product, in the run log too.
+TEST_F(AppCommandsHandlers, DisabledCommandsSayWhatTheyNeedWhenReachedAnyway)
 {
-    // The router never runs it: its rule disables it.
-    EXPECT_EQ(m_router.Execute(ID_FILE_PRINT_SETUP), RouteResult::Disabled);
-    EXPECT_TRUE(m_presenter.GetMessages().empty());
+    const std::pair<UINT, const char*> cases[] = {
+        {ID_FILE_NEW, "New: a model is not made empty here; open a model folder with Open."},
+        {ID_TOOLS_ASSAY_MANAGEMENT, "The assay-management product is not available on this platform; Tarvo Assay "
+                                    "Management was not done."},
+        {ID_SCENARIO_EVALUATION_TOOL, "The scenario evaluation tool is not available on this platform; Scenario "
+                                      "Evaluation Tool was not done."},
+        {ID_EDIT_COPY, "This command works in a document window: open one first."},
+        {ID_EXPAND_TREE, "This command works in a model tree: open a model first."},
+    };
+    for (const auto& [id, said] : cases)
+    {
+        SCOPED_TRACE(said);
+        m_presenter.Clear();
+        EXPECT_EQ(m_router.Execute(id), RouteResult::Disabled);
+        EXPECT_TRUE(m_presenter.GetMessages().empty());
+        const CommandEntry* entry = AppCommands().FindCommandEntry(id);
+        ASSERT_NE(entry, nullptr);
+        entry->handler(id);
+        ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+        EXPECT_EQ(m_presenter.GetMessages()[0].text, CString(said));
+        bool logged = false;
+        for (const auto& line : m_log->GetLines())
+            logged = logged || line.text == CString(said);
+        EXPECT_TRUE(logged);
+    }
+}
 
-    // A direct call (automation, a test) says plainly that it is not there.
-    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_FILE_PRINT_SETUP);
-    ASSERT_NE(entry, nullptr);
-    entry->handler(ID_FILE_PRINT_SETUP);
+// Print Setup is always enabled: the window's printer setup, or, without a
+// window, an answer saying it needs one.
+TEST_F(AppCommandsHandlers, PrintSetupOpensTheWindowsPrinterSetup)
+{
+    EXPECT_EQ(m_router.Execute(ID_FILE_PRINT_SETUP), RouteResult::Executed);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
-    const CString text = m_presenter.GetMessages()[0].text;
-    EXPECT_NE(text.Find("Print Setup: not available in this build"), -1) << text.str();
-    EXPECT_NE(text.Find("printing"), -1);
-    bool logged = false;
-    for (const auto& line : m_log->GetLines())
-        logged = logged || line.text.Find("not available in this build") >= 0;
-    EXPECT_TRUE(logged);
+    EXPECT_EQ(m_presenter.GetMessages()[0].text, CString("Print Setup: not available without the window."));
+    int shown = 0;
+    AppCommands().Hooks().printSetup = [&shown]() { ++shown; };
+    m_presenter.Clear();
+    EXPECT_EQ(m_router.Execute(ID_FILE_PRINT_SETUP), RouteResult::Executed);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
 }
 
 // Open QUOR Log Mdb Database shows the run-log database of the home

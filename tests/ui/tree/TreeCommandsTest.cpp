@@ -472,9 +472,12 @@ TEST_F(TreeCommandsTest, FeatureCommandsSayNotAvailableUntilTheirFeatureIsInstal
         const char* text;
     };
     const Case cases[] = {
-        {33168, TreeFeature::ExternalModels, "Add External Model: not available"},
-        {ID_TREE_VIEW_IO_MAP, TreeFeature::ExternalModels, "View IO Map: not available"},
-        {ID_TREE_MODIFY_PARAMETER, TreeFeature::ExternalModels, "Modify: not available"},
+        {33168, TreeFeature::ExternalModels,
+         "Add External Model: the external model commands are not available in this program."},
+        {ID_TREE_VIEW_IO_MAP, TreeFeature::ExternalModels,
+         "View IO Map: the external model commands are not available in this program."},
+        {ID_TREE_MODIFY_PARAMETER, TreeFeature::ExternalModels,
+         "Modify: the external model commands are not available in this program."},
     };
     Select("blend.xls[submods]");
     for (const Case& c : cases)
