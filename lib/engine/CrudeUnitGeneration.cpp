@@ -308,8 +308,22 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         const std::string& row = distl->Row(r);
         if (row == "VACTWR")
             vacuumRow = r;
-        else if (row == "ATMTWR" || StartsWith(row, "REPORT"))
+        else if (row == "ATMTWR")
             ;
+        else if (StartsWith(row, "REPORT"))
+        {
+            // A unit's columns here carry its atmospheric and vacuum cuts
+            // together: a report unit takes the unit whole.
+            for (std::size_t u = 0; u < unitCount; ++u)
+                if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0 &&
+                    distl->Value(r, static_cast<int>(u)) != 3)
+                    Error(distl->Value(r, static_cast<int>(u)) == 1 || distl->Value(r, static_cast<int>(u)) == 2
+                              ? "a crude unit's columns carry its atmospheric and vacuum cuts together: its "
+                                "atmospheric part (flag 1) or vacuum part (flag 2) cannot be reported apart; a "
+                                "report unit takes the crude unit whole (flag 3)"
+                              : "a report unit's cell is 0 (the crude unit is not in it) or 3 (the whole unit)",
+                          "CRDDISTL", row, units[u]);
+        }
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "EST"))
             estimateRows.push_back(r);
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "ATM"))

@@ -217,6 +217,9 @@ private:
     void CheckGroupMembers();
     // INDEX: per index quality, the curve from the quality it indexes.
     void ReadIndexCurves();
+    // The values the model's active property formulas give each stream of
+    // BLNALL that has their input properties but not their property.
+    void ReadPropertyFormulas();
     // PBONUS: bonuses of components in blends.
     void ReadBonuses();
     // BLNTARG: recipe targets of blend components, with their penalties.
@@ -281,6 +284,10 @@ private:
         std::string limit; // the row name: the limit column's name
         int column = -1;
         double value = 0;
+        // A +-999 cell: the quality of the stream the column's vector code
+        // names (a pool's estimate when the pool recurses it), at its cell.
+        std::string stream;
+        LpOrigin origin;
     };
 
     struct Conversion
@@ -352,7 +359,11 @@ private:
         std::vector<double> xs, ys;
     };
     std::map<std::string, IndexCurve> m_indexCurves; // by index quality
-    std::map<std::string, double> m_bonuses;         // component + blend + quality -> bonus
+    // Stream and property -> the value a property formula gives it.
+    std::map<std::pair<std::string, std::string>, double> m_formulaValues;
+    // Input property -> the property a formula yields from it alone.
+    std::map<std::string, std::string> m_formulaOfInput;
+    std::map<std::string, double> m_bonuses; // component + blend + quality -> bonus
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     bool m_directCells = false; // this generation notes its direct cells

@@ -176,6 +176,23 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
     }
+    // The one case of the open global periodic model, `recorder` watching.
+    static void RunGlobalPeriodicCase(CaseRecorder& recorder)
+    {
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
+        ASSERT_EQ(report.cases.size(), 1u);
+        EXPECT_EQ(report.FailedCases(), 0);
+    }
+    // What glpsol prints for the global periodic twin (global/periodic.mod).
+    std::string PeriodicTwinOutput() const
+    {
+        std::string error;
+        const std::string out = lptest::RunPeer(
+            "glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()}, m_home.path().string(), error);
+        EXPECT_TRUE(error.empty()) << error;
+        return out;
+    }
     std::string Twin(const std::string& data)
     {
         const fs::path dat = m_home.path() / "case.dat";
@@ -865,6 +882,33 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
               want);
 }
 
+// global-periodic with North's crude unit described by the crude tables:
+// the twin's objective, and North's results hold the crude unit (its
+// submodel and assay are in North's table cache).
+TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    UseModels("global/models/global-periodic-crude", {"Global", "North", "South"});
+    Open();
+    CaseRecorder recorder(Folder());
+    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
+    const std::string out = PeriodicTwinOutput();
+    const std::size_t at = out.find("objective ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const double twin = std::strtod(out.c_str() + at + 10, nullptr);
+    EXPECT_NEAR(recorder.cases.begin()->second.objective, twin, 1e-6 * twin);
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT m.Tag, u.Tag, u.CrudeUnitFlag FROM PrUnit u JOIN PrModel m ON m.ModelID = u.ModelID "
+                    "WHERE u.Tag = 'SCDU' ORDER BY m.Tag"),
+              "N|SCDU|1\nS|SCDU|0\n");
+    // North's crude and its three cuts, in each period.
+    EXPECT_EQ(query("SELECT o.PeriodID, COUNT(*) FROM PrUnitOperationMaterial o JOIN PrUnit u ON u.UnitID = o.UnitID "
+                    "AND u.ModelID = o.ModelID JOIN PrModel m ON m.ModelID = u.ModelID WHERE u.Tag = 'SCDU' AND "
+                    "m.Tag = 'N' GROUP BY o.PeriodID ORDER BY o.PeriodID"),
+              "0|4\n1|4\n");
+}
+
 // Two periodic plants over two periods against their twin: the objective,
 // each period's purchases, throughputs, transfers and fuel oil blends (one
 // sulphur limit over both plants and both periods, GBLNPER), and the stocks
@@ -877,15 +921,9 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     // The older tables too: the depot's stocks (QRDINV).
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    CRunReport report;
-    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
-    ASSERT_EQ(report.cases.size(), 1u);
-    EXPECT_EQ(report.FailedCases(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunGlobalPeriodicCase(recorder));
 
-    std::string error;
-    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
-                                            m_home.path().string(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    const std::string out = PeriodicTwinOutput();
     // "objective X", then per period "period P crude X cN X cS X t X close X ...".
     std::map<std::string, double> twin;
     std::istringstream in(out);

@@ -29,6 +29,10 @@ global model and its plants), from the global example's tables
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
+  global-periodic-crude - global-periodic with North's crude unit
+             described by the crude tables (CRDDISTL, CRDCUTS, CRDALLOC,
+             ASSAYS) as examples/Crude writes it: the same yields, cost and
+             capacity, so periodic.mod is its twin too.
   global-periodic-spg - global-periodic where North pools its crude unit's
              residue (gravity 0.95) with residue piped from South (0.99) and
              recurses the pool's gravity, whose mix differs by period.
@@ -289,6 +293,30 @@ def periodic(home):
     ], 1)
 
 
+def periodic_crude(home):
+    """global-periodic with North's crude unit in the crude tables."""
+    import openpyxl
+    periodic(home)
+    north = os.path.join(home, "North")
+    path = os.path.join(north, "Tables.xlsx")
+    wb = openpyxl.load_workbook(path)
+    del wb["SCDU"]
+    wb.save(path)
+    qorx = os.path.join(north, "QuorModel.qorx")
+    text = open(qorx, encoding="utf-8").read()
+    start = text.index("    <Table>\n      <Name>SCDU</Name>")
+    end = text.index("</Table>\n", start) + len("</Table>\n")
+    open(qorx, "w", encoding="utf-8", newline="\n").write(text[:start] + text[end:])
+    add_tables(home, "North", "Tables", [
+        ("CRDDISTL", 4, [["ROWNAMES", "TEXT", "CDU"], ["ATMTWR", "Atmospheric tower", 1]]),
+        ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"], ["NAP", "Naphtha", 1], ["DSL", "Diesel", 1],
+                        ["RES", "Residue", 1]]),
+        ("CRDALLOC", 4, [["ROWNAMES", "TEXT", "CDU"], ["ANS", "Crude", 1]]),
+        ("ASSAYS", 2, [["ROWNAMES", "TEXT", "ANS"], ["VBALNAP", "Naphtha", 0.3], ["VBALDSL", "Diesel", 0.4],
+                       ["VBALRES", "Residue", 0.28], ["OBJFN", "Operating cost", -1.0]]),
+    ])
+
+
 def periodic_spg(home):
     """global-periodic with North's residue a pool (submodel SPOL) of its
     crude unit's residue NRS and of South's residue piped to it (at most 10
@@ -338,6 +366,9 @@ def main():
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)
+        home = os.path.join(HERE, "models", "global-periodic-crude")
+        shutil.rmtree(home, ignore_errors=True)
+        periodic_crude(home)
         home = os.path.join(HERE, "models", "global-periodic-spg")
         shutil.rmtree(home, ignore_errors=True)
         periodic_spg(home)

@@ -52,6 +52,9 @@ MODELS = [
     ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
     ("global-periodic", [os.path.join(GLOBAL_DIR, "global-periodic", d) for d in ("Global", "North", "South")],
      "twin", [42768.35], []),
+    ("global-periodic-crude",
+     [os.path.join(GLOBAL_DIR, "global-periodic-crude", d) for d in ("Global", "North", "South")],
+     "twin", [42768.35], []),
     ("Pooling", [os.path.join(EXAMPLES, "Pooling")], "no worse", None, []),
 ] + [(name, [os.path.join(MODELS_DIR, name)], "no worse", None, [])
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
@@ -65,7 +68,21 @@ MODELS = [
     # recursion tolerance, and a little above the exact optimum the
     # nonlinear solve finds.
     (name, [os.path.join(MODELS_DIR, name)], "twin", [326.7827023], [])
-    for name in ("pool-weight-kept-sale", "pool-weight-kept-submodel")]
+    for name in ("pool-weight-kept-sale", "pool-weight-kept-submodel")] + [
+    # Crude units with a pooled cut, standard and periodic (two equal
+    # periods; the engine's tests hold the LP road to the twin's optimum).
+    ("crude-two", [os.path.join(DATA, "crude", "crude-two")], "equal", None, []),
+    ("crude-periodic", [os.path.join(DATA, "crude", "crude-periodic")], "equal", None, []),
+    ("crude-tank", [os.path.join(DATA, "crude", "crude-tank")], "equal", None, []),
+    # The oracle's optimum (pooling_oracle.py pool-proclim): the process limit
+    # binds at the pool's recursed sulphur.
+    ("pool-proclim", [os.path.join(MODELS_DIR, "pool-proclim")], "twin", [780.0], []),
+    # The oracle's optimum (pooling_oracle.py pool-bonus): the pool's sulphur
+    # less the bonus at GS2's limit.
+    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], [])] + [
+    # A property formula's values in a blend's limit and in a pool: the twin
+    # formula.mod (glpsol -m tests/data/engine/formula.mod).
+    (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
 
@@ -172,6 +189,17 @@ def check(quor, work, name, folders, rule, twin, integers):
             failures.append("%s case %d: nonlinear %r, the LP road %r" % (name, case, nl, lp))
         elif rule == "no worse" and nl < lp - 1e-7 * max(1.0, abs(lp)):
             failures.append("%s case %d: nonlinear %r, below the LP road's %r" % (name, case, nl, lp))
+    # A model the LP road recurses has recursed variables in the nonlinear
+    # model too: without them the nonlinear solve keeps the first pass's
+    # error columns and reports that pass's objective.
+    nexf_log = os.path.join(work, name + "-nonlinear", os.path.basename(folders[0]), "nexf-log.txt")
+    lp_log = os.path.join(work, name + "-lp", os.path.basename(folders[0]), "ExecutionLog.lst")
+    if os.path.exists(nexf_log) and os.path.exists(lp_log):
+        with open(lp_log, encoding="latin-1") as f:
+            recursed = "Recursion pass 2:" in f.read()
+        with open(nexf_log, encoding="latin-1") as f:
+            if recursed and "has no recursed variables" in f.read():
+                failures.append("%s: the LP road recurses, the nonlinear model has no recursed variables" % name)
     if rule == "no worse":
         # The table shows seven digits; a case solved again without its
         # temporary bounds starts a second table, from its own end.
