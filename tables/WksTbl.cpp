@@ -446,6 +446,16 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
                 cell = new CIoTimeCell(0.0, TRUE, formula, pszFormula, m_partIndex);
             else
                 cell = new CIoTimeStampCell(0.0, TRUE, formula, pszFormula, m_partIndex);
+            if (kind == IOSQL_CHAR)
+            {
+                cell->cellFlags |= CellHeldText;
+                if (!formula)
+                {
+                    char text[256];
+                    GetCellText(nRow, sheetColumn, text, sizeof text);
+                    cell->formulaText = text;
+                }
+            }
             break;
         }
         WksCellValue value;

@@ -131,6 +131,11 @@ TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
         {"a receipt amount that is text", "RECEIVE", 1, 2, "3600x", 0, "column Amount"},
         {"a negative receipt amount", "RECEIVE", 1, 2, nullptr, -3600, "cannot be negative"},
         {"a negative transition time", "TRNSTIME", 1, 3, nullptr, -4, "Table TRNSTIME"},
+        {"a shutdown of a unit the model lacks", "SHUTDOWN", 1, 0, "XYZ", 0,
+         "Table SHUTDOWN, row XYZ (sheet row 2), column Unit of"},
+        {"a holiday that is no date", "HOLIDAYS", 1, 0, "soon", 0, "Table HOLIDAYS, sheet row 2, column Date of"},
+        {"a receipt date that is no date", "RECEIVE", 1, 1, "soon", 0,
+         "Table RECEIVE, row ANS (sheet row 2), column Date of"},
     };
     testsupport::TempFolder home("sched-damaged");
     fs::create_directory(home.path() / "settings");
