@@ -297,6 +297,8 @@ CString RowCellFault(const CIoTable& table, const char* tableName, int row, cons
     for (const auto* columns : {&quantities, &prices})
         for (const int c : *columns)
         {
+            if (c >= 0 && table.HeldText(row, c))
+                return CellFaultText(table, tableName, row, c, "is not a number.");
             if (!given(c))
                 continue;
             if (!CellIsNumber(table, row, c))
