@@ -19,6 +19,8 @@ enum IoCellFlag : UINT
     CellNull = 0x10,        // no value (empty source cell, database NULL)
     CellFormula = 0x20,     // the value came from a worksheet formula
     CellPlaceholder = 0x40, // keeps a row aligned with its columns; writers skip it
+    CellHeldText = 0x80,    // null: the source cell held a text its column's type cannot take
+                            // (formulaText keeps that text unless the cell is a formula)
     CellChanged = 0x100,    // to be written; set on every new cell
 };
 

@@ -58,6 +58,7 @@ public:
     BOOL IsDataFormula(int nRow, int nCell) const { return DataCell(nRow, nCell)->IsFormula(); }
     BOOL IsKeyFormula(int nRow, int nCell) const { return KeyCell(nRow, nCell)->IsFormula(); }
     CString GetDataFormula(int nRow, int nCell) const { return DataCell(nRow, nCell)->formulaText; }
+    BOOL DataHeldText(int nRow, int nCell) const { return (DataCell(nRow, nCell)->cellFlags & CellHeldText) != 0; }
     int GetDataSourceIndex(int nRow, int nCell) const { return DataCell(nRow, nCell)->sourceIndex; }
     int GetDataSheetRow(int nRow, int nCell) const { return DataCell(nRow, nCell)->sheetRow; }
     int GetDataSheetColumn(int nRow, int nCell) const { return DataCell(nRow, nCell)->sheetColumn; }

@@ -73,6 +73,9 @@ public:
     int GetCellSqlType(int nRow, int nColumn) const { return rows.GetDataSqlType(nRow, nColumn); }
     void GetFormula(CString& strOut, int nRow, int nColumn) const { strOut = rows.GetDataFormula(nRow, nColumn); }
     BOOL IsNull(int nRow, int nColumn) const { return rows.IsDataNull(nRow, nColumn); }
+    // A null cell whose source held a text the column cannot take (a date
+    // column's "soon"): the readers name it rather than take it for blank.
+    BOOL HeldText(int nRow, int nColumn) const { return rows.DataHeldText(nRow, nColumn); }
     BOOL IsFormula(int nRow, int nColumn) const { return rows.IsDataFormula(nRow, nColumn); }
     int GetCellSheetRow(int nRow, int nColumn) const { return rows.GetDataSheetRow(nRow, nColumn); }
     int GetCellSheetColumn(int nRow, int nColumn) const { return rows.GetDataSheetColumn(nRow, nColumn); }

@@ -252,24 +252,37 @@ bool CellIsNumber(const CIoTable& table, int row, int column)
 CString CellFaultText(const CIoTable& table, const char* tableName, int row, int column, const CString& what)
 {
     CString key, value, workbook, sheet;
-    table.GetKeyText(key, row, 0);
+    if (!table.IsKeyNull(row, 0))
+        table.GetKeyText(key, row, 0);
     key.TrimRight();
     table.GetText(value, row, column);
     table.GetCellWorkbook(workbook, row, column);
     table.GetCellSheet(sheet, row, column);
+    // The cell keeps its sheet row counted from 0; the planner counts from 1.
+    const int sheetRow = table.GetCellSheetRow(row, column);
     CString text;
-    text.Format("Table %s, row %s", tableName, key.GetString());
-    if (const int sheetRow = table.GetCellSheetRow(row, column); sheetRow > 0)
+    if (key.IsEmpty() && sheetRow >= 0)
+        text.Format("Table %s, sheet row %d", tableName, sheetRow + 1);
+    else
     {
-        CString at;
-        at.Format(" (sheet row %d)", sheetRow);
-        text += at;
+        text.Format("Table %s, row %s", tableName, key.GetString());
+        if (sheetRow >= 0)
+        {
+            CString at;
+            at.Format(" (sheet row %d)", sheetRow + 1);
+            text += at;
+        }
     }
     text += ", column " + table.GetColumnNameText(column);
     if (!workbook.IsEmpty())
         text += " of " + workbook + (sheet.IsEmpty() ? CString() : "[" + sheet + "]");
     if (!table.IsNull(row, column))
         text += ": \"" + value + "\"";
+    else if (table.HeldText(row, column) && !table.IsFormula(row, column))
+    {
+        table.GetFormula(value, row, column);
+        text += ": \"" + value + "\"";
+    }
     return text + " " + what;
 }
 
@@ -279,11 +292,13 @@ CString RowCellFault(const CIoTable& table, const char* tableName, int row, cons
     const auto given = [&](int c) { return c >= 0 && !table.IsNull(row, c); };
     COleDateTime when;
     for (const int c : dates)
-        if (given(c) && !CellDateTime(table, row, c, when))
+        if ((given(c) && !CellDateTime(table, row, c, when)) || (c >= 0 && table.HeldText(row, c)))
             return CellFaultText(table, tableName, row, c, "is not a date or time.");
     for (const auto* columns : {&quantities, &prices})
         for (const int c : *columns)
         {
+            if (c >= 0 && table.HeldText(row, c))
+                return CellFaultText(table, tableName, row, c, "is not a number.");
             if (!given(c))
                 continue;
             if (!CellIsNumber(table, row, c))

@@ -405,6 +405,16 @@ double CWksTbl::SerialToOleDate(double serial) const
     return serial < 60 ? serial + 1 : serial;
 }
 
+void CWksTbl::KeepHeldText(CIoCell& cell, int nRow, int nSheetColumn, BOOL bFormula)
+{
+    cell.cellFlags |= CellHeldText;
+    if (bFormula)
+        return;
+    char text[256];
+    GetCellText(nRow, nSheetColumn, text, sizeof text);
+    cell.formulaText = text;
+}
+
 CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, BOOL bKey)
 {
     int sheetColumn = column.columnPosition;
@@ -432,6 +442,8 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
         m_pFile->WksGetCellNumber(nRow, sheetColumn, value);
         BOOL isNumber = kind == IOSQL_DOUBLE;
         cell = new CIoDoubleCell(isNumber ? value : 0.0, pszFormula, !isNumber, formula, m_partIndex);
+        if (kind == IOSQL_CHAR)
+            KeepHeldText(*cell, nRow, sheetColumn, formula);
         break;
     }
     case IOSQL_DATE:
@@ -446,6 +458,8 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
                 cell = new CIoTimeCell(0.0, TRUE, formula, pszFormula, m_partIndex);
             else
                 cell = new CIoTimeStampCell(0.0, TRUE, formula, pszFormula, m_partIndex);
+            if (kind == IOSQL_CHAR)
+                KeepHeldText(*cell, nRow, sheetColumn, formula);
             break;
         }
         WksCellValue value;

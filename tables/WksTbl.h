@@ -93,6 +93,8 @@ protected:
     void ReadFirstCell(int nLength = 256);
     // A data cell of the column's type built from the sheet cell.
     CIoCell* BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, BOOL bKey = FALSE);
+    // Marks a null cell whose sheet cell held a text its column cannot take, and keeps that text.
+    void KeepHeldText(CIoCell& cell, int nRow, int nSheetColumn, BOOL bFormula);
     // Whether the current row matches the key values of the last selection.
     BOOL CurrentRowMatchesKeys();
     // A cell typed by the sheet cell's own kind (comment and special rows).

@@ -98,6 +98,8 @@ BOOL CSchedDoc::ReadHolidaysTable()
     const double start = m_dtStart.m_dt;
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (table->HeldText(r, column))
+            return schedframe::CellFault(*table, "HOLIDAYS", r, column, "is not a date.");
         COleDateTime date;
         if (table->IsNull(r, column) || !DateOf(*table, r, column, date))
             continue;
@@ -382,12 +384,10 @@ BOOL CSchedDoc::ReadShutdownTable()
         schedframe::AddNumber(values, r, "Days", length);
         if (length <= 0.0)
             continue;
-        const double end = start.m_dt + length;
-        if (end < S || start.m_dt > H || table->IsNull(r, unitColumn))
+        if (table->IsNull(r, unitColumn))
             continue;
         CString name;
         table->GetText(name, r, unitColumn);
-        schedframe::AddText(values, r, "Unit", name);
         CVRKUnitObject* unit = nullptr;
         sched::ForEachScreenUnit(m_listScreens,
                                  [&](CVRKUnitObject& u)
@@ -395,6 +395,14 @@ BOOL CSchedDoc::ReadShutdownTable()
                                      if (!unit && u.m_strTag == name)
                                          unit = &u;
                                  });
+        // The screens may show fewer units than the model has: a name is
+        // wrong only when neither holds it.
+        if (!unit && !schedframe::IsModelSubmodel(name))
+            return schedframe::CellFault(*table, "SHUTDOWN", r, unitColumn, "names no unit of the model.");
+        const double end = start.m_dt + length;
+        if (end < S || start.m_dt > H)
+            continue;
+        schedframe::AddText(values, r, "Unit", name);
         double ws = S;
         for (int j = 0; j < m_nLastScheduledPeriod && j < static_cast<int>(m_settings.periodLengths.size()); ++j)
         {

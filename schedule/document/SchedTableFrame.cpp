@@ -76,6 +76,11 @@ BOOL CellFault(const CQuorIoTable& table, const char* pszTable, int nRow, int nC
     return FALSE;
 }
 
+bool IsModelSubmodel(const CString& strName)
+{
+    return !theApp.m_model || theApp.m_model->IsSubmodelTable(strName);
+}
+
 BOOL MissingColumn(const CQuorIoTable& table, const char* pszColumn)
 {
     return ShowWarningFormat2(IDS_COLUMN_MISSING_IN_TABLE, pszColumn, SourceText(table));

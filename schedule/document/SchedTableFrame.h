@@ -37,6 +37,10 @@ Status Check(const CQuorIoTable& table, const char* pszTable, bool bAbsentIsErro
 // Shows the cell named by table, row and column with what is wrong with it; FALSE.
 BOOL CellFault(const CQuorIoTable& table, const char* pszTable, int nRow, int nColumn, const CString& what);
 
+// Whether the open model has a submodel of that name (true without a model:
+// nothing to check against).
+bool IsModelSubmodel(const CString& strName);
+
 // The table's file followed by its sheet in brackets.
 CString SourceText(const CQuorIoTable& table);
 // 15616 with the column and the source text; FALSE.

@@ -129,8 +129,15 @@ TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
     const Damage damages[] = {
         {"the RECEIVE sheet gone", "RECEIVE", -1, 0, "RECEIVED", 0, "Scheduling.xlsx holds no sheet"},
         {"a receipt amount that is text", "RECEIVE", 1, 2, "3600x", 0, "column Amount"},
+        {"a later receipt amount that is text", "RECEIVE", 2, 2, "2880x", 0,
+         "Table RECEIVE, row ANS (sheet row 3), column Amount of"},
         {"a negative receipt amount", "RECEIVE", 1, 2, nullptr, -3600, "cannot be negative"},
         {"a negative transition time", "TRNSTIME", 1, 3, nullptr, -4, "Table TRNSTIME"},
+        {"a shutdown of a unit the model lacks", "SHUTDOWN", 1, 0, "XYZ", 0,
+         "Table SHUTDOWN, row XYZ (sheet row 2), column Unit of"},
+        {"a holiday that is no date", "HOLIDAYS", 1, 0, "soon", 0, "Table HOLIDAYS, sheet row 2, column Date of"},
+        {"a receipt date that is no date", "RECEIVE", 1, 1, "soon", 0,
+         "Table RECEIVE, row ANS (sheet row 2), column Date of"},
     };
     testsupport::TempFolder home("sched-damaged");
     fs::create_directory(home.path() / "settings");

@@ -180,8 +180,7 @@ TEST_F(SchedTables, TransferLinesSkipDisabledTanksAndRefuseDuplicatePairs)
 
 TEST_F(SchedTables, ShutdownsBecomeOneBatchPerPeriodTheyReach)
 {
-    AddTable("SHUTDOWN",
-             {{"Unit", "Date", "Days"}, {"SCR1", Day(9), "3"}, {"SCR1", Day(30), "1"}, {"NONE", Day(1), "1"}});
+    AddTable("SHUTDOWN", {{"Unit", "Date", "Days"}, {"SCR1", Day(9), "3"}, {"SCR1", Day(30), "1"}});
     CSchedDoc& doc = Doc({10, 10}, 0);
     auto* screen = new CVRKScreenObject;
     auto* unit = new CVRKUnitObject(doc.m_nPeriodSlots);
@@ -202,6 +201,11 @@ TEST_F(SchedTables, ShutdownsBecomeOneBatchPerPeriodTheyReach)
     AddTable("SHUTDOWN", {{"Unit", "Date"}, {"SCR1", Day(1)}});
     EXPECT_FALSE(doc.ReadShutdownTable());
     EXPECT_NE(TakeMessages().at(0).find("Required column Days is missing in"), std::string::npos);
+    // A unit neither a screen nor the model holds is named, not left out.
+    Model().m_tables.DeleteAll();
+    AddTable("SHUTDOWN", {{"Unit", "Date", "Days"}, {"NONE", Day(1), "1"}});
+    EXPECT_FALSE(doc.ReadShutdownTable());
+    EXPECT_NE(TakeMessages().at(0).find("Table SHUTDOWN, row NONE"), std::string::npos);
 }
 
 // A cargo of 240 at 2 an hour (48 a day) lands on day 8 of two 10-day
