@@ -1,7 +1,9 @@
 #include "integration/automation/AutomationDispatch.h"
 
 #include "integration/automation/DocumentAutomation.h"
+#include "appcore/RunLog.h"
 #include "platform/afx/Codepage.h"
+#include "util/HeadlessMessagePresenter.h"
 
 #include <tuple>
 #include <type_traits>
@@ -440,6 +442,35 @@ bool CoerceArgument(const CString& member, AutomationKind kind, size_t i, COleVa
     }
     return true;
 }
+// While a member runs for a client no box or question waits for a person:
+// what the window would show goes to the run log, and each question gets the
+// answer of an unattended run, so that the member ends with its failure value.
+class AutomationCallScope
+{
+public:
+    AutomationCallScope()
+    {
+        if (s_depth++ > 0)
+            return;
+        m_presenter.SetLogSink([](const CString& line) { WriteRunMessage(line, RUNMSG_WARNING); });
+        // Notices are shown over the main window; here they are logged too.
+        m_presenter.SetHasMainWindow(TRUE);
+        m_previous = SetMessagePresenter(&m_presenter);
+    }
+    ~AutomationCallScope()
+    {
+        if (--s_depth > 0)
+            return;
+        SetMessagePresenter(m_previous);
+    }
+    AutomationCallScope(const AutomationCallScope&) = delete;
+    AutomationCallScope& operator=(const AutomationCallScope&) = delete;
+
+private:
+    static inline int s_depth = 0;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
 } // namespace
 
 const char* AutomationKindName(AutomationKind kind)
@@ -522,6 +553,7 @@ HRESULT InvokeAutomationMember(CDocumentAutomation& doc, LONG dispid, unsigned f
     pointers.reserve(args.size());
     for (COleVariant& a : args)
         pointers.push_back(&a);
+    const AutomationCallScope unattended;
     try
     {
         if (put)

@@ -63,7 +63,9 @@ private:
     std::mutex m_writtenMutex;
     std::vector<std::unique_ptr<CCaseWrite>> m_written;
     // Declared last: it ends (and finishes its writes) before the export goes.
-    CResultsWriterThread m_writer;
+    // One filled case waits while another is written: a run that solves
+    // faster than it writes holds no more cases than that.
+    CResultsWriterThread m_writer{1};
 };
 
 // The run status word of a run status code (1 "CONVERGED SOLUTION", 5 "INFEASIBLE SOLUTN", ...).

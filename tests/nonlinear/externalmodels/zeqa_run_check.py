@@ -42,6 +42,20 @@ def section_of(path):
     return m.group(0) if m else None
 
 
+def write_engine_settings(work):
+    """The engine's configuration as an installation leaves it: its program
+    folder and the planner's installation folder; the settings folder."""
+    settings_dir = os.path.join(work, "settings")
+    os.makedirs(os.path.join(work, "engine", "xeq"), exist_ok=True)
+    os.makedirs(settings_dir, exist_ok=True)
+    with open(os.path.join(settings_dir, "HKEY_LOCAL_MACHINE.settings"), "w", encoding="utf-8") as f:
+        f.write('; quor settings HKEY_LOCAL_MACHINE (UTF-8)\n'
+                '[SOFTWARE\\TarvoTech\\ZEQA\\38.0]\n"zeqatop"=sz:"%s"\n'
+                '[SOFTWARE\\TarvoTech\\TarvoQuor]\n"Directory"=sz:"%s"\n'
+                % (os.path.join(work, "engine"), work))
+    return settings_dir
+
+
 def main():
     quor, engine, work = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
     mapped = "--map" in sys.argv[4:]
@@ -57,16 +71,7 @@ def main():
     section = SECTION % ("true" if mapped else "false")
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text.replace("  </Settings>\n", "  </Settings>\n" + section, 1))
-    # The engine's configuration as an installation leaves it: its program
-    # folder and the planner's installation folder.
-    settings_dir = os.path.join(work, "settings")
-    os.makedirs(os.path.join(work, "engine", "xeq"))
-    os.makedirs(settings_dir, exist_ok=True)
-    with open(os.path.join(settings_dir, "HKEY_LOCAL_MACHINE.settings"), "w", encoding="utf-8") as f:
-        f.write('; quor settings HKEY_LOCAL_MACHINE (UTF-8)\n'
-                '[SOFTWARE\\TarvoTech\\ZEQA\\38.0]\n"zeqatop"=sz:"%s"\n'
-                '[SOFTWARE\\TarvoTech\\TarvoQuor]\n"Directory"=sz:"%s"\n'
-                % (os.path.join(work, "engine"), work))
+    settings_dir = write_engine_settings(work)
     env = dict(os.environ, QUOR_SETTINGS_DIR=settings_dir, HOME=work, QUOR_TEST_ZEQA_HOST_LIBRARY=engine)
     run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
     failures = []
