@@ -1290,7 +1290,8 @@ bool ModelGenerator::ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFor
     const std::string row = std::string(1, spec.kind) + spec.quality;
     const std::string& y = formula.property;
     double penalty = 0;
-    if (const InputTable* scale = Read("SCALE", false); scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty))
+    if (const InputTable* scale = Read("SCALE", false);
+        scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty))
         if (penalty > 0)
         {
             Error("a limit on " + spec.quality + " is converted through the property formula of " + y +

@@ -230,7 +230,8 @@ void CDbSolution::BuildBlendQualityFromRecipe(CQuorModelFile* pModel, CDbPeriod&
     ConvertBlendQuality(pModel, period, model, quality, q, noSpec, blend);
 }
 
-CPropertyCalculation* CDbSolution::LimitFormula(CQuorModelFile* pModel, const CDbModel& model, const CString& xTag) const
+CPropertyCalculation* CDbSolution::LimitFormula(CQuorModelFile* pModel, const CDbModel& model,
+                                                const CString& xTag) const
 {
     for (const FormulaView& f : TakingPart(pModel, model))
         if (f.formula && f.xTag == xTag)
