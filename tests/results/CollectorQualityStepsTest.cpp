@@ -138,6 +138,17 @@ protected:
                          [](const auto& x, const auto& y) { return x->m_strBaseName < y->m_strBaseName; });
     }
     CQualityCollector Collector() { return CQualityCollector(m_solution, m_db, m_model, m_export); }
+    // GAS made of 60 NAP and 40 REF, its recipe and qualities collected:
+    // the blend quality of `quality`, null when none was made.
+    const CDbBlendQuality* CollectGasQuality(long quality)
+    {
+        AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
+        AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
+        CQualityCollector c = Collector();
+        BuildRecipes(c);
+        BuildBlendQualities(c);
+        return FindBlendQuality(*m_period, 3, 0, quality);
+    }
 
     testsupport::TempFolder m_home{"qualitysteps"};
     CQuorModelFile m_model;
@@ -394,13 +405,8 @@ TEST_F(CollectorQualitySteps, SpecificationRowsDeriveTheRelatedBlendQualities)
     AddPrimal("NRONGAS", false, 0, 0, -INF, 0, -0.5);
     m_primal->m_rows.front()->m_strStatus = "UL";
     AddPrimal("XRONGAS", false, 3, 3, 0, INF, 7);
-    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
-    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
 
-    CQualityCollector c = Collector();
-    BuildRecipes(c);
-    BuildBlendQualities(c);
-    const CDbBlendQuality* q = FindBlendQuality(*m_period, 3, 0, 3);
+    const CDbBlendQuality* q = CollectGasQuality(3);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->m_nOriginID, 4);
     EXPECT_NEAR(q->m_dValue, 175, 1e-6);
@@ -455,12 +461,7 @@ TEST_P(ConvertedLimits, ALimitConvertedThroughAPropertyFormulaIsReportedOnItsInp
     const double activity = 100 * form.f(85) - (60 * form.f(80) + 40 * form.f(98));
     AddPrimal("NRONGAS", false, activity, -activity, -INF, INF, -0.5);
     m_primal->m_rows.front()->m_strStatus = form.status;
-    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
-    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
-    CQualityCollector c = Collector();
-    BuildRecipes(c);
-    BuildBlendQualities(c);
-    const CDbBlendQuality* q = FindBlendQuality(*m_period, 3, 0, 1);
+    const CDbBlendQuality* q = CollectGasQuality(1);
     ASSERT_NE(q, nullptr);
     const double rix = (60 * form.f(80) + 40 * form.f(98)) / 100;
     EXPECT_NEAR(form.f(q->m_dValue), rix, 1e-6 * rix);
