@@ -236,7 +236,7 @@ void ModelGenerator::ReadPropertyFormulas()
     for (const EngineHost::PropertyFormula& f : formulas)
     {
         if (f.inputs.size() == 1)
-            m_formulaOfInput.emplace(f.inputs.front(), f.property);
+            m_formulaOfInput.emplace(f.inputs.front(), f);
         for (int r = 0; blnall != nullptr && r < blnall->RowCount(); ++r)
         {
             const std::string& stream = blnall->Row(r);

@@ -28,6 +28,13 @@ struct BlendSpec
     double scale = 1;
     bool byWeight = false;
     std::string row; // N/X + q + b
+    // A limit the planner wrote on the input of a property formula is
+    // generated on the formula's property (quality, kind and value above);
+    // `input` is then the quality the planner limited, `inputKind` and
+    // `inputValue` the limit as written. `input` is empty otherwise.
+    std::string input;
+    char inputKind = 'N';
+    double inputValue = 0;
 };
 
 struct Blend

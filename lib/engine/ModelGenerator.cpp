@@ -1264,10 +1264,6 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 Error("a specification row is N or X and a quality", "BLNSPEC", row, name);
                 continue;
             }
-            if (const auto f = m_formulaOfInput.find(row.substr(1)); f != m_formulaOfInput.end())
-                Warning("the limit blends " + row.substr(1) + " linearly as written; the property formula of " +
-                            f->second + " uses it and serves limits on " + f->second,
-                        "BLNSPEC", row, name);
             BlendSpec spec;
             spec.kind = row[0];
             spec.quality = row.substr(1);
@@ -1276,12 +1272,98 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
             double sc = 1;
             if (scale != nullptr && scale->Get(spec.quality, "SCALE", sc) && sc > 0)
                 spec.scale = sc;
+            if (const auto f = m_formulaOfInput.find(spec.quality); f != m_formulaOfInput.end())
+            {
+                if (blend == nullptr)
+                    Warning("the limit over a product group blends " + spec.quality +
+                                " linearly as written; the property formula of " + f->second.property +
+                                " converts the limits of blends",
+                            "BLNSPEC", row, name);
+                else if (!ConvertLimit(spec, f->second, name))
+                    continue;
+            }
             spec.byWeight = IsWeightQuality(spec.quality);
             if (!GenerateSpecificationRow(spec, members, blnall, row, name))
                 continue;
             (blend != nullptr ? blend->specs : group->specs).push_back(spec);
         }
     }
+}
+
+bool ModelGenerator::ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFormula& formula,
+                                  const std::string& column)
+{
+    const std::string row = std::string(1, spec.kind) + spec.quality;
+    const std::string& y = formula.property;
+    double penalty = 0;
+    if (const InputTable* scale = Read("SCALE", false);
+        scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty))
+        if (penalty > 0)
+        {
+            Error("a limit on " + spec.quality + " is converted through the property formula of " + y +
+                      " and takes no penalty",
+                  "SCALE", spec.quality, "PENALTY");
+            return false;
+        }
+    const double start = formula.starts.front(), end = formula.ends.front();
+    if (start == 1e30 || end == 1e30 || start == end)
+    {
+        Error("the limit on " + spec.quality + " is converted through the property formula of " + y +
+                  ", which needs a range of " + spec.quality,
+              "BLNSPEC", row, column);
+        return false;
+    }
+    const double low = std::min(start, end), high = std::max(start, end);
+    if (spec.value < low || spec.value > high)
+    {
+        Error("the limit lies outside the range of the property formula of " + y +
+                  ", where it cannot be converted into a limit on " + y,
+              "BLNSPEC", row, column);
+        return false;
+    }
+    // The formula must keep one direction over its range: then the limit on
+    // the input bounds the formula's property on the same side (increasing)
+    // or on the other (decreasing), and the results can turn it back.
+    constexpr int kSteps = 200;
+    double previous = 0, direction = 0;
+    for (int k = 0; k <= kSteps; ++k)
+    {
+        double v = 0;
+        if (!m_host.EvaluateFormula(formula, {low + (high - low) * k / kSteps}, v))
+        {
+            Error("the property formula of " + y + " cannot be evaluated over its range of " + spec.quality +
+                      ", so the limit cannot be converted",
+                  "BLNSPEC", row, column);
+            return false;
+        }
+        if (k > 0)
+        {
+            const double step = v - previous;
+            if (step == 0 || (direction != 0 && (step > 0) != (direction > 0)))
+            {
+                Error("the property formula of " + y + " is not monotone over its range of " + spec.quality +
+                          ", so the limit cannot be converted",
+                      "BLNSPEC", row, column);
+                return false;
+            }
+            direction = step;
+        }
+        previous = v;
+    }
+    double converted = 0;
+    if (!m_host.EvaluateFormula(formula, {spec.value}, converted))
+    {
+        Error("the property formula of " + y + " cannot be evaluated at the limit", "BLNSPEC", row, column);
+        return false;
+    }
+    spec.input = spec.quality;
+    spec.inputKind = spec.kind;
+    spec.inputValue = spec.value;
+    spec.quality = y;
+    spec.value = converted;
+    if (direction < 0)
+        spec.kind = spec.kind == 'N' ? 'X' : 'N';
+    return true;
 }
 
 // A bonus adds to the quality a pool recurses as it is; a quality blended
@@ -1422,7 +1504,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
     // A quality with a SCALE penalty may break the limit at that cost:
     // violation column n (minimum) or x (maximum) + q + blend or group.
     double penalty = 0;
-    if (scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty) && penalty > 0)
+    if (spec.input.empty() && scale != nullptr && scale->Get(spec.quality, "PENALTY", penalty) && penalty > 0)
     {
         m.SetOrigin("SCALE", spec.quality, "PENALTY");
         const int violation = m.AddColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + column);

@@ -197,6 +197,9 @@ private:
     // BLNCAP: blender and pump capacities (rows BCAP + blender or stream).
     void GenerateBlenderCapacities();
     void GenerateSpecificationRows(const InputTable& blnspec, const InputTable* blnall);
+    // Turns a blend's limit on a formula's input into the limit on the
+    // formula's property; false (with the error named) where it cannot.
+    bool ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFormula& formula, const std::string& column);
     // One specification row (N: type L, X: type G) over the member blends:
     // scale x (S x total - sum of p x f x B) on each member. False (the
     // errors reported) when a component's quality is missing.
@@ -361,8 +364,8 @@ private:
     std::map<std::string, IndexCurve> m_indexCurves; // by index quality
     // Stream and property -> the value a property formula gives it.
     std::map<std::pair<std::string, std::string>, double> m_formulaValues;
-    // Input property -> the property a formula yields from it alone.
-    std::map<std::string, std::string> m_formulaOfInput;
+    // Input property -> the first formula that yields a property from it alone.
+    std::map<std::string, EngineHost::PropertyFormula> m_formulaOfInput;
     std::map<std::string, double> m_bonuses; // component + blend + quality -> bonus
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;

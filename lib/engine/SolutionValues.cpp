@@ -51,7 +51,10 @@ bool DecodeBlendQuality(const GeneratedModel& model, const SolutionIndex& soluti
     const double slack = rhs - solution.RowActivity(spec.row);
     value = slack / quantity / spec.scale + spec.value;
     // A broken specification: the row's violation column took up the
-    // difference, which belongs to the blend's quality.
+    // difference, which belongs to the blend's quality. A limit converted
+    // through a property formula has none.
+    if (!spec.input.empty())
+        return true;
     const int violation =
         model.matrix.FindColumn(std::string(1, spec.kind == 'N' ? 'n' : 'x') + spec.quality + blend.name);
     if (const double* coefficient = violation >= 0 && row >= 0 ? model.matrix.Find(violation, row) : nullptr)

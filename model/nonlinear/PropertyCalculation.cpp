@@ -106,6 +106,18 @@ CPropertyCalculation* FindPropertyFormula(const CPropertyFormulaArray& formulas,
     return nullptr;
 }
 
+CPropertyCalculation* FindLimitFormula(const CPropertyFormulaArray& formulas, const CString& input)
+{
+    for (int i = 0; i < formulas.GetSize(); ++i)
+    {
+        CPropertyCalculation* f = formulas[i];
+        if (f != nullptr && !f->m_bSuppressed && f->m_usedProperties.GetSize() == 1 &&
+            f->m_usedProperties[0].Compare(input) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
 int GetPropertyResult(const CPropertyFormulaArray& formulas, const CString& strProperty,
                       const CArray<double, double>& values, double& dResult)
 {

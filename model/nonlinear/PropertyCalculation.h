@@ -100,6 +100,10 @@ public:
 
 // The formula of that property name (exact case); null when none.
 CPropertyCalculation* FindPropertyFormula(const CPropertyFormulaArray& formulas, const CString& strProperty);
+// The formula through which the engine generates a blend's limit on the
+// property `input`: the first that is not suppressed and takes that input
+// alone. Null when none does (the limit is generated as written).
+CPropertyCalculation* FindLimitFormula(const CPropertyFormulaArray& formulas, const CString& input);
 // The automation members' helpers. The result of the formula of that
 // property for the input values (by position among its input properties):
 // its code, or -1 when no formula has that name.

@@ -5,6 +5,7 @@
 #include "nonlinear/generation/NLPExport.h"
 
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "model/nonlinear/QLAV_Vars.h"
 
 #include <algorithm>
@@ -773,6 +774,14 @@ void CNLPExport::BuildRows(CNLPFile& file)
         state.quality = StartsWith(s, "EWBL") ? "SPG" : NamePart(s, 2, 3);
         if (tie)
             state.quality = "SPv";
+        // A blend's limit on the input of a property formula holds the
+        // formula's property (a group's limit stays as written).
+        if ((s[0] == 'N' || s[0] == 'X') && m_model != nullptr && s.size() > 4)
+            if (const CPropertyCalculation* f = FindLimitFormula(m_model->m_formulas, CString(state.quality.c_str()));
+                f != nullptr &&
+                (file.m_Cols.BinarySearch(CMpsCol(CString(("BVBL" + s.substr(4)).c_str()))) != nullptr ||
+                 file.m_Cols.BinarySearch(CMpsCol(CString(("BWBL" + s.substr(4)).c_str()))) != nullptr))
+                state.quality = f->m_strPropertyName.str();
         state.weight = FindWeightSpecQuality(state.quality, state.weightText, state.weightFactor) != FALSE;
         // The row's scale for the simulation interface.
         if (const float scale = static_cast<float>(GetXscaleFactor(state.quality));

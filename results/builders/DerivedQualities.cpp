@@ -230,6 +230,18 @@ void CDbSolution::BuildBlendQualityFromRecipe(CQuorModelFile* pModel, CDbPeriod&
     ConvertBlendQuality(pModel, period, model, quality, q, noSpec, blend);
 }
 
+CPropertyCalculation* CDbSolution::LimitFormula(CQuorModelFile* pModel, const CDbModel& model,
+                                                const CString& xTag) const
+{
+    for (const FormulaView& f : TakingPart(pModel, model))
+        if (f.formula && f.xTag == xTag)
+            return f.formula->m_startingValues.GetSize() > 0 && f.formula->m_endingValues.GetSize() > 0 &&
+                           IsSet(f.formula->m_startingValues[0]) && IsSet(f.formula->m_endingValues[0])
+                       ? f.formula
+                       : nullptr;
+    return nullptr;
+}
+
 void CDbSolution::ConvertBlendQuality(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model,
                                       const CDbQuality& qualityY, CDbBlendQuality& q, const CTableFilTable& blnspec,
                                       const CDbBlend& blend)

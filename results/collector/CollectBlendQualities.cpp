@@ -8,6 +8,7 @@
 #include "formats/BlendCorrelationSet.h"
 #include "formats/FixedFields.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "platform/os/Path.h"
 #include "results/collector/QualityCollector.h"
 
@@ -160,6 +161,20 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
     const CString L = t.spec.m_arrColumnNames[j];
     const CString M = Mid(K, 1, 3);
     const bool maxRow = K.GetAt(0) == 'X';
+    // A limit on the input of a property formula is generated as a limit on
+    // the formula's property, on the other side when the formula decreases:
+    // the row is decoded in that property and the value turned back.
+    CPropertyCalculation* formula = c.m_solution.LimitFormula(&c.m_modelFile, model, M);
+    const double searchFrom = formula ? formula->m_startingValues[0] : 0.0;
+    const double searchTo = formula ? formula->m_endingValues[0] : 0.0;
+    auto through = [&](double x)
+    {
+        CArray<double, double> in;
+        in.Add(x);
+        double y = 1e30;
+        return formula->Calculate(in, y) == 0 ? y : 1e30;
+    };
+    const bool maxInRow = formula && through(searchFrom) > through(searchTo) ? !maxRow : maxRow;
     const CString Q = global ? K.Left(5) : K.Left(4);
     const auto rows = MapPeriodRows(c, t.spec, Q, j);
     std::map<CString, int> zrows;
@@ -250,7 +265,10 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
                         if (qc)
                             x = qc->m_values[0];
                     }
-                    if (x != 0)
+                    if (x != 0 && formula)
+                        bq->m_dBlendValue = bq->m_dValue = formula->Invert(
+                            searchFrom, searchTo, (Deviation(pp, *row, maxInRow) + V) / x / scale + through(S));
+                    else if (x != 0)
                         bq->m_dBlendValue = bq->m_dValue = (Deviation(pp, *row, maxRow) + V) / x / scale + S;
                 }
                 if (model.m_nModelTypeID == MODELTYPE_PERIODIC)
@@ -283,13 +301,16 @@ void NXRow(CQualityCollector& c, CBlendSpecTables& t, int k, int j, CDbModel& mo
                     res.m_blendQualities.RemoveAt(i);
                     break;
                 }
+                // A converted limit's marginal value is per unit of the
+                // formula's property: per unit of the input at the limit.
                 if (row->m_values[4] != 0)
-                    bq->m_dMarginalValue = row->m_values[4] / c.Divisor(period) * scale;
+                    bq->m_dMarginalValue =
+                        row->m_values[4] / c.Divisor(period) * scale * (formula ? formula->GetSlope(S) : 1.0);
                 derive();
             }
             // A value taken at its limit stays; a later row of the quality only
             // sets its own limit, which the derived qualities take over.
-            if ((!maxRow && row->m_strStatus == "UL") || (maxRow && row->m_strStatus == "LL"))
+            if ((!maxInRow && row->m_strStatus == "UL") || (maxInRow && row->m_strStatus == "LL"))
                 bq->m_bAtLimit = 1;
             else if (wasAtLimit)
                 derive();

@@ -23,6 +23,7 @@ class CResultsContext;
 class COpenResultsTable;
 class CModelSettingValues;
 class CQuorModelFile;
+class CPropertyCalculation;
 
 class CDbPrimalPeriod
 {
@@ -392,6 +393,10 @@ public:
     // was added, or a formula applied without one). nCounter is left as it is.
     BOOL ConvertPRowValue(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model, const CString& strQualityY,
                           const CDbPRow& source, long& nCounter);
+    // The formula through which the engine generates a blend's limit on X:
+    // the first that is not suppressed and yields a property from X alone,
+    // with a range of X. Null when the limit was generated as written.
+    CPropertyCalculation* LimitFormula(CQuorModelFile* pModel, const CDbModel& model, const CString& xTag) const;
     // The stream qualities of the period's model that follow from the others.
     void DeriveStreamQualities(CQuorModelFile* pModel, CDbPeriod& period, CDbModel& model);
 

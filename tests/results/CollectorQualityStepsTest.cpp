@@ -11,6 +11,7 @@
 #include "formats/TableCacheFile.h"
 #include "formats/TableMapSummary.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "results/ResultsContext.h"
 #include "results/collector/QrRecords.h"
 #include "results/collector/QualityCollector.h"
@@ -137,6 +138,17 @@ protected:
                          [](const auto& x, const auto& y) { return x->m_strBaseName < y->m_strBaseName; });
     }
     CQualityCollector Collector() { return CQualityCollector(m_solution, m_db, m_model, m_export); }
+    // GAS made of 60 NAP and 40 REF, its recipe and qualities collected:
+    // the blend quality of `quality`, null when none was made.
+    const CDbBlendQuality* CollectGasQuality(long quality)
+    {
+        AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
+        AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
+        CQualityCollector c = Collector();
+        BuildRecipes(c);
+        BuildBlendQualities(c);
+        return FindBlendQuality(*m_period, 3, 0, quality);
+    }
 
     testsupport::TempFolder m_home{"qualitysteps"};
     CQuorModelFile m_model;
@@ -393,13 +405,8 @@ TEST_F(CollectorQualitySteps, SpecificationRowsDeriveTheRelatedBlendQualities)
     AddPrimal("NRONGAS", false, 0, 0, -INF, 0, -0.5);
     m_primal->m_rows.front()->m_strStatus = "UL";
     AddPrimal("XRONGAS", false, 3, 3, 0, INF, 7);
-    AddPrimal("BNAPGAS", true, 60, 0, 0, INF, 0);
-    AddPrimal("BREFGAS", true, 40, 0, 0, INF, 0);
 
-    CQualityCollector c = Collector();
-    BuildRecipes(c);
-    BuildBlendQualities(c);
-    const CDbBlendQuality* q = FindBlendQuality(*m_period, 3, 0, 3);
+    const CDbBlendQuality* q = CollectGasQuality(3);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->m_nOriginID, 4);
     EXPECT_NEAR(q->m_dValue, 175, 1e-6);
@@ -408,6 +415,68 @@ TEST_F(CollectorQualitySteps, SpecificationRowsDeriveTheRelatedBlendQualities)
     // The marginal value per unit of OCT: RON's over the curve's slope 1.
     EXPECT_NEAR(q->m_dMarginalValue, -0.5, 1e-6);
 }
+
+// A minimum RON 85 on GAS (60 of NAP at RON 80, 40 of REF at 98) where a
+// property formula RIX of RON alone makes the engine generate the row on
+// RIX: RIX = RON^2 at least 85^2, or under the decreasing RIX = 10000/RON at
+// most 10000/85 (a row of type G, at its limit at LL). The results show the
+// planner's RON: its value turned back through the formula, its minimum 85,
+// the marginal value per unit of RON.
+struct ConvertedLimitCase
+{
+    const char* name;
+    const char* expression;
+    double (*f)(double);
+    const char* status;
+    bool atLimit;
+};
+
+void PrintTo(const ConvertedLimitCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
+class ConvertedLimits : public CollectorQualitySteps, public ::testing::WithParamInterface<ConvertedLimitCase>
+{
+};
+
+TEST_P(ConvertedLimits, ALimitConvertedThroughAPropertyFormulaIsReportedOnItsInput)
+{
+    const ConvertedLimitCase& form = GetParam();
+    auto formula = std::make_unique<CPropertyCalculation>();
+    formula->m_strPropertyName = "RIX";
+    formula->SetExpression(form.expression);
+    int pos = 0;
+    ASSERT_TRUE(formula->ParseFormula(pos));
+    formula->m_startingValues.Add(50);
+    formula->m_endingValues.Add(120);
+    CPropertyCalculation* f = formula.release();
+    m_model.m_formulas.Add(f);
+    AddTable({"BLNMIX", {"NAP", "REF"}, {"GAS"}, {1, 1}});
+    AddTable({"BLNSPEC", {"NRON"}, {"GAS"}, {85}});
+    AddTable({"BLNXXX", {"NAP", "REF"}, {"RON"}, {80, 98}});
+    WriteTableCache();
+    // The row as generated: the limit's total less the components' in RIX;
+    // the slack is rhs - activity.
+    const double activity = 100 * form.f(85) - (60 * form.f(80) + 40 * form.f(98));
+    AddPrimal("NRONGAS", false, activity, -activity, -INF, INF, -0.5);
+    m_primal->m_rows.front()->m_strStatus = form.status;
+    const CDbBlendQuality* q = CollectGasQuality(1);
+    ASSERT_NE(q, nullptr);
+    const double rix = (60 * form.f(80) + 40 * form.f(98)) / 100;
+    EXPECT_NEAR(form.f(q->m_dValue), rix, 1e-6 * rix);
+    EXPECT_DOUBLE_EQ(q->m_dMinValue, 85);
+    EXPECT_NEAR(q->m_dMarginalValue, -0.5 * f->GetSlope(85), 1e-9);
+    EXPECT_EQ(q->m_bAtLimit != 0, form.atLimit);
+}
+
+const ConvertedLimitCase kConvertedLimitCases[] = {
+    {"increasing", "RON^2", [](double r) { return r * r; }, "BS", false},
+    {"decreasing", "10000/RON", [](double r) { return 10000 / r; }, "LL", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(CollectorQualitySteps, ConvertedLimits, ::testing::ValuesIn(kConvertedLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A case of two periods A and B (after the all-periods entry ".").
 // POL's SUL is recursed in both; its initial value comes from the period's

@@ -93,6 +93,11 @@
   formula-pool  - the same, with LTA and HVY pooled first (pool POL
                   recursing RVI): the pool has one consumer, so the optimum
                   is formula-blend's.
+  formula-limit - formula-blend with the limit written on the input: RVP at
+                  most 10, which the formula turns into RVI at most 17.7828.
+  formula-limit-pool - formula-pool with that limit.
+  formula-limit-inverse - formula-limit-pool under the decreasing formula
+                  RVI = 100/RVP: RVP at most 10 is RVI at least 10.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -336,7 +341,7 @@ def bonus():
 FORMULA = """  <Formulas>
     <Formula>
       <PropertyName>RVI</PropertyName>
-      <Expression>RVP^1.25</Expression>
+      <Expression>{expression}</Expression>
       <PropertyInversion>false</PropertyInversion>
       <Comment>vapour-pressure blending index</Comment>
       <Description>RVP index</Description>
@@ -354,13 +359,13 @@ FORMULA = """  <Formulas>
 """
 
 
-def formula(pooled):
+def formula(pooled, limit=("XRVI", 17.7828)):
     rvp = [["ROWNAMES", "TEXT", "RVP"], ["LTA", "", 8], ["HVY", "", 14], ["ALK", "", 4]]
     tables = [
         ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["LTA", "", 40], ["HVY", "", 30], ["ALK", "", 45]]),
         ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GSL", "", 50, 100]]),
         ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GSL", "", 1]]),
-        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"], ["XRVI", "", 17.7828]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"], [limit[0], "", limit[1]]]),
         ("BLNPROP", 3, rvp),
         WSPECS,
     ]
@@ -377,14 +382,14 @@ def formula(pooled):
     return tables
 
 
-def write_formula_model(name, pooled):
+def write_formula_model(name, pooled, limit=("XRVI", 17.7828), expression="RVP^1.25"):
     folder = os.path.join(MODELS, name)
-    write_model(folder, formula(pooled), SETTINGS)
+    write_model(folder, formula(pooled, limit), SETTINGS)
     path = os.path.join(folder, "QuorModel.qorx")
     with open(path, encoding="utf-8") as f:
         text = f.read()
     with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text.replace("</QuorConfiguration>", FORMULA + "</QuorConfiguration>"))
+        f.write(text.replace("</QuorConfiguration>", FORMULA.format(expression=expression) + "</QuorConfiguration>"))
 
 
 def caps():
@@ -465,6 +470,9 @@ def main():
                 weight_settings + [("XDR_VirtualPoolingPenalty", 1)])
     write_formula_model("formula-blend", False)
     write_formula_model("formula-pool", True)
+    write_formula_model("formula-limit", False, ("XRVP", 10))
+    write_formula_model("formula-limit-pool", True, ("XRVP", 10))
+    write_formula_model("formula-limit-inverse", True, ("XRVP", 10), "100/RVP")
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

@@ -1132,16 +1132,6 @@ TEST_F(PoolingRecursion, APropertyFormulaGivesTheComponentsTheProperty)
             EXPECT_NEAR(v, std::pow(8.0, std::string(form.expression) == "RVP^1.3" ? 1.3 : 1.25), 1e-4);
             std::filesystem::remove_all(Folder());
         }
-    // A limit on the formula's input blends that input as written, and says so.
-    ASSERT_TRUE(OpenModel("formula-blend"));
-    SetCurrentCase(2, {{"BLNSPEC", "XRVP", "GSL", 10}});
-    ClearEngineMessages();
-    EXPECT_EQ(Generate().result, 0) << MessageText();
-    EXPECT_TRUE(HasMessage("the limit blends RVP linearly as written; the property formula of RVI uses it", "BLNSPEC",
-                           "XRVP", "GSL"))
-        << MessageText();
-    ClearCurrentCase();
-    std::filesystem::remove_all(Folder());
     // A suppressed formula gives nothing: the components have no RVI.
     ASSERT_TRUE(OpenModel("formula-blend"));
     theApp.m_model->m_formulas[0]->m_bSuppressed = true;
@@ -1149,6 +1139,52 @@ TEST_F(PoolingRecursion, APropertyFormulaGivesTheComponentsTheProperty)
     EXPECT_EQ(Generate().result, 2);
     EXPECT_TRUE(HasMessage("a component has no value of the specified quality", "BLNPROP", "LTA", "RVI"))
         << MessageText();
+}
+
+// A limit written on the formula's input (RVP at most 10) is generated on
+// the formula's property: RVI = RVP^1.25 at most 10^1.25, and under the
+// decreasing RVI = 100/RVP at least 10; with the formula suppressed RVP
+// blends linearly as written. The twin is tests/data/engine/formula-limit.mod.
+TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
+{
+    struct Form
+    {
+        const char* model;
+        bool suppressed;
+        double twin;
+    };
+    for (const Form& form : {Form{"formula-limit", false, 1349.00263}, Form{"formula-limit-pool", false, 1349.00263},
+                             Form{"formula-limit-inverse", false, 1760}, Form{"formula-limit", true, 1400}})
+    {
+        SCOPED_TRACE(std::string(form.model) + (form.suppressed ? " suppressed" : ""));
+        ASSERT_TRUE(OpenModel(form.model));
+        theApp.m_model->m_formulas[0]->m_bSuppressed = form.suppressed;
+        const Run run = RunRecursion();
+        EXPECT_NEAR(run.objective, form.twin, 1e-6 * form.twin) << MessageText();
+        std::filesystem::remove_all(Folder());
+    }
+    // A limit the formula cannot carry is named, and no matrix is written.
+    struct Bad
+    {
+        const char* expression;
+        double limit;
+        const char* message;
+    };
+    for (const Bad& bad : {Bad{"(RVP-10)^2", 10, "the property formula of RVI is not monotone over its range of RVP"},
+                           Bad{"RVP^1.25", 25, "the limit lies outside the range of the property formula of RVI"},
+                           Bad{"ln(RVP-5)", 10, "the property formula of RVI cannot be evaluated over its range"}})
+    {
+        SCOPED_TRACE(bad.expression);
+        ASSERT_TRUE(OpenModel("formula-limit"));
+        theApp.m_model->m_formulas[0]->SetExpression(bad.expression);
+        SetCurrentCase(2, {{"BLNSPEC", "XRVP", "GSL", bad.limit}});
+        ClearEngineMessages();
+        EXPECT_EQ(Generate().result, 2);
+        EXPECT_TRUE(HasMessage(bad.message, "BLNSPEC", "XRVP", "GSL")) << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        ClearCurrentCase();
+        std::filesystem::remove_all(Folder());
+    }
 }
 
 // A submodel's vector that draws a pool kept by weight by the barrel and

@@ -124,9 +124,22 @@ MODELS = example_lines() + [
     (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")] + [
     # The crude units in shortcut form (tests/data/crude/README.md).
     (name, [os.path.join(DATA, "crude", name)], "nonlinear", [objective], [])
-    for name, objective in (("shortcut", 1349.72), ("shortcut-sulphur", 1297.32))]
+    for name, objective in (("shortcut", 1349.72), ("shortcut-sulphur", 1297.32))] + [
+    # A limit on the formula's input converted through it: the twin
+    # formula-limit.mod (power for the increasing formula, inverse for the
+    # decreasing one).
+    (name, [os.path.join(MODELS_DIR, name)], "twin", [twin], [])
+    for name, twin in (("formula-limit", 1349.00263), ("formula-limit-pool", 1349.00263),
+                       ("formula-limit-inverse", 1760.0))]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
+
+# The blend qualities a run reports as the planner limited them: model ->
+# (blend, quality, limit), the limit binding at the optimum. A limit on a
+# property formula's input is generated on the formula's property and
+# reported on the input again.
+REPORTED_LIMITS = {name: ("GSL", "RVP", 10.0)
+                   for name in ("formula-limit", "formula-limit-pool", "formula-limit-inverse")}
 
 
 def copy_model(quor, work, folders, target, settings):
@@ -263,6 +276,16 @@ def check(quor, work, name, folders, rule, twin, integers):
             failures.append("%s case %d: nonlinear %r, the LP road %r" % (name, case, nl, lp))
         elif rule == "no worse" and nl < lp - 1e-7 * max(1.0, abs(lp)):
             failures.append("%s case %d: nonlinear %r, below the LP road's %r" % (name, case, nl, lp))
+    if name in REPORTED_LIMITS:
+        blend, quality, limit = REPORTED_LIMITS[name]
+        for road, database in (("LP road", lp_db), ("nonlinear", db)):
+            rows = database.execute(
+                "SELECT b.Value, b.MaxValue FROM PrBlendQuality b JOIN PrQuality q ON q.CaseID = b.CaseID AND "
+                "q.QualityID = b.QualityID JOIN PrStream s ON s.CaseID = b.CaseID AND s.StreamID = b.BlendID "
+                "WHERE s.Tag = ? AND q.Tag = ?", (blend, quality)).fetchall()
+            if not rows or any(not close(v, limit, 1e-6) or not close(m, limit, 1e-9) for v, m in rows):
+                failures.append("%s: %s reports %s of %s as (value, maximum) %r, the limit %r" %
+                                (name, road, quality, blend, rows, limit))
     # A model the LP road recurses has recursed variables in the nonlinear
     # model too: without them the nonlinear solve keeps the first pass's
     # error columns and reports that pass's objective.
