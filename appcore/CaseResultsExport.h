@@ -73,6 +73,13 @@ public:
     // stored (message says why).
     virtual BOOL RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
                                     CString& message) = 0;
+    // The case stored already gets the status of the context (a case that
+    // was aborted after it was stored); FALSE when nothing was changed.
+    virtual BOOL SetStoredCaseStatus(const CRunOutputContext&, CString& message)
+    {
+        message = "Results are not stored.";
+        return FALSE;
+    }
     // The run has ended (after its last case or an abort).
     virtual void EndRun(const CRunOutputContext& context) = 0;
     // An export may keep the case ExportCase filled and write it while the

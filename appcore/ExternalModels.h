@@ -166,6 +166,9 @@ public:
     // Reads the older XML form of the section (blocks listed by "ExternalModel").
     virtual void ReadExternalModelsXml(const CXmlElement& section, const CString& modelName,
                                        const CString& modelDirectory) = 0;
+    // The blocks the last reads could not load, each naming the block and its
+    // file (a file missing, empty, cut short or not a block); emptied.
+    virtual std::vector<CString> TakeLoadFailures() { return {}; }
     // Empties every block's input/output map lists; with the flag rebuilds
     // them from the blocks' port variables.
     virtual void ClearBlockValues(BOOL bFlag) = 0;

@@ -239,7 +239,8 @@ const char* UnhandledExceptionName(int signalNumber, int signalCode, bool stackO
 bool AppendUnhandledExceptionLine(const char* name)
 {
     const char* path = g_logPath[0] != '\0' ? g_logPath : kDefaultLogName;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Never through a link planted at the log's path.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return false;
     LineBuffer line;

@@ -148,3 +148,17 @@ std::string BuildTrancolFile(const TrancolFileData& data)
             PutReal(out, d);
     return out;
 }
+
+CString TrancolCaseLabel(bool hasCase, int caseNumber)
+{
+    if (!hasCase)
+        return "base";
+    CString label;
+    label.Format("%06d", caseNumber);
+    return label;
+}
+
+CString TrancolFileName(bool hasCase, int caseNumber)
+{
+    return "tr" + TrancolCaseLabel(hasCase, caseNumber) + ".qvttc";
+}

@@ -42,3 +42,9 @@ struct TrancolFileData
 bool ParseTrancolFile(const std::string& bytes, const CString& displayName, TrancolFileData& data, CString& error);
 // The bytes of a file holding the data (names written with their lengths).
 std::string BuildTrancolFile(const TrancolFileData& data);
+// The label in the names of a case's TRANCOL files ("tr<label>.qvttc" and
+// "TrancolReport<label>.dat" in the model folder): the case number as
+// "%06d", "base" for a run without a current case.
+CString TrancolCaseLabel(bool hasCase, int caseNumber);
+// "tr<label>.qvttc".
+CString TrancolFileName(bool hasCase, int caseNumber);

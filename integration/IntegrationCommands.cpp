@@ -210,9 +210,7 @@ void CIntegrationCommands::PublishPlan()
     if (model.m_settings.IsAccessOutput())
     {
         context.resultsDb = results;
-        CString escaped = results;
-        escaped.Replace("&", "&amp;");
-        context.connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + escaped;
+        context.connection = BuildConnectString({{"Provider", "Microsoft.Jet.OleDb.4.0"}, {"Data Source", results}});
     }
     else if (model.m_settings.IsSqlServerOutput())
         context.connection = model.m_settings.m_DatabaseOutputConnection.GetValue();

@@ -17,20 +17,25 @@ PlanPublishingAdapterFactory& InstalledFactory()
     return factory;
 }
 
-std::string Amp(const CString& text)
-{
-    CString t = text;
-    t.Replace("&", "&amp;");
-    return t.str();
-}
-
+// The text as XML character data: markup characters escaped, and the control
+// characters XML cannot hold (all below a space but tab, line feed and
+// carriage return) left out.
 std::string Escaped(const CString& text)
 {
-    CString t = text;
-    t.Replace("&", "&amp;");
-    t.Replace("<", "&lt;");
-    t.Replace(">", "&gt;");
-    return t.str();
+    std::string out;
+    for (const char c : text.str())
+        switch (c)
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                out += c;
+        }
+    return out;
 }
 
 bool LessBytes(const CString& a, const CString& b)
@@ -67,9 +72,10 @@ std::string BuildPublishContextXml(const PublishContext& c)
 {
     CString type = c.connectionType;
     type.Replace("<None>", "None");
-    return "<?xml version='1.0'?><Variables><DbConnectionType>" + type.str() + "</DbConnectionType><DbType>" +
-           c.format.str() + "</DbType><QuorResultsDb>" + Amp(c.resultsDb) + "</QuorResultsDb><DbConnectionString>" +
-           c.connection.str() + "</DbConnectionString><ModelDir>" + Amp(c.modelDir) + "</ModelDir></Variables>";
+    return "<?xml version='1.0'?><Variables><DbConnectionType>" + Escaped(type) + "</DbConnectionType><DbType>" +
+           Escaped(c.format) + "</DbType><QuorResultsDb>" + Escaped(c.resultsDb) +
+           "</QuorResultsDb><DbConnectionString>" + Escaped(c.connection) + "</DbConnectionString><ModelDir>" +
+           Escaped(c.modelDir) + "</ModelDir></Variables>";
 }
 
 bool ReadPlanTypes(const std::string& xml, std::vector<CString>& names)

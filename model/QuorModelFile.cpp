@@ -1,5 +1,7 @@
 #include "model/QuorModelFile.h"
 
+#include <algorithm>
+
 #include "formats/RunFiles.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
@@ -221,9 +223,11 @@ void CQuorModelFile::GetReportConfigurationXml(std::string& strXml)
 void CQuorModelFile::GetBlnpropEntries(CStringArray& names) const
 {
     names.RemoveAll();
+    // One entry a source: a table held in several sources has several.
     for (int i = 0; i < m_tables.GetSize(); ++i)
         if (m_tables[i]->m_strName == "BLNPROP")
-            names.Add("BLNPROP");
+            for (int k = 0; k < std::max(1, m_tables[i]->GetSourceCount()); ++k)
+                names.Add("BLNPROP");
 }
 
 BOOL CQuorModelFile::RemoveTableSource(const CString& strTable, const CString& strFileName)

@@ -192,6 +192,10 @@ public:
     // Problems of the last load that did not stop it (a refused setting value,
     // a table element without a source), one text each.
     const CStringArray& GetLoadWarnings() const { return m_loadWarnings; }
+    // The external-model blocks the last load could not load, each naming the
+    // block and its file: the model keeps none of its blocks, and a
+    // nonlinear run of it fails rather than solve without them.
+    const std::vector<CString>& GetExternalModelFailures() const { return m_externalModelFailures; }
 
     // --- Saving.
 
@@ -295,6 +299,7 @@ public:
 
     // "ExternalModels" as read, while no external-model engine took it.
     std::string m_externalModelsXml;
+    std::vector<CString> m_externalModelFailures;
 
 private:
     // The model's folder and its model file there, both set when the model is

@@ -144,6 +144,7 @@ void CQuorModelFile::ResetForLoad()
     m_crudeUnitSubmodelIds.RemoveAll();
     m_strLastError.Empty();
     m_loadWarnings.RemoveAll();
+    m_externalModelFailures.clear();
     m_bLoadFailed = false;
 }
 
@@ -293,7 +294,8 @@ BOOL CQuorModelFile::ParseDocument(const std::string& strText, const CString& st
         else if (name == "ExternalModels" && !m_bSkipExternalModels)
         {
             CTimingTrace externalTrace("Processing External Models XML");
-            ExternalModelsContext context{m_strModelName, m_strModelDir, m_strVersion, m_bUnattended};
+            ExternalModelsContext context{m_strModelName, m_strModelDir, m_strVersion, m_bUnattended,
+                                          &m_externalModelFailures};
             // Without an engine to take them, the section is written back as it was read.
             if (ReadExternalModels(child, m_settings, context) == ExternalModelsReadResult::NotRead)
                 m_externalModelsXml = child.GetOuterXml();

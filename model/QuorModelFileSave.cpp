@@ -152,7 +152,7 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
 
     WriteFormulasSection(root, m_formulas);
     WriteUserEquationSection(root, m_userEquations, m_userEquationVariables);
-    ExternalModelsContext context{m_strModelName, m_strModelDir, strVersion, m_bUnattended};
+    ExternalModelsContext context{m_strModelName, m_strModelDir, strVersion, m_bUnattended, nullptr};
     switch (WriteExternalModels(root, context))
     {
     case ExternalModelsWriteResult::Written: break;

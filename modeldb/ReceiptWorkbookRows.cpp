@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -66,7 +67,13 @@ std::unique_ptr<CQuorIoTable> ReadTable(const CQuorModelFile& model, const char*
     case 2: ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, source, CString()); break;
     case 4: ShowWarningId(IDS_DATA_ASSISTANT_ERROR); break;
     case 21: ShowWarningWithDetail(IDS_MIXED_ROWNAMES, source, CString()); break;
-    default: return nullptr; // no source of the table
+    case 1:
+        // A sheet the model names that its workbook lacks is no table left out.
+        if (table->sourceName.IsEmpty())
+            return nullptr;
+        ShowWarning(MissingSheetText(name, table->sourceName, table->sheetName));
+        break;
+    default: return nullptr;
     }
     failed = true;
     return nullptr;
@@ -158,8 +165,17 @@ BOOL AppendReceiveRows(const CQuorModelFile& model, std::vector<RawReceipt>& rec
     const int amount = table->FindColumn("Amount"), rate = table->FindColumn("Rate");
     const int cost = table->FindColumn("Cost"), mix = table->FindColumn("CrudeMix");
     const int mode = table->FindColumn("CrudeMode");
+    std::vector<int> quantities = {amount, rate};
+    for (const Extra& e : extras)
+        quantities.push_back(e.column);
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (const CString fault = RowCellFault(*table, "RECEIVE", r, {date, time}, quantities, {cost});
+            !fault.IsEmpty())
+        {
+            ShowWarning(fault);
+            return FALSE;
+        }
         RawReceipt receipt;
         if (!DateCell(*table, r, date, time, receipt.start) || !NumberCell(*table, r, amount, receipt.amount) ||
             receipt.amount <= 0 || !NumberCell(*table, r, rate, receipt.ratePerHour) || receipt.ratePerHour <= 0)
@@ -213,6 +229,12 @@ BOOL AppendShipRows(const CQuorModelFile& model, std::vector<RawShipment>& shipm
     const int price = table->FindColumn("Price"), line = table->FindColumn("Line");
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (const CString fault = RowCellFault(*table, "SHIP", r, {date, time}, {amount, rate}, {price});
+            !fault.IsEmpty())
+        {
+            ShowWarning(fault);
+            return FALSE;
+        }
         RawShipment shipment;
         if (!DateCell(*table, r, date, time, shipment.start) || !NumberCell(*table, r, amount, shipment.amount) ||
             shipment.amount <= 0 || !NumberCell(*table, r, rate, shipment.ratePerHour) || shipment.ratePerHour <= 0)

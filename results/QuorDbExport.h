@@ -98,6 +98,13 @@ public:
     // The nonlinear solution the case's matrix is evaluated at: the case's
     // load-solution number when its VENK_Solution file is there, else QLAV_BasisIn.
     int GetLinearizationSolutionNumber();
+    // The matrix tables of a nonlinear case: the NEXF matrix of the run folder
+    // ("nexf.mps", the case's "nexf<NNN>.Mps" under the equation-oriented
+    // generator when it was kept) evaluated at the nonlinear solution that
+    // GetLinearizationSolutionNumber names, with the older family (MPSROWS to
+    // MPSBOUND) first when bOlderTables. False when a file cannot be read
+    // (said as a warning) or a table is refused.
+    bool WriteNonlinearMatrixTables(int nNonlinearCase, bool bOlderTables);
 
     // --- TRANCOL and ranging tables (export/TrancolExport.cpp).
 

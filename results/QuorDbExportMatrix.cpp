@@ -7,6 +7,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/os/Path.h"
+#include "results/OlderMatrixTables.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsSchema.h"
 #include "util/FileUtils.h"
@@ -67,11 +68,43 @@ int CQuorDbExport::GetLinearizationSolutionNumber()
         CString name;
         name.Format("VENK_Solution.%03d", current->m_nLoadSol);
         CString path;
-        MakeRunFilePath(path, name, "");
+        MakeRunFilePath(path, name, nullptr);
         if (FileExists(path))
             return current->m_nLoadSol;
     }
     return static_cast<int>(Settings().m_QLAV_BasisIn.GetValue());
+}
+
+bool CQuorDbExport::WriteNonlinearMatrixTables(int nNonlinearCase, bool bOlderTables)
+{
+    if (nNonlinearCase < 0)
+        return true;
+    LogExport("Create mpsbcd database for QVT or VENK\n");
+    CString nexfName = "nexf.mps";
+    CString path;
+    if (Settings().m_UseVenkMGOn.GetValue() != 0)
+    {
+        CString numbered;
+        numbered.Format("nexf%03d.Mps", nNonlinearCase);
+        MakeRunFilePath(path, numbered, nullptr);
+        if (FileExists(path))
+            nexfName = numbered;
+    }
+    const int solution = GetLinearizationSolutionNumber();
+    CString solutionName = "VENK_Solution.dat";
+    if (solution != 0)
+        solutionName.Format("VENK_Solution.%03d", solution);
+    CString solutionPath;
+    MakeRunFilePath(path, nexfName, nullptr);
+    MakeRunFilePath(solutionPath, solutionName, nullptr);
+    CMpsFile matrix;
+    if (!RunFolder().ReadNexfMatrix(path, matrix, FileExists(solutionPath) ? solutionPath : CString()))
+        return false;
+    const bool older = !bOlderTables || WriteOlderMatrixTables(*this, matrix);
+    if (!WriteMatrixTables(matrix) || !older)
+        return false;
+    LogExport("Finished creating mpsbcd database for QVT or VENK\n");
+    return true;
 }
 
 bool CQuorDbExport::WriteMatrixTables(const CMpsFile& matrix)

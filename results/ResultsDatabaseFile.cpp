@@ -107,7 +107,7 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
     Close(ignored);
 }
 
-BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode)
+BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead)
 {
     const std::string path = PathToUtf8(strPath);
     // Messages name the file as the file system spells it.
@@ -178,6 +178,13 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         // Room for a large case's pages (up to 64 MB, taken as needed): the
         // transaction of one case does not write pages out before its commit.
         m_conn.Execute("PRAGMA cache_size = -65536");
+        // A file left in the write-ahead log's mode by a run that did not
+        // end is put back in its ordinary mode when this connection closes.
+        m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
+        if (m_bWriteAhead)
+            m_conn.Execute("PRAGMA synchronous = NORMAL");
+        m_bWantWriteAhead = bWriteAhead && !m_bWriteAhead;
+        m_nCommits = 0;
         // The write lock is taken now, so a file held by another writer is
         // refused before anything is written.
         EnsureTransaction();
@@ -260,6 +267,8 @@ void CResultsDatabaseFile::EnsureTransaction()
     if (IsSqlite())
     {
         m_conn.Execute("PRAGMA busy_timeout = 1000");
+        if (m_bWantWriteAhead && m_nCommits > 0)
+            StartWriteAhead();
         m_conn.Execute("BEGIN IMMEDIATE");
         // Holding the write lock, the case waits as long as its commit may
         // need for readers between two of their queries (the run's own
@@ -292,6 +301,7 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
             m_conn.Execute("COMMIT");
         else
             m_conn.CommitTrans();
+        ++m_nCommits;
     }
     catch (CDbException* e)
     {
@@ -344,6 +354,8 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
         ok = Commit(strError);
         DetachTables();
         m_detached.clear();
+        if (m_bWriteAhead && !m_bInTransaction)
+            EndWriteAhead();
         try
         {
             m_conn.Close();
@@ -355,6 +367,41 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
         }
     }
     return ok;
+}
+
+void CResultsDatabaseFile::StartWriteAhead()
+{
+    // Tried once: the mode cannot be had while another connection reads the
+    // file (the run then goes on writing in the ordinary mode).
+    m_bWantWriteAhead = false;
+    try
+    {
+        const CDbValue mode = m_conn.QueryValue("PRAGMA journal_mode = WAL");
+        m_bWriteAhead = !mode.IsNull() && mode.AsText().CompareNoCase("wal") == 0;
+        if (m_bWriteAhead)
+            m_conn.Execute("PRAGMA synchronous = NORMAL");
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+}
+
+void CResultsDatabaseFile::EndWriteAhead()
+{
+    m_bWriteAhead = false;
+    try
+    {
+        // Readers still open (another program's) are not waited for: the
+        // log is then merged by the last connection to close.
+        m_conn.Execute("PRAGMA busy_timeout = 0");
+        m_conn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        m_conn.Execute("PRAGMA journal_mode = DELETE");
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
 }
 
 void CResultsDatabaseFile::DetachTables()

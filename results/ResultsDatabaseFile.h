@@ -110,7 +110,15 @@ public:
     // written, one whose writing is held by another connection and a path
     // that is a symbolic link are refused. A new file gets nNewFileMode
     // (its permission bits exactly; 0: the process's default).
-    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0);
+    // bWriteAhead: a run's writer. From its second transaction on, the file
+    // keeps its commits in a write-ahead log that is not synced at each
+    // commit (a case committed is kept if the program dies; a failure of the
+    // machine may lose the last cases, which the next run writes again);
+    // Close checkpoints the log into the file and puts it back in its
+    // ordinary journal mode, so the file is one file again. (The change of
+    // mode costs as many syncs as a commit: a file written once stays in
+    // the ordinary mode.)
+    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0, bool bWriteAhead = false);
     // Opens an ODBC connection text; the reason names the source without its password.
     BOOL OpenOdbc(const CString& strConnect, CString& strError);
     BOOL IsOpen() const { return m_conn.IsOpen(); }
@@ -159,6 +167,11 @@ public:
 
 private:
     void DetachTables();
+    // Puts the file in the write-ahead log's mode (see OpenFile).
+    void StartWriteAhead();
+    // Ends the write-ahead log (see OpenFile); a failure leaves the file as
+    // it is, whole, with its log merged when the last connection closes.
+    void EndWriteAhead();
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);
     static void DropPending(COpenResultsTable& table);
@@ -166,6 +179,9 @@ private:
     CDbConnection m_conn;
     CString m_strName;
     bool m_bInTransaction = false;
+    bool m_bWriteAhead = false;     // the file is in the write-ahead log's mode
+    bool m_bWantWriteAhead = false; // it goes into that mode at its next transaction
+    int m_nCommits = 0;             // commits since the file was opened
     // A PostgreSQL driver that puts the values into the statement's text.
     bool m_bClientSideValues = false;
     // Rows are held back and inserted many to a statement (SQLite files and

@@ -209,7 +209,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
         if (owner && !owner->GetModelFileFullPath().IsEmpty() &&
             ::stat(PathToUtf8(owner->GetModelFileFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = static_cast<unsigned>(st.st_mode & 0666);
-        ok = db->OpenFile(path, error, mode);
+        ok = db->OpenFile(path, error, mode, true);
     }
     if (!ok)
     {

@@ -2,6 +2,7 @@
 // changes, settings and matrix, its solves, and how it ends.
 #include "run/StandardRunSteps.h"
 
+#include "appcore/ResultsDatabase.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseAssembly.h"
@@ -16,12 +17,14 @@
 #include "run/RunMessages.h"
 #include "run/StandardEngineCalls.h"
 #include "formats/ModifyFile.h"
+#include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "solvers/SolveLp.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -240,6 +243,71 @@ bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     return true;
 }
 
+namespace
+{
+// The flowsheet files (".flo" and ".flx", whatever their case) of a folder.
+void AddFlowsheetFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    {
+        if (!entry.is_regular_file(ec))
+            continue;
+        CString extension = entry.path().extension().string().c_str();
+        extension.MakeLower();
+        if ((extension == ".flo" || extension == ".flx") &&
+            std::find(files.begin(), files.end(), entry.path()) == files.end())
+            files.push_back(entry.path());
+    }
+}
+} // namespace
+
+std::vector<std::filesystem::path> CollectFlowsheetFiles(const CQuorModelFile& model)
+{
+    // A global model's flowsheets lie beside its plants' folders.
+    std::filesystem::path folder = PathToUtf8(model.GetModelDirectory());
+    while (folder.has_relative_path() && folder.filename().empty())
+        folder = folder.parent_path();
+    if (model.IsGlobal())
+        folder = folder.parent_path();
+    std::vector<std::filesystem::path> files;
+    AddFlowsheetFiles(folder, files);
+    std::vector<std::filesystem::path> folders;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_directory(ec))
+            folders.push_back(entry.path());
+    for (const auto& sub : folders)
+        AddFlowsheetFiles(sub, files);
+    return files;
+}
+
+void CaseLoop::CleanFirstCaseOutputs()
+{
+    const CModelSettingValues& s = m_run.model.m_settings;
+    // The result flowsheets of the run are made again: every flowsheet file
+    // that is not a ".flo" (the ".flx" of an earlier run) goes.
+    if (s.m_CreateResultFlowsheetsOn.GetValue() != 0)
+        for (const auto& file : CollectFlowsheetFiles(m_run.model))
+        {
+            CString extension = file.extension().string().c_str();
+            extension.MakeLower();
+            std::error_code ec;
+            if (extension != ".flo")
+                std::filesystem::remove(file, ec);
+        }
+    // The solution tracking tables are written again from the run's cases; a
+    // results database that is not there (or cannot be opened) is left alone.
+    if (s.m_SolutionTrackingDatabaseTables.GetValue() != 0)
+    {
+        const CString database = GetResultsDatabasePath(m_run.services.app);
+        std::error_code ec;
+        if (!database.IsEmpty() && std::filesystem::exists(PathToUtf8(database), ec))
+            Services::Get().resultsDb().DropTables(
+                database, {"PrStCaseInfo", "PrStQuality", "PrStDistribution", "PrStPeriodDesc", "PrStModelDesc"});
+    }
+}
+
 bool CaseLoop::OneCase(int caseIndex, bool first)
 {
     const int selected = static_cast<int>(m_cases.size());
@@ -261,6 +329,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         for (const char* name : {runfiles::kProcessLimits, "optwarn.lst", runfiles::kRecurse, "lpcommon.sol",
                                  "schema.ini", kLastCaseSolution})
             m_run.folder.Remove(name);
+        CleanFirstCaseOutputs();
     }
     if (caseIndex < selected || selected == 0)
         RemoveServerOutputFiles();
@@ -433,7 +502,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         m_schedules.RunPasses(outcome, m_runCases);
     m_output.FinishCase(outcome, m_output.CaseStart());
     if (m_kind.Schedules())
-        m_schedules.ScheduleOfCase();
+        m_schedules.ScheduleOfCase(outcome);
     return m_runCases;
 }
 

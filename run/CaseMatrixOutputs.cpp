@@ -5,18 +5,64 @@
 #include "formats/MatrixDump.h"
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
+#include "formats/TrancolFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "results/OlderMatrixTables.h"
+#include "results/QuorDbExport.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/SavedProblemDump.h"
 
+#include <algorithm>
 #include <string>
 
-int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTables, CString& error)
+namespace
+{
+// The run's assembled cases stand in the export while the case's matrix is
+// written: the load-solution number of the case is read there.
+class TemporaryCaseList
+{
+public:
+    TemporaryCaseList(CQuorDbExport& e, CAssembledCaseArray* cases) : m_e(e), m_previous(e.m_pAssembledCases)
+    {
+        if (cases != nullptr)
+            m_e.m_pAssembledCases = cases;
+    }
+    ~TemporaryCaseList() { m_e.m_pAssembledCases = m_previous; }
+    TemporaryCaseList(const TemporaryCaseList&) = delete;
+    TemporaryCaseList& operator=(const TemporaryCaseList&) = delete;
+
+private:
+    CQuorDbExport& m_e;
+    CAssembledCaseArray* m_previous;
+};
+} // namespace
+
+int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTables, CString& error,
+                    CAssembledCaseArray* cases)
 {
     const CModelSettingValues& s = model.m_settings;
+    // A nonlinear case's tables hold its NEXF matrix evaluated at its
+    // solution, not the linear problem the last pass saved.
+    const bool nonlinear = s.m_UseVenkMGOn.GetValue() != 0 || s.m_UseQlavOn.GetValue() != 0;
+    if (nonlinear && writeTables)
+    {
+        CQuorDbExport* e = GetPreparedCaseExport();
+        if (e == nullptr)
+            WriteRunMessage("The matrix tables were not written to the results database", RUNMSG_WARNING);
+        else
+        {
+            const TemporaryCaseList withCases(*e, cases);
+            // The older family as the linear road writes it (not under the
+            // equation-oriented generator).
+            const bool older = s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 && s.m_UseVenkMGOn.GetValue() == 0;
+            if (!e->WriteNonlinearMatrixTables(std::max(caseNumber, 0), older))
+                WriteRunMessage("The matrix tables of the nonlinear case were not written to the results database",
+                                RUNMSG_WARNING);
+        }
+        writeTables = false;
+    }
     if (s.m_UseVenkMGOn.GetValue() != 0)
         return MPSBCD_DONE;
     const bool dump = s.m_CreateMPSBCDOn.GetValue() != 0;
@@ -59,4 +105,22 @@ int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTable
         }
     }
     return MPSBCD_DONE;
+}
+
+void ExportNonlinearTrancolFile(const CQuorModelFile& model, const CAssembledCase* current, bool resultsOn)
+{
+    const CModelSettingValues& s = model.m_settings;
+    if (s.m_UseQlavOn.GetValue() == 0 || !resultsOn)
+        return;
+    const bool tables = s.m_TranColReportOn.GetValue() != 0 || s.m_TRNCLXLS.GetValue() != 0;
+    if (!tables && s.m_CreateQVTTCFile.GetValue() == 0)
+        return;
+    CQuorDbExport* e = GetPreparedCaseExport();
+    if (e == nullptr)
+        return;
+    const CString path =
+        JoinPath(model.GetModelDirectory(), TrancolFileName(current != nullptr, current ? current->m_nCase : 0));
+    e->LogExport("Begin Trancol export\n");
+    e->ExportTrancolFile(current ? current->m_nCase : 0, path, !tables);
+    e->LogExport("Trancol export end\n");
 }

@@ -415,10 +415,23 @@ void CaseOutput::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
     const bool tables =
         m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && m_run.services.progress.ResultsDatabaseOn();
     CString error;
-    if (WriteMpsBcdFile(m_run.model, outcome.caseNumber, tables, error) != MPSBCD_DONE)
+    if (WriteMpsBcdFile(m_run.model, outcome.caseNumber, tables, error, &m_run.services.Cases().m_arrAssembledCases) !=
+        MPSBCD_DONE)
         m_control.Abort("Execution aborted: " + error);
     // Its outcome is in the run log; the run goes on either way.
     ExportSolutionToScheduler(m_run.model);
+}
+
+void CaseOutput::SetStoredCaseStatus(const CRunCaseOutcome& outcome)
+{
+    ICaseResultsExport& exporter = Services::Get().caseExport();
+    if (!exporter.IsAvailable())
+        return;
+    CRunOutputContext context = OutputContext(outcome);
+    context.firstCase = FALSE;
+    CString message;
+    if (!exporter.SetStoredCaseStatus(context, message))
+        WriteRunMessage(message, RUNMSG_WARNING);
 }
 
 void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, bool caseEnd)
@@ -432,6 +445,8 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     // says it ran and failed, and no earlier case's solution is taken for its own.
     const bool unsolved = outcome.skipped || outcome.notExported || (outcome.passes == 0 && !outcome.fromSolutionFile);
     CCaseState& state = m_run.services.Cases();
+    if (!unsolved)
+        ExportNonlinearTrancolFile(m_run.model, state.m_pCurrentCase, m_run.services.progress.ResultsDatabaseOn());
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
     if (stored && !unsolved)

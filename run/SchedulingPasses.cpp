@@ -103,6 +103,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
             doc->SetReportMessages(false);
         if (!doc->BuildSchedule(review, i, false))
         {
+            StoreAbortedCase(outcome);
             CString why;
             why.Format("Execution aborted: the schedule of case %d could not be built", outcome.caseNumber);
             m_control.Abort(why);
@@ -210,7 +211,18 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
     } while (i + 1 < maxPasses);
 }
 
-void SchedulingPasses::ScheduleOfCase()
+void SchedulingPasses::StoreAbortedCase(CRunCaseOutcome& outcome)
+{
+    // The case was stored as solved before its schedule was built; a run
+    // that ends here leaves it with the status of how it ended.
+    outcome.statusCode = RUNSTATUS_ERROR;
+    m_output.SetStoredCaseStatus(outcome);
+    for (CRunCaseOutcome& listed : m_run.report.cases)
+        if (listed.caseNumber == outcome.caseNumber)
+            listed.statusCode = RUNSTATUS_ERROR;
+}
+
+void SchedulingPasses::ScheduleOfCase(CRunCaseOutcome& outcome)
 {
     const CModelSettingValues& s = m_run.model.m_settings;
     if (s.m_SolveOn == 0 && s.m_GenerateOn != 0)
@@ -224,7 +236,10 @@ void SchedulingPasses::ScheduleOfCase()
     const bool done =
         s.m_UseQuorSxDllOn != 0 ? doc->WriteScheduleTables() : doc->BuildSchedule(true, m_schedulePasses, false);
     if (!done)
+    {
+        StoreAbortedCase(outcome);
         m_control.Abort("Execution aborted: the schedule of the case could not be built");
+    }
 }
 
 } // namespace standardrun

@@ -24,6 +24,7 @@
 #include "model/AppRunServices.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
@@ -197,10 +198,32 @@ void StandardRun::Prepare()
     (void)s;
 }
 
+// Crude units in shortcut form are solved only by the nonlinear solve with
+// shortcut distillation on; any other run leaves their tables out, and the
+// generation then misses their submodels. The run says why first.
+static void NoteShortcutTablesLeftOut(const CQuorModelFile& model)
+{
+    const CModelSettingValues& s = model.m_settings;
+    if (s.m_UseQlavOn.GetValue() != 0 && s.m_VENK_ShortcutDistlOn.GetValue() != 0)
+        return;
+    for (const char* name : {"ATMDISTL", "VACDISTL"})
+        if (const CQuorModelFileTable* table = model.FindTable(name);
+            table != nullptr && table->m_nKind == TABLEKIND_SHORTCUT_DISTILLATION && table->GetSourceCount() > 0)
+        {
+            WriteRunMessage(CString("The model describes crude units by shortcut distillation (table ") + name +
+                                "): they are solved only by the nonlinear solve with shortcut distillation on "
+                                "(settings UseQlavOn and VENK_ShortcutDistlOn); this run leaves the shortcut "
+                                "distillation tables out",
+                            RUNMSG_WARNING);
+            return;
+        }
+}
+
 void StandardRun::GenerateAndSolve()
 {
     if (m_run.model.m_settings.m_GenerateOn != 0)
     {
+        NoteShortcutTablesLeftOut(m_run.model);
         m_run.folder.Remove(runfiles::kMatrix);
         m_loop.GenerateMatrix();
     }

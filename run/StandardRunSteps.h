@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <filesystem>
 #include <vector>
 
 class CAssembledCase;
@@ -239,6 +240,9 @@ public:
     // `caseEnd` false: a scheduling pass stores the case's results and
     // listings, the case itself goes on.
     void FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, bool caseEnd = true);
+    // The case under way, stored before (a scheduling pass), keeps its
+    // results with the status it now has; a failure is said on the run log.
+    void SetStoredCaseStatus(const CRunCaseOutcome& outcome);
     // What the results export is told of the case.
     CRunOutputContext OutputContext(const CRunCaseOutcome& outcome) const;
     // An analysis's further solve of the case under way (its solution files
@@ -346,9 +350,12 @@ public:
     // integer solve ends the run.
     void RunPasses(CRunCaseOutcome& outcome, bool runCases);
     // After the case's results: the SX log sorted, and the schedule of the case.
-    void ScheduleOfCase();
+    void ScheduleOfCase(CRunCaseOutcome& outcome);
 
 private:
+    // The case stored as solved before a schedule that could not be built is
+    // stored again, and listed, with the status RUNSTATUS_ERROR.
+    void StoreAbortedCase(CRunCaseOutcome& outcome);
     // Warning 279 on the iteration log, and the run ends at once (result 2).
     [[noreturn]] void PassReportFailed(const CString& path, const CString& why);
 
@@ -466,6 +473,10 @@ private:
     // a case so that a server that fails to run leaves no old results.
     void RemoveServerOutputFiles();
     void RemoveTempFilesBeforeCase(bool first);
+    // The first case's clean-up of what the run makes again: the ".flx"
+    // flowsheets (CreateResultFlowsheetsOn) and the solution tracking
+    // tables of the results database (SolutionTrackingDatabaseTables).
+    void CleanFirstCaseOutputs();
     // Whether the case's changes leave the matrix the base case solves as it is.
     bool ChangesNothing(const CAssembledCase& current) const;
     // The case's settings rows over the run's starting settings, its MIP
@@ -489,6 +500,11 @@ private:
     bool m_caseRegenerated = false; // the case's matrix was generated again
     bool m_windup = false;          // the case's solver options ask for the closing WINDUP solve
 };
+
+// The flowsheet files (".flo", ".flx") of the model folder (of its parent
+// for a global model) and of the folder's immediate sub-folders, in that
+// order, each listed once.
+std::vector<std::filesystem::path> CollectFlowsheetFiles(const CQuorModelFile& model);
 
 // The run from its start to its end: the engine editions, the run log, the
 // cases of the run and the checks before them, the hand-off to a nonlinear

@@ -81,16 +81,17 @@ std::vector<CString> RunWorkbookFolders(const CQuorModelFile& mainModel)
 }
 
 int CheckNumberedWorkbooksUnlocked(int numbering, const CString& baseName, const std::vector<CString>& folders,
-                                   const std::vector<int>& cases, std::vector<CString>* locked)
+                                   const std::vector<int>& cases, std::vector<CString>* locked,
+                                   const CString& extension)
 {
     for (const CString& folder : folders)
         for (int number : cases)
         {
             CString name;
             if (numbering == WORKBOOK_NUMBERING_NONLINEAR_CASE)
-                name.Format("%s_AO%06d.xls", baseName.GetString(), number);
+                name.Format("%s_AO%06d.%s", baseName.GetString(), number, extension.GetString());
             else
-                name.Format("%s%03d.xls", baseName.GetString(), number);
+                name.Format("%s%03d.%s", baseName.GetString(), number, extension.GetString());
             if (WarnWhenLocked(folder, name, locked))
                 return 1;
         }
@@ -104,9 +105,13 @@ BOOL CheckPguessWorkbooksUnlocked(const CQuorModelFile& mainModel, const std::ve
     const bool nonlinear = mainModel.m_settings.m_UseQlavOn != 0 && mainModel.m_settings.m_SolveOn != 0;
     if (nonlinear)
     {
-        if (CheckNumberedWorkbooksUnlocked(WORKBOOK_NUMBERING_NONLINEAR_CASE, "!PGUESS", folders, cases, locked) != 0)
+        // The nonlinear solve's guess workbooks take the model's workbook
+        // extension.
+        const CString extension = mainModel.GetWorkbookExtension();
+        if (CheckNumberedWorkbooksUnlocked(WORKBOOK_NUMBERING_NONLINEAR_CASE, "!PGUESS", folders, cases, locked,
+                                           extension) != 0)
             return Stop();
-        return AnyFixedWorkbookLocked(folders, "!PGUESS_AO.xls", locked) ? Stop() : TRUE;
+        return AnyFixedWorkbookLocked(folders, "!PGUESS_AO." + extension, locked) ? Stop() : TRUE;
     }
     // A linear run goes on after a locked per-case workbook, so that a locked
     // "!PGUESS.xls" is named too.

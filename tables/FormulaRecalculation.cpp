@@ -7,6 +7,7 @@
 #include "platform/workbook/SheetCells.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -141,7 +142,7 @@ BOOL ConvertRecalculated(const CString& office, const std::filesystem::path& scr
     const std::filesystem::path profile = scratch / "profile";
     std::error_code ec;
     std::filesystem::create_directories(profile / "user", ec);
-    std::ofstream(profile / "user" / "registrymodifications.xcu") << kRecalcProfile;
+    WriteFileNoFollow((profile / "user" / "registrymodifications.xcu").string(), kRecalcProfile, false);
     const std::vector<std::string> args = {
         "--headless",   "--norestore", "--nologo", "--nodefault",   "-env:UserInstallation=file://" + profile.string(),
         "--convert-to", filter,        "--outdir", outdir.string(), input.string()};

@@ -233,7 +233,7 @@ BOOL GetFileVersionText(const CString& strPath, CString& strVersion)
     return FALSE;
 }
 
-bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
+bool CellIsNumber(const CIoTable& table, int row, int column)
 {
     switch (table.GetCellSqlType(row, column))
     {
@@ -244,11 +244,75 @@ bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
     case IOSQL_FLOAT:
     case IOSQL_REAL:
     case IOSQL_DOUBLE:
-    case IOSQL_TINYINT: out = COleDateTime(table.GetDouble(row, column)); break;
-    case IOSQL_CHAR:
-    case IOSQL_VARCHAR:
-    case IOSQL_LONGVARCHAR: return false;
-    default: table.GetDateTime(out, row, column); break;
+    case IOSQL_TINYINT: return true;
+    default: return false;
     }
+}
+
+CString CellFaultText(const CIoTable& table, const char* tableName, int row, int column, const CString& what)
+{
+    CString key, value, workbook, sheet;
+    table.GetKeyText(key, row, 0);
+    key.TrimRight();
+    table.GetText(value, row, column);
+    table.GetCellWorkbook(workbook, row, column);
+    table.GetCellSheet(sheet, row, column);
+    CString text;
+    text.Format("Table %s, row %s", tableName, key.GetString());
+    if (const int sheetRow = table.GetCellSheetRow(row, column); sheetRow > 0)
+    {
+        CString at;
+        at.Format(" (sheet row %d)", sheetRow);
+        text += at;
+    }
+    text += ", column " + table.GetColumnNameText(column);
+    if (!workbook.IsEmpty())
+        text += " of " + workbook + (sheet.IsEmpty() ? CString() : "[" + sheet + "]");
+    if (!table.IsNull(row, column))
+        text += ": \"" + value + "\"";
+    return text + " " + what;
+}
+
+CString RowCellFault(const CIoTable& table, const char* tableName, int row, const std::vector<int>& dates,
+                     const std::vector<int>& quantities, const std::vector<int>& prices)
+{
+    const auto given = [&](int c) { return c >= 0 && !table.IsNull(row, c); };
+    COleDateTime when;
+    for (const int c : dates)
+        if (given(c) && !CellDateTime(table, row, c, when))
+            return CellFaultText(table, tableName, row, c, "is not a date or time.");
+    for (const auto* columns : {&quantities, &prices})
+        for (const int c : *columns)
+        {
+            if (!given(c))
+                continue;
+            if (!CellIsNumber(table, row, c))
+                return CellFaultText(table, tableName, row, c, "is not a number.");
+            if (columns == &quantities && table.GetDouble(row, c) < 0)
+                return CellFaultText(table, tableName, row, c, "cannot be negative.");
+        }
+    return CString();
+}
+
+CString MissingSheetText(const char* tableName, const CString& workbook, const CString& sheet)
+{
+    CString text;
+    text.Format("The table %s of the model cannot be read: its workbook %s holds no sheet %s.", tableName,
+                workbook.GetString(), sheet.GetString());
+    return text;
+}
+
+bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out)
+{
+    if (CellIsNumber(table, row, column))
+        out = COleDateTime(table.GetDouble(row, column));
+    else
+        switch (table.GetCellSqlType(row, column))
+        {
+        case IOSQL_CHAR:
+        case IOSQL_VARCHAR:
+        case IOSQL_LONGVARCHAR: return false;
+        default: table.GetDateTime(out, row, column); break;
+        }
     return out.GetStatus() == COleDateTime::valid;
 }

@@ -8,6 +8,7 @@
 #include "platform/afx/Types.h"
 
 #include <cstddef>
+#include <vector>
 
 // Texts.
 CString& PadStringRight(CString& strText, int nWidth);
@@ -42,6 +43,20 @@ int CombineDateAndTime(const COleDateTime& dtDate, const COleDateTime& dtTime, C
 // day count it stands for; false for a text or an invalid date.
 class CIoTable;
 bool CellDateTime(const CIoTable& table, int row, int column, COleDateTime& out);
+// Whether a cell holds a number (not a text, not a date).
+bool CellIsNumber(const CIoTable& table, int row, int column);
+// A message naming one cell of a model table: the table, the row by its key
+// (and its row on the sheet), the column, the workbook and sheet it was read
+// from, then `what` is wrong with it.
+CString CellFaultText(const CIoTable& table, const char* tableName, int row, int column, const CString& what);
+// The first cell of a row that cannot be what its column holds, as
+// CellFaultText names it: a date or time that is none, a text among the
+// numbers, a negative quantity. Empty when every cell can be read (empty
+// cells and columns -1 pass).
+CString RowCellFault(const CIoTable& table, const char* tableName, int row, const std::vector<int>& dates,
+                     const std::vector<int>& quantities, const std::vector<int>& prices);
+// The message of a table the model lists whose sheet its workbook does not hold.
+CString MissingSheetText(const char* tableName, const CString& workbook, const CString& sheet);
 
 // Paths. The path as the file system spells it when it exists there (every
 // part looked up without regard to case); otherwise the path as given.

@@ -1,6 +1,7 @@
 #include "util/Logging.h"
 
 #include "platform/os/Path.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstring>
 #include <ctime>
@@ -66,7 +67,7 @@ void Logging::Open()
             m_stream.close();
         m_stream.clear();
         // Other processes may append to the same file at the same time.
-        m_stream.open(PathToUtf8(m_strDirectory + m_strFileName), std::ios::out | std::ios::app | std::ios::binary);
+        OpenStreamNoFollow(m_stream, PathToUtf8(m_strDirectory + m_strFileName), true);
         // Opened, or at least tried: a failed stream loses the writes until
         // the next Flush.
         m_nState = StateOpened;

@@ -5,6 +5,8 @@
 #include "analysis/basket/BasketCandidates.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
 #include "analysis/base/AnalysisCaseRun.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
@@ -70,7 +72,12 @@ BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection
     if (model.IsPeriodic() && s.m_FixPreviousPeriodsOn.GetValue() != 0)
         selection.previousPeriods = PeriodsBefore(period);
     selection.comment = "";
-    selection.caseDescription.Format("%03d", s.m_CaseToAnalyze.GetValue());
+    // A reduction a case run asked for describes that case as its CASE row does.
+    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    if (current != nullptr && !current->m_strName.IsEmpty())
+        selection.caseDescription = current->m_strName;
+    else
+        selection.caseDescription.Format("%03d", s.m_CaseToAnalyze.GetValue());
     return TRUE;
 }
 

@@ -121,7 +121,9 @@ void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
         WriteAnalysisReportAfterRun(model, AnalysisKind::Parametric, m_nLastSolution, m_nLastCase,
                                     "Parametric analysis");
     }
-    if (m_viewer)
+    // An automated run has nobody to look at the results window, which would
+    // hold the caller until it is closed.
+    if (m_viewer && !theApp.m_bAutomated)
         m_viewer(model, mode);
 }
 
@@ -141,8 +143,9 @@ BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearSta
     pa.AttachControlObject(run->m_pQlav->m_pControl);
     std::vector<CString> lines;
     const std::vector<CString> periods = ModelPeriodTags(model);
-    const std::vector<ParametricParameter> parameters =
+    std::vector<ParametricParameter> parameters =
         ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
+    FillLimitScales(model, parameters);
     for (const CString& line : lines)
     {
         WriteRunMessage(line, RUNMSG_ERROR);

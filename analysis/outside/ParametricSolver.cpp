@@ -33,6 +33,7 @@ struct Parameter
     int column = -1;    // types 1, 2, 4
     int row = -1;       // types 3, 5
     int objective = -1; // type 1: the objective row
+    double scale = 1;   // type 5: the row's scale, the limit's factor on the blend total
     // The base value of what it varies, put back after the study.
     double baseLower = 0;
     double baseUpper = 0;
@@ -104,7 +105,8 @@ struct CParametricStudy
     std::vector<Display> displays;
     std::vector<Result> results;
     std::vector<Unit> units;
-    std::map<int, std::vector<int>> members; // group -> parameters
+    std::map<int, std::vector<int>> members;   // group -> parameters
+    std::map<std::string, double> limitScales; // type 5 rows -> their scale
     bool processed = false;
     bool cold = false;
     int stepCount = 0;
@@ -134,6 +136,7 @@ struct CParametricStudy
         return name.empty() ? std::string("OBJFN") : name;
     }
     bool Process();
+    bool FindBlendTotal(IQVTMgr& problem, Parameter& p) const;
     void Apply(IQVTMgr& problem, Parameter& p, double value) const;
     void PutBack(IQVTMgr& problem) const;
     bool Solve();
@@ -169,6 +172,12 @@ bool CParametricStudy::Process()
             }
             p.row = row->m_nIndex;
             p.baseValue = row->m_dRhs;
+            if (p.type == 5 && !FindBlendTotal(*problem, p))
+            {
+                Say("The parameter " + p.name +
+                    " is no specification row: it has no blend total column (BVBL or BWBL); it is left out");
+                continue;
+            }
         }
         else
         {
@@ -264,6 +273,31 @@ bool CParametricStudy::Process()
     return true;
 }
 
+// A specification row holds its limit as the coefficient of the blend's
+// total (BVBL, or BWBL for a quality blended by weight): scale x limit, with
+// a right-hand side of 0. The limit moves there, never on the right-hand side.
+bool CParametricStudy::FindBlendTotal(IQVTMgr& problem, Parameter& p) const
+{
+    const auto& columns = problem.Columns();
+    for (const CQVTTerm& t : problem.Terms())
+    {
+        if (t.m_nRow != p.row || !t.IsLinear() || t.m_nColumn < 0 ||
+            static_cast<std::size_t>(t.m_nColumn) >= columns.size())
+            continue;
+        const std::string& name = columns[static_cast<std::size_t>(t.m_nColumn)].m_strName;
+        if (name.rfind("BVBL", 0) == 0 || name.rfind("BWBL", 0) == 0)
+        {
+            p.column = t.m_nColumn;
+            p.baseValue = t.m_dCoef;
+            p.hadCoefficient = true;
+            const auto scale = limitScales.find(p.name);
+            p.scale = scale != limitScales.end() ? scale->second : 1.0;
+            return true;
+        }
+    }
+    return false;
+}
+
 void CParametricStudy::Apply(IQVTMgr& problem, Parameter& p, double value) const
 {
     CQVTModelData& data = problem.GetModelData();
@@ -278,6 +312,7 @@ void CParametricStudy::Apply(IQVTMgr& problem, Parameter& p, double value) const
         break;
     }
     case 4: problem.Columns()[static_cast<std::size_t>(p.column)].m_dUpper = value; break;
+    case 5: data.SetCoefficient(p.row, p.column, p.scale * value); break;
     default: data.SetRhs(p.row, value); break;
     }
 }
@@ -311,6 +346,7 @@ void CParametricStudy::PutBack(IQVTMgr& problem) const
             c.m_dUpper = p.baseUpper;
             break;
         }
+        case 5: data.SetCoefficient(p.row, p.column, p.baseValue); break;
         default: data.SetRhs(p.row, p.baseValue); break;
         }
     }
@@ -575,6 +611,15 @@ int AddParametricDisplayObject(ParametricStudyHandle study, const ParametricDisp
     if (name.empty())
         return 0;
     study->displays.push_back(Display{name});
+    return 1;
+}
+
+int SetParametricLimitScale(ParametricStudyHandle study, const char* name, double scale)
+{
+    if (study == nullptr || name == nullptr || !(scale > 0) || !std::isfinite(scale))
+        return 0;
+    study->limitScales[Text(name)] = scale;
+    study->processed = false;
     return 1;
 }
 

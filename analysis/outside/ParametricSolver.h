@@ -13,7 +13,9 @@
 //   2  the fixed value of a column (both bounds)
 //   3  the right-hand side of a row
 //   4  the upper bound of a column
-//   5  the right-hand side of a specification row (its name begins N or X)
+//   5  the limit of a specification row (its name begins N or X): the
+//      coefficient of the blend's total column (BVBL, or BWBL by weight)
+//      in the row, scale x limit, the scale given by SetParametricLimitScale
 // A parameter or display item the problem has no column or row for is said
 // through the message callback and left out. After the study every changed
 // value is put back.
@@ -73,6 +75,9 @@ int SetQuorCallBacks(ParametricStudyHandle study, void* context, ParametricRunMe
 int SetControlObject(ParametricStudyHandle study, IQLAV_Control* control);
 int AddParametricDataObject(ParametricStudyHandle study, const ParametricDataRecord* record);
 int AddParametricDisplayObject(ParametricStudyHandle study, const ParametricDisplayRecord* record);
+// The scale of a specification row (type 5), by which its limit multiplies
+// the blend's total in the row; 1 unless given. 0 for a scale not above 0.
+int SetParametricLimitScale(ParametricStudyHandle study, const char* name, double scale);
 // Checks the parameters against the problem and lays out the steps; 0 (no
 // study) when no parameter is left or a step count is not whole.
 int ProcessParametricDataObject(ParametricStudyHandle study);

@@ -236,3 +236,32 @@ std::vector<ParametricParameter> ReadParametricParameters(const ParaObjInput& in
     }
     return accepted;
 }
+
+void FillLimitScales(CQuorModelFile& model, std::vector<ParametricParameter>& parameters)
+{
+    std::map<CString, double> scales;
+    CTableSourceListOf<CQuorModelFile> sources(model);
+    const auto table = std::make_unique<CQuorIoTable>("SCALE", &sources, nullptr);
+    const int column = table->GetReadStatus() == 0 ? table->FindColumn("SCALE") : -1;
+    for (int r = 0; column >= 1 && r < table->GetRowCount(); ++r)
+    {
+        CString quality;
+        table->GetRowName(quality, r);
+        quality.Trim();
+        if (!quality.IsEmpty() && !table->IsNull(r, column) && table->GetDouble(r, column) > 0)
+            scales[quality] = table->GetDouble(r, column);
+    }
+    for (ParametricParameter& p : parameters)
+    {
+        if (p.type != 5)
+            continue;
+        int longest = 0;
+        for (const auto& [quality, scale] : scales)
+            if (quality.GetLength() > longest && p.name.GetLength() > quality.GetLength() + 1 &&
+                p.name.Mid(1, quality.GetLength()) == quality)
+            {
+                longest = quality.GetLength();
+                p.scale = scale;
+            }
+    }
+}

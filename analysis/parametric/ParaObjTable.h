@@ -40,6 +40,7 @@ struct ParametricParameter
     double final = 0;
     int group = 0;
     int xprod = -1;
+    double scale = 1; // type 5: the scale of the row's quality (table SCALE)
 };
 
 BOOL ReadParaObjInput(CQuorModelFile& model, ParaObjInput& input);
@@ -51,3 +52,7 @@ BOOL CheckParaObjTable(const ParaObjInput& input, CString& message);
 std::vector<ParametricParameter> ReadParametricParameters(const ParaObjInput& input, int modelType,
                                                           const std::vector<CString>& periods,
                                                           std::vector<CString>& lines);
+// The scale of each specification parameter (type 5, a row N or X + quality
+// + blend): the SCALE cell of table SCALE for the longest quality its name
+// continues with; 1 when there is none or it is not above 0.
+void FillLimitScales(CQuorModelFile& model, std::vector<ParametricParameter>& parameters);

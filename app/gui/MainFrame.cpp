@@ -12,6 +12,7 @@
 #include "run/gui/ExecutionDialog.h"
 #include "run/gui/ModelExecutionDialog.h"
 #include "run/gui/RunPanes.h"
+#include "run/FileOpening.h"
 #include "management/gui/ManagementDialogs.h"
 #include "run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
@@ -192,6 +193,7 @@ CMainFrame::~CMainFrame()
         SetDocumentArea(nullptr);
     AppCommandHooks& hooks = AppCommands().Hooks();
     hooks.addWindowState = nullptr;
+    hooks.activeDocumentPath = nullptr;
     hooks.modelChanged = nullptr;
     hooks.runSwitchesChanged = nullptr;
     hooks.showChartPane = nullptr;
@@ -410,6 +412,11 @@ void CMainFrame::InstallServices()
 
     AppCommandHooks& hooks = AppCommands().Hooks();
     hooks.addWindowState = [this](AppCommandState& state) { state.childWindows = !m_mdi->subWindowList().isEmpty(); };
+    hooks.activeDocumentPath = [this]() -> CString
+    {
+        const CChildFrame* frame = ActiveChildFrame();
+        return frame && frame->Document() ? frame->Document()->GetPathName() : CString();
+    };
     hooks.modelChanged = [this]() { ModelChanged(); };
     hooks.runSwitchesChanged = [this]() { m_panes->UpdatePanes(); };
     hooks.showChartPane = [this](UINT id, bool show)
@@ -708,9 +715,7 @@ void CMainFrame::OpenDroppedUrls(const QList<QUrl>& urls)
                 ModelChanged();
         }
         else
-            ShowWarning(
-                FromQString(info.absoluteFilePath()) +
-                ": opening this kind of file is not available in this build (the document windows are not built yet).");
+            OpenFileByType(FromQString(info.absoluteFilePath()));
     }
 }
 

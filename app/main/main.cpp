@@ -36,6 +36,8 @@
 #include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "run/DataValidationRun.h"
+#include "cases/CaseState.h"
+#include "run/MipDetection.h"
 #include "run/RunCommands.h"
 #include "run/RunFolderGuard.h"
 #include "platform/os/MessagePath.h"
@@ -416,6 +418,9 @@ int Nlp(const std::string& argument, const std::string& matrix)
         std::fprintf(stderr, "quor: %s: %s\n", argument.c_str(), Cp1252PathForDisplay(error.str()).c_str());
         return kExitNotDone;
     }
+    // The integer columns and sets are written as a run writes them: the
+    // model is asked whether it is an integer model, as the run asks it.
+    DetermineMipUse(model, GetCaseState(theApp), 0);
     CString written;
     BOOL ok = FALSE;
     if (matrix.empty())

@@ -1,8 +1,11 @@
 #include "integration/automation/AutomationDispatch.h"
 
 #include "integration/automation/DocumentAutomation.h"
+#include "appcore/RunLog.h"
 #include "platform/afx/Codepage.h"
+#include "util/HeadlessMessagePresenter.h"
 
+#include <map>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -178,6 +181,138 @@ AutomationMember Method(const char* name, R (CDocumentAutomation::*fn)(A...))
 }
 
 #define QUOR_MEMBER(name) Method(#name, &CDocumentAutomation::name)
+
+// The names of the members' arguments, in the members' order of arguments.
+void NameArguments(std::vector<AutomationMember>& members)
+{
+    static const std::map<CString, std::vector<CString>> names = {
+        {"OpenModel", {"modelDirectory"}},
+        {"RunModel", {"showDialog"}},
+        {"SetStackAllCases", {"on"}},
+        {"SetCases", {"cases"}},
+        {"CleanupModel", {"modelDirectory"}},
+        {"SetCaseComparisonName", {"name"}},
+        {"RunCaseComparison", {"first", "last"}},
+        {"SetMinObj", {"value"}},
+        {"SetFixBal", {"on"}},
+        {"SetMaxPass", {"value"}},
+        {"SetMaxIPass", {"value"}},
+        {"SetMaxPass1", {"value"}},
+        {"SetATol", {"value"}},
+        {"SetRTol", {"value"}},
+        {"SetDTol", {"value"}},
+        {"GetNumberOfAssignedTables", {"table"}},
+        {"IsTableEnabled", {"table", "index"}},
+        {"GetTableFile", {"table", "index"}},
+        {"GetTableSheet", {"table", "index"}},
+        {"EnableTable", {"table", "index", "enable"}},
+        {"SetTableFile", {"table", "index", "file", "sheet"}},
+        {"AddTableFile", {"table", "file", "sheet"}},
+        {"RemoveTableFile", {"table", "index"}},
+        {"SetGenerateOn", {"on"}},
+        {"SetHalvikModelFile", {"path"}},
+        {"SetScheduleStartDate", {"date"}},
+        {"SetModelType", {"code"}},
+        {"SetMaxStep", {"value"}},
+        {"SetTableRows", {"value"}},
+        {"SetTableColumns", {"value"}},
+        {"SetTableRowColumns", {"value"}},
+        {"SetLPMatrixRows", {"value"}},
+        {"SetLPMatrixColumns", {"value"}},
+        {"SetLPNonZeros", {"value"}},
+        {"SetRecursedItems", {"value"}},
+        {"SetRecursedCoefficients", {"value"}},
+        {"SetModelTitle", {"title"}},
+        {"SetRecInvsp", {"model", "value"}},
+        {"GetRecInvsp", {"model"}},
+        {"SetSolveOn", {"on"}},
+        {"SetGenerateLocalModels", {"on"}},
+        {"SetCompareModelNames", {"first", "second"}},
+        {"SetTimeText", {"text"}},
+        {"GetNote", {"number"}},
+        {"SetNote", {"text", "number"}},
+        {"SetDisplayMessageBox", {"on"}},
+        {"RunDataValidation", {"showDialog"}},
+        {"SetP1", {"value"}},
+        {"SetP2", {"value"}},
+        {"SetP3", {"value"}},
+        {"SetP4", {"value"}},
+        {"SetDatabaseDescription", {"text"}},
+        {"GetIntegerSetting", {"name"}},
+        {"SetIntegerSetting", {"name", "value"}},
+        {"GetDoubleSetting", {"name"}},
+        {"SetDoubleSetting", {"name", "value"}},
+        {"GetDateSetting", {"name"}},
+        {"SetDateSetting", {"name", "date"}},
+        {"GetStringSetting", {"name"}},
+        {"SetStringSetting", {"name", "value"}},
+        {"OpenModelFile", {"modelFile"}},
+        {"GetStandardTable", {"table", "model"}},
+        {"SetWindowPlacement", {"showState"}},
+        {"ModelArchive", {"archive", "option1", "option2", "unused"}},
+        {"ModelUnarchive", {"archive", "folder"}},
+        {"GetStandardTableEx", {"table", "model", "array"}},
+        {"SetDatabaseModelID", {"id"}},
+        {"SetOdbcDatabaseConnectionInfo", {"text1", "text2", "text3"}},
+        {"SaveModelFile", {"noQuestions"}},
+        {"GetTableList", {"model", "array"}},
+        {"SetDatabaseOutputFormat", {"format"}},
+        {"SetCompactDatabase", {"on"}},
+        {"EvaluateSubmodelCalculator", {"file", "changes", "results"}},
+        {"TextMethod1", {"text", "variant1", "variant2"}},
+        {"TestMethod2", {"text", "variant1", "variant2"}},
+        {"SuppressSiServer", {"server", "model", "suppress"}},
+        {"EnableTableEx", {"model", "table", "index", "enable"}},
+        {"EvaluateSaveSubmodelCalculator", {"file", "changes", "results", "savePath", "solve"}},
+        {"SetUseQRColnames", {"on"}},
+        {"EvaluateSubmodelCalculatorEx", {"file", "changes", "results", "rowData"}},
+        {"RefreshSmcFileCoefficients", {"modelFile", "smcFile"}},
+        {"GetRawStandardTable", {"table", "model", "array"}},
+        {"SetFixBalG", {"on"}},
+        {"ImportExternalModelData", {"modelDirectory", "workbook", "modelName", "sheet"}},
+        {"SetModelDefaultSettings", {"model", "group"}},
+        {"SetQuorWinGlobalOption", {"name", "value"}},
+        {"GetQuorWinGlobalOption", {"name"}},
+        {"GetPropertyResult", {"model", "property", "count", "xml"}},
+        {"GetPropertyCalculator", {"xml"}},
+        {"GetPropertyArgs", {"model", "property", "args", "ranges"}},
+        {"SolveNewMG", {"value"}},
+        {"GetModelNonDefaultSettings", {"group", "xml"}},
+        {"GetExternalModels", {"xml"}},
+        {"GetNonlinearEquations", {"xml"}},
+        {"GetIntegerSettingModel", {"model", "name"}},
+        {"SetIntegerSettingModel", {"model", "name", "value"}},
+        {"GetDoubleSettingModel", {"model", "name"}},
+        {"SetDoubleSettingModel", {"model", "name", "value"}},
+        {"GetDateSettingModel", {"model", "name"}},
+        {"SetDateSettingModel", {"model", "name", "date"}},
+        {"GetStringSettingModel", {"model", "name"}},
+        {"SetStringSettingModel", {"model", "name", "value"}},
+        {"SetCasesXml", {"xml"}},
+        {"GetCases", {"text"}},
+        {"SetCaseNumber", {"case"}},
+        {"SetSetting", {"name", "value"}},
+        {"AddCases", {"xml", "workbook"}},
+        {"RemoveSpreadsheet", {"table", "file", "model", "unused"}},
+        {"GetCaseHierarchy", {"text"}},
+        {"RunModelEx", {"progressFile", "messageFile", "stopFile", "user", "computer"}},
+        {"UpdateCaseTable", {"xml", "workbook"}},
+        {"KeepAliveCR", {"value", "on"}},
+        {"SetSuppressUserInterface", {"suppress"}},
+        {"UpdateSubmodelTable", {"model", "table", "xml", "message"}},
+        {"CreateEvaluationSetup", {"model", "table", "xml", "caseNumbers", "message"}},
+        {"ClearEvaluationSetup", {"model", "table", "message"}},
+        {"OpenModelEx", {"protectedDirectory"}},
+        {"RunParametricAnalysis", {"case", "solution", "writeDatabase", "generate"}},
+        {"GetCapacities", {"case"}},
+        {"GetSales", {"case"}},
+        {"GetPurchases", {"case"}},
+        {"GetProcessLimits", {"case"}},
+    };
+    for (AutomationMember& m : members)
+        if (const auto at = names.find(m.name); at != names.end() && at->second.size() == m.args.size())
+            m.argNames = at->second;
+}
 
 std::vector<AutomationMember> BuildMembers()
 {
@@ -440,6 +575,35 @@ bool CoerceArgument(const CString& member, AutomationKind kind, size_t i, COleVa
     }
     return true;
 }
+// While a member runs for a client no box or question waits for a person:
+// what the window would show goes to the run log, and each question gets the
+// answer of an unattended run, so that the member ends with its failure value.
+class AutomationCallScope
+{
+public:
+    AutomationCallScope()
+    {
+        if (s_depth++ > 0)
+            return;
+        m_presenter.SetLogSink([](const CString& line) { WriteRunMessage(line, RUNMSG_WARNING); });
+        // Notices are shown over the main window; here they are logged too.
+        m_presenter.SetHasMainWindow(TRUE);
+        m_previous = SetMessagePresenter(&m_presenter);
+    }
+    ~AutomationCallScope()
+    {
+        if (--s_depth > 0)
+            return;
+        SetMessagePresenter(m_previous);
+    }
+    AutomationCallScope(const AutomationCallScope&) = delete;
+    AutomationCallScope& operator=(const AutomationCallScope&) = delete;
+
+private:
+    static inline int s_depth = 0;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
 } // namespace
 
 const char* AutomationKindName(AutomationKind kind)
@@ -461,7 +625,12 @@ const char* AutomationKindName(AutomationKind kind)
 
 const std::vector<AutomationMember>& AutomationMembers()
 {
-    static const std::vector<AutomationMember> members = BuildMembers();
+    static const std::vector<AutomationMember> members = []()
+    {
+        std::vector<AutomationMember> built = BuildMembers();
+        NameArguments(built);
+        return built;
+    }();
     return members;
 }
 
@@ -522,6 +691,7 @@ HRESULT InvokeAutomationMember(CDocumentAutomation& doc, LONG dispid, unsigned f
     pointers.reserve(args.size());
     for (COleVariant& a : args)
         pointers.push_back(&a);
+    const AutomationCallScope unattended;
     try
     {
         if (put)

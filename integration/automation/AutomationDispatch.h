@@ -75,6 +75,9 @@ struct AutomationMember
     // takes its one argument.
     bool property = false;
     AutomationHandler setter;
+    // The arguments' names, one for each of `args`, as the interface
+    // description gives them to clients.
+    std::vector<CString> argNames;
 };
 
 // The 175 members in dispatch order.

@@ -1,18 +1,23 @@
 // Unattended runs, the submodel evaluation setup, the submodel calculator,
 // property formulas, external models and nonlinear equations.
+#include "appcore/ExternalModels.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/RunRecords.h"
+#include "appcore/Services.h"
+#include "appcore/SolutionAnalyses.h"
 #include "cases/CaseState.h"
 #include "run/ScenarioToolBridge.h"
 #include "integration/automation/AutomationSupport.h"
 #include "integration/automation/DocumentAutomation.h"
 #include "integration/automation/SubmodelManager.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/UserDefinedEquationVariable.h"
 #include "platform/afx/Codepage.h"
 #include "platform/afx/OleSafeArray.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
+#include "resources/CommandIds.h"
 #include "smc/view/SubmodelCalculatorAutomation.h"
 #include "util/FileUtils.h"
 #include "util/PathUtils.h"
@@ -150,8 +155,18 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
                         SetIntSetting("GenerateOn", bGenerate);
                         SetIntSetting("WriteDatabase", bWriteDatabase);
                         SetIntSetting("WriteParametricsXLR", 0);
-                        ReportMissingService("The parametric analysis", "RunParametricAnalysis");
-                        return FALSE;
+                        if (!theApp.m_model)
+                            return FALSE;
+                        // The command's automated road: no dialog, no box, the
+                        // case title of the case the settings name.
+                        const BYTE dialog = theApp.m_bShowExecutionDialog;
+                        const bool automated = theApp.m_bAutomated;
+                        theApp.m_bShowExecutionDialog = 0;
+                        theApp.m_bAutomated = true;
+                        const BOOL done = SolutionAnalyses().Perform(ID_PARAMETRIC_PERFORM);
+                        theApp.m_bShowExecutionDialog = dialog;
+                        theApp.m_bAutomated = automated;
+                        return done ? TRUE : FALSE;
                     });
 }
 
@@ -568,15 +583,97 @@ void CDocumentAutomation::GetPropertyArgs(const CString& strModel, const CString
 
 // ---- External models and nonlinear equations ----------------------------------------
 
-void CDocumentAutomation::GetExternalModels(CString*)
+namespace
 {
-    ReportMissingService("The external models", "GetExternalModels");
+// The blocks of the external-model engine's instance sorted by name; none
+// without a current model or an instance.
+std::vector<ExternalModelBlockView> InstanceBlocks(IExternalModels& engine)
+{
+    if (!CurrentModel() || !engine.HasInstance())
+        return {};
+    std::vector<ExternalModelBlockView> blocks = engine.GetBlockViews();
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const ExternalModelBlockView& a, const ExternalModelBlockView& b) { return a.name < b.name; });
+    return blocks;
+}
+
+CString Number(const char* format, double value)
+{
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+} // namespace
+
+void CDocumentAutomation::GetExternalModels(CString* pXml)
+{
+    IExternalModels& engine = Services::Get().externalModels();
+    const std::vector<ExternalModelBlockView> blocks = InstanceBlocks(engine);
+    if (blocks.empty())
+        return;
+    CXmlDocument doc;
+    CXmlElement root = doc.Create("ExternalModels");
+    CXmlElement list = root.AddChild("ExternalModelBlocks");
+    for (const ExternalModelBlockView& b : blocks)
+    {
+        ExternalModelBlockData data;
+        if (engine.GetBlockData(b.name, b.ownerModel, data) && data.suppressed)
+            continue;
+        CXmlElement block = list.AddChild("Block");
+        block.AddChild("Name").SetText(b.name);
+        block.AddChild("Location").SetText(b.filePath);
+        CString type;
+        type.Format("%d", b.kind);
+        block.AddChild("Type").SetText(type);
+    }
+    const std::vector<CUserDefinedEquationVariable*> variables = engine.GetVariables();
+    if (!variables.empty())
+    {
+        CXmlElement all = root.AddChild("ExternalModelVariables");
+        auto flag = [](bool on) { return CString(on ? "true" : "false"); };
+        for (const CUserDefinedEquationVariable* v : variables)
+        {
+            CXmlElement e = all.AddChild("UserEquationVariable");
+            e.AddChild("IsNew").SetText(flag(v->m_bIsNew));
+            e.AddChild("IsPeriodic").SetText(flag(v->m_bIsPeriodic));
+            e.AddChild("VariableType").SetText(v->m_strVariableType);
+            e.AddChild("Name").SetText(v->m_strName);
+            e.AddChild("QuorName").SetText(v->m_strQuorName);
+            e.AddChild("Description").SetText(v->m_strDescription);
+            e.AddChild("Min").SetText(Number("%g", v->m_dMin));
+            e.AddChild("Max").SetText(Number("%g", v->m_dMax));
+            e.AddChild("MinProcess").SetText(Number("%g", v->m_dMinProcess));
+            e.AddChild("MaxProcess").SetText(Number("%g", v->m_dMaxProcess));
+            e.AddChild("ObjFn").SetText(Number("%g", v->m_dObjFn));
+            e.AddChild("Initial").SetText(Number("%g", v->m_dInitial));
+            e.AddChild("IsIndependent").SetText(flag(v->m_bIsIndependent));
+            e.AddChild("IsFixed").SetText(flag(v->m_nEngineSpecification == 1));
+            e.AddChild("Expanded").SetText(flag(v->m_bExpanded));
+            e.AddChild("Value").SetText(Number("%g", v->m_dValue == 1e30 ? v->m_dInitial : v->m_dValue));
+            e.AddChild("BlockControlVar").SetText(flag(v->m_bBlockControlVar));
+            e.AddChild("DisplayFlag").SetText(flag(v->m_bDisplayFlag));
+            e.AddChild("DisplayInternalName").SetText(flag(v->m_bDisplayInternalName));
+            CString index;
+            index.Format("%d", v->m_nEngineIndex);
+            e.AddChild("Index").SetText(index);
+            index.Format("%d", v->m_nEngineSpecification);
+            e.AddChild("Spec").SetText(index);
+            const std::pair<const char*, const CArray<double, double>*> periodic[] = {
+                {"PeriodicMin", &v->m_periodicMin},
+                {"PeriodicMax", &v->m_periodicMax},
+                {"PeriodicObjFn", &v->m_periodicObjFn},
+                {"PeriodicInitial", &v->m_periodicInitial}};
+            for (const auto& [name, values] : periodic)
+                for (int i = 0; i < values->GetSize(); ++i)
+                    e.AddChild(name).SetText(Number("%g", values->GetAt(i)));
+        }
+    }
+    *pXml = SerializeXml(doc);
 }
 
 long CDocumentAutomation::GetNumberExternalModels()
 {
-    ReportMissingService("The external models", "GetNumberExternalModels");
-    return 0;
+    return static_cast<long>(InstanceBlocks(Services::Get().externalModels()).size());
 }
 
 void CDocumentAutomation::GetNonlinearEquations(CString* pXml)

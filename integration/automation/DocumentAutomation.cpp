@@ -4,22 +4,26 @@
 
 #include "ui/commands/AppCommands.h"
 #include "ui/commands/ModelCommands.h"
+#include "appcore/ExternalModels.h"
 #include "appcore/FrameNotifications.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "integration/automation/AutomationSupport.h"
 #include "integration/automation/SubmodelManager.h"
 #include "management/ManagementCommands.h"
 #include "management/ModelCleanup.h"
 #include "model/AppRunServices.h"
+#include "model/ExternalModelWorksheet.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "resources/CommandIds.h"
 #include "results/runrecords/RunRecords.h"
+#include "run/CaseComparisonRun.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -152,6 +156,13 @@ public:
         theApp.m_bAutomationCall = 1;
         // A run a client started asks no question and waits for no box.
         EnableMessageBoxes(FALSE);
+        // While the client has switched the user interface off, no dialog
+        // waits for a person either, even one the client asked for.
+        if (bShowDialog && theApp.m_bSuppressUserInterface)
+        {
+            WriteRunMessage("The run's dialog is not shown while the user interface is suppressed.", RUNMSG_INFO);
+            bShowDialog = FALSE;
+        }
         theApp.m_bShowExecutionDialog = bShowDialog ? 1 : 0;
         theApp.m_bShowRunDialogs = bShowDialog != FALSE;
     }
@@ -435,10 +446,29 @@ BOOL CDocumentAutomation::RunDataValidation(BOOL bShowDialog)
 BOOL CDocumentAutomation::SolveNewMG(long)
 {
     return GuardRun("SolveNewMG",
-                    []() -> BOOL
+                    [&]() -> BOOL
                     {
-                        ReportMissingService("The matrix generator component", "SolveNewMG");
-                        return FALSE;
+                        if (!theApp.m_model)
+                            return FALSE;
+                        BOOL failed = TRUE;
+                        {
+                            UnattendedRun unattended(FALSE);
+                            // The nonlinear run with a new generation: the run
+                            // of the open model with the generator on, which
+                            // loads the tables and builds the problem afresh.
+                            CSettingInt& generator = theApp.m_model->m_settings.m_UseVenkMGOn;
+                            const int before = generator.GetValue();
+                            generator.SetValue(1);
+                            theApp.m_bMatrixGeneratorModelLoaded = false;
+                            theApp.m_bRunFailed = true;
+                            ExecuteCommand(ID_RUN_START);
+                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
+                            if (theApp.m_model)
+                                theApp.m_model->m_settings.m_UseVenkMGOn.SetValue(before);
+                            CloseOutputFiles(theApp);
+                        }
+                        m_doc.SetModifiedFlag(FALSE);
+                        return failed ? FALSE : TRUE;
                     });
 }
 
@@ -455,10 +485,16 @@ BOOL CDocumentAutomation::RunCaseComparison(long nFirst, long nLast)
     if (!(1 <= nFirst && nFirst < nLast && nLast <= 999))
         return FALSE;
     return GuardRun("RunCaseComparison",
-                    []() -> BOOL
+                    [&]() -> BOOL
                     {
-                        ReportMissingService("The case comparison", "RunCaseComparison");
-                        return FALSE;
+                        if (!theApp.m_model)
+                            return FALSE;
+                        const BYTE automation = theApp.m_bAutomationCall;
+                        theApp.m_bAutomationCall = 1;
+                        const int done = ::RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory,
+                                                             static_cast<int>(nFirst), static_cast<int>(nLast));
+                        theApp.m_bAutomationCall = automation;
+                        return done != 0 ? TRUE : FALSE;
                     });
 }
 
@@ -481,7 +517,9 @@ BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1,
     dialog.SetIncludeCleanupFiles(bOption1 != FALSE);
     dialog.RefreshFileList();
     ArchiveModelRequest request;
-    request.outputFile = strArchive;
+    // A relative name is taken in the model folder, never in the server's
+    // working folder, which the client neither chose nor sees.
+    request.outputFile = MakeAbsolutePath(theApp.m_model->GetModelDirectory(), strArchive);
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     const ManagementResult result = ArchiveModel(request);
@@ -523,8 +561,29 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
     if (strWorkbook.IsEmpty() || !DirectoryExists(strModelDirectory) || workbook.IsEmpty() || name.IsEmpty() ||
         strSheet.IsEmpty())
         return FALSE;
-    ReportMissingService("The external model import", "ImportExternalModelData");
-    return FALSE;
+    // The blocks live in the engine's one instance, which holds the open
+    // model's: another model's file is not loaded beside them.
+    CQuorModelFile* model = theApp.m_model.get();
+    if (!model || !IsSamePath(model->GetModelDirectory(), strModelDirectory))
+    {
+        WriteRunMessage("ImportExternalModelData: " + strModelDirectory +
+                            " is not the open model's folder; only the open model's external models can be imported.",
+                        RUNMSG_ERROR);
+        return FALSE;
+    }
+    CString error;
+    if (!ReadExternalModelWorksheet(*model, name, workbook, strSheet, error))
+    {
+        WriteRunMessage("ImportExternalModelData: " + error, RUNMSG_ERROR);
+        return FALSE;
+    }
+    IExternalModels& engine = Services::Get().externalModels();
+    engine.ClearBlockValues(engine.GetInputOutputMap());
+    const bool saveOn = theApp.m_bSaveModelFileOn;
+    theApp.m_bSaveModelFileOn = true;
+    SaveModelFileCommand();
+    theApp.m_bSaveModelFileOn = saveOn;
+    return TRUE;
 }
 
 BOOL CDocumentAutomation::SetModelDefaultSettings(const CString& strModel, const CString& strGroup)

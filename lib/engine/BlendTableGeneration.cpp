@@ -227,6 +227,51 @@ void ModelGenerator::CheckGroupMembers()
                 Error("the group member is no stream, blend or utility of the model", "GROUPS", g.name, member);
 }
 
+void ModelGenerator::ReadPropertyFormulas()
+{
+    const std::vector<EngineHost::PropertyFormula> formulas = m_host.PropertyFormulas(*m_issues);
+    if (formulas.empty())
+        return;
+    const InputTable* blnall = Read("BLNALL", true);
+    for (const EngineHost::PropertyFormula& f : formulas)
+    {
+        if (f.inputs.size() == 1)
+            m_formulaOfInput.emplace(f.inputs.front(), f.property);
+        for (int r = 0; blnall != nullptr && r < blnall->RowCount(); ++r)
+        {
+            const std::string& stream = blnall->Row(r);
+            double given = 0;
+            if (blnall->Get(stream, f.property, given) || m_formulaValues.count({stream, f.property}) != 0)
+                continue; // a value of the planner's, or of an earlier formula, stands
+            std::vector<double> inputs;
+            bool outside = false;
+            for (std::size_t i = 0; i < f.inputs.size(); ++i)
+            {
+                double v = 0;
+                if (!blnall->Get(stream, f.inputs[i], v))
+                    break;
+                outside = outside || (f.starts[i] != 1e30 && f.ends[i] != 1e30 &&
+                                      (v < std::min(f.starts[i], f.ends[i]) || v > std::max(f.starts[i], f.ends[i])));
+                inputs.push_back(v);
+            }
+            if (inputs.size() != f.inputs.size())
+                continue; // the stream lacks an input: the formula gives it nothing
+            double value = 0;
+            if (!m_host.EvaluateFormula(f, inputs, value))
+            {
+                Error("the property formula of " + f.property + " cannot be evaluated at the stream's values",
+                      kComponentQualities, stream, f.inputs.front());
+                continue;
+            }
+            if (outside)
+                Warning("the stream's value lies outside the range of the property formula of " + f.property,
+                        kComponentQualities, stream, f.inputs.front());
+            m_formulaValues[{stream, f.property}] = value;
+            m_model->derivedQualities.push_back({stream, f.property, value});
+        }
+    }
+}
+
 void ModelGenerator::ReadIndexCurves()
 {
     const InputTable* t = Read("INDEX", false);
@@ -306,6 +351,12 @@ bool ModelGenerator::ComponentQuality(const std::string& c, const std::string& b
                                       const InputTable* blnall, double& value)
 {
     bool found = blnall != nullptr && blnall->Get(c, q, value);
+    if (!found)
+        if (const auto formula = m_formulaValues.find({c, q}); formula != m_formulaValues.end())
+        {
+            value = formula->second;
+            found = true;
+        }
     if (!found)
     {
         const auto curve = m_indexCurves.find(q);

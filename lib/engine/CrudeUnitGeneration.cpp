@@ -93,6 +93,11 @@ std::string Number(double v)
 }
 
 constexpr double kYieldTolerance = 1e-4;
+// Yields may sum to less than 1 (a crude loses part of its charge, said by a
+// warning), and to a little more: volume yields gain a few per cent over the
+// charge in a distillation. Beyond 1 + this they make more than the crude
+// could, and are refused.
+constexpr double kYieldExcessTolerance = 0.05;
 constexpr int kMostPools = 36;
 constexpr const char* kOldStyleCuts =
     "An unsupported older style CRDCUTS table has been encountered.\n\nPlease update your CRDCUTS table.";
@@ -303,8 +308,22 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         const std::string& row = distl->Row(r);
         if (row == "VACTWR")
             vacuumRow = r;
-        else if (row == "ATMTWR" || StartsWith(row, "REPORT"))
+        else if (row == "ATMTWR")
             ;
+        else if (StartsWith(row, "REPORT"))
+        {
+            // A unit's columns here carry its atmospheric and vacuum cuts
+            // together: a report unit takes the unit whole.
+            for (std::size_t u = 0; u < unitCount; ++u)
+                if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0 &&
+                    distl->Value(r, static_cast<int>(u)) != 3)
+                    Error(distl->Value(r, static_cast<int>(u)) == 1 || distl->Value(r, static_cast<int>(u)) == 2
+                              ? "a crude unit's columns carry its atmospheric and vacuum cuts together: its "
+                                "atmospheric part (flag 1) or vacuum part (flag 2) cannot be reported apart; a "
+                                "report unit takes the crude unit whole (flag 3)"
+                              : "a report unit's cell is 0 (the crude unit is not in it) or 3 (the whole unit)",
+                          "CRDDISTL", row, units[u]);
+        }
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "EST"))
             estimateRows.push_back(r);
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "ATM"))
@@ -329,7 +348,8 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
     const InputTable* cutsTable = Read("CRDCUTS", false);
     if (cutsTable == nullptr)
     {
-        Error("the crude units need their cuts: the table is missing", "CRDCUTS");
+        if (!ErrorNamesTable("CRDCUTS"))
+            Error("the crude units need their cuts: the table is missing", "CRDCUTS");
         return;
     }
     int typeColumn = -1;
@@ -389,6 +409,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                     Error("a cut number is a whole number from 1 to 36 (0: no pool)", "CRDCUTS", cut.name, units[u]);
             }
         }
+        m_crudeCutNames.push_back(cut.name);
         cuts.push_back(std::move(cut));
     }
     for (std::size_t u = 0; u < unitCount; ++u)
@@ -529,6 +550,8 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                     Error("the yield row names no cut of CRDCUTS", name, row, crude);
                 else if (kind == RowKind::QualityOfNoCut)
                     Error("a cut quality row is I, a quality and a cut of CRDCUTS", name, row, crude);
+                else if (IsYieldRow(row) && t->Value(r, c) < 0)
+                    Error("a yield is a share of the crude's charge: it cannot be negative", name, row, crude);
                 else
                     a.Set(row, t->Value(r, c), t->Text(r));
             }
@@ -541,6 +564,9 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             }
         }
     }
+
+    for (const std::string& crude : crudes)
+        m_assayCrudes.emplace_back(assays.at(crude).table, crude);
 
     // Crude mixes: shares that sum to 1 or to 100.
     struct Mix
@@ -846,7 +872,11 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             double sum = 0;
             for (std::size_t k = 0; k < cuts.size(); ++k)
                 sum += yieldOf(i, k);
-            if (std::fabs(sum - 1) > kYieldTolerance)
+            if (sum > 1 + kYieldExcessTolerance)
+                Error("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) +
+                          ", more than 1: the unit would make more than it charges",
+                      a->table, "", crude);
+            else if (std::fabs(sum - 1) > kYieldTolerance)
                 Warning("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) + ", not 1",
                         a->table, "", crude);
         }

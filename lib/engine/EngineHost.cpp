@@ -463,6 +463,63 @@ std::string EngineHost::DisplayName(const std::string& kind, const std::string& 
     return text.empty() ? name : text;
 }
 
+std::vector<EngineHost::PropertyFormula> EngineHost::PropertyFormulas(std::vector<EngineIssue>& issues) const
+{
+    std::vector<PropertyFormula> out;
+    if (m_callbacks->HostCountPropertyFormulas == nullptr || m_callbacks->HostListPropertyFormulas == nullptr ||
+        m_callbacks->HostGetPropertyFormula == nullptr || m_callbacks->HostEvaluatePropertyFormula == nullptr)
+        return out;
+    const std::string model = Padded(m_modelName, kModelNameWidth);
+    int active = 0, total = 0;
+    if (m_callbacks->HostCountPropertyFormulas(model.c_str(), &active, &total) != 1)
+    {
+        issues.push_back(
+            {true, "the model's property formulas cannot be read: one of them does not parse", "", "", ""});
+        return out;
+    }
+    if (active <= 0)
+        return out;
+    std::vector<char> codes(static_cast<std::size_t>(active) * 3, ' ');
+    std::vector<QuorHandle> handles(static_cast<std::size_t>(active), 0);
+    int count = 0;
+    m_callbacks->HostListPropertyFormulas(model.c_str(), 0, &count, codes.data(), handles.data());
+    const std::size_t room = static_cast<std::size_t>(std::max(total, 1));
+    for (int k = 0; k < count && k < active; ++k)
+    {
+        PropertyFormula f;
+        f.property = Trimmed(codes.data() + static_cast<std::size_t>(k) * 3, 3);
+        std::vector<char> inputs(room * 3, ' ');
+        std::vector<char> description(24, ' ');
+        std::vector<double> starts(room, 1e30), ends(room, 1e30);
+        int used = 0, decreasing = 0, status = 0;
+        f.handle = m_callbacks->HostGetPropertyFormula(model.c_str(), handles[static_cast<std::size_t>(k)], &used,
+                                                       inputs.data(), description.data(), starts.data(), ends.data(),
+                                                       &decreasing, &status);
+        if (status != 0 || f.handle == 0 || used <= 0 || static_cast<std::size_t>(used) > room)
+        {
+            issues.push_back({true,
+                              status == 17 ? "a property the formula uses has no code of three characters"
+                                           : "the property formula does not parse",
+                              "", f.property, ""});
+            continue;
+        }
+        for (int i = 0; i < used; ++i)
+            f.inputs.push_back(Trimmed(inputs.data() + static_cast<std::size_t>(i) * 3, 3));
+        f.starts.assign(starts.begin(), starts.begin() + used);
+        f.ends.assign(ends.begin(), ends.begin() + used);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+bool EngineHost::EvaluateFormula(const PropertyFormula& formula, const std::vector<double>& inputs, double& value) const
+{
+    if (m_callbacks->HostEvaluatePropertyFormula == nullptr || inputs.size() != formula.inputs.size())
+        return false;
+    value = 1e30;
+    return m_callbacks->HostEvaluatePropertyFormula(formula.handle, inputs.data(), &value) == 0 && value != 1e30;
+}
+
 int EngineHost::CurrentCase() const
 {
     return m_callbacks->HostGetCurrentCaseOrNone != nullptr ? m_callbacks->HostGetCurrentCaseOrNone() : -1;

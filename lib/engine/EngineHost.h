@@ -107,6 +107,21 @@ public:
     // name itself when the host has no text for it.
     std::string DisplayName(const std::string& kind, const std::string& table, const std::string& name) const;
 
+    // An active property formula of the model: the property it yields from
+    // its input properties, by their codes.
+    struct PropertyFormula
+    {
+        QuorHandle handle = 0;
+        std::string property;
+        std::vector<std::string> inputs;
+        std::vector<double> starts, ends; // each input's valid range (1e30: not given)
+    };
+    // The model's active formulas (slots 85, 84 and 82); a formula the host
+    // cannot hand out is left out with an error in `issues`.
+    std::vector<PropertyFormula> PropertyFormulas(std::vector<EngineIssue>& issues) const;
+    // The formula's value at its inputs (slot 83); false when it fails.
+    bool EvaluateFormula(const PropertyFormula& formula, const std::vector<double>& inputs, double& value) const;
+
     // The current case (slot 98): its number, or -1 when there is none.
     int CurrentCase() const;
     // Runs the model's simulation-interface servers (slot 52): the number

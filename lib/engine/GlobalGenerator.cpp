@@ -747,9 +747,9 @@ void GlobalGenerator::GenerateNodeInventories()
             sp.target = cell(r, "TARG", code, sp.min);
             sp.penalty = cell(r, "PCOST", code, 0);
             sp.holding = cell(r, "HCOST", code, 0);
-            if (sp.target < sp.min || sp.target > sp.max)
+            if (const StockBoundsFault fault = CheckStockBounds(sp, code); fault.column != nullptr)
             {
-                Error("the target lies outside MIN..MAX in period " + code, "DINV", row, "TARG");
+                Error(fault.text, "DINV", row, fault.column);
                 break;
             }
             sp.balance =

@@ -156,6 +156,8 @@ private:
     // over plants (its gravity at the plant times the plant's VTW); false
     // after the error naming it when it has none or is a pool.
     bool ComponentWeight(const SpecMember& member, const std::string& comp, double& weight, const LpOrigin& at);
+    // The plant's VTW setting (1 for a plant not generated).
+    double PlantVtw(char plant) const;
     // The member blend's weight column BWBL + blend, made with its row EWBL
     // + blend when the plant made none; -1 after the error.
     int WeightTotal(const SpecMember& member, const LpOrigin& at);

@@ -60,10 +60,14 @@ bool GlobalGenerator::ComponentWeight(const SpecMember& member, const std::strin
               at.table, at.row, at.column);
         return false;
     }
-    const auto plant = m_plantModels.find(member.plant);
-    const double vtw = plant != m_plantModels.end() && plant->second ? plant->second->vtwSetting : 1.0;
-    weight = spg * vtw;
+    weight = spg * PlantVtw(member.plant);
     return true;
+}
+
+double GlobalGenerator::PlantVtw(char plant) const
+{
+    const auto it = m_plantModels.find(plant);
+    return it != m_plantModels.end() && it->second ? it->second->vtwSetting : 1.0;
 }
 
 int GlobalGenerator::WeightTotal(const SpecMember& member, const LpOrigin& at)
@@ -125,13 +129,29 @@ bool GlobalGenerator::SpecificationRow(const std::string& name, char kind, const
             t.poolQuality = t.pool >= 0 ? rs.pools[static_cast<std::size_t>(t.pool)].FindQuality(quality) : -1;
             if (byWeight)
             {
+                // A pool kept by volume recurses a quality blended by weight
+                // as its product with the gravity (the quality's code in
+                // lower case): a barrel drawn brings that x VTW of weight of
+                // the quality, the estimate recursed like any other.
+                const int product =
+                    t.pool >= 0 ? rs.pools[static_cast<std::size_t>(t.pool)].FindQuality(GravityWeightedCode(quality))
+                                : -1;
+                if (product >= 0)
+                {
+                    t.poolQuality = product;
+                    t.factor *= PlantVtw(member.plant);
+                    terms.push_back(t);
+                    continue;
+                }
                 double weight = 0;
                 if (!ComponentWeight(member, comp, weight, at))
                     return false;
                 if (t.poolQuality >= 0)
                 {
-                    Error("a pool's quality blended by weight is not recursed yet: the component " + comp +
-                              " of blend " + b.name.substr(0, 3) + " at plant " + std::string(1, member.plant),
+                    Error("a pool's quality blended by weight is generated over plants where the pool recurses it "
+                          "with its gravity (a pool of UPOOL or VPOOL kept by volume), not where it recurses the "
+                          "quality itself: the component " +
+                              comp + " of blend " + b.name.substr(0, 3) + " at plant " + std::string(1, member.plant),
                           at.table, at.row, at.column);
                     return false;
                 }

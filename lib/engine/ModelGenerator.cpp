@@ -49,6 +49,12 @@ void ModelGenerator::Warning(const std::string& text, const std::string& table, 
     m_issues->push_back({false, text, table, row, column});
 }
 
+bool ModelGenerator::ErrorNamesTable(const std::string& table) const
+{
+    return std::any_of(m_issues->begin(), m_issues->end(),
+                       [&](const EngineIssue& issue) { return issue.error && issue.table == table; });
+}
+
 void ModelGenerator::Pump()
 {
     if (m_host.StopRequested())
@@ -140,6 +146,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         ReadSettings();
         ReadProductGroups();
         ReadStreamBases();
+        ReadPropertyFormulas();
         GeneratePurchasesAndSales("BUY", "PURC", "VBAL", true);
         GeneratePurchasesAndSales("SELL", "SELL", "VBAL", false);
         GeneratePurchasesAndSales("UTILBUY", "PURC", "UBAL", true);
@@ -497,10 +504,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 const int col = columnOf[static_cast<std::size_t>(c)];
                 if (col < 0 || !t.Has(r, c))
                     continue;
-                if (t.Value(r, c) == kQualityPlaceholder || t.Value(r, c) == -kQualityPlaceholder)
-                    Error("a recursed quality in a process limit row is not supported yet", unit, name, t.Column(c));
-                else
-                    m_limitTerms.push_back({name, col, t.Value(r, c)});
+                m_limitTerms.push_back({name, col, t.Value(r, c), t.Column(c), {unit, name, t.Column(c)}});
             }
             continue;
         }
@@ -1248,7 +1252,9 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 continue;
             if (IsEmissionRow(row))
             {
-                Error("emission specifications are not supported yet", "BLNSPEC", row, name);
+                Error("the emission models are not available on this platform: the emission specification row was "
+                      "not generated",
+                      "BLNSPEC", row, name);
                 continue;
             }
             if (row[0] == 'P')
@@ -1258,6 +1264,10 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
                 Error("a specification row is N or X and a quality", "BLNSPEC", row, name);
                 continue;
             }
+            if (const auto f = m_formulaOfInput.find(row.substr(1)); f != m_formulaOfInput.end())
+                Warning("the limit blends " + row.substr(1) + " linearly as written; the property formula of " +
+                            f->second + " uses it and serves limits on " + f->second,
+                        "BLNSPEC", row, name);
             BlendSpec spec;
             spec.kind = row[0];
             spec.quality = row.substr(1);
@@ -1274,6 +1284,13 @@ void ModelGenerator::GenerateSpecificationRows(const InputTable& blnspec, const 
     }
 }
 
+// A bonus adds to the quality a pool recurses as it is; a quality blended
+// by weight, or drawn by volume from a pool kept by weight, is recursed as a
+// product with the gravity or specific volume, which a bonus does not enter.
+constexpr const char* kWeightBonusRefused =
+    "a bonus on a pool's recursed quality is generated where the pool and the blend both hold the quality by "
+    "volume; on this draw (by weight, or from a pool kept by weight) it is not generated";
+
 bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector<const Blend*>& members,
                                               const InputTable* blnall, const std::string& row,
                                               const std::string& column)
@@ -1285,13 +1302,15 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         const Blend* blend;
         std::vector<double> p, f;
         std::vector<char> pooled;
+        std::vector<double> bonus; // of a pooled component's recursed quality
     };
     std::vector<Terms> terms;
     bool complete = true;
     for (const Blend* b : members)
     {
         const std::size_t n = b->components.size();
-        Terms t{b, std::vector<double>(n), std::vector<double>(n, 1.0), std::vector<char>(n, 0)};
+        Terms t{b, std::vector<double>(n), std::vector<double>(n, 1.0), std::vector<char>(n, 0),
+                std::vector<double>(n, 0.0)};
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
@@ -1303,8 +1322,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // that / VTW a ton, on the weight column.
                 if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                 {
-                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                          spec.quality);
+                    Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                     complete = false;
                 }
                 t.pooled[i] = 6;
@@ -1319,8 +1337,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 {
                     if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                     {
-                        Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                              spec.quality);
+                        Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                         complete = false;
                     }
                     t.pooled[i] = 5;
@@ -1339,8 +1356,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // the weight total takes the gravity's estimate.
                 if (m_bonuses.count(comp + b->name + spec.quality) != 0)
                 {
-                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                          spec.quality);
+                    Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                     complete = false;
                 }
                 double spg = 0;
@@ -1350,6 +1366,10 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
             }
             if (IsRecursedQuality(comp, spec.quality))
             {
+                // A bonus on the pool's quality in this blend adds to the
+                // pool's estimate in the blend's rows.
+                if (const auto bonus = m_bonuses.find(comp + b->name + spec.quality); bonus != m_bonuses.end())
+                    t.bonus[i] = bonus->second;
                 if (spec.byWeight)
                 {
                     Error(m_model->WeightBalanced(comp)
@@ -1359,12 +1379,6 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                                 "which gives no weight average; a pool of UPOOL or VPOOL recurses it with the "
                                 "gravity",
                           "BLNSPEC", row, column);
-                    complete = false;
-                }
-                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
-                {
-                    Error("a bonus on a pool's recursed quality is not supported yet", "PBONUS", comp + b->name,
-                          spec.quality);
                     complete = false;
                 }
                 t.pooled[i] = 1;
@@ -1456,12 +1470,15 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                                           GravityWeightedCode(spec.quality),
                                           {"BLNSPEC", row, column}});
             else if (t.pooled[i])
+            {
                 m_placeholders.push_back({specRow,
                                           col,
                                           -spec.scale * t.f[i],
                                           t.blend->components[i],
                                           spec.quality,
                                           {"BLNSPEC", row, column}});
+                m_placeholders.back().offset = t.bonus[i];
+            }
         }
     }
     return true;
@@ -1568,13 +1585,18 @@ void ModelGenerator::GenerateProcessLimits()
             lower = m.AddRow(limit.lowerRow, 'L');
             m.Set(z, lower, limit.min);
         }
+        // The rows hold limit - use; a quality cell (+-999) of the use is
+        // the stream's quality, recursed like a specification's when the
+        // stream is a pool (the limit code is the rows' destination).
         for (const LimitTerm& term : m_limitTerms)
             if (term.limit == limit.column)
-            {
-                m.Add(term.column, upper, -term.value);
-                if (lower >= 0)
-                    m.Add(term.column, lower, -term.value);
-            }
+                for (const int row : {upper, lower})
+                    if (row >= 0)
+                    {
+                        m.Add(term.column, row, -term.value);
+                        NotePlaceholder(row, term.column, -term.value, term.stream, term.origin.table, term.origin.row,
+                                        term.origin.column);
+                    }
         // A PENALTY cell lets the limits be broken at that cost a unit. The
         // rows hold limit - use, so u + code (+1 in the upper row) lets the use
         // rise above the maximum and d + code (-1 in the lower row) lets it
@@ -2219,6 +2241,20 @@ void ModelGenerator::CheckBalances()
             if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }
+    // The crude tables' own streams, whose yields would otherwise vanish
+    // without a word.
+    for (const std::string& cut : m_crudeCutNames)
+    {
+        const int r = m.FindRow(BalanceName(cut));
+        if (r < 0 || !consumed[static_cast<std::size_t>(r)])
+            Warning("the cut is no stream of the model: nothing takes it from the crude units", "CRDCUTS", cut);
+    }
+    for (const auto& [table, crude] : m_assayCrudes)
+    {
+        const int r = m.FindRow(BalanceName(crude));
+        if (r < 0 || !supplied[static_cast<std::size_t>(r)])
+            Warning("the assay's crude is no stream of the model: nothing buys or makes " + crude, table, "", crude);
+    }
 }
 
 } // namespace qengine

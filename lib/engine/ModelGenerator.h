@@ -105,6 +105,9 @@ private:
                const std::string& column = "");
     void Warning(const std::string& text, const std::string& table, const std::string& row = "",
                  const std::string& column = "");
+    // Whether an error already names the table (its reader's refusal, say):
+    // a table that was refused is not then called missing.
+    bool ErrorNamesTable(const std::string& table) const;
 
     void ReadSettings();
     void GeneratePurchasesAndSales(const char* table, const char* columnPrefix, const char* balancePrefix,
@@ -214,6 +217,9 @@ private:
     void CheckGroupMembers();
     // INDEX: per index quality, the curve from the quality it indexes.
     void ReadIndexCurves();
+    // The values the model's active property formulas give each stream of
+    // BLNALL that has their input properties but not their property.
+    void ReadPropertyFormulas();
     // PBONUS: bonuses of components in blends.
     void ReadBonuses();
     // BLNTARG: recipe targets of blend components, with their penalties.
@@ -278,6 +284,10 @@ private:
         std::string limit; // the row name: the limit column's name
         int column = -1;
         double value = 0;
+        // A +-999 cell: the quality of the stream the column's vector code
+        // names (a pool's estimate when the pool recurses it), at its cell.
+        std::string stream;
+        LpOrigin origin;
     };
 
     struct Conversion
@@ -321,6 +331,11 @@ private:
     // While the crude units are prepared: the tables read (Read notes them).
     std::vector<KeptCrudeUnits::Read>* m_crudeReads = nullptr;
     std::set<std::string> m_crudeUnitNames; // S + each CRDDISTL column
+    // The crude tables' cuts (CRDCUTS rows) and assays (table and crude), for
+    // CheckBalances: a cut nothing takes and an assay of a crude the model
+    // neither buys nor makes are named there.
+    std::vector<std::string> m_crudeCutNames;
+    std::vector<std::pair<std::string, std::string>> m_assayCrudes;
     const RecursionState* m_state = nullptr;
     PeriodicGenerator* m_periodic = nullptr; // the periodic model whose period this generation makes
     int m_period = -1;
@@ -344,7 +359,11 @@ private:
         std::vector<double> xs, ys;
     };
     std::map<std::string, IndexCurve> m_indexCurves; // by index quality
-    std::map<std::string, double> m_bonuses;         // component + blend + quality -> bonus
+    // Stream and property -> the value a property formula gives it.
+    std::map<std::pair<std::string, std::string>, double> m_formulaValues;
+    // Input property -> the property a formula yields from it alone.
+    std::map<std::string, std::string> m_formulaOfInput;
+    std::map<std::string, double> m_bonuses; // component + blend + quality -> bonus
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     bool m_directCells = false; // this generation notes its direct cells

@@ -69,6 +69,13 @@ bool HasPeriodMatrixNames(const std::string& table)
 
 constexpr std::size_t kMatrixName = 8;
 
+// The column that holds a table's value in period `code`: the period's own
+// ("MAX1") when the table has one, else the column of every period.
+std::string PeriodColumn(const InputTable& table, const std::string& base, const std::string& code)
+{
+    return table.FindColumn(base + code) >= 0 ? base + code : base;
+}
+
 } // namespace
 
 void PeriodicGenerator::Error(const std::string& text, const std::string& table, const std::string& row,
@@ -741,10 +748,9 @@ void PeriodicGenerator::GenerateInventories()
             s.target = cell("TARG", s.min);
             s.penalty = cell("PCOST", 0);
             s.holding = cell("HCOST", 0);
-            if (s.target < s.min || s.target > s.max)
+            if (const StockBoundsFault fault = CheckStockBounds(s, code); fault.column != nullptr)
             {
-                const bool own = pinv->FindColumn("TARG" + code) >= 0;
-                Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
+                Error(fault.text, "PINV", row, PeriodColumn(*pinv, fault.column, code));
                 continue;
             }
             s.balance = m.FindRow((streamOnWeight ? "WBAL" : "VBAL") + tag + code);
@@ -811,10 +817,13 @@ void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bo
         const auto cell = [&](const char* column, double fallback)
         { return given(column) ? view->Value(vr, view->FindColumn(column)) : fallback; };
         const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
-        if (target < min || target > max)
+        StockPeriod bounds;
+        bounds.min = min;
+        bounds.max = max;
+        bounds.target = target;
+        if (const StockBoundsFault fault = CheckStockBounds(bounds, code); fault.column != nullptr)
         {
-            const bool own = pinv.FindColumn("TARG" + code) >= 0;
-            Error("the target lies outside MIN..MAX in period " + code, "PINV", row, own ? "TARG" + code : "TARG");
+            Error(fault.text, "PINV", row, PeriodColumn(pinv, fault.column, code));
             continue;
         }
         m.SetOrigin("PINV", row, "TARG");
@@ -861,6 +870,79 @@ void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bo
             m.Add(deficit, m_moneyRows[p], -cell("PCOST", 0));
         }
     }
+}
+
+void PeriodicGenerator::KeepMadeTables(const GeneratedModel& part, int period)
+{
+    const std::string code(1, m_periods[static_cast<std::size_t>(period)].code);
+    for (const InputTable& t : part.tables)
+    {
+        if (t.Name() == "PGUESS")
+        {
+            // A stream's row is the period's (a continuation table's row
+            // that names its period already stays as it is).
+            for (int r = 0; r < t.RowCount(); ++r)
+                for (int c = 0; c < t.ColumnCount(); ++c)
+                    if (t.Has(r, c))
+                        m_madeEstimates.push_back(
+                            {t.Row(r).size() == 3 ? t.Row(r) + code : t.Row(r), t.Text(r), t.Column(c), t.Value(r, c)});
+        }
+        else if (m_asRead.count(t.Name()) == 0 && m_model->FindTable(t.Name()) == nullptr)
+            m_model->tables.push_back(t);
+    }
+}
+
+void PeriodicGenerator::MergeMadeEstimates()
+{
+    if (m_madeEstimates.empty())
+        return;
+    // The estimates as read stay; each period's own rows hold what that
+    // period's generation started from.
+    InputTable* read = nullptr;
+    for (InputTable& t : m_model->tables)
+        if (t.Name() == "PGUESS")
+            read = &t;
+    std::vector<std::string> rows, columns, texts;
+    std::map<std::string, std::size_t> rowOf, columnOf;
+    const auto addRow = [&](const std::string& row, const std::string& text)
+    {
+        if (rowOf.emplace(row, rows.size()).second)
+        {
+            rows.push_back(row);
+            texts.push_back(text);
+        }
+    };
+    const auto addColumn = [&](const std::string& column)
+    {
+        if (columnOf.emplace(column, columns.size()).second)
+            columns.push_back(column);
+    };
+    if (read != nullptr)
+    {
+        for (int r = 0; r < read->RowCount(); ++r)
+            addRow(read->Row(r), read->Text(r));
+        for (int c = 0; c < read->ColumnCount(); ++c)
+            addColumn(read->Column(c));
+    }
+    for (const MadeEstimate& e : m_madeEstimates)
+    {
+        addRow(e.row, e.text);
+        addColumn(e.quality);
+    }
+    std::vector<float> values(rows.size() * columns.size(), InputTable::kMissing);
+    if (read != nullptr)
+        for (int r = 0; r < read->RowCount(); ++r)
+            for (int c = 0; c < read->ColumnCount(); ++c)
+                if (read->Has(r, c))
+                    values[rowOf[read->Row(r)] * columns.size() + columnOf[read->Column(c)]] =
+                        static_cast<float>(read->Value(r, c));
+    for (const MadeEstimate& e : m_madeEstimates)
+        values[rowOf[e.row] * columns.size() + columnOf[e.quality]] = static_cast<float>(e.value);
+    InputTable merged("PGUESS", rows, columns, texts, values);
+    if (read != nullptr)
+        *read = std::move(merged);
+    else
+        m_model->tables.push_back(std::move(merged));
 }
 
 int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)
@@ -912,6 +994,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
                 continue;
             }
             Join(part, static_cast<int>(p));
+            KeepMadeTables(part, static_cast<int>(p));
             // The period's own model keeps what describes it: its tables are
             // the model's as read (the period's views end with this generation).
             std::vector<const InputTable*> asRead;
@@ -923,6 +1006,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
         }
         if (failed)
             return ENGINE_INPUT_ERROR;
+        MergeMadeEstimates();
         CombineSpans();
         // A span stood for a group in its periods' generation only: the
         // model's groups are its GROUPS rows.

@@ -116,6 +116,11 @@ private:
     std::vector<int> ColumnPeriods(const InputTable& t);
     InputTable MakeView(const InputTable& table, int period);
     void Join(const GeneratedModel& part, int period);
+    // The tables a period's generation made (a crude unit's submodel and
+    // assay, the start estimates merged with those it derived) kept for the
+    // model's table cache: a made table once, the estimates by period.
+    void KeepMadeTables(const GeneratedModel& part, int period);
+    void MergeMadeEstimates();
     void GenerateSpanRecipes();
     void GenerateInventories();
     // A product group's inventory: NINV/XINV + group bound the sum of its
@@ -141,6 +146,12 @@ private:
     std::deque<InputTable> m_views;
     std::unordered_map<std::string, std::vector<const InputTable*>> m_viewIndex;
     std::vector<int> m_moneyRows; // OBJFN00 + period, by period
+    struct MadeEstimate
+    {
+        std::string row, text, quality;
+        double value;
+    };
+    std::vector<MadeEstimate> m_madeEstimates; // rows: pool + period code
     std::shared_ptr<const KeptCrudeUnits> m_keptCrudeUnits;
 };
 

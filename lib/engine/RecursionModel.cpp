@@ -329,8 +329,15 @@ private:
         const int q = p >= 0 ? m_rs.pools[static_cast<std::size_t>(p)].FindQuality(ph.quality) : -1;
         if (q >= 0)
         {
-            m_rs.coefficients.push_back({ph.row, ph.column, p, q, -1, ph.factor,
-                                         ph.reciprocal ? RecursedKind::Reciprocal : RecursedKind::Estimate});
+            RecursedCoefficient c{ph.row,
+                                  ph.column,
+                                  p,
+                                  q,
+                                  -1,
+                                  ph.factor,
+                                  ph.reciprocal ? RecursedKind::Reciprocal : RecursedKind::Estimate};
+            c.offset = ph.offset;
+            m_rs.coefficients.push_back(c);
             AddConsumer(ph, p, q, ph.stream, 1.0);
             return;
         }
@@ -340,6 +347,7 @@ private:
             RecursedCoefficient c{
                 ph.row, ph.column, calc.pool, calc.poolQuality, -1, ph.factor, RecursedKind::Calculated};
             c.calculated = k;
+            c.offset = ph.offset;
             m_rs.coefficients.push_back(c);
             // The consumer sees factor x the pool's error: its draw counts
             // that many times in its destination's distribution.
@@ -380,7 +388,7 @@ private:
             m.Set(ph.column, ph.row, byWeight ? (spg > 0 ? ph.factor * v / spg : 0.0) : ph.factor * v * spg);
             return;
         }
-        if (ph.quality.size() != 3 || m_blnall == nullptr || !m_blnall->Get(ph.stream, ph.quality, v))
+        if (ph.quality.size() != 3 || !StreamQuality(ph.stream, ph.quality, v))
         {
             Error("the quality placeholder (999) names no quality of stream " + ph.stream + " (quality " + ph.quality +
                       "): no BLNALL value and no recursion row R" + ph.quality + ph.stream,
@@ -388,6 +396,21 @@ private:
             return;
         }
         m.Set(ph.column, ph.row, ph.factor * v);
+    }
+
+    // A stream's quality: its BLNALL value, or the value the generation
+    // derived for it (a property formula's, an index curve's).
+    bool StreamQuality(const std::string& stream, const std::string& quality, double& v) const
+    {
+        if (m_blnall != nullptr && m_blnall->Get(stream, quality, v))
+            return true;
+        for (const DerivedQuality& d : m_model.derivedQualities)
+            if (d.stream == stream && d.quality == quality)
+            {
+                v = d.value;
+                return true;
+            }
+        return false;
     }
 
     // The quality a feed brings into a pool's row: an upstream pool's
@@ -662,7 +685,8 @@ double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
     case RecursedKind::Distribution: return p.destinations[static_cast<std::size_t>(c.destination)].distribution;
     case RecursedKind::Calculated:
         return calculated[static_cast<std::size_t>(c.calculated)].ValueAt(
-            p.qualities[static_cast<std::size_t>(c.quality)].estimate);
+                   p.qualities[static_cast<std::size_t>(c.quality)].estimate) +
+               c.offset;
     case RecursedKind::Reciprocal:
     {
         const double g = p.qualities[static_cast<std::size_t>(c.quality)].estimate;
@@ -675,7 +699,7 @@ double RecursionStructure::ValueOf(const RecursedCoefficient& c) const
     }
     case RecursedKind::Estimate: break;
     }
-    return p.qualities[static_cast<std::size_t>(c.quality)].estimate;
+    return p.qualities[static_cast<std::size_t>(c.quality)].estimate + c.offset;
 }
 
 int RecursionStructure::FindCalculated(const std::string& stream, const std::string& quality) const

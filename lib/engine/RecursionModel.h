@@ -80,6 +80,9 @@ struct QualityPlaceholder
     // balance by volume).
     bool conversion = false;
     bool reciprocal = false;
+    // Added to the quality before the factor applies: a blend's bonus on
+    // the pool's quality (PBONUS), factor x (estimate + offset).
+    double offset = 0;
 };
 
 struct PoolQuality
@@ -152,6 +155,7 @@ struct RecursedCoefficient
     double factor = 1;
     RecursedKind kind = RecursedKind::Estimate;
     int calculated = -1; // Calculated: the entry of RecursionStructure::calculated
+    double offset = 0;   // Estimate, Calculated: added to the value (a blend's bonus)
 };
 
 // What a recursion carries from pass to pass (case.fil): the estimates and

@@ -186,9 +186,17 @@ bool ReadServerUpdates(const std::string& path, std::vector<ServerUpdate>& updat
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::istringstream fields(line);
         ServerUpdate u;
         u.line = number;
+        if (line.substr(0, 9).find("MESSAGE") != std::string::npos)
+        {
+            // A message for the planner, not a value.
+            u.row = "MESSAGE";
+            u.message = line.size() > 10 ? line.substr(10) : std::string();
+            updates.push_back(u);
+            continue;
+        }
+        std::istringstream fields(line);
         if (!(fields >> u.row))
             continue; // an empty line
         std::string value;
@@ -943,8 +951,12 @@ int RecursionPass::Run(const std::string& passCode)
                 continue;
             std::vector<ServerUpdate> updates;
             std::string error;
-            if (!ReadServerUpdates(path, updates, error) ||
-                !ApplyServerUpdates(model.matrix, path, updates, error, plantCode))
+            if (!ReadServerUpdates(path, updates, error))
+                return Fail(ENGINE_INPUT_ERROR, error);
+            for (const ServerUpdate& u : updates)
+                if (u.row == "MESSAGE")
+                    m_host.Log(u.message);
+            if (!ApplyServerUpdates(model.matrix, path, updates, error, plantCode))
                 return Fail(ENGINE_INPUT_ERROR, error);
         }
         const QuorEngineParameterBlock& block = m_host.Parameters();

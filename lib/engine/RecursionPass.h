@@ -152,12 +152,15 @@ int LastItemsOutOfTolerance(int period = 0);
 // name. False for a name the pass does not know.
 bool ServerValue(const std::string& name, double& value);
 
-// One line of a server's output exchange file: row tag, column tag, value.
+// One line of a server's output exchange file: row tag, column tag, value;
+// a message line (its row field holds "MESSAGE") has row "MESSAGE" and its
+// text from the eleventh character on.
 struct ServerUpdate
 {
     std::string row, column;
     double value = 0;
     int line = 0;
+    std::string message;
 };
 // Reads an output exchange file ("%-8s  %-8s  %+14.6e" lines; a line with a
 // blank value is skipped). False with `error` (file and line) for a line it

@@ -43,4 +43,15 @@ void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std:
     }
 }
 
+StockBoundsFault CheckStockBounds(const StockPeriod& period, const std::string& code)
+{
+    if (period.max < 0)
+        return {"the maximum stock is negative in period " + code, "MAX"};
+    if (period.max < period.min)
+        return {"the maximum stock lies below the minimum (MIN) in period " + code, "MAX"};
+    if (period.target < period.min || period.target > period.max)
+        return {"the target lies outside MIN..MAX in period " + code, "TARG"};
+    return {};
+}
+
 } // namespace qengine

@@ -33,4 +33,15 @@ struct StockPeriod
 // in the stock's).
 void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std::vector<StockPeriod>& periods);
 
+// What is wrong with a period's stock bounds: a message and the column it
+// lies in ("MAX" or "TARG"), or no column when they hold. A negative MAX and
+// a MAX below MIN are named before a target outside MIN..MAX (the target
+// falls back to MIN, so it would be blamed for the bound).
+struct StockBoundsFault
+{
+    std::string text;
+    const char* column = nullptr;
+};
+StockBoundsFault CheckStockBounds(const StockPeriod& period, const std::string& code);
+
 } // namespace qengine

@@ -1,10 +1,9 @@
 #include "lib/nlmodel/QvtText.h"
-#include "platform/os/NoFollowFile.h"
+#include "platform/os/AtomicFile.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 std::string FormatQvtNumber(double value)
 {
@@ -25,22 +24,12 @@ bool ParseQvtNumber(std::string_view text, double& value)
 
 bool WriteQvtFile(const std::string& path, std::string_view bytes, std::string& error)
 {
-    const std::string temp = path + ".tmp";
+    // Written whole beside its name under a name nobody can predict, never
+    // through a link planted there, and renamed into place.
+    std::string why;
+    if (!WriteOutputFileAtomically(path, bytes, why))
     {
-        std::ofstream out;
-        OpenStreamNoFollow(out, temp, false);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush())
-        {
-            error = "cannot write \"" + temp + "\"";
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        error = "cannot rename \"" + temp + "\" to \"" + path + "\"";
-        std::remove(temp.c_str());
+        error = "cannot write \"" + path + "\": " + why;
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "lib/scd/CrudeDistMdl.h"
 
 #include "lib/scd/ScdNetwork.h"
+#include "platform/os/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -700,24 +701,11 @@ std::string CCrudeDistMdl::ConfigurationText(double version) const
 
 int CCrudeDistMdl::WriteConfiguration(const std::string& path, double version)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Fail("Cannot write " + path);
-        out << ConfigurationText(version);
-        out.close();
-        if (!out)
-        {
-            std::remove(temporary.c_str());
-            return Fail("Cannot write " + path);
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return Fail("Cannot write " + path);
-    }
+    // Written whole beside its name (never through a link planted there) and
+    // renamed into place, so a failed write leaves the old file.
+    std::string error;
+    if (!WriteOutputFileAtomically(path, ConfigurationText(version), error))
+        return Fail("Cannot write " + path + ": " + error);
     return 0;
 }
 

@@ -139,6 +139,12 @@ std::string ParallelStopMessage()
     return message;
 }
 
+std::string ParallelHelloMessage(const std::string& token)
+{
+    const std::string kept = token.substr(0, kParallelMaxToken);
+    return "QHLO" + std::string(1, static_cast<char>(kept.size())) + kept;
+}
+
 void CQLAVParallelSolveData::SetLog(int traceLevel, std::ostream* log)
 {
     m_nTraceLevel = traceLevel;

@@ -17,6 +17,11 @@
 // and NUL bytes up to 32.
 inline constexpr std::size_t kParallelStopMessageSize = 32;
 std::string ParallelStopMessage();
+// The first bytes a solver process sends on its connection: "QHLO", the
+// token's length in one byte and the run token. The workstation closes a
+// connection whose first bytes are not these.
+inline constexpr std::size_t kParallelMaxToken = 255;
+std::string ParallelHelloMessage(const std::string& token);
 // The frame lengths a result message may announce (its length field
 // included): from 4 bytes to 256 MiB.
 inline constexpr std::uint32_t kParallelMinMessage = 4;

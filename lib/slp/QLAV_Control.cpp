@@ -413,8 +413,15 @@ int IQLAV_Control::InitialValueBoundReset()
     if (!m_pProblem)
         return Fail(1, "no problem");
     for (CQVTColumn& c : m_pProblem->Columns())
-        if (c.m_bHasValue)
-            c.m_dValue = std::min(std::max(c.m_dValue, c.m_dLower), c.m_dUpper);
+    {
+        if (!c.m_bHasValue)
+            continue;
+        // A semi-continuous column is 0 or within [minimum, maximum]: a start
+        // goes to the nearer of the two, so that one that is off stays off.
+        const double clamped = std::min(std::max(c.m_dValue, c.m_dLower), c.m_dUpper);
+        const bool off = c.m_cKind == 'S' && c.m_dLower > 0 && std::fabs(c.m_dValue) < std::fabs(clamped - c.m_dValue);
+        c.m_dValue = off ? 0.0 : clamped;
+    }
     return 0;
 }
 

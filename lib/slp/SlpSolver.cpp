@@ -183,21 +183,24 @@ struct CSlpSolver::Impl
         return a;
     }
 
+    // A linear or product term's value at x.
+    static double TermValue(const CQVTTerm& t, const std::vector<double>& x)
+    {
+        double p = t.m_dCoef * x[t.m_nColumn];
+        if (t.m_nFactor1 >= 0)
+            p *= x[t.m_nFactor1];
+        if (t.m_nFactor2 >= 0)
+            p *= x[t.m_nFactor2];
+        return p;
+    }
+
     double RowValue(int i, const std::vector<double>& x) const
     {
         if (!rowNonLins[i].empty())
             Prepare(x, false);
         double v = 0;
         for (int k : rowTerms[i])
-        {
-            const CQVTTerm& t = store.Terms()[k];
-            double p = t.m_dCoef * x[t.m_nColumn];
-            if (t.m_nFactor1 >= 0)
-                p *= x[t.m_nFactor1];
-            if (t.m_nFactor2 >= 0)
-                p *= x[t.m_nFactor2];
-            v += p;
-        }
+            v += TermValue(store.Terms()[k], x);
         for (int k : rowNonLins[i])
         {
             const CQVTNonLinearityTerm& t = store.NonLinearities()[k];
@@ -282,8 +285,23 @@ struct CSlpSolver::Impl
         return objRow < 0 ? 0.0 : RowValue(objRow, x) + store.Rows()[objRow].m_dRhs;
     }
 
-    // ℓ1 violation of the rows, the scaled worst one and its row.
-    double Violation(const std::vector<double>& x, double* worstScaled = nullptr, int* worstRow = nullptr) const
+    // The size of row i's linear and product terms at x and of its
+    // right-hand side: what a solution's precision is relative to.
+    double RowMagnitude(int i, const std::vector<double>& x) const
+    {
+        double size = std::fabs(store.Rows()[i].m_dRhs);
+        for (int k : rowTerms[i])
+            size += std::fabs(TermValue(store.Terms()[k], x));
+        return size;
+    }
+
+    // ℓ1 violation of the rows, the scaled worst one and its row. With
+    // `relative` each row's violation is scaled by the size of its terms at
+    // x as well: a point an LP solver held within its tolerance, or written
+    // to a file with some digits, meets a row of large activities within
+    // that much.
+    double Violation(const std::vector<double>& x, double* worstScaled = nullptr, int* worstRow = nullptr,
+                     bool relative = false) const
     {
         const HeldPoint held(*this, x, false);
         double total = 0, worst = 0;
@@ -295,10 +313,11 @@ struct CSlpSolver::Impl
             const CQVTRow& r = store.Rows()[i];
             const double v = RowValue(i, x);
             const double viol = std::max({0.0, r.GetLowerLimit() - v, v - r.GetUpperLimit()});
-            total += viol;
-            if (viol / rowScale[i] > worst)
+            const double scale = relative ? std::max(rowScale[i], RowMagnitude(i, x)) : rowScale[i];
+            total += relative ? viol / scale : viol;
+            if (viol / scale > worst)
             {
-                worst = viol / rowScale[i];
+                worst = viol / scale;
                 where = i;
             }
         }
@@ -1331,20 +1350,21 @@ int CSlpSolver::NoWorseThan(const std::vector<double>& handed, int status)
 {
     // The point the solve was handed (the LP road's end) is a solution of
     // the problem when it meets the rows and makes the discrete choices: the
-    // solve never ends worse than it. A start off the rows holds the end to
-    // nothing, which the note says.
+    // solve never ends worse than it. Its rows are measured against the size
+    // of their terms, as the LP that found it held them. A start off the
+    // rows holds the end to nothing, which the note says.
     if (status == kSlpStopped || status == kSlpLibraryError || !m)
         return status;
     double worst = 0;
     int worstRow = -1;
-    const double violation = m->Violation(handed, &worst, &worstRow);
+    const double relative = m->Violation(handed, &worst, &worstRow, true);
     char note[400];
-    if (!m->MeetsTheRows(worst, violation) || !m->MakesDiscreteChoices(handed))
+    if (!m->MeetsTheRows(worst, relative) || !m->MakesDiscreteChoices(handed))
     {
         std::snprintf(note, sizeof note,
                       "The start does not meet the rows (total violation %.6g, worst row %s) or its discrete "
                       "choices: the solve is not held to it",
-                      violation, worstRow >= 0 ? m_store.Rows()[worstRow].m_strName.c_str() : "none");
+                      m->Violation(handed), worstRow >= 0 ? m_store.Rows()[worstRow].m_strName.c_str() : "none");
         m_startNote = note;
         return status;
     }
@@ -1374,11 +1394,12 @@ struct CSlpSolver::KeptEnd
     std::vector<double> x, duals, reducedCosts;
     std::unique_ptr<Impl> impl;
     double violation = 0, objective = 0;
+    int iterations = 0;
 };
 
 // Solves once more from `start` without the temporary bounds; the end
 // reached before (its status `status`) goes to `before`, for PutBack when
-// the new end is not kept.
+// the new end is not kept. The iterations counted are the new solve's.
 int CSlpSolver::RunWithoutTemporaryBounds(int status, std::vector<double> start, KeptEnd& before)
 {
     before.status = status;
@@ -1388,13 +1409,12 @@ int CSlpSolver::RunWithoutTemporaryBounds(int status, std::vector<double> start,
     before.impl = std::move(m);
     before.violation = before.impl->Violation(before.x);
     before.objective = before.impl->Objective(before.x);
-    const int iterations = m_iterations;
+    before.iterations = m_iterations;
     m_start = std::move(start);
     m_settings.temporaryBounds = false;
     m = std::make_unique<Impl>(*this);
     const int again = m->Build(m_error) ? m->Run() : kSlpLibraryError;
     m_settings.temporaryBounds = true;
-    m_iterations += iterations;
     return again;
 }
 
@@ -1404,6 +1424,7 @@ int CSlpSolver::PutBack(KeptEnd& before)
     m_duals = std::move(before.duals);
     m_reducedCosts = std::move(before.reducedCosts);
     m = std::move(before.impl);
+    m_iterations = before.iterations;
     return before.status;
 }
 
@@ -1420,6 +1441,8 @@ int CSlpSolver::ImproveWithoutTemporaryBounds()
             onMessage("The solve converged: it resumes from its end point without the temporary bounds");
         KeptEnd before;
         const int resumed = RunWithoutTemporaryBounds(kSlpConverged, m_x, before);
+        // A resumed solve goes on from the end before: its iterations add.
+        m_iterations += before.iterations;
         // Any gain beyond rounding counts: the flows the bounds held are small.
         const double tolerance = 1e-9 * std::max(1.0, std::fabs(before.objective));
         if (resumed == kSlpConverged && sense * m->Objective(m_x) < sense * before.objective - tolerance)
@@ -1471,7 +1494,24 @@ int CSlpSolver::SolveWithoutTemporaryBounds(int status)
         const double sense = m_settings.maximize ? -1.0 : 1.0;
         return sense * m->Objective(m_x) < sense * first.objective;
     };
-    return better() ? second : PutBack(first);
+    // The end kept counts its own iterations; the other solve is named.
+    const bool keepSecond = better();
+    if (onMessage)
+    {
+        char note[300];
+        if (keepSecond)
+            std::snprintf(note, sizeof note,
+                          "The first solve (%d major iterations, %s) is discarded: the solve without the temporary "
+                          "bounds is kept",
+                          first.iterations, SlpStatusText(first.status));
+        else
+            std::snprintf(note, sizeof note,
+                          "The solve without the temporary bounds (%d major iterations, %s) is discarded: the first "
+                          "solve is kept",
+                          m_iterations, SlpStatusText(second));
+        onMessage(note);
+    }
+    return keepSecond ? second : PutBack(first);
 }
 
 int CSlpSolver::Impl::RunFrozen()

@@ -12,8 +12,10 @@
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 const char kExternalModelDataFile[] = "externalmodel.qorb";
 const char kExternalModelDataFile18[] = "externalmodel18.qorb";
@@ -80,6 +82,34 @@ bool WriteDataFile(IExternalModels& engine, const ExternalModelsContext& context
     }
     return true;
 }
+// The blocks of the model the engine holds, by name.
+std::set<CString> ModelBlocks(const IExternalModels& engine, const CString& modelName)
+{
+    std::set<CString> names;
+    for (const ExternalModelBlockView& view : engine.GetBlockViews())
+        if (view.ownerModel.CompareNoCase(modelName) == 0)
+            names.insert(view.name);
+    return names;
+}
+
+// After a read: the blocks it could not load are named (to the planner and
+// to the context) and the blocks it did add are removed, so that the model
+// never solves as if it had only the others. True when some failed.
+bool DropSectionWithFailedBlocks(IExternalModels& engine, const ExternalModelsContext& context,
+                                 const std::set<CString>& before)
+{
+    const std::vector<CString> failures = engine.TakeLoadFailures();
+    if (failures.empty())
+        return false;
+    for (const CString& name : ModelBlocks(engine, context.modelName))
+        if (before.count(name) == 0)
+            engine.RemoveBlock(name, context.modelName);
+    for (const CString& failure : failures)
+        Report(context, failure);
+    if (context.failures != nullptr)
+        context.failures->insert(context.failures->end(), failures.begin(), failures.end());
+    return true;
+}
 } // namespace
 
 ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CModelSettingValues& settings,
@@ -99,6 +129,8 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
     if (!engine->HasLiveSimulation())
         return ExternalModelsReadResult::NotRead;
 
+    engine->TakeLoadFailures(); // those of an earlier read were named then
+    const std::set<CString> before = ModelBlocks(*engine, context.modelName);
     const bool bBinary = !section.GetChild("DataType").IsNull();
     if (!bBinary)
     {
@@ -112,6 +144,8 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
             Report(context, e->GetErrorText());
             return ExternalModelsReadResult::NotRead;
         }
+        if (DropSectionWithFailedBlocks(*engine, context, before))
+            return ExternalModelsReadResult::NotRead;
         engine->ClearBlockValues(engine->GetInputOutputMap());
         return ExternalModelsReadResult::Read;
     }
@@ -158,6 +192,8 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
         Report(context, "Error occurred while reading external model data: " + e->GetErrorText() + where);
         return ExternalModelsReadResult::NotRead;
     }
+    if (DropSectionWithFailedBlocks(*engine, context, before))
+        return ExternalModelsReadResult::NotRead;
     engine->ClearBlockValues(engine->GetInputOutputMap());
     return ExternalModelsReadResult::Read;
 }

@@ -7,6 +7,8 @@
 #include "platform/afx/Types.h"
 #include "platform/xml/XmlDocument.h"
 
+#include <vector>
+
 class CModelSettingValues;
 class CStringArray;
 
@@ -17,13 +19,18 @@ struct ExternalModelsContext
     CString modelDirectory;   // the data files live here
     CString version;          // the version text read from or saved into the model file
     BOOL bUnattended = FALSE; // no message boxes (automation)
+    // Where the reader puts the blocks it could not load, each naming the
+    // block and its file (none when null).
+    std::vector<CString>* failures = nullptr;
 };
 
 enum class ExternalModelsReadResult
 {
     Read,    // the engine took the section (and its data file)
-    NotRead, // no engine, the engine did not start, or the data could not be read:
-             // the caller keeps the section's XML and writes it back unchanged
+    NotRead, // no engine, the engine did not start, or the data could not be read
+             // (a block that cannot be loaded among it: then none of the
+             // section's blocks is kept): the caller keeps the section's XML
+             // and writes it back unchanged
 };
 
 // Reads the section: starts the engine with the model's settings

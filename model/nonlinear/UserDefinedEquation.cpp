@@ -109,18 +109,26 @@ int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, doubl
     const int nCode = Evaluate(f);
     if (nCode != 0)
         return nCode == 5 ? 5 : 6;
+    return OneSidedDifferences(n, x, f, g,
+                               [this](int i, double value)
+                               { return SetVariableValue(m_variables[i]->m_strName, value) != nullptr; });
+}
+
+int CUserDefinedEquation::OneSidedDifferences(int n, const double* x, double f, double* g,
+                                              const std::function<bool(int, double)>& put)
+{
     for (int i = 0; i < n; ++i)
     {
-        if (i > 0 && !SetVariableValue(m_variables[i - 1]->m_strName, x[i - 1]))
+        if (i > 0 && !put(i - 1, x[i - 1]))
             return 15;
         const CUserDefinedEquationVariable& v = *m_variables[i];
         const double h = (std::fabs(x[i]) + 1) * 1e-6;
         bool forward = true;
         if (v.m_dMax == 1e30 || v.m_dMax >= x[i] + h)
-            SetVariableValue(v.m_strName, x[i] + h);
+            put(i, x[i] + h);
         else if (v.m_dMin == 1e30 || x[i] - h >= v.m_dMin)
         {
-            SetVariableValue(v.m_strName, x[i] - h);
+            put(i, x[i] - h);
             forward = false;
         }
         else
@@ -135,7 +143,7 @@ int CUserDefinedEquation::EvaluateWithGradient(const double* x, double& f, doubl
             // domain ends there): the other side, where the bounds allow.
             if (!forward || !(v.m_dMin == 1e30 || x[i] - h >= v.m_dMin))
                 return 6;
-            SetVariableValue(v.m_strName, x[i] - h);
+            put(i, x[i] - h);
             forward = false;
             if (Evaluate(f2) != 0)
                 return 6;

@@ -8,6 +8,8 @@
 #include "platform/afx/StringArray.h"
 #include "util/ExpEval.h"
 
+#include <functional>
+
 class CUserDefinedEquation : public CExpEval, public IUserEquationGroup
 {
     DECLARE_DYNAMIC(CUserDefinedEquation)
@@ -54,6 +56,13 @@ public:
     // The value at x (one entry per bound variable, in order) and its
     // one-sided differences; 0, 11 (no formula), 15 (a value refused), 5 or 6.
     int EvaluateWithGradient(const double* x, double& f, double* g);
+    // The one-sided differences of the value f at x over the first n bound
+    // variables: a step of (|x|+1)·1e-6 forward, backward where the upper
+    // bound is nearer, none for a variable its bounds hold; the other side
+    // where the formula does not evaluate on the first. `put(i, value)`
+    // gives variable i a value for the next evaluation (false: code 15).
+    // 0, 6 (no side evaluates) or 15.
+    int OneSidedDifferences(int n, const double* x, double f, double* g, const std::function<bool(int, double)>& put);
     // "=", ">=" or "<=" from the first letter of EquationType; empty for any other.
     CString GetRelationText() const;
 

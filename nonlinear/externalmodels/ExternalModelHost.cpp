@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <map>
 #include <memory>
 #include <set>
@@ -140,6 +141,12 @@ void CExternalModelHost::ReadExternalModelsXml(const CXmlElement& section, const
 {
     if (CZEQAInstance* instance = GetZeqaInstance())
         instance->ReadXml(section, modelName, modelDirectory);
+}
+
+std::vector<CString> CExternalModelHost::TakeLoadFailures()
+{
+    CZEQAInstance* instance = FindZeqaInstance();
+    return instance != nullptr ? std::exchange(instance->m_loadFailures, {}) : std::vector<CString>();
 }
 
 void CExternalModelHost::ClearBlockValues(BOOL bFlag)

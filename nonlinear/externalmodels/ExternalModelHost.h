@@ -30,6 +30,7 @@ public:
                             const CString& version) override;
     void ReadExternalModelsXml(const CXmlElement& section, const CString& modelName,
                                const CString& modelDirectory) override;
+    std::vector<CString> TakeLoadFailures() override;
     void ClearBlockValues(BOOL bFlag) override;
     BOOL GetExpanded() const override;
     BOOL GetInputOutputMap() const override;

@@ -52,8 +52,10 @@ void CZEQABlock::SerializeData(const CString& modelDirectory, BOOL bSilent, CArc
         return;
     }
     {
-        CString kindName;
-        ar >> m_strName >> m_strRelativePath >> kindName;
+        // The block keeps the name the engine knows it by: a file whose
+        // section names another block renames nothing.
+        CString storedName, kindName;
+        ar >> storedName >> m_strRelativePath >> kindName;
         m_strPath = MakeAbsolutePath(modelDirectory, m_strRelativePath);
         m_strRelativePath = MakeRelativePath(modelDirectory, m_strPath);
         bool suppressed = false;
@@ -70,7 +72,7 @@ void CZEQABlock::SerializeData(const CString& modelDirectory, BOOL bSilent, CArc
         for (auto& port : m_ports)
             port->SerializeData(ar, nMajor, nMinor, substitution);
         for (CUserDefinedEquationVariable* v : m_internalVariables)
-            v->ArchiveData(ar, nMajor, nMinor, substitution);
+            ReadVariableOver(*v, ar, nMajor, nMinor, substitution);
         int count = 0;
         if (layout.D())
         {

@@ -5,6 +5,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Registry.h"
 #include "util/RegistryHelpers.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <clocale>
 #include <cstdarg>
@@ -299,7 +300,7 @@ CZeqaLogScope::CZeqaLogScope(const CString& path)
 {
     ZeqaEngineState& state = GetZeqaEngineState();
     m_previous = state.log;
-    m_file = std::fopen(PathToUtf8(path).c_str(), "a");
+    m_file = OpenFileNoFollow(PathToUtf8(path), true);
     if (m_file != nullptr)
         state.log = m_file;
 }

@@ -143,6 +143,9 @@ public:
     int m_nInputOutputMap = 0;
     CString m_strPerturbationSize = "1e-6";
     CString m_strApplicationDefinition;
+    // Blocks of a model section that could not be loaded (each naming the
+    // block and its file), until the section's reader takes them.
+    std::vector<CString> m_loadFailures;
     // Position of each variable in the nonlinear solve's value vector
     // (absent: unmapped).
     std::map<const CUserDefinedEquationVariable*, int> m_solutionIndex;

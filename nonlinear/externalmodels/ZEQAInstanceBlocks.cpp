@@ -67,6 +67,18 @@ void CZEQAInstance::DeleteVariable(CUserDefinedEquationVariable* variable)
 int CZEQAInstance::AddBlock(CString& blockName, const CString& modelName, const CString& relativePath,
                             const CString& modelPath, int nKind)
 {
+    // The name goes into the engine's script and names its variables
+    // ("BLOCK.PORT.NAME"): a blank, quote, dot or control character would
+    // make the engine read another name (that of a block already there, say),
+    // and a block of the instance's name is there already.
+    const std::string plain = blockName.str();
+    if (plain.empty() ||
+        std::any_of(plain.begin(), plain.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '\'' || c == '.'; }))
+        return ZEQA_NO_SUCH_BLOCK;
+    // The engine holds one block of a name, in whatever model.
+    if (HasBlockNamed(blockName))
+        return ZEQA_ENGINE_REFUSED;
     // The engine opens the file: it gets the path with the file system's separators.
     const CString path = PathFromUtf8(PathToUtf8(modelPath));
     CString command;

@@ -28,6 +28,12 @@ CString Formatted(const char* format, const CString& value)
     return text;
 }
 
+// Why a block of the section was not loaded: its name, its file and the engine's answer.
+CString BlockNotLoaded(const CString& name, const CString& path, int code)
+{
+    return Formatted("The external model %s cannot be loaded from ", name) + path + " (" + ZeqaResultText(code) + ")";
+}
+
 // The path made relative again to the model directory.
 CString Relative(const CString& modelDirectory, const CString& absolute)
 {
@@ -86,6 +92,7 @@ void CZEQAInstance::SerializeData(const CString& modelName, const CString& model
                 {
                     Warn(bSilent, Formatted("Error occurred while adding block for external model %s", name) + " (" +
                                       ZeqaResultText(code) + ")");
+                    m_loadFailures.push_back(BlockNotLoaded(name, absolute, code));
                     return;
                 }
             }
@@ -118,8 +125,13 @@ void CZEQAInstance::ReadXml(const CXmlElement& section, const CString& modelName
             CString name = child.GetChildText("Name");
             const CString absolute = MakeAbsolutePath(modelDirectory, child.GetChildText("Path"));
             const int kind = ZeqaKindFromName(child.GetChildText("ModelType"));
-            if (AddBlock(name, modelName, Relative(modelDirectory, absolute), absolute, kind) != ZEQA_OK)
+            const CString listed = name;
+            if (const int code = AddBlock(name, modelName, Relative(modelDirectory, absolute), absolute, kind);
+                code != ZEQA_OK)
+            {
+                m_loadFailures.push_back(BlockNotLoaded(listed, absolute, code));
                 continue;
+            }
             CTimingTrace blockTrace("Processing Zeqa Block XML");
             if (CZEQABlock* block = FindBlock(name, modelName))
                 block->ReadXml(child);

@@ -59,7 +59,15 @@ void CZeqaPort::SerializeData(CArchive& ar, int nMajor, int nMinor, const CStrin
     ar >> m_strName >> direction >> m_bExpanded;
     m_nDirection = DirectionFromName(direction);
     for (CUserDefinedEquationVariable* v : m_variables)
-        v->ArchiveData(ar, nMajor, nMinor, substitution);
+        ReadVariableOver(*v, ar, nMajor, nMinor, substitution);
+}
+
+void ReadVariableOver(CUserDefinedEquationVariable& variable, CArchive& ar, int nMajor, int nMinor,
+                      const CString& substitution)
+{
+    const CString name = variable.m_strName;
+    variable.ArchiveData(ar, nMajor, nMinor, substitution);
+    variable.m_strName = name;
 }
 
 void CZeqaPort::ReadXml(const CXmlElement& element)

@@ -46,3 +46,10 @@ public:
     int m_nPortNumber = 0;
     int m_nDirection = PortUnknown;
 };
+
+// Lays a variable's stored states and values (the external-model data file)
+// over a variable the engine made; the variable keeps the name the engine
+// knows it by, which the instance's lists are sorted and looked up by,
+// whatever name a damaged file holds.
+void ReadVariableOver(CUserDefinedEquationVariable& variable, CArchive& ar, int nMajor, int nMinor,
+                      const CString& substitution);

@@ -463,7 +463,37 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     // The global model's own rows over the plants' columns (a specification
     // spanning plants or periods): no local file holds these rows, so their
     // entries come from the global matrix, unless the columns before the
-    // first local block gave them already.
+    // first local block gave them already. A plant's pool recursing the
+    // row's quality reaches it through its error column R + quality + pool
+    // + suffix: a blend column of that pool (B + pool + blend + suffix) then
+    // takes the pool's quality variable Q + quality + pool + suffix, its
+    // coefficient divided by the estimate (the pool column's coefficient in
+    // the pool's row), and the error column leaves the row.
+    const auto isGlobalRow = [&](const std::string& r) {
+        return globalRows.count(r) != 0 && localRows.count(r) == 0 && !StartsWith(r, "OBJFN") &&
+               !StartsWith(r, "MINOBJ");
+    };
+    struct PooledTerm
+    {
+        std::string pool, suffix, variable;
+    };
+    std::unordered_map<std::string, std::vector<PooledTerm>> pooledOfRow; // global row -> its pools' error columns
+    std::unordered_map<std::string, double> estimateOf;                   // error column -> the pool's estimate
+    for (const CMpsCol* col : fileColumns)
+    {
+        const std::string c = col->m_strName.str();
+        if (c.size() >= 8 && c[0] == 'R' && matrixRows.count(c) != 0 && !StartsWith(c, "RBAL"))
+            for (int k = 0; k < col->m_Values.GetSize(); ++k)
+                if (const std::string r = col->m_Values[k]->m_strName.str(); r != c && isGlobalRow(r))
+                    pooledOfRow[r].push_back({c.substr(4, 3), c.substr(7), "Q" + c.substr(1)});
+        for (int k = 0; k < col->m_Values.GetSize(); ++k)
+        {
+            const std::string r = col->m_Values[k]->m_strName.str();
+            if (r.size() >= 8 && r[0] == 'R' && c != r && c[0] == 'S' && c.size() >= 7 &&
+                c.substr(4, 3) == r.substr(4, 3) && col->m_Values[k]->m_dValue > 0)
+                estimateOf[r] = col->m_Values[k]->m_dValue;
+        }
+    }
     for (const CMpsCol* col : fileColumns)
     {
         const std::string c = col->m_strName.str();
@@ -472,9 +502,24 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         for (int k = 0; k < col->m_Values.GetSize(); ++k)
         {
             const std::string r = col->m_Values[k]->m_strName.str();
-            const auto g = globalRows.find(r);
-            if (g != globalRows.end() && localRows.count(r) == 0 && !StartsWith(r, "OBJFN") && !StartsWith(r, "MINOBJ"))
-                out += NexfTermLine(g->second, r, FormatNexfValueLong(col->m_Values[k]->m_dValue), c, " ", " ");
+            if (!isGlobalRow(r))
+                continue;
+            const double value = col->m_Values[k]->m_dValue;
+            const auto pooled = pooledOfRow.find(r);
+            const PooledTerm* term = nullptr;
+            for (std::size_t p = 0; pooled != pooledOfRow.end() && p < pooled->second.size() && term == nullptr; ++p)
+            {
+                const PooledTerm& t = pooled->second[p];
+                if (c[0] == 'B' && c.size() > 4 + t.suffix.size() && c.substr(1, 3) == t.pool &&
+                    c.compare(c.size() - t.suffix.size(), std::string::npos, t.suffix) == 0)
+                    term = &t;
+            }
+            const auto estimate = term != nullptr ? estimateOf.find("R" + term->variable.substr(1)) : estimateOf.end();
+            if (term != nullptr && estimate != estimateOf.end() && estimate->second != 0)
+                out += NexfTermLine(globalRows.at(r), r, FormatNexfValueLong(value / estimate->second), c,
+                                    term->variable, " ");
+            else
+                out += NexfTermLine(globalRows.at(r), r, FormatNexfValueLong(value), c, " ", " ");
         }
     }
 

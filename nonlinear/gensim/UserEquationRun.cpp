@@ -60,40 +60,10 @@ int CUserEquationRun::Differences(const double* x, double f, double* g)
         return CExpEval::ErrEmpty;
     if (!SetValues(x))
         return 15;
-    CUserDefinedEquation& e = *m_pEquation;
-    const std::size_t n = m_slots.size();
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        if (i > 0)
-            m_slots[i - 1]->m_dValue = x[i - 1];
-        const CUserDefinedEquationVariable& v = *e.m_variables[static_cast<int>(i)];
-        const double h = (std::fabs(x[i]) + 1) * 1e-6;
-        bool forward = true;
-        if (v.m_dMax == 1e30 || v.m_dMax >= x[i] + h)
-            m_slots[i]->m_dValue = x[i] + h;
-        else if (v.m_dMin == 1e30 || x[i] - h >= v.m_dMin)
-        {
-            m_slots[i]->m_dValue = x[i] - h;
-            forward = false;
-        }
-        else
-        {
-            g[i] = 0.0;
-            continue;
-        }
-        double f2 = 0.0;
-        if (e.Evaluate(f2) != 0)
-        {
-            // The formula does not evaluate on that side (a function's
-            // domain ends there): the other side, where the bounds allow.
-            if (!forward || !(v.m_dMin == 1e30 || x[i] - h >= v.m_dMin))
-                return 6;
-            m_slots[i]->m_dValue = x[i] - h;
-            forward = false;
-            if (e.Evaluate(f2) != 0)
-                return 6;
-        }
-        g[i] = forward ? (f2 - f) / h : (f - f2) / h;
-    }
-    return 0;
+    return m_pEquation->OneSidedDifferences(static_cast<int>(m_slots.size()), x, f, g,
+                                            [this](int i, double value)
+                                            {
+                                                m_slots[static_cast<std::size_t>(i)]->m_dValue = value;
+                                                return true;
+                                            });
 }

@@ -174,6 +174,43 @@ int RunSimulationServers(CQuorModelFile& model, const SimulationRunState& state)
     return SIMRUN_RAN;
 }
 
+BOOL ReadUserProgramOutput(const CString& outputPath, std::vector<CSiOutputValue*>& outputs)
+{
+    std::sort(outputs.begin(), outputs.end(), PairLess);
+    std::ifstream in(PathToUtf8(outputPath), std::ios::binary);
+    if (!in)
+    {
+        Fail("Cannot open the simulator output file " + outputPath + ".");
+        return FALSE;
+    }
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        if (line.size() < 20)
+        {
+            Fail("Incorrectly formatted simulator " + outputPath + " input file line:\n\n" + CString(line.c_str()));
+            return FALSE;
+        }
+        if (line.substr(0, 9).find("MESSAGE") != std::string::npos)
+        {
+            ReportSimulationMessage(CString(line.substr(10).c_str()), RUNMSG_INFO);
+            continue;
+        }
+        const CString row = TrimRight(CString(line.substr(0, 9).c_str()));
+        const CString column = TrimRight(CString(line.substr(10, 9).c_str()));
+        const double value = std::atof(line.c_str() + 20);
+        if (row == "RETURN" && column == "CODE")
+            continue;
+        if (CSiOutputValue* output = FindOutput(outputs, row, column))
+            output->m_dValue = value;
+    }
+    return TRUE;
+}
+
 BOOL RunUserProgramServer(CQuorModelFile& model, const CServer& server, std::vector<CSiInputValue*>& inputs,
                           std::vector<CSiOutputValue*>& outputs, const SimulationRunState& state)
 {
@@ -256,39 +293,7 @@ BOOL RunUserProgramServer(CQuorModelFile& model, const CServer& server, std::vec
         ReportSimulationMessage(text, RUNMSG_WARNING);
     }
 
-    std::sort(outputs.begin(), outputs.end(), PairLess);
-    std::ifstream in(PathToUtf8(outputPath), std::ios::binary);
-    if (!in)
-    {
-        Fail("Cannot open the simulator output file " + outputPath + ".");
-        return FALSE;
-    }
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        if (line.size() < 20)
-        {
-            Fail("Incorrectly formatted simulator " + outputPath + " input file line:\n\n" + CString(line.c_str()));
-            return FALSE;
-        }
-        if (line.substr(0, 9).find("MESSAGE") != std::string::npos)
-        {
-            ReportSimulationMessage(CString(line.substr(10).c_str()), RUNMSG_INFO);
-            continue;
-        }
-        const CString row = TrimRight(CString(line.substr(0, 9).c_str()));
-        const CString column = TrimRight(CString(line.substr(10, 9).c_str()));
-        const double value = std::atof(line.c_str() + 20);
-        if (row == "RETURN" && column == "CODE")
-            continue;
-        if (CSiOutputValue* output = FindOutput(outputs, row, column))
-            output->m_dValue = value;
-    }
-    return TRUE;
+    return ReadUserProgramOutput(outputPath, outputs);
 }
 
 BOOL ShowSpyroError(int code)

@@ -41,6 +41,11 @@ enum SimulationRunResult : int
 int RunSimulationServers(CQuorModelFile& model, const SimulationRunState& state);
 // Sets the run-state entries (CASE, NPERIODS, MAXPASS, MODELTYPE); always TRUE.
 BOOL FillSpecialSimInputs(std::vector<CSiInputValue*>& inputs, const SimulationRunState& state);
+// Reads a user program's output file ("<server>_Out.txt") into the outputs
+// its lines name (row in columns 1-9, column in 11-19, the value from 21;
+// "MESSAGE" lines become run messages). FALSE, said, for a file that cannot
+// be opened or a line too short to hold a value.
+BOOL ReadUserProgramOutput(const CString& outputPath, std::vector<CSiOutputValue*>& outputs);
 BOOL RunUserProgramServer(CQuorModelFile& model, const CServer& server, std::vector<CSiInputValue*>& inputs,
                           std::vector<CSiOutputValue*>& outputs, const SimulationRunState& state);
 BOOL RunWorkbookServer(CQuorModelFile& model, const CServer& server, std::vector<CSiInputValue*>& inputs,

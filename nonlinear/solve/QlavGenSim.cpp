@@ -25,6 +25,7 @@
 #include "platform/afx/Time.h"
 #include "platform/os/Path.h"
 #include "lib/slp/QLAV_Control.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <map>
@@ -298,10 +299,10 @@ void CQlavGenSimContext::Prepare(bool traced)
     const std::string stamp = COleDateTime::GetCurrentTime().Format("%x %H:%M\n").str();
     if (anyDorf)
     {
-        m_dorf.open(folder + "/QLAV_Dorf.log", std::ios::binary | std::ios::trunc);
+        OpenStreamNoFollow(m_dorf, folder + "/QLAV_Dorf.log", false);
         m_dorf << stamp << m_driver.m_pModel->m_strModelName.str() << "\n";
     }
-    m_equations.open(folder + "/QLAV_Eqns.log", std::ios::binary | std::ios::trunc);
+    OpenStreamNoFollow(m_equations, folder + "/QLAV_Eqns.log", false);
     m_equations << stamp;
 }
 

@@ -1,6 +1,7 @@
 // The parallel road of a nonlinear run: solvfarm under mpiexec solves the
-// tasks (cases, or multistart starts), the listener thread receives their
-// results on 127.0.0.1, the result thread turns them into hand-overs, and
+// tasks (cases, or multistart starts) in a network of its own with only the
+// loopback interface, the listener thread receives their results on
+// 127.0.0.1 of that network, the result thread turns them into hand-overs, and
 // this thread (the user interface's) copies mpiexec's output into the
 // solver log, runs the hand-overs (run messages, chart values, each case's
 // finish), passes a stop on and ends mpiexec by its id when it has not
@@ -26,6 +27,7 @@
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,7 +120,8 @@ struct ResultThreadParams
 // when the listener has ended and the queue is empty.
 int QLAVResultThread(ResultThreadParams* p)
 {
-    std::ofstream log(p->modelFolder + "/VENKParallelResults.log", std::ios::trunc);
+    std::ofstream log;
+    OpenStreamNoFollow(log, p->modelFolder + "/VENKParallelResults.log", false);
     while (true)
     {
         std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst();
@@ -154,6 +157,25 @@ int QLAVResultThread(ResultThreadParams* p)
         const int caseNumber = result->m_nCase;
         p->handOvers->Add({HandOver::Finish, {}, 0, caseNumber, 0, std::move(result)});
     }
+}
+
+// The solver processes' own folders ("solvfarm.<rank>" in the work folder)
+// hold only what their solves wrote for themselves: a run starts without
+// them and takes them away when its processes have ended. A link of such a
+// name goes, never what it points to.
+void RemoveWorkerFolders(const std::string& workFolder)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(workFolder, ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 9 && name.compare(0, 9, "solvfarm.") == 0 &&
+            name.find_first_not_of("0123456789", 9) == std::string::npos)
+            found.push_back(entry.path());
+    }
+    for (const auto& path : found)
+        std::filesystem::remove_all(path, ec);
 }
 
 // The live solver processes among `pids`; `dead` gets the killed ones that
@@ -243,6 +265,8 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
                    "lo",
                    "-x",
                    "QUOR_SOLVE_TOKEN",
+                   "-x",
+                   "QUOR_WORKSTATION_PID",
                    f.solvfarm,
                    f.programFolder,
                    f.workFolder,
@@ -253,7 +277,8 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
                    std::to_string(f.port),
                    std::to_string(f.basisIn),
                    std::to_string(penalty)};
-    launch.environment = {{"QUOR_SOLVE_TOKEN", f.token}};
+    // The solver processes end when this process has gone (a killed run).
+    launch.environment = {{"QUOR_SOLVE_TOKEN", f.token}, {"QUOR_WORKSTATION_PID", std::to_string(getpid())}};
     if (geteuid() == 0)
     {
         launch.environment.emplace_back("OMPI_ALLOW_RUN_AS_ROOT", "1");
@@ -284,6 +309,71 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     params.runMessage = [&handOvers](const std::string& text) {
         handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
     };
+    // The listener's log and the processes' folders of an earlier run do
+    // not pass for this one's.
+    std::error_code ignored;
+    std::filesystem::remove(folder + "/VENKParallelSolve.log", ignored);
+    const std::string workFolder = m_pControl->GetWorkDirectory();
+    RemoveWorkerFolders(workFolder);
+    struct WorkerFolders
+    {
+        const std::string& folder;
+        ~WorkerFolders() { RemoveWorkerFolders(folder); }
+    } workerFolders{workFolder};
+    CString mpiFolder;
+    ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
+    MpiLaunchFacts facts;
+    facts.mpiExecDirectory = FsPath(mpiFolder);
+    facts.solvfarm = FsPath(GetProgramDirectoryFilePath("solvfarm"));
+    if (!IsProgramFile(facts.solvfarm))
+        facts.solvfarm = FindProgram("", "solvfarm");
+    facts.programFolder = FsPath(GetPathDirectory(GetProgramFilePath()));
+    facts.workFolder = m_pControl->GetWorkDirectory();
+    facts.taskList = taskList;
+    facts.cases = cases;
+    facts.workers = workers;
+    facts.periods = 0; // the solver processes read the periods from the problems
+    // mpiexec and the solver processes run in a network of their own with
+    // only the loopback interface (mpiexec's runtime listens on every
+    // interface it has, whatever its switches say): the listener's socket is
+    // made there, at the first port, which nothing else of a fresh network holds.
+    facts.port = kParallelFirstPort;
+    const CVENK* run = CurrentVenkRun();
+    facts.basisIn = run != nullptr ? run->m_nBasisIn : 0;
+    facts.token = token;
+    MpiLaunch launch;
+    if (!BuildMpiLaunch(s, facts, launch, error))
+        return FALSE;
+    std::string line = launch.program;
+    for (const std::string& a : launch.args)
+        line += " " + a;
+    m_pControl->WriteLogMessage("MPI Command Line: " + line);
+    CProcess process;
+    ProcessOptions options;
+    options.outputPipe = TRUE;
+    options.stdinFromNull = TRUE;
+    // Its own session: the solver processes mpiexec starts (each in a
+    // process group of its own) stay findable after mpiexec has gone.
+    options.ownSession = TRUE;
+    options.workingDirectory = CString(folder.c_str());
+    options.privateNetwork = TRUE;
+    options.privateListenPort = kParallelFirstPort;
+    // A killed workstation takes mpiexec with it (and the solver processes
+    // then end by their own watch).
+    options.endWithParent = TRUE;
+    for (const auto& [name, value] : launch.environment)
+        options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
+    if (!process.StartUtf8(launch.program, launch.args, options))
+    {
+        error = "Error in CreateMPIProcess: " + process.GetLastError().str() +
+                " (the solver processes run in a network of their own, with only the loopback interface, so that "
+                "nothing of the run listens beyond this machine; solve the cases one after another where the "
+                "system allows no such network)";
+        m_pControl->WriteLogMessage(error);
+        return FALSE;
+    }
+    params.listenSocket = process.TakeListenSocket();
+    params.port = kParallelFirstPort;
     std::thread listener(
         [&]
         {
@@ -317,46 +407,8 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     if (params.initialized != 1)
     {
         error = "The listener of the parallel solve could not start (see VENKParallelSolve.log)";
-        return FALSE;
-    }
-    CString mpiFolder;
-    ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
-    MpiLaunchFacts facts;
-    facts.mpiExecDirectory = FsPath(mpiFolder);
-    facts.solvfarm = FsPath(GetProgramDirectoryFilePath("solvfarm"));
-    if (!IsProgramFile(facts.solvfarm))
-        facts.solvfarm = FindProgram("", "solvfarm");
-    facts.programFolder = FsPath(GetPathDirectory(GetProgramFilePath()));
-    facts.workFolder = m_pControl->GetWorkDirectory();
-    facts.taskList = taskList;
-    facts.cases = cases;
-    facts.workers = workers;
-    facts.periods = 0; // the solver processes read the periods from the problems
-    facts.port = params.port;
-    const CVENK* run = CurrentVenkRun();
-    facts.basisIn = run != nullptr ? run->m_nBasisIn : 0;
-    facts.token = token;
-    MpiLaunch launch;
-    if (!BuildMpiLaunch(s, facts, launch, error))
-        return FALSE;
-    std::string line = launch.program;
-    for (const std::string& a : launch.args)
-        line += " " + a;
-    m_pControl->WriteLogMessage("MPI Command Line: " + line);
-    CProcess process;
-    ProcessOptions options;
-    options.outputPipe = TRUE;
-    options.stdinFromNull = TRUE;
-    // Its own session: the solver processes mpiexec starts (each in a
-    // process group of its own) stay findable after mpiexec has gone.
-    options.ownSession = TRUE;
-    options.workingDirectory = CString(folder.c_str());
-    for (const auto& [name, value] : launch.environment)
-        options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
-    if (!process.StartUtf8(launch.program, launch.args, options))
-    {
-        error = "Error in CreateMPIProcess: " + process.GetLastError().str();
-        m_pControl->WriteLogMessage(error);
+        process.Kill();
+        process.EndSession();
         return FALSE;
     }
     m_pControl->WriteLogMessage("*** MpiExec output: **** ");

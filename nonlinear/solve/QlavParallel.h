@@ -1,7 +1,9 @@
 // The launch of the parallel case solver: mpiexec with an argument vector
 // (never a shell line), the solvfarm program beside this one, loopback
-// transports only, and the run token in the environment the processes
-// inherit. Cluster forms are refused.
+// transports only, and the run token and this process's id in the
+// environment the processes inherit. Cluster forms are refused. (The caller
+// starts mpiexec in a network of its own: its runtime listens on every
+// interface it has.)
 #pragma once
 
 #include <string>

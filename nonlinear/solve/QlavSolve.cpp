@@ -300,6 +300,20 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     SaveCaseProblem(log, state);
     if (!DefineInputLists(log))
         return NonlinearStatus::None;
+    if (m_pModel != nullptr && !m_pModel->GetExternalModelFailures().empty())
+    {
+        // Without the blocks the case would answer for another problem.
+        for (const CString& failure : m_pModel->GetExternalModelFailures())
+        {
+            log << failure.str() << "\n";
+            WriteRunMessage(failure, RUNMSG_ERROR);
+        }
+        log << "The nonlinear solve is not run: the model's external models could not be loaded.\n";
+        WriteRunMessage("The nonlinear solve is not run: the model's external models could not be loaded.",
+                        RUNMSG_ERROR);
+        RecordSolveStatus(NonlinearStatus::Failed);
+        return NonlinearStatus::Failed;
+    }
     if (m_bHasScdModel && !m_bScdModelOk)
     {
         // Without the crude model's rows the cut streams are free of the

@@ -2,6 +2,7 @@
 
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
+#include "formats/TrancolFile.h"
 #include "model/QuorModelFile.h"
 #include "lib/slp/QLAV_Control.h"
 #include "tables/QuorIoTable.h"
@@ -52,17 +53,14 @@ void SetTrancolOptions(IQLAV_Control& control, const CQuorModelFile& model)
 
 CString TrancolLabel(const CAssembledCase* current)
 {
-    if (current == nullptr)
-        return "base";
-    CString label;
-    label.Format("%06d", current->m_nCase);
-    return label;
+    return TrancolCaseLabel(current != nullptr, current ? current->m_nCase : 0);
 }
 
 void WriteTrancolReport(IQLAV_Control& control, const CAssembledCase* current)
 {
     const CString label = TrancolLabel(current);
-    int code = control.WriteTrancolReport(("tr" + label + ".qvttc").str(), ("TrancolReport" + label + ".dat").str());
+    int code = control.WriteTrancolReport(TrancolFileName(current != nullptr, current ? current->m_nCase : 0).str(),
+                                          ("TrancolReport" + label + ".dat").str());
     std::string independent;
     control.GetOption("TRANCOLINDEPENDENT", independent);
     if (code == 12 && independent.empty())

@@ -2,6 +2,7 @@
 
 #include "platform/os/NoFollowFile.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -59,8 +60,9 @@ bool CParallelFrameAssembler::Feed(const char* data, std::size_t size, std::vect
                 m_buffer.clear();
                 return false;
             }
+            // The buffer grows with the bytes that arrive, not with what
+            // the length field announces.
             m_nLength = length;
-            m_buffer.reserve(length);
         }
         const std::size_t take = std::min<std::size_t>(m_nLength - m_buffer.size(), size);
         m_buffer.append(data, take);
@@ -118,6 +120,18 @@ void QuorServerSocket::WriteLog(int level, const std::string& text)
 
 int QuorServerSocket::InitializeSocket(SolveThreadParams& params)
 {
+    if (params.listenSocket >= 0)
+    {
+        m_nListen = params.listenSocket;
+        params.listenSocket = -1;
+        if (!MakeNonBlocking(m_nListen))
+        {
+            WriteLog(-1, "ioctlsocket() failed with error " + std::to_string(errno));
+            return -1;
+        }
+        WriteLog(2, "QuorServerSocket Initialized");
+        return 0;
+    }
     m_nListen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_nListen < 0)
     {
@@ -172,13 +186,58 @@ bool QuorServerSocket::CreateSocketInformation(int socket)
     WriteLog(2, "Accepted socket");
     auto info = std::make_unique<SocketInformation>();
     info->socket = socket;
+    info->accepted = std::chrono::steady_clock::now();
     m_Connections.push_back(std::move(info));
+    return true;
+}
+
+std::size_t QuorServerSocket::Count(bool proven) const
+{
+    return static_cast<std::size_t>(std::count_if(m_Connections.begin(), m_Connections.end(),
+                                                  [proven](const auto& c) { return c->proven == proven; }));
+}
+
+std::size_t QuorServerSocket::HeldByAll() const
+{
+    std::size_t held = 0;
+    for (const auto& c : m_Connections)
+        held += c->frames.Held();
+    return held;
+}
+
+bool QuorServerSocket::ReadHello(SolveThreadParams& params, std::size_t index)
+{
+    SocketInformation& c = *m_Connections[index];
+    const std::string hello = ParallelHelloMessage(params.token);
+    char got[kParallelMaxToken + 8];
+    // Only the hello's own bytes: what follows is the first result's.
+    const ssize_t n = recv(c.socket, got, hello.size() - c.greeted, 0);
+    if (n < 0)
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+    if (n == 0 || hello.compare(c.greeted, static_cast<std::size_t>(n), got, static_cast<std::size_t>(n)) != 0)
+    {
+        WriteLog(-1, n == 0 ? "A connection ended before it proved the run's token: closed"
+                            : "A connection did not prove the run's token: closed");
+        return false;
+    }
+    c.greeted += static_cast<std::size_t>(n);
+    if (c.greeted < hello.size())
+        return true;
+    if (Count(true) >= kParallelMaxConnections)
+    {
+        WriteLog(-1,
+                 "A connection beyond the " + std::to_string(kParallelMaxConnections) + " served at once was closed");
+        return false;
+    }
+    c.proven = true;
+    WriteLog(2, "A solver process's connection proved the run's token");
     return true;
 }
 
 void QuorServerSocket::PeerEnded(SolveThreadParams& params, std::size_t index)
 {
-    if (index < m_Connections.size() && !m_Connections[index]->done && !m_bStopSent)
+    // Only a connection of the run's own processes can be lost.
+    if (index < m_Connections.size() && m_Connections[index]->proven && !m_Connections[index]->done && !m_bStopSent)
     {
         ++params.lostConnections;
         WriteLog(-1, "A solver process's connection ended before its process said it was done");
@@ -256,16 +315,48 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
 
 int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
 {
+    using Clock = std::chrono::steady_clock;
     std::vector<char> buffer(kReceiveBuffer);
     bool lastPassIdle = false;
+    bool completedSeen = false;
+    Clock::time_point completedAt{};
     while (true)
     {
         if (m_bStopSent)
             return 0;
-        if (params.completed != nullptr && params.completed->load() && lastPassIdle)
+        const bool completed = params.completed != nullptr && params.completed->load();
+        if (completed && !completedSeen)
+        {
+            completedSeen = true;
+            completedAt = Clock::now();
+            lastPassIdle = false;
+            // The processes have ended: a connection yet to prove the token
+            // is none of theirs.
+            for (std::size_t k = 0; k < m_Connections.size();)
+                if (!m_Connections[k]->proven)
+                    CloseConnection(k);
+                else
+                    ++k;
+        }
+        if (completedSeen &&
+            (lastPassIdle || Clock::now() - completedAt > std::chrono::milliseconds(kParallelDrainMilliseconds)))
             return 0;
+        // A connection that has not proved the token in time is closed.
+        const Clock::time_point now = Clock::now();
+        for (std::size_t k = 0; k < m_Connections.size();)
+        {
+            if (!m_Connections[k]->proven &&
+                now - m_Connections[k]->accepted > std::chrono::milliseconds(kParallelHelloMilliseconds))
+            {
+                WriteLog(-1, "A connection did not prove the run's token in time: closed");
+                CloseConnection(k);
+            }
+            else
+                ++k;
+        }
         std::vector<pollfd> fds;
-        fds.push_back({m_nListen, POLLIN, 0});
+        // No connection is taken once the solve has completed.
+        fds.push_back({completedSeen ? -1 : m_nListen, POLLIN, 0});
         for (const auto& c : m_Connections)
             fds.push_back({c->socket, POLLIN, 0});
         const int ready = poll(fds.data(), fds.size(), kPollMilliseconds);
@@ -276,12 +367,16 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
             WriteLog(-1, "select function returned with error " + std::to_string(errno));
             return -1;
         }
-        lastPassIdle = ready == 0;
         const bool stop = params.stopRequested != nullptr && params.stopRequested->load();
         if (stop)
         {
             for (std::size_t k = 0; k < m_Connections.size();)
             {
+                if (!m_Connections[k]->proven)
+                {
+                    CloseConnection(k);
+                    continue;
+                }
                 if (!SendStop(k))
                 {
                     WriteLog(-1, "Send failed with error");
@@ -294,6 +389,8 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
             m_bStopSent = true;
             continue;
         }
+        // Idle: nothing came from the run's own processes.
+        lastPassIdle = true;
         if (ready == 0)
             continue;
         // Connections first, in table order, then new ones.
@@ -304,6 +401,15 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
                 ++k;
                 continue;
             }
+            if (!m_Connections[k]->proven)
+            {
+                if (ReadHello(params, k))
+                    ++k;
+                else
+                    CloseConnection(k);
+                continue;
+            }
+            lastPassIdle = false;
             const ssize_t n = recv(m_Connections[k]->socket, buffer.data(), buffer.size(), 0);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             {
@@ -314,6 +420,14 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
             {
                 if (n < 0)
                     WriteLog(-1, "QUOR receive failed with error " + std::to_string(errno));
+                PeerEnded(params, k);
+                continue;
+            }
+            if (HeldByAll() + static_cast<std::size_t>(n) > params.heldLimit)
+            {
+                WriteLog(-1, "A connection was closed: the unfinished messages of all connections would hold more "
+                             "than " +
+                                 std::to_string(params.heldLimit) + " bytes");
                 PeerEnded(params, k);
                 continue;
             }
@@ -342,14 +456,20 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
                     WriteLog(-1, "accept() failed with error " + std::to_string(errno));
                     return -1;
                 }
-                if (m_Connections.size() >= kParallelMaxConnections)
+                // Slots of connections yet to prove the token are few: the
+                // oldest of them goes for a newer one, so that a flood of
+                // connections cannot keep a solver process out.
+                if (Count(false) >= kParallelMaxPending)
                 {
-                    close(accepted);
-                    WriteLog(-1, "A connection beyond the " + std::to_string(kParallelMaxConnections) +
-                                     " served at once was closed");
-                    continue;
+                    const auto oldest = std::find_if(m_Connections.begin(), m_Connections.end(),
+                                                     [](const auto& c) { return !c->proven; });
+                    WriteLog(-1, "A connection waiting for its hello was closed for a newer one");
+                    CloseConnection(static_cast<std::size_t>(oldest - m_Connections.begin()));
                 }
                 CreateSocketInformation(accepted);
+                // A solver process sends its hello as it connects.
+                if (!ReadHello(params, m_Connections.size() - 1))
+                    CloseConnection(m_Connections.size() - 1);
             }
         }
     }

@@ -1,20 +1,30 @@
 // The workstation's end of a parallel solve: a listening socket on
 // 127.0.0.1 (never another interface: the solver processes run on this
-// machine) at the first free port from 11150 below 32000, served by one
-// thread with poll. Each accepted connection (at most 64 at once; a further
-// one is closed at once) carries result messages, each framed by its 4-byte
-// little-endian total length (4 B to 256 MiB, else the connection is
-// closed); a message of another run's token closes its connection, one of a
-// case the run did not hand out is dropped; the others go to the result
-// queue. On a stop every connection gets the 32-byte stop message and the
-// listener ends; it also ends once the solve has completed and a pass finds
-// nothing to read. The log is VENKParallelSolve.log in the model folder:
-// errors always, progress with trace level 2 or 3.
+// machine), the one made in the solver processes' own network when given,
+// else at the first free port from 11150 below 32000, served by one thread
+// with poll. A connection proves the run's token first (the hello of
+// QLAVParallelSolveData.h, within 2 s of its accept): one that sends other
+// bytes, or not all of them in time, is closed, and at most 64 connections
+// wait for their hello at once (the oldest goes for a newer one). The
+// connections that proved it (at most 64 at once; the solver processes')
+// carry result messages, each framed by its 4-byte little-endian total
+// length (4 B to 256 MiB, else the connection is closed); a message's
+// buffer grows with the bytes that arrive, and a connection whose bytes
+// would take what all connections hold beyond 512 MiB is closed. A message
+// of another run's token closes its connection, one of a case the run did
+// not hand out is dropped; the others go to the result queue. On a stop
+// every proven connection gets the 32-byte stop message and the listener
+// ends. Once the solve has completed (mpiexec ended) no connection is
+// accepted, and the listener ends when a pass finds nothing to read from
+// the proven connections, or 5 s after the completion whatever they send.
+// The log is VENKParallelSolve.log in the model folder: errors always,
+// progress with trace level 2 or 3.
 #pragma once
 
 #include "nonlinear/solve/ParallelResultQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -26,6 +36,10 @@
 inline constexpr int kParallelFirstPort = 11150;
 inline constexpr int kParallelPortLimit = 32000;
 inline constexpr std::size_t kParallelMaxConnections = 64;
+inline constexpr std::size_t kParallelMaxPending = 64;
+inline constexpr int kParallelHelloMilliseconds = 2000;
+inline constexpr int kParallelDrainMilliseconds = 5000;
+inline constexpr std::size_t kParallelHeldLimit = 512u * 1024u * 1024u;
 
 // Splits a connection's byte stream into whole messages (the length field
 // included in each).
@@ -35,8 +49,9 @@ public:
     // Appends the bytes; whole messages go to `messages`. False when a
     // message announces a length outside 4 B to 256 MiB (`error` says it).
     bool Feed(const char* data, std::size_t size, std::vector<std::string>& messages, std::string& error);
-    // Bytes of an unfinished message held.
+    // Bytes of an unfinished message held, and the buffer's size.
     std::size_t Held() const { return m_buffer.size(); }
+    std::size_t Capacity() const { return m_buffer.capacity(); }
 
 private:
     std::string m_buffer;
@@ -62,6 +77,11 @@ struct SolveThreadParams
     std::atomic<int> lostConnections{0};
     // Solver processes that said they take no further task.
     std::atomic<int> doneProcesses{0};
+    // What all connections may hold of unfinished messages together.
+    std::size_t heldLimit = kParallelHeldLimit;
+    // A socket already listening (in the solver processes' own network), at
+    // `port`, that the listener takes in place of binding one; -1: none.
+    int listenSocket = -1;
 };
 
 class QuorServerSocket
@@ -89,9 +109,17 @@ private:
     {
         int socket = -1;
         CParallelFrameAssembler frames;
-        bool done = false; // the process said it takes no further task
+        bool done = false;       // the process said it takes no further task
+        bool proven = false;     // its hello carried the run's token
+        std::size_t greeted = 0; // bytes of the hello received so far
+        std::chrono::steady_clock::time_point accepted;
     };
     bool CreateSocketInformation(int socket);
+    // Reads what is there of the hello; false when the connection is to be
+    // closed (other bytes, the peer gone, or no slot for it).
+    bool ReadHello(SolveThreadParams& params, std::size_t index);
+    std::size_t Count(bool proven) const;
+    std::size_t HeldByAll() const;
     void CloseConnection(std::size_t index);
     // Closes a connection its peer ended; one that ended without its
     // process's last message, before a stop, counts as lost.

@@ -65,10 +65,9 @@ int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& r
 
 } // namespace
 
-CVENK::CVENK(CQuorModelFile& model, int analysisKind) : m_pQlav(std::make_unique<CQlav>()), m_model(model)
+CVENK::CVENK(CQuorModelFile& model) : m_pQlav(std::make_unique<CQlav>()), m_model(model)
 {
     CModelSettingValues& s = model.m_settings;
-    m_nAnalysisKind = analysisKind;
     m_nLoadPreviousCaseBasis = s.m_QLAV_LoadPreviousCaseBasisOn.GetValue();
     m_nBasisIn = s.m_QLAV_BasisIn.GetValue();
     m_nBasisOut = s.m_QLAV_BasisOut.GetValue();
@@ -82,8 +81,9 @@ CVENK::CVENK(CQuorModelFile& model, int analysisKind) : m_pQlav(std::make_unique
 
 void CVENK::ApplyRunSettings(CModelSettingValues& s) const
 {
-    // Proving global optimality, or an analysis, solves each case once.
-    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || m_nAnalysisKind > 0)
+    // Proving global optimality, or an analysis, solves each case once; the
+    // analysis is the application's mode as it stands when the case starts.
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || theApp.m_nAnalysisMode > 0)
         s.m_VENK_ResolveOn.SetValue(0);
     s.m_UseQuorSxDllOn.SetValue(1);
     s.m_SolveOn.SetValue(1);
@@ -142,7 +142,7 @@ CString VenkSolverLogPath(const CString& modelFolder, const CString& logName)
 
 int RunVenkSession(CQuorModelFile& model, int modelType, const std::function<int()>& runCases)
 {
-    CVENK run(model, theApp.m_nAnalysisMode);
+    CVENK run(model);
     CurrentRun current(run);
     run.m_pQlav->m_pModel = &model;
     run.m_nModelType = modelType;
@@ -160,7 +160,7 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
         int value;
         ~PutBack() { setting.SetValue(value); }
     } putBack{s.m_VENK_UseLinearInitialization, linearInitialization};
-    CVENK run(model, theApp.m_nAnalysisMode);
+    CVENK run(model);
     CurrentRun current(run);
     run.m_pQlav->m_pModel = &model;
     run.m_nModelType = modelType;

@@ -21,8 +21,8 @@ class CQuorModelFile;
 class CVENK
 {
 public:
-    // `analysisKind` above 0: an analysis re-solves the model.
-    CVENK(CQuorModelFile& model, int analysisKind);
+    // While the application's analysis mode is set, each case is solved once.
+    explicit CVENK(CQuorModelFile& model);
     ~CVENK();
     CVENK(const CVENK&) = delete;
     CVENK& operator=(const CVENK&) = delete;
@@ -55,7 +55,6 @@ public:
 
 private:
     CQuorModelFile& m_model;
-    int m_nAnalysisKind = 0;
     int m_nSavedSolveOn = 1;
     double m_dSavedSmallestPoolActivity = 0;
 };

@@ -303,6 +303,21 @@ void ForEachRecursedQuality(const CRecursionFile& file, Take take)
         }
 }
 
+// The engine's recursion writes single precision; a nonlinear solve's export
+// leaves the double layout. Either is read; a file that fits neither is
+// refused with the single layout's reason.
+template <class File, class Read>
+bool ReadEitherPrecision(const CString& path, File& file, CString& error, Read read)
+{
+    CString singleError;
+    if (read(path, RecursionPrecision::Single, file, singleError))
+        return true;
+    if (read(path, RecursionPrecision::Double, file, error))
+        return true;
+    error = singleError;
+    return false;
+}
+
 } // namespace
 
 bool ReadRecursedQualities(const CString& folder, std::vector<std::pair<std::string, double>>& qualities,
@@ -310,16 +325,9 @@ bool ReadRecursedQualities(const CString& folder, std::vector<std::pair<std::str
 {
     qualities.clear();
     const CString path = folder + "/" + runfiles::kRecursion;
-    // The engine's recursion writes single precision; a nonlinear solve's
-    // export leaves the double layout.
     CRecursionFile file;
-    CString singleError;
-    if (!ReadRecursionFile(path, RecursionPrecision::Single, file, singleError) &&
-        !ReadRecursionFile(path, RecursionPrecision::Double, file, error))
-    {
-        error = singleError;
+    if (!ReadEitherPrecision(path, file, error, ReadRecursionFile))
         return false;
-    }
     ForEachRecursedQuality(file, [&](std::size_t k, std::size_t c, const std::string& column)
                            { qualities.emplace_back(column, file.values[c * file.ItemCount() + k]); });
     return true;
@@ -332,8 +340,11 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     std::vector<double> x;
     control.GetColumnValues(x);
     const CString recursion = folder + "/" + runfiles::kRecursion, pvtw = folder + "/" + runfiles::kPvtw;
+    // A model without pools has no recursion files: nothing to write.
+    if (!std::filesystem::exists(FsPath(recursion)))
+        return true;
     CRecursionFile file;
-    if (!ReadRecursionFile(recursion, RecursionPrecision::Single, file, error))
+    if (!ReadEitherPrecision(recursion, file, error, ReadRecursionFile))
         return false;
     ForEachRecursedQuality(file,
                            [&](std::size_t k, std::size_t c, const std::string& column)
@@ -344,8 +355,10 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
                            });
     if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
         return false;
+    if (!std::filesystem::exists(FsPath(pvtw)))
+        return true;
     CPvtwFile weights;
-    if (!ReadPvtwFile(pvtw, RecursionPrecision::Single, weights, error))
+    if (!ReadEitherPrecision(pvtw, weights, error, ReadPvtwFile))
         return false;
     return WritePvtwFile(pvtw, weights, RecursionPrecision::Double, error);
 }

@@ -1,5 +1,8 @@
 #include "platform/db/DbConnectString.h"
 
+#include <regex>
+#include <string>
+
 CString EscapeConnectValue(const CString& strValue)
 {
     bool needs = false;
@@ -111,12 +114,48 @@ CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bo
     return CString();
 }
 
-static bool IsPasswordKey(CString key)
+namespace
+{
+
+// A key as a driver reads it: without the quotes or braces it may stand in.
+CString BareKey(CString key)
 {
     key.Trim();
-    return key.CompareNoCase("PWD") == 0 || key.CompareNoCase("Password") == 0 ||
-           key.CompareNoCase("Jet OLEDB:Database Password") == 0;
+    const int n = key.GetLength();
+    if (n >= 2 && ((key[0] == '"' && key[n - 1] == '"') || (key[0] == '\'' && key[n - 1] == '\'') ||
+                   (key[0] == '{' && key[n - 1] == '}')))
+        key = key.Mid(1, n - 2);
+    key.Trim();
+    return key;
 }
+
+// The drivers' names of a password: "PWD", "Password", and every key that
+// holds one ("Jet OLEDB:Database Password", "Jet OLEDB:New Database
+// Password", "SSLPassword", "Passwd").
+bool IsPasswordKey(const CString& key)
+{
+    CString name = BareKey(key);
+    name.MakeUpper();
+    return name.Find("PWD") >= 0 || name.Find("PASSWORD") >= 0 || name.Find("PASSWD") >= 0;
+}
+
+// A value with the passwords it carries itself masked: the password of a
+// URL's user part ("postgresql://user:secret@host") and one given inside it
+// as a setting or in SQL ("SET password='secret'", "PWD=secret"). Unchanged
+// when it carries none.
+CString MaskPasswordsInValue(const CString& value)
+{
+    static const std::regex url(R"(([A-Za-z][A-Za-z0-9+.\-]*://[^:/?#@\s]*:)[^@/?#\s]*@)");
+    static const std::regex setting(
+        R"re(\b(pwd|passwd|password)(\s*=\s*|\s+)('(?:[^']|'')*'|"(?:[^"]|"")*"|\{[^}]*\}|'[^']*$|"[^"]*$|[^\s;,)]+))re",
+        std::regex::icase);
+    const std::string text = value.str();
+    std::string masked = std::regex_replace(text, url, "$1*****@");
+    masked = std::regex_replace(masked, setting, "$1$2*****");
+    return masked == text ? value : CString(masked.c_str());
+}
+
+} // namespace
 
 CString WithoutConnectPasswords(const CString& strConnect)
 {
@@ -125,9 +164,14 @@ CString WithoutConnectPasswords(const CString& strConnect)
     CDbConnectParts parts;
     if (!ParseConnectString(strConnect, parts))
         return CString();
-    if (std::erase_if(parts, [](const auto& part) { return IsPasswordKey(part.first); }) == 0)
-        return strConnect;
-    return BuildConnectString(parts);
+    bool changed = std::erase_if(parts, [](const auto& part) { return IsPasswordKey(part.first); }) != 0;
+    for (auto& part : parts)
+    {
+        const CString masked = MaskPasswordsInValue(part.second);
+        changed = changed || masked != part.second;
+        part.second = masked;
+    }
+    return changed ? BuildConnectString(parts) : strConnect;
 }
 
 CString MaskConnectString(const CString& strConnect)
@@ -136,7 +180,9 @@ CString MaskConnectString(const CString& strConnect)
     if (!ParseConnectString(strConnect, parts))
         return "(connection string not shown)";
     for (auto& [key, value] : parts)
-        if (IsPasswordKey(key) && !value.IsEmpty())
-            value = "*****";
+        if (IsPasswordKey(key))
+            value = value.IsEmpty() ? value : CString("*****");
+        else
+            value = MaskPasswordsInValue(value);
     return BuildConnectString(parts);
 }

@@ -27,10 +27,13 @@ bool ParseConnectString(const CString& strConnect, CDbConnectParts& parts);
 CString FindConnectValue(const CDbConnectParts& parts, const CString& strKey, bool* pFound = nullptr);
 
 // The connection string with every password value replaced by "*****", for
-// messages and logs.
+// messages and logs: the value of every key that names a password, and a
+// password a value carries itself (a URL's "user:password@", "SET
+// password='...'").
 CString MaskConnectString(const CString& strConnect);
 
-// The connection string without its password parts, for a command line
-// (unchanged when it holds no password; empty when it does not parse, since
-// a password could then sit anywhere in it).
+// The connection string without its password parts, for a command line,
+// and with the passwords other values carry masked as above (unchanged when
+// it holds no password; empty when it does not parse, since a password could
+// then sit anywhere in it).
 CString WithoutConnectPasswords(const CString& strConnect);

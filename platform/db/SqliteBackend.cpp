@@ -8,6 +8,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
@@ -108,11 +113,104 @@ short TypeOfStorage(int storage)
     }
 }
 
+// The statements a connection prepared and no longer uses, kept by their
+// text for the next preparation of the same text: the report workers and
+// the export run the same queries for every case, and preparing them again
+// took a sixth of a small run. A statement is reset and its values cleared
+// when it comes back. Statements that act while they are prepared (PRAGMA
+// settings, which take effect then) are not kept.
+class CSqliteStatementCache
+{
+public:
+    CSqliteStatementCache() = default;
+    CSqliteStatementCache(const CSqliteStatementCache&) = delete;
+    CSqliteStatementCache& operator=(const CSqliteStatementCache&) = delete;
+
+    static bool Keeps(const std::string& sql)
+    {
+        std::size_t i = 0;
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+            ++i;
+        std::size_t end = i;
+        while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end])))
+            ++end;
+        const CString word(sql.substr(i, end - i).c_str());
+        for (const char* kept : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "REPLACE"})
+            if (word.CompareNoCase(kept) == 0)
+                return true;
+        return false;
+    }
+
+    sqlite3_stmt* Take(const std::string& sql)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_idle.begin(); it != m_idle.end(); ++it)
+            if (it->first == sql)
+            {
+                sqlite3_stmt* stmt = it->second;
+                m_idle.erase(it);
+                return stmt;
+            }
+        return nullptr;
+    }
+
+    // Takes the statement back (or finalizes it once the connection is closing).
+    void Give(const std::string& sql, sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        sqlite3_stmt* dropped = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_bClosed)
+                dropped = stmt;
+            else
+            {
+                m_idle.emplace_back(sql, stmt);
+                if (m_idle.size() > kMaxIdle)
+                {
+                    dropped = m_idle.front().second;
+                    m_idle.erase(m_idle.begin());
+                }
+            }
+        }
+        sqlite3_finalize(dropped);
+    }
+
+    // The connection closes: kept statements are finalized, and those still
+    // in use are finalized when they end.
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bClosed = true;
+        for (auto& [sql, stmt] : m_idle)
+            sqlite3_finalize(stmt);
+        m_idle.clear();
+    }
+
+private:
+    static constexpr std::size_t kMaxIdle = 64;
+    std::mutex m_mutex;
+    bool m_bClosed = false;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> m_idle; // oldest first
+};
+
 class CSqliteStatement : public CDbStatement
 {
 public:
     CSqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
-    ~CSqliteStatement() override { sqlite3_finalize(m_stmt); }
+    // A statement that goes back to the connection's cache when it ends.
+    CSqliteStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<CSqliteStatementCache> cache, std::string sql)
+        : m_db(db), m_stmt(stmt), m_cache(std::move(cache)), m_sql(std::move(sql))
+    {
+    }
+    ~CSqliteStatement() override
+    {
+        if (m_cache)
+            m_cache->Give(m_sql, m_stmt);
+        else
+            sqlite3_finalize(m_stmt);
+    }
 
     void Execute(const std::vector<CDbValue>& params) override
     {
@@ -285,6 +383,8 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
+    std::shared_ptr<CSqliteStatementCache> m_cache; // null: finalized when it ends
+    std::string m_sql;                              // its text, the cache's key
     std::vector<CDbColumnInfo> m_columns;
     bool m_bHasRow = false;
     long long m_nChanges = -1;
@@ -337,13 +437,15 @@ class CSqliteBackend : public CDbBackend
 {
 public:
     CSqliteBackend(sqlite3* db, bool bReadOnly, const CString& strDescription)
-        : m_db(db), m_bReadOnly(bReadOnly), m_strDescription(strDescription), m_dialect(CDbDialect::dialectSqlite)
+        : m_db(db), m_bReadOnly(bReadOnly), m_strDescription(strDescription), m_dialect(CDbDialect::dialectSqlite),
+          m_cache(std::make_shared<CSqliteStatementCache>())
     {
         sqlite3_busy_timeout(m_db, 5000);
     }
     ~CSqliteBackend() override
     {
         m_hasTable.reset();
+        m_cache->Close();
         sqlite3_close_v2(m_db);
     }
 
@@ -356,21 +458,29 @@ public:
         bool ascii = true;
         for (const char c : sql.str())
             ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        const std::string u = ascii ? sql.str() : Cp1252ToUtf8(sql.str());
+        std::string u = ascii ? sql.str() : Cp1252ToUtf8(sql.str());
+        const bool keep = CSqliteStatementCache::Keeps(u);
+        if (keep)
+            if (sqlite3_stmt* kept = m_cache->Take(u))
+                return std::make_unique<CSqliteStatement>(m_db, kept, m_cache, std::move(u));
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);
         if (rc != SQLITE_OK)
             ThrowSqlite(m_db, rc);
-        auto result = std::make_unique<CSqliteStatement>(m_db, stmt);
         if (!stmt)
             ThrowDbException(CDbException::errorBadArgument, "The SQL text holds no statement.");
         // One statement per call: a second statement after a ";" is refused
         // rather than silently dropped.
         for (const char* p = tail; p && *p; ++p)
             if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
+            {
+                sqlite3_finalize(stmt);
                 ThrowDbException(CDbException::errorBadArgument, "The SQL text holds more than one statement.");
-        return result;
+            }
+        if (keep)
+            return std::make_unique<CSqliteStatement>(m_db, stmt, m_cache, std::move(u));
+        return std::make_unique<CSqliteStatement>(m_db, stmt);
     }
 
     const CDbDialect& GetDialect() const override { return m_dialect; }
@@ -520,6 +630,7 @@ private:
     bool m_bReadOnly;
     CString m_strDescription;
     CDbDialect m_dialect;
+    std::shared_ptr<CSqliteStatementCache> m_cache;
     std::unique_ptr<CSqliteStatement> m_hasTable;
 };
 } // namespace

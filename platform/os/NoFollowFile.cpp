@@ -18,16 +18,22 @@ bool IsSystemFile(const std::string& path)
 
 } // namespace
 
-int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode)
+int PrepareNoFollowOpen(const std::string& utf8Path)
 {
-    const bool system = IsSystemFile(utf8Path);
+    if (IsSystemFile(utf8Path))
+        return 0;
     struct stat st
     {
     };
-    if (!system && ::lstat(utf8Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (::lstat(utf8Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         ::unlink(utf8Path.c_str());
+    return O_NOFOLLOW;
+}
+
+int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode)
+{
     const int flags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (system ? 0 : O_NOFOLLOW) | (append ? O_APPEND : O_TRUNC);
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | PrepareNoFollowOpen(utf8Path) | (append ? O_APPEND : O_TRUNC);
     int fd;
     do
         fd = ::open(utf8Path.c_str(), flags, static_cast<mode_t>(mode));
@@ -71,6 +77,7 @@ bool OpenStreamNoFollow(std::ofstream& out, const std::string& utf8Path, bool ap
     // The descriptor's own entry names the file it holds open: the stream
     // opens that file, whatever the path names by now.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    // layout-allow: plain-writer the file the no-follow open holds, by its descriptor
     out.open(self, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     ::close(fd);
     return out.is_open();

@@ -19,6 +19,11 @@ std::FILE* OpenFileNoFollow(const std::string& utf8Path, bool append);
 // with O_APPEND or O_TRUNC); -1 with errno set.
 int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode = 0644);
 
+// For a write opened elsewhere (a started program's output, opened in the
+// child): removes a link at `utf8Path` and gives the flag to open it with
+// beside O_WRONLY|O_CREAT (O_NOFOLLOW; none for the system's own files).
+int PrepareNoFollowOpen(const std::string& utf8Path);
+
 // Appends (or, without `append`, writes afresh) `bytes` to the file; false
 // with errno set when it could not.
 bool WriteFileNoFollow(const std::string& utf8Path, const std::string& bytes, bool append);

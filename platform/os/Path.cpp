@@ -6,6 +6,7 @@
 #include "platform/os/NameFold.h"
 
 #include <dirent.h>
+#include <time.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -81,6 +85,134 @@ std::string JoinFs(const std::string& dir, const std::string& name)
     return dir + "/" + name;
 }
 
+// The entries of folders looked up without regard to case, each folder's
+// names folded once: a run looks up many absent work files in its model
+// folder, and reading the whole folder for each was a large part of a small
+// run. A listing is kept while the folder's modification time stays as it
+// was, which any entry made, removed or renamed changes; a listing read
+// while that time was recent is not kept, since a change within the same
+// tick of the file system's clock would leave the time as it was.
+class FolderListings
+{
+public:
+    // The smallest entry of `dir` whose folded Windows-1252 form is `wanted`.
+    bool Find(const std::string& dir, const std::string& wanted, std::string& found)
+    {
+        const char* path = dir.empty() ? "." : dir.c_str();
+        struct stat st
+        {
+        };
+        if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
+        if (it == m_listings.end() || !it->SameFolder(st))
+        {
+            Listing fresh;
+            if (!Read(path, st, fresh))
+                return false;
+            if (!fresh.keep)
+                return Pick(fresh, wanted, found);
+            if (it != m_listings.end())
+                m_listings.erase(it);
+            if (m_listings.size() >= kListings)
+                m_listings.erase(m_listings.begin());
+            fresh.dir = dir;
+            m_listings.push_back(std::move(fresh));
+            it = m_listings.end() - 1;
+        }
+        return Pick(*it, wanted, found);
+    }
+
+private:
+    static constexpr std::size_t kListings = 8;
+
+    // How long before the listing is read the folder's last change must be
+    // for the listing to be kept. A change is stamped with the system's
+    // coarse clock, at most one of its ticks behind the time: a change made
+    // after the listing is read is then stamped later than a change two
+    // ticks before the reading. (A network folder is stamped by its
+    // server's clock; one running behind ours by more than that could let a
+    // listing be kept that a change within the server's tick leaves out.)
+    static long long SettledNanoseconds()
+    {
+        static const long long settled = []
+        {
+            struct timespec tick
+            {
+            };
+            if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+                return 50'000'000LL;
+            return std::max(2 * (static_cast<long long>(tick.tv_sec) * 1'000'000'000LL + tick.tv_nsec), 1'000'000LL);
+        }();
+        return settled;
+    }
+
+    struct Listing
+    {
+        std::string dir;
+        dev_t device = 0;
+        ino_t inode = 0;
+        struct timespec modified
+        {
+        };
+        bool keep = false;
+        std::unordered_map<std::string, std::string> byFolded; // folded name -> smallest entry
+        bool SameFolder(const struct stat& st) const
+        {
+            return st.st_dev == device && st.st_ino == inode && st.st_mtim.tv_sec == modified.tv_sec &&
+                   st.st_mtim.tv_nsec == modified.tv_nsec;
+        }
+    };
+
+    static bool Read(const char* path, const struct stat& st, Listing& listing)
+    {
+        struct timespec now
+        {
+        };
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        DIR* d = ::opendir(path);
+        if (!d)
+            return false;
+        listing.device = st.st_dev;
+        listing.inode = st.st_ino;
+        listing.modified = st.st_mtim;
+        const long long sinceChange = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL +
+                                      (now.tv_nsec - st.st_mtim.tv_nsec);
+        listing.keep = sinceChange > SettledNanoseconds();
+        while (dirent* e = ::readdir(d))
+        {
+            // A name that is not Windows-1252 text matches no name looked up.
+            std::string cp;
+            if (!Utf8ToCp1252Strict(e->d_name, cp))
+                continue;
+            auto [slot, added] = listing.byFolded.try_emplace(quor_os::FoldName(cp), e->d_name);
+            if (!added && std::string_view(e->d_name) < slot->second)
+                slot->second = e->d_name;
+        }
+        ::closedir(d);
+        return true;
+    }
+
+    static bool Pick(const Listing& listing, const std::string& wanted, std::string& found)
+    {
+        const auto hit = listing.byFolded.find(wanted);
+        if (hit == listing.byFolded.end())
+            return false;
+        found = hit->second;
+        return true;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Listing> m_listings;
+};
+
+FolderListings& Listings()
+{
+    static FolderListings listings;
+    return listings;
+}
+
 // The entry of `dir` that matches `part` (UTF-8) without regard to case.
 bool MatchInDir(const std::string& dir, const std::string& part, std::string& found)
 {
@@ -97,33 +229,7 @@ bool MatchInDir(const std::string& dir, const std::string& part, std::string& fo
     std::string wanted;
     if (!Utf8ToCp1252Strict(part, wanted))
         return false;
-    wanted = quor_os::FoldName(wanted);
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d)
-        return false;
-    // An ASCII name matches only names of the same ASCII letters: every other
-    // byte of an entry (UTF-8 or not) folds to a byte of 0x80 or more. Such
-    // a name is compared with each entry as it stands, without converting it.
-    const bool ascii = std::all_of(wanted.begin(), wanted.end(), [](char c) { return (c & 0x80) == 0; });
-    std::vector<std::string> matches;
-    while (dirent* e = ::readdir(d))
-    {
-        if (ascii)
-        {
-            if (quor_os::EqualNoCase(e->d_name, wanted))
-                matches.emplace_back(e->d_name);
-            continue;
-        }
-        std::string name = e->d_name;
-        std::string cp;
-        if (Utf8ToCp1252Strict(name, cp) && quor_os::FoldName(cp) == wanted)
-            matches.push_back(name);
-    }
-    ::closedir(d);
-    if (matches.empty())
-        return false;
-    found = *std::min_element(matches.begin(), matches.end());
-    return true;
+    return Listings().Find(dir, quor_os::FoldName(wanted), found);
 }
 
 // Walks `parts` below `base` (UTF-8, "" for the current folder). `actual`

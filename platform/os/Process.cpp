@@ -1,10 +1,19 @@
 #include "platform/os/Process.h"
 
+#include "platform/os/NoFollowFile.h"
+
 #include "platform/afx/Codepage.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/Path.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <poll.h>
 #include <spawn.h>
@@ -49,6 +58,8 @@ struct SpawnAttr
 
 CProcess::~CProcess()
 {
+    if (m_listenSocket >= 0)
+        close(m_listenSocket);
     if (m_outputPipe >= 0)
         close(m_outputPipe);
     if (m_running)
@@ -169,20 +180,31 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
         outFile.clear();
         errFile.clear();
     }
+    // The output files are never written through a link planted at their paths.
     if (!outFile.empty())
-        posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags, 0644);
+        posix_spawn_file_actions_addopen(&fa.fa, 1, outFile.c_str(), outFlags | PrepareNoFollowOpen(outFile), 0644);
     if (!errFile.empty())
     {
         if (errFile == outFile)
             posix_spawn_file_actions_adddup2(&fa.fa, 1, 2);
         else
-            posix_spawn_file_actions_addopen(&fa.fa, 2, errFile.c_str(), outFlags, 0644);
+            posix_spawn_file_actions_addopen(&fa.fa, 2, errFile.c_str(), outFlags | PrepareNoFollowOpen(errFile), 0644);
     }
     std::string workDir;
     if (!options.workingDirectory.IsEmpty())
     {
         workDir = PathToUtf8(options.workingDirectory);
         posix_spawn_file_actions_addchdir_np(&fa.fa, workDir.c_str());
+    }
+
+    if (options.privateNetwork)
+    {
+        if (searchPath || !outFile.empty() || !errFile.empty())
+        {
+            m_error = "a program in a network of its own is started by its path, its outputs inherited or piped";
+            return FALSE;
+        }
+        return StartInPrivateNetwork(prog, argv.data(), envp.data(), workDir, options);
     }
 
     SpawnAttr attr;
@@ -217,6 +239,234 @@ BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::stri
     m_outputPipe = pipeEnds[0];
     if (m_outputPipe >= 0)
         fcntl(m_outputPipe, F_SETFL, fcntl(m_outputPipe, F_GETFL, 0) | O_NONBLOCK);
+    m_pid = pid;
+    m_running = true;
+    m_ownGroup = options.ownProcessGroup != FALSE || options.ownSession != FALSE;
+    m_ownSession = options.ownSession != FALSE;
+    return TRUE;
+}
+
+namespace
+{
+
+// What the child of a private network reports when it cannot go on: the
+// step and errno.
+struct PrivateNetworkFailure
+{
+    int step = 0;
+    int error = 0;
+};
+
+const char* const kPrivateNetworkSteps[] = {"",
+                                            "cannot make the user and network namespaces",
+                                            "cannot map the user into the namespace",
+                                            "cannot bring the loopback interface up",
+                                            "cannot listen on 127.0.0.1 in the namespace",
+                                            "cannot hand the listening socket over",
+                                            "cannot enter the working folder",
+                                            "cannot start the program"};
+
+// A one-byte message with room for one descriptor (SCM_RIGHTS).
+struct FdMessage
+{
+    char byte = 0;
+    iovec io{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr header{};
+    FdMessage()
+    {
+        header.msg_iov = &io;
+        header.msg_iovlen = 1;
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+    }
+    FdMessage(const FdMessage&) = delete;
+    FdMessage& operator=(const FdMessage&) = delete;
+};
+
+// Writes all of `text` to `path` (only async-signal-safe calls: the caller
+// is a child forked from threads).
+bool WriteAll(const char* path, const char* text, std::size_t size)
+{
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = write(fd, text, size) == static_cast<ssize_t>(size);
+    close(fd);
+    return ok;
+}
+
+// "<id> <id> 1" for the map files.
+std::string IdMap(unsigned id)
+{
+    return std::to_string(id) + " " + std::to_string(id) + " 1";
+}
+
+} // namespace
+
+BOOL CProcess::StartInPrivateNetwork(const std::string& prog, char* const* argv, char* const* envp,
+                                     const std::string& workDir, const Options& options)
+{
+    // Everything the child needs is made before the fork.
+    const std::string uidMap = IdMap(getuid()), gidMap = IdMap(getgid());
+    int status[2] = {-1, -1}, handOver[2] = {-1, -1}, output[2] = {-1, -1};
+    auto closeAll = [&]
+    {
+        for (int* ends : {status, handOver, output})
+            for (int k = 0; k < 2; ++k)
+                if (ends[k] >= 0)
+                {
+                    close(ends[k]);
+                    ends[k] = -1;
+                }
+    };
+    if (pipe2(status, O_CLOEXEC) != 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, handOver) != 0 ||
+        (options.outputPipe && pipe2(output, O_CLOEXEC) != 0))
+    {
+        m_error = ErrnoText("cannot start " + prog, errno);
+        closeAll();
+        return FALSE;
+    }
+    const int port = options.privateListenPort;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+    {
+        m_error = ErrnoText("cannot start " + prog, errno);
+        closeAll();
+        return FALSE;
+    }
+    if (pid == 0)
+    {
+        auto fail = [&](int step)
+        {
+            const PrivateNetworkFailure f{step, errno};
+            (void)!write(status[1], &f, sizeof f);
+            _exit(127);
+        };
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction dfl = {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig)
+            sigaction(sig, &dfl, nullptr);
+        // Set before anything else, and the parent looked at again: it may
+        // have gone between the fork and the call.
+        if (options.endWithParent && (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent))
+            _exit(127);
+        if (options.ownSession)
+            setsid();
+        else if (options.ownProcessGroup)
+            setpgid(0, 0);
+        if (options.stdinFromNull)
+        {
+            const int null = open("/dev/null", O_RDONLY);
+            if (null >= 0 && null != 0)
+            {
+                dup2(null, 0);
+                close(null);
+            }
+        }
+        if (output[1] >= 0)
+        {
+            dup2(output[1], 1);
+            dup2(output[1], 2);
+        }
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            fail(1);
+        if (!WriteAll("/proc/self/setgroups", "deny", 4) ||
+            !WriteAll("/proc/self/uid_map", uidMap.data(), uidMap.size()) ||
+            !WriteAll("/proc/self/gid_map", gidMap.data(), gidMap.size()))
+            fail(2);
+        {
+            const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            ifreq lo{};
+            std::memcpy(lo.ifr_name, "lo", 3);
+            if (s < 0 || ioctl(s, SIOCGIFFLAGS, &lo) != 0)
+                fail(3);
+            lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
+            if (ioctl(s, SIOCSIFFLAGS, &lo) != 0)
+                fail(3);
+            close(s);
+        }
+        if (port > 0)
+        {
+            const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            if (s < 0 || bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                listen(s, SOMAXCONN) != 0)
+                fail(4);
+            FdMessage message;
+            cmsghdr* c = CMSG_FIRSTHDR(&message.header);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(c), &s, sizeof(int));
+            if (sendmsg(handOver[1], &message.header, 0) != 1)
+                fail(5);
+            close(s);
+        }
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+            fail(6);
+        execve(prog.c_str(), argv, envp);
+        fail(7);
+    }
+    close(status[1]);
+    status[1] = -1;
+    close(handOver[1]);
+    handOver[1] = -1;
+    if (output[1] >= 0)
+    {
+        close(output[1]);
+        output[1] = -1;
+    }
+    // The listening socket first (the child sends it before the program
+    // starts), then the outcome: nothing on the status pipe is a started
+    // program.
+    int listening = -1;
+    if (port > 0)
+    {
+        FdMessage message;
+        ssize_t n;
+        while ((n = recvmsg(handOver[0], &message.header, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR)
+        {
+        }
+        const cmsghdr* c = n == 1 ? CMSG_FIRSTHDR(&message.header) : nullptr;
+        if (c != nullptr && c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&listening, CMSG_DATA(c), sizeof(int));
+    }
+    PrivateNetworkFailure failure;
+    ssize_t got;
+    while ((got = read(status[0], &failure, sizeof failure)) < 0 && errno == EINTR)
+    {
+    }
+    if (got == static_cast<ssize_t>(sizeof failure) || (port > 0 && listening < 0))
+    {
+        int reaped = 0;
+        ::waitpid(pid, &reaped, 0);
+        if (listening >= 0)
+            close(listening);
+        const int step = got == static_cast<ssize_t>(sizeof failure) ? failure.step : 5;
+        m_error = ErrnoText(prog + " in a network of its own: " + kPrivateNetworkSteps[std::clamp(step, 1, 7)],
+                            got == static_cast<ssize_t>(sizeof failure) ? failure.error : EPROTO);
+        closeAll();
+        return FALSE;
+    }
+    const int outputEnd = output[0];
+    output[0] = -1;
+    closeAll();
+    if (m_outputPipe >= 0)
+        close(m_outputPipe);
+    m_outputPipe = outputEnd;
+    if (m_outputPipe >= 0)
+        fcntl(m_outputPipe, F_SETFL, fcntl(m_outputPipe, F_GETFL, 0) | O_NONBLOCK);
+    if (m_listenSocket >= 0)
+        close(m_listenSocket);
+    m_listenSocket = listening;
     m_pid = pid;
     m_running = true;
     m_ownGroup = options.ownProcessGroup != FALSE || options.ownSession != FALSE;

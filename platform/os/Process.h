@@ -32,6 +32,22 @@ struct ProcessOptions
     // Standard output and standard error on one pipe that ReadOutput reads
     // (in place of the output files).
     BOOL outputPipe = FALSE;
+    // The child runs in a network of its own (new user and network
+    // namespaces, the user mapped to itself) whose only interface is the
+    // loopback one: nothing it or its descendants listen on can be reached
+    // from another machine or from this one's own network. Only a program
+    // given by its path, with the standard input from /dev/null or
+    // inherited, the output pipe or inherited outputs. Start fails, saying
+    // why, where the system allows no such namespaces.
+    BOOL privateNetwork = FALSE;
+    // With privateNetwork and a port: a TCP socket listening on 127.0.0.1 at
+    // that port of the child's network, made before the program starts and
+    // handed to this process (TakeListenSocket), for the child's processes
+    // to connect to.
+    int privateListenPort = 0;
+    // With privateNetwork: the child is killed (SIGKILL) when the thread that
+    // started it ends, the whole process killed included.
+    BOOL endWithParent = FALSE;
 };
 
 class CProcess
@@ -87,6 +103,14 @@ public:
     BOOL ReadOutput(std::string& text);
     // Why Start or Wait failed.
     const CString& GetLastError() const { return m_error; }
+    // The listening socket of privateListenPort, now the caller's to close;
+    // -1 when there is none.
+    int TakeListenSocket()
+    {
+        const int s = m_listenSocket;
+        m_listenSocket = -1;
+        return s;
+    }
 
     // Starts, waits up to `timeoutMs` and kills the process when the time is up.
     // TRUE when the process ran and ended within the time; `exitCode` tells how.
@@ -96,9 +120,12 @@ public:
 private:
     void Reaped(int status);
     WaitResult WaitPolling(DWORD timeoutMs);
+    BOOL StartInPrivateNetwork(const std::string& prog, char* const* argv, char* const* envp,
+                               const std::string& workDir, const Options& options);
 
     int m_pid = -1;
-    int m_outputPipe = -1; // the read end of the output pipe
+    int m_outputPipe = -1;   // the read end of the output pipe
+    int m_listenSocket = -1; // privateListenPort's, until taken
     bool m_running = false;
     bool m_ownGroup = false;
     bool m_ownSession = false;

@@ -1,7 +1,8 @@
 // Groups: the GROUPS table's groups with their stream and utility members,
 // the members the GROUP columns of BUY and SELL assign (with the streams'
-// IPRICE and ICOST), the six standard groups, and a periodic model's
-// period-spanning groups (PBLNPER, PBLNMIX).
+// IPRICE and ICOST), the six standard groups, a periodic model's
+// period-spanning groups (PBLNPER, PBLNMIX) and a multi-plant model's
+// plant-spanning groups (GBLNMIX, GBLNPER).
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
 
@@ -208,6 +209,112 @@ bool BuildPeriodSpanningGroups(CCollectorContext& c)
     return made;
 }
 
+// The plant of a GBLNMIX member: the model of the plant code's node.
+const CCollectedModel* PlantOfCode(const CCollectorContext& c, const CString& code)
+{
+    for (const auto& n : c.Case().m_nodes)
+        if (n->m_strTag == code)
+            for (const auto& m : c.m_results.m_models)
+                if (m->m_nId == n->m_nId && m->m_strName == n->m_strName)
+                    return m.get();
+    return nullptr;
+}
+
+// A GBLNMIX column names a group over the plants: each row with a cell in
+// it is a member, a stream or group (its first three characters) of the
+// plant its last character names. A GBLNPER row of the group's tag makes it
+// span the periods its cells select too: its stream members then lie in the
+// group period of the first case period, each with its own period.
+bool BuildPlantSpanningGroups(CCollectorContext& c)
+{
+    if (!c.m_bGlobal)
+        return false;
+    CCollectedModel& m = *c.m_pModel;
+    CTableFilTable mix, per;
+    if (!c.ReadTable("GBLNMIX", mix, false))
+        return false;
+    const bool periods = c.ReadTable("GBLNPER", per, false);
+    std::vector<CDbPeriod*> casePeriods;
+    for (const auto& p : c.Case().m_periods)
+        casePeriods.push_back(p.get());
+    const std::vector<CDbPeriod*> real = c.RealPeriods();
+    if (casePeriods.empty())
+        return false;
+    long counter = static_cast<long>(m.m_groups.GetSize());
+    bool made = false;
+    for (int column = 0; column < mix.GetColumnCount(); ++column)
+    {
+        const CString tag = mix.m_arrColumnNames[column];
+        ::CDbGroup* group = nullptr;
+        int periodRow = -1;
+        std::vector<CDbPeriod*> selected;
+        for (int k = 0; k < mix.GetRowCount(); ++k)
+        {
+            if (!mix.HasCellAt(k, column))
+                continue;
+            const CString member = mix.m_arrRowNames[k];
+            const CString memberTag = member.Left(3);
+            const CCollectedModel* plant = member.IsEmpty() ? nullptr : PlantOfCode(c, member.Right(1));
+            if (!plant)
+                continue;
+            if (group == nullptr)
+            {
+                auto g = std::make_unique<::CDbGroup>(++counter, &c.m_export);
+                g->m_strTag = g->m_strTagCopy = g->m_strDomainTag = tag;
+                g->m_strReportTag = c.StreamAlias(tag);
+                g->m_nGroupNumber = ++c.m_results.m_nGroupNumber;
+                g->m_bPlantSpanning = 1;
+                for (int r = 0; periods && r < per.GetRowCount() && periodRow < 0; ++r)
+                    if (per.m_arrRowNames[r].Left(3) == tag)
+                        periodRow = r;
+                if (periodRow >= 0)
+                {
+                    g->m_bPlantSpanning = 0;
+                    g->m_bPlantPeriodSpanning = 1;
+                }
+                group = m.m_groups.Add(std::move(g));
+                made = true;
+                for (CDbPeriod* period : real)
+                {
+                    bool chosen = periodRow < 0;
+                    for (int j = 0; !chosen && j < per.GetColumnCount(); ++j)
+                        chosen =
+                            per.HasCellAt(periodRow, j) && per.m_arrColumnNames[j].Left(1) == period->m_strTag.Left(1);
+                    if (chosen)
+                        selected.push_back(period);
+                }
+            }
+            if (const CDbStream* stream = plant->m_streams.FindTag(memberTag))
+            {
+                for (CDbPeriod* period : selected)
+                    c.Results(periodRow >= 0 ? *casePeriods.front() : *period)
+                        .GroupPeriod(group->m_nId, m.m_nId)
+                        .AddMember(stream->m_nId, plant->m_nId, period->m_nId, false);
+                continue;
+            }
+            const ::CDbGroup* of = nullptr;
+            for (const auto& g : plant->m_groups)
+                if (of == nullptr && g->m_strTag == memberTag)
+                    of = g;
+            if (of == nullptr)
+                continue;
+            const long ofId = of->m_nId;
+            for (CDbPeriod* period : selected)
+            {
+                // Copied first: making the group's period may move the members' list.
+                std::vector<long> members;
+                if (const ::CDbGroupPeriod* own = c.Results(*period).FindGroupPeriod(ofId, plant->m_nId))
+                    for (const ::CDbGroupMember* x : own->m_members)
+                        members.push_back(x->m_nId);
+                CDbGroupPeriod& span = c.Results(*period).GroupPeriod(group->m_nId, m.m_nId);
+                for (const long id : members)
+                    span.AddMember(id, plant->m_nId, period->m_nId, false);
+            }
+        }
+    }
+    return made;
+}
+
 } // namespace
 
 void BuildGroups(CCollectorContext& c)
@@ -223,6 +330,8 @@ void BuildGroups(CCollectorContext& c)
         MakeStandardGroups(c);
         BuildPeriodSpanningGroups(c);
     }
+    else if (BuildPlantSpanningGroups(c))
+        c.m_solution.m_bPlantSpanning = 1;
     c.m_pModel->m_groups.Sort();
 }
 

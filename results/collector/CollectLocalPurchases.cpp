@@ -69,9 +69,14 @@ void BuildLocalPurchase(CCollectorContext& c)
                     supplied.insert(supply.m_arrRowNames[r].Left(3));
     }
 
+    // A periodic model's BUY may hold a stream's period rows (ANS1, ANS2)
+    // beside its own: the stream's one PURC column a period is one purchase.
+    std::set<CString> bought;
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
         const CString tag = t.m_arrRowNames[r].Left(3);
+        if (!bought.insert(tag).second)
+            continue;
         const CDbStream* stream = m.m_streams.FindTag(tag);
         const bool gate = local || (c.m_bLocal && supplied.count(tag) == 0);
         if (!stream)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace collector
 {
@@ -110,8 +111,13 @@ void BuildLocalSale(CCollectorContext& c)
     const int maxColumn = sell.FindColumn("MAX");
     const int icostColumn = sell.FindColumn("ICOST");
 
+    // A periodic model's SELL may hold a stream's period rows (DSL1, DSL2)
+    // beside its own: the stream's one SELL column a period is one sale.
+    std::set<CString> sold;
     for (int r = 0; r < sell.GetRowCount(); ++r)
     {
+        if (!sold.insert(sell.m_arrRowNames[r].Left(3)).second)
+            continue;
         const bool minCell = sell.HasCellAt(r, minColumn);
         const bool maxCell = sell.HasCellAt(r, maxColumn);
         const bool icostCell = sell.HasCellAt(r, icostColumn);

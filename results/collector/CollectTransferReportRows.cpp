@@ -1,8 +1,11 @@
-// The receiving plant's report rows (totals and averages) that a transferred
-// stream feeds, computed again from the plant's submodel table with the
-// stream qualities as they stand after the transfers.
+// What a transfer between plants changes in the receiving plant: its stream
+// qualities taken from the sending plant (under the equation-oriented
+// generator), and the report rows (totals and averages) that the stream
+// feeds, computed again from the plant's submodel table with the stream
+// qualities as they stand after the transfers.
 #include "results/collector/CollectorContext.h"
 #include "results/collector/CollectorSteps.h"
+#include "results/collector/QualityCollector.h"
 #include "results/collector/QualityStepsBridge.h"
 #include "results/collector/SubmodelReportRows.h"
 #include "results/collector/TransferObjects.h"
@@ -12,7 +15,9 @@
 #include "results/ResultsContext.h"
 #include "results/objects/DbModel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace collector
 {
@@ -50,17 +55,50 @@ bool FindPlant(const CCollectorContext& c, const CString& strTag, Plant& plant)
     return true;
 }
 
-CQuorModelFile* LocalSettings(const CCollectorContext& c, const CString& strModelName)
+CQuorModelFile* LocalSettings(const CCollectorContext& c, const CString& strModelName, bool bExact = false)
 {
     if (!c.m_export.m_pLocalModels)
         return nullptr;
     for (int i = 0; i < c.m_export.m_pLocalModels->GetSize(); ++i)
     {
         CQuorModelFile* m = c.m_export.m_pLocalModels->GetAt(i);
-        if (m && m->m_strModelName.CompareNoCase(strModelName) == 0)
+        if (m && (bExact ? m->m_strModelName == strModelName : m->m_strModelName.CompareNoCase(strModelName) == 0))
             return m;
     }
     return nullptr;
+}
+
+// Copies each quality of the sending plant's stream into the receiving
+// plant's stream quality; true when a specific gravity was copied, so that
+// the received stream's volume-to-weight factor changed.
+bool CopyTransferredQualities(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, const Plant& from,
+                              const Plant& to)
+{
+    const bool overrideFixed = c.MainSettings().m_OverrideStaticQualsOn.GetValue() != 0;
+    bool vtwChanged = false;
+    for (const ::CDbQuality* q : from.core->m_qualities)
+    {
+        const CDbStreamQuality* sent = FindStreamQuality(period, t.m_nFromStreamID, from.model->m_nId, q->m_nId);
+        const ::CDbQuality* received = sent ? to.core->FindQuality(q->m_strTag) : nullptr;
+        CDbStreamQuality* d =
+            received ? FindStreamQuality(period, t.m_nToStreamID, to.model->m_nId, received->m_nId) : nullptr;
+        if (!d || (sent->m_nOriginID == 1 && d->m_nOriginID == 1 && !overrideFixed))
+            continue;
+        d->m_dInitialValue = sent->m_dInitialValue;
+        d->m_dValue = sent->m_dValue;
+        d->m_nOriginID = 9;
+        d->m_strSourcePlant = from.model->m_strName;
+        d->m_strQualityTag = q->m_strTag;
+        if (q->m_strTag.CompareNoCase("SPG") != 0)
+            continue;
+        CDbVTW* vtw = FindVtw(period, t.m_nToStreamID, to.model->m_nId);
+        const CQuorModelFile* settings = vtw ? LocalSettings(c, to.model->m_strModelName, true) : nullptr;
+        if (!settings)
+            continue;
+        vtw->m_dValue = settings->m_settings.m_VTW.GetValue() * d->m_dValue;
+        vtwChanged = true;
+    }
+    return vtwChanged;
 }
 
 // The position of the case period among the node's primal periods, leaving
@@ -150,6 +188,30 @@ void Recompute(CCollectorContext& c, CDbPeriod& period, const CDbTransfer& t, co
 }
 
 } // namespace
+
+void SetStreamQualityValuesForTransfers(CCollectorContext& c)
+{
+    // Under the equation-oriented generator a plant's run assumed its own
+    // qualities for the streams it receives: the sender's stand instead.
+    if (c.MainSettings().m_UseVenkMGOn.GetValue() == 0)
+        return;
+    std::vector<Plant> changed;
+    for (const auto& p : c.Case().m_periods)
+        for (const CDbTransfer* t : p->m_transfers)
+        {
+            Plant from, to;
+            if (!FindPlant(c, t->m_strFromNodeTag, from) || !FindPlant(c, t->m_strToNodeTag, to))
+                continue;
+            if (CopyTransferredQualities(c, *p, *t, from, to) &&
+                std::none_of(changed.begin(), changed.end(),
+                             [&](const Plant& k) { return k.model->m_strName == to.model->m_strName; }))
+                changed.push_back(to);
+        }
+    // The blend recipes of a plant whose factors changed, once after all periods.
+    for (const Plant& plant : changed)
+        if (LocalSettings(c, plant.model->m_strModelName, true))
+            ::BuildRecipes(*plant.steps);
+}
 
 void ReProcessPRowsForTransfers(CCollectorContext& c)
 {

@@ -182,8 +182,6 @@ void BuildTransfer(CCollectorContext& c)
     }
 }
 
-void SetStreamQualityValuesForTransfers(CCollectorContext&) {}
-
 void SetStreamDescriptionsForDepots(CCollectorContext& c)
 {
     for (const auto& depot : c.m_results.m_depots)

@@ -177,8 +177,12 @@ BOOL CCollectedSolution::Write(CDbSolution& solution, bool bFirstCase)
             return FALSE;
     // The model-level rows the core builders and the quality steps made on
     // the core models (of the models the quality steps ran on).
-    for (const auto& [id, core] : m_coreModels)
+    for (const auto& entry : m_coreModels)
     {
+        // Named apart: the lambdas below take the id, and a structured
+        // binding cannot be captured by every compiler the fuzz build uses.
+        const auto& id = entry.first;
+        const auto& core = entry.second;
         if (!m_qualitySteps.count(id))
             continue;
         const long sol = keys.nSolutionId;

@@ -344,6 +344,40 @@ BOOL CResultsCaseExport::RecordUnsolvedCase(const CRunOutputContext& context, co
     return TRUE;
 }
 
+BOOL CResultsCaseExport::SetStoredCaseStatus(const CRunOutputContext& context, CString& message)
+{
+    StartCaseWrite();
+    WaitForWriter();
+    CQuorDbExport& e = *m_export;
+    if (!e.m_pMainModel || !e.ResultsRequested())
+        return TRUE;
+    CResultsDatabaseFile* db = e.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db)
+    {
+        message = e.GetLastError().IsEmpty() ? CString("The results database could not be opened.") : e.GetLastError();
+        return FALSE;
+    }
+    try
+    {
+        db->EnsureTransaction();
+        std::vector<CDbValue> params{
+            CDbValue(static_cast<long long>(CDbManager::StatusIdOfWord(RunStatusWordOfCode(context.statusCode)))),
+            CDbValue(static_cast<long long>(e.m_nRunSolutionId)), CDbValue(static_cast<long long>(context.caseNumber))};
+        db->Connection().Execute("UPDATE " + db->Quote("PrCase") + " SET " + db->Quote("SolutionStatus") +
+                                     " = ? WHERE " + db->Quote("SolutionID") + " = ? AND " + db->Quote("CaseID") +
+                                     " = ?",
+                                 params);
+    }
+    catch (CDbException* ex)
+    {
+        message = "The status of case " + CString(std::to_string(context.caseNumber).c_str()) +
+                  " could not be stored: " + TakeDbExceptionText(ex);
+        e.RollbackResults();
+        return FALSE;
+    }
+    return e.CommitResults();
+}
+
 void CResultsCaseExport::EndRun(const CRunOutputContext&)
 {
     // The run has looked at its cases' writes; what is left is written now.

@@ -31,6 +31,9 @@ public:
     // The PrCaseSet row of the case (truncated or failed), in its own transaction.
     BOOL RecordUnsolvedCase(const CRunOutputContext& context, const CUnsolvedCaseRecord& record,
                             CString& message) override;
+    // PrCase's SolutionStatus of the case under the run's solution, once the
+    // writer has written it, in its own transaction.
+    BOOL SetStoredCaseStatus(const CRunOutputContext& context, CString& message) override;
     // Commits and closes the run's results databases.
     void EndRun(const CRunOutputContext& context) override;
     void StartCaseWrite() override;
@@ -63,7 +66,9 @@ private:
     std::mutex m_writtenMutex;
     std::vector<std::unique_ptr<CCaseWrite>> m_written;
     // Declared last: it ends (and finishes its writes) before the export goes.
-    CResultsWriterThread m_writer;
+    // One filled case waits while another is written: a run that solves
+    // faster than it writes holds no more cases than that.
+    CResultsWriterThread m_writer{1};
 };
 
 // The run status word of a run status code (1 "CONVERGED SOLUTION", 5 "INFEASIBLE SOLUTN", ...).

@@ -14,7 +14,9 @@ CResultsWriterThread::~CResultsWriterThread()
 void CResultsWriterThread::Post(std::function<void()> task)
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_nMaxWaiting > 0 && std::this_thread::get_id() != m_thread.get_id())
+            m_room.wait(lock, [this] { return m_tasks.size() < m_nMaxWaiting; });
         m_tasks.push_back(std::move(task));
         if (!m_thread.joinable())
             m_thread = std::thread([this] { Loop(); });
@@ -50,6 +52,7 @@ void CResultsWriterThread::Loop()
         std::function<void()> task = std::move(m_tasks.front());
         m_tasks.pop_front();
         m_bRunning = true;
+        m_room.notify_all();
         lock.unlock();
         task();
         lock.lock();

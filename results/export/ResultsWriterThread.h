@@ -3,6 +3,9 @@
 // order they were handed over; the thread starts with the first task and ends
 // with the object. Whoever else needs the results file first waits until the
 // thread is idle (Wait), so the file is never used from two threads at once.
+// A bound on the tasks waiting keeps a run that fills cases faster than they
+// are written from holding every filled case in memory: the one handing a
+// task over waits for room.
 #pragma once
 
 #include <condition_variable>
@@ -14,13 +17,16 @@
 class CResultsWriterThread
 {
 public:
-    CResultsWriterThread() = default;
+    // maxWaiting: how many tasks may wait besides the one running (0: no bound).
+    explicit CResultsWriterThread(std::size_t maxWaiting = 0) : m_nMaxWaiting(maxWaiting) {}
     // Runs what is still handed over, then ends the thread.
     ~CResultsWriterThread();
     CResultsWriterThread(const CResultsWriterThread&) = delete;
     CResultsWriterThread& operator=(const CResultsWriterThread&) = delete;
 
     // Hands a task over; it runs after every task handed over before it.
+    // With the bound reached it returns once a waiting task has started
+    // (at once on the writer's own thread).
     void Post(std::function<void()> task);
     // Returns once every task handed over has run (at once on the writer's
     // own thread).
@@ -34,6 +40,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
+    std::condition_variable m_room;
+    const std::size_t m_nMaxWaiting;
     std::deque<std::function<void()>> m_tasks;
     bool m_bRunning = false;
     bool m_bStop = false;

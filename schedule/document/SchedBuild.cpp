@@ -141,8 +141,8 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
     if (!ReadShutdownTable())
         return FALSE;
     SetStatusBarTextFromResource(IDS_SX_GENERATING_ARRIVALS);
-    ReadReceiveTable();
-    ReadShipTable();
+    if (!ReadReceiveTable() || (m_nPeriods > 0 && !ReadShipTable()))
+        return FALSE;
 
     if (!library)
     {
@@ -401,25 +401,31 @@ BOOL CSchedDoc::ReadPreviousTankLevels()
         m_aTankRelaxCounts.Add(c);
         counts.push_back(c);
     }
-    // A file too short for both blocks is damaged: its counters are not used.
-    const size_t needed = static_cast<size_t>(8) * static_cast<size_t>(n) * static_cast<size_t>(r);
-    if (bytes.size() < needed)
+    // The counters are read from the start of the file as far as it goes; a
+    // file shorter than its two blocks is named with the block, period and
+    // PINV row where it ends, and the counters after that keep -1.
+    const size_t count = static_cast<size_t>(n) * static_cast<size_t>(r);
+    const size_t available = bytes.size() / 4;
+    if (available < 2 * count)
     {
+        const size_t at = available;
+        const int block = static_cast<int>(at / count);
+        const int period = static_cast<int>((at % count) / static_cast<size_t>(r));
+        const int row = static_cast<int>(at % static_cast<size_t>(r));
         CString line;
-        line.Format("%s: %zu bytes where %d periods and %d inventory rows need %zu; the previous pass's counters are "
-                    "not used",
-                    path.GetString(), bytes.size(), n, r, needed);
+        line.Format("%s is damaged: it ends at byte %zu, in its %s counters at period index %d, PINV row %d (%s); "
+                    "%zu of its %zu counters were read, the rest keep -1.",
+                    path.GetString(), bytes.size(), block == 0 ? "first" : "second", period, row,
+                    m_aPinvRows[row].GetString(), available, 2 * count);
         m_listBuildMessages.AddTail(line);
-        for (CTankRelaxCount* c : counts)
-            for (int i = 0; i < c->m_aPeriodCounts.GetSize(); ++i)
-                c->m_aPeriodCounts[i]->m_nMinCount = c->m_aPeriodCounts[i]->m_nMaxCount = -1;
-        return TRUE;
     }
     size_t offset = 0;
     for (int block = 0; block < 2; ++block)
         for (int i = 0; i < n; ++i)
             for (int p = 0; p < r; ++p)
             {
+                if (offset + 4 > bytes.size())
+                    return TRUE;
                 std::int32_t value = 0;
                 std::memcpy(&value, bytes.data() + offset, 4);
                 offset += 4;

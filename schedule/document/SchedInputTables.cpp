@@ -135,7 +135,11 @@ BOOL CSchedDoc::ReadTransitionTimeTable()
         const CString unit = table->GetString(r, columns[0]);
         const CString from = table->GetString(r, columns[1]);
         const CString to = table->GetString(r, columns[2]);
+        if (!CellIsNumber(*table, r, columns[3]))
+            return schedframe::CellFault(*table, "TRNSTIME", r, columns[3], "is not a number of hours.");
         const double hours = table->GetDouble(r, columns[3]);
+        if (hours < 0.0)
+            return schedframe::CellFault(*table, "TRNSTIME", r, columns[3], "cannot be negative.");
         schedframe::AddText(m_sxTables.m_TRNSTIME, r, "Unit", unit);
         schedframe::AddText(m_sxTables.m_TRNSTIME, r, "FromMode", from);
         schedframe::AddText(m_sxTables.m_TRNSTIME, r, "ToMode", to);

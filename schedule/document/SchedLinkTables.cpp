@@ -3,6 +3,7 @@
 // joins the batch events of the scheduled units, the links of the case's
 // flow file and the receipt allocations into day-by-day flows.
 #include "resources/StringIds.h"
+#include "schedule/document/FlowFileLinks.h"
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SchedTableFrame.h"
@@ -207,16 +208,10 @@ BOOL CSchedDoc::ReadSxSkdSReTable()
 
 // ---- SXLINKS ----
 
+using schedlinks::FileLink;
+
 namespace
 {
-// The links of a flow file's LINKS sections, with the period text of each
-// section ("0" for a section headed by LINKS alone).
-struct FileLink
-{
-    CString period, from, to, stream;
-    double rateFrom = 0.0, rateTo = 0.0;
-};
-
 // A node of the periodic form as the links name it: a tank "TNK" and its
 // code becomes "T" and the code; another node loses the period code its tag
 // ends in; at most 4 characters.
@@ -270,9 +265,9 @@ bool ReadPeriodicFlowFileLinks(const CString& path, const std::string& text, std
     return true;
 }
 
-// Reads the flow file; false with the reason when it cannot be read or is
-// no text file (a NUL byte: its offset is named).
-bool ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CString& error)
+} // namespace
+
+bool schedlinks::ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CString& error)
 {
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
@@ -335,7 +330,6 @@ bool ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CStrin
     }
     return true;
 }
-} // namespace
 
 bool CSchedDoc::WriteSxLinksTable()
 {
@@ -352,7 +346,7 @@ bool CSchedDoc::WriteSxLinksTable()
         return true;
     std::vector<FileLink> lines;
     CString error;
-    if (!ReadFlowFileLinks(path, lines, error))
+    if (!schedlinks::ReadFlowFileLinks(path, lines, error))
     {
         WriteRunMessage(error + ": the table SXLINKS is not written", RUNMSG_ERROR);
         return false;

@@ -81,6 +81,22 @@ bool RowStart(const CQuorIoTable& t, int r, int date, int time, CSX_Table& value
     start = combined;
     return true;
 }
+
+// A row whose delivery lies wholly before the schedule's start or starts
+// after its horizon is not scheduled; the build's messages say which.
+void NoteOutsideHorizon(CStringList& messages, const char* pszTable, const CQuorIoTable& t, int r,
+                        const COleDateTime& start, double scheduleStart, double horizonEnd)
+{
+    CString key;
+    t.GetKeyText(key, r, 0);
+    CString line;
+    line.Format("Table %s, row %d (%s): the movement of %s lies outside the schedule's horizon (%s to %s) and is "
+                "not scheduled.",
+                pszTable, r + 1, key.GetString(), start.Format("%Y-%m-%d %H:%M").GetString(),
+                COleDateTime(scheduleStart).Format("%Y-%m-%d %H:%M").GetString(),
+                COleDateTime(horizonEnd).Format("%Y-%m-%d %H:%M").GetString());
+    messages.AddTail(line);
+}
 } // namespace
 
 CString CSchedDoc::PurchaseColumnOf(const CString& tank, const CString& material) const
@@ -152,8 +168,17 @@ BOOL CSchedDoc::ReadReceiveTable()
     const double periodTime = m_settings.dPeriodTime;
     CSX_Table& values = m_sxTables.m_RECEIVE;
     MaterialTanks materialTanks;
+    std::vector<int> quantities = {amount, rate};
+    quantities.insert(quantities.end(), tanks.begin(), tanks.end());
+    quantities.insert(quantities.end(), percents.begin(), percents.end());
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (const CString fault = RowCellFault(*table, "RECEIVE", r, {date, time}, quantities, {cost});
+            !fault.IsEmpty())
+        {
+            ShowWarning(fault);
+            return FALSE;
+        }
         COleDateTime start;
         if (!RowStart(*table, r, date, time, values, start))
             continue;
@@ -188,7 +213,10 @@ BOOL CSchedDoc::ReadReceiveTable()
         const double ratePerDay = dRate * 24.0 * periodTime;
         const double end = start.m_dt + dAmount / ratePerDay;
         if (end < scheduleStart || start.m_dt > horizonEnd)
+        {
+            NoteOutsideHorizon(m_listBuildMessages, "RECEIVE", *table, r, start, scheduleStart, horizonEnd);
             continue;
+        }
         CString material;
         table->GetKeyText(material, r, 0);
         schedframe::AddText(values, r, "Material", material);
@@ -736,6 +764,12 @@ BOOL CSchedDoc::ReadShipTable()
     MaterialAmounts totals;
     for (int r = 0; r < table->GetRowCount(); ++r)
     {
+        if (const CString fault = RowCellFault(*table, "SHIP", r, {date, time}, {amount, rate}, {price});
+            !fault.IsEmpty())
+        {
+            ShowWarning(fault);
+            return FALSE;
+        }
         COleDateTime start;
         if (!RowStart(*table, r, date, time, values, start) || table->IsNull(r, amount))
             continue;
@@ -758,7 +792,10 @@ BOOL CSchedDoc::ReadShipTable()
         const double ratePerDay = dRate * 24.0 * m_settings.dPeriodTime;
         const double end = start.m_dt + dAmount / ratePerDay;
         if (end < scheduleStart || start.m_dt > horizonEnd)
+        {
+            NoteOutsideHorizon(m_listBuildMessages, "SHIP", *table, r, start, scheduleStart, horizonEnd);
             continue;
+        }
         auto* s = new CShipment;
         CString key;
         table->GetKeyText(key, r, 0);

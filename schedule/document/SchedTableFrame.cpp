@@ -5,6 +5,7 @@
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"
 #include "tables/TableSourceList.h"
+#include "tables/TableText.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
@@ -42,6 +43,11 @@ Status Check(const CQuorIoTable& table, const char* pszTable, bool bAbsentIsErro
     switch (table.GetReadStatus())
     {
     case 1:
+        if (!table.sourceName.IsEmpty())
+        {
+            ShowWarning(MissingSheetText(pszTable, table.sourceName, table.sheetName));
+            return Status::Failed;
+        }
         if (bAbsentIsError)
         {
             ShowWarningFormat1(IDS_TABLE_NOT_OPENED, pszTable);
@@ -62,6 +68,12 @@ CString SourceText(const CQuorIoTable& table)
     CString source;
     MakeSourceText(table.sourceName, table.sheetName, source);
     return source;
+}
+
+BOOL CellFault(const CQuorIoTable& table, const char* pszTable, int nRow, int nColumn, const CString& what)
+{
+    ShowWarning(CellFaultText(table, pszTable, nRow, nColumn, what));
+    return FALSE;
 }
 
 BOOL MissingColumn(const CQuorIoTable& table, const char* pszColumn)

@@ -30,8 +30,12 @@ enum class Status
     Failed
 };
 // Statuses 2, 4 and 21 show 10262, 15026 and 15289; status 1 shows 202 with
-// the table's name when bAbsentIsError is set.
+// the table's name when bAbsentIsError is set, and is an error naming the
+// workbook and sheet when the model lists a sheet its workbook lacks.
 Status Check(const CQuorIoTable& table, const char* pszTable, bool bAbsentIsError = false);
+
+// Shows the cell named by table, row and column with what is wrong with it; FALSE.
+BOOL CellFault(const CQuorIoTable& table, const char* pszTable, int nRow, int nColumn, const CString& what);
 
 // The table's file followed by its sheet in brackets.
 CString SourceText(const CQuorIoTable& table);

@@ -12,6 +12,7 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoRecordset.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "smc/SmcStrings.h"
 #include "smc/view/SubmodCalcResultSelect.h"
@@ -21,8 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace
@@ -849,15 +848,16 @@ void CSubmodelCalculatorView::OnRefresh()
 BOOL CSubmodelCalculatorView::RefreshWithLog(const CString& smcPath)
 {
     const CString logPath = smcPath.Left(smcPath.GetLength() - 4) + ".log";
-    // The log is written beside its final name and renamed into place, so a
-    // log that cannot be written leaves the old one as it was.
-    const std::filesystem::path target(static_cast<const char*>(logPath));
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    std::ofstream log(temporary, std::ios::binary | std::ios::trunc);
-    if (!log)
+    // The log is written beside its final name (never through a link planted
+    // there) and renamed into place, so a log that cannot be written leaves
+    // the old one as it was.
+    CAtomicFile log;
+    std::string error;
+    if (!log.Open(PathToUtf8(logPath), error))
         return ShowWarning("The refresh log " + logPath + " cannot be written.");
-    const auto write = [&log](const CString& line) { log << static_cast<const char*>(line); };
+    bool written = true;
+    const auto write = [&log, &error, &written](const CString& line)
+    { written = written && log.Write(static_cast<const char*>(line), error); };
     write(FormatResourceString(IDS_SMC_REFRESH_RESULTS, static_cast<LPCTSTR>(smcPath)));
     if (!IsSmcLoaded())
         write(LoadResourceString(IDS_SMC_NOT_LOADED));
@@ -869,13 +869,8 @@ BOOL CSubmodelCalculatorView::RefreshWithLog(const CString& smcPath)
         RefreshCurrentCell(TRUE);
         SetStatusBarText(LoadResourceString(IDS_SMC_REFRESH_DONE));
     }
-    log.close();
-    std::error_code ec;
-    if (!log || (std::filesystem::rename(temporary, target, ec), ec))
-    {
-        std::filesystem::remove(temporary, ec);
+    if (!written || !log.Commit(error))
         return ShowWarning("The refresh log " + logPath + " cannot be written.");
-    }
     return TRUE;
 }
 

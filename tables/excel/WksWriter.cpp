@@ -215,7 +215,9 @@ BOOL WksWriter::WksWriterWriteText(int row, int column, LPCTSTR text, BOOL leftA
     PutU16(head + 2, static_cast<unsigned>(n + 8));
     PutU16(head + 4, static_cast<unsigned>(row));
     PutU16(head + 6, static_cast<unsigned>(column));
-    head[8] = leftAlign ? 0x00 : 0x02;
+    // The cell's XF slot stays 0: the file has no XF records, and readers
+    // refuse a cell that names one. The alignment is the third byte's.
+    head[8] = 0x00;
     head[9] = 0x00;
     head[10] = leftAlign ? 0x00 : 0x03;
     head[11] = static_cast<unsigned char>(n);

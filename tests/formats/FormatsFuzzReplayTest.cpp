@@ -16,6 +16,10 @@ void Replay(const char* folder, void (*body)(const uint8_t*, size_t))
     testsupport::ReplayFuzzCorpus(std::string("formats/fuzz/") + folder, body);
 }
 
+TEST(FormatsFuzzReplay, CaseInfoFile)
+{
+    Replay("caseinfo", FuzzCaseInfoFile);
+}
 TEST(FormatsFuzzReplay, MpsText)
 {
     Replay("mps", FuzzMpsText);

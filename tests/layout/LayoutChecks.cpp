@@ -88,6 +88,7 @@ struct OutsideReference
     std::regex pattern;
     const char* what;
     std::vector<const char*> words; // one of them is in every match
+    bool productOnly = false;       // tests and benchmarks may use the form
 };
 
 const std::vector<OutsideReference>& OutsideReferences()
@@ -667,7 +668,11 @@ struct BareCodePattern
     std::regex pattern;
     const char* hint;
     std::vector<const char*> words; // one of them is in every match
+    bool productOnly = false;       // tests and benchmarks may use the form
 };
+
+constexpr const char* kPlainWriterHint = "write through platform/os/NoFollowFile.h (OpenStreamNoFollow, "
+                                         "OpenFileNoFollow) or, for a whole file, platform/os/AtomicFile.h";
 
 const std::vector<BareCodePattern>& BareCodePatterns()
 {
@@ -701,6 +706,18 @@ const std::vector<BareCodePattern>& BareCodePatterns()
              R"(\b(StringToFixedChars|FixedCharsToString|CopyPadBlanks|PadWithBlanks|PadWithBlanksInPlace)\s*\()"),
          "build and read fixed-width fields with formats::PutBlankPadded and formats::FixedFieldText",
          {"Fixed", "Pad"}},
+        // A writer opened on its path follows a link planted there (a shared
+        // model folder), so a write lands in a file outside the folder.
+        {"plain-writer",
+         std::regex(R"(\bstd::ofstream\s*(\w+\s*)?[({]\s*[^)}\s])"),
+         kPlainWriterHint,
+         {"ofstream"},
+         true},
+        {"plain-writer",
+         std::regex(R"(\.open\s*\([^;]*\bstd::ios(_base)?::(out|app|trunc)\b)"),
+         kPlainWriterHint,
+         {"ios"},
+         true},
     };
     return patterns;
 }
@@ -802,10 +819,19 @@ std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::
         const std::string& code = parts.code[i];
         for (const BareCodePattern& p : BareCodePatterns())
         {
+            if (p.productOnly && IsTestOrBench(file))
+                continue;
             std::smatch m;
             if (ContainsAny(code, p.words) && std::regex_search(code, m, p.pattern))
                 report(i, p.kind, "bare " + std::string(p.kind) + " \"" + Trimmed(m.str()) + "\"", p.hint);
         }
+        // A C stream opened for writing: its mode is the line's literal.
+        static const std::regex fopenCall(R"(\bfopen\s*\()");
+        static const std::regex writeMode(R"(^[wa][bx+]*$)");
+        if (!IsTestOrBench(file) && code.find("fopen") != std::string::npos && std::regex_search(code, fopenCall) &&
+            std::any_of(parts.strings[i].begin(), parts.strings[i].end(),
+                        [](const std::string& literal) { return std::regex_match(literal, writeMode); }))
+            report(i, "plain-writer", "a file opened for writing by fopen", kPlainWriterHint);
         const bool calls =
             ContainsAny(code, {"String", "Report", "Fail", "Resource", "Show", "LogNote", "RunError", "MessageBox"});
         for (auto it = calls ? std::sregex_iterator(code.begin(), code.end(), MessageCall()) : std::sregex_iterator();

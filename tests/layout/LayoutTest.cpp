@@ -224,6 +224,14 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
         {"if (m_status == PLEX_OPTIMAL)\n", nullptr},
         {"CopyPadBlanks(field, 8, text);\n", "fixed-width"},
         {"formats::PutBlankPadded(field, 8, text);\n", nullptr},
+        {"std::ofstream log(folder + \"/x.log\", std::ios::trunc);\n", "plain-writer"},
+        {"std::ofstream(path) << text;\n", "plain-writer"},
+        {"std::ofstream out{path};\n", "plain-writer"},
+        {"m_log.open(path, std::ios::binary | std::ios::app);\n", "plain-writer"},
+        {"FILE* f = std::fopen(name.c_str(), \"ab\");\n", "plain-writer"},
+        {"std::ofstream out;\nOpenStreamNoFollow(out, path, false);\n", nullptr},
+        {"std::ifstream in(path, std::ios::binary);\nin.open(path);\n", nullptr},
+        {"FILE* f = std::fopen(name.c_str(), \"rb\");\n", nullptr},
         // The escape: on the line or the line above, for its own kind only.
         {"if (modelType == 3) // layout-allow: model-type the stored byte\n", nullptr},
         {"// layout-allow: model-type the stored byte\nif (modelType == 3)\n", nullptr},
@@ -256,6 +264,8 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
     for (const char* file : {"formats/RunFiles.h", "tests/engine/RunTest.cpp"})
         EXPECT_TRUE(CheckBareCodes(file, "const char* k = \"SOLUTION.FIL\";\n", vocabulary).empty()) << file;
     EXPECT_TRUE(CheckBareCodes("scripts/run", "if modelType == 3\n", vocabulary).empty());
+    // Tests write their fixtures as they like.
+    EXPECT_TRUE(CheckBareCodes("tests/engine/RunTest.cpp", "std::ofstream(path) << text;\n", vocabulary).empty());
 }
 
 // Every function that takes a string-table id is read for bare ids: a name

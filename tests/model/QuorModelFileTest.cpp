@@ -3,6 +3,8 @@
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
+#include "model/QuorModelFileTable.h"
+#include "model/nonlinear/SiOutputValue.h"
 
 #include "platform/os/SettingsStore.h"
 #include "tests/support/AppStateGuard.h"
@@ -710,4 +712,38 @@ TEST_F(ModelFileTest, ProtectedValueThatDoesNotOpenIsKeptUnchangedOnSave)
     EXPECT_STREQ(model->m_settings.m_DbInfoPassword.GetValue(), "");
     ASSERT_TRUE(model->Save("18.2.0", "", FALSE)) << model->GetLastError().GetString();
     EXPECT_EQ(ReadAll(ModelFile()), text) << "the stored value must survive a key problem";
+}
+
+TEST(ModelFileLists, AssayTablesBlendPropertyEntriesAndTagsAfterTheColon)
+{
+    CQuorModelFile model;
+    model.m_tables.Add(new CQuorModelFileTable("ASSAYS", 2));
+    model.m_tables.Add(new CQuorModelFileTable("BUY", 5));
+    model.m_tables.Add(new CQuorModelFileTable("CRUDES", 2));
+    auto* blnprop = new CQuorModelFileTable("BLNPROP", 4);
+    blnprop->AddSourceText("Blending.xlsx[BLNPROP]", true, COleDateTime());
+    blnprop->AddSourceText("More.xlsx[BLNPROP]", true, COleDateTime());
+    model.m_tables.Add(blnprop);
+    CStringArray names;
+    names.Add("left over");
+    model.GetAssayTableNames(names);
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_EQ(names[0], "ASSAYS");
+    EXPECT_EQ(names[1], "CRUDES");
+    // The table held in two sources is two entries.
+    model.GetBlnpropEntries(names);
+    ASSERT_EQ(names.GetSize(), 2);
+    EXPECT_EQ(names[0], "BLNPROP");
+
+    const struct
+    {
+        const char* tag;
+        const char* after;
+    } tags[] = {{"SERVER:TAG1", "TAG1"}, {"TAG1", "TAG1"}, {":TAG1", ":TAG1"}, {"A:B:C", "B:C"}, {"", ""}};
+    for (const auto& t : tags)
+    {
+        CSiOutputValue value;
+        value.m_strText1 = t.tag;
+        EXPECT_EQ(value.GetTagAfterColon(), t.after) << t.tag;
+    }
 }

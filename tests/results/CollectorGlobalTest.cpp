@@ -138,6 +138,8 @@ protected:
         ASSERT_TRUE(WriteClassicTableCache(CString((dir / "tables.map").c_str()), CString((dir / "tables.fil").c_str()),
                                            list, 40, 0, summary, error))
             << error.GetString();
+        // The per-case form too, which a run under the equation-oriented generator leaves.
+        ASSERT_TRUE(WriteCaseTableCache(CString(dir.c_str()), 1, list, &summary, nullptr, error)) << error.GetString();
     }
 
     struct Column
@@ -693,3 +695,70 @@ TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
     ASSERT_EQ(first->m_openQualities.GetSize(), 1);
     EXPECT_NEAR(first->m_openQualities[0]->m_dValue, 0.02, 1e-7);
 }
+
+// Under the equation-oriented generator B's GAS takes A's qualities: a
+// quality fixed at both ends only with OverrideStaticQualsOn, a specific
+// gravity also as B's volume-to-weight factor of GAS (B's VTW 2 x 0.7).
+struct TransferQualityCase
+{
+    int venk, override;
+    double sul, spg;
+    long origin;
+};
+
+class TransferQualities : public CollectorGlobal, public ::testing::WithParamInterface<TransferQualityCase>
+{
+};
+
+TEST_P(TransferQualities, TransferredStreamTakesTheSendingPlantsQualities)
+{
+    const TransferQualityCase& k = GetParam();
+    WriteCache("A",
+               {{"SELL", {"GAS"}, {"PRICE", "GROUP"}, {45, 2.2f}}, {"BLNXXX", {"GAS"}, {"SUL", "SPG"}, {0.01f, 0.7f}}},
+               {{"GAS", 0.8, 1, 2}});
+    WriteCache("B", {{"BUY", {"GAS"}, {"COST"}, {40}}, {"BLNXXX", {"GAS"}, {"SUL", "SPG"}, {0.02f, 0.9f}}},
+               {{"GAS", 0.8, 1, 2}});
+    m_b.m_settings.m_VTW.SetValue(2.0);
+    m_main.m_settings.m_UseVenkMGOn.SetValue(k.venk);
+    m_main.m_settings.m_OverrideStaticQualsOn.SetValue(k.override);
+    // Under the equation-oriented generator the run has read the table maps
+    // of its case.
+    m_export.m_nCase = 1;
+    for (CQuorModelFile* m : {&m_main, &m_a, &m_b})
+        ASSERT_TRUE(m_export.RunFolder().ReadTableMap(m, TRUE, TRUE));
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    CDbPeriod& period = *m_solution->m_cases.front()->m_periods.front();
+    const long b = NodeId("B");
+    const collector::CCollectedModel* plant = Results().FindModel(b);
+    ASSERT_NE(plant, nullptr);
+    const CDbStream* gas = plant->m_streams.FindTag("GAS");
+    ASSERT_NE(gas, nullptr);
+    const auto quality = [&](const char* tag) -> const CDbStreamQuality*
+    {
+        const ::CDbQuality* q = plant->m_core.FindQuality(tag);
+        if (!q)
+            return nullptr;
+        for (const CDbStreamQuality* sq : period.m_streamQualities)
+            if (sq && sq->m_nId == gas->m_nId && sq->m_nOwnerId == b && sq->m_nQualityID == q->m_nId)
+                return sq;
+        return nullptr;
+    };
+    const CDbStreamQuality* sul = quality("SUL");
+    const CDbStreamQuality* spg = quality("SPG");
+    ASSERT_TRUE(sul && spg);
+    EXPECT_NEAR(sul->m_dValue, k.sul, 1e-6);
+    EXPECT_NEAR(spg->m_dValue, k.spg, 1e-6);
+    EXPECT_EQ(sul->m_nOriginID, k.origin);
+    if (k.origin == 9)
+    {
+        EXPECT_EQ(sul->m_strSourcePlant, "A");
+        const CDbVTW* vtw = period.m_vtws.Find(CDbVTW(gas->m_nId, b));
+        ASSERT_NE(vtw, nullptr);
+        EXPECT_NEAR(vtw->m_dValue, 1.4, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CollectorGlobal, TransferQualities,
+                         ::testing::Values(TransferQualityCase{0, 1, 0.02, 0.9, 1},
+                                           TransferQualityCase{1, 0, 0.02, 0.9, 1},
+                                           TransferQualityCase{1, 1, 0.01, 0.7, 9}));

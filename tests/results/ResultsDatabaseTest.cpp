@@ -298,6 +298,23 @@ TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrSolution"), "1\n");
 }
 
+// A run writes its cases through a write-ahead log (no sync of the disk at
+// each case's commit); its end leaves the file in its ordinary journal mode,
+// one file with every case in it.
+TEST_F(ResultsDbTest, RunWritesThroughAWriteAheadLogAndEndsAsOneFile)
+{
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    ASSERT_TRUE(ExportCase(1, true));
+    ASSERT_TRUE(ExportCase(2, false));
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA journal_mode"), "wal\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT CaseID FROM PrCase ORDER BY CaseID"), "1\n2\n");
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA journal_mode"), "delete\n");
+    EXPECT_FALSE(fs::exists(DbFile() + "-wal"));
+    EXPECT_FALSE(fs::exists(DbFile() + "-shm"));
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT CaseID FROM PrCase ORDER BY CaseID"), "1\n2\n");
+}
+
 TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)
 {
     // Not a database.

@@ -45,3 +45,51 @@ TEST(ResultsWriterThread, RunsTasksInOrderOffTheCallersThreadAndFinishesThemAtTh
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
+
+// With a bound of one waiting task, handing over a third task while one runs
+// and one waits returns only once the waiting one has started.
+TEST(ResultsWriterThread, BoundedWriterHoldsTheOneHandingOverUntilThereIsRoom)
+{
+    std::atomic<bool> release{false};
+    std::atomic<bool> third{false};
+    std::vector<int> order;
+    {
+        CResultsWriterThread writer(1);
+        writer.Post(
+            [&]
+            {
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                order.push_back(1);
+            });
+        writer.Post([&] { order.push_back(2); });
+        std::thread handing(
+            [&]
+            {
+                writer.Post([&] { order.push_back(3); });
+                third = true;
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(third);
+        release = true;
+        handing.join();
+        EXPECT_TRUE(third);
+        writer.Wait();
+
+        // A task hands one over from the writer's own thread while another
+        // waits: it goes on rather than waiting for itself.
+        std::atomic<bool> go{false};
+        writer.Post(
+            [&]
+            {
+                while (!go)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                writer.Post([&] { order.push_back(6); });
+                order.push_back(4);
+            });
+        writer.Post([&] { order.push_back(5); });
+        go = true;
+        writer.Wait();
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}

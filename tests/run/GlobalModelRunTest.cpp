@@ -176,6 +176,24 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
     }
+    // Every case of the open model run by `run` (`count` of them, none
+    // failed), `recorder` watching.
+    static void RunAllCases(BOOL (*run)(const CRunRequest&, CRunReport&), CaseRecorder& recorder, std::size_t count)
+    {
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(run, recorder, report));
+        ASSERT_EQ(report.cases.size(), count);
+        ASSERT_EQ(report.FailedCases(), 0);
+    }
+    // What glpsol prints for the global periodic twin (global/periodic.mod).
+    std::string PeriodicTwinOutput() const
+    {
+        std::string error;
+        const std::string out = lptest::RunPeer(
+            "glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()}, m_home.path().string(), error);
+        EXPECT_TRUE(error.empty()) << error;
+        return out;
+    }
     std::string Twin(const std::string& data)
     {
         const fs::path dat = m_home.path() / "case.dat";
@@ -453,6 +471,17 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
             << "\n";
     EXPECT_EQ(query("SELECT MODELID, STRMID, round(ACTIVITY, 4) FROM QRGBMIX WHERE [CASE] = 1 ORDER BY MODELID"),
               members.str());
+    // GBLNMIX's group is a group over the plants in the results tables too,
+    // with each plant's fuel oil as a member in every period.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM PrGroup g JOIN PrGroupPlantSpanning s ON s.CaseID = g.CaseID AND "
+                    "s.NodeID = g.NodeID AND s.GroupID = g.GroupID WHERE g.CaseID = 1 AND g.Tag = 'GFO'"),
+              "1\n");
+    EXPECT_EQ(query("SELECT DISTINCT n.Tag, st.Tag FROM PrGroup g JOIN PrGroupMember m ON m.CaseID = g.CaseID AND "
+                    "m.GroupNodeID = g.NodeID AND m.GroupID = g.GroupID JOIN PrModel n ON n.SolutionID = "
+                    "m.SolutionID AND n.ModelID = m.MemberNodeID JOIN PrStream st ON st.CaseID = m.CaseID AND "
+                    "st.NodeID = m.MemberNodeID AND st.StreamID = m.MemberID WHERE g.CaseID = 1 AND g.Tag = 'GFO' "
+                    "ORDER BY 1"),
+              "N|FOL\nS|FOL\n");
 }
 
 // The same limits on sulphur blended by weight (no WSPECS), North's fuel oil
@@ -865,6 +894,82 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
               want);
 }
 
+// A specification over a plant's blends of a quality blended by weight
+// that the plant's pool recurses with its gravity (global-weight-pool: both
+// gasolines of pool-weight-sulphur at most 1.4 sulphur by weight together):
+// the run converges to the pooling oracle's value at the pool's qualities
+// its flows give, and no nearby point of the oracle is better.
+TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityMeetsTheOracle)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    UseModels("global/models/global-weight-pool", {"Global", "North"});
+    Open();
+    CaseRecorder recorder(Folder());
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalModel, recorder, 1));
+    const CaseValues& run = recorder.cases.begin()->second;
+    // The pool's gravity and sulphur by weight from its feeds' flows.
+    struct Feed
+    {
+        const char* column;
+        double sulphur, gravity;
+    };
+    double volume = 0, weight = 0, sulphur = 0;
+    for (const Feed& f : {Feed{"SPOLHSAN", 3, 0.92}, Feed{"SPOLLSBN", 1, 0.82}, Feed{"SPOLMSCN", 2, 0.86}})
+    {
+        const auto found = run.activities.find(f.column);
+        const double x = found == run.activities.end() ? 0.0 : found->second;
+        volume += x;
+        weight += x * f.gravity;
+        sulphur += x * f.gravity * f.sulphur;
+    }
+    ASSERT_GT(volume, 1.0);
+    // Both gasolines together at the limit: the pool's sulphur by weight,
+    // which the recursion meets within its tolerance. The oracle takes it a
+    // hair inside (where the fixed-quality LP can still blend the pool).
+    EXPECT_NEAR(sulphur / weight, 1.4, 1e-5);
+    char at[128];
+    std::snprintf(at, sizeof at, "SPG=%.12g,SUL=%.12g", weight / volume, std::min(sulphur / weight, 1.4 - 1e-7));
+    std::string error;
+    const std::string out = lptest::RunPeer("python3",
+                                            {testsupport::TestDataFile("engine/pooling_oracle.py").string(),
+                                             "global-weight-pool", "--at", at, "--grid", "0.005", "2"},
+                                            m_home.path().string(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::istringstream in(out);
+    std::string word;
+    double value = 0, best = 0;
+    in >> word >> value >> word >> best;
+    EXPECT_NEAR(run.objective, value, 1e-6 * std::fabs(value)) << at << "\n" << out;
+    EXPECT_LE(best, run.objective + 1e-6 * std::fabs(run.objective)) << out;
+}
+
+// global-periodic with North's crude unit described by the crude tables:
+// the twin's objective, and North's results hold the crude unit (its
+// submodel and assay are in North's table cache).
+TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
+{
+    ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    UseModels("global/models/global-periodic-crude", {"Global", "North", "South"});
+    Open();
+    CaseRecorder recorder(Folder());
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalPeriodicModel, recorder, 1));
+    const std::string out = PeriodicTwinOutput();
+    const std::size_t at = out.find("objective ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const double twin = std::strtod(out.c_str() + at + 10, nullptr);
+    EXPECT_NEAR(recorder.cases.begin()->second.objective, twin, 1e-6 * twin);
+    const auto query = [&](const std::string& sql)
+    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    EXPECT_EQ(query("SELECT m.Tag, u.Tag, u.CrudeUnitFlag FROM PrUnit u JOIN PrModel m ON m.ModelID = u.ModelID "
+                    "WHERE u.Tag = 'SCDU' ORDER BY m.Tag"),
+              "N|SCDU|1\nS|SCDU|0\n");
+    // North's crude and its three cuts, in each period.
+    EXPECT_EQ(query("SELECT o.PeriodID, COUNT(*) FROM PrUnitOperationMaterial o JOIN PrUnit u ON u.UnitID = o.UnitID "
+                    "AND u.ModelID = o.ModelID JOIN PrModel m ON m.ModelID = u.ModelID WHERE u.Tag = 'SCDU' AND "
+                    "m.Tag = 'N' GROUP BY o.PeriodID ORDER BY o.PeriodID"),
+              "0|4\n1|4\n");
+}
+
 // Two periodic plants over two periods against their twin: the objective,
 // each period's purchases, throughputs, transfers and fuel oil blends (one
 // sulphur limit over both plants and both periods, GBLNPER), and the stocks
@@ -877,15 +982,9 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     // The older tables too: the depot's stocks (QRDINV).
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     CaseRecorder recorder(Folder());
-    CRunReport report;
-    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalPeriodicModel, recorder, report));
-    ASSERT_EQ(report.cases.size(), 1u);
-    EXPECT_EQ(report.FailedCases(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalPeriodicModel, recorder, 1));
 
-    std::string error;
-    const std::string out = lptest::RunPeer("glpsol", {"-m", testsupport::TestDataFile("global/periodic.mod").string()},
-                                            m_home.path().string(), error);
-    ASSERT_TRUE(error.empty()) << error;
+    const std::string out = PeriodicTwinOutput();
     // "objective X", then per period "period P crude X cN X cS X t X close X ...".
     std::map<std::string, double> twin;
     std::istringstream in(out);

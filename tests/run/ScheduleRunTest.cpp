@@ -268,9 +268,11 @@ TEST_F(ScheduleRunTest, WithoutTheSchedulingLibraryTheRunEndsAtTheFirstScheduleW
     std::ifstream in(report.runLogPath.GetString());
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(log.find("Schedule building is not available"), std::string::npos) << log;
-    // The planning solve's results were stored before the schedule was asked for.
-    EXPECT_EQ(resultstest::Sqlite((PeriodicFolder() / "Results.Mdb").string(), "SELECT COUNT(*) > 0 FROM PrPurchase"),
-              "1\n");
+    // The planning solve's results were stored before the schedule was asked
+    // for; the case that ended there does not read as solved.
+    const std::string db = (PeriodicFolder() / "Results.Mdb").string();
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) > 0 FROM PrPurchase"), "1\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT CaseID, SolutionStatus FROM PrCase"), "1|8\n");
 
     // Without the scheduling flag the same model runs to its end.
     SetPeriodicSchedulingFlag(FALSE);

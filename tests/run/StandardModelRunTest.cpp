@@ -1652,6 +1652,7 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
         bool nonlinear;
         int guessWarnings; // warnings of the initial-guess check
         int imageWarnings;
+        const char* workbookExtension = "Xls";
     };
     const Row rows[] = {
         {"nothing open", {}, false, 0, 0},
@@ -1660,11 +1661,15 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
         {"linear names in a nonlinear run", {"!PGUESS007.xls", "!PGUESS.xls"}, true, 0, 0},
         {"a nonlinear per-case guess", {"!PGUESS_AO000007.xls"}, true, 1, 0},
         {"a nonlinear guess in a linear run", {"!PGUESS_AO000007.xls", "!PGUESS_AO.xls"}, false, 0, 0},
+        {"a nonlinear per-case guess of a keyed-table model", {"!PGUESS_AO000003.xlsx"}, true, 1, 0, "Xlsx"},
+        {"the nonlinear guess of a keyed-table model", {"!PGUESS_AO.xlsx"}, true, 1, 0, "Xlsx"},
+        {"a keyed-table model's nonlinear guess of another extension", {"!PGUESS_AO000003.xls"}, true, 0, 0, "Xlsx"},
         {"a case not in the run", {"!PGUESS005.xls", "QuorInputImage-005.xls"}, false, 0, 0},
         {"a per-case input image", {"QuorInputImage-003.xls", "QuorInputImage.xls"}, false, 0, 1},
         {"the input image", {"QuorInputImage.xls"}, false, 0, 1},
         {"a keyed-table input image", {"QuorInputImage.xlsx"}, false, 0, 0},
     };
+    const CString extension = theApp.m_model->m_strWorkbookExt;
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
@@ -1675,6 +1680,7 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
         }
         s.m_UseQlavOn.SetValue(row.nonlinear ? 1 : 0);
         s.m_SolveOn.SetValue(1);
+        theApp.m_model->m_strWorkbookExt = row.workbookExtension;
         const std::size_t before = m_presenter.GetMessages().size();
         std::vector<CString> locked;
         theApp.SetIdle(FALSE);
@@ -1698,6 +1704,7 @@ TEST_F(StandardModelRunTest, WorkbookLockChecksFollowTheNamesOfTheRun)
             fs::remove(Folder() / (".~lock." + name + "#"));
         }
     }
+    theApp.m_model->m_strWorkbookExt = extension;
     s.m_UseQlavOn.SetValue(0);
     // A file no other program holds is free; one that cannot be opened is not.
     std::ofstream(Folder() / "!PGUESS.xls") << "workbook";
@@ -2174,6 +2181,41 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsTrancolReports)
                                       "WHERE abs(q.COEFF - p.Value) > 1e-9"),
               "0\n");
     EXPECT_NE(resultstest::Sqlite(db, "SELECT COUNT(DISTINCT [CASE]) FROM QRTRNCOL"), "0\n");
+}
+
+// The first case clears what the run makes again: the ".flx" flowsheets of
+// the model folder and its sub-folders (not deeper), and the solution
+// tracking tables of the results database.
+TEST_F(StandardModelRunTest, TheFirstCaseRemovesOldFlowsheetsAndSolutionTrackingTables)
+{
+    Open();
+    CRunReport first;
+    ASSERT_TRUE(Run(first, {1})) << first.failure.str();
+    const std::string db = (Folder() / "Results.Mdb").string();
+    ASSERT_EQ(resultstest::Sqlite(db, "CREATE TABLE PrStCaseInfo (CaseID INTEGER); CREATE TABLE PrStQuality "
+                                      "(CaseID INTEGER); SELECT COUNT(*) FROM PrStCaseInfo"),
+              "0\n");
+    fs::create_directories(Folder() / "sheets" / "deeper");
+    for (const char* name :
+         {"old.flx", "OLD2.FLX", "kept.flo", "sheets/sub.flx", "sheets/sub.FLO", "sheets/deeper/deep.flx"})
+        std::ofstream(Folder() / name) << "flowsheet\n";
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_CreateResultFlowsheetsOn.SetValue(1);
+    s.m_SolutionTrackingDatabaseTables.SetValue(1);
+    CRunReport second;
+    ASSERT_TRUE(Run(second, {1})) << second.failure.str();
+    const struct
+    {
+        const char* name;
+        bool kept;
+    } files[] = {{"old.flx", false},        {"OLD2.FLX", false},      {"kept.flo", true},
+                 {"sheets/sub.flx", false}, {"sheets/sub.FLO", true}, {"sheets/deeper/deep.flx", true}};
+    for (const auto& f : files)
+        EXPECT_EQ(fs::exists(Folder() / f.name), f.kept) << f.name;
+    EXPECT_EQ(
+        resultstest::Sqlite(db, "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('PrStCaseInfo', 'PrStQuality')"),
+        "0\n");
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT COUNT(*) > 0 FROM PrCase"), "1\n");
 }
 
 // With the older output format each case leaves the engine's own QR*

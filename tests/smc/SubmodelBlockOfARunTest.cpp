@@ -23,9 +23,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -243,6 +247,31 @@ TEST_F(SubmodelBlockOfARun, RefreshAgainstUnchangedTablesWritesOnlyTheSubmodelsL
     ASSERT_TRUE(view->RefreshWithLog(smc));
     const std::string log = Output("cat '" + (Folder() / "block.log").string() + "'");
     EXPECT_EQ(log, "Results of refreshing: " + smc.str() + "\nSubmodels:  SCDU, SRFM\n\n");
+}
+
+// The export and its refresh log, with links planted at their names (and at
+// the log's old fixed temporary name) pointing outside the folder: each link
+// is replaced by the file, its target is left as it was.
+TEST_F(SubmodelBlockOfARun, ExportAndRefreshWriteNothingThroughPlantedLinks)
+{
+    std::unique_ptr<CSubmodelCalculatorView> view = Open({"SCDU"});
+    const testsupport::TempFolder outside("smc-outside");
+    const std::vector<std::string> names = {"linked.smc", "linked.log", "linked.log.tmp"};
+    for (const std::string& name : names)
+    {
+        std::ofstream(outside / name) << "keep me";
+        std::filesystem::create_symlink(outside / name, Folder() / name);
+    }
+    const CString smc = (Folder() / "linked.smc").string().c_str();
+    ASSERT_TRUE(view->SaveSmcFile(smc));
+    ASSERT_TRUE(view->RefreshWithLog(smc));
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Output("cat '" + outside / name + "'"), "keep me");
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "linked.smc"));
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "linked.log"));
 }
 
 TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlannersWork)

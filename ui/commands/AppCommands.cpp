@@ -72,11 +72,9 @@ const char kAssistants[] = "the data assistants";
 const char kAnalysis[] = "solution analysis";
 const char kSqlServer[] = "the SQL Server results store";
 const char kAssays[] = "assay management";
-const char kCharts[] = "charting";
 const char kScenario[] = "the scenario evaluation tool";
 const char kDocuments[] = "the document windows";
 const char kPrinting[] = "printing";
-const char kMail[] = "sending documents by mail";
 
 constexpr UINT kInvertDistributionsFailed = 43;
 // The main window's caption, handed to the matrix comparison program.
@@ -323,7 +321,10 @@ CAppCommands::CAppCommands()
     Add(
         ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenFlowsheet(); });
-    AddNotBuilt(ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database", kReports);
+    Add(
+        ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && GetProgramOptions().CreateLogDatabase != 0); },
+        [this](UINT) { OnOpenLogDatabase(); });
     Add(
         ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && s.modelOpen && s.saveModelFileOn); },
@@ -334,7 +335,9 @@ CAppCommands::CAppCommands()
         { ui.Enable(static_cast<int>(ui.m_nID - ID_LOCAL_MODEL_FILE_FIRST) < s.localModels); },
         [](UINT id) { OnOpenLocalModelFile(id); });
     AddNotBuilt(ID_FILE_PRINT_SETUP, ID_FILE_PRINT_SETUP, "Print Setup", kPrinting);
-    AddNotBuilt(ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send", kMail);
+    Add(
+        ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.childWindows); }, [this](UINT) { OnSendMail(); });
     Add(
         ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -707,8 +710,17 @@ CAppCommands::CAppCommands()
         { ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools); },
         [this](UINT id) { OnUserTool(id); });
     AddNotBuilt(ID_TOOLS_ASSAY_MANAGEMENT, ID_TOOLS_ASSAY_MANAGEMENT, "Tarvo Assay Management", kAssays);
-    AddNotBuilt(ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,
-                "QUOR Periodic Charts from Database Tables", kCharts);
+    // The periodic charts are the outside charting component's.
+    Add(
+        ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,
+        "QUOR Periodic Charts from Database Tables",
+        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && s.modelType == MODELTYPE_PERIODIC); },
+        [this](UINT)
+        {
+            Report(FormatNotAvailable("The periodic charting component",
+                                      "the periodic charts from the database tables were not shown"),
+                   true);
+        });
     Add(ID_EXPLORE_MODEL_FOLDER, ID_EXPLORE_MODEL_FOLDER, "Explore Model Folder", Always,
         [this](UINT) { OnExploreModelFolder(); });
     Add(
@@ -891,6 +903,45 @@ void CAppCommands::OnDatabaseTool()
     // The word QUOR, then the current model's folder (empty without a model).
     const CString folder = GetProgramOptions().Model.IsEmpty() ? CString() : GetCurrentModelDirectory();
     StartCompanionProgram("DbMain", {"QUOR", folder});
+}
+
+void CAppCommands::OnOpenLogDatabase()
+{
+    // The run-log database of the runs: in the log folder when one is set
+    // and there, else in the home directory; shown by the database browser
+    // as the database tool shows a results file.
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    const CString folder = !options.DatabaseLogDir.IsEmpty() && IsDirectoryPath(options.DatabaseLogDir)
+                               ? options.DatabaseLogDir
+                               : options.HomeDirectory;
+    CString path = JoinPath(folder, "QRLOG11.Mdb");
+    CString resolved;
+    if (ResolvePathNoCase(path, resolved))
+        path = resolved;
+    if (!FileExists(path, TRUE))
+        return Report("The run-log database " + path + " does not exist yet: run a model first.", true);
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram("sqlitebrowser", {path}, folder, error))
+        Report("The run-log database " + path +
+                   " opens in the database browser of the package sqlitebrowser, which is not installed (install it "
+                   "with: apt install sqlitebrowser).",
+               true);
+}
+
+void CAppCommands::OnSendMail()
+{
+    // The active window's file goes to the desktop's mail program as an
+    // attachment of a new message.
+    const CString path = m_hooks.activeDocumentPath ? m_hooks.activeDocumentPath() : CString();
+    if (path.IsEmpty() || !FileExists(path, TRUE))
+        return Report("Send: the active window has no file to send (save it first).", true);
+    CString error;
+    if (!m_hooks.startProgram || !m_hooks.startProgram("xdg-email", {"--attach", path}, GetPathDirectory(path), error))
+        Report("Send: " + path +
+                   " goes to the desktop's mail program through xdg-email of the package xdg-utils, which could not "
+                   "be started" +
+                   (error.IsEmpty() ? CString(".") : ": " + error + "."),
+               true);
 }
 
 void CAppCommands::OnCaseComparisonWizard()

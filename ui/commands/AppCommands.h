@@ -122,6 +122,9 @@ struct AppCommandHooks
     // Shows the log file in the log window of its kind (3: the table-load
     // log), opening it or bringing it to the front with its new content.
     std::function<void(const CString& path, int kind)> openLogWindow;
+    // The file of the active document window's document; empty when there is
+    // none or its document has no file.
+    std::function<CString()> activeDocumentPath;
 };
 
 class CAppCommands : public CCommandTarget
@@ -172,6 +175,8 @@ private:
     void OnCaseComparison();
     int OnInvertDistributions();
     void OnDatabaseTool();
+    void OnOpenLogDatabase();
+    void OnSendMail();
     void OnCaseComparisonWizard();
     // Starts the program of the program folder with the arguments; a
     // failure is reported naming the program.

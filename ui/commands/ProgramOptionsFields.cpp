@@ -256,9 +256,12 @@ PropertyValues ProgramOptionsToValues(const CQuorWinGlobalOptions& options)
 void ValuesToProgramOptions(const PropertyValues& values, CQuorWinGlobalOptions& options)
 {
     const FieldTable& database = GetProgramOptionsPages()[OPTIONS_PAGE_DATABASE].fields;
-    for (const auto& [name, value] : values)
+    for (const auto& entry : values)
     {
-        CString text = value;
+        // Named apart: the lambda takes the name, and a structured binding
+        // cannot be captured by every compiler the fuzz build uses.
+        const auto& name = entry.first;
+        CString text = entry.second;
         const bool onDatabasePage =
             std::any_of(database.begin(), database.end(),
                         [&](const PropertyField& f)

@@ -13,6 +13,7 @@
 #include "util/RegistryHelpers.h"
 #include "util/PathUtils.h"
 #include "model/nonlinear/UserDefinedEquationVariable.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -297,8 +298,8 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
     // The engine's messages of the add go to a fresh log in the model folder.
     const CString log = JoinPath(folder, "QLAV_Eqns.log");
     {
-        std::ofstream out(PathToUtf8(log), std::ios::trunc);
-        if (out)
+        std::ofstream out;
+        if (OpenStreamNoFollow(out, PathToUtf8(log), false))
             out << COleDateTime::GetCurrentTime().Format("%x %H:%M\n").str() << folder.str() << "\n";
     }
     // The command's profile log, kept only when QUOR_PROFILE asks for it

@@ -24,6 +24,7 @@
 #include "platform/afx/OleDateTime.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -90,8 +91,8 @@ CString OpenCommandLog(CQuorModelFile& model)
 {
     const CString folder = model.GetModelDirectory();
     const CString log = JoinPath(folder, "QLAV_Eqns.log");
-    std::ofstream out(PathToUtf8(log), std::ios::trunc);
-    if (!out)
+    std::ofstream out;
+    if (!OpenStreamNoFollow(out, PathToUtf8(log), false))
         return log;
     out << COleDateTime::GetCurrentTime().Format("%x %H:%M\n").str() << folder.str() << "\n";
     out.close();

@@ -8,6 +8,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTableReader.h"
 #include "run/FileOpening.h"
+#include "run/MipDetection.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -159,9 +160,13 @@ BOOL RunRecursionValidationTool(CQuorModelFile& model, const CString& label, con
 
 BOOL RunNlpExportTool(CQuorModelFile& model, const CString& label, const MatrixToolHooks& hooks)
 {
-    // The generation says its own failures.
+    // The generation says its own failures; the integer part is written as
+    // a run of the model writes it.
     const auto generate = [&](const CString&, CString& written)
-    { return ExportNlpModel(model, label, written) != FALSE; };
+    {
+        DetermineMipUse(model, GetCaseState(theApp), 0);
+        return ExportNlpModel(model, label, written) != FALSE;
+    };
     return RunTool(model, {model.m_settings.m_RecursionValidationReport, "NLP Export"}, hooks, generate, false);
 }
 

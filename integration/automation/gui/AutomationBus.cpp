@@ -366,18 +366,19 @@ QString CAutomationBusServer::InterfaceXml()
             continue;
         }
         xml += QString("    <method name=\"%1\">\n").arg(m.name.GetString());
+        // Each argument by its name (argN when it has none).
+        auto name = [&m](size_t i)
+        { return i < m.argNames.size() ? QString(m.argNames[i].GetString()) : QString("arg%1").arg(i + 1); };
         for (size_t i = 0; i < m.args.size(); ++i)
             if (m.args[i] != AutomationKind::TextOut)
-                xml += QString("      <arg name=\"arg%1\" type=\"%2\" direction=\"in\"/>\n")
-                           .arg(i + 1)
-                           .arg(InType(m.args[i]));
+                xml +=
+                    QString("      <arg name=\"%1\" type=\"%2\" direction=\"in\"/>\n").arg(name(i), InType(m.args[i]));
         if (m.result != AutomationKind::None)
             xml += QString("      <arg name=\"result\" type=\"%1\" direction=\"out\"/>\n").arg(OutType(m.result));
         for (size_t i = 0; i < m.args.size(); ++i)
             if (m.args[i] == AutomationKind::TextOut || m.args[i] == AutomationKind::Variant)
-                xml += QString("      <arg name=\"arg%1_out\" type=\"%2\" direction=\"out\"/>\n")
-                           .arg(i + 1)
-                           .arg(OutType(m.args[i]));
+                xml += QString("      <arg name=\"%1_out\" type=\"%2\" direction=\"out\"/>\n")
+                           .arg(name(i), OutType(m.args[i]));
         xml += "    </method>\n";
     }
     xml += "    <method name=\"Invoke\">\n"

@@ -6,12 +6,19 @@
 #include "lib/slp/QLAV_Control.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -55,6 +62,42 @@ std::string Failed(int task, const std::string& token, const std::string& messag
 }
 
 } // namespace
+
+void WatchWorkstation()
+{
+    const char* text = std::getenv("QUOR_WORKSTATION_PID");
+    int workstation = 0;
+    if (text == nullptr || !Number(text, workstation) || workstation <= 1)
+        return;
+    const pid_t parent = getppid();
+    // A descriptor of the process itself, where the kernel has them: it
+    // cannot be taken by a later process of the same id.
+    const int handle = static_cast<int>(syscall(SYS_pidfd_open, static_cast<pid_t>(workstation), 0));
+    std::thread(
+        [workstation, parent, handle]
+        {
+            while (true)
+            {
+                bool gone = getppid() != parent;
+                if (handle >= 0)
+                {
+                    pollfd p{handle, POLLIN, 0};
+                    gone = gone || poll(&p, 1, 200) > 0;
+                }
+                else
+                {
+                    gone = gone || (kill(workstation, 0) != 0 && errno == ESRCH);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+                if (gone)
+                {
+                    std::fprintf(stderr, "solvfarm: the workstation has gone: this process ends\n");
+                    _exit(3);
+                }
+            }
+        })
+        .detach();
+}
 
 std::string FarmWorkerDone(const std::string& token)
 {
@@ -104,7 +147,7 @@ CFarmConnection::~CFarmConnection()
         close(m_socket);
 }
 
-bool CFarmConnection::Connect(const std::string& address, int port, std::string& error)
+bool CFarmConnection::Connect(const std::string& address, int port, const std::string& token, std::string& error)
 {
     m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
@@ -114,6 +157,11 @@ bool CFarmConnection::Connect(const std::string& address, int port, std::string&
         connect(m_socket, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
     {
         error = "cannot connect to " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!Send(ParallelHelloMessage(token)))
+    {
+        error = "cannot greet " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
         return false;
     }
     return true;

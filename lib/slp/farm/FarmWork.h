@@ -33,7 +33,8 @@ class CFarmConnection
 {
 public:
     ~CFarmConnection();
-    bool Connect(const std::string& address, int port, std::string& error);
+    // Connects and sends the run token's hello first.
+    bool Connect(const std::string& address, int port, const std::string& token, std::string& error);
     bool Send(const std::string& bytes);
     // Whether the workstation's stop message has arrived.
     bool StopReceived();
@@ -49,6 +50,12 @@ private:
 bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
 // The tasks of a multistart: the starts 1..MS_MAXSOLVE of the options file.
 bool FarmStartTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
+
+// Ends this process (exit status 3) as soon as the workstation whose id
+// QUOR_WORKSTATION_PID holds has gone, or the process that started this one
+// has: a killed run leaves no solver process working on its own. Watched by
+// a thread of its own; nothing is watched without the variable.
+void WatchWorkstation();
 
 // The framed message a solver process sends before it ends normally.
 std::string FarmWorkerDone(const std::string& token);

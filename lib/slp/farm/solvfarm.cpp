@@ -50,7 +50,7 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
 {
     CFarmConnection connection;
     std::string error;
-    const bool connected = connection.Connect(args.address, args.port, error);
+    const bool connected = connection.Connect(args.address, args.port, token, error);
     if (!connected)
         std::fprintf(stderr, "solvfarm %d: %s\n", rank, error.c_str());
     while (true)
@@ -77,6 +77,7 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
 
 int main(int argc, char** argv)
 {
+    WatchWorkstation();
     MPI_Init(&argc, &argv);
     int rank = 0, size = 0;
     MPI_Comm_rank(MPI_COMM_WORLD, &rank);

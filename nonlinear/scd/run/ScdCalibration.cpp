@@ -6,6 +6,7 @@
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/scd/CrudeDistMdl.h"
 #include "lib/slp/QLAV_Control.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -673,7 +674,7 @@ bool CalibrateScdModel(const CScdServiceInput& in, std::string& message, const s
     namespace fs = std::filesystem;
     const std::string folder = in.modelFolder;
     Log log;
-    log.out.open(folder + "/VENK_Crude_Estimator.lst", std::ios::trunc);
+    OpenStreamNoFollow(log.out, folder + "/VENK_Crude_Estimator.lst", false);
     IQLAV_Control control;
     control.InitializeServer(in.programFolder, folder, 0);
     model.PrepareProblem();

@@ -263,6 +263,45 @@ def write_mps(lp, path, objective=None, extra_rows=(), binaries=()):
         f.write("\n".join(out) + "\n")
 
 
+def report_mismatches(report_path, db):
+    """What the analysis report workbook (AnalysisID, AnalysisName, Text,
+    Value, OBJFN and a column per variable from row 7) holds unlike the
+    analysis tables of the results database `db`: a list of texts."""
+    out = []
+    close = lambda a, b: a is not None and b is not None and abs(a - b) <= 1e-6 * max(1.0, abs(a), abs(b))  # noqa
+    cells = read_xlsx_cells(report_path)
+    header = [cells.get((6, c)) for c in range(5)]
+    if header != ["AnalysisID", "AnalysisName", "Text", "Value", "OBJFN"]:
+        out.append("report heading %s" % header)
+    q = lambda sql: db.execute(sql).fetchall()  # noqa: E731
+    analyses = q("SELECT AnalysisID, AnalysisName, Text, Value FROM PrAnalysis ORDER BY AnalysisID")
+    variables = {n: v for n, v in q("SELECT VariableID, Name FROM PrAnalysisVariable")}
+    names = [cells.get((6, c)) for c in range(5, 5 + len(variables))]
+    if sorted(names) != sorted(variables.values()):
+        out.append("report variables %s, the tables' %s" % (names, sorted(variables.values())))
+    activity = {(a, variables[v]): x for a, v, x in q("SELECT AnalysisID, VariableID, Activity FROM "
+                                                      "PrAnalysisVariableResult")}
+    for i, (aid, name, text, value) in enumerate(analyses):
+        row = 7 + i
+        if cells.get((row, 1)) != name or not close(cells.get((row, 3)), value):
+            out.append("report row %d: %s against %s" % (row, [cells.get((row, c)) for c in range(4)], (name, value)))
+        for c, n in enumerate(names):
+            if not close(cells.get((row, 5 + c)), activity.get((aid, n))):
+                out.append("report %s of %s: %s against %s" % (n, name, cells.get((row, 5 + c)), activity.get((aid, n))))
+    return out
+
+
+def held_twin(model, work, percent):
+    """The generated LP of the model, glpsol's optimum t0 on it and the row
+    HOLD that keeps the margin within `percent` of t0: (lp, path, t0, hold)."""
+    lp = read_mps(os.path.join(model, "MPSPROB.MPS"))
+    obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
+    path = os.path.join(work, "twin.mps")
+    write_mps(lp, path)
+    t0 = glpsol(path)
+    return lp, path, t0, [("HOLD", obj, "G", t0 - percent / 100 * abs(t0) - 1e-4)]
+
+
 def glpsol(mps_path, maximize=True):
     """The optimum of a free MPS file, or None when it has none."""
     r = subprocess.run(["glpsol", "--freemps", mps_path, "--max" if maximize else "--min"],

@@ -149,6 +149,26 @@ def bad_input(quor, work):
               "%s: a basket workbook was written" % name)
 
 
+def read_workbook_back(model, tolerance, base, final):
+    """The basket workbook as xlrd reads it: the case's description, the
+    crudes and the objectives of the analysis tables."""
+    import xlrd
+    path = os.path.join(model, "FeedstockBasketReduction001.xls")
+    try:
+        sheet = xlrd.open_workbook(path).sheet_by_index(0)
+    except Exception as e:  # noqa: BLE001 - any refusal is the failure
+        check(False, "tol %g: xlrd cannot read %s: %r" % (tolerance, path, e))
+        return
+    cell = lambda r, c: sheet.cell_value(r, c) if r < sheet.nrows and c < sheet.ncols else None  # noqa: E731
+    check(cell(2, 1) == 1 and cell(3, 0) == "Description" and cell(3, 1) == "All crudes, basket reduced",
+          "tol %g: the workbook's case %r, description %r" % (tolerance, cell(2, 1), cell(3, 1)))
+    header = [cell(5, c) for c in range(1, len(fx.CRUDES) + 2)]
+    check(header == fx.CRUDES + ["ObjFn"], "tol %g: the workbook's columns %s" % (tolerance, header))
+    objectives = [cell(r, len(fx.CRUDES) + 1) for r in range(6, sheet.nrows)]
+    check(objectives and close(objectives[0], base, 1e-6) and close(objectives[-1], final, 1e-6),
+          "tol %g: the workbook's objectives %s, the tables' %s and %s" % (tolerance, objectives, base, final))
+
+
 def without_spreadsheets(quor, work):
     """With "Create Spreadsheet Reports" off the reduction writes its listing
     and no workbook, neither its own nor the analysis report."""
@@ -193,6 +213,7 @@ def main():
         check(len(s["case"]) == 1 and close(s["case"][0][1], final, 1e-6), "tol %g: case 1 stored %s, final %s"
               % (tolerance, s["case"], final))
         kept = [fx.CRUDES[v] for (a, v), x in s["results"].items() if a == 1 and x > 1e-6]
+        read_workbook_back(model, tolerance, base, final)
         if with_twins:
             twins(model, os.path.join(work, "tol%g" % tolerance), tolerance, base, final, kept)
     if not with_twins:

@@ -76,28 +76,11 @@ def main():
     # The report of the run: the rows of its solves as the tables hold them.
     report_path = os.path.join(model, "GoalProgrammingReport.xlsx")
     if check(os.path.exists(report_path), "no GoalProgrammingReport.xlsx"):
-        cells = fx.read_xlsx_cells(report_path)
-        header = [cells.get((6, c)) for c in range(7)]
-        check(header[:5] == ["AnalysisID", "AnalysisName", "Text", "Value", "OBJFN"], "report heading %s" % header)
-        variables = {n: v for n, v in q("SELECT VariableID, Name FROM PrAnalysisVariable")}
-        names = [cells.get((6, c)) for c in range(5, 5 + len(variables))]
-        activity = {(a, variables[v]): x for a, v, x in q("SELECT AnalysisID, VariableID, Activity FROM "
-                                                          "PrAnalysisVariableResult")}
-        for i, (aid, name, text, value) in enumerate(analyses):
-            row = 7 + i
-            check(cells.get((row, 1)) == name and close(cells.get((row, 3)), value),
-                  "report row %d: %s against %s" % (row, [cells.get((row, c)) for c in range(4)], (name, value)))
-            for c, n in enumerate(names):
-                check(close(cells.get((row, 5 + c)), activity.get((aid, n))),
-                      "report %s of %s: %s against %s" % (n, name, cells.get((row, 5 + c)), activity.get((aid, n))))
+        for text in fx.report_mismatches(report_path, db):
+            check(False, text)
     if with_twins:
-        lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
-        obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
-        path = os.path.join(work, "twin.mps")
-        fx.write_mps(lp, path)
-        t0 = fx.glpsol(path)
+        lp, path, t0, hold = fx.held_twin(model, work, PRIMARY)
         check(close(t0, z0), "base: glpsol %s, ours %s" % (t0, z0))
-        hold = [("HOLD", obj, "G", t0 - PRIMARY / 100 * abs(t0) - 1e-4)]
         fx.write_mps(lp, path, {"SELLPGS": 1.0}, hold)
         t1 = fx.glpsol(path)
         check(close(t1, g1), "MAX_SELLPGS: glpsol %s, ours %s" % (t1, g1))

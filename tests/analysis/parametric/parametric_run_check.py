@@ -12,7 +12,8 @@ DISPLAY shows PURCLCR, PURCHCR and a name the problem lacks.
 Checked: 9 steps; PrParametricAnalysis, PrParaObj, PrParaResult, PrDisplay
 and PrDisplayResult (read with sqlite3) hold the steps with the parameter
 values in crossed order; the skipped row and the unknown names on the run
-log; ParametricAnalysis.lst written; each OBJFN at least as large as the
+log; ParametricAnalysis.lst written; ParametricAnalysisReport.xlsx holds
+each step's parameters and objective; each OBJFN at least as large as the
 cheapest price's step with the same capacity and no larger with a larger
 capacity. With --twins each step's objective and display values against
 glpsol on the generated LP (MPSPROB.MPS) with the step's price and
@@ -85,7 +86,8 @@ def main():
     with_twins = "--twins" in sys.argv[3:]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    model = fx.make_refinery(work, None, (("ParametricCaseToAnalyze", 0), ("ModelExt", "Xlsx")))
+    model = fx.make_refinery(work, None, (("ParametricCaseToAnalyze", 0), ("ModelExt", "Xlsx"),
+                                          ("CreateRangingSpreadsheetsOn", 1)))
     write_workbook(os.path.join(model, "Parametric.xlsx"), {"PARAOBJ": PARAOBJ, "DISPLAY": DISPLAY})
     fx.add_to_model(model, (("PARAOBJ", "Parametric.xlsx[PARAOBJ]", 9), ("DISPLAY", "Parametric.xlsx[DISPLAY]", 9)))
     r = subprocess.run([perform, model, "33230"], capture_output=True, text=True)
@@ -132,6 +134,23 @@ def main():
             check(objective[s + 3] <= objective[s] + 1e-6, "step %d above step %d" % (s + 3, s))
         if s % 3 != 0 and objective[s] is not None and objective[s + 1] is not None:
             check(objective[s + 1] <= objective[s] + 1e-6, "step %d above step %d" % (s + 1, s))
+    # The report of the run: a row a step with its parameters, its display
+    # values and its objective as the tables hold them.
+    report_path = os.path.join(model, "ParametricAnalysisReport.xlsx")
+    if check(os.path.exists(report_path), "no ParametricAnalysisReport.xlsx"):
+        cells = fx.read_xlsx_cells(report_path)
+        # The parameters' columns first, then the display items' (PURCLCR is both).
+        columns = {}
+        for c in range(5, 5 + len(objects) + len(displays)):
+            columns.setdefault(cells.get((6, c)), c)
+        for k, step in enumerate(steps):
+            row = 7 + k
+            check(cells.get((row, 1)) == "Step %d" % step and close(cells.get((row, 4)), objective[step]),
+                  "report row %d: %s, step %d objective %s" % (row, [cells.get((row, c)) for c in range(5)], step,
+                                                              objective[step]))
+            check(close(cells.get((row, columns.get("PURCLCR"))), price[step]) and
+                  close(cells.get((row, columns.get("CCAPCDU"))), capacity[step]),
+                  "report row %d: the parameters %s" % (row, [cells.get((row, c)) for c in sorted(columns.values())]))
     if with_twins:
         lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
         path = os.path.join(work, "twin.mps")

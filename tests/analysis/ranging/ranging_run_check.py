@@ -3,7 +3,8 @@
 tests/data/analysis/basket/README.md (linear, solved through the SLP
 solver), run headless by the Perform command with the stored settings
 (SelectedFeedstocks LCR, HCR and MCR, the margin held within 5 %).
-FeedstockRanging.lst and RangingReport.xlsx are written; Results.Mdb (read with sqlite3) holds
+FeedstockRanging.lst and RangingReport.xlsx are written, the report's rows
+those of the analysis tables; Results.Mdb (read with sqlite3) holds
 PrRangeAnalysis with range type 1, the base and a MAX and MIN solve of each
 crude in PrAnalysis, one PrFeedstockRange row per solve and crude, each
 solve's margin at or above the floor, and the flexibility and utility
@@ -18,6 +19,12 @@ the listing gives the base case's fewest number of the ranged crudes, the
 base solve keeps no more crudes than that, every stored margin is at or above
 the floor; with --twins cbc on the big-M form of the twin (a binary per
 ranged crude, the margin held) gives the same number.
+
+A third run ranges products (range type 2, SelectedProducts LNA, KER and DSL),
+a fourth the crude unit's capacity (range type 3, SelectedCapacities CCDU):
+PrProductRange and PrCapacityRange hold the base and a MAX and MIN solve of
+each, each base value inside its ends; with --twins each end against glpsol
+as for the crudes (a capacity's activity is its CCAP row's).
 
   ranging_run_check.py PERFORM_ANALYSIS WORK [--twins]
 """
@@ -72,8 +79,11 @@ def main():
     if not check(r.returncode == 0, "ranging ended with %d: %s" % (r.returncode, r.stderr[-3000:])):
         return report()
     check(os.path.exists(os.path.join(model, "FeedstockRanging.lst")), "no FeedstockRanging.lst")
-    check(os.path.exists(os.path.join(model, "RangingReport.xlsx")), "no RangingReport.xlsx")
     db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    # The report of the run: the rows of its solves as the tables hold them.
+    if check(os.path.exists(os.path.join(model, "RangingReport.xlsx")), "no RangingReport.xlsx"):
+        for text in fx.report_mismatches(os.path.join(model, "RangingReport.xlsx"), db):
+            check(False, text)
     q = lambda sql: db.execute(sql).fetchall()  # noqa: E731
     check(q("SELECT RangeTypeID FROM PrRangeAnalysis") == [(1,)], "PrRangeAnalysis %s" % q("SELECT * FROM PrRangeAnalysis"))
     rows = {(c, v): (x, o) for c, v, x, o in q("SELECT RangeCase, VariableName, VariableValue, OBJFN FROM PrFeedstockRange")}
@@ -103,20 +113,63 @@ def main():
         check(n in stored and close(stored[n][0], want[n][0]) and close(stored[n][1], want[n][1]),
               "indices of %s: %s against %s" % (n, stored.get(n), want[n]))
     if with_twins:
-        lp = fx.read_mps(os.path.join(model, "MPSPROB.MPS"))
-        obj = {c: v[lp.objective] for c, v in lp.cols.items() if lp.objective in v}
-        path = os.path.join(work, "twin.mps")
-        fx.write_mps(lp, path)
-        t0 = fx.glpsol(path)
-        check(close(t0, z0), "base: glpsol %s, ours %s" % (t0, z0))
-        hold = [("HOLD", obj, "G", t0 - PERCENT / 100 * abs(t0) - 1e-4)]
-        for n in RANGED:
-            fx.write_mps(lp, path, {"PURC" + n: 1.0}, hold)
-            for d, maximize in (("MAX", True), ("MIN", False)):
-                t = fx.glpsol(path, maximize=maximize)
-                check(close(t, rows[(n + d, n)][0]), "%s%s: glpsol %s, ours %s" % (n, d, t, rows[(n + d, n)][0]))
+        twin_ends(model, work, z0, RANGED, column("PURC"), rows)
     fewest_feedstocks(perform, work, with_twins)
+    ranged_kind(perform, work, with_twins, "products", "SelectedProducts", ["LNA", "KER", "DSL"],
+                ["LNA", "KER", "DSL"], "PrProductRange", 2, column("SELL"))
+    ranged_kind(perform, work, with_twins, "capacities", "SelectedCapacities", ["CDU"], ["CCDU"],
+                "PrCapacityRange", 3, capacity_use)
     return report()
+
+
+def twin_ends(model, work, z0, names, objective_of, rows):
+    """Each name's activity (objective_of(lp, name): its columns with their
+    coefficients) maximised and minimised by glpsol on the generated LP with
+    the margin held at the floor, against the stored ends."""
+    lp, path, t0, hold = fx.held_twin(model, work, PERCENT)
+    check(close(t0, z0), "base: glpsol %s, ours %s" % (t0, z0))
+    for n in names:
+        fx.write_mps(lp, path, objective_of(lp, n), hold)
+        for d, maximize in (("MAX", True), ("MIN", False)):
+            t = fx.glpsol(path, maximize=maximize)
+            check(close(t, rows[(n + d, n)][0]), "%s%s: glpsol %s, ours %s" % (n, d, t, rows[(n + d, n)][0]))
+
+
+def column(prefix):
+    return lambda lp, n: {prefix + n: 1.0}
+
+
+def capacity_use(lp, unit):
+    """The capacity row CCAP+unit's activity: its columns and coefficients."""
+    return {c: rows["CCAP" + unit] for c, rows in lp.cols.items() if "CCAP" + unit in rows}
+
+
+def ranged_kind(perform, work, with_twins, label, setting, names, selected, table, type_id, objective_of):
+    """Ranging of another kind (products, capacities): each name maximised and
+    minimised with the margin held, stored in its table."""
+    work = os.path.join(work, label)
+    os.makedirs(work)
+    model = fx.make_refinery(work, None, ((setting, fx.quoted_names(selected)),
+                                          ("UsePercentageReductionOn", 1), ("PercentageReduction", PERCENT)))
+    r = subprocess.run([perform, model, "33236"], capture_output=True, text=True)
+    if not check(r.returncode == 0, "%s ranging ended with %d: %s" % (label, r.returncode, r.stderr[-3000:])):
+        return
+    db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+    check(db.execute("SELECT RangeTypeID FROM PrRangeAnalysis").fetchall() == [(type_id,)], "%s: PrRangeAnalysis %s"
+          % (label, db.execute("SELECT * FROM PrRangeAnalysis").fetchall()))
+    rows = {(c, v): (x, o) for c, v, x, o in
+            db.execute("SELECT RangeCase, VariableName, VariableValue, OBJFN FROM %s" % table).fetchall()}
+    cases = ["!Base"] + [n + d for n in names for d in ("MAX", "MIN")]
+    if not check(sorted({c for c, _ in rows}) == sorted(cases) and len(rows) == len(cases) * len(names),
+                 "%s: %s cases %s, %d rows" % (label, table, sorted({c for c, _ in rows}), len(rows))):
+        return
+    z0 = rows[("!Base", names[0])][1]
+    for n in names:
+        check(rows[(n + "MIN", n)][0] <= rows[("!Base", n)][0] + 1e-6 <= rows[(n + "MAX", n)][0] + 2e-6,
+              "%s: %s base %s outside [%s, %s]" % (label, n, rows[("!Base", n)][0], rows[(n + "MIN", n)][0],
+                                                     rows[(n + "MAX", n)][0]))
+    if with_twins:
+        twin_ends(model, work, z0, names, objective_of, rows)
 
 
 def fewest_feedstocks(perform, work, with_twins):

@@ -21,6 +21,8 @@
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
+#include <fstream>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCheckBox>
@@ -37,6 +39,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 namespace
 {
@@ -419,4 +422,29 @@ TEST_F(RefineryGuiTest, AnotherModelOpenedShowsNoCaseProgressOfTheModelBefore)
     ASSERT_TRUE(OpenModelFolder(CString((m_home.path() / "Blending").string().c_str())));
     frame->ModelChanged();
     EXPECT_EQ(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
+}
+
+// A dropped file that is not a model opens by its type: a listing in a text
+// window of its own, without a message box.
+TEST_F(RefineryGuiTest, ADroppedListingOpensInItsWindow)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->show();
+    const std::filesystem::path listing = Folder() / "Dropped.lst";
+    std::ofstream(listing) << "A listing dropped on the window\n";
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const int before = area->subWindowList().size();
+    {
+        ModalAnswerer boxes;
+        frame->OpenDroppedUrls({QUrl::fromLocalFile(QString::fromStdString(listing.string()))});
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QStringLiteral("\n")).toStdString();
+    }
+    ASSERT_EQ(area->subWindowList().size(), before + 1);
+    ASSERT_NE(area->currentSubWindow(), nullptr);
+    EXPECT_TRUE(area->currentSubWindow()->windowTitle().contains(QStringLiteral("Dropped.lst"), Qt::CaseInsensitive))
+        << area->currentSubWindow()->windowTitle().toStdString();
+    frame.reset();
+    ShutDownWindow();
 }

@@ -25,7 +25,25 @@ struct ExampleRun
 class WindowRunTest : public GuiTest, public ::testing::WithParamInterface<ExampleRun>
 {
 protected:
-    void SetUp() override { ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1); }
+    void SetUp() override
+    {
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+#ifdef QUOR_SOLVFARM_DIR
+        // The test program stands where the window would: the parallel case
+        // solver is found on PATH as an installed window finds it beside itself.
+        const char* path = ::getenv("PATH");
+        m_path = path ? path : "";
+        ::setenv("PATH", (std::string(QUOR_SOLVFARM_DIR) + ":" + m_path).c_str(), 1);
+#endif
+    }
+    void TearDown() override
+    {
+#ifdef QUOR_SOLVFARM_DIR
+        ::setenv("PATH", m_path.c_str(), 1);
+#endif
+        GuiTest::TearDown();
+    }
+    std::string m_path;
     testsupport::TempFolder m_home{"gui-runs"};
 };
 } // namespace
@@ -58,7 +76,9 @@ TEST_P(WindowRunTest, RunsToTheEndWithoutAMessageBox)
 
 INSTANTIATE_TEST_SUITE_P(Examples, WindowRunTest,
                          ::testing::Values(ExampleRun{"Refinery", {}}, ExampleRun{"Periodic", {}},
-                                           ExampleRun{"Legacy", {}},
-                                           ExampleRun{"Global", {"NorthPlant", "SouthPlant"}}),
+                                           ExampleRun{"Legacy", {}}, ExampleRun{"Global", {"NorthPlant", "SouthPlant"}},
+                                           ExampleRun{"Blending", {}}, ExampleRun{"Crude", {}},
+                                           ExampleRun{"Pooling", {}}, ExampleRun{"PoolingAO", {}},
+                                           ExampleRun{"Scheduling", {}}),
                          [](const ::testing::TestParamInfo<ExampleRun>& info)
                          { return std::string(info.param.model); });

@@ -40,6 +40,9 @@ std::string Slurp(const fs::path& p)
 // Starts `quor run MODEL` with its output in `log`.
 pid_t StartRun(const fs::path& model, const fs::path& settings, const fs::path& log)
 {
+    // Emptied before the child starts: a signal that ends the child before
+    // it opens the file must not leave the last run's output to be read.
+    std::ofstream(log, std::ios::trunc).close();
     const pid_t pid = ::fork();
     if (pid == 0)
     {

@@ -4,6 +4,7 @@
 // stored and against the case's flow file. The same model without its
 // schedule structure (the periodic twin) plans the same first plan. Its
 // nonlinear copy alternates the nonlinear solves with the schedule passes.
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/app/main/QuorProgram.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -109,6 +110,52 @@ TEST(QuorSchedulingExample, SchedulesEveryCaseAndStoresTablesThatFollowThePlan)
     const std::string findings = CheckTables(model, status);
     EXPECT_EQ(status, 0) << findings;
     EXPECT_EQ(findings, "");
+}
+
+// Damaged scheduling tables end the run with an error naming the workbook
+// and sheet, or the table, row and column of the cell; none solves as if the
+// table or cell were not there.
+TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
+{
+    struct Damage
+    {
+        const char* what;
+        const char* sheet;
+        int row, column; // zero-based; row -1: the sheet is renamed
+        const char* text;
+        double number; // written when text is null
+        const char* named;
+    };
+    const Damage damages[] = {
+        {"the RECEIVE sheet gone", "RECEIVE", -1, 0, "RECEIVED", 0, "Scheduling.xlsx holds no sheet"},
+        {"a receipt amount that is text", "RECEIVE", 1, 2, "3600x", 0, "column Amount"},
+        {"a negative receipt amount", "RECEIVE", 1, 2, nullptr, -3600, "cannot be negative"},
+        {"a negative transition time", "TRNSTIME", 1, 3, nullptr, -4, "Table TRNSTIME"},
+    };
+    testsupport::TempFolder home("sched-damaged");
+    fs::create_directory(home.path() / "settings");
+    int n = 0;
+    for (const Damage& d : damages)
+    {
+        SCOPED_TRACE(d.what);
+        const fs::path model = home.path() / ("Scheduling" + std::to_string(++n));
+        ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", model));
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open((model / "Scheduling.xlsx").string().c_str())) << book.GetErrorMessage().str();
+        const int sheet = book.FindSheet(d.sheet);
+        ASSERT_GE(sheet, 0);
+        if (d.row < 0)
+            ASSERT_TRUE(book.RenameSheet(sheet, d.text));
+        else if (d.text != nullptr)
+            ASSERT_TRUE(book.SetText(sheet, d.row, d.column, d.text));
+        else
+            ASSERT_TRUE(book.SetNumber(sheet, d.row, d.column, d.number));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
+        const std::string said = run.output + ReadText(model / "ExecutionLog.lst");
+        EXPECT_NE(run.status, 0) << said;
+        EXPECT_NE(said.find(d.named), std::string::npos) << said;
+    }
 }
 
 // With MaximumRecursionPasses 4 each case makes three schedule passes, each

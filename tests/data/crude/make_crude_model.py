@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the model folders crude-two (README.md states it), crude-tank and
-crude-coded next to this script (or those named as arguments), with the
+"""Writes the model folders crude-two (README.md states it), crude-tank,
+crude-coded and crude-periodic next to this script (or those named as arguments), with the
 workbook writer of examples/make_crude_example.py."""
 import os
 import sys
@@ -25,7 +25,7 @@ TABLES = [
                      ["ESTALT", "Light crude", 40, None], ["ESTBHV", "Heavy crude", 30, 30],
                      ["ESTMIX", "Crude mix", None, 40],
                      ["ATMFUL", "Fuel", 0.02, 0.025], ["VACSTM", "Steam", 0.05, 0.05],
-                     ["REPORT01", "Atmospheric towers", 1, 1]]),
+                     ["REPORT01", "Both crude units", 3, 3]]),
     ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"],
                     ["NAP", "Naphtha", 1], ["KER", "Kerosene", 1], ["DSL", "Diesel", 1],
                     ["VGO", "Vacuum gasoil", 2], ["RES", "Residue", 3]]),
@@ -143,6 +143,11 @@ def coded(tables):
     return out
 
 
+# crude-periodic: crude-two in each of two equal periods (LEN 1, PVF 1).
+PERIODIC_TABLES = [("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "First", 1, 1],
+                                   ["2", "Second", 1, 1]])] + TABLES
+
+
 def write_model(name, tables, model_type, settings=()):
     folder = os.path.join(here, name)
     os.makedirs(folder, exist_ok=True)
@@ -158,13 +163,15 @@ def write_model(name, tables, model_type, settings=()):
 
 
 def main():
-    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded"]
+    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded", "crude-periodic"]
     if "crude-two" in names:
         write_model("crude-two", TABLES, 0)
     if "crude-tank" in names:
         write_model("crude-tank", TANK_TABLES, 1)
     if "crude-coded" in names:
         write_model("crude-coded", coded(TABLES), 0, [("UseExtendedTagsOn", 1)])
+    if "crude-periodic" in names:
+        write_model("crude-periodic", PERIODIC_TABLES, 1)
 
 
 if __name__ == "__main__":

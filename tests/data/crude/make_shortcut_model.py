@@ -45,9 +45,9 @@ KEROSENE_SULPHUR = 0.213  # shortcut-sulphur's upper limit of the kerosene cut's
 LIGHT_CRUDE_MAX = 40  # and its most of the light crude AAA
 
 
-def tables(diesel_price=86, kerosene_sulphur=None, light_crude_max=60):
+def tables(diesel_price=86, kerosene_sulphur=None, light_crude_max=60, kerosene_t95=None):
     """The model's tables; a kerosene sulphur limit adds the column SULMAX to
-    NCRDCUTS."""
+    NCRDCUTS, a limit on the kerosene's 95 % point the column T95MAX."""
     cuts = [CUTS,
             ["AT1NAP", "Naphtha", None, None, None, None, None, None],
             ["AT1KER", "Kerosene", 4, 3, 300, 120, 150, 180],
@@ -55,9 +55,10 @@ def tables(diesel_price=86, kerosene_sulphur=None, light_crude_max=60):
             ["AT1RES", "Residue", 4, 3, 300, 310, 340, 370],
             ["VT1VGO", "Vacuum gasoil", None, None, None, None, None, None],
             ["VT1VRS", "Vacuum residue", 5, 4, 300, 400, 430, 470]]
-    if kerosene_sulphur is not None:
-        cuts = [row + [("SULMAX" if i == 0 else (kerosene_sulphur if row[0] == "AT1KER" else None))]
-                for i, row in enumerate(cuts)]
+    for column, limit in (("SULMAX", kerosene_sulphur), ("T95MAX", kerosene_t95)):
+        if limit is not None:
+            cuts = [row + [(column if i == 0 else (limit if row[0] == "AT1KER" else None))]
+                    for i, row in enumerate(cuts)]
     result = []
     for name, kind, rows in TABLES:
         if name == "SELL":

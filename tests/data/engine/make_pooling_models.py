@@ -29,6 +29,13 @@
                   1.5), pooling at 1 a unit (XDR_VirtualPoolingPenalty).
   pool-vpool-excluded - pool-vpool with blend GS2 and the pool's sales
                   excluded from the pool (VPOOL rows BGS2 and SELL).
+  pool-proclim  - pool-submodel with the desulphuriser's sulphur limited as
+                  a process limit (its feed's sulphur adds to ZSULDES, which
+                  PROCLIM limits to at most 180) and GS1 at most 3 % (so
+                  that only the process limit holds the pool's sulphur).
+  pool-bonus    - the classic model with a bonus of -0.5 on the pool's
+                  sulphur in GS2 (PBONUS POLGS2): GS2 takes the pool as if
+                  it held 0.5 % less; the pool's sulphur starts at 2.
   pool-caps     - pool-submodel with a desulphuriser capacity of 50 that
                   may be exceeded at 2 a unit (CAPS PENALTY).
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
@@ -72,6 +79,15 @@
                   weighing 1, 3 and 1 in the start estimate), pooling at 1 a
                   ton: the pool recurses sulphur by weight and the octane
                   by volume as its product with the specific volume.
+
+  formula-blend - gasoline GSL (50/bbl, at most 100) blended from LTA (RVP
+                  8, 40/bbl), HVY (RVP 14, 30/bbl) and ALK (RVP 4, 45/bbl)
+                  with its vapour-pressure index RVI at most 17.7828 (RVP
+                  10): the components' RVI comes from the model's property
+                  formula RVI = RVP^1.25 (valid for RVP 1 to 20).
+  formula-pool  - the same, with LTA and HVY pooled first (pool POL
+                  recursing RVI): the pool has one consumer, so the optimum
+                  is formula-blend's.
 
 Sulphur blends by volume here (WSPECS lists only BTU). The problem each model
 states is written again, independently, in pooling_oracle.py.
@@ -279,6 +295,77 @@ def vpool_weight_kept_octane():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def proclim():
+    tables = {name: [kind, rows] for name, kind, rows in submodel()}
+    tables["SDES"][1] = pool_table(["VBALPOL", "VBALDSL", "ZSULDES", "CCAPDES"], [
+        ("POL", {"VBALPOL": 1, "VBALDSL": -1, "ZSULDES": 999, "CCAPDES": 1})])
+    del tables["ROWS"]
+    tables["BLNSPEC"][1] = [["ROWNAMES", "TEXT", "GS1"], ["XSUL", "", 3.0]]
+    tables["PROCLIM"] = [9, [["ROWNAMES", "TEXT", "MAX"], ["ZSULDES", "sulphur the unit can take", 180]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def bonus():
+    tables = {name: [kind, rows] for name, kind, rows in classic()}
+    tables["PGUESS"][1] = [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 2]]
+    tables["PBONUS"] = [3, [["ROWNAMES", "TEXT", "SUL"], ["POLGS2", "pool in GS2", -0.5]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+FORMULA = """  <Formulas>
+    <Formula>
+      <PropertyName>RVI</PropertyName>
+      <Expression>RVP^1.25</Expression>
+      <PropertyInversion>false</PropertyInversion>
+      <Comment>vapour-pressure blending index</Comment>
+      <Description>RVP index</Description>
+      <Ranges>
+        <StartingRanges>
+          <StartingRange>1</StartingRange>
+        </StartingRanges>
+        <EndingRanges>
+          <EndingRange>20</EndingRange>
+        </EndingRanges>
+      </Ranges>
+      <Suppressed>false</Suppressed>
+    </Formula>
+  </Formulas>
+"""
+
+
+def formula(pooled):
+    rvp = [["ROWNAMES", "TEXT", "RVP"], ["LTA", "", 8], ["HVY", "", 14], ["ALK", "", 4]]
+    tables = [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"], ["LTA", "", 40], ["HVY", "", 30], ["ALK", "", 45]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GSL", "", 50, 100]]),
+        ("BLENDS", 3, [["ROWNAMES", "TEXT", "SPEC"], ["GSL", "", 1]]),
+        ("BLNSPEC", 3, [["ROWNAMES", "TEXT", "GSL"], ["XRVI", "", 17.7828]]),
+        ("BLNPROP", 3, rvp),
+        WSPECS,
+    ]
+    if pooled:
+        spol = pool_table(["VBALLTA", "VBALHVY", "VBALPOL", "RBALPOL", "RRVIPOL"], [
+            ("LTA", {"VBALLTA": 1, "VBALPOL": -1, "RBALPOL": -1, "RRVIPOL": -999}),
+            ("HVY", {"VBALHVY": 1, "VBALPOL": -1, "RBALPOL": -1, "RRVIPOL": -999}),
+            ("POL", {"RBALPOL": 1, "RRVIPOL": 999})])
+        tables += [("SUBMODS", 9, [["ROWNAMES", "TEXT"], ["SPOL", "pool"]]), ("SPOL", 7, spol),
+                   ("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL"], ["POL", "", 1], ["ALK", "", 1]]),
+                   ("PGUESS", 6, [["ROWNAMES", "TEXT", "RVI"], ["POL", "", 20]])]
+    else:
+        tables.append(("BLNMIX", 3, [["ROWNAMES", "TEXT", "GSL"], ["LTA", "", 1], ["HVY", "", 1], ["ALK", "", 1]]))
+    return tables
+
+
+def write_formula_model(name, pooled):
+    folder = os.path.join(MODELS, name)
+    write_model(folder, formula(pooled), SETTINGS)
+    path = os.path.join(folder, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("</QuorConfiguration>", FORMULA + "</QuorConfiguration>"))
+
+
 def caps():
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
     tables["CAPS"] = [9, [["ROWNAMES", "TEXT", "MAX", "PENALTY"], ["CDES", "desulphuriser", 50, 2]]]
@@ -336,7 +423,8 @@ def server_workbook(folder):
 def main():
     for name, tables in (("pool-classic", classic()), ("pool-chained", chained()),
                          ("pool-submodel", submodel()), ("pool-pcalc", pcalc()),
-                         ("pool-upool", upool()), ("pool-penalty", penalty()),
+                         ("pool-upool", upool()), ("pool-penalty", penalty()), ("pool-proclim", proclim()),
+                         ("pool-bonus", bonus()),
                          ("pool-errors", with_errors()), ("pool-weight-sulphur", weight_sulphur())):
         write_model(os.path.join(MODELS, name), tables, SETTINGS)
     vpool_settings = SETTINGS + [("XDR_VirtualPoolingPenalty", 1)]
@@ -353,6 +441,8 @@ def main():
     write_model(os.path.join(MODELS, "pool-weight-kept-submodel"), weight_kept_submodel(), weight_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-kept-octane"), vpool_weight_kept_octane(),
                 weight_settings + [("XDR_VirtualPoolingPenalty", 1)])
+    write_formula_model("formula-blend", False)
+    write_formula_model("formula-pool", True)
     write_model(os.path.join(MODELS, "pool-server"), classic(), SETTINGS)
     server_workbook(os.path.join(MODELS, "pool-server"))
 

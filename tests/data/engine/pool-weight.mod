@@ -8,6 +8,7 @@
 param spg;
 param sul;
 param poolcost default 0;
+param groupmax default 1e30; # at most this sulphur by weight in both blends together
 
 set CRUDES := {"HSA", "LSB", "MSC"};
 param cost{CRUDES};
@@ -30,6 +31,8 @@ s.t. weight: sum{c in CRUDES} gravity[c] * feed[c] = spg * sum{b in BLENDS} pool
 s.t. sulphur_weight: sum{c in CRUDES} sulphur[c] * gravity[c] * feed[c] = sul * spg * sum{b in BLENDS} pooled[b];
 s.t. limit{b in BLENDS}: sul * spg * pooled[b] + sulphur["MSC"] * gravity["MSC"] * direct[b]
     <= sulmax[b] * (spg * pooled[b] + gravity["MSC"] * direct[b]);
+s.t. group: sum{b in BLENDS} (sul * spg * pooled[b] + sulphur["MSC"] * gravity["MSC"] * direct[b])
+    <= groupmax * sum{b in BLENDS} (spg * pooled[b] + gravity["MSC"] * direct[b]);
 s.t. pool_only: direct["GS2"] = 0;
 s.t. demand{b in BLENDS}: pooled[b] + direct[b] <= most[b];
 

@@ -12,8 +12,10 @@ every pool's quality turns the problem into an LP, which glpsol solves.
 
 Models: pool-classic, pool-chained, pool-submodel, pool-pcalc, pool-upool (the
 classic problem), pool-vpool (the classic problem, pooling at 1 a unit),
-pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit); an optional
---case NAME
+pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit), pool-proclim
+(pool-submodel with its sulphur limit a process limit and GS1 at most 3 %),
+pool-bonus (the classic problem with a bonus of -0.5 on the pool's sulphur in
+GS2); an optional --case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
 Model periodic-example is the periodic example's fuel oil pool, one quality
@@ -74,9 +76,10 @@ def solve(text):
         return value
 
 
-def classic(q, case, pooling_cost=0.0):
+def classic(q, case, pooling_cost=0.0, bonus_y=0.0):
     """Crudes A (HSA) and B (LSB) pooled, C (MSC) direct; blends X (GS1), Y (GS2).
-    pooling_cost: paid on every unit that enters the pool."""
+    pooling_cost: paid on every unit that enters the pool; bonus_y: added to
+    the pool's sulphur in Y."""
     sa = 3.2 if case == "feed-sulphur" else 3.0
     smax_x = 2.2 if case == "spec" else 2.5
     p = q["POL"]
@@ -85,7 +88,7 @@ def classic(q, case, pooling_cost=0.0):
         ("poolvol", {"a": 1, "b": 1, "px": -1, "py": -1}, "=", 0),
         ("poolq", {"a": sa, "b": 1.0, "px": -p, "py": -p}, "=", 0),
         ("xsul", {"px": p - smax_x, "c1": 2.0 - smax_x}, "<=", 0),
-        ("ysul", {"py": p - 1.5, "c2": 2.0 - 1.5}, "<=", 0),
+        ("ysul", {"py": p + bonus_y - 1.5, "c2": 2.0 - 1.5}, "<=", 0),
         ("xdem", {"px": 1, "c1": 1}, "<=", 100),
         ("ydem", {"py": 1, "c2": 1}, "<=", 200),
     ]
@@ -93,6 +96,11 @@ def classic(q, case, pooling_cost=0.0):
     obj = {"a": -6 - pooling_cost, "b": -16 - pooling_cost, "c1": 9 - 10, "c2": 15 - 10, "px": 9, "py": 15}
     bounds = {v: (0, None) for v in ["a", "b", "c1", "c2", "px", "py"]}
     return lp_text(obj, cons, bounds)
+
+
+def bonus(q, case):
+    """The classic problem with a bonus of -0.5 on the pool's sulphur in Y."""
+    return classic(q, case, bonus_y=-0.5)
 
 
 def vpool(q, case):
@@ -121,13 +129,13 @@ def chained(q, case):
     return lp_text(obj, cons, bounds)
 
 
-def submodel(q, case, over_cost=None, capacity=150):
+def submodel(q, case, over_cost=None, capacity=150, spec=2.5):
     """Pool of A, B and bought pool stock; the pool feeds blend X and a
     desulphuriser whose feed carries at most 180 units of sulphur.
     over_cost: the desulphuriser may take more than its capacity at that cost
     a unit."""
     sa = 3.2 if case == "feed-sulphur" else 3.0
-    smax_x = 2.2 if case == "spec" else 2.5
+    smax_x = 2.2 if case == "spec" else spec
     p = q["POL"]
     cons = [
         ("poolvol", {"a": 1, "b": 1, "s": 1, "px": -1, "pd": -1}, "=", 0),
@@ -141,6 +149,11 @@ def submodel(q, case, over_cost=None, capacity=150):
     bounds = {v: (0, None) for v in ["a", "b", "s", "px", "pd"]}
     bounds["over"] = (0, None if over_cost is not None else 0)
     return lp_text(obj, cons, bounds)
+
+
+def proclim(q, case):
+    """The submodel problem with GS1 at most 3 %."""
+    return submodel(q, case, spec=3.0)
 
 
 def caps(q, case):
@@ -204,20 +217,28 @@ def crude_two(q, case):
         return open(lp).read()
 
 
-def weight_sulphur(q, case, pooling_cost=0.0):
+def weight_sulphur(q, case, pooling_cost=0.0, group_max=1e30):
     """pool-weight-sulphur's twin pool-weight.mod with the pool's gravity and
     sulphur by weight fixed (SPG, SUL), written out as an LP file by glpsol.
-    pooling_cost: paid on every unit that enters the pool."""
+    pooling_cost: paid on every unit that enters the pool; group_max: the
+    most sulphur by weight of both blends together."""
     twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pool-weight.mod")
     text = open(twin).read()
     head, tail = text.rsplit("end;", 1)
-    fixed = "param spg := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;" % (q["SPG"], q["SUL"], pooling_cost)
+    fixed = "param spg := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;\nparam groupmax := %.12g;" % (
+        q["SPG"], q["SUL"], pooling_cost, group_max)
     with tempfile.TemporaryDirectory() as tmp:
         model, lp = os.path.join(tmp, "m.mod"), os.path.join(tmp, "m.lp")
         with open(model, "w") as f:
             f.write(head + fixed + "\nend;" + tail)
         subprocess.run(["glpsol", "-m", model, "--check", "--wlp", lp], check=True, capture_output=True)
         return open(lp).read()
+
+
+def global_weight_pool(q, case):
+    """global-weight-pool (tests/data/global): pool-weight-sulphur with both
+    blends together at most 1.4 sulphur by weight."""
+    return weight_sulphur(q, case, group_max=1.4)
 
 
 def weight_kept(q, case, octane=False, pooling_cost=0.0, sale=False):
@@ -263,8 +284,9 @@ def vpool_weight_sulphur(q, case):
 
 
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
-          "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
+          "pool-proclim": proclim, "pool-bonus": bonus, "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
+          "global-weight-pool": global_weight_pool,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,

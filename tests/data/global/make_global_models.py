@@ -29,6 +29,15 @@ global model and its plants), from the global example's tables
   global-periodic - two periodic plants planned over two periods of 10
              and 20 days (present-value factors 1 and 0.9), README.md
              states it; periodic.mod beside it is its MathProg twin.
+  global-periodic-crude - global-periodic with North's crude unit
+             described by the crude tables (CRDDISTL, CRDCUTS, CRDALLOC,
+             ASSAYS) as examples/Crude writes it: the same yields, cost and
+             capacity, so periodic.mod is its twin too.
+  global-weight-pool - one plant North, the pooling model pool-weight-sulphur
+             (a pool of UPOOL recursing its gravity and its sulphur by
+             weight), with both gasolines under one sulphur limit by weight
+             set by the global model (GBLNMIX, GBLNSPEC); the pooling oracle
+             (engine/pooling_oracle.py global-weight-pool) is its twin.
   global-periodic-spg - global-periodic where North pools its crude unit's
              residue (gravity 0.95) with residue piped from South (0.99) and
              recurses the pool's gravity, whose mix differs by period.
@@ -289,6 +298,45 @@ def periodic(home):
     ], 1)
 
 
+def periodic_crude(home):
+    """global-periodic with North's crude unit in the crude tables."""
+    import openpyxl
+    periodic(home)
+    north = os.path.join(home, "North")
+    path = os.path.join(north, "Tables.xlsx")
+    wb = openpyxl.load_workbook(path)
+    del wb["SCDU"]
+    wb.save(path)
+    qorx = os.path.join(north, "QuorModel.qorx")
+    text = open(qorx, encoding="utf-8").read()
+    start = text.index("    <Table>\n      <Name>SCDU</Name>")
+    end = text.index("</Table>\n", start) + len("</Table>\n")
+    open(qorx, "w", encoding="utf-8", newline="\n").write(text[:start] + text[end:])
+    add_tables(home, "North", "Tables", [
+        ("CRDDISTL", 4, [["ROWNAMES", "TEXT", "CDU"], ["ATMTWR", "Atmospheric tower", 1]]),
+        ("CRDCUTS", 4, [["ROWNAMES", "TEXT", "TYPE"], ["NAP", "Naphtha", 1], ["DSL", "Diesel", 1],
+                        ["RES", "Residue", 1]]),
+        ("CRDALLOC", 4, [["ROWNAMES", "TEXT", "CDU"], ["ANS", "Crude", 1]]),
+        ("ASSAYS", 2, [["ROWNAMES", "TEXT", "ANS"], ["VBALNAP", "Naphtha", 0.3], ["VBALDSL", "Diesel", 0.4],
+                       ["VBALRES", "Residue", 0.28], ["OBJFN", "Operating cost", -1.0]]),
+    ])
+
+
+def weight_pool(home):
+    """One plant holding pool-weight-sulphur, both gasolines together at
+    most 1.4 sulphur by weight (no WSPECS: sulphur blends by weight)."""
+    sys.path.insert(0, os.path.join(HERE, "..", "engine"))
+    import make_engine_models
+    import make_pooling_models
+    make_engine_models.write_model(os.path.join(home, "North"), make_pooling_models.weight_sulphur(),
+                                   make_pooling_models.SETTINGS)
+    write_model(os.path.join(home, "Global"), [
+        ("MODELS", 11, [["ROWNAMES", "TEXT"], ["N", "North"]]),
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GSX"], ["GS1N", "North gasoline 1", 1], ["GS2N", "North gasoline 2", 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "GSX"], ["XSUL", "Sulphur of both gasolines", 1.4]]),
+    ], 2)
+
+
 def periodic_spg(home):
     """global-periodic with North's residue a pool (submodel SPOL) of its
     crude unit's residue NRS and of South's residue piped to it (at most 10
@@ -338,6 +386,12 @@ def main():
         home = os.path.join(HERE, "models", "global-periodic")
         shutil.rmtree(home, ignore_errors=True)
         periodic(home)
+        home = os.path.join(HERE, "models", "global-periodic-crude")
+        shutil.rmtree(home, ignore_errors=True)
+        periodic_crude(home)
+        home = os.path.join(HERE, "models", "global-weight-pool")
+        shutil.rmtree(home, ignore_errors=True)
+        weight_pool(home)
         home = os.path.join(HERE, "models", "global-periodic-spg")
         shutil.rmtree(home, ignore_errors=True)
         periodic_spg(home)

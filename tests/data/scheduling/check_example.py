@@ -101,6 +101,14 @@ def main(folder):
     expect(q("SELECT COUNT(*) FROM SXTNKINV WHERE Tank='DSL' AND Date='2025-02-05 18:00:00' AND Time='18:00:00'")[0][0]
            == 1, "no SXTNKINV point of the diesel tank at 18:00:00 on 2025-02-05")
 
+    # One purchase of the crude and one sale of the diesel a period, though
+    # the receipts and shipments give them period rows of their own.
+    for table, tag in (("PrPurchase", "ANS"), ("PrSale", "DSL")):
+        rows = q("SELECT p.Tag, COUNT(*) FROM %s u JOIN PrPeriod p ON p.CaseID=u.CaseID AND p.PeriodID=u.PeriodID "
+                 "JOIN PrStream s ON s.CaseID=u.CaseID AND s.StreamID=u.StreamID WHERE u.CaseID=? AND s.Tag=? "
+                 "GROUP BY 1" % table, case, tag)
+        expect(sorted(rows) == [(p, 1) for p in sorted(periods)],
+               "%s rows of %s per period: %s, one in each of %s" % (table, tag, sorted(rows), sorted(periods)))
     # The crude tank's inflows are the plan's crude purchases.
     purchases = {tag: activity * periods[tag][2] for tag, activity in
                  q("SELECT p.Tag, u.Activity FROM PrPurchase u JOIN PrPeriod p ON p.CaseID=u.CaseID AND "

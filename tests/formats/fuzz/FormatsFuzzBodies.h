@@ -3,11 +3,13 @@
 // input; the sanitizers of the fuzz build catch every stray access.
 #pragma once
 
+#include "formats/CaseInfoFile.h"
 #include "formats/FlowsheetFile.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
+#include "tests/support/FuzzInputFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -173,4 +175,21 @@ inline void FuzzFlowsheetText(const uint8_t* data, size_t size)
             formats::FlowsheetFileContents contents;
             (void)formats::ParseFlowsheetText(text, layout, period, contents.header, contents);
         }
+}
+
+// The case list of the parallel solve, in a folder that holds one problem
+// file ("case1.qvt") the lines may name.
+inline void FuzzCaseInfoFile(const uint8_t* data, size_t size)
+{
+    const std::filesystem::path folder = testsupport::FuzzFolder() / "caseinfo";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "case1.qvt") << "QVT1";
+    std::ofstream out(folder / kCaseInfoFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    std::vector<CaseInfoLine> lines;
+    CString error;
+    if (ReadCaseInfoFile(folder.string().c_str(), lines, error))
+        for (const CaseInfoLine& line : lines)
+            (void)FormatCaseInfoLine(line);
 }

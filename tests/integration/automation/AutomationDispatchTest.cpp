@@ -275,6 +275,21 @@ TEST_F(AutomationInvokeTest, BadCallsFailNamingTheMemberAndArgument)
     EXPECT_EQ(Call("SetNote", {COleVariant("x"), COleVariant("7")}, result), S_OK);
     EXPECT_EQ(Call("SetTimeText", {COleVariant(12.5)}, result), S_OK);
     EXPECT_EQ(Call("SetMaxPass", {COleVariant(1e12)}, result), DISP_E_OVERFLOW);
+    // A long for a short: taken when it fits, refused when it does not
+    // (65537 must not arrive as 1, nor -32769 as 32767).
+    for (const long value : {65537L, -32769L, 40000L})
+    {
+        EXPECT_EQ(Call("SetTableFile",
+                       {COleVariant("CASE"), COleVariant(value), COleVariant("x.xlsx"), COleVariant("")}, result),
+                  DISP_E_OVERFLOW)
+            << value;
+        EXPECT_NE(m_failure.text.Find("SetTableFile: argument 2 (short) is out of range"), -1) << m_failure.text.str();
+    }
+    EXPECT_EQ(Call("SetTableFile", {COleVariant("CASE"), COleVariant(-32768L), COleVariant("x.xlsx"), COleVariant("")},
+                   result),
+              S_OK);
+    EXPECT_EQ(m_args[1].vt, VT_I2);
+    EXPECT_EQ(m_args[1].iVal, -32768);
 
     // A text with a character that the program's code page lacks.
     COleVariant wide;

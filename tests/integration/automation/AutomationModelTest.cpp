@@ -18,6 +18,7 @@
 #include "tables/AnyDataTable.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
+#include "ui/commands/AppCommands.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -313,6 +314,75 @@ TEST_F(AutomationModelTest, RunModelExWritesTheMessageFileAndRefusesAMissingStop
     // The run context is gone afterwards.
     EXPECT_TRUE(theApp.m_strMessageFeedFile.IsEmpty());
     EXPECT_TRUE(theApp.m_strUserNameOverride.IsEmpty());
+}
+
+TEST_F(AutomationModelTest, CalculatorEvaluationChecksItsChangeArray)
+{
+    // The status of each fault of the change array, before the calculator opens.
+    const fs::path smc = Folder() / "block33.smc";
+    fs::copy_file(testsupport::TestDataDir() / "smc" / "block33.smc", smc);
+    auto changes = [](int columns, std::vector<COleVariant> cells)
+    {
+        COleSafeArray array;
+        DWORD bounds[] = {static_cast<DWORD>(cells.size() / static_cast<std::size_t>(columns)),
+                          static_cast<DWORD>(columns)};
+        array.Create(VT_VARIANT, 2, bounds);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+        {
+            LONG at[] = {static_cast<LONG>(i / static_cast<std::size_t>(columns)),
+                         static_cast<LONG>(i % static_cast<std::size_t>(columns))};
+            array.PutElement(at, &cells[i]);
+        }
+        return array;
+    };
+    COleVariant date(45000.0);
+    date.vt = VT_DATE;
+    const struct
+    {
+        const char* what;
+        fs::path file;
+        COleSafeArray array;
+        long status;
+    } cases[] = {
+        {"no calculator file", Folder() / "missing.smc",
+         changes(3, {COleVariant("VBALARL"), COleVariant("SCDUARL"), COleVariant(1.0)}), 1},
+        {"a row tag that is no text", smc, changes(3, {COleVariant(1.0), COleVariant("SCDUARL"), COleVariant(1.0)}), 2},
+        {"a column tag that is no text", smc, changes(3, {COleVariant("VBALARL"), COleVariant(2.0), COleVariant(1.0)}),
+         3},
+        {"two columns", smc, changes(2, {COleVariant("VBALARL"), COleVariant("SCDUARL")}), 6},
+        {"a value that is a date", smc, changes(3, {COleVariant("VBALARL"), COleVariant("SCDUARL"), date}), 7},
+        {"a value that is text", smc, changes(3, {COleVariant("VBALARL"), COleVariant("SCDUARL"), COleVariant("x")}),
+         7},
+    };
+    for (const auto& c : cases)
+    {
+        COleVariant in(c.array);
+        COleVariant results;
+        EXPECT_EQ(m_doc.EvaluateSubmodelCalculator(Path(c.file), &in, &results), c.status) << c.what;
+        EXPECT_EQ(results.vt, VT_EMPTY) << c.what;
+    }
+}
+
+TEST_F(AutomationModelTest, ASecondRunWhileOneRunsIsRefused)
+{
+    // A client's call that arrives while a run it started is under way (the
+    // run lets the window process its messages) starts nothing.
+    const AppCommandHooks saved = AppCommands().Hooks();
+    std::vector<BOOL> nested;
+    AppCommands().Hooks().runStarting = [&]
+    {
+        if (nested.empty())
+        {
+            nested.push_back(m_doc.RunModel(FALSE));
+            nested.push_back(m_doc.RunParametricAnalysis(0, 0, FALSE, FALSE));
+        }
+    };
+    const BOOL first = m_doc.RunModel(FALSE);
+    AppCommands().SetHooks(saved);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(nested, (std::vector<BOOL>{FALSE, FALSE}));
+    // Once it has ended another run starts.
+    EXPECT_TRUE(m_doc.RunModel(FALSE));
 }
 } // namespace
 

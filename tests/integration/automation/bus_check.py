@@ -11,6 +11,9 @@ with /Automation on Qt's offscreen platform.
                                              the model table against openpyxl,
                                              errors, UserControl on release
   bus_check.py activation QUORWIN QUOR WORK  /REGSERVER, then a call starts quorwin
+  bus_check.py unattended QUORWIN QUOR WORK  failures that a box would show answer at once,
+                                             a relative archive name, RunModel(True) with
+                                             the user interface suppressed
 
 The first two run inside dbus-run-session (the ctest command); the third
 starts its own bus after registering.
@@ -264,9 +267,16 @@ def call_every_member(d, o, properties, xml, model, work):
     own = own[:own.find("</interface>")]
     shapes = {}
     for name, body in re.findall(r'<method name="(\w+)">(.*?)</method>', own, re.S):
-        ins = re.findall(r'<arg name="arg(\d+)" type="(\w+)" direction="in"/>', body)
-        outs = re.findall(r'<arg name="arg(\d+)_out" type="(\w+)" direction="out"/>', body)
-        shapes[name] = ({int(n): t for n, t in ins}, [int(n) for n, _ in outs], 'name="result"' in body)
+        ins = re.findall(r'<arg name="(\w+)" type="(\w+)" direction="in"/>', body)
+        outs = re.findall(r'<arg name="(\w+)_out" type="(\w+)" direction="out"/>', body)
+        shapes[name] = ([t for _, t in ins], len(outs), 'name="result"' in body, [n for n, _ in ins])
+        # Every argument is named, no two alike, none "argN".
+        named = [n for n, _ in ins] + [n + "_out" for n, _ in outs]
+        check(len(set(named)) == len(named) and not any(re.fullmatch(r"arg\d+", n) for n in named),
+              "%s: argument names %s" % (name, named))
+    for name, wanted in (("ModelArchive", ["archive", "option1", "option2", "unused"]),
+                         ("RunParametricAnalysis", ["case", "solution", "writeDatabase", "generate"])):
+        check(shapes[name][3] == wanted, "%s names its arguments %s" % (name, shapes[name][3]))
     listed = {name for name, _ in TABLE} | LEFT_OUT
     check(listed == set(shapes) - {"Invoke", "GetIDsOfNames"} | {"UserControl", "ProcessID"},
           "members not in the table: %s" % sorted(set(shapes) - listed - {"Invoke", "GetIDsOfNames"}))
@@ -277,20 +287,25 @@ def call_every_member(d, o, properties, xml, model, work):
             by_name = [properties.Get(NAME, name)]
             by_number = [d.Invoke(dispid, [])[0]]
         else:
-            ins, outs, has_result = shapes[name]
-            values = []
-            for i, a in enumerate(args, start=1):
+            in_types, out_count, has_result, _ = shapes[name]
+            # The in arguments are those that are no output text (None), in
+            # order; the out arguments the output texts and the VARIANTs.
+            values, by_name_args, types = [], [], iter(in_types)
+            for a in args:
                 if isinstance(a, str):
                     a = a.replace("@model", model).replace("@work", work)
-                if a == V or a is None:
+                if a is None:
                     values.append(dbus.Array([], signature="v"))
-                else:
-                    values.append(wrap[ins[i]](a))
-            by_name = o.get_dbus_method(name, NAME)(*[v for i, v in enumerate(values, start=1) if i in ins],
-                                                   timeout=600)
+                    continue
+                t = next(types)
+                values.append(dbus.Array([], signature="v") if a == V else wrap[t](a))
+                by_name_args.append(values[-1])
+            outs = [i for i, a in enumerate(args) if a is None or a == V]
+            check(len(outs) == out_count, "%s: %d out arguments, the table has %d" % (name, out_count, len(outs)))
+            by_name = o.get_dbus_method(name, NAME)(*by_name_args, timeout=600)
             by_name = [] if by_name is None else list(by_name) if isinstance(by_name, tuple) else [by_name]
             result, after = d.Invoke(dispid, values, timeout=600)
-            by_number = ([result] if has_result else []) + [after[i - 1] for i in outs]
+            by_number = ([result] if has_result else []) + [after[i] for i in outs]
         check(same(by_name, by_number), "%s: by name %r, by Invoke %r" % (name, by_name, by_number))
 
 
@@ -383,6 +398,199 @@ def members(quorwin, quor, work):
             wait_exit(server, 30)
 
 
+def answered(name, call, seconds=30):
+    """The member's answer, failing when it takes longer than `seconds`
+    (a box or dialog that waits for a person holds it forever)."""
+    import dbus
+    start = time.time()
+    try:
+        value = call()
+    except dbus.DBusException as e:
+        failures.append("%s: %s" % (name, e.get_dbus_name()))
+        return None
+    check(time.time() - start < seconds, "%s answered after %.0f s" % (name, time.time() - start))
+    return value
+
+
+def unattended(quorwin, quor, work):
+    """Members whose failure the window would show in a box, with the boxes
+    left on: each answers with its failure value within seconds; a run asked
+    for with its dialog runs without it while the user interface is
+    suppressed; a relative archive name lands in the model folder."""
+    model = fresh_model(work)
+    for stale in ("kept.zip", "outside"):
+        shutil.rmtree(os.path.join(work, stale), ignore_errors=True)
+        if os.path.exists(os.path.join(work, stale)):
+            os.remove(os.path.join(work, stale))
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        t = 120
+        # The server works in WORK; the archive goes beside the model.
+        check(answered("ModelArchive relative", lambda: d.ModelArchive("kept.zip", False, False, "", timeout=t)),
+              "ModelArchive with a relative name failed")
+        check(os.path.exists(os.path.join(model, "kept.zip")), "the relative archive is not in the model folder")
+        check(not os.path.exists(os.path.join(work, "kept.zip")), "the relative archive went to the working folder")
+        for name, target in (("unwritable folder", "/nonexistent/dir/a.zip"),
+                             ("long name", os.path.join(work, "x" * 300 + ".zip"))):
+            check(answered("ModelArchive " + name, lambda: d.ModelArchive(target, False, False, "", timeout=t)) == 0,
+                  "ModelArchive to a %s reported success" % name)
+        smc = os.path.join(work, "broken.smc")
+        with open(smc, "w") as f:
+            f.write("not a calculator\n")
+        answered("RefreshSmcFileCoefficients", lambda: d.RefreshSmcFileCoefficients("", smc, timeout=t))
+        outside = os.path.join(work, "outside")
+        os.makedirs(outside, exist_ok=True)
+        answered("ModelUnarchive outside the home",
+                 lambda: d.ModelUnarchive(os.path.join(model, "kept.zip"), outside, timeout=t))
+        check(d.OpenModel(model), "OpenModel after the unarchive failed")
+        d.SetSuppressUserInterface(True)
+        d.SetDisplayMessageBox(False)
+        check(answered("RunModel(True)", lambda: d.RunModel(True, timeout=600), seconds=300),
+              "RunModel(True) with the user interface suppressed did not run")
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+
+def services(quorwin, quor, work, engine):
+    """The members that hand over to an analysis or service, each read back:
+    the parametric analysis's tables, the case comparison's report, the
+    external models of the test engine's load block and their import."""
+    import dbus
+    sys.path.insert(0, os.path.join(ROOT, "tests", "analysis", "basket"))
+    sys.path.insert(0, os.path.join(ROOT, "tests", "analysis", "parametric"))
+    sys.path.insert(0, os.path.join(ROOT, "tests", "nonlinear", "externalmodels"))
+    sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+    import basket_fixture as fx
+    import parametric_run_check as pr
+    t = 600
+    # The parametric study of tests/analysis/parametric on the five-crude refinery.
+    shutil.rmtree(os.path.join(work, "Refinery"), ignore_errors=True)
+    model = fx.make_refinery(work, None, (("ModelExt", "Xlsx"),))
+    pr.write_workbook(os.path.join(model, "Parametric.xlsx"), {"PARAOBJ": pr.PARAOBJ, "DISPLAY": pr.DISPLAY})
+    fx.add_to_model(model, (("PARAOBJ", "Parametric.xlsx[PARAOBJ]", 9), ("DISPLAY", "Parametric.xlsx[DISPLAY]", 9)))
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        check(answered("RunParametricAnalysis", lambda: d.RunParametricAnalysis(0, 0, True, True, timeout=t), t),
+              "RunParametricAnalysis failed")
+        db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+        steps = db.execute("SELECT COUNT(*) FROM PrParaResult WHERE VariableID = "
+                           "(SELECT VariableID FROM PrParaObj WHERE Name = 'PURCLCR')").fetchone()[0]
+        check(steps == 9, "PrParaResult holds %d steps of PURCLCR, not 9" % steps)
+        names = sorted(n for n, in db.execute("SELECT Name FROM PrDisplay"))
+        check(names == ["OBJFN", "PURCHCR", "PURCLCR"], "PrDisplay %s" % names)
+        db.close()
+
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+    # The nonlinear run with a new generation on examples/PoolingAO, its
+    # generator switched off in the model: the cases it stores are those of
+    # the run without the generator.
+    from example_inputs import copy_inputs
+    shutil.rmtree(os.path.join(work, "home", "PoolingAO"), ignore_errors=True)
+    model = copy_inputs(os.path.join(ROOT, "examples", "PoolingAO"), os.path.join(work, "home", "PoolingAO"))
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel of PoolingAO failed")
+        d.SetIntegerSetting("UseVenkMGOn", 0)
+
+        def latest():
+            db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+            last = db.execute("SELECT MAX(SolutionID) FROM PrCase").fetchone()[0]
+            cases = dict(db.execute("SELECT CaseID, ObjectiveFunction FROM PrCase WHERE SolutionID = ?", (last,)))
+            db.close()
+            return cases
+        check(answered("RunModel", lambda: d.RunModel(False, timeout=t), t), "PoolingAO did not run")
+        without = latest()
+        check(answered("SolveNewMG", lambda: d.SolveNewMG(0, timeout=t), t), "SolveNewMG failed")
+        generated = latest()
+        check(without and sorted(generated) == sorted(without) and
+              all(abs(generated[c] - without[c]) <= 1e-6 * max(1, abs(without[c])) for c in without),
+              "SolveNewMG stored %s, the run without the generator %s" % (generated, without))
+        check(int(d.GetIntegerSetting("UseVenkMGOn")) == 0, "SolveNewMG left the generator switched on")
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+    # The case comparison of two cases of the example refinery.
+    model = fresh_model(work)
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        check(d.SetCases("001-002"), "SetCases failed")
+        d.SetStackAllCases(False)
+        check(answered("RunModel", lambda: d.RunModel(False, timeout=t), t), "the two cases did not run")
+        check(d.SetCaseComparisonName("Compared"), "SetCaseComparisonName failed")
+        d.SetIntegerSetting("CaseComparisonReportTextFmt", 1)
+        check(answered("RunCaseComparison", lambda: d.RunCaseComparison(1, 2, timeout=t), t),
+              "RunCaseComparison failed")
+        report = os.path.join(model, "Compared.txt")
+        if check(os.path.exists(report), "no comparison report Compared.txt"):
+            # The report's objectives are the two cases' stored ones.
+            line = [x for x in open(report, encoding="latin-1") if x.startswith("Objective function")]
+            shown = [float(v) for v in line[0].split()[2:]] if line else []
+            db = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+            stored = [db.execute("SELECT ObjectiveFunction FROM PrCase WHERE CaseID = ? ORDER BY SolutionID DESC",
+                                 (c,)).fetchone()[0] for c in (1, 2)]
+            db.close()
+            check(len(shown) == 2 and all(abs(a - b) < 1e-3 for a, b in zip(shown, stored)),
+                  "the report's objectives %s, the cases' %s" % (shown, stored))
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+    # The load block of tests/data/zeqa/README.md on the test engine.
+    import zeqa_run_check as zr
+    sys.path.insert(0, os.path.join(ROOT, "tests", "nonlinear", "solve"))
+    from venk_run_check import SLP_SETTINGS, copy_model
+    home = os.path.join(work, "home")
+    shutil.rmtree(os.path.join(home, "Pooling"), ignore_errors=True)
+    model = copy_model(os.path.join(ROOT, "examples", "Pooling"), os.path.join(home, "Pooling"),
+                       [["CASE 1", "Base with a load block"]], SLP_SETTINGS)
+    shutil.copy(os.path.join(ROOT, "tests", "data", "zeqa", "pooling-load.blk"), model)
+    path = os.path.join(model, "QuorModel.qorx")
+    text = open(path, encoding="utf-8").read()
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("  </Settings>\n", "  </Settings>\n" + zr.SECTION % "false", 1))
+    zr.write_engine_settings(work)
+    os.environ["QUOR_TEST_ZEQA_HOST_LIBRARY"] = engine
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel of the pooling model failed")
+        check(int(d.GetNumberExternalModels()) == 1, "GetNumberExternalModels %r" % d.GetNumberExternalModels())
+        xml = str(d.GetExternalModels())
+        check("<Name>LOADBLK</Name>" in xml and "<Location>" in xml, "GetExternalModels: %r" % xml[:600])
+        check("<Name>LOAD</Name>" in xml or ".LOAD</Name>" in xml, "GetExternalModels names no LOAD: %r" % xml[:900])
+        lint = subprocess.run(["xmllint", "--noout", "-"], input=xml, capture_output=True, text=True)
+        check(lint.returncode == 0, "GetExternalModels is not XML: %s" % lint.stderr)
+        # The import of a worksheet that lowers LOAD's bound, read back.
+        import xml.etree.ElementTree as ET
+        def bounds():
+            root = ET.fromstring(str(d.GetExternalModels()).encode("utf-8"))
+            return {v.findtext("Name"): float(v.findtext("Max")) for v in root.iter("UserEquationVariable")}
+        load = [n for n in bounds() if n == "LOAD" or n.endswith(".LOAD")]
+        if check(load and bounds()[load[0]] == 150, "LOAD's bound before the import: %s" % bounds()):
+            book = os.path.join(work, "LoadBlock.xlsx")
+            pr.write_workbook(book, {"LOADBLK": [["Internal Name", "Operational Max"], [load[0], 140]]})
+            check(d.ImportExternalModelData(model, book, "LOADBLK", "LOADBLK"), "ImportExternalModelData failed")
+            check(bounds()[load[0]] == 140, "LOAD's bound after the import: %s" % bounds()[load[0]])
+            check(not d.ImportExternalModelData(os.path.join(work, "Refinery"), book, "LOADBLK", "LOADBLK"),
+                  "ImportExternalModelData into a model that is not open reported success")
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+        del os.environ["QUOR_TEST_ZEQA_HOST_LIBRARY"]
+
+
 def activation(quorwin, quor, work):
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
@@ -404,7 +612,15 @@ def activation(quorwin, quor, work):
 def main():
     mode, quorwin, quor, work = sys.argv[1], *(os.path.abspath(p) for p in sys.argv[2:5])
     os.makedirs(work, exist_ok=True)
-    {"road": road, "interface": members, "activation": activation}[mode](quorwin, quor, work)
+    if mode == "services":
+        services(quorwin, quor, work, os.path.abspath(sys.argv[5]))
+        return report()
+    {"road": road, "interface": members, "activation": activation, "unattended": unattended}[mode](quorwin, quor,
+                                                                                                   work)
+    return report(mode)
+
+
+def report(mode="services"):
     if failures:
         print("\n".join(failures))
         return 1

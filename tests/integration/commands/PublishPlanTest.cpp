@@ -10,6 +10,7 @@
 #include "model/ApplicationModel.h"
 #include "platform/db/DbConnection.h"
 #include "platform/os/Path.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/MessageBoxes.h"
@@ -25,12 +26,27 @@ TEST(PublishPlanTexts, ContextSelectionAndPlanTypes)
     c.connectionType = "<None>";
     c.format = "Access";
     c.resultsDb = "/m&n/Results.Mdb";
-    c.connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=/m&amp;n/Results.Mdb";
+    c.connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=/m&n/Results.Mdb";
     c.modelDir = "/m&n";
     EXPECT_EQ(BuildPublishContextXml(c),
               "<?xml version='1.0'?><Variables><DbConnectionType>None</DbConnectionType><DbType>Access</DbType>"
               "<QuorResultsDb>/m&amp;n/Results.Mdb</QuorResultsDb><DbConnectionString>Provider=Microsoft.Jet.OleDb."
               "4.0;Data Source=/m&amp;n/Results.Mdb</DbConnectionString><ModelDir>/m&amp;n</ModelDir></Variables>");
+
+    // Texts holding markup read back as they are, each in its own element:
+    // none can end its element or add another.
+    c.connectionType = "ODBC</DbConnectionType><x>";
+    c.format = "SQL\"Server'";
+    c.resultsDb = "/a<b>/R.Mdb";
+    c.connection = "Driver={x};Server=h</DbConnectionString><ModelDir>/elsewhere</ModelDir>;PWD=a&b";
+    c.modelDir = "/m]]>&lt;\x01n";
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromString(BuildPublishContextXml(c))) << BuildPublishContextXml(c);
+    const std::vector<CXmlElement> fields = doc.GetRoot().GetChildren();
+    ASSERT_EQ(fields.size(), 5u);
+    const CString expected[] = {c.connectionType, c.format, c.resultsDb, c.connection, "/m]]>&lt;n"};
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i].GetText(), expected[i]) << fields[i].GetName().str();
 
     PublishSelection s{"12", "3", "1,2", "Monthly", "A<B"};
     EXPECT_EQ(BuildPublishSelectionXml(s), "<?xml version='1.0'?><Variables><SOLUTION>12</SOLUTION><CASE>3</CASE>"

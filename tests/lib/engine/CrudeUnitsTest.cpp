@@ -11,6 +11,7 @@
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,25 @@ protected:
             ClearCurrentCase();
         }
         return out;
+    }
+
+    // The recursion's passes until it converges (at most 30); false when it
+    // does not, else the last solve's objective.
+    bool Converge(double& objective)
+    {
+        enginetest::SolveResult s = Solve();
+        for (int pass = 0; pass < 30; ++pass)
+        {
+            if (s.result != 1 || Recurse("    ").result != 0)
+                return false;
+            if (!Exists("recurse.dat"))
+            {
+                objective = s.objective;
+                return true;
+            }
+            s = Solve(false);
+        }
+        return false;
     }
 
     void Cached(const char* name, CTableFilTable& t) const
@@ -150,6 +170,16 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
          "LCR",
          "no cut"},
         {"a vacuum tower numbered 0", {{"CRDDISTL", "VACTWR", "CDU", 0}}, "CRDDISTL", "VACTWR", "CDU", "1 to 9"},
+        {"a negative yield", {{"ASSAYS", "VBALKER", "HCR", -0.1}}, "ASSAYS", "VBALKER", "HCR", "cannot be negative"},
+        // 0.995 with the residue's 0.26 raised to 0.765.
+        {"yields summing to 1.5",
+         {{"ASSAYS", "VBALRES", "HCR", 0.765}},
+         "ASSAYS",
+         "",
+         "HCR",
+         "sum to 1.5, more than 1"},
+        // Over the 5 % a distillation's volume may gain.
+        {"yields summing to 1.06", {{"ASSAYS", "VBALRES", "HCR", 0.325}}, "ASSAYS", "", "HCR", "more than 1"},
     };
     ASSERT_TRUE(OpenExampleModel("Crude"));
     for (const Fault& f : faults)
@@ -162,6 +192,41 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
         EXPECT_FALSE(Exists("MPSPROB.MPS"));
         ClearCurrentCase();
     }
+}
+
+// Yields a little over 1 (rounding) are a warning; a cut nothing takes and
+// an assay of a crude the model lacks are named, and the model generates.
+TEST_F(CrudeUnits, StreamsOfTheCrudeTablesTheModelLacksAreNamed)
+{
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    SetCurrentCase(2, {{"ASSAYS", "VBALRES", "HCR", 0.27}, // 1.005
+                       {"CRDCUTS", "XYZ", "TYPE", 1},
+                       {"ASSAYS", "VBALBUT", "XCR", 1}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(HasMessage("ASSAYS", "", "HCR", "sum to 1.005, not 1")) << MessageText();
+    EXPECT_TRUE(HasMessage("CRDCUTS", "XYZ", "", "no stream of the model")) << MessageText();
+    EXPECT_TRUE(HasMessage("ASSAYS", "", "XCR", "no stream of the model")) << MessageText();
+    // The example's own cuts and crudes are all streams of it.
+    EXPECT_FALSE(HasMessage("CRDCUTS", "RES", "", "no stream of the model")) << MessageText();
+    EXPECT_FALSE(HasMessage("ASSAYS", "", "LCR", "no stream of the model")) << MessageText();
+    ClearCurrentCase();
+}
+
+// A CRDCUTS cell its reader refuses is named once, and the table is not
+// then called missing.
+TEST_F(CrudeUnits, ARefusedCutsTableIsNotCalledMissing)
+{
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open(File("Crude.xlsx").c_str())) << book.GetErrorMessage().str();
+    const int sheet = book.FindSheet("CRDCUTS");
+    ASSERT_GE(sheet, 0);
+    ASSERT_TRUE(book.SetText(sheet, 2, 2, "abc")); // LNA's TYPE
+    ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    ASSERT_TRUE(LoadCopiedModel());
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_TRUE(HasMessage("CRDCUTS", "LNA", "TYPE", "")) << MessageText();
+    EXPECT_FALSE(HasMessage("CRDCUTS", "", "", "the table is missing")) << MessageText();
 }
 
 namespace
@@ -295,7 +360,7 @@ TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOpti
     EXPECT_NE(listing.find("CD1   total " + std::string(12 - number(cd1).size(), ' ') + number(cd1), crudeUnits),
               std::string::npos)
         << listing;
-    EXPECT_NE(listing.find("REPORT01  Atmospheric towers", reportUnits), std::string::npos) << listing;
+    EXPECT_NE(listing.find("REPORT01  Both crude units", reportUnits), std::string::npos) << listing;
     EXPECT_NE(listing.find(number(both), reportUnits), std::string::npos) << listing;
 }
 
@@ -333,6 +398,25 @@ TEST_F(CrudeUnits, FaultsOfAllocationsPoolsAndSwingsAreNamed)
         {"a swing fraction above 1", {{"SWING", "KERDSL", "CD1", 1.5}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
         {"a negative swing fraction", {{"SWING", "KERDSL", "CD1", -0.1}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
         {"a mix of no crude", {{"CRDMIX", "MIX", "ZZZ", 10}}, "CRDMIX", "MIX", "ZZZ", "no crude with an assay"},
+        // A unit's columns carry both towers' cuts: a report takes it whole.
+        {"a report of the atmospheric part",
+         {{"CRDDISTL", "REPORT01", "CD2", 1}},
+         "CRDDISTL",
+         "REPORT01",
+         "CD2",
+         "atmospheric part (flag 1) or vacuum part (flag 2) cannot be reported apart"},
+        {"a report of the vacuum part",
+         {{"CRDDISTL", "REPORT02", "CD1", 2}},
+         "CRDDISTL",
+         "REPORT02",
+         "CD1",
+         "cannot be reported apart"},
+        {"a report flag of no meaning",
+         {{"CRDDISTL", "REPORT01", "CD1", 4}},
+         "CRDDISTL",
+         "REPORT01",
+         "CD1",
+         "is 0 (the crude unit is not in it) or 3"},
     };
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     for (const Fault& f : faults)
@@ -440,6 +524,66 @@ TEST_F(CrudeUnits, APeriodicModelRunsItsCrudeTankInEachPeriod)
         EXPECT_TRUE(Close(x.at(tank), 100, 1e-6)) << x.at(tank);
         EXPECT_TRUE(Close(x.at(mix), 100, 1e-6)) << x.at(mix);
     }
+}
+
+// A periodic model's table cache and results hold its crude units as a
+// standard model's do: each unit's submodel and assay, and the start
+// estimates the engine derived for a pooled cut, by period.
+TEST_F(CrudeUnits, APeriodicModelKeepsItsCrudeUnitsInTheCacheAndTheResults)
+{
+    // crude-periodic is crude-two in each of two equal periods: twice
+    // crude-two's optimum, each period's diesel pool starting where
+    // crude-two's starts.
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CTableFilTable standardEstimates;
+    Cached("PGUESS", standardEstimates);
+    double standard = 0;
+    ASSERT_TRUE(Converge(standard)) << MessageText();
+    ASSERT_TRUE(OpenModel("crude-periodic", testsupport::TestDataDir() / "crude" / "crude-periodic"));
+    ASSERT_TRUE(UsePeriodicEdition());
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    for (const char* name : {"SCD1", "SCD2", "ZASSCD1", "ZASSCD2"})
+    {
+        CTableFilTable t;
+        Cached(name, t);
+        EXPECT_GT(t.GetColumnCount(), 0) << name;
+    }
+    CTableFilTable estimates;
+    Cached("PGUESS", estimates);
+    for (const char* quality : {"SUL", "SPG"})
+    {
+        float want = 0;
+        ASSERT_FALSE(standardEstimates.GetCellValue("DSL", quality, want)) << quality;
+        for (const char* row : {"DSL1", "DSL2"})
+        {
+            float got = 0;
+            EXPECT_TRUE(!estimates.GetCellValue(row, quality, got) && got == want) << row << " " << quality;
+        }
+    }
+    double periodic = 0;
+    ASSERT_TRUE(Converge(periodic)) << MessageText();
+    EXPECT_TRUE(Close(periodic, 2 * standard, 1e-6)) << periodic << " vs " << 2 * standard;
+
+    // Without pools: the unit's submodel and assay, and its results.
+    ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
+    ASSERT_TRUE(UsePeriodicEdition());
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CTableFilTable submodel, assay;
+    Cached("SCD1", submodel);
+    Cached("ZASSCD1", assay);
+    float v = 0;
+    EXPECT_TRUE(!submodel.GetCellValue("VBALTK1", "TK1", v) && v == 1.0f);
+    EXPECT_TRUE(!assay.GetCellValue("VBALKER", "TK1", v) && std::fabs(v - 0.168f) < 1e-6f) << v;
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    std::string error;
+    ASSERT_TRUE(ExportResults(error)) << error;
+    EXPECT_EQ(QueryResults("SELECT Tag, CrudeUnitFlag FROM PrUnit"), "SCD1|1\n");
+    // The tank's charge and its five cuts.
+    EXPECT_EQ(QueryResults("SELECT COUNT(*) FROM PrUnitOperationMaterial m JOIN PrUnit u ON u.UnitID = m.UnitID "
+                           "WHERE u.Tag = 'SCD1'"),
+              "6\n");
 }
 
 namespace

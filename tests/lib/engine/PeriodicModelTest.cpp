@@ -251,6 +251,31 @@ TEST_F(PeriodicModel, InventoryFaultsAreNamedByTableRowAndColumn)
     EXPECT_TRUE(HasMessage("PINV", "STK", "LNA", "no inventory")) << MessageText();
 }
 
+// A maximum stock that cannot hold (negative, or below the minimum) is
+// named by its own column, not by the target that falls outside it.
+TEST_F(PeriodicModel, AStockLimitThatCannotHoldIsNamedByItsOwnColumn)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    struct Limit
+    {
+        double max;
+        const char* column;
+        const char* words;
+    };
+    // DSL: MIN 50, TARG 120 (100 in period 3).
+    for (const Limit& l :
+         {Limit{-10, "MAX", "negative"}, Limit{30, "MAX", "below the minimum"}, Limit{110, "TARG", "outside MIN..MAX"}})
+    {
+        SCOPED_TRACE(l.max);
+        SetCurrentCase(2, {{"PINV", "DSL", "MAX", l.max}});
+        ClearEngineMessages();
+        EXPECT_NE(Generate().result, 0);
+        EXPECT_TRUE(HasMessage("PINV", "DSL", l.column, l.words)) << MessageText();
+        EXPECT_FALSE(HasMessage("PINV", "DSL", l.column == std::string("MAX") ? "TARG" : "MAX", "")) << MessageText();
+        ClearCurrentCase();
+    }
+}
+
 // A product group's inventory (periodic-group): diesel and crude in stock
 // together at most 450 at a period's end, target 300 (200 in period 3) with
 // a penalty below it. The limit binds in period 1, the penalty in period 3;

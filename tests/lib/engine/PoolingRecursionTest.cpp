@@ -10,6 +10,8 @@
 #include "EngineRunFixture.h"
 
 #include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "host/EngineLibraries.h"
 #include "host/HostCallbackTable.h"
 #include "formats/ModifyFile.h"
@@ -19,6 +21,7 @@
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/Server.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +114,17 @@ std::vector<PoolingModel> Models(double hsaSulphur = 3.0, double gs1Limit = 2.5)
         {"pool-caps",
          {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
          {{"GS1", {{"BPOLGS1", 0, "POL"}}, gs1Limit}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
+        // pool-submodel with the desulphuriser's sulphur a process limit
+        // and GS1 at most 3 %.
+        {"pool-proclim",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}, {"PURCPOL", 1.8, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}}, 3.0}, {"DES", {{"SDESPOL", 0, "POL"}}, 180, true}}},
+        // The classic problem with a bonus of -0.5 on the pool's sulphur in
+        // GS2: GS2's limit holds the pool's sulphur less 0.5.
+        {"pool-bonus",
+         {{"POL", {{"SPOLHSA", hsaSulphur, nullptr}, {"SPOLLSB", 1, nullptr}}}},
+         {{"GS1", {{"BPOLGS1", 0, "POL"}, {"BMSCGS1", 2, nullptr}}, gs1Limit},
+          {"GS2", {{"BPOLGS2", 0, "POL", 1, -0.5}, {"BMSCGS2", 2, nullptr}}, 1.5}}},
     };
 }
 
@@ -379,7 +393,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnAFineGrid)
     CheckAgainstOracle(m, 0.01, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8));
 #else
 TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
 {
@@ -388,7 +402,7 @@ TEST_P(PoolingOracle, ConvergesToTheOraclesValueOnACoarseGrid)
     CheckAgainstOracle(m, 0.05, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Models, PoolingOracle, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8));
 
 TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 {
@@ -994,10 +1008,17 @@ TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve
     EXPECT_NEAR(sent["SPOLHSA"], x["SPOLHSA"], 1e-4 * std::max(1.0, x["SPOLHSA"]));
     EXPECT_EQ(sent.count("NOSUCH"), 0u);
 
-    // The server's answer bounds the sales of GS1 from the next solve on.
-    std::ofstream(File("POOLSRV_Input_Out.txt"), std::ios::binary) << "UPBND     SELLGS1   +5.000000e+01\n";
+    // The server's answer bounds the sales of GS1 from the next solve on;
+    // its message reaches the run output.
+    std::ofstream(File("POOLSRV_Input_Out.txt"), std::ios::binary)
+        << "MESSAGE   the furnace runs at 3.5 % over its design\nUPBND     SELLGS1   +5.000000e+01\n";
     ASSERT_EQ(Solve(false).result, 1);
+    ClearEngineMessages();
     ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    std::string runLog;
+    for (const RunLogLine& line : dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()).GetLines())
+        runLog += line.text.str() + "\n";
+    EXPECT_NE(runLog.find("the furnace runs at 3.5 % over its design"), std::string::npos) << runLog;
     std::vector<ModifyRecord> records;
     CString error;
     ASSERT_TRUE(ParseModifyText(Read("MODIFY.DAT"), "MODIFY.DAT", records, error)) << error.GetString();
@@ -1064,12 +1085,9 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
         const char* text;
     };
     const Form forms[] = {
-        // The pool's sulphur in a process limit row of its submodel.
-        {{"SPOL", "ZSULPOL", "POL", 999}, "a recursed quality in a process limit row is not supported yet"},
-        // A bonus on the pool's recursed sulphur in a blend.
-        {{"PBONUS", "POLGS1", "SUL", 0.5}, "a bonus on a pool's recursed quality is not supported yet"},
         // An emission specification of a blend.
-        {{"BLNSPEC", "XVOC", "GS1", 1}, "emission specifications are not supported yet"},
+        {{"BLNSPEC", "XVOC", "GS1", 1},
+         "the emission models are not available on this platform: the emission specification row was not generated"},
     };
     ASSERT_TRUE(OpenModel("pool-classic"));
     for (const Form& f : forms)
@@ -1084,6 +1102,53 @@ TEST_F(PoolingRecursion, FormsNotGeneratedAreNamedByTableRowAndColumn)
     }
     // The model itself generates.
     EXPECT_EQ(Generate().result, 0) << MessageText();
+}
+
+// The model's property formula RVI = RVP^1.25 gives each component its RVI
+// from its RVP: the blend's limit on RVI and the pool recursing RVI take
+// those values. The twin is tests/data/engine/formula.mod.
+TEST_F(PoolingRecursion, APropertyFormulaGivesTheComponentsTheProperty)
+{
+    struct Form
+    {
+        const char* expression;
+        double twin; // glpsol -m formula.mod with that exponent
+    };
+    for (const Form& form : {Form{"RVP^1.25", 1349.003043}, Form{"RVP^1.3", 1207.790986}})
+        for (const char* name : {"formula-blend", "formula-pool"})
+        {
+            SCOPED_TRACE(std::string(name) + " " + form.expression);
+            ASSERT_TRUE(OpenModel(name));
+            ASSERT_EQ(theApp.m_model->m_formulas.GetSize(), 1);
+            theApp.m_model->m_formulas[0]->SetExpression(form.expression);
+            const Run run = RunRecursion();
+            EXPECT_NEAR(run.objective, form.twin, 1e-6 * form.twin) << MessageText();
+            // The derived values are the components' cached values.
+            CTableFilTable blnxxx;
+            std::string error;
+            ASSERT_TRUE(enginetest::ReadCachedTable(Folder().string(), "BLNXXX", blnxxx, error)) << error;
+            float v = 0;
+            EXPECT_FALSE(blnxxx.GetCellValue("LTA", "RVI", v));
+            EXPECT_NEAR(v, std::pow(8.0, std::string(form.expression) == "RVP^1.3" ? 1.3 : 1.25), 1e-4);
+            std::filesystem::remove_all(Folder());
+        }
+    // A limit on the formula's input blends that input as written, and says so.
+    ASSERT_TRUE(OpenModel("formula-blend"));
+    SetCurrentCase(2, {{"BLNSPEC", "XRVP", "GSL", 10}});
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(HasMessage("the limit blends RVP linearly as written; the property formula of RVI uses it", "BLNSPEC",
+                           "XRVP", "GSL"))
+        << MessageText();
+    ClearCurrentCase();
+    std::filesystem::remove_all(Folder());
+    // A suppressed formula gives nothing: the components have no RVI.
+    ASSERT_TRUE(OpenModel("formula-blend"));
+    theApp.m_model->m_formulas[0]->m_bSuppressed = true;
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_TRUE(HasMessage("a component has no value of the specified quality", "BLNPROP", "LTA", "RVI"))
+        << MessageText();
 }
 
 // A submodel's vector that draws a pool kept by weight by the barrel and

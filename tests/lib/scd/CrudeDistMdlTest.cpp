@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -39,6 +41,32 @@ TEST(CrudeDistMdl, ConfigurationFileReadsBackToTheSameModel)
     }
     EXPECT_EQ(CCrudeDistMdl::CreateSCDControlInstance(path, error), nullptr);
     EXPECT_EQ(CCrudeDistMdl::CreateSCDControlInstance((folder / "none.scd"), error), nullptr);
+}
+
+// Links planted at the configuration's name and at its old fixed temporary
+// name, pointing outside the folder: the file replaces the first link, and
+// neither target is written.
+TEST(CrudeDistMdl, ConfigurationIsNeverWrittenThroughAPlantedLink)
+{
+    testsupport::TempFolder folder("scdconfig-links");
+    testsupport::TempFolder outside("scdconfig-outside");
+    CCrudeDistMdl model;
+    scdtest::BuildModel(model, true, 12);
+    const std::string path = folder / "SCDConfigPlanFinal.scd";
+    for (const char* name : {"SCDConfigPlanFinal.scd", "SCDConfigPlanFinal.scd.tmp"})
+    {
+        std::ofstream(outside / name) << "keep me";
+        std::filesystem::create_symlink(outside / name, folder / name);
+    }
+    ASSERT_EQ(model.WriteConfiguration(path, kScdConfigVersion), 0) << model.GetErrorText();
+    for (const char* name : {"SCDConfigPlanFinal.scd", "SCDConfigPlanFinal.scd.tmp"})
+    {
+        std::ifstream in(outside / name);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me") << name;
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    std::string error;
+    EXPECT_NE(CCrudeDistMdl::CreateSCDControlInstance(path, error), nullptr) << error;
 }
 
 TEST(CrudeDistMdl, RefusesWhatItCannotModel)

@@ -77,3 +77,33 @@ TEST(SlpDiscrete, TheStepsSearchTheDiscreteChoicesAndEndAtTheBestOne)
         EXPECT_NEAR(f, c.profit, 1e-6);
     }
 }
+
+// The start is moved into each column's domain: a plain column into its
+// bounds, a semi-continuous one to the nearer of 0 and [minimum, maximum], so
+// that a unit the LP road left off starts off.
+TEST(SlpDiscrete, TheStartGoesToTheNearestPointOfEachColumnsDomain)
+{
+    struct Start
+    {
+        double x, y;     // INITIAL values
+        double atX, atY; // after the reset
+    };
+    // X is 0 or within [3.2, 4]; Y within [1, 5].
+    const Start starts[] = {{0, 0, 0, 1}, {1, 3, 0, 3}, {2, 6, 3.2, 5}, {3.5, 1, 3.5, 1}, {9, -2, 4, 1}, {-1, 2, 0, 2}};
+    for (const Start& s : starts)
+    {
+        SCOPED_TRACE(testing::Message() << "start " << s.x << ", " << s.y);
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        std::string error;
+        ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\nBOUNDS\n SC BND X 3.2\n UP BND X 4\n"
+                                        " LO BND Y 1\n UP BND Y 5\nINITIAL\n   X  " +
+                                            std::to_string(s.x) + "\n   Y  " + std::to_string(s.y) + "\nENDATA\n",
+                                        "start.nexf", error))
+            << error;
+        ASSERT_EQ(control.InitialValueBoundReset(), 0);
+        EXPECT_DOUBLE_EQ(store->Columns()[store->FindColumn("X")].m_dValue, s.atX);
+        EXPECT_DOUBLE_EQ(store->Columns()[store->FindColumn("Y")].m_dValue, s.atY);
+    }
+}

@@ -476,6 +476,8 @@ TEST(SlpSolver, LeastPoolFlowsThatHoldTheSolveOffASolutionAreLeftOut)
         EXPECT_LT(s.Infeasibility(), 1e-6);
         EXPECT_NEAR(s.Value("QSULPOL1"), 3, 1e-6);
         EXPECT_EQ(s.Value("BPOLGS21"), 0);
+        // The iterations counted are the kept solve's, not the discarded one's.
+        EXPECT_LT(s.control.Solver()->Iterations(), 300);
     }
 }
 
@@ -635,4 +637,41 @@ TEST(SlpSolver, ADiscretePartItCannotHonourIsRefusedByName)
     };
     for (const auto& [code, status] : ends)
         EXPECT_EQ(NonlinearStatusOfSlp(code), status) << SlpStatusText(code);
+}
+
+// A start the LP road handed over holds the end to it when it meets the rows
+// within the precision of its activities: a balance of a million off by 0.01
+// is met, off by a thousand it is not.
+TEST(SlpSolver, AStartOffTheRowsOnlyByItsPrecisionHoldsTheSolve)
+{
+    const struct
+    {
+        double x;
+        bool held;
+    } starts[] = {{1000000.01, true}, {1001000, false}};
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.x);
+        IQLAV_Control control;
+        IQVTMgr* store = nullptr;
+        control.AttachToProblem(store);
+        std::string error;
+        ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n E  BAL  1  X\n E  BAL  -1  Y\n L  CAP  1  Y  Z\n"
+                                        "RHS\n    RHS1  CAP  2000000\nBOUNDS\n UP BND Y 1000000\n LO BND Z 1\n"
+                                        " UP BND Z 2\nINITIAL\n   X  " +
+                                            std::to_string(start.x) + "\n   Y  1000000\n   Z  1\nENDATA\n",
+                                        "start.nexf", error))
+            << error;
+        ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+        ASSERT_NE(control.Solver(), nullptr);
+        EXPECT_EQ(control.Solver()->StartNote().find("not held to it") == std::string::npos, start.held)
+            << control.Solver()->StartNote();
+        // A solve held to its start ends no worse than the start.
+        double f = 0;
+        control.GetObjectiveValue(f);
+        if (start.held)
+        {
+            EXPECT_GE(f, start.x - 1e-6);
+        }
+    }
 }

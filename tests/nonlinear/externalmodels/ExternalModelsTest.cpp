@@ -260,6 +260,22 @@ TEST_F(ExternalModelsTest, AddedBlockMirrorsTheEngine)
             [&]
             { EXPECT_EQ(instance.AddBlock(kind6, "M", "yield.blk", BlockFile("yield.blk"), 6), ZEQA_NO_SUCH_BLOCK); })
             .empty());
+    // A name the engine would read as another (a blank, a quote, a dot, an
+    // existing block's) adds nothing and sends the engine nothing.
+    const std::pair<const char*, int> names[] = {{"Y1", ZEQA_ENGINE_REFUSED}, {"y1", ZEQA_ENGINE_REFUSED},
+                                                 {"Y1 ", ZEQA_NO_SUCH_BLOCK}, {"Y1 from \"x\"", ZEQA_NO_SUCH_BLOCK},
+                                                 {"A.B", ZEQA_NO_SUCH_BLOCK}, {"", ZEQA_NO_SUCH_BLOCK}};
+    for (const auto& [name, code] : names)
+    {
+        SCOPED_TRACE(name);
+        CString taken = name;
+        const int expected = code;
+        EXPECT_TRUE(
+            Commands(
+                [&]
+                { EXPECT_EQ(instance.AddBlock(taken, "M", "yield.blk", BlockFile("yield.blk"), ZEQA_RTM), expected); })
+                .empty());
+    }
     CString damaged = "D1";
     std::string engineSays;
     const fs::path log = m_model / "damaged.log";
@@ -271,6 +287,23 @@ TEST_F(ExternalModelsTest, AddedBlockMirrorsTheEngine)
     std::ifstream in(log);
     std::getline(in, engineSays, '\0');
     EXPECT_NE(engineSays.find("damaged.blk:4: equation E2: unknown name UNKNOWN"), std::string::npos) << engineSays;
+    // An int parameter no int holds is refused, not cast.
+    for (const char* value : {"1e300", "-1e300", "inf", "nan", "2.5"})
+    {
+        SCOPED_TRACE(value);
+        std::ofstream(m_model / "int.blk") << "var X 1 0 10 0\nparam N int " << value << "\neq E1 EQ X - 2\n";
+        CString name = "I1";
+        const fs::path intLog = m_model / "int.log";
+        fs::remove(intLog);
+        {
+            CZeqaLogScope scope(intLog.string().c_str());
+            EXPECT_EQ(instance.AddBlock(name, "M", "int.blk", BlockFile("int.blk"), ZEQA_RTM), ZEQA_ENGINE_REFUSED);
+        }
+        std::ifstream said(intLog);
+        std::string text;
+        std::getline(said, text, '\0');
+        EXPECT_NE(text.find(std::string("not an int: ") + value), std::string::npos) << text;
+    }
     EXPECT_EQ(instance.m_blocks.size(), 1u);
     EXPECT_EQ(instance.m_variables.size(), 6u);
 }

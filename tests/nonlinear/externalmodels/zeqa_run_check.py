@@ -7,7 +7,10 @@ library; the case converges through the block's ZEQA row; its end point
 (VENK_Solution.dat) meets the block's equation within 1e-6 with the load at
 its capacity, the premium blend keeps its half and half recipe, and the
 objective is the analytic optimum 200 (sqrt(7) - 1) within 1e-4 (also in
-Results.Mdb). The model file's section is the same afterwards.
+Results.Mdb). The model file's section is the same afterwards. Copies whose
+block file is missing, empty, cut short or garbage fail their case naming
+the block and its file, rather than solve the pooling problem without the
+block (objective 400), and keep their section.
 
   zeqa_run_check.py QUOR ENGINE WORK [--map]
 With --map the block runs with the input/output map on (its output LOAD a
@@ -42,31 +45,72 @@ def section_of(path):
     return m.group(0) if m else None
 
 
-def main():
-    quor, engine, work = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
-    mapped = "--map" in sys.argv[4:]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    settings = SLP_SETTINGS + (("QLAV_TraceLevel", 1), ("VENK_EM_InputOutputMapOn", 1 if mapped else 0))
-    model = copy_model(os.path.join(ROOT, "examples", "Pooling"), os.path.join(work, "Pooling"),
-                       [["CASE 1", "Base with a load block"]], settings)
-    shutil.copy(os.path.join(ROOT, "tests", "data", "zeqa", "pooling-load.blk"), model)
-    path = os.path.join(model, "QuorModel.qorx")
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    section = SECTION % ("true" if mapped else "false")
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text.replace("  </Settings>\n", "  </Settings>\n" + section, 1))
-    # The engine's configuration as an installation leaves it: its program
-    # folder and the planner's installation folder.
+def write_engine_settings(work):
+    """The engine's configuration as an installation leaves it: its program
+    folder and the planner's installation folder; the settings folder."""
     settings_dir = os.path.join(work, "settings")
-    os.makedirs(os.path.join(work, "engine", "xeq"))
+    os.makedirs(os.path.join(work, "engine", "xeq"), exist_ok=True)
     os.makedirs(settings_dir, exist_ok=True)
     with open(os.path.join(settings_dir, "HKEY_LOCAL_MACHINE.settings"), "w", encoding="utf-8") as f:
         f.write('; quor settings HKEY_LOCAL_MACHINE (UTF-8)\n'
                 '[SOFTWARE\\TarvoTech\\ZEQA\\38.0]\n"zeqatop"=sz:"%s"\n'
                 '[SOFTWARE\\TarvoTech\\TarvoQuor]\n"Directory"=sz:"%s"\n'
                 % (os.path.join(work, "engine"), work))
+    return settings_dir
+
+
+BLOCK = os.path.join(ROOT, "tests", "data", "zeqa", "pooling-load.blk")
+
+
+def make_model(work, name, mapped, block):
+    """examples/Pooling with the section, its block file holding `block`
+    (None: no file); the model folder and its model file."""
+    settings = SLP_SETTINGS + (("QLAV_TraceLevel", 1), ("VENK_EM_InputOutputMapOn", 1 if mapped else 0))
+    model = copy_model(os.path.join(ROOT, "examples", "Pooling"), os.path.join(work, name),
+                       [["CASE 1", "Base with a load block"]], settings)
+    if block is not None:
+        with open(os.path.join(model, "pooling-load.blk"), "wb") as f:
+            f.write(block)
+    path = os.path.join(model, "QuorModel.qorx")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    section = SECTION % ("true" if mapped else "false")
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text.replace("  </Settings>\n", "  </Settings>\n" + section, 1))
+    return model, path
+
+
+def damaged_blocks(quor, env, work, mapped, good):
+    """Each damaged block file fails the case, naming the block and its file."""
+    failures = []
+    for what, block in (("missing", None), ("empty", b""), ("cut short", good[:len(good) * 2 // 3]),
+                        ("garbage", b"\x00\xff not a block {{{\n")):
+        model, path = make_model(work, "damaged-" + what.replace(" ", "-"), mapped, block)
+        run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+        log_path = os.path.join(model, "ExecutionLog.lst")
+        log = open(log_path, encoding="latin-1").read() if os.path.exists(log_path) else ""
+        named = "The external model LOADBLK cannot be loaded from " + os.path.join(model, "pooling-load.blk")
+        if run.returncode == 0:
+            failures.append("a %s block file: the run ended with status 0" % what)
+        if named not in log:
+            failures.append("a %s block file: the run log does not name the block and its file:\n%s"
+                            % (what, log[-1200:]))
+        if re.search(r"Case 1: nonlinear solve converged", log):
+            failures.append("a %s block file: the case was solved without the block" % what)
+        if section_of(path) != SECTION % ("true" if mapped else "false"):
+            failures.append("a %s block file: the model file's section changed" % what)
+    return failures
+
+
+def main():
+    quor, engine, work = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    mapped = "--map" in sys.argv[4:]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    with open(BLOCK, "rb") as f:
+        good = f.read()
+    model, path = make_model(work, "Pooling", mapped, good)
+    settings_dir = write_engine_settings(work)
     env = dict(os.environ, QUOR_SETTINGS_DIR=settings_dir, HOME=work, QUOR_TEST_ZEQA_HOST_LIBRARY=engine)
     run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
     failures = []
@@ -107,6 +151,8 @@ def main():
         failures.append("no Results.Mdb")
     if section_of(path) is None:
         failures.append("the model file lost its ExternalModels section")
+    if not mapped:
+        failures += damaged_blocks(quor, env, work, mapped, good)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

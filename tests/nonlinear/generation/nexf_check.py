@@ -35,6 +35,11 @@ layouts (fixed fields, continuation lines, 0.ddddddE+xx numbers).
       each pool quality at the global Recursion.fil's quality, the rows and
       bounds hold as in the recursion mode and the objective row gives the
       last case's objective.
+  nexf_check.py discrete QUOR WORK MODEL...
+      each model is copied twice; one copy is run with the nonlinear solve on,
+      the other run as it stands (the LP road) and exported (quor nlp); the
+      integer, binary and semi-continuous bounds and the special ordered sets
+      of both nexf.mps files are the same, and there is at least one of them.
 Exit status 0 when every check holds; the failures are printed.
 """
 import math
@@ -476,6 +481,45 @@ def check_global(binary, work, folders):
           (name, len(rows), len(transfers), recursed, objective))
 
 
+def discrete_part(nexf):
+    """The bounds that make columns integer, binary or semi-continuous, with
+    the other bounds of those columns, and the sets."""
+    kinds = ("LI", "UI", "BV", "SC")
+    columns = set(name for kind, name, _ in nexf["bounds"] if kind in kinds)
+    return sorted(b for b in nexf["bounds"] if b[1] in columns), sorted(nexf["sets"])
+
+
+def check_discrete(binary, work, models):
+    for model in models:
+        parts = []
+        for road in ("run", "nlp"):
+            name = os.path.basename(os.path.normpath(model))
+            folder = os.path.join(work, "%s-%s" % (name, road))
+            shutil.rmtree(folder, ignore_errors=True)
+            copy_inputs(model, folder)
+            if road == "run":
+                add_setting(folder, "UseQlavOn", 1)
+                add_setting(folder, "SolveOn", 1)
+            done = quor(binary, work, "run", folder)
+            if road == "nlp":
+                done = quor(binary, work, "nlp", folder)
+            path = os.path.join(folder, "nexf.mps")
+            if not os.path.exists(path):
+                fail(name, "quor %s wrote no nexf.mps (exit %d): %s %s" %
+                     (road, done.returncode, done.stdout[-300:], done.stderr[-300:]))
+                break
+            parts.append(discrete_part(read_nexf(path)))
+        if len(parts) != 2:
+            continue
+        (run_bounds, run_sets), (nlp_bounds, nlp_sets) = parts
+        if not run_bounds and not run_sets:
+            fail(name, "the run's nexf.mps has no integer, binary or semi-continuous column and no set")
+        if run_bounds != nlp_bounds:
+            fail(name, "discrete bounds: the run %s, quor nlp %s" % (run_bounds, nlp_bounds))
+        if run_sets != nlp_sets:
+            fail(name, "sets: the run %s, quor nlp %s" % (run_sets, nlp_sets))
+
+
 def main(argv):
     if len(argv) < 4:
         print(__doc__)
@@ -487,7 +531,8 @@ def main(argv):
         return 1 if FAILURES else 0
     mode, binary, work = argv[1], os.path.abspath(argv[2]), os.path.abspath(argv[3])
     os.makedirs(work, exist_ok=True)
-    {"linear": check_linear, "global": check_global}.get(mode, check_recursion)(binary, work, argv[4:])
+    {"linear": check_linear, "global": check_global, "discrete": check_discrete}.get(mode, check_recursion)(
+        binary, work, argv[4:])
     for f in FAILURES:
         print("FAIL " + f)
     return 1 if FAILURES else 0

@@ -492,34 +492,43 @@ TEST(GenSimSections, UntracedUserEquationsDifferenceOnlyWhereTheSolverLinearises
     EXPECT_NEAR(g1[1], 2.0, 1e-4);
 }
 
-// The manager's runs of an equation: the same values and differences as the
-// equation's own gradient, also where the formula's domain ends beside x.
-TEST(GenSimSections, UserEquationRunsAgreeWithTheEquationsOwnGradient)
+// The manager's runs of an equation: its value, and one-sided differences
+// with the step (|x|+1)·1e-6, backward where the upper bound is nearer or the
+// formula's domain ends beside x, as written out here.
+TEST(GenSimSections, UserEquationRunsTakeOneSidedDifferences)
 {
     CQuorModelFile model;
+    using Formula = double (*)(double);
+    const Formula smooth = [](double x) { return std::sqrt(x) * std::log(x + 1); };
+    const Formula edge = [](double x) { return std::sqrt(1 - x) + x; };
+    const Formula walled = [](double x) { return std::sqrt(1 - x) + std::sqrt(x - 1); };
     struct Case
     {
         const char* formula;
-        double x;
+        Formula value;
+        double x, max;
         int code;
+        bool forward;
     };
     for (const Case& c :
-         {Case{"sqrt(X)*ln(X+1)", 2.5, 0}, Case{"sqrt(1-X)+X", 1.0, 0}, Case{"sqrt(1-X)+sqrt(X-1)", 1.0, 6}})
+         {Case{"sqrt(X)*ln(X+1)", smooth, 2.5, 1e30, 0, true}, Case{"sqrt(X)*ln(X+1)", smooth, 2.5, 2.5, 0, false},
+          Case{"sqrt(1-X)+X", edge, 1.0, 1e30, 0, false}, Case{"sqrt(1-X)+sqrt(X-1)", walled, 1.0, 1e30, 6, false}})
     {
-        SCOPED_TRACE(c.formula);
+        SCOPED_TRACE(std::string(c.formula) + " below " + std::to_string(c.max));
         CUserDefinedEquation* equation = AddUserEquation(model, c.formula, c.formula, {"X"});
         model.m_userEquationVariables.FindByName("X")->m_dMin = -1e30;
-        model.m_userEquationVariables.FindByName("X")->m_dMax = 1e30;
-        double f = 0, g = 0, value = 0, difference = 0;
-        const int code = equation->EvaluateWithGradient(&c.x, f, &g);
+        model.m_userEquationVariables.FindByName("X")->m_dMax = c.max;
+        double value = 0, difference = 0;
         CUserEquationRun run(equation);
         ASSERT_EQ(run.Value(&c.x, value), 0);
-        EXPECT_EQ(value, f);
+        EXPECT_NEAR(value, c.value(c.x), 1e-12);
         EXPECT_EQ(run.Differences(&c.x, value, &difference), c.code);
-        EXPECT_EQ(code, c.code);
         if (c.code == 0)
         {
-            EXPECT_EQ(difference, g);
+            const double h = (std::abs(c.x) + 1) * 1e-6;
+            const double expected =
+                c.forward ? (c.value(c.x + h) - c.value(c.x)) / h : (c.value(c.x) - c.value(c.x - h)) / h;
+            EXPECT_NEAR(difference, expected, 1e-9 * std::abs(expected));
         }
     }
 }
@@ -715,6 +724,24 @@ TEST(GenSimCorrelations, EachCorrelationMatchesItsDifferencesAndRefusesMissingOr
     CString inputs;
     int count = 0, width = 0;
     EXPECT_FALSE(library.SetCalc(99, "S01", " ", inputs, count, width));
+}
+
+// The values at points the literature gives: water is 10 degrees API; the
+// Refutas index of a 2.234 cSt oil is 12.49 in a published worked example.
+TEST(GenSimCorrelations, ValuesMeetPublishedPoints)
+{
+    const struct
+    {
+        int number;
+        double input, value, tolerance;
+    } points[] = {{1, 1.0, 10.0, 1e-12}, {2, 2.234, 12.49, 0.005}};
+    for (const auto& p : points)
+    {
+        SCOPED_TRACE(p.number);
+        double out = 0, d[2] = {};
+        ASSERT_EQ(EvaluateBlendCorrelation(p.number, &p.input, out, d), kCorrelationOk);
+        EXPECT_NEAR(out, p.value, p.tolerance);
+    }
 }
 
 #ifdef QUOR_GENSIM_IPOPT

@@ -17,8 +17,8 @@ hands its matrix to the nonlinear solve):
   engine's validation, no listing); a bad cell stops it with the option on;
 - each case leaves its RVQ file;
 - automatic penalties with cases 3 and 7 infeasible: the two are run again
-  in that order with ApplyPenalties, and their results are added to the
-  run's, not purged.
+  in that order with ApplyPenalties (their stored settings say so), and
+  their results are added to the run's, not purged.
 
 With --glpsol each converged case's objective is the fixed-quality twin's
 (tests/data/pooling/pooling.mod, solved by glpsol) at the case's pool
@@ -253,6 +253,18 @@ def check_penalty_rerun(quor, work, env):
         failures.append("the penalty re-run purged the other cases: %s" % stored)
     if 3 not in stored or 7 not in stored:
         failures.append("the re-run cases are not stored: %s" % stored)
+    # The re-run solves its cases with the penalties applied, as its stored
+    # settings say; the other cases without.
+    applied = sorted(set(c for c, v in db.execute(
+        "SELECT s.CaseID, s.IntegerValue FROM PrSetting s JOIN PrSettingType t ON t.SettingTypeID = s.SettingTypeID "
+        "WHERE t.Keyword = 'ApplyPenalties'") if v == 1))
+    if applied != [3, 7]:
+        failures.append("the cases stored with ApplyPenalties on are %s, not the re-run's 3 and 7" % applied)
+    # The solver's options of the last solve (the re-run's case 7) ask for them too.
+    options = read(os.path.join(model, "QLAV_Options.dat"))
+    if not re.search(r"^AUTOMATICPENALTIESMODE +1\s*$", options, re.M):
+        failures.append("the re-run's solver options do not apply the penalties: %s" %
+                        re.findall(r"^AUTOMATICPENALTIESMODE.*$", options, re.M))
     return failures
 
 

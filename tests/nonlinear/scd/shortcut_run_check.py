@@ -7,7 +7,9 @@ configuration, SCDConfigPlanFinal.scd) tests/lib/scd/scd_model.py, the
 numpy model written from docs/scd-model.md, gives every cut stream's flow that
 the run stored. A copy whose slate the crude model refuses (two micro-cuts
 of one name) fails its case, named, rather than solving what is left of the
-problem.
+problem. A second copy with a link planted at every file the run writes (and
+at the configurations' old ".tmp" names), each pointing outside the folder,
+runs the same and leaves every link's target as it was.
 
   shortcut_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -19,8 +21,13 @@ import sqlite3
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from model_settings import set_model_settings  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+import planted_links  # noqa: E402
 OBJECTIVE = 1349.72  # the README's figure, rounded to the cent
 
 
@@ -72,11 +79,29 @@ def main():
         if abs(flows.get("SAT1" + crude, -1) - flows.get("PURC" + crude, -2)) > 1e-9:
             failures.append("crude %s: charged %r, bought %r" % (crude, flows.get("SAT1" + crude),
                                                                   flows.get("PURC" + crude)))
+    linked_run(quor, work, env, model, failures)
     broken_slate(quor, work, env, failures)
+    linear_road(quor, work, env, failures)
+    distillation_specifications(quor, work, env, failures)
     for f in failures:
         print("FAIL", f)
     print("%d checks failed" % len(failures))
     return 1 if failures else 0
+
+
+def linked_run(quor, work, env, first, failures):
+    source = os.path.join(ROOT, "tests", "data", "crude", "shortcut")
+    written = planted_links.written_by_run(first, source)
+    if "SCDConfigPlanFinal.scd" not in written:
+        failures.append("the run wrote no SCDConfigPlanFinal.scd: %s" % sorted(written))
+    model = os.path.join(work, "linked", "shortcut")
+    shutil.copytree(source, model)
+    names = written | {"SCDConfigPlanInitial.scd.tmp", "SCDConfigPlanFinal.scd.tmp"}
+    victims = planted_links.plant(model, names, os.path.join(work, "outside"))
+    run = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    if run.returncode != 0:
+        failures.append("quor run with planted links: %s %s" % (run.stdout[-400:], run.stderr[-400:]))
+    failures += planted_links.changed_targets(model, victims, written)
 
 
 def broken_slate(quor, work, env, failures):
@@ -102,6 +127,57 @@ def broken_slate(quor, work, env, failures):
             failures.append("the broken slate's run log lacks %r" % needed)
     if re.search(r"unbounded", log, re.I):
         failures.append("the broken slate's case was solved without the crude model (unbounded)")
+
+
+T95_LIMIT = 380  # the kerosene's 95 % point, below the 391.78 the run reaches without it
+
+
+def distillation_specifications(quor, work, env, failures):
+    """The kerosene's 95 % point held at most T95_LIMIT: a hard limit holds;
+    made soft at a small penalty (VENK_MakeSoftBound) it is broken by its
+    slack, back to where the run goes without it, for a better objective;
+    with VENK_AdjustInitialECPs the start's cut point is moved to meet it."""
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, os.path.join(ROOT, "tests", "data", "crude"))
+    import make_shortcut_model as maker  # noqa: E402
+    ends = {}
+    for name, settings in (("hard", ()), ("soft", (("VENK_MakeSoftBound", 1), ("VENK_SoftBoundPenaltyValue", 0.001))),
+                           ("adjusted", (("VENK_AdjustInitialECPs", 1),))):
+        folder = os.path.join(work, "t95-" + name)
+        maker.write(folder, maker.tables(kerosene_t95=T95_LIMIT))
+        set_model_settings(os.path.join(folder, "QuorModel.qorx"), settings)
+        subprocess.run([quor, "run", folder], capture_output=True, text=True, env=env, cwd=work)
+        db = sqlite3.connect(os.path.join(folder, "Results.Mdb"))
+        stored = db.execute("SELECT ObjectiveFunction FROM PrCase").fetchall()
+        ends[name] = (stored[0][0] if len(stored) == 1 else None,
+                      dict(db.execute("SELECT ColumnName, Activity FROM PrPrimalColumn")), folder)
+    (hard, hard_x, _), (soft, soft_x, _), (_, _, adjusted) = ends["hard"], ends["soft"], ends["adjusted"]
+    if hard is None or soft is None:
+        failures.append("the 95 %% point runs stored no case: hard %r, soft %r" % (hard, soft))
+        return
+    if hard_x.get("QT95KER", 1e30) > T95_LIMIT + 1e-6 or "SBU_QT95KER" in hard_x:
+        failures.append("the hard 95 %% point ends at %r" % hard_x.get("QT95KER"))
+    t95, slack = soft_x.get("QT95KER", 0), soft_x.get("SBU_QT95KER")
+    if slack is None or t95 < T95_LIMIT + 1 or abs(slack - (t95 - T95_LIMIT)) > 1e-6 or soft <= hard + 1:
+        failures.append("the soft 95 %% point ends at %r with slack %r, objective %r (hard %r)" %
+                        (t95, slack, soft, hard))
+    with open(os.path.join(adjusted, "IterationLog.lst"), encoding="latin-1") as f:
+        if "Initial cut point QECPDSL moved from 260 to" not in f.read():
+            failures.append("the adjusted run's start cut points were not moved to meet the 95 % point")
+
+
+def linear_road(quor, work, env, failures):
+    """The model run without the nonlinear solve: the run says that its crude
+    units are in shortcut form and which settings solve them."""
+    model = os.path.join(work, "linear")
+    shutil.copytree(os.path.join(ROOT, "tests", "data", "crude", "shortcut"), model)
+    set_model_settings(os.path.join(model, "QuorModel.qorx"), (("UseQlavOn", 0),))
+    subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
+    with open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1") as f:
+        log = f.read()
+    for needed in ("by shortcut distillation (table ATMDISTL)", "UseQlavOn and VENK_ShortcutDistlOn"):
+        if needed not in log:
+            failures.append("the linear run's log lacks %r" % needed)
 
 
 if __name__ == "__main__":

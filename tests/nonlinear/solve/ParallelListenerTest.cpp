@@ -1,17 +1,20 @@
 // The workstation's end of a parallel solve: the frames of a result
 // connection, the listener on 127.0.0.1 against a python3 peer (split,
 // merged and one-byte chunks, bad lengths, a wrong token, an unknown case, a
-// 65th connection, the first port taken), the stop message, and the solve
-// results' own bytes.
+// 65th connection, the first port taken, connections that never prove the
+// token, a peer that trickles, frames that announce more than they send),
+// the stop message, and the solve results' own bytes.
 #include "nonlinear/solve/QuorServerSocket.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <netinet/in.h>
+#include <set>
 #include <sstream>
 #include <sys/socket.h>
 #include <thread>
@@ -76,6 +79,47 @@ struct HeldPort
             close(socket);
     }
 };
+
+// A listener thread over `folder` for the run token `token`; the peer's
+// answers are in client.txt.
+struct Listener
+{
+    ParallelResultQueue queue;
+    std::atomic<bool> completed{false}, stop{false};
+    SolveThreadParams params;
+    int answer = 1;
+    std::thread thread;
+    Listener(const testsupport::TempFolder& folder, const std::string& token, std::set<int> cases)
+    {
+        params.completed = &completed;
+        params.stopRequested = &stop;
+        params.queue = &queue;
+        params.token = token;
+        params.knownCases = std::move(cases);
+        params.modelFolder = folder.str();
+        params.traceLevel = 2;
+    }
+    bool Start()
+    {
+        thread = std::thread([this] { answer = QLAVSolveThread(&params); });
+        for (int k = 0; k < 500 && params.initialized == 0; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return params.initialized == 1;
+    }
+    ~Listener()
+    {
+        completed = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+std::string ClientCommand(const testsupport::TempFolder& folder, int port, const std::string& token,
+                          const std::string& mode)
+{
+    return std::string("python3 ") + QUOR_PARALLEL_CLIENT + " " + std::to_string(port) + " " + folder.str() + " " +
+           token + " " + mode + " > " + folder.str() + "/client.txt 2>&1";
+}
 
 } // namespace
 
@@ -143,6 +187,19 @@ TEST(ParallelFrames, MessagesComeWholeHoweverTheBytesArrive)
         EXPECT_EQ(messages[1], b);
         EXPECT_EQ(frames.Held(), 0u);
     }
+    // A length field alone reserves nothing: the buffer grows with the bytes.
+    {
+        CParallelFrameAssembler frames;
+        std::vector<std::string> messages;
+        std::string error;
+        const std::uint32_t length = kParallelMaxMessage - 1;
+        const char field[4] = {static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
+                               static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
+        ASSERT_TRUE(frames.Feed(field, 4, messages, error));
+        const std::string some(1000, 'x');
+        ASSERT_TRUE(frames.Feed(some.data(), some.size(), messages, error));
+        EXPECT_LT(frames.Capacity(), 64u * 1024u);
+    }
     for (std::uint32_t length : {0u, 3u, kParallelMaxMessage + 1})
     {
         SCOPED_TRACE(length);
@@ -188,9 +245,7 @@ TEST(ParallelListener, APythonPeerIsServedOnLoopbackAndItsBadFramesAreRefused)
         EXPECT_GT(params.port.load(), kParallelFirstPort);
     }
 
-    const std::string command = std::string("python3 ") + QUOR_PARALLEL_CLIENT + " " +
-                                std::to_string(params.port.load()) + " " + folder.str() + " > " + folder.str() +
-                                "/client.txt 2>&1";
+    const std::string command = ClientCommand(folder, params.port.load(), token, "");
     const int rc = std::system(command.c_str());
     completed = true;
     listener.join();
@@ -198,6 +253,8 @@ TEST(ParallelListener, APythonPeerIsServedOnLoopbackAndItsBadFramesAreRefused)
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(ReadText(folder.path() / "client.txt"), "unknown case: open\n"
                                                       "wrong token: closed\n"
+                                                      "connections without the hello: closed\n"
+                                                      "wrong hello: closed\n"
                                                       "length 3: closed\n"
                                                       "length above 256 MiB: closed\n"
                                                       "65th connection: closed\n"
@@ -211,10 +268,15 @@ TEST(ParallelListener, APythonPeerIsServedOnLoopbackAndItsBadFramesAreRefused)
         EXPECT_EQ(result->m_dObjective, 100.0 + k);
     }
     EXPECT_EQ(queue.TakeFirst(), nullptr);
+    // Lost: the 64 proven connections the peer closed without a process's
+    // last message; those that ended before they proved the token are none.
+    EXPECT_EQ(params.lostConnections.load(), 64);
     const std::string log = ReadText(folder.path() / "VENKParallelSolve.log");
-    for (const char* line : {"QuorServerSocket Initialized", "Whole solved data received for Case: 4",
-                             "case 99, which this run did not hand out", "another run's token", "announces 3 bytes",
-                             "announces 268435457 bytes", "beyond the 64", "QuorServerSocket Closed"})
+    for (const char* line :
+         {"QuorServerSocket Initialized", "Whole solved data received for Case: 4",
+          "case 99, which this run did not hand out", "another run's token", "announces 3 bytes",
+          "announces 268435457 bytes", "beyond the 64", "did not prove the run's token in time",
+          "did not prove the run's token: closed", "closed for a newer one", "QuorServerSocket Closed"})
     {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
@@ -244,6 +306,8 @@ TEST(ParallelListener, AStopSendsEveryConnectionTheStopMessageAndEndsTheListener
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(static_cast<std::uint16_t>(params.port.load()));
         ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const std::string hello = ParallelHelloMessage(params.token);
+        ASSERT_EQ(send(s, hello.data(), hello.size(), 0), static_cast<ssize_t>(hello.size()));
         peers.push_back(s);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -264,4 +328,41 @@ TEST(ParallelListener, AStopSendsEveryConnectionTheStopMessageAndEndsTheListener
         EXPECT_EQ(std::string(got, have), ParallelStopMessage());
         close(s);
     }
+}
+
+TEST(ParallelListener, ACompletedSolveEndsTheListenerWhateverAPeerKeepsSending)
+{
+    testsupport::TempFolder folder("listener-trickle");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    WriteBytes(folder.path() / "good1.bin", Result(1, token, 101).Pack());
+    Listener listener(folder, token, {1});
+    ASSERT_TRUE(listener.Start());
+    // The solve completes while the peer trickles; the peer gives up after 20 s.
+    std::thread completes(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            listener.completed = true;
+        });
+    const int rc = std::system(ClientCommand(folder, listener.params.port.load(), token, "trickle").c_str());
+    completes.join();
+    listener.thread.join();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(listener.answer, 0);
+    EXPECT_EQ(ReadText(folder.path() / "client.txt"), "trickler: closed\n");
+}
+
+TEST(ParallelListener, WhatAllConnectionsHoldOfUnfinishedMessagesIsBounded)
+{
+    testsupport::TempFolder folder("listener-held");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    Listener listener(folder, token, {1});
+    listener.params.heldLimit = 1024 * 1024;
+    ASSERT_TRUE(listener.Start());
+    const int rc = std::system(ClientCommand(folder, listener.params.port.load(), token, "bigframes").c_str());
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadText(folder.path() / "client.txt"), "first big frame: open\n"
+                                                      "second big frame: closed\n");
+    EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("would hold more than 1048576 bytes"),
+              std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include "appcore/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
@@ -17,6 +18,7 @@
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/SolveSx.h"
 #include "nonlinear/solve/Venk.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/VrkMpsFile.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
@@ -118,6 +120,16 @@ protected:
                                cases(*run->m_pQlav);
                            return 1;
                        });
+    }
+
+    // The run's one selected case, as a run with cases has it.
+    CCaseState& SelectCase(int number)
+    {
+        CCaseState& state = GetCaseState(theApp);
+        state.m_arrSelectedCases.RemoveAll();
+        state.m_arrSelectedCases.Add(number);
+        theApp.m_bCases = TRUE;
+        return state;
     }
 
     NonlinearStatus Solve(CQlav& qlav, int saveBase, int loadProblem, int caseNumber)
@@ -982,10 +994,7 @@ TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
     CTableLoadRunHooks hooks;
     hooks.finishCase = [](const NonlinearCaseResult&) { return TRUE; };
     const CTableLoadRunScope scope(hooks);
-    CCaseState& state = GetCaseState(theApp);
-    state.m_arrSelectedCases.RemoveAll();
-    state.m_arrSelectedCases.Add(1);
-    theApp.m_bCases = TRUE;
+    CCaseState& state = SelectCase(1);
     const struct
     {
         int caseFbr;
@@ -1013,4 +1022,105 @@ TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
     SetSolutionAnalyses(nullptr);
     state.m_arrSelectedCases.RemoveAll();
     theApp.m_bCases = FALSE;
+}
+
+// The matrix generator's case list: missing, damaged or empty, the run asks
+// for the matrix to be generated and solves nothing; a case the list lacks is
+// skipped with "Errors in case.  Matrix not generated." and the run goes on.
+TEST_F(QlavSolveCases, ACaseListThatIsMissingOrDamagedOrLacksTheCaseSolvesNothing)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    int finished = 0;
+    CTableLoadRunHooks hooks;
+    hooks.finishCase = [&](const NonlinearCaseResult&)
+    {
+        ++finished;
+        return TRUE;
+    };
+    const CTableLoadRunScope scope(hooks);
+    CCaseState& state = SelectCase(1);
+    const struct
+    {
+        const char* what;
+        const char* list; // nullptr: no file
+        int result;
+        std::vector<std::string> said;
+    } rows[] = {
+        {"missing", nullptr, 0, {"*** Please generate the matrix.", "the case list cannot be read"}},
+        {"damaged", "  X1 MGCase000001.qvt a b 0\n", 0, {"*** Please generate the matrix.", "no number"}},
+        {"empty", "", 0, {"*** Please generate the matrix.", "the case list is empty"}},
+        {"without the case", "   2 MGCase000002.qvt a b 0\n", 1, {"*** Errors in case.  Matrix not generated."}},
+    };
+    Write(folder / "MGCase000002.qvt", "case 2's problem");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove(folder / "MPI_CASE_INFO.DAT");
+        if (row.list != nullptr)
+            Write(folder / "MPI_CASE_INFO.DAT", row.list);
+        runLog->ClearLines();
+        finished = 0;
+        Session([&](CQlav&) { EXPECT_EQ(RunVenkCasesParallel(model), row.result); });
+        std::string said;
+        for (const RunLogLine& line : runLog->GetLines())
+            said += line.text.str() + "\n";
+        for (const std::string& words : row.said)
+            EXPECT_NE(said.find(words), std::string::npos) << said;
+        EXPECT_EQ(finished, 0) << "no case is finished";
+    }
+    state.m_arrSelectedCases.RemoveAll();
+    theApp.m_bCases = FALSE;
+}
+
+// The solve writes its qualities into the recursion files the LP road left,
+// in the double layout, and reads that layout back at the next case's end; a
+// model without pools has no such files, and nothing to write is no failure.
+TEST(NonlinearRecursionFiles, EachCaseRewritesTheFilesTheCaseBeforeWrote)
+{
+    testsupport::TempFolder folder{"qlav-recursion"};
+    const CString where = folder.str().c_str();
+    CString error;
+    EXPECT_TRUE(WriteNonlinearRecursionFiles(IQLAV_Control(), where, error)) << error.str();
+    EXPECT_FALSE(std::filesystem::exists(folder / "Recursion.fil"));
+
+    CRecursionFile recursion;
+    recursion.bounds = {1, 1, 1, 1, 1};
+    recursion.firstNames = {"RSUL"};
+    recursion.secondNames = {""};
+    recursion.columns = {' '};
+    recursion.values = {1.2};
+    recursion.passes = {CRecursionPass{}};
+    ASSERT_TRUE(WriteRecursionFile(folder.str().c_str() + CString("/Recursion.fil"), recursion,
+                                   RecursionPrecision::Single, error));
+    CPvtwFile weights;
+    weights.periods = {' '};
+    weights.streams = {"POOL"};
+    weights.values = {0.8};
+    ASSERT_TRUE(WritePvtwFile(folder.str().c_str() + CString("/PVTW.DAT"), weights, RecursionPrecision::Single, error));
+
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    std::string text;
+    ASSERT_TRUE(store->LoadNexfText(kHaverly, "nexf.mps", text)) << text;
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    const double sulphur = x[static_cast<std::size_t>(store->FindColumn("QSUL"))];
+    for (int caseNumber = 1; caseNumber <= 2; ++caseNumber)
+    {
+        SCOPED_TRACE(caseNumber);
+        ASSERT_TRUE(WriteNonlinearRecursionFiles(control, where, error)) << error.str();
+        std::vector<std::pair<std::string, double>> qualities;
+        ASSERT_TRUE(ReadRecursedQualities(where, qualities, error)) << error.str();
+        ASSERT_EQ(qualities.size(), 1u);
+        EXPECT_EQ(qualities[0].first, "QSUL");
+        EXPECT_DOUBLE_EQ(qualities[0].second, sulphur);
+        CPvtwFile read;
+        ASSERT_TRUE(ReadPvtwFile(folder.str().c_str() + CString("/PVTW.DAT"), RecursionPrecision::Double, read, error))
+            << error.str();
+        EXPECT_EQ(read.streams, weights.streams);
+        EXPECT_NEAR(read.values[0], 0.8, 1e-6);
+    }
 }

@@ -121,6 +121,28 @@ TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
     ExpectSettingsBack(model);
 }
 
+TEST(VenkSession, ACaseFollowsTheAnalysisModeAsItStandsWhenTheCaseStarts)
+{
+    // A run that an analysis takes up after it started (a case's basket
+    // reduction) solves its cases once from then on.
+    testsupport::TempFolder folder("venk-mode");
+    CQuorModelFile model;
+    SetRunSettings(model, folder);
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    theApp.m_nAnalysisMode = 0;
+    RunVenkSession(model, MODELTYPE_STANDARD,
+                   [&]
+                   {
+                       EXPECT_EQ(model.m_settings.m_VENK_ResolveOn.GetValue(), 1);
+                       theApp.m_nAnalysisMode = 4;
+                       CurrentVenkRun()->ApplyRunSettings(model.m_settings);
+                       EXPECT_EQ(model.m_settings.m_VENK_ResolveOn.GetValue(), 0);
+                       return 1;
+                   });
+    theApp.m_nAnalysisMode = 0;
+    EXPECT_EQ(model.m_settings.m_VENK_ResolveOn.GetValue(), 1);
+}
+
 TEST(VenkSession, ARunStartsWithoutTheSolverFilesOfTheRunBefore)
 {
     // The solver's logs and last solution of an earlier run go when the

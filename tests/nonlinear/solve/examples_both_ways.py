@@ -16,11 +16,18 @@ MODELS:
   point the LP road reached) at the LP road's objective within the
   iteration table's seven digits.
 
-The objectives and activities are read from each run's Results.Mdb. A new
-example is checked by adding its line.
+- "nonlinear": a model whose crude units only the nonlinear solve can
+  solve (shortcut distillation): the LP road's run says why it leaves their
+  tables out, and every case of the nonlinear run is stored optimal at the
+  objective given, to the cent.
 
-  examples_both_ways.py QUOR WORK
-Exit status 0 when every check holds; the objectives and failures are printed.
+The objectives and activities are read from each run's Results.Mdb. Every
+model folder in examples/ is checked: by its line in RULES, else by "no
+worse"; the folders another example runs beside it are run with it only.
+
+  examples_both_ways.py QUOR WORK [NAME...]
+NAMEs pick lines of the table (all of them without). Exit status 0 when
+every check holds; the objectives and failures are printed.
 """
 import os
 import re
@@ -29,6 +36,9 @@ import sqlite3
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from model_settings import set_model_settings  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", ".."))
 EXAMPLES = os.path.join(ROOT, "examples")
@@ -36,23 +46,51 @@ DATA = os.path.join(ROOT, "tests", "data")
 MODELS_DIR = os.path.join(DATA, "engine", "models")
 GLOBAL_DIR = os.path.join(DATA, "global", "models")
 
-# name, folders copied side by side (the model first), the rule, the twin's
-# expected file (or its objectives), the twin's integer columns.
-MODELS = [
-    ("Periodic", [os.path.join(EXAMPLES, "Periodic")], "twin",
-     os.path.join(DATA, "periodic-example", "expected.txt"), ["PURCANS2"]),
-    ("Blending", [os.path.join(EXAMPLES, "Blending")], "twin",
-     os.path.join(DATA, "engine", "blending-expected.txt"), []),
-    ("Refinery", [os.path.join(EXAMPLES, "Refinery")], "equal", None, []),
+# The examples' rules by name: the folders run beside it (the model first),
+# the rule, the twin's expected file (or its objectives), the twin's integer
+# columns. An example not named here is checked by "no worse".
+RULES = {
+    "Periodic": (["Periodic"], "twin", os.path.join(DATA, "periodic-example", "expected.txt"), ["PURCANS2"]),
+    "Blending": (["Blending"], "twin", os.path.join(DATA, "engine", "blending-expected.txt"), []),
+    "Refinery": (["Refinery"], "equal", None, []),
     # The older layout keeps no nonlinear settings of its own: its copy is
     # first converted into a model file, which then takes them.
-    ("Legacy", [os.path.join(EXAMPLES, "Legacy")], "equal", None, []),
+    "Legacy": (["Legacy"], "equal", None, []),
     # The global twins' base optima, by glpsol -m global.mod and periodic.mod
     # (tests/data/global/README.md): the other cases against the LP road.
-    ("Global", [os.path.join(EXAMPLES, d) for d in ("Global", "NorthPlant", "SouthPlant")], "twin", [2371.35], []),
+    "Global": (["Global", "NorthPlant", "SouthPlant"], "twin", [2371.35], []),
+}
+
+
+def is_model_folder(path):
+    return os.path.isfile(os.path.join(path, "QuorModel.qorx")) or os.path.isfile(os.path.join(path, "quormodl.ini"))
+
+
+def example_lines():
+    """A line per model folder of examples/, the plants of another example
+    left to it."""
+    beside = set(f for folders, _, _, _ in RULES.values() for f in folders[1:])
+    lines = []
+    for name in sorted(os.listdir(EXAMPLES)):
+        if name in beside or not is_model_folder(os.path.join(EXAMPLES, name)):
+            continue
+        folders, rule, twin, integers = RULES.get(name, ([name], "no worse", None, []))
+        lines.append((name, [os.path.join(EXAMPLES, f) for f in folders], rule, twin, integers))
+    return lines
+
+
+# The fixtures beside the examples: name, folders, rule, twin, integers.
+MODELS = example_lines() + [
     ("global-periodic", [os.path.join(GLOBAL_DIR, "global-periodic", d) for d in ("Global", "North", "South")],
      "twin", [42768.35], []),
-    ("Pooling", [os.path.join(EXAMPLES, "Pooling")], "no worse", None, []),
+    # A specification over plants of a pool's quality blended by weight: the
+    # pooling oracle's value with the pool's sulphur at the limit
+    # (pooling_oracle.py global-weight-pool --at SPG=0.8355450237,SUL=1.4).
+    ("global-weight-pool", [os.path.join(GLOBAL_DIR, "global-weight-pool", d) for d in ("Global", "North")],
+     "twin", [266.3506841], []),
+    ("global-periodic-crude",
+     [os.path.join(GLOBAL_DIR, "global-periodic-crude", d) for d in ("Global", "North", "South")],
+     "twin", [42768.35], []),
 ] + [(name, [os.path.join(MODELS_DIR, name)], "no worse", None, [])
      for name in ("pool-classic", "pool-chained", "pool-submodel", "pool-pcalc", "pool-upool", "pool-vpool",
                   "pool-vpool-excluded", "periodic-pool", "pool-weight-sulphur",
@@ -65,18 +103,26 @@ MODELS = [
     # recursion tolerance, and a little above the exact optimum the
     # nonlinear solve finds.
     (name, [os.path.join(MODELS_DIR, name)], "twin", [326.7827023], [])
-    for name in ("pool-weight-kept-sale", "pool-weight-kept-submodel")]
+    for name in ("pool-weight-kept-sale", "pool-weight-kept-submodel")] + [
+    # Crude units with a pooled cut, standard and periodic (two equal
+    # periods; the engine's tests hold the LP road to the twin's optimum).
+    ("crude-two", [os.path.join(DATA, "crude", "crude-two")], "equal", None, []),
+    ("crude-periodic", [os.path.join(DATA, "crude", "crude-periodic")], "equal", None, []),
+    ("crude-tank", [os.path.join(DATA, "crude", "crude-tank")], "equal", None, []),
+    # The oracle's optimum (pooling_oracle.py pool-proclim): the process limit
+    # binds at the pool's recursed sulphur.
+    ("pool-proclim", [os.path.join(MODELS_DIR, "pool-proclim")], "twin", [780.0], []),
+    # The oracle's optimum (pooling_oracle.py pool-bonus): the pool's sulphur
+    # less the bonus at GS2's limit.
+    ("pool-bonus", [os.path.join(MODELS_DIR, "pool-bonus")], "twin", [800.0], [])] + [
+    # A property formula's values in a blend's limit and in a pool: the twin
+    # formula.mod (glpsol -m tests/data/engine/formula.mod).
+    (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")] + [
+    # The crude units in shortcut form (tests/data/crude/README.md).
+    (name, [os.path.join(DATA, "crude", name)], "nonlinear", [objective], [])
+    for name, objective in (("shortcut", 1349.72), ("shortcut-sulphur", 1297.32))]
 
 NONLINEAR = (("UseQlavOn", 1), ("SolveOn", 1))
-
-
-def add_settings(path, settings):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    added = "".join("    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n    </Setting>\n" % s
-                    for s in settings)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text.replace("  </Settings>", added + "  </Settings>", 1))
 
 
 def copy_model(quor, work, folders, target, settings):
@@ -91,7 +137,7 @@ def copy_model(quor, work, folders, target, settings):
         model_file = os.path.join(model, "QuorModel.qorx")
         if not os.path.exists(model_file):
             subprocess.run([quor, "unprotect", model], capture_output=True, text=True, env=quor_env(work), cwd=work)
-        add_settings(model_file, settings)
+        set_model_settings(model_file, settings)
     return model
 
 
@@ -150,11 +196,44 @@ def summary_sums(db):
         "WHERE m.Tag = '.' GROUP BY e.CaseID"))
 
 
+def model_setting(folders, name):
+    """The value the model file gives a setting (text), or None."""
+    model_file = os.path.join(folders[0], "QuorModel.qorx")
+    if not os.path.exists(model_file):
+        return None
+    with open(model_file, encoding="utf-8") as f:
+        m = re.search(r"<Name>%s</Name>\s*<Value>([^<]*)</Value>" % re.escape(name), f.read())
+    return m.group(1).strip() if m else None
+
+
+def linear_settings(folders):
+    """The LP road's settings: as the model stands, with the nonlinear solve
+    and its matrix generator turned off where its model file turns them on."""
+    return tuple((name, 0) for name in ("UseQlavOn", "UseVenkMGOn") if model_setting(folders, name) not in (None, "0"))
+
+
+def check_nonlinear_only(name, lp_log, nl_cases, objective):
+    failures = []
+    if "by shortcut distillation" not in lp_log:
+        failures.append("%s: the LP road's run does not say why it leaves the shortcut tables out" % name)
+    if not nl_cases:
+        return failures + ["%s: the nonlinear run stored no case" % name]
+    for case, (value, status) in sorted(nl_cases.items()):
+        print("%s case %d: nonlinear %.10g (status %d)" % (name, case, value, status))
+        if status != 1 or abs(value - objective) > 0.005:
+            failures.append("%s case %d: nonlinear %r (status %d), expected %r optimal" %
+                            (name, case, value, status, objective))
+    return failures
+
+
 def check(quor, work, name, folders, rule, twin, integers):
     failures = []
-    lp_cases, _, lp_db = run(quor, work, copy_model(quor, work, folders, os.path.join(work, name + "-lp"), ()))
+    lp_cases, lp_log, lp_db = run(
+        quor, work, copy_model(quor, work, folders, os.path.join(work, name + "-lp"), linear_settings(folders)))
     nl_cases, log, db = run(quor, work,
                             copy_model(quor, work, folders, os.path.join(work, name + "-nonlinear"), NONLINEAR))
+    if rule == "nonlinear":
+        return check_nonlinear_only(name, lp_log, nl_cases, twin[0])
     if not lp_cases or not nl_cases or sorted(lp_cases) != sorted(nl_cases):
         return ["%s: cases %s by the LP road, %s by the nonlinear solve" % (name, lp_cases, nl_cases)]
     expected = twin_objectives(twin) if twin else None
@@ -172,9 +251,22 @@ def check(quor, work, name, folders, rule, twin, integers):
             failures.append("%s case %d: nonlinear %r, the LP road %r" % (name, case, nl, lp))
         elif rule == "no worse" and nl < lp - 1e-7 * max(1.0, abs(lp)):
             failures.append("%s case %d: nonlinear %r, below the LP road's %r" % (name, case, nl, lp))
-    if rule == "no worse":
+    # A model the LP road recurses has recursed variables in the nonlinear
+    # model too: without them the nonlinear solve keeps the first pass's
+    # error columns and reports that pass's objective.
+    nexf_log = os.path.join(work, name + "-nonlinear", os.path.basename(folders[0]), "nexf-log.txt")
+    lp_log = os.path.join(work, name + "-lp", os.path.basename(folders[0]), "ExecutionLog.lst")
+    if os.path.exists(nexf_log) and os.path.exists(lp_log):
+        with open(lp_log, encoding="latin-1") as f:
+            recursed = "Recursion pass 2:" in f.read()
+        with open(nexf_log, encoding="latin-1") as f:
+            if recursed and "has no recursed variables" in f.read():
+                failures.append("%s: the LP road recurses, the nonlinear model has no recursed variables" % name)
+    if rule == "no worse" and model_setting(folders, "UseVenkMGOn") in (None, "0"):
         # The table shows seven digits; a case solved again without its
-        # temporary bounds starts a second table, from its own end.
+        # temporary bounds starts a second table, from its own end. (The
+        # matrix generator's cases start from its own first LP, not from the
+        # LP road's point.)
         starts = iteration_zero(log)
         for case in sorted(lp_cases):
             lp = lp_cases[case][0]
@@ -201,9 +293,11 @@ def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    only = set(sys.argv[3:])
     failures = []
     for line in MODELS:
-        failures += check(quor, work, *line)
+        if not only or line[0] in only:
+            failures += check(quor, work, *line)
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -7,10 +7,16 @@ cases go to solvfarm under mpiexec:
   with sqlite3; the run's ids and times aside) and the last case's
   solutionfil.fil (byte for byte) equal those of the serial road, which
   solves each case in a run of its own;
-- while the run goes on, `ss -tnp` lists no connection of quor, mpiexec or
-  solvfarm on an address other than 127.0.0.1, and the run's listener
-  (`ss -tlnp`) is on 127.0.0.1 (mpiexec's own tool listener is OpenMPI's,
-  left out);
+- while the run goes on, `ss -tanp` lists no socket of quor, mpiexec or
+  solvfarm on an address other than 127.0.0.1; mpiexec and the solver
+  processes are in a network namespace of their own whose only interface is
+  the loopback one (so that nothing they listen on, OpenMPI's runtime
+  listeners on the wildcard addresses included, is reached from beyond it),
+  and every socket there bound to an address is on 127.0.0.0/8 or ::1 (the
+  results, equal to the serial road's, came through the listener there);
+- a link planted at every file the parallel run and a serial run write,
+  pointing outside the folder: runs of both roads replace the links they
+  write and leave every link's target as it was;
 - without mpiexec (a PATH that has none) the run ends naming the program,
   and stores no case;
 - a stop (SIGINT to quor once mpiexec is started) ends the run within 30 s
@@ -21,7 +27,11 @@ cases go to solvfarm under mpiexec:
 - the same with mpiexec held (SIGSTOP) as the process is killed, so that
   nothing ends the job but the workstation: the run still ends, within the
   10 s it waits for mpiexec and a margin, every case stored or named, no
-  process left.
+  process left;
+- the workstation killed (SIGKILL) with mpiexec held: no solver process is
+  left 3 s later, and nothing of the run once mpiexec could go on;
+- the processes' own folders (solvfarm.N) and the listener's log of an
+  earlier run are gone after a run, which leaves no such folder itself.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -40,6 +50,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "matrixgen"))
 import pooling_ao  # noqa: E402
+sys.path.insert(0, os.path.join(pooling_ao.ROOT, "tests", "support"))
+import planted_links  # noqa: E402
 import venk_run_check  # noqa: E402
 
 CASES = pooling_ao.CASES[:3]
@@ -49,7 +61,6 @@ RUN_TABLES = {"PrDatabaseVersion", "PrSolution", "PrModel", "PrSetting", "PrSett
 RUN_COLUMNS = {"TotalTime", "StartDateTime", "StopDateTime", "Workbook", "SolutionID"}
 # Tables a run writes once, under its last case.
 PER_RUN = {"PrKpi"}
-PROGRAMS = ("quor", "mpiexec", "solvfarm", "orted", "prted")
 
 
 def make(target, cases):
@@ -64,16 +75,65 @@ def run(quor, model, env, work):
     return subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work)
 
 
-def watch_sockets(stop, seen):
-    """Every socket line of the run's programs while `stop` is clear."""
+def proc_sockets(pid):
+    """(state, local address, local port, peer address, peer port) of every
+    TCP socket of the network namespace of `pid`, from /proc/PID/net."""
+    out = []
+    for name, width in (("tcp", 8), ("tcp6", 32)):
+        try:
+            with open("/proc/%d/net/%s" % (pid, name)) as f:
+                lines = f.read().splitlines()[1:]
+        except OSError:
+            continue
+        for line in lines:
+            fields = line.split()
+            (la, lp), (ra, rp), state = fields[1].split(":"), fields[2].split(":"), fields[3]
+
+            def address(hex_text):
+                raw = bytes.fromhex(hex_text)
+                # /proc writes each 32-bit word in the host's (little-endian) order.
+                words = b"".join(raw[k:k + 4][::-1] for k in range(0, len(raw), 4))
+                if len(words) == 4:
+                    return ".".join(str(b) for b in words)
+                import ipaddress
+                return str(ipaddress.IPv6Address(words))
+            out.append((state, address(la), int(lp, 16), address(ra), int(rp, 16)))
+    return out
+
+
+def watch_sockets(stop, seen, spaces, model):
+    """Every socket line of the run's programs in this network namespace
+    (ss), and per network namespace of its mpiexec and solver processes its
+    interfaces and sockets, while `stop` is clear."""
+    own = os.readlink("/proc/self/ns/net")
     while not stop.is_set():
-        for args in (["ss", "-tnp"], ["ss", "-tlnp"]):
-            out = subprocess.run(args, capture_output=True, text=True).stdout
-            for line in out.splitlines()[1:]:
-                if any('"%s"' % p in line for p in PROGRAMS) and not (
-                        line.startswith("LISTEN") and '"mpiexec"' in line):
-                    seen.add(line)
+        # The run's own processes: each names the model in its arguments
+        # (other runs on the machine may have an mpiexec of their own).
+        pids = subprocess.run(["pgrep", "-f", model], capture_output=True, text=True).stdout.split()
+        out = subprocess.run(["ss", "-tanp"], capture_output=True, text=True).stdout
+        for line in out.splitlines()[1:]:
+            if any("pid=%s," % pid in line for pid in pids):
+                seen.add(line)
+        for pid in pids:
+            try:
+                space = os.readlink("/proc/%s/ns/net" % pid)
+                with open("/proc/%s/net/dev" % pid) as f:
+                    interfaces = sorted(line.split(":")[0].strip() for line in f.read().splitlines()[2:])
+                with open("/proc/%s/comm" % pid) as f:
+                    name = f.read().strip()
+            except OSError:
+                continue
+            if name not in ("mpiexec", "solvfarm"):
+                continue
+            entry = spaces.setdefault(space, {"interfaces": interfaces, "sockets": set(), "programs": set(),
+                                              "own": space == own})
+            entry["programs"].add(name)
+            entry["sockets"].update(proc_sockets(int(pid)))
         time.sleep(0.02)
+
+
+def loopback(address):
+    return address.startswith("127.") or address == "::1"
 
 
 def rows_by_case(path):
@@ -100,6 +160,23 @@ def same(a, b):
 def leftover(folder):
     out = subprocess.run(["pgrep", "-fa", "solvfarm|mpiexec"], capture_output=True, text=True).stdout
     return [line for line in out.splitlines() if folder in line and "pgrep" not in line]
+
+
+def check_planted_links(quor, work, env, numbered, parallel, serial):
+    """Both roads run again in copies holding a link at each file a first run wrote."""
+    failures = []
+    for road, first, cases in (("parallel", parallel, numbered), ("serial", serial, numbered[:1])):
+        source = make(os.path.join(work, "source-" + road, "PoolingAO"), cases)
+        written = planted_links.written_by_run(first, source)
+        if road == "parallel" and "VENKParallelResults.log" not in written:
+            failures.append("the parallel run wrote no VENKParallelResults.log: %s" % sorted(written))
+        model = make(os.path.join(work, "linked-" + road, "PoolingAO"), cases)
+        victims = planted_links.plant(model, written, os.path.join(work, "outside-" + road))
+        done = run(quor, model, env, work)
+        if done.returncode != 0:
+            failures.append("the %s run with planted links failed: %s" % (road, done.stderr[-600:]))
+        failures += ["%s road: %s" % (road, f) for f in planted_links.changed_targets(model, victims, written)]
+    return failures
 
 
 def check_stop(quor, work, env, numbered):
@@ -186,6 +263,55 @@ def check_killed_worker(quor, work, env, numbered, hold_mpiexec=False):
     return failures
 
 
+def farm_processes(model):
+    """(name, pid) of the run's mpiexec and solver processes."""
+    farm = []
+    for pid in subprocess.run(["pgrep", "-f", "solvfarm.*" + model], capture_output=True, text=True).stdout.split():
+        try:
+            with open("/proc/%s/comm" % pid) as f:
+                farm.append((f.read().strip(), int(pid)))
+        except OSError:
+            pass
+    return farm
+
+
+def check_killed_workstation(quor, work, env, numbered):
+    model = make(os.path.join(work, "killed-quor", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                            cwd=work)
+    held = None
+    began = time.time()
+    while held is None and time.time() - began < 60 and proc.poll() is None:
+        farm = farm_processes(model)
+        workers = [pid for name, pid in farm if name == "solvfarm"]
+        runners = [pid for name, pid in farm if name == "mpiexec"]
+        if len(workers) >= 2 and runners:
+            held = runners[0]
+            os.kill(held, signal.SIGSTOP)
+            proc.kill()
+        time.sleep(0.002)
+    proc.wait()
+    if held is None:
+        return ["no solver process was seen before the workstation was killed"]
+    failures = []
+    time.sleep(3)
+    left = [pid for name, pid in farm_processes(model) if name == "solvfarm"]
+    if left:
+        failures.append("solver processes %s still run 3 s after the workstation was killed" % left)
+    try:
+        os.kill(held, signal.SIGCONT)
+    except ProcessLookupError:
+        pass  # mpiexec ended with the workstation
+    began = time.time()
+    while leftover(model) and time.time() - began < 15:
+        time.sleep(0.1)
+    if leftover(model):
+        failures.append("processes left after the workstation was killed: %s" % leftover(model))
+        for line in leftover(model):
+            os.kill(int(line.split()[0]), signal.SIGKILL)
+    return failures
+
+
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
@@ -195,8 +321,14 @@ def main():
     numbered = [(k + 1, c) for k, c in enumerate(CASES)]
 
     parallel = make(os.path.join(work, "parallel", "PoolingAO"), numbered)
-    stop, seen = threading.Event(), set()
-    watcher = threading.Thread(target=watch_sockets, args=(stop, seen))
+    # What an earlier run left: a solver process's folder and the listener's log.
+    os.makedirs(os.path.join(parallel, "solvfarm.1"))
+    with open(os.path.join(parallel, "solvfarm.1", "penalty000009.dat"), "w") as f:
+        f.write("stale\n")
+    with open(os.path.join(parallel, "VENKParallelSolve.log"), "w") as f:
+        f.write("stale\n")
+    stop, seen, spaces = threading.Event(), set(), {}
+    watcher = threading.Thread(target=watch_sockets, args=(stop, seen, spaces, parallel))
     watcher.start()
     done = run(quor, parallel, env, work)
     stop.set()
@@ -206,14 +338,27 @@ def main():
         failures.append("the run did not start 3 processes through mpiexec: %s" % control[:600])
     if done.returncode != 0:
         failures.append("the parallel run failed: %s" % done.stderr[-600:])
-    if not any('"solvfarm"' in line for line in seen):
-        failures.append("ss saw no socket of solvfarm")
+    left = sorted(n for n in os.listdir(parallel) if n.startswith("solvfarm."))
+    if left:
+        failures.append("the run left the solver processes' folders %s" % left)
+    listener_log = os.path.join(parallel, "VENKParallelSolve.log")
+    if os.path.exists(listener_log) and "stale" in open(listener_log).read():
+        failures.append("the listener's log of an earlier run is still there")
     for line in sorted(seen):
         fields = line.split()
         # State, queues, local and peer address; a listening socket has no peer.
         local, peer = fields[3].rsplit(":", 1)[0], fields[4].rsplit(":", 1)[0]
         if local != "127.0.0.1" or (fields[0] != "LISTEN" and peer != "127.0.0.1"):
             failures.append("a socket off the loopback: %s" % line)
+    if not any("solvfarm" in e["programs"] for e in spaces.values()):
+        failures.append("no solver process was seen")
+    for space, e in sorted(spaces.items()):
+        if e["own"] or e["interfaces"] != ["lo"]:
+            failures.append("%s run in network %s with the interfaces %s" % (sorted(e["programs"]), space,
+                                                                                e["interfaces"]))
+        for state, local, port, peer, peer_port in sorted(e["sockets"]):
+            if local not in ("0.0.0.0", "::") and not loopback(local):
+                failures.append("a socket of %s on %s:%d" % (sorted(e["programs"]), local, port))
 
     serial = {}
     for number, case in numbered:
@@ -246,6 +391,8 @@ def main():
         if f.read() != g.read():
             failures.append("solutionfil.fil differs from the serial road's")
 
+    failures += check_planted_links(quor, work, env, numbered, parallel, serial[numbered[0][0]])
+
     missing = make(os.path.join(work, "no-mpiexec", "PoolingAO"), numbered)
     bare = os.path.join(work, "bin")
     os.makedirs(bare, exist_ok=True)
@@ -262,6 +409,7 @@ def main():
     if "--killed-worker" in sys.argv[3:]:
         failures += check_killed_worker(quor, work, env, numbered)
         failures += check_killed_worker(quor, work, env, numbered, hold_mpiexec=True)
+        failures += check_killed_workstation(quor, work, env, numbered)
     for f in failures:
         print(f)
     return 1 if failures else 0

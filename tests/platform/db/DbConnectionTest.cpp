@@ -50,6 +50,22 @@ CDbTableDefInfo UnitTable()
                    col("Active", DbSqlType::Bit),       col("Notes", DbSqlType::LongVarChar)};
     return t;
 }
+// A new file with the unit table and three units: a1 and a2 of count 1, b1
+// of count 2.
+struct UnitsFile
+{
+    UnitsFile()
+    {
+        db.OpenFile(path, false, true);
+        db.CreateTable(UnitTable());
+        for (const char* name : {"a1", "a2", "b1"})
+            db.Execute("INSERT INTO Units (Name, Count) VALUES (?, ?)",
+                       {CDbValue(name), CDbValue(name[0] == 'a' ? 1 : 2)});
+    }
+    testsupport::TempFolder dir;
+    const CString path{dir.File("t.db").c_str()};
+    CDbConnection db;
+};
 } // namespace
 
 TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
@@ -179,13 +195,9 @@ TEST(DbConnection, TransactionRollbackKeepsOldRows)
 // connection of the same file from writing, even after a run cut short.
 TEST(DbConnection, PreparedQueryRunsAgainWithOtherValues)
 {
-    testsupport::TempFolder dir;
-    const CString path(dir.File("t.db").c_str());
-    CDbConnection db;
-    db.OpenFile(path, false, true);
-    db.CreateTable(UnitTable());
-    for (const char* name : {"a1", "a2", "b1"})
-        db.Execute("INSERT INTO Units (Name, Count) VALUES (?, ?)", {CDbValue(name), CDbValue(name[0] == 'a' ? 1 : 2)});
+    UnitsFile units;
+    CDbConnection& db = units.db;
+    const CString& path = units.path;
     const CString sql = "SELECT Name FROM Units WHERE Count = ? ORDER BY Name";
     auto statement = db.Prepare(sql);
     auto names = [&](long long count, long maxRows = 0)
@@ -204,6 +216,47 @@ TEST(DbConnection, PreparedQueryRunsAgainWithOtherValues)
     EXPECT_EQ(0, ThrownCode([&] { other.Execute("INSERT INTO Units (Name, Count) VALUES ('b2', 2)"); }));
     other.Close();
     EXPECT_EQ(CString("b1 b2 "), names(2));
+}
+
+// A connection keeps the statements it prepared for the next preparation of
+// the same text. What comes back is as new: no rows or values of its last
+// use, the table's current columns, no hold on the file; and a refused text
+// is refused every time.
+TEST(DbConnection, StatementsPreparedAgainActAsNew)
+{
+    UnitsFile units;
+    CDbConnection& db = units.db;
+    const CString& path = units.path;
+    const CString sql = "SELECT * FROM Units WHERE Count = ? ORDER BY Name";
+    {
+        // Ended after its first row: the rest of the rows are dropped.
+        auto statement = db.Prepare(sql);
+        statement->Execute({CDbValue(1)});
+        std::vector<CDbValue> row;
+        ASSERT_TRUE(statement->Fetch(row));
+    }
+    CDbConnection other;
+    other.OpenFile(path);
+    other.Execute("PRAGMA busy_timeout = 0");
+    EXPECT_EQ(0, ThrownCode([&] { other.Execute("ALTER TABLE Units ADD COLUMN Added INTEGER DEFAULT 7"); }));
+    other.Close();
+    {
+        auto rs = db.OpenRecordset(sql, {CDbValue(2)});
+        ASSERT_FALSE(rs->IsEOF());
+        EXPECT_EQ(rs->GetValue(0).AsText(), CString("b1"));
+        EXPECT_EQ(rs->GetValue("Added").AsInt(), 7);
+        rs->MoveNext();
+        EXPECT_TRUE(rs->IsEOF());
+    }
+
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(CDbException::errorBadArgument, ThrownCode([&] { db.Execute("SELECT 1; DELETE FROM Units"); }));
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM Units").AsInt(), 3);
+
+    // A statement still in use when its connection closes ends after it.
+    auto statement = db.Prepare("SELECT Name FROM Units ORDER BY Name");
+    db.Close();
+    statement.reset();
 }
 
 TEST(DbConnection, HostileValuesAndNamesStayData)

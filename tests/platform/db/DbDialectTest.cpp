@@ -109,6 +109,19 @@ TEST(DbConnectString, EscapedPartsCannotAddKeys)
     CString masked = MaskConnectString(s);
     EXPECT_LT(masked.Find("secret"), 0);
     EXPECT_GE(masked.Find("PWD=*****"), 0);
+    // Every form a driver takes a password in is masked, the rest kept.
+    for (const char* text :
+         {"Jet OLEDB:New Database Password=secret;Provider=x", "'Pwd'=secret;Provider=x",
+          "Server=postgresql://u:secret@h;Provider=x", "ConnSettings=SET password='secret';Provider=x",
+          "ConnSettings={SET password=\"secret\"};Provider=x", "Server=mysql://u:secret@h/db?ssl=1;Provider=x"})
+    {
+        const CString out = MaskConnectString(text);
+        EXPECT_LT(out.Find("secret"), 0) << text << " -> " << out.str();
+        EXPECT_GE(out.Find("*****"), 0) << text;
+        EXPECT_GE(out.Find("Provider=x"), 0) << text;
+    }
+    EXPECT_EQ(MaskConnectString("DSN=Plant;Description=password_policy"),
+              CString("DSN=Plant;Description=password_policy"));
     // Framework and OLE DB forms.
     ASSERT_TRUE(ParseConnectString("ODBC; Driver={Microsoft Access Driver (*.mdb)};DBQ=C:\\m\\a.mdb", parts));
     EXPECT_EQ(CString("Microsoft Access Driver (*.mdb)"), FindConnectValue(parts, "DRIVER"));
@@ -133,6 +146,13 @@ TEST(DbConnectString, WithoutPasswordsNeverPassesOnAPassword)
         {"DSN=Plant;PWD={secret", ""},
         {"DSN=Plant;PWD=secret;Data Source=\"a.mdb", ""},
         {"Jet OLEDB:Database Password='secret;Provider=x", ""},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:New Database Password=secret", "Provider=Microsoft.Jet.OLEDB.4.0"},
+        {"\"Password\"=secret;DSN=Plant", "DSN=Plant"},
+        {"{PWD}=secret;DSN=Plant", "DSN=Plant"},
+        {"Driver=pg;Server=postgresql://u:secret@h:5432/db", "Driver=pg;Server=postgresql://u:*****@h:5432/db"},
+        {"DSN=pg;ConnSettings={SET password='secret'}", "DSN=pg;ConnSettings={SET password=*****}"},
+        {"DSN=pg;ConnSettings=SET PASSWORD 'sec''ret'", "DSN=pg;ConnSettings=SET PASSWORD *****"},
+        {"Extended Properties=\"DSN=x;PWD=secret\"", "Extended Properties={DSN=x;PWD=*****}"},
     };
     for (const auto& row : rows)
     {

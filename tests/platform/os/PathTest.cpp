@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -118,6 +122,48 @@ TEST(Path, FindsFilesWithoutRegardToCase)
     EXPECT_EQ(resolved, folder + "/Tables/Crude Assays/BUY.xls");
     EXPECT_FALSE(ResolvePathNoCase(folder + "\\tables\\New\\x.txt", resolved));
     EXPECT_EQ(resolved, folder + "/Tables/New/x.txt");
+}
+
+// The case-blind look-up keeps a folder's names while the folder stays
+// unchanged: a change is always seen, even one that leaves the folder's
+// modification time as it was (a change within one tick of its clock) while
+// that time is recent.
+TEST(Path, CaseBlindLookUpSeesEveryChangeOfTheFolder)
+{
+    testsupport::TempFolder dir;
+    const CString folder = PathFromUtf8(dir.str());
+    const auto setModified = [&](const struct timespec& when)
+    {
+        const struct timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, dir.str().c_str(), times, 0), 0);
+    };
+    const auto modified = [&]
+    {
+        struct stat st
+        {
+        };
+        EXPECT_EQ(::stat(dir.str().c_str(), &st), 0);
+        return st.st_mtim;
+    };
+    CString actual;
+
+    // A settled folder: its listing is kept, and a new entry changes the time.
+    setModified({std::time(nullptr) - 3600, 0});
+    EXPECT_FALSE(FindFileInFolder(folder, "work.dat", actual));
+    Touch(dir.File("WORK.DAT"));
+    EXPECT_TRUE(FindFileInFolder(folder, "work.dat", actual));
+    EXPECT_EQ(actual, "WORK.DAT");
+
+    // A folder changed just now (stamped a little ahead, so that however
+    // long the look-up takes the change is recent): a second change stamped
+    // with the same time is seen too.
+    const struct timespec recent = {modified().tv_sec + 2, 0};
+    setModified(recent);
+    EXPECT_FALSE(FindFileInFolder(folder, "next.dat", actual));
+    Touch(dir.File("NEXT.DAT"));
+    setModified(recent);
+    EXPECT_TRUE(FindFileInFolder(folder, "next.dat", actual));
+    EXPECT_EQ(actual, "NEXT.DAT");
 }
 
 TEST(Path, FileOperations)

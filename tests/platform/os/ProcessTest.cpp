@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -242,16 +244,26 @@ TEST(Environment, ClockNamesVariablesAndFolder)
     ASSERT_TRUE(SetCurrentDirectory(old));
 }
 
+namespace
+{
+// What the program writes to its output pipe until the pipe closes (10 s at most).
+std::string OutputUntilTheEnd(CProcess& p)
+{
+    std::string text;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (p.ReadOutput(text) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return text;
+}
+} // namespace
+
 TEST(Process, OutputPipeCarriesBothStreamsUntilTheProgramEnds)
 {
     CProcess p;
     ProcessOptions options;
     options.outputPipe = TRUE;
     ASSERT_TRUE(p.StartUtf8("/bin/sh", {"-c", "echo out; sleep 0.2; echo err >&2"}, options)) << p.GetLastError();
-    std::string text;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (p.ReadOutput(text) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string text = OutputUntilTheEnd(p);
     EXPECT_EQ(p.Wait(5000), CProcess::Exited);
     EXPECT_EQ(text, "out\nerr\n");
     EXPECT_FALSE(p.ReadOutput(text));
@@ -290,4 +302,39 @@ TEST(Process, ASessionOfItsOwnFindsAndEndsWhatOutlivedTheChild)
     ASSERT_EQ(plain.Wait(10000), CProcess::Exited);
     EXPECT_TRUE(plain.SessionMembers().empty());
     EXPECT_EQ(plain.EndSession(), 0);
+}
+
+TEST(Process, ANetworkOfItsOwnHasOnlyLoopbackAndTheHandedOverListener)
+{
+    // The child lists its network's interfaces, then connects to the
+    // socket made for the parent in that network and says so there.
+    CProcess p;
+    ProcessOptions options;
+    options.outputPipe = TRUE;
+    options.stdinFromNull = TRUE;
+    options.privateNetwork = TRUE;
+    options.privateListenPort = 11150;
+    const std::string script = "import socket\n"
+                               "print(sorted(l.split(':')[0].strip() for l in open('/proc/net/dev').readlines()[2:]))\n"
+                               "socket.create_connection(('127.0.0.1', 11150)).sendall(b'hello')\n";
+    if (!p.StartUtf8("/usr/bin/python3", {"-c", script}, options))
+        GTEST_SKIP() << "no user namespaces here: " << p.GetLastError();
+    const int listening = p.TakeListenSocket();
+    ASSERT_GE(listening, 0);
+    EXPECT_EQ(p.TakeListenSocket(), -1);
+    const int peer = accept(listening, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    char got[5] = {};
+    EXPECT_EQ(recv(peer, got, sizeof got, MSG_WAITALL), 5);
+    EXPECT_EQ(std::string(got, 5), "hello");
+    close(peer);
+    close(listening);
+    std::string text = OutputUntilTheEnd(p);
+    EXPECT_EQ(p.Wait(5000), CProcess::Exited);
+    EXPECT_EQ(text, "['lo']\n");
+
+    // A program looked up in PATH is refused, saying why.
+    CProcess named;
+    EXPECT_FALSE(named.StartUtf8("python3", {"-c", "pass"}, options));
+    EXPECT_NE(named.GetLastError().Find("by its path"), -1) << named.GetLastError().GetString();
 }

@@ -14,5 +14,6 @@ TEST(DocumentFuzzReplay, Corpora)
     testsupport::ReplayFuzzCorpus("schedule/fuzz/shd", FuzzShdFile);
     testsupport::ReplayFuzzCorpus("schedule/fuzz/modeltxt", FuzzModelText);
     testsupport::ReplayFuzzCorpus("schedule/fuzz/schedini", FuzzSchedIni);
+    testsupport::ReplayFuzzCorpus("schedule/fuzz/flowlinks", FuzzFlowFileLinks);
 }
 } // namespace

@@ -214,8 +214,7 @@ TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks
 {
     AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate", "%Note", "T01", "T02"},
                          {"CRD", Day(8), "240", "2", "7", "100", "140"},
-                         {"CRD", Day(30), "10", "1", "", "10", ""},
-                         {"CRD", Day(1), "-5", "1", "", "1", ""}});
+                         {"CRD", Day(30), "10", "1", "", "10", ""}});
     CSchedDoc& doc = Doc({10, 10}, 0);
     auto* purchase = new CVRKPrimalObject(doc.m_nPeriodSlots);
     purchase->m_strName = "PURCCRD";
@@ -224,7 +223,7 @@ TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks
     doc.m_mapPrimals["PURCCRD"] = purchase;
     ASSERT_TRUE(doc.ReadReceiveTable()) << ::testing::PrintToString(TakeMessages());
 
-    // The cargo after the horizon and the negative amount make no receipts.
+    // The cargo after the horizon makes no receipt.
     ASSERT_EQ(doc.m_aReceipts.GetSize(), 1);
     const CReceipt& r = *doc.m_aReceipts[0];
     EXPECT_DOUBLE_EQ(r.m_ratePerDay, 48.0);
@@ -275,7 +274,16 @@ TEST_F(SchedTables, ACargoCrossingAPeriodEndIsSharedByTimeAndAllocatedToTheTanks
         amounts += cells.m_arrNumericValues[i]->m_strColumn == "Amount" ? 1 : 0;
     }
     EXPECT_EQ(notes, 1);
-    EXPECT_EQ(amounts, 3);
+    EXPECT_EQ(amounts, 2);
+
+    // A negative amount is named by its cell, not left out.
+    Model().m_tables.DeleteAll();
+    AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate"}, {"CRD", Day(1), "-5", "1"}});
+    EXPECT_FALSE(doc.ReadReceiveTable());
+    const std::vector<std::string> said = TakeMessages();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said[0].find("Table RECEIVE, row CRD"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("column Amount"), std::string::npos) << said[0];
 }
 
 TEST_F(SchedTables, ReceiptTablesWithoutARequiredColumnOrWithABadTankTagStop)
@@ -287,4 +295,76 @@ TEST_F(SchedTables, ReceiptTablesWithoutARequiredColumnOrWithABadTankTagStop)
     AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate", "TK12"}, {"CRD", Day(1), "5", "1", "5"}});
     EXPECT_FALSE(Doc({10}).ReadReceiveTable());
     EXPECT_NE(TakeMessages().at(0).find("Invalid crude tank tag [TK12]"), std::string::npos);
+}
+
+// Rows before the start and after the horizon are left out with a line of
+// the build's messages naming the table, the row and its date.
+TEST_F(SchedTables, MovementsOutsideTheHorizonAreNamedInTheBuildMessages)
+{
+    AddTable("RECEIVE", {{"Code", "Date", "Amount", "Rate"}, {"CRD", Day(2), "24", "1"}, {"CRD", Day(30), "10", "1"}});
+    AddTable("SHIP", {{"Code", "Date", "Amount", "Rate", "Price"}, {"GAS", Day(-5), "24", "1", "3"}});
+    CSchedDoc& doc = Doc({10, 10}, 0);
+    ASSERT_TRUE(doc.ReadReceiveTable()) << ::testing::PrintToString(TakeMessages());
+    ASSERT_TRUE(doc.ReadShipTable()) << ::testing::PrintToString(TakeMessages());
+    EXPECT_EQ(doc.m_aShipments.GetSize(), 0);
+    std::vector<std::string> outside;
+    for (POSITION pos = doc.m_listBuildMessages.GetHeadPosition(); pos;)
+    {
+        const std::string line = doc.m_listBuildMessages.GetNext(pos).GetString();
+        if (line.find("outside the schedule's horizon") != std::string::npos)
+            outside.push_back(line);
+    }
+    ASSERT_EQ(outside.size(), 2u) << ::testing::PrintToString(outside);
+    EXPECT_EQ(outside[0].rfind("Table RECEIVE, row 2 (CRD): the movement of 2027-01-31 00:00", 0), 0u) << outside[0];
+    EXPECT_EQ(outside[1].rfind("Table SHIP, row 1 (GAS): the movement of 2026-12-27 00:00", 0), 0u) << outside[1];
+}
+
+// TankPrev.dat: the first block's counters, then the second's, period by
+// period and PINV row by PINV row, each to the first material in key order
+// whose key ends with the row's code. A file that ends early keeps what it
+// holds and is named with where it ends.
+TEST_F(SchedTables, PreviousTankCountersAreReadFromTankPrevAndADamagedFileIsNamed)
+{
+    CSchedDoc& doc = Doc({10, 10, 10}, 0);
+    AddMaterial("VBALABC");
+    AddMaterial("WBALABC");
+    AddMaterial("WBALDEF");
+    doc.m_aPinvRows.Add("ABC");
+    doc.m_aPinvRows.Add("DEF");
+    const auto write = [&](int ints)
+    {
+        std::string bytes;
+        for (std::int32_t v = 1; v <= ints; ++v)
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        std::ofstream(m_folder.path() / "TankPrev.dat", std::ios::binary) << bytes;
+    };
+    const auto counter = [&](int tank, int period)
+    {
+        const CPeriodMinMaxCount& c = *doc.m_aTankRelaxCounts[tank]->m_aPeriodCounts[period];
+        return std::pair{c.m_nMinCount, c.m_nMaxCount};
+    };
+
+    write(12);
+    ASSERT_TRUE(doc.ReadPreviousTankLevels());
+    ASSERT_EQ(doc.m_aTankRelaxCounts.GetSize(), 3);
+    // Period index 2, PINV row 1 is the integer at offset 20 (the sixth) and 44.
+    EXPECT_EQ(counter(2, 2), std::pair(6, 12));
+    EXPECT_EQ(counter(0, 0), std::pair(1, 7));
+    EXPECT_EQ(counter(1, 0), std::pair(-1, -1)); // WBALABC: ABC goes to VBALABC
+    EXPECT_TRUE(std::filesystem::exists(m_folder.path() / "TankPrev-000.dat"));
+    EXPECT_TRUE(doc.m_listBuildMessages.IsEmpty());
+
+    write(8);
+    ASSERT_TRUE(doc.ReadPreviousTankLevels());
+    ASSERT_EQ(doc.m_aTankRelaxCounts.GetSize(), 3);
+    EXPECT_EQ(counter(2, 0), std::pair(2, 8));
+    EXPECT_EQ(counter(0, 1), std::pair(3, -1));
+    EXPECT_EQ(counter(0, 2), std::pair(5, -1));
+    EXPECT_EQ(counter(2, 2), std::pair(6, -1));
+    ASSERT_EQ(doc.m_listBuildMessages.GetCount(), 1);
+    const std::string line = doc.m_listBuildMessages.GetHead().GetString();
+    EXPECT_NE(line.find("TankPrev.dat is damaged: it ends at byte 32, in its second counters at period index 1, "
+                        "PINV row 0 (ABC); 8 of its 12 counters were read"),
+              std::string::npos)
+        << line;
 }

@@ -22,6 +22,7 @@
 #include "util/ExpEval.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -268,7 +269,14 @@ bool ParseParameter(std::istringstream& in, Parameter& p, std::string& error)
             return false;
         }
         p.type = type == "int" ? ZEQA_VT_I4 : ZEQA_VT_R8;
-        p.intValue = static_cast<int>(d);
+        // An int parameter is a whole number an int holds (NaN fails both).
+        if (p.type == ZEQA_VT_I4 &&
+            !(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max() && d == std::trunc(d)))
+        {
+            error = "not an int: " + value;
+            return false;
+        }
+        p.intValue = p.type == ZEQA_VT_I4 ? static_cast<int>(d) : 0;
         p.doubleValue = d;
     }
     else if (type == "string")

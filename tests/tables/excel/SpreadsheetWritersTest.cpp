@@ -68,6 +68,12 @@ TEST(WksWriter, Biff2FileReadBack)
     const unsigned char* number = reinterpret_cast<const unsigned char*>(bytes.data()) + header + 16 + 17;
     EXPECT_EQ(number[0], 0x03);
     EXPECT_EQ(number[9], 3);
+    // The right-aligned LABEL names no XF record (the file has none): its
+    // first attribute byte is 0, the alignment in the third.
+    const unsigned char* label = reinterpret_cast<const unsigned char*>(bytes.data()) + header + 16;
+    EXPECT_EQ(label[0], 0x04);
+    EXPECT_EQ(label[8] & 0x3F, 0);
+    EXPECT_EQ(label[10] & 7, 3);
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\x0A\x00\x00\x00", 4));
 
     auto file = OpenWksFile(path, "");

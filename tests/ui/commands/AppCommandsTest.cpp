@@ -17,6 +17,7 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "tests/support/AppStateGuard.h"
+#include "platform/os/Path.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -241,21 +242,95 @@ protected:
 TEST_F(AppCommandsHandlers, CommandNotBuiltSaysSoWhenReachedAnyway)
 {
     // The router never runs it: its rule disables it.
-    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Disabled);
+    EXPECT_EQ(m_router.Execute(ID_FILE_PRINT_SETUP), RouteResult::Disabled);
     EXPECT_TRUE(m_presenter.GetMessages().empty());
 
     // A direct call (automation, a test) says plainly that it is not there.
-    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_OPEN_QUOR_LOG_MDB_DATABASE);
+    const CommandEntry* entry = AppCommands().FindCommandEntry(ID_FILE_PRINT_SETUP);
     ASSERT_NE(entry, nullptr);
-    entry->handler(ID_OPEN_QUOR_LOG_MDB_DATABASE);
+    entry->handler(ID_FILE_PRINT_SETUP);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     const CString text = m_presenter.GetMessages()[0].text;
-    EXPECT_NE(text.Find("Open QUOR Log Mdb Database: not available in this build"), -1) << text.str();
-    EXPECT_NE(text.Find("report writer"), -1);
+    EXPECT_NE(text.Find("Print Setup: not available in this build"), -1) << text.str();
+    EXPECT_NE(text.Find("printing"), -1);
     bool logged = false;
     for (const auto& line : m_log->GetLines())
         logged = logged || line.text.Find("not available in this build") >= 0;
     EXPECT_TRUE(logged);
+}
+
+// Open QUOR Log Mdb Database shows the run-log database of the home
+// directory in the database browser; a database not made yet, or a browser
+// that is not installed, is said.
+TEST_F(AppCommandsHandlers, TheRunLogDatabaseOpensInTheDatabaseBrowser)
+{
+    testsupport::TempFolder home("log-database");
+    GetProgramOptions().HomeDirectory = CString(home.str().c_str());
+    GetProgramOptions().DatabaseLogDir.Empty();
+    GetProgramOptions().CreateLogDatabase = 0;
+    EXPECT_FALSE(AppCommands().Evaluate(ID_OPEN_QUOR_LOG_MDB_DATABASE, MakeState(Idle)).m_bEnabled);
+    GetProgramOptions().CreateLogDatabase = 1;
+    ASSERT_TRUE(AppCommands().Evaluate(ID_OPEN_QUOR_LOG_MDB_DATABASE, MakeState(Idle)).m_bEnabled);
+
+    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("does not exist yet"), -1);
+    EXPECT_TRUE(m_started.empty());
+
+    std::ofstream(home.path() / "QRLOG11.Mdb") << "";
+    const CString path = JoinPath(GetProgramOptions().HomeDirectory, "QRLOG11.Mdb");
+    m_workingProgram = "sqlitebrowser";
+    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Executed);
+    ASSERT_EQ(m_started, std::vector<CString>{"sqlitebrowser"});
+    EXPECT_EQ(m_args, std::vector<CString>{path});
+    EXPECT_EQ(m_presenter.GetMessages().size(), 1u);
+
+    m_workingProgram = "x-terminal-emulator";
+    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
+    EXPECT_NE(m_presenter.GetMessages()[1].text.Find("apt install sqlitebrowser"), -1)
+        << m_presenter.GetMessages()[1].text.str();
+}
+
+// Send hands the active window's file to the desktop's mail program as an
+// attachment; without a file, or without xdg-email, it says so.
+TEST_F(AppCommandsHandlers, SendAttachesTheActiveWindowsFileToANewMessage)
+{
+    testsupport::TempFolder folder("send");
+    CString active;
+    AppCommands().Hooks().addWindowState = [](AppCommandState& s) { s.childWindows = true; };
+    AppCommands().Hooks().activeDocumentPath = [&active]() { return active; };
+    EXPECT_EQ(m_router.Execute(ID_FILE_SEND_MAIL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(m_presenter.GetMessages()[0].text.Find("no file to send"), -1);
+
+    std::ofstream(folder.path() / "Summary.lst") << "listing\n";
+    active = CString((folder.path() / "Summary.lst").string().c_str());
+    m_workingProgram = "xdg-email";
+    EXPECT_EQ(m_router.Execute(ID_FILE_SEND_MAIL), RouteResult::Executed);
+    ASSERT_EQ(m_started, std::vector<CString>{"xdg-email"});
+    EXPECT_EQ(m_args, (std::vector<CString>{"--attach", active}));
+    EXPECT_EQ(m_presenter.GetMessages().size(), 1u);
+
+    m_workingProgram = "x-terminal-emulator";
+    EXPECT_EQ(m_router.Execute(ID_FILE_SEND_MAIL), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
+    EXPECT_NE(m_presenter.GetMessages()[1].text.Find("xdg-utils"), -1) << m_presenter.GetMessages()[1].text.str();
+}
+
+// The periodic charts are the outside charting component's: a periodic
+// model's command names it as not available on this platform.
+TEST_F(AppCommandsHandlers, PeriodicChartsNameTheChartingComponent)
+{
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    GetProgramOptions().Model = "Periodic";
+    EXPECT_EQ(m_router.Execute(ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES), RouteResult::Disabled);
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
+    EXPECT_EQ(m_router.Execute(ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES), RouteResult::Executed);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    EXPECT_NE(
+        m_presenter.GetMessages()[0].text.Find("The periodic charting component is not available on this platform"), -1)
+        << m_presenter.GetMessages()[0].text.str();
 }
 
 TEST_F(AppCommandsHandlers, PlanningModelUpdateReachedAnywayNamesTheMissingComponent)

@@ -11,6 +11,7 @@
 #include "ui/assistants/gui/ReportLists.h"
 #include "ui/wizard/gui/WizardDialogs.h"
 #include "util/MessageBoxes.h"
+#include "platform/os/NoFollowFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -297,9 +298,7 @@ void CStreamsView::OnPrint()
     bool written = !folder.empty();
     if (written)
     {
-        std::ofstream out(file, std::ios::binary);
-        out.write(text.GetString(), text.GetLength());
-        written = static_cast<bool>(out);
+        written = WriteFileNoFollow(file.string(), std::string(text.GetString(), text.GetLength()), false);
     }
     if (!written)
     {

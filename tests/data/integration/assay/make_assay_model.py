@@ -34,7 +34,7 @@ TABLES = [
                      ["ATMTWR", "Atmospheric tower", 1, 2], ["VACTWR", "Vacuum tower", 1, None],
                      ["ESTAL1", "Light one", 40, None], ["ESTAL2", "Light two", None, 30],
                      ["ATMFUL", "Fuel", 0.02, 0.025], ["VACSTM", "Steam", 0.05, None],
-                     ["REPORT01", "Both towers", 1, 1]]),
+                     ["REPORT01", "Both towers", 3, 3]]),
 ]
 
 MODEL = """<?xml version="1.0" encoding="UTF-8"?>

@@ -1,10 +1,12 @@
 // The bodies of the schedule document's fuzz targets, shared with the corpus
 // replay of the ordinary test build: the bytes are read as a .shd file, as
-// MODEL.TXT and as SCHED.INI. Damaged input may only end in the framework's
+// MODEL.TXT, as SCHED.INI and as the flow file whose links SXLINKS joins. Damaged input may only end in the framework's
 // own exceptions or in messages, never in a crash or a leak.
 #pragma once
 
+#include "schedule/document/FlowFileLinks.h"
 #include "schedule/document/SchedDoc.h"
+#include "tests/support/FuzzInputFile.h"
 #include "util/MessageBoxes.h"
 
 #include "platform/afx/Exception.h"
@@ -57,4 +59,12 @@ inline void FuzzSchedIni(const uint8_t* data, size_t size)
     ini.WriteInt("WBALCRD", "POS_X", 10);
     ini.WriteString("FLOWSHEET", "size_y", "7");
     ini.GetText();
+}
+
+inline void FuzzFlowFileLinks(const uint8_t* data, size_t size)
+{
+    const std::string path = testsupport::FuzzInputFile(data, size, "FLOW.FLW");
+    std::vector<schedlinks::FileLink> links;
+    CString error;
+    (void)schedlinks::ReadFlowFileLinks(path.c_str(), links, error);
 }
