@@ -586,7 +586,8 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     if (!report.completed)
     {
-        PrintFailure(argument, report.failure.IsEmpty() ? CString("the run was aborted") : report.failure);
+        const CString failure = report.failure.IsEmpty() ? CString("the run was aborted") : report.failure;
+        PrintFailure(argument, report.started ? failure : "the run could not start: " + failure);
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())
