@@ -348,6 +348,7 @@ BOOL StandardRun::Run()
         m_kind.RemovePeriodicRunFiles();
         CheckWorkbooksUnlocked();
         started = true;
+        m_run.report.started = TRUE;
         if (!CommitStartedRunLog(logPath))
         {
             m_run.report.runLogPath = StartingRunLogPath(logPath);

@@ -85,6 +85,7 @@ struct CRunReport
 {
     BOOL completed = FALSE; // the run reached its end (cases may still have failed)
     BOOL userExit = FALSE;  // stopped by the user
+    BOOL started = FALSE;   // the run began: its own log took the place of the last run's
     CString runStatus;      // "USER EXIT" after a stop
     CString failure;        // why the run ended early
     std::vector<CRunCaseOutcome> cases;

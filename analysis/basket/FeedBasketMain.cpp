@@ -86,8 +86,16 @@ void CFeedBasketMain::FeedLines(const std::vector<double>& values, bool dropSeve
     for (std::size_t m = 0; m < m_FeedColumns.size(); ++m)
     {
         const double v = m < values.size() ? values[m] : 0.0;
-        const int severity = dropSeverity && v <= 1e-6 ? RUNMSG_ERROR : RUNMSG_INFO;
-        Line(CString(kFeedLabel) + FeedstockDisplayName(m_FeedColumns[m], m_kind) + " = " + BasketNumber(v), severity);
+        const CString line =
+            CString(kFeedLabel) + FeedstockDisplayName(m_FeedColumns[m], m_kind) + " = " + BasketNumber(v);
+        if (dropSeverity && v <= 1e-6)
+        {
+            // The run log says what the red line is; the listing keeps the feed line.
+            WriteRunMessage(line + ": dropped from the basket", RUNMSG_ERROR);
+            m_Lines.push_back(line);
+        }
+        else
+            Line(line);
     }
 }
 

@@ -570,6 +570,10 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     CRunReport report;
     StartModelExecution(request, report);
 
+    // A run that could not start wrote no log of its own: the dated section it
+    // added to the last run's log is not this run's log.
+    if (!report.started)
+        report.runLogPath.Empty();
     PrintRunFiles(report);
     if (!report.runLogPath.IsEmpty())
         PrintRunWarnings(report.runLogPath);
@@ -582,7 +586,8 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     if (!report.completed)
     {
-        PrintFailure(argument, report.failure.IsEmpty() ? CString("the run was aborted") : report.failure);
+        const CString failure = report.failure.IsEmpty() ? CString("the run was aborted") : report.failure;
+        PrintFailure(argument, report.started ? failure : "the run could not start: " + failure);
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())

@@ -4,6 +4,8 @@
 // feedstock column the problem lacks is named with its table and row.
 #include "analysis/basket/FeedBasketMain.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "lib/nlmodel/QVTMgr.h"
@@ -114,6 +116,27 @@ TEST_F(SmallBasket, DisplayItemsAreRecordedForTheBaseAndTheFinalSolve)
     }
     EXPECT_TRUE(std::any_of(analysis.m_Lines.begin(), analysis.m_Lines.end(),
                             [](const CString& l) { return l.Find("NOSUCH") >= 0; }));
+}
+
+// A feed the reduction drops is said to be dropped in the run log; the
+// listing keeps its feed line.
+TEST_F(SmallBasket, TheRunLogSaysWhichFeedIsDropped)
+{
+    Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
+    CFeedBasketMain analysis(m_block);
+    analysis.m_FeedColumns = {"PURCA", "PURCB"};
+    ASSERT_TRUE(Reduce(20, analysis));
+    auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(log, nullptr);
+    std::vector<std::string> dropped;
+    for (const RunLogLine& line : log->GetLines())
+        if (line.text.Find("dropped from the basket") >= 0)
+            dropped.push_back(line.text.str());
+    ASSERT_FALSE(dropped.empty());
+    for (const std::string& line : dropped)
+        EXPECT_EQ(line, "FeedstockB = 0: dropped from the basket");
+    EXPECT_TRUE(std::none_of(analysis.m_Lines.begin(), analysis.m_Lines.end(),
+                             [](const CString& l) { return l.Find("dropped") >= 0; }));
 }
 
 TEST_F(SmallBasket, AFeedstockWithoutAColumnIsNamedWithItsRowAndNothingIsRecorded)

@@ -170,6 +170,9 @@ TEST_F(QuorConsoleOutputTest, WrongInputIsSaidOnce)
     const Outcome o = Run("run --cases 1,99 '" + model.string() + "'");
     EXPECT_EQ(o.status, 1) << o.output;
     EXPECT_EQ(Count(o.output, "Case 99 is not among the model's cases (1, 2, 3, 4, 5, 6)"), 1u) << o.output;
+    // The run did not start: the last run's log is not its log.
+    EXPECT_EQ(o.output.find("Run log:"), std::string::npos) << o.output;
+    EXPECT_EQ(Count(o.output, "quor: " + model.string() + ": the run could not start.\n"), 1u) << o.output;
 }
 
 // A model file keeps the form it was read in: a plain file saved stays
