@@ -20,10 +20,7 @@ TEST_F(FormulasToModelDatabaseTest, AnEditedFormulaIsSavedAndReadBack)
     theApp.m_bModelFileSavingEnabled = false; // the fixture's model has no file
     const std::filesystem::path db = MakeDatabase("model.db");
     KeepModelIn(db, 1);
-    CString error;
-    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
-    ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
-    Db().CloseModelDatabase("TBLMODEL");
+    ASSERT_NO_FATAL_FAILURE(ReadSettingsOf(1));
     ASSERT_EQ(Model().m_formulas.GetSize(), 1);
     CPropertyCalculation* formula = Model().m_formulas.GetAt(0);
     ASSERT_EQ(formula->m_strPropertyName, "RVP");
@@ -38,9 +35,7 @@ TEST_F(FormulasToModelDatabaseTest, AnEditedFormulaIsSavedAndReadBack)
               "RVI*3\nwinter grade\n");
 
     Model().m_formulas.DeleteAll();
-    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
-    ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
-    Db().CloseModelDatabase("TBLMODEL");
+    ASSERT_NO_FATAL_FAILURE(ReadSettingsOf(1));
     ASSERT_EQ(Model().m_formulas.GetSize(), 1);
     EXPECT_EQ(Model().m_formulas.GetAt(0)->m_strPropertyName, "RVP");
     EXPECT_EQ(Model().m_formulas.GetAt(0)->m_strComment, "winter grade");
