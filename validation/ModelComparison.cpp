@@ -469,36 +469,80 @@ private:
         return values;
     }
 
-    // The first row of the other table whose keys all match; -1 when none.
-    int MatchRow(std::vector<CCompareValue>& values, const std::vector<CString>& keys, const CQuorIoTable& other) const
+    // The rows of one table by the exact text of their text keys, in row
+    // order, so that a row of the other table finds its first match among the
+    // rows of its bucket, not by a scan of the whole table. Numeric keys match
+    // within the relative tolerance and are checked in the bucket; keys the
+    // table lacks match any row.
+    class CKeyedRowIndex
     {
-        std::vector<CKeyColumn> columns;
-        for (const CString& name : keys)
-            columns.push_back(FindKeyColumn(other, name));
-        for (int r = 0; r < other.GetRowCount(); ++r)
+    public:
+        CKeyedRowIndex(const CQuorIoTable& table, const std::vector<CString>& keys,
+                       const std::vector<CCompareValue>& sample, double tolerance)
+            : m_table(table), m_tolerance(tolerance)
         {
-            bool all = true;
             for (std::size_t k = 0; k < keys.size(); ++k)
             {
+                m_columns.push_back(FindKeyColumn(table, keys[k]));
+                if (m_columns.back().index >= 0 && sample[k].m_nKind == CCompareValue::Text)
+                    m_textKeys.push_back(k);
+            }
+            for (int r = 0; r < table.GetRowCount(); ++r)
+                m_buckets[BucketKey(r)].push_back(r);
+        }
+
+        // The first row whose keys all match the values; -1 when none.
+        int Match(std::vector<CCompareValue>& values) const
+        {
+            const auto found = m_buckets.find(ValuesKey(values));
+            if (found == m_buckets.end())
+                return -1;
+            for (int r : found->second)
+                if (RowMatches(values, r))
+                    return r;
+            return -1;
+        }
+
+    private:
+        std::string BucketKey(int r) const
+        {
+            std::string key;
+            for (std::size_t k : m_textKeys)
+                key += TextAt(m_table, m_columns[k], r).str() + '\x1f';
+            return key;
+        }
+        std::string ValuesKey(const std::vector<CCompareValue>& values) const
+        {
+            std::string key;
+            for (std::size_t k : m_textKeys)
+                key += values[k].m_strText.str() + '\x1f';
+            return key;
+        }
+
+        bool RowMatches(std::vector<CCompareValue>& values, int r) const
+        {
+            for (std::size_t k = 0; k < m_columns.size(); ++k)
+            {
                 CCompareValue& v = values[k];
-                const CKeyColumn& column = columns[k];
+                const CKeyColumn& column = m_columns[k];
                 if (column.index < 0)
                     v.m_bMatched = 1;
                 else if (v.m_nKind == CCompareValue::Text)
-                    v.m_bMatched = TextAt(other, column, r) == v.m_strText ? 1 : 0;
+                    v.m_bMatched = TextAt(m_table, column, r) == v.m_strText ? 1 : 0;
                 else
-                    v.m_bMatched = RelativeValuesDiffer(NumberAt(other, column, r), v.m_dNumber, m_tolerance) ? 0 : 1;
+                    v.m_bMatched = RelativeValuesDiffer(NumberAt(m_table, column, r), v.m_dNumber, m_tolerance) ? 0 : 1;
                 if (!v.m_bMatched)
-                {
-                    all = false;
-                    break;
-                }
+                    return false;
             }
-            if (all)
-                return r;
+            return true;
         }
-        return -1;
-    }
+
+        const CQuorIoTable& m_table;
+        const double m_tolerance;
+        std::vector<CKeyColumn> m_columns;
+        std::vector<std::size_t> m_textKeys;
+        std::unordered_map<std::string, std::vector<int>> m_buckets;
+    };
 
     CString KeyText(const std::vector<CCompareValue>& values, const std::vector<CString>& keys) const
     {
@@ -550,10 +594,33 @@ private:
         if (columnLines)
             return;
 
+        if (t1.GetRowCount() > 0)
+        {
+            // The kinds of the first table's key values (text or number) hold for all its rows.
+            const CKeyedRowIndex index2(t2, keys, KeyValues(t1, keys, 0), m_tolerance);
+            CompareKeyedRows(table, keys, t1, t2, index2);
+        }
+        if (t2.GetRowCount() > 0)
+        {
+            const CKeyedRowIndex index1(t1, keys, KeyValues(t2, keys, 0), m_tolerance);
+            for (int r = 0; r < t2.GetRowCount(); ++r)
+            {
+                std::vector<CCompareValue> values = KeyValues(t2, keys, r);
+                if (index1.Match(values) >= 0)
+                    continue;
+                m_sections.WriteTableHeading(table, m_tableHeading);
+                m_out << Text(414).str() << " " << MissingKeyText(KeyText(values, keys)).str() << "\n";
+            }
+        }
+    }
+
+    void CompareKeyedRows(const CString& table, const std::vector<CString>& keys, const CQuorIoTable& t1,
+                          const CQuorIoTable& t2, const CKeyedRowIndex& index2)
+    {
         for (int r = 0; r < t1.GetRowCount(); ++r)
         {
             std::vector<CCompareValue> values = KeyValues(t1, keys, r);
-            const int match = MatchRow(values, keys, t2);
+            const int match = index2.Match(values);
             const CString keyText = KeyText(values, keys);
             if (match < 0)
             {
@@ -562,14 +629,6 @@ private:
                 continue;
             }
             CompareKeyedRow(table, t1, r, t2, match, keyText);
-        }
-        for (int r = 0; r < t2.GetRowCount(); ++r)
-        {
-            std::vector<CCompareValue> values = KeyValues(t2, keys, r);
-            if (MatchRow(values, keys, t1) >= 0)
-                continue;
-            m_sections.WriteTableHeading(table, m_tableHeading);
-            m_out << Text(414).str() << " " << MissingKeyText(KeyText(values, keys)).str() << "\n";
         }
     }
 

@@ -131,6 +131,15 @@ protected:
         Model().m_settings.m_ModelType.SetValue(modelType);
     }
 
+    // The settings and property formulas of the model id as the model database holds them.
+    void ReadSettingsOf(long modelId)
+    {
+        CString error;
+        ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
+        ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", modelId, error)) << error.GetString();
+        Db().CloseModelDatabase("TBLMODEL");
+    }
+
     CModelDatabaseService& Db() { return static_cast<CModelDatabaseService&>(Services::Get().modelDb()); }
 
     // Every generic table of the model id (and, for the standard model, the

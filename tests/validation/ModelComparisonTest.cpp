@@ -125,6 +125,30 @@ TEST_F(ModelComparisonTest, TheReportEqualsTheOneWrittenFromTheFolders)
         << "an absolute report name is not put into a model folder";
 }
 
+// Keyed rows pair with the first row of the other model whose keys match,
+// whatever their order, a key held twice with its first row.
+TEST_F(ModelComparisonTest, ManyKeyedRowsPairAsTheReportWrittenFromTheFoldersPairsThem)
+{
+    int status = 0;
+    const std::string output = testsupport::CommandOutput(
+        "/usr/bin/python3 -W ignore " + Quoted(testsupport::TestDataFile("analysis/make_compared_models.py")) + " " +
+            Quoted(testsupport::TestDataDir().parent_path().parent_path()) + " " + Quoted(m_dir) + " 600 2>&1",
+        &status);
+    ASSERT_EQ(status, 0) << output;
+    for (const double tolerance : {0.001, 1e-6})
+    {
+        SCOPED_TRACE(tolerance);
+        const std::vector<std::string> report = Compare("Model1", "Model2", tolerance, false);
+        const std::vector<std::string> expected = Oracle("Model1", "Model2", tolerance, false);
+        ASSERT_GT(expected.size(), 60u);
+        for (std::size_t i = 0; i < std::max(report.size(), expected.size()); ++i)
+        {
+            SCOPED_TRACE("line " + std::to_string(i + 2));
+            EXPECT_EQ(i < report.size() ? report[i] : "<none>", i < expected.size() ? expected[i] : "<none>");
+        }
+    }
+}
+
 TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheSectionHeadingsOnly)
 {
     const std::vector<std::string> report = Compare("Model1", "Model1", 0.001, false);

@@ -10,10 +10,17 @@ duplicate UTILSEL row in Model2, TITLE1 differing in letter case, WLARGE at
 its default (1e30) against 5, DatabaseOutputConnection, and in CASE: case 2's
 title, MODIFIES on case 3, GENERATE on case 4, a value 10 against 10.000001 in
 case 5, a value of case 6 and a case 7 only in Model2; a RECEIVE quantity.
+
+    make_compared_models.py REPOSITORY OUT ROWS
+
+makes RECEIVE of both models ROWS receipts long instead: Model2 holds them in
+another order, some with another quantity, some dropped, some added, and one
+key twice with two quantities.
 """
 
 import datetime
 import os
+import random
 import shutil
 import sys
 import warnings
@@ -108,6 +115,9 @@ def main():
     set_setting(os.path.join(m2, "QuorModel.qorx"), "WLARGE", "5")
     set_setting(os.path.join(m2, "QuorModel.qorx"), "DatabaseOutputConnection", "Provider=none")
 
+    if len(sys.argv) > 3:
+        many_receipts(out, int(sys.argv[3]))
+
     for m, value in ((m1, 10), (m2, 10.000001)):
         path = os.path.join(m, "Cases.xlsx")
         wb = openpyxl.load_workbook(path)
@@ -126,6 +136,24 @@ def main():
     for row in (["CASE 7", "Cheap power"], ["TABLE", "UTILBUY"], ["ROWNAMES", "COST"], ["POW", 60]):
         ws.append(row)
     wb.save(path)
+
+
+def many_receipts(out, count):
+    header = ["Date", "Time", "Code", "Quantity"]
+    codes = ["LCR", "HCR", "MCR"]
+    rows = [[datetime.datetime(2026, 1, 1) + datetime.timedelta(days=i % 40), datetime.time((i // 40) % 24),
+             codes[i % 3], i] for i in range(count)]
+    shuffled = [list(r) for r in rows]
+    random.Random(95).shuffle(shuffled)
+    for i, r in enumerate(shuffled):
+        if i % 17 == 0:
+            r[3] += 1
+    kept = [r for i, r in enumerate(shuffled) if i % 29 != 5]
+    added = [[datetime.datetime(2026, 3, 1) + datetime.timedelta(days=i), datetime.time(12, 30), codes[i % 3], 7]
+             for i in range(5)]
+    twice = [rows[count // 2][:3] + [-1]]
+    write_sheet(os.path.join(out, "Model1", "Receipts.xlsx"), "RECEIVE", [header] + rows)
+    write_sheet(os.path.join(out, "Model2", "Receipts.xlsx"), "RECEIVE", [header] + twice + kept + added)
 
 
 if __name__ == "__main__":

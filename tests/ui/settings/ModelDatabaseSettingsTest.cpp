@@ -24,10 +24,7 @@ TEST_F(ModelDatabaseSettingsTest, OkSavesTheEditsIntoEeSettings)
     RegisterSettingsStrings();
     const std::filesystem::path db = MakeDatabase("model.db");
     KeepModelIn(db, 1);
-    CString error;
-    ASSERT_TRUE(Db().OpenModelDatabase("TBLMODEL", error));
-    ASSERT_TRUE(Db().ReadSettingsFromModelDatabase("TBLMODEL", 1, error)) << error.GetString();
-    Db().CloseModelDatabase("TBLMODEL");
+    ASSERT_NO_FATAL_FAILURE(ReadSettingsOf(1));
     ASSERT_EQ(Sqlite(db, "SELECT LONGVAL FROM EE_SETTINGS WHERE MODELID=1 AND SETTINGNAME='RESTARTEXCEL';"), "500\n");
 
     RecordingPresenter boxes;
