@@ -13,7 +13,7 @@
 // a view whose tables are missing is left out until a later run writes
 // them. The crosstab of the stream disposition (a column per unit found) is
 // made from the units its source holds when the run writes it; the two
-// crosstabs of the specification components are not made. The action queries are run where the older tables
+// crosstabs of the blended and excluded components are not made. The action queries are run where the older tables
 // are completed after the run (LegacyTableCompletion.cpp).
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
