@@ -17,7 +17,9 @@ pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit), pool-proclim
 pool-bonus (the classic problem with a bonus of -0.5 on the pool's sulphur in
 GS2), pool-unit-on (the submodel problem with the desulphuriser on at 300 or
 off, GS1 sold at 10 not at all or 60 to 100: one LP for each of the four integer
-choices, the best of them counts); an optional --case NAME
+choices, the best of them counts), pool-turndown (the submodel problem with the
+desulphuriser's feed 0 or 90 to 150, GS1 sold at 10 and DSL at 12: an LP for
+each choice); an optional --case NAME
 applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
 2.2 %).
 Model periodic-example is the periodic example's fuel oil pool, one quality
@@ -131,7 +133,7 @@ def chained(q, case):
     return lp_text(obj, cons, bounds)
 
 
-def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9):
+def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9, dsl_price=14):
     """Pool of A, B and bought pool stock; the pool feeds blend X and a
     desulphuriser whose feed carries at most 180 units of sulphur.
     over_cost: the desulphuriser may take more than its capacity at that cost
@@ -147,7 +149,7 @@ def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9):
         ("dsul", {"pd": p}, "<=", 180),
         ("dcap", {"pd": 1, "over": -1}, "<=", capacity),
     ]
-    obj = {"a": -6, "b": -16, "s": -13, "px": price, "pd": 14, "over": -(over_cost or 0)}
+    obj = {"a": -6, "b": -16, "s": -13, "px": price, "pd": dsl_price, "over": -(over_cost or 0)}
     bounds = {v: (0, None) for v in ["a", "b", "s", "px", "pd"]}
     bounds["over"] = (0, None if over_cost is not None else 0)
     return lp_text(obj, cons, bounds)
@@ -175,6 +177,16 @@ def unit_on(q, case):
         low, up = (60, 100) if sold else (0, 0)
         text = text.replace(" 0 <= px <= +inf\n", " %d <= px <= %d\n" % (low, up))
         texts.append(text)
+    return texts
+
+
+def turndown(q, case):
+    """The submodel problem with the desulphuriser off or taking 90 to 150,
+    GS1 sold at 10 and DSL at 12: an LP for each choice."""
+    texts = []
+    for low, up in ((0, 0), (90, 150)):
+        text = submodel(q, case, price=10, dsl_price=12)
+        texts.append(text.replace(" 0 <= pd <= +inf\n", " %d <= pd <= %d\n" % (low, up)))
     return texts
 
 
@@ -307,7 +319,8 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
-          "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on}
+          "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on,
+          "pool-turndown": turndown}
 
 
 def value(model, q, case):
