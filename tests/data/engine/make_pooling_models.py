@@ -45,8 +45,8 @@
                   SELLGS1, semi-continuous).
   pool-turndown - pool-submodel whose desulphuriser runs between 90 and
                   150 or not at all (MIP LBD/UBD of SDESPOL, semi-continuous:
-                  the pool's flow inside the unit's sulphur limit), GS1 sold
-                  at 10 and DSL at 12; recursed to a tolerance of 1e-6.
+                  the pool's flow inside the unit's sulphur limit); the
+                  pool's sulphur starts at 3; recursed to a tolerance of 1e-6.
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
                   lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
@@ -214,8 +214,8 @@ def turndown():
     """pool-submodel with a desulphuriser that runs at 90 at least or not at
     all: the pool's flow into it is semi-continuous."""
     tables = {name: [kind, rows] for name, kind, rows in submodel()}
-    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX"], ["GS1", "", 10, 100], ["DSL", "", 12, None]]]
     tables["MIP"] = [5, [["ROWNAMES", "TEXT", "LBD", "UBD"], ["SDESPOL", "desulphuriser off or 90 to 150", 90, 150]]]
+    tables["PGUESS"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 3]]]
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 

@@ -18,10 +18,9 @@ pool-bonus (the classic problem with a bonus of -0.5 on the pool's sulphur in
 GS2), pool-unit-on (the submodel problem with the desulphuriser on at 300 or
 off, GS1 sold at 10 not at all or 60 to 100: one LP for each of the four integer
 choices, the best of them counts), pool-turndown (the submodel problem with the
-desulphuriser's feed 0 or 90 to 150, GS1 sold at 10 and DSL at 12: an LP for
-each choice); an optional --case NAME
-applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
-2.2 %).
+desulphuriser's feed 0 or 90 to 150: an LP for each choice); an optional
+--case NAME applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1
+at most 2.2 %).
 Model periodic-example is the periodic example's fuel oil pool, one quality
 per period (FPL1, FPL2, FPL3), its twin periodic.mod in
 tests/data/periodic-example; its cases are the example's (--case 2 to 5).
@@ -133,7 +132,7 @@ def chained(q, case):
     return lp_text(obj, cons, bounds)
 
 
-def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9, dsl_price=14):
+def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9):
     """Pool of A, B and bought pool stock; the pool feeds blend X and a
     desulphuriser whose feed carries at most 180 units of sulphur.
     over_cost: the desulphuriser may take more than its capacity at that cost
@@ -149,7 +148,7 @@ def submodel(q, case, over_cost=None, capacity=150, spec=2.5, price=9, dsl_price
         ("dsul", {"pd": p}, "<=", 180),
         ("dcap", {"pd": 1, "over": -1}, "<=", capacity),
     ]
-    obj = {"a": -6, "b": -16, "s": -13, "px": price, "pd": dsl_price, "over": -(over_cost or 0)}
+    obj = {"a": -6, "b": -16, "s": -13, "px": price, "pd": 14, "over": -(over_cost or 0)}
     bounds = {v: (0, None) for v in ["a", "b", "s", "px", "pd"]}
     bounds["over"] = (0, None if over_cost is not None else 0)
     return lp_text(obj, cons, bounds)
@@ -181,11 +180,11 @@ def unit_on(q, case):
 
 
 def turndown(q, case):
-    """The submodel problem with the desulphuriser off or taking 90 to 150,
-    GS1 sold at 10 and DSL at 12: an LP for each choice."""
+    """The submodel problem with the desulphuriser off or taking 90 to 150:
+    an LP for each choice."""
     texts = []
     for low, up in ((0, 0), (90, 150)):
-        text = submodel(q, case, price=10, dsl_price=12)
+        text = submodel(q, case)
         texts.append(text.replace(" 0 <= pd <= +inf\n", " %d <= pd <= %d\n" % (low, up)))
     return texts
 

@@ -121,10 +121,12 @@ MODELS = example_lines() + [
     # GS1 sold, the pool at GS1's limit.
     ("pool-unit-on", [os.path.join(MODELS_DIR, "pool-unit-on")], "twin", [246.0], ["ONDES"]),
     # The oracle's optimum (pooling_oracle.py pool-turndown, both choices of
-    # the semi-continuous feed at each pool sulphur): the desulphuriser off,
-    # GS1 at the pool's limit. Relaxed, the unit would take 72: the
-    # branch-and-bound step has to choose between off and its minimum.
-    ("pool-turndown", [os.path.join(MODELS_DIR, "pool-turndown")], "twin", [150.0], [("SDESPOL", 90.0)])] + [
+    # the semi-continuous feed at each pool sulphur): the desulphuriser on at
+    # its minimum with the pool at 2 %. The solve's relaxed steps take the
+    # unit below its minimum; its branch-and-bound step then ends at the unit
+    # off (50), worse than the LP road's point, which is kept. (From a start
+    # below 3 % both roads stop at that local end.)
+    ("pool-turndown", [os.path.join(MODELS_DIR, "pool-turndown")], "twin", [270.0], [("SDESPOL", 90.0)])] + [
     # A property formula's values in a blend's limit and in a pool: the twin
     # formula.mod (glpsol -m tests/data/engine/formula.mod).
     (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")] + [
