@@ -8,10 +8,10 @@ eight cases each take 0.3 s on the serial road) run by quor
 - with the cases stacked and solved by four solver processes,
 - with the cases stacked and solved by one solver process.
 
-The runs of four processes and of one are first checked equal row for row
-(every Pr table of Results.Mdb as parallel_run_check.py reads them, the
-run's ids and times aside), and every case's objective equal on all three
-roads; then ROUNDS rounds, the roads in turn, each run in a fresh copy of
+The run of four processes is first checked equal row for row to the run of
+one and to the eight cases each run alone (every Pr table of Results.Mdb as
+parallel_run_check.py reads them, the run's ids and times aside), and every
+case's objective equal on all three roads; then ROUNDS rounds, the roads in turn, each run in a fresh copy of
 its model folder (the copy not timed). Wall times, medians, the load
 average beside them.
 
@@ -57,11 +57,13 @@ def objectives(model):
                                          r"objective (\S+)", f.read()))
 
 
-def differences(a, b):
-    got, want = parallel_run_check.rows_by_case(a), parallel_run_check.rows_by_case(b)
+def differences(got, want):
+    """The tables whose rows differ between two {table: rows}."""
     out = []
     for table in sorted(set(got) | set(want)):
-        x, y = got.get(table, []), want.get(table, [])
+        if table in parallel_run_check.PER_RUN:
+            continue
+        x, y = sorted(got.get(table, [])), sorted(want.get(table, []))
         if len(x) != len(y) or any(len(r) != len(s) or not all(parallel_run_check.same(u, v) for u, v in zip(r, s))
                                    for r, s in zip(x, y)):
             out.append(table)
@@ -81,10 +83,24 @@ def main():
     runs = {name: os.path.join(work, "run-%d" % processors, "Pool") for name, processors in ROADS}
     first = {name: run(quor, templates[name], runs[name], env) for name, _ in ROADS}
     failures = []
-    apart = differences(os.path.join(runs["four processes"], "Results.Mdb"),
-                        os.path.join(runs["one process"], "Results.Mdb"))
+    rows = {name: parallel_run_check.rows_by_case(os.path.join(runs[name], "Results.Mdb")) for name, _ in ROADS}
+    apart = differences(rows["four processes"], rows["one process"])
     if apart:
         failures.append("four processes and one differ in " + ", ".join(apart))
+    # Each case in a run of its own (the road of a single case solves it
+    # in the workstation), as parallel_run_check.py compares them.
+    alone = {}
+    for number in range(1, SIZE[3] + 1):
+        model = os.path.join(work, "alone-%d" % number, "Pool")
+        shutil.rmtree(model, ignore_errors=True)
+        shutil.copytree(templates["four processes"], model)
+        subprocess.run([quor, "run", "--cases", str(number), model], capture_output=True, env=env,
+                       cwd=os.path.dirname(model), check=True)
+        for table, found in parallel_run_check.rows_by_case(os.path.join(model, "Results.Mdb")).items():
+            alone.setdefault(table, []).extend(found)
+    apart = differences(rows["four processes"], alone)
+    if apart:
+        failures.append("four processes and each case alone differ in " + ", ".join(apart))
     solved = {name: objectives(runs[name]) for name, _ in ROADS}
     if len(solved["serial"]) != SIZE[3] or any(
             any(abs(v - solved["serial"].get(k, 1e30)) > 1e-6 * max(1.0, abs(v)) for k, v in solved[name].items())
