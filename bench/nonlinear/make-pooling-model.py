@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """A generated pooling model: examples/Pooling's tables grown to POOLS pools
 (one submodel each, three crudes apiece out of CRUDES) blended with a
 straight-run component into PRODUCTS products, each with a sulphur maximum

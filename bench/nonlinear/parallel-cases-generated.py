@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Parallel cases on a generated pooling model, as whole processes: the
 model of make-pooling-model.py (40 pools, 20 products, 45 crudes; its
 eight cases each take 0.3 s on the serial road) run by quor
