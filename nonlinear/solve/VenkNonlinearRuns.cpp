@@ -246,8 +246,7 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
 
     SolutionHeader header;
     header.rowRecords = static_cast<int>(rows.size()) + (objective < 0 ? 1 : 0);
-    header.totalRecords =
-        header.rowRecords + static_cast<int>(std::count_if(cols.begin(), cols.end(), written));
+    header.totalRecords = header.rowRecords + static_cast<int>(std::count_if(cols.begin(), cols.end(), written));
     header.nonzeros = static_cast<int>(store->Terms().size());
     header.iterations = solver->LpIterations();
     header.objective = solver->ObjectiveValue();
@@ -376,7 +375,8 @@ std::set<std::string> CalculatedQualityColumns(const CString& folder)
     CRecursionFile file;
     CString ignored;
     if (std::filesystem::exists(FsPath(path)) && ReadEitherPrecision(path, file, ignored, ReadRecursionFile))
-        ForEachCalculatedQuality(file, [&](std::size_t, std::size_t, const std::string& column) { columns.insert(column); });
+        ForEachCalculatedQuality(file,
+                                 [&](std::size_t, std::size_t, const std::string& column) { columns.insert(column); });
     return columns;
 }
 
