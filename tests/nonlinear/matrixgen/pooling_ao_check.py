@@ -18,7 +18,8 @@ hands its matrix to the nonlinear solve):
 - each case leaves its RVQ file;
 - automatic penalties with cases 3 and 7 infeasible: the two are run again
   in that order with ApplyPenalties (their stored settings say so), and
-  their results are added to the run's, not purged;
+  their results are added to the run's, not purged; each case is stored
+  once, 3 and 7 by the re-run;
 - the matrix generator's setting on without the nonlinear solve: the LP
   road's run, every Pr table as with both settings off.
 
@@ -253,8 +254,9 @@ def check_penalty_rerun(quor, work, env):
     stored = sorted(c for c, in db.execute("SELECT CaseID FROM PrCase"))
     if [c for c in stored if c not in (3, 7)] != [1, 2, 4, 5, 6]:
         failures.append("the penalty re-run purged the other cases: %s" % stored)
-    if 3 not in stored or 7 not in stored:
-        failures.append("the re-run cases are not stored: %s" % stored)
+    if stored != [1, 2, 3, 4, 5, 6, 7]:
+        failures.append("the cases stored are %s, not each case once (the re-run's 3 and 7 in place of their "
+                        "first solve)" % stored)
     # The re-run solves its cases with the penalties applied, as its stored
     # settings say; the other cases without.
     applied = sorted(set(c for c, v in db.execute(
