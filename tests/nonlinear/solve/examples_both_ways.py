@@ -337,6 +337,14 @@ def check(quor, work, name, folders, rule, twin, integers):
             failures.append("%s case %d: the nonlinear run stores %s %d times and %s %d times, the LP road %d and %d" %
                             (name, case, key, nl_keys.get(place, 0), quality[3], nl_keys.get(quality, 0),
                              lp_keys[place], lp_keys.get(quality, 0)))
+    # The other qualities the LP road stores (those a PCALC row calculates
+    # from a pool's) are stored as often too.
+    for place in sorted(lp_keys):
+        case, period, model, key = place
+        if key[:1] == "Q" and (case, period, model, "R" + key[1:]) not in lp_keys and \
+                nl_keys.get(place, 0) != lp_keys[place]:
+            failures.append("%s case %d: the nonlinear run stores %s %d times, the LP road %d" %
+                            (name, case, key, nl_keys.get(place, 0), lp_keys[place]))
     for column in integers:
         # A name is an integer column; (name, minimum) a semi-continuous one.
         column, minimum = column if isinstance(column, tuple) else (column, None)
