@@ -2,7 +2,7 @@
 // the first phase minimises the number of feedstocks in use (a binary
 // "Y_<feed>" per feedstock column, a big-M row "M_<feed>", their sum as the
 // objective row) with the economic objective, the column "OBJFN", held at
-// or above its floor; the final phase maximises the economics with the
+// or above its floor, and of equally small baskets takes the better margin; the final phase maximises the economics with the
 // dropped feedstocks fixed at zero; the restore puts the objective and the
 // feedstock bounds back so that the problem is the case's own again. The
 // solver options of the first phase are overridden and put back.
