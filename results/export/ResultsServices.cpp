@@ -262,6 +262,7 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     for (const CRunEngineMessage& m : context.engineMessages)
         e.m_engineMessages.push_back({m.code, m.text, m.model});
     e.m_strCaseText = context.caseTitle;
+    e.m_pEngineParameters = context.engineParameters;
     return TRUE;
 }
 
