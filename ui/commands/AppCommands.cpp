@@ -115,6 +115,37 @@ bool IsWebAddress(const CString& text)
     return lower.Find("http://") == 0 || lower.Find("https://") == 0;
 }
 
+// A condition of a command's update rule and what the command needs when
+// the condition does not hold.
+struct Needed
+{
+    bool met;
+    const char* needs;
+};
+
+// Enables the command when every condition holds; otherwise its status tip
+// names what the first failing one needs.
+void EnableWhen(CCmdUI& ui, std::initializer_list<Needed> conditions)
+{
+    for (const Needed& condition : conditions)
+        if (!condition.met)
+        {
+            ui.Enable(FALSE);
+            ui.SetNeeds(condition.needs);
+            return;
+        }
+    ui.Enable(TRUE);
+}
+
+const char kNeedsModel[] = "an open model (Model > Open...)";
+const char kNeedsIdle[] = "the run or analysis in progress to end";
+const char kNeedsNonlinear[] =
+    "a nonlinear model (Model Settings > General: Use Advanced Optimization, the setting UseQlavOn)";
+const char kNeedsMatrixGenerator[] = "a model that uses the nonlinear matrix generator (Model Settings > General: "
+                                     "Advanced Non-Linear (QVT), the setting UseVenkMGOn)";
+const char kNeedsTableGrid[] = "the model's tables in the table grid (a model that uses the nonlinear matrix "
+                               "generator; View > Reload Table Grid)";
+
 } // namespace
 
 AppCommandState CurrentAppCommandState()
@@ -397,13 +428,17 @@ CAppCommands::CAppCommands()
     { return theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0; };
     Add(
         ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid",
-        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) { ui.Enable(usesMatrixGenerator()); },
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
+            EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator}});
+        },
         [this](UINT) { OnReloadTableGrid(); });
     Add(
         ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid",
-        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
-            ui.Enable(usesMatrixGenerator() && MatrixGeneratorOperations().HasComponent() &&
-                      !theApp.m_bTableGridLoaded);
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator},
+                            {MatrixGeneratorOperations().HasComponent() != FALSE, kNeedsTableGrid},
+                            {!theApp.m_bTableGridLoaded, "the table grid's window to be closed (it is open)"}});
         },
         [](UINT) { MatrixGeneratorOperations().ReloadTableGrid(); });
     Add(
@@ -443,13 +478,12 @@ CAppCommands::CAppCommands()
             if (!folder.IsEmpty())
                 OpenModelFolder(folder);
         });
-    const StateRule idle = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); };
-    const StateRule openAndIdle = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); };
+    const StateRule idle = [](const AppCommandState& s, CCmdUI& ui) { EnableWhen(ui, {{s.idle, kNeedsIdle}}); };
+    const StateRule openAndIdle = [](const AppCommandState& s, CCmdUI& ui) {
+        EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+    };
     Add(ID_MODEL_NEW, ID_MODEL_NEW, "New Model", idle, [](UINT) { OnNewModel(); });
-    Add(
-        ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
-        [this](UINT) { OnCloseModel(); });
+    Add(ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model", openAndIdle, [this](UINT) { OnCloseModel(); });
     Add(ID_SAVE_MODEL_AS, ID_SAVE_MODEL_AS, "Save Model As", openAndIdle, [](UINT) { OnSaveModelAs(); });
     Add(
         ID_MODEL_CLEANUP, ID_MODEL_CLEANUP, "Cleanup Model(s)",
@@ -471,7 +505,12 @@ CAppCommands::CAppCommands()
     Add(
         ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator",
         [this](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(m_hooks.openSubmodelCalculator && s.modelOpen && s.idle && s.dataAssistantAllowed); },
+        {
+            EnableWhen(ui, {{static_cast<bool>(m_hooks.openSubmodelCalculator), "the window"},
+                            {s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {s.dataAssistantAllowed, "no other data assistant window to be open"}});
+        },
         [this](UINT)
         {
             if (m_hooks.openSubmodelCalculator)
@@ -494,12 +533,16 @@ CAppCommands::CAppCommands()
     for (const auto& list : lists)
         Add(
             list.id, list.id, list.name,
-            [](const AppCommandState&, CCmdUI& ui) { ui.Enable(MatrixGeneratorOperations().HasComponent()); },
+            [](const AppCommandState&, CCmdUI& ui) {
+                EnableWhen(ui, {{MatrixGeneratorOperations().HasComponent() != FALSE, kNeedsTableGrid}});
+            },
             [show = list.show](UINT) { (MatrixGeneratorOperations().*show)(); });
     // The menu button of the lists: CanUseMatrixGenerator.
     Add(
         ID_TABLE_GRID_ASSISTANT_MENU, ID_TABLE_GRID_ASSISTANT_MENU, "Table Grid Assistant",
-        [usesMatrixGenerator](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && usesMatrixGenerator()); },
+        [usesMatrixGenerator](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator}, {s.idle, kNeedsIdle}});
+        },
         [](UINT) {});
     Add(
         ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
@@ -510,7 +553,12 @@ CAppCommands::CAppCommands()
     // ---- Run ----
     Add(
         ID_RUN_START, ID_RUN_START, "Start Model Execution",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle && IsKnownModelType(s.modelType)); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {IsKnownModelType(s.modelType), "a model of a known Model Type"}});
+        },
         [this](UINT) { OnStartExecution(); });
     Add(
         ID_RUN_STOP, ID_RUN_STOP, "Stop Model Execution",
@@ -638,8 +686,9 @@ CAppCommands::CAppCommands()
                 [report, start, mode = mode](UINT) { OnShowDistillationView(mode, start, report); });
     }
     // The analyses: open model, idle program and the nonlinear solution in use.
-    const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui)
-    { ui.Enable(s.modelOpen && s.idle && s.useQlav); };
+    const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui) {
+        EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.useQlav, kNeedsNonlinear}, {s.idle, kNeedsIdle}});
+    };
     for (UINT id :
          {ID_PARAMETRIC_PERFORM, ID_RANGING_PERFORM, ID_BASKET_REDUCTION_PERFORM, ID_GOAL_PROGRAMMING_PERFORM})
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { OnAnalysisPerform(command); });
@@ -665,9 +714,7 @@ CAppCommands::CAppCommands()
         [](const AppCommandState& s, CCmdUI& ui)
         { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
         [this](UINT) { OnGenerateGlobalModelTables(); });
-    Add(
-        ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.useQlav && s.modelOpen && s.idle); },
+    Add(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File", analysisRule,
         [](UINT) { OnCreateInputSolutionFile(); });
     Add(
         ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
