@@ -37,14 +37,43 @@ void SetErrorTextColor(COLORREF color)
     g_crErrorText.store(color);
 }
 
-CString RunLogColourMarker(int severity)
+namespace
+{
+// The text after the stars and blanks a message may start with ("*** Error: ...").
+std::string_view AfterStars(std::string_view line)
+{
+    const std::size_t at = line.find_first_not_of("* ");
+    return at == std::string_view::npos ? std::string_view() : line.substr(at);
+}
+
+const char* const kLevelWords[] = {"", "Warning: ", "Error: "};
+
+bool StartsWith(std::string_view text, std::string_view word)
+{
+    return text.substr(0, word.size()) == word;
+}
+} // namespace
+
+CString RunLogLineText(const CString& text, int severity)
 {
     if (severity != RUNMSG_WARNING && severity != RUNMSG_ERROR)
-        return CString();
-    const COLORREF colour = severity == RUNMSG_WARNING ? GetWarningTextColor() : GetErrorTextColor();
-    CString marker;
-    marker.Format("%c%3d%3d%3d}", '?', GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return marker;
+        return text;
+    const std::string_view whole = text.str();
+    const std::string_view rest = AfterStars(whole);
+    if (StartsWith(rest, kLevelWords[severity]))
+        return text;
+    // The word follows the stars of a starred message.
+    const std::string stars(whole.substr(0, whole.size() - rest.size()));
+    return CString((stars + kLevelWords[severity] + std::string(rest)).c_str());
+}
+
+int RunLogLineSeverity(std::string_view line)
+{
+    const std::string_view rest = AfterStars(line);
+    for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
+        if (StartsWith(rest, kLevelWords[severity]))
+            return severity;
+    return RUNMSG_INFO;
 }
 
 CHeadlessRunLog::~CHeadlessRunLog()
@@ -108,9 +137,8 @@ void CHeadlessRunLog::AppendLine(const CString& text, int severity)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file)
     {
-        const CString marker = RunLogColourMarker(severity);
-        std::fwrite(marker.GetString(), 1, static_cast<size_t>(marker.GetLength()), m_file);
-        std::fwrite(text.GetString(), 1, static_cast<size_t>(text.GetLength()), m_file);
+        const CString line = RunLogLineText(text, severity);
+        std::fwrite(line.GetString(), 1, static_cast<size_t>(line.GetLength()), m_file);
         std::fputc('\n', m_file);
         std::fflush(m_file);
     }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 // Severity of a run message.
@@ -25,11 +26,15 @@ COLORREF GetErrorTextColor();
 void SetWarningTextColor(COLORREF color);
 void SetErrorTextColor(COLORREF color);
 
-// The colour marker that starts a log line of the severity: "?", the red,
-// green and blue of the warning (1) or error (2) colour in three places each,
-// and "}". The text views draw the line in that colour and hide the marker.
-// Other severities have none (an empty text).
-CString RunLogColourMarker(int severity);
+// The line of the run log file for a message: a warning or an error starts
+// with the word of its level ("Warning: ", "Error: ") unless the message
+// already says it (after any leading stars, as in "*** Error: ...");
+// information is written as it stands.
+CString RunLogLineText(const CString& text, int severity);
+// The level a line of the run log says it is (after any leading stars):
+// RUNMSG_ERROR for "Error: ", RUNMSG_WARNING for "Warning: ", else
+// RUNMSG_INFO. The window draws warning and error lines in their colours.
+int RunLogLineSeverity(std::string_view line);
 
 // Where run messages go. The GUI shows them in the run-log text window; the
 // headless implementation appends them to a file.
@@ -60,7 +65,7 @@ struct RunLogLine
 };
 
 // Headless run log: writes each message as a line of a plain file while a log
-// is open, a warning or an error line starting with its colour marker. Every message (also those written while no log is open, which an
+// is open, a warning or an error line starting with the word of its level. Every message (also those written while no log is open, which an
 // unattended run would otherwise lose) is kept in a bounded in-memory list,
 // and warnings and errors can be echoed to a stream for a console run.
 class CHeadlessRunLog : public IRunLog

@@ -9,11 +9,13 @@ and the operating cost. Crude.xlsx gets
   lists as before), its atmospheric tower 1;
 - CRDCUTS: the cuts, SCDU's yield rows in their order, all atmospheric
   (TYPE 1);
-- ASSAYS: per crude the yields (positive, VBAL + cut), and SCDU's other rows
-  (UBAL, OBJFN) as they stand; the crude's feed row and CCAPCDU are what the
-  generation writes for every crude unit.
+- ASSAYS: per crude the yields (positive, VBAL + cut), summing to 1: the part
+  of the charge SCDU's yields leave out is counted in the residue; and SCDU's
+  other rows (UBAL, OBJFN) as they stand; the crude's feed row and CCAPCDU are
+  what the generation writes for every crude unit.
 The other workbooks are copied as they are, and QuorModel.qorx lists the three
-tables in place of SCDU, so both models have the same LP.
+tables in place of SCDU, so both models have the same LP but for the residue
+yields.
 Standard library only. Arguments: the Refinery folder and the folder to
 write (default: next to this script).
 """
@@ -152,6 +154,13 @@ def crude_tables(scdu):
             assay.append([name, text] + [None if v is None else -v for v in values])
         else:
             assay.append([name, text] + values)
+    # An assay accounts for the whole charge: what SCDU's yields leave out
+    # (its loss) is counted in the last cut, the residue.
+    yields = [row for row in assay if row[0].startswith("VBAL")]
+    for k in range(len(crudes)):
+        total = sum(row[2 + k] or 0 for row in yields)
+        if total < 1:
+            yields[-1][2 + k] = round((yields[-1][2 + k] or 0) + 1 - total, 9)
     return [
         ("CRDDISTL", [["ROWNAMES", "TEXT", "CDU"], ["ATMTWR", "Atmospheric tower", 1]]),
         ("CRDCUTS", [["ROWNAMES", "TEXT", "TYPE"]] + cuts),

@@ -473,31 +473,24 @@ int Report(const std::string& argument, const std::vector<int>& cases)
     return kExitOk;
 }
 
-// The warning and error lines of the run log (their colour marker taken
-// off), in order, each with its severity.
+// The warning and error lines of the run log (without their leading
+// stars), in order, each with its severity.
 std::vector<std::pair<int, std::string>> RunLogProblems(const CString& runLogPath)
 {
     std::vector<std::pair<int, std::string>> problems;
     std::FILE* in = std::fopen(PathToUtf8(runLogPath).c_str(), "rb");
     if (in == nullptr)
         return problems;
-    const CString markers[] = {RunLogColourMarker(RUNMSG_WARNING), RunLogColourMarker(RUNMSG_ERROR)};
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, in) != nullptr)
     {
         std::string line(buffer);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        for (const int severity : {RUNMSG_WARNING, RUNMSG_ERROR})
-        {
-            const CString& marker = markers[severity - RUNMSG_WARNING];
-            if (line.compare(0, static_cast<std::size_t>(marker.GetLength()), marker.GetString()) != 0)
-                continue;
-            line.erase(0, static_cast<std::size_t>(marker.GetLength()));
-            const std::size_t text = line.find_first_not_of(" *");
-            problems.emplace_back(severity, text == std::string::npos ? line : line.substr(text));
-            break;
-        }
+        const int severity = RunLogLineSeverity(line);
+        if (severity == RUNMSG_INFO)
+            continue;
+        problems.emplace_back(severity, line.substr(line.find_first_not_of("* ")));
     }
     std::fclose(in);
     return problems;

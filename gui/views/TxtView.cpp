@@ -1,5 +1,6 @@
 #include "gui/views/TxtView.h"
 
+#include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "gui/framework/QtText.h"
@@ -330,7 +331,13 @@ void CTxtView::paintEvent(QPaintEvent*)
     const std::vector<TxtPaintRow> rows = m_state.GetPaintRows();
     for (const TxtPaintRow& row : rows)
     {
-        QColor text = row.colour >= 0 ? FromColorRef(row.colour) : colours.text;
+        // A line without a colour of its own that says it is a warning or an
+        // error (the run log's lines) is drawn in that level's colour.
+        int colour = row.colour;
+        if (colour < 0)
+            if (const int level = RunLogLineSeverity(row.text.str()); level != RUNMSG_INFO)
+                colour = static_cast<int>(level == RUNMSG_ERROR ? GetErrorTextColor() : GetWarningTextColor());
+        QColor text = colour >= 0 ? FromColorRef(colour) : colours.text;
         QColor back = colours.background;
         if (row.foundLine)
         {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -153,8 +154,8 @@ TEST_F(CaseStatusReportingTest, AStopRequestFileStopsTheRunOnce)
 }
 
 // The feed follows the run log: a message written while no log is open is
-// fed nowhere; the log's own lines start with the colour marker of their
-// severity (the default warning and error colours here).
+// fed nowhere; the log's own lines are text, a warning's and an error's
+// saying their level in words (once: a message that says it keeps its own).
 TEST_F(CaseStatusReportingTest, RunMessagesReachAnExistingFeedFileWhileALogIsOpen)
 {
     const fs::path feed = m_folder.path() / "feed.txt";
@@ -168,11 +169,18 @@ TEST_F(CaseStatusReportingTest, RunMessagesReachAnExistingFeedFileWhileALogIsOpe
     WriteRunMessage(CString("a\r\nb"), RUNMSG_WARNING);
     WriteRunMessage(CString("next"), RUNMSG_ERROR);
     WriteRunMessage(CString("plain"), 7);
+    WriteRunMessage(CString("*** Error: said"), RUNMSG_ERROR);
     Services::Get().runLog().Close();
     WriteRunMessage(CString("no log open"), RUNMSG_ERROR);
-    EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n[2][7][plain]\r\n");
-    EXPECT_EQ(theApp.m_nMessageFeedCount, 3);
-    EXPECT_EQ(ReadFile(log), "not written: the file is not there\n?255128  0}a\r\nb\n?255  0  0}next\nplain\n");
+    EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n[2][7][plain]\r\n[3][2][*** Error: said]\r\n");
+    EXPECT_EQ(theApp.m_nMessageFeedCount, 4);
+    EXPECT_EQ(ReadFile(log),
+              "not written: the file is not there\nWarning: a\r\nb\nError: next\nplain\n*** Error: said\n");
+    for (const auto& [line, level] : {std::pair<const char*, int>{"Warning: a", RUNMSG_WARNING},
+                                      {"*** Error: said", RUNMSG_ERROR},
+                                      {"plain", RUNMSG_INFO},
+                                      {"Warnings of the run: none", RUNMSG_INFO}})
+        EXPECT_EQ(RunLogLineSeverity(line), level) << line;
 }
 
 TEST_F(CaseStatusReportingTest, PercentCompleteFollowsTheConvergenceCount)

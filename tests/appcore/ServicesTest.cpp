@@ -66,8 +66,8 @@ TEST_F(ServicesTest, RunMessagesAreCutAtNulAndLengthAndLoseTrailingBlanks)
     m_log->Close();
     EXPECT_FALSE(m_log->IsOpen());
 
-    // Warning and error lines start with their colour marker.
-    EXPECT_EQ(ReadFile(path), "written by the engine\nFIXED FIELD\n?255128  0}before\n?255  0  0}ABC\n\n\n");
+    // Warning and error lines start with the word of their level.
+    EXPECT_EQ(ReadFile(path), "written by the engine\nFIXED FIELD\nWarning: before\nError: ABC\n\n\n");
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].severity, RUNMSG_WARNING);

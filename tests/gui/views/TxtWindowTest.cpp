@@ -4,6 +4,7 @@
 #include "gui/views/QuorTxtView.h"
 
 #include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "gui/framework/ChildFrame.h"
 #include "platform/os/AppProfile.h"
 #include "platform/uicore/DocTemplate.h"
@@ -37,6 +38,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -470,3 +472,40 @@ TEST_F(TxtWindowTest, EmptyNulAndBomListingsAndAListingChangedOnDisk)
     EXPECT_FALSE(m_messages.empty());
 }
 } // namespace
+
+// The run log holds plain text, each warning and error saying its level in
+// words; the window draws those lines in the warning and error colours.
+TEST_F(TxtWindowTest, TheRunLogsLevelsAreWordsTheWindowColours)
+{
+    testsupport::TempFolder folder("txt-runlog");
+    const std::filesystem::path path = folder.path() / "ExecutionLog.lst";
+    {
+        CHeadlessRunLog log;
+        ASSERT_TRUE(log.Open(CString(path.string().c_str()), 1));
+        log.AppendLine("Matrix generated", RUNMSG_INFO);
+        log.AppendLine("*** Infeasible problem due to row EVBLGS2", RUNMSG_WARNING);
+        log.AppendLine("Execution aborted", RUNMSG_ERROR);
+        log.AppendLine("*** Error: text where a number belongs", RUNMSG_ERROR);
+        log.Close();
+    }
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "Matrix generated\n*** Warning: Infeasible problem due to row EVBLGS2\nError: Execution aborted\n"
+                    "*** Error: text where a number belongs\n");
+
+    CQuorTxtView* view = Open(path.string());
+    ASSERT_NE(view, nullptr);
+    const QImage image = view->viewport()->grab().toImage();
+    int orange = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.blue() < 80 && c.green() > 70 && c.green() < 190)
+                ++orange;
+            else if (c.red() > 200 && c.blue() < 80 && c.green() < 50)
+                ++red;
+        }
+    EXPECT_GT(orange, 20);
+    EXPECT_GT(red, 20);
+}

@@ -1,7 +1,7 @@
 // Crude units and their assays through host, engine and the solve entry:
 // examples/Crude (examples/Refinery with its crude unit described by the
-// crude tables) generates Refinery's very matrix and every case ends at the
-// same optimum; the table cache holds the crude unit's submodel and assay as
+// crude tables, its loss counted in the residue) generates the matrix of
+// Refinery with those residue yields and every case ends at the same optimum; the table cache holds the crude unit's submodel and assay as
 // their readers take them; faults of the crude tables are named by table,
 // row and column, and no matrix is written.
 #include "EngineRunFixture.h"
@@ -101,16 +101,29 @@ protected:
 
 TEST_F(CrudeUnits, TheCrudeExampleIsRefinerysLpAndEndsEveryCaseAtItsOptimum)
 {
+    // Refinery's crude unit loses 1 % of LCR and 0.5 % of HCR; the crude
+    // example's assays count that in the residue. Refinery with the same
+    // residue yields in its submodel is the LP the crude tables make.
     ASSERT_TRUE(OpenExampleModel("Refinery"));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(File("Submodels.xlsx").c_str())) << book.GetErrorMessage().str();
+        const int sheet = book.FindSheet("SCDU");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.SetNumber(sheet, 9, 2, -0.11));  // VBALRES, LCR
+        ASSERT_TRUE(book.SetNumber(sheet, 9, 3, -0.265)); // VBALRES, HCR
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    ASSERT_TRUE(LoadCopiedModel());
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::string refineryMatrix = MatrixBody();
+    EXPECT_NE(refineryMatrix.find("SCDUHCR   VBALRES   -0.264999986"), std::string::npos) << refineryMatrix;
     const std::vector<CaseResult> refinery = RunCases(6);
 
     ASSERT_TRUE(OpenExampleModel("Crude"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
-    // Both crudes lose part of their charge: each unit's yields are named.
-    EXPECT_TRUE(HasMessage("ASSAYS", "", "LCR", "yields of crude LCR in crude unit CDU sum to 0.99")) << MessageText();
-    EXPECT_TRUE(HasMessage("ASSAYS", "", "HCR", "yields of crude HCR in crude unit CDU sum to 0.995")) << MessageText();
+    // Each crude's yields account for its whole charge: nothing to warn of.
+    EXPECT_FALSE(HasMessage("ASSAYS", "", "", "sum to")) << MessageText();
     EXPECT_EQ(MatrixBody(), refineryMatrix);
     const std::vector<CaseResult> crude = RunCases(6);
     ASSERT_EQ(crude.size(), refinery.size());
@@ -139,7 +152,7 @@ TEST_F(CrudeUnits, TheCrudeExampleIsRefinerysLpAndEndsEveryCaseAtItsOptimum)
     EXPECT_TRUE(!submodel.GetCellValue("VBALKER", "HCR", v) && v == -0.10f);
     EXPECT_TRUE(!submodel.GetCellValue("CCAPCDU", "LCR", v) && v == 1.0f);
     EXPECT_TRUE(!assay.GetCellValue("VBALKER", "HCR", v) && v == 0.10f);
-    EXPECT_TRUE(!assay.GetCellValue("VBALRES", "LCR", v) && v == 0.10f);
+    EXPECT_TRUE(!assay.GetCellValue("VBALRES", "LCR", v) && v == 0.11f);
 }
 
 TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
@@ -171,7 +184,7 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
          "no cut"},
         {"a vacuum tower numbered 0", {{"CRDDISTL", "VACTWR", "CDU", 0}}, "CRDDISTL", "VACTWR", "CDU", "1 to 9"},
         {"a negative yield", {{"ASSAYS", "VBALKER", "HCR", -0.1}}, "ASSAYS", "VBALKER", "HCR", "cannot be negative"},
-        // 0.995 with the residue's 0.26 raised to 0.765.
+        // 1 with the residue's 0.265 raised to 0.765.
         {"yields summing to 1.5",
          {{"ASSAYS", "VBALRES", "HCR", 0.765}},
          "ASSAYS",
