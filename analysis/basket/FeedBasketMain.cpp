@@ -204,6 +204,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     MinimumFeedstockState state;
     KeepPointAsStart(*control, *problem);
     SetupMinimumFeedstockProblem(feeds, kCountRow, *control, *problem, m_dBaseObjective, floor, state);
+    PreferTheBetterMargin(kCountRow, *problem, m_dBaseObjective, floor);
     OverrideBasketSolverOptions(*control, state);
     std::ofstream log;
     OpenStreamNoFollow(log, PathToUtf8(qlav.m_strDetailsPath), true);

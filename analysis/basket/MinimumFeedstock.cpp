@@ -71,11 +71,6 @@ void SetupMinimumFeedstockProblem(const std::vector<std::string>& feeds, const s
     SetKind(count, 1);
     count.m_dRhs = 0;
     const int countRow = count.m_nIndex;
-    // Of the baskets with the fewest feedstocks the one of the better margin:
-    // the margin enters the count with a weight so small that its whole span
-    // above the floor is worth half a feedstock, never a feedstock more.
-    if (baseObjective - floor > 1e-9)
-        data.SetCoefficient(countRow, objectiveColumn, -0.5 / (baseObjective - floor));
     control.SetOption("OBJROWNAME", objectiveRow);
     for (const std::string& feed : feeds)
     {
@@ -115,6 +110,16 @@ void SetupMinimumFeedstockProblem(const std::vector<std::string>& feeds, const s
         SetKind(*bigM, 3);
     }
     control.SetOption("OPTDIRECTION", "MINIMIZE");
+}
+
+void PreferTheBetterMargin(const std::string& objectiveRow, IQVTMgr& problem, double baseObjective, double floor)
+{
+    // The margin enters the count with a weight so small that its whole span
+    // above the floor is worth half a feedstock, never a feedstock more.
+    const int countRow = problem.FindRow(objectiveRow);
+    const int objectiveColumn = problem.FindColumn(kObjective);
+    if (countRow >= 0 && objectiveColumn >= 0 && baseObjective - floor > 1e-9)
+        problem.GetModelData().SetCoefficient(countRow, objectiveColumn, -0.5 / (baseObjective - floor));
 }
 
 void SetupFinalEconomicProblem(const std::vector<std::string>& feeds, const std::string& objectiveRow,

@@ -118,13 +118,16 @@ def main():
         direct = dbus.connection.Connection(str(doc.GetPeerAddress()))
         direct_objective = dbus.Interface(direct.get_object(None, "/QuorWin/Document"), NAME).GetObjectiveFunctionValue
         assert direct_objective() == objective()
-        directs, theirs = [], []
+        direct_ping = dbus.Interface(direct.get_object(None, "/QuorWin/Document"), "org.freedesktop.DBus.Peer").Ping
+        directs, theirs, pings = [], [], []
         for _ in range(ROUNDS):
             directs.append(timed(direct_objective, CALLS))
             theirs.append(timed(get_id, CALLS))
-        a, b = statistics.median(directs), statistics.median(theirs)
+            pings.append(timed(direct_ping, CALLS))
+        a, b, c = statistics.median(directs), statistics.median(theirs), statistics.median(pings)
         print("%d GetObjectiveFunctionValue on the direct connection: %.3f s; %d GetId: %.3f s; ratio %.2fx (goal 1.5x)"
               % (CALLS, a, CALLS, b, a / b))
+        print("%d Peer.Ping on the direct connection: %.3f s (%.2fx GetId)" % (CALLS, c, c / b))
 
         empty = dbus.Array([], signature="v")
         table_times, book_times = [], []

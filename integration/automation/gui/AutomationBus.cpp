@@ -344,8 +344,9 @@ QString AddressValue(const QString& text)
     }
     return out;
 }
-} // namespace
 
+// The Unix user at the other end of a connection's socket; -1 when it cannot
+// be told (no socket, the bus library without the call).
 long ConnectionPeerUid(const QDBusConnection& connection)
 {
     // The bus library comes with QtDBus; its descriptor call is looked up
@@ -362,6 +363,7 @@ long ConnectionPeerUid(const QDBusConnection& connection)
         return -1;
     return static_cast<long>(credentials.uid);
 }
+} // namespace
 
 CAutomationBusServer::CAutomationBusServer(CDocumentAutomation& doc, QObject* parent)
     : QDBusVirtualObject(parent), m_doc(doc), m_connection(QString())

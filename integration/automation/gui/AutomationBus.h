@@ -77,10 +77,6 @@ private:
     QSet<QString> m_peers; // the names of the accepted direct connections
 };
 
-// The Unix user at the other end of a connection's socket; -1 when it cannot
-// be told (no socket, the bus library without the call).
-long ConnectionPeerUid(const QDBusConnection& connection);
-
 // The bus activation file "<data home>/dbus-1/services/QuorWin.Document.service"
 // that starts the program with /Automation; removed again by the second.
 bool WriteAutomationServiceFile(const QString& dataHome, const QString& program, QString& error);
