@@ -8,7 +8,9 @@
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -48,9 +50,20 @@ std::string_view AfterStars(std::string_view line)
 
 const char* const kLevelWords[] = {"", "Warning: ", "Error: "};
 
-bool StartsWith(std::string_view text, std::string_view word)
+// The level a message names by its first word: "Warning" or "Error" in any
+// case, followed by a colon or a full stop ("*** WARNING. No coefficient ...").
+int NamedLevel(std::string_view text)
 {
-    return text.substr(0, word.size()) == word;
+    for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
+    {
+        const std::string_view word(kLevelWords[severity], std::strlen(kLevelWords[severity]) - 2);
+        if (text.size() > word.size() && (text[word.size()] == ':' || text[word.size()] == '.') &&
+            std::equal(word.begin(), word.end(), text.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                   std::tolower(static_cast<unsigned char>(b)); }))
+            return severity;
+    }
+    return RUNMSG_INFO;
 }
 } // namespace
 
@@ -60,7 +73,7 @@ CString RunLogLineText(const CString& text, int severity)
         return text;
     const std::string_view whole = text.str();
     const std::string_view rest = AfterStars(whole);
-    if (StartsWith(rest, kLevelWords[severity]))
+    if (NamedLevel(rest) == severity)
         return text;
     // The word follows the stars of a starred message.
     const std::string stars(whole.substr(0, whole.size() - rest.size()));
@@ -69,11 +82,7 @@ CString RunLogLineText(const CString& text, int severity)
 
 int RunLogLineSeverity(std::string_view line)
 {
-    const std::string_view rest = AfterStars(line);
-    for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
-        if (StartsWith(rest, kLevelWords[severity]))
-            return severity;
-    return RUNMSG_INFO;
+    return NamedLevel(AfterStars(line));
 }
 
 CHeadlessRunLog::~CHeadlessRunLog()
