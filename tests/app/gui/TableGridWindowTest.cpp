@@ -248,6 +248,10 @@ TEST_F(RefineryGuiTest, DisabledCommandsSayWhatTheyNeed)
         {ID_SHOW_MATERIALS, "table grid"},
         {ID_SHOW_CAPACITIES, "table grid"},
         {ID_RELOAD_TABLE_GRID, "UseVenkMGOn"},
+        {ID_DATA_ASSISTANT_PERIODS, "needs a periodic model"},
+        {ID_QUOR_SX_CONFIGURATION, "needs a periodic model"},
+        {ID_GENERATE_GLOBAL_MODEL_TABLES, "needs a global model"},
+        {ID_RUN_STOP, "needs a run in progress"},
     };
     for (const auto& c : cases)
     {
