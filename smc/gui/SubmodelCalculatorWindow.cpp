@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -164,6 +165,8 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
     // A Yes or No chosen from a Use cell's list is taken at once, as the
     // counts and Calc must follow it; the list does not wait for Enter.
     m_gridView->viewport()->installEventFilter(this);
+    // Y or N typed on a Use cell sets it, as the list would.
+    m_gridView->installEventFilter(this);
 
     for (UINT command : {SMC_CMD_FILE_OPEN, SMC_CMD_FILE_SAVE, SMC_CMD_FILE_SAVE_AS, SMC_CMD_HELP})
         m_target.AddCommand(
@@ -180,6 +183,20 @@ CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget()
 
 bool CSubmodelCalculatorWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_gridView && event->type() == QEvent::KeyPress)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        CSubmodelCalculatorGrid& grid = m_view.Grid();
+        const int line = grid.GetCurrentRow(), column = grid.GetCurrentColumn();
+        if ((key == Qt::Key_Y || key == Qt::Key_N) && column == 0 && line > 0 && !grid.IsEditorActive() &&
+            !grid.IsCellReadOnly(line, 0))
+        {
+            grid.SetCellYesNo(line, 0, key == Qt::Key_Y ? TRUE : FALSE);
+            m_view.StoreGridEdits();
+            Sync();
+            return true;
+        }
+    }
     if (watched == m_gridView->viewport() && event->type() == QEvent::ChildPolished)
         if (auto* list = qobject_cast<QComboBox*>(static_cast<QChildEvent*>(event)->child()))
             if (!list->isEditable() && !list->property("quorTakesChoice").toBool())

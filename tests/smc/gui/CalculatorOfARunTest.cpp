@@ -119,6 +119,18 @@ TEST_F(CalculatorOfARun, AFeedTypedAndOneRowUsedCalculatesTheBalances)
                     data.FindRow("VBALLNA")->FindEntry("SCDUHCR")->m_dValue * data.FindColumn("SCDUHCR")->m_dValue,
                 1e-9);
     EXPECT_FALSE(window.Calculator().Grid().GetCellText(naphtha, 1).IsEmpty()) << "the Balance column";
+
+    // At the keyboard: N and Y on a Use cell.
+    const int lightFeed = Line(window, "VBALLCR");
+    ASSERT_GT(lightFeed, 0);
+    window.Calculator().Grid().SelectCell(lightFeed, 0);
+    window.GridView()->Sync();
+    window.GridView()->setFocus();
+    QTest::keyClick(window.GridView(), Qt::Key_Y);
+    EXPECT_TRUE(data.FindRow("VBALLCR")->m_bUse);
+    EXPECT_EQ(window.Label(1)->text(), " 2 Rows");
+    QTest::keyClick(window.GridView(), Qt::Key_N);
+    EXPECT_FALSE(data.FindRow("VBALLCR")->m_bUse);
 }
 
 TEST_F(CalculatorOfARun, ResolveSaysWhatItFilled)
