@@ -66,15 +66,22 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
     }
     side->addSpacing(22);
     // The three counts, each named in its tip, and under them what Calc needs.
-    const char* const names[3] = {"Unknown columns: columns without an activity, or with a calculated one",
-                                  "Used rows: rows whose Use is Yes and that have a coefficient",
-                                  "Placeholders: -999 coefficients still to be given"};
+    const char* const names[3][2] = {
+        {"unknown", "Unknown columns: columns without an activity, or with a calculated one"},
+        {"used", "Used rows: rows whose Use is Yes and that have a coefficient"},
+        {"to give", "Placeholders: -999 coefficients still to be given"}};
+    auto* counts = new QGridLayout;
     for (size_t l = 0; l < m_labels.size(); ++l)
     {
         m_labels[l] = new QLabel(this);
-        m_labels[l]->setToolTip(QString::fromLatin1(names[l]));
-        side->addWidget(m_labels[l]);
+        auto* name = new QLabel(QString::fromLatin1(names[l][0]), this);
+        name->setEnabled(false);
+        for (QLabel* label : {m_labels[l], name})
+            label->setToolTip(QString::fromLatin1(names[l][1]));
+        counts->addWidget(m_labels[l], static_cast<int>(l), 0);
+        counts->addWidget(name, static_cast<int>(l), 1);
     }
+    side->addLayout(counts);
     m_calcState = new QLabel(this);
     m_calcState->setObjectName(QStringLiteral("calcState"));
     m_calcState->setWordWrap(true);

@@ -102,6 +102,7 @@ TEST_F(CalculatorOfARun, AFeedTypedAndOneRowUsedCalculatesTheBalances)
     ChooseUse(window, heavyFeed, "Yes");
     EXPECT_TRUE(window.Calculator().Data()->FindRow("VBALHCR")->m_bUse);
     EXPECT_EQ(window.Label(0)->text(), " 1 Cols");
+    EXPECT_TRUE(window.Label(0)->toolTip().startsWith("Unknown columns")) << "each count is named";
     EXPECT_EQ(window.Label(1)->text(), " 1 Rows");
     EXPECT_TRUE(window.CalcState()->text().startsWith("Calc is ready")) << window.CalcState()->text().toStdString();
     ASSERT_TRUE(window.Button(SMC_BUTTON_CALC)->isEnabled());
