@@ -90,8 +90,13 @@ CDisplayList DrawCaseBarChart(CCaseBarChartModel& model, int width, int height, 
     }
     if (!model.GetVerticalTitle().IsEmpty())
     {
-        list.Text({p.left, p.top, p.left + h + 4, p.bottom}, model.GetVerticalTitle(), bold, black,
-                  DL_LEFT | DL_VCENTER);
+        // Read upwards along the value axis, centred on the plot's height: a
+        // column one line wide and as tall as the title (at most the plot).
+        const int top = p.top + titleHeight, bottom = p.bottom - (h + 8) - bottomHeight;
+        const int length = std::min(metrics.TextWidth(model.GetVerticalTitle(), bold) + 4, bottom - top);
+        const int middle = (top + bottom) / 2;
+        out.verticalTitle = {p.left, middle - (length + 1) / 2, p.left + h + 4, middle + length / 2 + 1};
+        list.Text(out.verticalTitle, model.GetVerticalTitle(), bold, black, DL_HCENTER | DL_VCENTER, true, 900);
         leftWidth = h + 4;
     }
     const DlRect a{p.left + leftWidth + labelWidth + 4, p.top + titleHeight, p.right,

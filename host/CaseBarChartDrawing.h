@@ -17,6 +17,7 @@ struct CaseBarChartLayout
     int slotWidth = 0;        // the width each bar's slot takes
     int contentWidth = 0;     // where the last label ends (the scroll range follows it)
     std::vector<DlRect> bars; // each bar's rectangle, in bar order
+    DlRect verticalTitle;     // the area the value axis's title covers, turned to read upwards
 };
 
 // Lays the chart out in a window of the size, scrolled left by scrollOffset

@@ -102,6 +102,7 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
 void TakeNonlinearStatus(CRunCaseOutcome& outcome, double objective, NonlinearStatus status)
 {
     outcome.objective = objective;
+    outcome.nonlinear = true;
     switch (status)
     {
     case NonlinearStatus::Converged: outcome.statusCode = RUNSTATUS_OPTIMAL; break;

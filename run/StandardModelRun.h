@@ -39,6 +39,7 @@ struct CRunCaseOutcome
     bool notExported = false;      // solved, but its solution is not the case's answer: not stored
     double seconds = 0;            // elapsed time of the case
     bool resultsNotStored = false; // the results database did not take the case's results
+    bool nonlinear = false;        // objective and status are the nonlinear solve's, not the last LP pass's
     // An infeasible case: the rows (or columns) outside their limits where
     // the solver ended, as "rows A, B and 3 more"; empty when none is marked.
     CString infeasibleRows;

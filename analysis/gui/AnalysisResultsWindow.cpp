@@ -18,6 +18,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 CAnalysisResultsWindow::CAnalysisResultsWindow(CQuorModelFile& model, AnalysisKind kind, QWidget* parent)
     : QDialog(parent), m_model(model), m_kind(kind)
 {
@@ -67,6 +71,44 @@ bool CAnalysisResultsWindow::Load()
     return true;
 }
 
+namespace
+{
+// The figures of one column, each shown with the same number of decimals:
+// as many as the column's figures need, at most four.
+QStringList FormatColumn(const std::vector<std::optional<double>>& figures)
+{
+    constexpr int kMostDecimals = 4;
+    int decimals = 0;
+    for (const std::optional<double>& f : figures)
+        if (f)
+            while (decimals < kMostDecimals)
+            {
+                const double scaled = *f * std::pow(10.0, decimals);
+                if (std::fabs(scaled - std::round(scaled)) <= 1e-6 * std::max(1.0, std::fabs(scaled)))
+                    break;
+                ++decimals;
+            }
+    QStringList texts;
+    for (const std::optional<double>& f : figures)
+        texts << (f ? QString::number(*f, 'f', decimals) : QString());
+    return texts;
+}
+
+// The number a ranging solve reports: the value its variable reached (the
+// solve is named by the variable, or by the variable and MAX or MIN); none
+// for the base solve. The run itself stores no value for its solves.
+std::optional<double> RangedValue(const AnalysisResults& r, const AnalysisSolve& s)
+{
+    for (std::size_t v = 0; v < r.variables.size() && v < s.activities.size(); ++v)
+    {
+        const CString& name = r.variables[v];
+        if (s.name == name || s.name == name + "MAX" || s.name == name + "MIN")
+            return s.activities[v];
+    }
+    return std::nullopt;
+}
+} // namespace
+
 void CAnalysisResultsWindow::ShowChosen()
 {
     m_table->clear();
@@ -78,25 +120,44 @@ void CAnalysisResultsWindow::ShowChosen()
         return;
     }
     const AnalysisResults& r = m_results[static_cast<std::size_t>(chosen)];
-    QStringList headings = {QStringLiteral("AnalysisID"), QStringLiteral("AnalysisName"), QStringLiteral("Text"),
-                            QStringLiteral("Value"), QStringLiteral("OBJFN")};
+    // A basket reduction stores no value for its solves: no Value column.
+    const bool valued = m_kind != AnalysisKind::BasketReduction;
+    QStringList headings = {QStringLiteral("AnalysisID"), QStringLiteral("AnalysisName"), QStringLiteral("Text")};
+    if (valued)
+        headings << QStringLiteral("Value");
+    headings << QStringLiteral("OBJFN");
+    const int firstFigure = static_cast<int>(headings.size()) - (valued ? 2 : 1);
     for (const CString& v : r.variables)
         headings << ToQString(v);
+    const int rows = static_cast<int>(r.solves.size() + (r.goals.empty() ? 0 : r.goals.size() + 1));
     m_table->setColumnCount(headings.size());
     m_table->setHorizontalHeaderLabels(headings);
-    m_table->setRowCount(static_cast<int>(r.solves.size() + (r.goals.empty() ? 0 : r.goals.size() + 1)));
+    m_table->setRowCount(rows);
+    auto put = [this](int row, int column, const QString& text, bool figure = false)
+    {
+        auto* item = new QTableWidgetItem(text);
+        if (figure)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->setItem(row, column, item);
+    };
+    // The figures by column (Value, OBJFN, the variables), formatted a
+    // column at a time.
+    std::vector<std::vector<std::optional<double>>> figures(
+        static_cast<std::size_t>(headings.size() - firstFigure),
+        std::vector<std::optional<double>>(static_cast<std::size_t>(rows)));
     int row = 0;
-    auto put = [this](int row, int column, const QString& text)
-    { m_table->setItem(row, column, new QTableWidgetItem(text)); };
     for (const AnalysisSolve& s : r.solves)
     {
         put(row, 0, QString::number(s.id));
         put(row, 1, ToQString(s.name));
         put(row, 2, ToQString(s.text));
-        put(row, 3, QString::number(s.value, 'g', 12));
-        put(row, 4, QString::number(s.objective, 'g', 12));
-        for (std::size_t v = 0; v < s.activities.size(); ++v)
-            put(row, 5 + static_cast<int>(v), QString::number(s.activities[v], 'g', 12));
+        std::size_t column = 0;
+        if (valued)
+            figures[column++][static_cast<std::size_t>(row)] =
+                m_kind == AnalysisKind::Ranging ? RangedValue(r, s) : std::optional<double>(s.value);
+        figures[column++][static_cast<std::size_t>(row)] = s.objective;
+        for (std::size_t v = 0; v < s.activities.size() && column < figures.size(); ++v)
+            figures[column++][static_cast<std::size_t>(row)] = s.activities[v];
         ++row;
     }
     if (!r.goals.empty())
@@ -105,9 +166,18 @@ void CAnalysisResultsWindow::ShowChosen()
     {
         put(row, 1, ToQString(g.goalCase));
         put(row, 2, ToQString(g.variable));
-        put(row, 3, QString::number(g.value, 'g', 12));
-        put(row, 4, QString::number(g.objective, 'g', 12));
+        std::size_t column = 0;
+        if (valued)
+            figures[column++][static_cast<std::size_t>(row)] = g.value;
+        figures[column][static_cast<std::size_t>(row)] = g.objective;
         ++row;
+    }
+    for (std::size_t c = 0; c < figures.size(); ++c)
+    {
+        const QStringList texts = FormatColumn(figures[c]);
+        for (int k = 0; k < rows; ++k)
+            if (figures[c][static_cast<std::size_t>(k)])
+                put(k, firstFigure + static_cast<int>(c), texts[k], true);
     }
     m_table->resizeColumnsToContents();
 }

@@ -504,15 +504,19 @@ void CMainFrame::UpdateTabTexts()
 
 void CMainFrame::ModelChanged()
 {
-    // Another model opened (or none): the case progress of the model before
-    // is not shown under the new one's title.
+    // Another model opened (or none): the case progress, reports,
+    // comparisons and calculators of the model before are not shown under
+    // the new one's title.
     const CQuorWinGlobalOptions& options = GetProgramOptions();
     const CString model = options.Model.IsEmpty() ? CString() : options.HomeDirectory + "/" + options.Model;
     if (model.Compare(m_strProgressModel) != 0 && m_caseStatus && m_chart)
     {
+        const bool another = !m_strProgressModel.IsEmpty();
         m_strProgressModel = model;
         ResetCaseProgress();
         HideProgressPanes();
+        if (another)
+            m_mdi->closeAllSubWindows();
     }
     ModelChangedTrees();
     ShowScheduleButtons();

@@ -300,10 +300,10 @@ public:
     {
         char line[200];
         if (objective != 1e30)
-            std::snprintf(line, sizeof line, "case %3d  pass %2d  objective %16.6f  out of tolerance %d  %7.2fs",
+            std::snprintf(line, sizeof line, "case %3d  pass %2d (LP)  objective %16.6f  out of tolerance %d  %7.2fs",
                           caseNumber, pass, objective, itemsOutOfTolerance, seconds);
         else
-            std::snprintf(line, sizeof line, "case %3d  pass %2d  objective %16s  out of tolerance %d  %7.2fs",
+            std::snprintf(line, sizeof line, "case %3d  pass %2d (LP)  objective %16s  out of tolerance %d  %7.2fs",
                           caseNumber, pass, "none", itemsOutOfTolerance, seconds);
         if (m_terminal)
             std::printf("\r\033[K%s", line);
@@ -316,11 +316,17 @@ public:
         if (m_terminal)
             std::printf("\r\033[K");
         const char* word = c.truncated ? "truncated" : c.skipped ? "skipped" : RunStatusWord(c.statusCode);
+        // A nonlinear case ends on the nonlinear solve started from its LP
+        // passes: the line says whose objective it is.
+        const char* solve = c.nonlinear ? "nonlinear solve " : "";
+        const char* passes = c.nonlinear ? " LP" : "";
         if (c.objective != 1e30 && c.statusCode != RUNSTATUS_INFEASIBLE)
-            std::printf("case %3d  %-12s objective %16.6f  %d pass%s  %.2fs  %s\n", c.caseNumber, word, c.objective,
-                        c.passes, c.passes == 1 ? "" : "es", c.seconds, Cp1252ToUtf8(c.title.str()).c_str());
+            std::printf("case %3d  %-12s %sobjective %16.6f  %d%s pass%s  %.2fs  %s\n", c.caseNumber, word, solve,
+                        c.objective, c.passes, passes, c.passes == 1 ? "" : "es", c.seconds,
+                        Cp1252ToUtf8(c.title.str()).c_str());
         else
-            std::printf("case %3d  %-12s %s\n", c.caseNumber, word, Cp1252ToUtf8(c.title.str()).c_str());
+            std::printf("case %3d  %-12s %s%s\n", c.caseNumber, word, c.nonlinear ? "(nonlinear solve)  " : "",
+                        Cp1252ToUtf8(c.title.str()).c_str());
         if (!c.infeasibleRows.IsEmpty())
             std::printf("          outside their limits: %s\n", Cp1252ToUtf8(c.infeasibleRows.str()).c_str());
         std::fflush(stdout);
@@ -467,48 +473,66 @@ int Report(const std::string& argument, const std::vector<int>& cases)
     return kExitOk;
 }
 
-// The warning lines of the run log (their colour marker taken off), in order.
-std::vector<std::string> RunLogWarnings(const CString& runLogPath)
+// The warning and error lines of the run log (their colour marker taken
+// off), in order, each with its severity.
+std::vector<std::pair<int, std::string>> RunLogProblems(const CString& runLogPath)
 {
-    std::vector<std::string> warnings;
+    std::vector<std::pair<int, std::string>> problems;
     std::FILE* in = std::fopen(PathToUtf8(runLogPath).c_str(), "rb");
     if (in == nullptr)
-        return warnings;
-    const CString marker = RunLogColourMarker(RUNMSG_WARNING);
+        return problems;
+    const CString markers[] = {RunLogColourMarker(RUNMSG_WARNING), RunLogColourMarker(RUNMSG_ERROR)};
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, in) != nullptr)
     {
         std::string line(buffer);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
-        if (line.compare(0, static_cast<std::size_t>(marker.GetLength()), marker.GetString()) != 0)
-            continue;
-        line.erase(0, static_cast<std::size_t>(marker.GetLength()));
-        const std::size_t text = line.find_first_not_of(" *");
-        warnings.push_back(text == std::string::npos ? line : line.substr(text));
+        for (const int severity : {RUNMSG_WARNING, RUNMSG_ERROR})
+        {
+            const CString& marker = markers[severity - RUNMSG_WARNING];
+            if (line.compare(0, static_cast<std::size_t>(marker.GetLength()), marker.GetString()) != 0)
+                continue;
+            line.erase(0, static_cast<std::size_t>(marker.GetLength()));
+            const std::size_t text = line.find_first_not_of(" *");
+            problems.emplace_back(severity, text == std::string::npos ? line : line.substr(text));
+            break;
+        }
     }
     std::fclose(in);
-    return warnings;
+    return problems;
 }
 
-// How many warnings the run wrote to its log, and the first few of them.
+// How many errors and warnings the run wrote to its log, and the first few
+// of them, errors first.
 void PrintRunWarnings(const CString& runLogPath)
 {
-    const std::vector<std::string> warnings = RunLogWarnings(runLogPath);
-    if (warnings.empty())
+    const std::vector<std::pair<int, std::string>> problems = RunLogProblems(runLogPath);
+    if (problems.empty())
         return;
-    std::printf("%zu warning%s: see %s\n", warnings.size(), warnings.size() == 1 ? "" : "s",
-                Cp1252PathToUtf8(runLogPath.str()).c_str());
-    // The first few different warnings, each once with how often it came
+    const auto errors =
+        std::count_if(problems.begin(), problems.end(), [](const auto& p) { return p.first == RUNMSG_ERROR; });
+    const auto warnings = static_cast<std::ptrdiff_t>(problems.size()) - errors;
+    std::string counted;
+    if (errors > 0)
+        counted = std::to_string(errors) + (errors == 1 ? " error" : " errors");
+    if (warnings > 0)
+        counted +=
+            (counted.empty() ? "" : " and ") + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    std::printf("%s: see %s\n", counted.c_str(), Cp1252PathToUtf8(runLogPath.str()).c_str());
+    // The first few different messages, each once with how often it came
     // (a warning of the matrix is written again by every generation).
     constexpr std::size_t kShown = 3;
     std::vector<std::string> shown;
-    for (const std::string& w : warnings)
-        if (shown.size() < kShown && std::find(shown.begin(), shown.end(), w) == shown.end())
-            shown.push_back(w);
+    for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
+        for (const auto& [level, text] : problems)
+            if (level == severity && shown.size() < kShown &&
+                std::find(shown.begin(), shown.end(), text) == shown.end())
+                shown.push_back(text);
     for (const std::string& w : shown)
     {
-        const auto times = std::count(warnings.begin(), warnings.end(), w);
+        const auto times =
+            std::count_if(problems.begin(), problems.end(), [&w](const auto& p) { return p.second == w; });
         if (times > 1)
             std::printf("  %s (%td times)\n", Cp1252ToUtf8(w).c_str(), times);
         else

@@ -292,10 +292,13 @@ int EngineSession::Generate()
     if (result != ENGINE_OK)
     {
         RemoveGeneratedFiles();
-        m_host.Log(result == ENGINE_STOPPED
-                       ? "Matrix generation stopped"
-                       : "Matrix generation failed: " + std::to_string(CountErrors(issues)) + " errors in the tables",
-                   1);
+        const int errors = CountErrors(issues);
+        if (result == ENGINE_STOPPED)
+            m_host.Log("Matrix generation stopped", 1);
+        else
+            m_host.Log("Matrix generation failed: " + std::to_string(errors) + (errors == 1 ? " error" : " errors") +
+                           " in the tables",
+                       2);
         return result;
     }
     if (m_host.IsPlant())

@@ -1023,11 +1023,18 @@ int RecursionPass::Run(const std::string& passCode)
     m_host.Log(summary);
     std::string status = another ? "Recursing" : converged ? "Converged" : "Not converged";
     if (!another && !converged)
+    {
+        // Items within tolerance do not make a pass converged when its LP has
+        // no optimal solution: the message says which of the two held it back.
+        const bool infeasible = solution.header.statusText.find("INFEASIBLE") != std::string::npos;
+        const std::string held = eval.optimal ? " with " + std::to_string(outOfTolerance) + " items out of tolerance"
+                                 : infeasible ? ": the LP of pass " + std::to_string(pass) + " is infeasible"
+                                              : ": the LP of pass " + std::to_string(pass) + " has no optimal solution";
         m_host.Report(
             {false,
-             "the recursion did not converge: " + (stopped.empty() ? std::string("no further pass") : stopped) +
-                 " with " + std::to_string(outOfTolerance) + " items out of tolerance",
+             "the recursion did not converge: " + (stopped.empty() ? std::string("no further pass") : stopped) + held,
              "", "", ""});
+    }
     m_host.ReportRunStatus(current < 0 ? 0 : current, pass, outOfTolerance, eval.objective, status);
     if (another)
     {

@@ -47,11 +47,11 @@ void WriteRangingTables(const CString& path)
           "INSERT INTO PrAnalysisVariable VALUES (7, 1, 0, 'LCR')",
           "INSERT INTO PrAnalysisVariable VALUES (7, 1, 1, 'HCR')",
           "INSERT INTO PrAnalysis VALUES (7, 1, 0, 'Maximize ObjFn', 'Maximize', 0)",
-          "INSERT INTO PrAnalysis VALUES (7, 1, 1, 'LCRMAX', 'Maximize', 90)",
+          "INSERT INTO PrAnalysis VALUES (7, 1, 1, 'LCR', 'Maximize', 0)",
           "INSERT INTO PrAnalysisVariableResult VALUES (7, 1, 0, 0, 55.5)",
           "INSERT INTO PrAnalysisVariableResult VALUES (7, 1, 0, 1, 28.25)",
           "INSERT INTO PrAnalysisVariableResult VALUES (7, 1, 1, 0, 90)",
-          "INSERT INTO PrAnalysisVariableResult VALUES (7, 1, 1, 1, 3.5)",
+          "INSERT INTO PrAnalysisVariableResult VALUES (7, 1, 1, 1, 3.333333333333)",
           "INSERT INTO PrDisplay VALUES (7, 1, 0, 'OBJFN')",
           "INSERT INTO PrAnalysisDisplayResult VALUES (7, 1, 0, 0, 1249.25)",
           "INSERT INTO PrAnalysisDisplayResult VALUES (7, 1, 1, 0, 1186.75)"})
@@ -88,11 +88,18 @@ TEST(AnalysisResultsWindow, ShowsTheSolvesOfTheTablesAndWritesThemAsItsReport)
     ASSERT_EQ(table->columnCount(), 7);
     EXPECT_EQ(table->horizontalHeaderItem(5)->text().toStdString(), "LCR");
     EXPECT_EQ(table->horizontalHeaderItem(6)->text().toStdString(), "HCR");
-    const char* expected[2][7] = {{"0", "Maximize ObjFn", "Maximize", "0", "1249.25", "55.5", "28.25"},
-                                  {"1", "LCRMAX", "Maximize", "90", "1186.75", "90", "3.5"}};
+    // Each column of figures keeps one number of decimals; a ranging solve's
+    // Value is what its variable reached (the run stores 0), none for the
+    // base solve.
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text().toStdString(), "Value");
+    const char* expected[2][7] = {{"0", "Maximize ObjFn", "Maximize", "", "1249.25", "55.5", "28.2500"},
+                                  {"1", "LCR", "Maximize", "90", "1186.75", "90.0", "3.3333"}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 7; ++c)
-            EXPECT_EQ(table->item(r, c)->text().toStdString(), expected[r][c]) << r << "," << c;
+        {
+            const QTableWidgetItem* item = table->item(r, c);
+            EXPECT_EQ(item ? item->text().toStdString() : std::string(), expected[r][c]) << r << "," << c;
+        }
 
     // The report holds the same rows below its heading.
     const CString report = window.CreateReports();
@@ -103,11 +110,11 @@ TEST(AnalysisResultsWindow, ShowsTheSolvesOfTheTablesAndWritesThemAsItsReport)
     file->WksGetCellString(4, 1, text);
     EXPECT_EQ(text, CString("Base"));
     file->WksGetCellString(8, 1, text);
-    EXPECT_EQ(text, CString("LCRMAX"));
+    EXPECT_EQ(text, CString("LCR"));
     double value = 0;
     file->WksGetCellNumber(8, 4, value);
     EXPECT_DOUBLE_EQ(value, 1186.75);
     file->WksGetCellNumber(8, 6, value);
-    EXPECT_DOUBLE_EQ(value, 3.5);
+    EXPECT_DOUBLE_EQ(value, 3.333333333333);
     theApp.m_model.reset();
 }

@@ -406,6 +406,45 @@ TEST_F(RefineryGuiTest, ATabShowsTheAmpersandOfItsTitle)
     ShutDownWindow();
 }
 
+// The eight tree panes' tabs of a nonlinear model show their names in full,
+// each with its name as its tooltip, in a window of an ordinary size.
+TEST_F(RefineryGuiTest, TheTreePanesTabsShowTheirNames)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
+    std::unique_ptr<CMainFrame> frame =
+        StartWindow(TestCommandLine({QString::fromStdString((m_home.path() / "PoolingAO").string())}));
+    frame->resize(1024, 700);
+    frame->show();
+    QApplication::processEvents();
+    QTabBar* bar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            for (QTabBar* b : frame->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+                if (b->isVisible() && b->count() == 8)
+                    bar = b;
+            return bar != nullptr;
+        },
+        2000));
+    // The panes as wide as a planner keeps them, narrower than their tabs.
+    QList<QDockWidget*> panes;
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+        if (frame->dockWidgetArea(dock) == Qt::LeftDockWidgetArea && !frame->tabifiedDockWidgets(dock).isEmpty())
+            panes << dock;
+    ASSERT_EQ(panes.size(), 8);
+    frame->resizeDocks({panes.front()}, {260}, Qt::Horizontal);
+    QApplication::processEvents();
+    ASSERT_LT(bar->width(), 400);
+    for (int i = 0; i < bar->count(); ++i)
+    {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        EXPECT_EQ(bar->tabToolTip(i), bar->tabText(i));
+    }
+    frame.reset();
+    ShutDownWindow();
+}
+
 // A dropped file that is not a model opens by its type: a listing in a text
 // window of its own, without a message box.
 TEST_F(RefineryGuiTest, ADroppedListingOpensInItsWindow)
@@ -432,19 +471,36 @@ TEST_F(RefineryGuiTest, ADroppedListingOpensInItsWindow)
 }
 
 // The window shows the state of the model it has open: after another model
-// is opened the case progress of the one before is gone.
+// is opened the case progress of the one before is gone, and so are its
+// windows (a report, an assistant).
 TEST_F(RefineryGuiTest, AnotherModelOpenedShowsNoCaseProgressOfTheModelBefore)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", m_home.path() / "Blending"));
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     ASSERT_NE(frame, nullptr);
+    frame->show();
     frame->SetCaseStatus(1, 1);
     frame->SetCaseObjective(1, 816.4);
     ASSERT_NE(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
-    // The same model again (a title refresh) keeps it.
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const int before = area->subWindowList().size();
+    const std::filesystem::path listing = Folder() / "Report.lst";
+    std::ofstream(listing) << "A report of the model\n";
+    frame->OpenDroppedUrls({QUrl::fromLocalFile(QString::fromStdString(listing.string()))});
+    frame->Actions().Execute(45812);
+    QApplication::processEvents();
+    const int opened = area->subWindowList().size();
+    ASSERT_GE(opened, before + 2);
+    // The same model again (a title refresh) keeps them.
     frame->ModelChanged();
     ASSERT_NE(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
+    ASSERT_EQ(area->subWindowList().size(), opened);
     ASSERT_TRUE(OpenModelFolder(CString((m_home.path() / "Blending").string().c_str())));
     frame->ModelChanged();
+    QApplication::processEvents();
     EXPECT_EQ(frame->CaseStatus()->Model().FindItem(FormatCaseKey(1)), nullptr);
+    EXPECT_TRUE(area->subWindowList().isEmpty()) << area->subWindowList().size();
+    frame.reset();
+    ShutDownWindow();
 }

@@ -152,7 +152,7 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
     EXPECT_EQ(o.status, 0) << o.output;
     for (int c = 1; c <= 6; ++c)
         EXPECT_NE(o.output.find("case   " + std::to_string(c) + "  Optimal"), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("case   1  pass  1  objective       816.377"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("case   1  pass  1 (LP)  objective       816.377"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Run log:  " + (model / "ExecutionLog.lst").string()), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("Listing:  " + (model / "SummarySolution.lst").string()), std::string::npos);
     // The results database of the model and the run-log database of the home folder.
@@ -222,7 +222,7 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
     EXPECT_TRUE(m1 < solve && solve < m2 && m2 != std::string::npos) << log;
     // The relaxed pass ran the reformer on what heavy naphtha there is; the
     // integer solve stopped it (the twin's 0 above).
-    EXPECT_NE(o.output.find("case   8  pass  1  objective       202.28"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("case   8  pass  1 (LP)  objective       202.28"), std::string::npos) << o.output;
     twin.pop_back(); // no gasoline is made in the integer case: no octanes
     std::string want;
     for (std::size_t c = 0; c < twin.size(); ++c)

@@ -50,6 +50,12 @@ protected:
     // Replaces the first shared string `from` of the workbook by `to`.
     static void ReplaceSharedString(const fs::path& workbook, const std::string& from, const std::string& to)
     {
+        ReplaceInPart(workbook, "xl/sharedStrings.xml", ">" + from + "<", ">" + to + "<");
+    }
+    // Replaces the first `from` of one part of the workbook by `to`.
+    static void ReplaceInPart(const fs::path& workbook, const std::string& part, const std::string& from,
+                              const std::string& to)
+    {
         ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
         const std::string script =
             "import shutil, sys, zipfile\n"
@@ -57,15 +63,14 @@ protected:
             "with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, 'w', zipfile.ZIP_DEFLATED) as zout:\n"
             "    for item in zin.infolist():\n"
             "        data = zin.read(item.filename)\n"
-            "        if item.filename == 'xl/sharedStrings.xml':\n"
-            "            data = data.replace(b'>' + sys.argv[2].encode() + b'<', b'>' + sys.argv[3].encode() + b'<', "
-            "1)\n"
+            "        if item.filename == sys.argv[4]:\n"
+            "            data = data.replace(sys.argv[2].encode(), sys.argv[3].encode(), 1)\n"
             "        zout.writestr(item, data)\n"
             "shutil.move(dst, src)\n";
         const fs::path file = workbook.parent_path() / "edit.py";
         std::ofstream(file) << script;
         const std::string command =
-            "python3 '" + file.string() + "' '" + workbook.string() + "' '" + from + "' '" + to + "'";
+            "python3 '" + file.string() + "' '" + workbook.string() + "' '" + from + "' '" + to + "' '" + part + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         fs::remove(file);
     }
@@ -109,6 +114,42 @@ TEST_F(QuorConsoleOutputTest, AMistypedHeaderIsAWarningTheConsoleCounts)
     const std::string log = ReadAll(model / "ExecutionLog.lst");
     EXPECT_NE(log.find("BUY"), std::string::npos);
     EXPECT_NE(log.find("COSTS"), std::string::npos) << log;
+}
+
+// Each line says whose figure it shows: the LP of a recursion pass, or the
+// nonlinear solve a nonlinear case ends on; a recursion held back by an
+// infeasible LP says so, not that items are out of tolerance.
+TEST_F(QuorConsoleOutputTest, EachLineSaysWhatItReports)
+{
+    const fs::path model = Copy("PoolingAO");
+    const Outcome o = Run("run '" + model.string() + "'");
+    for (const char* line : {
+             "case   1  pass  1 (LP)  objective        50.000000  out of tolerance 2",
+             "case   1  Optimal      nonlinear solve objective       400.000000  3 LP passes",
+             "case   4  Infeasible   (nonlinear solve)  Premium at least 150 at sulphur 0.9",
+             "the recursion did not converge: the pass limit MAXPASS (10) is reached: the LP of pass 10 is "
+             "infeasible\n",
+         })
+        EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
+    EXPECT_EQ(o.output.find("items out of tolerance"), std::string::npos) << o.output;
+}
+
+// An error of a table is counted as an error, not as a warning, and shown
+// first with its table, row and column.
+TEST_F(QuorConsoleOutputTest, ATableErrorIsCountedAsAnError)
+{
+    const fs::path model = Copy("Refinery");
+    ReplaceInPart(model / "Refinery.xlsx", "xl/worksheets/sheet1.xml", "<c r=\"C2\">\n        <v>80</v>",
+                  "<c r=\"C2\" t=\"inlineStr\"><is><t>eighty</t></is>");
+    const Outcome o = Run("run '" + model.string() + "'");
+    EXPECT_NE(o.status, 0) << o.output;
+    EXPECT_EQ(o.output.find(" warning"), std::string::npos) << o.output;
+    const std::size_t counted = o.output.find(" errors: see " + (model / "ExecutionLog.lst").string() + "\n");
+    ASSERT_NE(counted, std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("\n  Error: text where a number belongs (table BUY, row LCR, column COST)\n", counted),
+              std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("Matrix generation failed: 1 error in the tables"), std::string::npos) << o.output;
 }
 
 // A local model of the global example run alone is refused before anything

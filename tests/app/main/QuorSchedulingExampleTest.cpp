@@ -28,7 +28,7 @@ namespace
 // The objective `quor run` printed for the first pass of case 1.
 double FirstPlanObjective(const std::string& output)
 {
-    const char* head = "case   1  pass  1  objective";
+    const char* head = "case   1  pass  1 (LP)  objective";
     const std::size_t at = output.find(head);
     return at == std::string::npos ? std::nan("") : std::strtod(output.c_str() + at + std::strlen(head), nullptr);
 }
@@ -60,13 +60,18 @@ std::size_t Count(const std::string& text, const std::string& part)
     return n;
 }
 
-// Each case's objective as `quor run` printed it.
+// Each case's objective as `quor run` printed it (the last LP's or the
+// nonlinear solve's).
 std::vector<double> CaseObjectives(const std::string& output)
 {
     std::vector<double> out;
-    const char* word = "Optimal      objective";
+    const std::string word = "Optimal      ", objective = "objective";
     for (std::size_t at = output.find(word); at != std::string::npos; at = output.find(word, at + 1))
-        out.push_back(std::strtod(output.c_str() + at + std::strlen(word), nullptr));
+    {
+        const std::size_t value = output.find(objective, at);
+        if (value != std::string::npos && value < output.find('\n', at))
+            out.push_back(std::strtod(output.c_str() + value + objective.size(), nullptr));
+    }
     return out;
 }
 

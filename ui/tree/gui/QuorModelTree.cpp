@@ -8,10 +8,47 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
+#include <QTabBar>
 
 #include <algorithm>
 #include <vector>
+
+namespace
+{
+// The tabs of the tree panes show their names in full: a tab bar of the
+// window's docks (made whenever panes are tabbed together) scrolls when
+// its tabs are wider than the dock instead of cutting each name to a few
+// letters; each tab's tooltip names its pane.
+class DockTabLabels : public QObject
+{
+public:
+    explicit DockTabLabels(QMainWindow& frame) : QObject(&frame)
+    {
+        setObjectName(QStringLiteral("DockTabLabels"));
+        frame.installEventFilter(this);
+        for (QTabBar* bar : frame.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+            Show(*bar);
+    }
+    static void Show(QTabBar& bar)
+    {
+        bar.setElideMode(Qt::ElideNone);
+        bar.setUsesScrollButtons(true);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A new tab bar is polished after the window has set it up.
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* bar = qobject_cast<QTabBar*>(static_cast<QChildEvent*>(event)->child()))
+                if (bar->parent() == watched)
+                    Show(*bar);
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
 
 CQuorModelTree::CQuorModelTree(QMainWindow& frame, CQuorModelFile& model, BOOL loadLayout, int basePaneId)
     : CModelTreeSet(model, basePaneId), m_frame(frame), m_loadLayout(loadLayout != FALSE)
@@ -59,6 +96,8 @@ void CQuorModelTree::Create()
         m_views[static_cast<size_t>(i)] = view;
     }
     m_panes->InitTrees();
+    if (m_frame.findChild<QObject*>(QStringLiteral("DockTabLabels"), Qt::FindDirectChildrenOnly) == nullptr)
+        new DockTabLabels(m_frame);
     if (first != nullptr)
         first->raise();
     std::vector<BYTE> state;
