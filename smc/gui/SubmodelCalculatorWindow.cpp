@@ -65,7 +65,8 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
         side->addWidget(button);
     }
     side->addSpacing(22);
-    // The three counts, each named in its tip, and under them what Calc needs.
+    // The three counts, each with its name beside it and in its tip, and under
+    // them what Calc needs.
     const char* const names[3][2] = {
         {"unknown", "Unknown columns: columns without an activity, or with a calculated one"},
         {"used", "Used rows: rows whose Use is Yes and that have a coefficient"},
