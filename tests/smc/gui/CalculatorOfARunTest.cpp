@@ -177,3 +177,33 @@ TEST_F(CalculatorOfARun, TheCaseBoxOffersTheDataTheCalculatorShows)
 }
 
 } // namespace
+
+// The pool of examples/Pooling: Resolve gives its -999 qualities the values
+// the run stored, and Calc is no longer held back by them.
+TEST_F(CalculatorOfARun, ResolveFillsThePoolsPlaceholdersFromTheRun)
+{
+    const testsupport::TempFolder home("smc-gui-pool");
+    ASSERT_TRUE(testsupport::RunExampleModel("Pooling", home.path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString((home.path() / "Pooling").string().c_str()), error)) << error.str();
+    theApp.m_lstCalcSubmodels.RemoveAll();
+    theApp.m_lstCalcSubmodels.AddTail("SPOL");
+    CSubmodelCalculatorDoc document;
+    CSubmodelCalculatorWidget window(document);
+    ASSERT_TRUE(window.Initialize());
+    ASSERT_GT(window.Calculator().Data()->m_nPlaceholderCount, 0);
+    EXPECT_TRUE(window.CalcState()->text().startsWith("Calc needs every -999"))
+        << window.CalcState()->text().toStdString();
+
+    QTest::mouseClick(window.Button(SMC_BUTTON_RESOLVE), Qt::LeftButton);
+    EXPECT_EQ(window.Calculator().Data()->m_nPlaceholderCount, 0);
+    EXPECT_EQ(window.Label(2)->text(), " 0 -999");
+    EXPECT_TRUE(window.Calculator().GetLastResolve().Find("filled from the stored values") >= 0)
+        << window.Calculator().GetLastResolve().str();
+    int imported = 0;
+    for (const auto& row : window.Calculator().Data()->m_rows)
+        for (const auto& entry : row->m_entries)
+            imported += entry->m_nState == SMC_STATE_IMPORTED ? 1 : 0;
+    EXPECT_GT(imported, 0);
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+}
