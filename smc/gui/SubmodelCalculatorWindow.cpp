@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -64,16 +65,24 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
         side->addWidget(button);
     }
     side->addSpacing(22);
-    // The three counts, each named in its tip, and under them what Calc needs.
-    const char* const names[3] = {"Unknown columns: columns without an activity, or with a calculated one",
-                                  "Used rows: rows whose Use is Yes and that have a coefficient",
-                                  "Placeholders: -999 coefficients still to be given"};
+    // The three counts, each with its name beside it and in its tip, and under
+    // them what Calc needs.
+    const char* const names[3][2] = {
+        {"unknown", "Unknown columns: columns without an activity, or with a calculated one"},
+        {"used", "Used rows: rows whose Use is Yes and that have a coefficient"},
+        {"to give", "Placeholders: -999 coefficients still to be given"}};
+    auto* counts = new QGridLayout;
     for (size_t l = 0; l < m_labels.size(); ++l)
     {
         m_labels[l] = new QLabel(this);
-        m_labels[l]->setToolTip(QString::fromLatin1(names[l]));
-        side->addWidget(m_labels[l]);
+        auto* name = new QLabel(QString::fromLatin1(names[l][0]), this);
+        name->setEnabled(false);
+        for (QLabel* label : {m_labels[l], name})
+            label->setToolTip(QString::fromLatin1(names[l][1]));
+        counts->addWidget(m_labels[l], static_cast<int>(l), 0);
+        counts->addWidget(name, static_cast<int>(l), 1);
     }
+    side->addLayout(counts);
     m_calcState = new QLabel(this);
     m_calcState->setObjectName(QStringLiteral("calcState"));
     m_calcState->setWordWrap(true);
@@ -164,6 +173,8 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
     // A Yes or No chosen from a Use cell's list is taken at once, as the
     // counts and Calc must follow it; the list does not wait for Enter.
     m_gridView->viewport()->installEventFilter(this);
+    // Y or N typed on a Use cell sets it, as the list would.
+    m_gridView->installEventFilter(this);
 
     for (UINT command : {SMC_CMD_FILE_OPEN, SMC_CMD_FILE_SAVE, SMC_CMD_FILE_SAVE_AS, SMC_CMD_HELP})
         m_target.AddCommand(
@@ -180,6 +191,20 @@ CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget()
 
 bool CSubmodelCalculatorWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_gridView && event->type() == QEvent::KeyPress)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        CSubmodelCalculatorGrid& grid = m_view.Grid();
+        const int line = grid.GetCurrentRow(), column = grid.GetCurrentColumn();
+        if ((key == Qt::Key_Y || key == Qt::Key_N) && column == 0 && line > 0 && !grid.IsEditorActive() &&
+            !grid.IsCellReadOnly(line, 0))
+        {
+            grid.SetCellYesNo(line, 0, key == Qt::Key_Y ? TRUE : FALSE);
+            m_view.StoreGridEdits();
+            Sync();
+            return true;
+        }
+    }
     if (watched == m_gridView->viewport() && event->type() == QEvent::ChildPolished)
         if (auto* list = qobject_cast<QComboBox*>(static_cast<QChildEvent*>(event)->child()))
             if (!list->isEditable() && !list->property("quorTakesChoice").toBool())

@@ -1,5 +1,7 @@
 #include "ui/commands/ModelCommands.h"
 
+#include "ui/commands/AppCommands.h"
+
 #include "appcore/MatrixGenerator.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
@@ -61,6 +63,10 @@ void LoadTableGridOfOpenedModel()
     if (!theApp.m_model || theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0 ||
         GetProgramOptions().DoNotLoadAOTables != 0)
         return;
+    // The window lets the windows of the model before go first, so that the
+    // grid opened here stays.
+    if (AppCommands().Hooks().modelChanged)
+        AppCommands().Hooks().modelChanged();
     mg.LoadModelIntoMatrixGenerator(FALSE);
     if (theApp.m_bMatrixGeneratorModelLoaded && mg.ConnectTableGrid())
         mg.NotifyTableGrid();

@@ -4,6 +4,8 @@
 // enables Restore Table Grid, the grid prints.
 #include "appcore/MatrixGenerator.h"
 #include "appcore/QUOR32App.h"
+#include "ui/commands/AppCommands.h"
+#include "ui/commands/ModelCommands.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/TableGridView.h"
 #include "model/ProgramSettings.h"
@@ -222,6 +224,17 @@ TEST_F(PoolingAoGuiTest, OpeningTheModelOpensItsTableGrid)
         EXPECT_TRUE(Enabled(*frame, id)) << id;
     frame->Actions().Execute(ID_SHOW_SUBMODELS);
     EXPECT_EQ(view->TableName(), QStringLiteral("SUBMODS"));
+
+    // Opened after another model, whose windows close, it keeps its grid.
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_home.path() / "Refinery"));
+    ASSERT_TRUE(OpenModelFolder(CString((m_home.path() / "Refinery").string().c_str())));
+    AppCommands().Hooks().modelChanged();
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenTableGridView() == nullptr; }, 2000));
+    ASSERT_TRUE(OpenModelFolder(CString(Folder().string().c_str())));
+    AppCommands().Hooks().modelChanged();
+    QTest::qWait(50);
+    EXPECT_NE(OpenTableGridView(), nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
     frame.reset();
     ShutDownWindow();
 }
@@ -248,6 +261,10 @@ TEST_F(RefineryGuiTest, DisabledCommandsSayWhatTheyNeed)
         {ID_SHOW_MATERIALS, "table grid"},
         {ID_SHOW_CAPACITIES, "table grid"},
         {ID_RELOAD_TABLE_GRID, "UseVenkMGOn"},
+        {ID_DATA_ASSISTANT_PERIODS, "needs a periodic model"},
+        {ID_QUOR_SX_CONFIGURATION, "needs a periodic model"},
+        {ID_GENERATE_GLOBAL_MODEL_TABLES, "needs a global model"},
+        {ID_RUN_STOP, "needs a run in progress"},
     };
     for (const auto& c : cases)
     {

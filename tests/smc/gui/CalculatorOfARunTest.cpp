@@ -102,6 +102,7 @@ TEST_F(CalculatorOfARun, AFeedTypedAndOneRowUsedCalculatesTheBalances)
     ChooseUse(window, heavyFeed, "Yes");
     EXPECT_TRUE(window.Calculator().Data()->FindRow("VBALHCR")->m_bUse);
     EXPECT_EQ(window.Label(0)->text(), " 1 Cols");
+    EXPECT_TRUE(window.Label(0)->toolTip().startsWith("Unknown columns")) << "each count is named";
     EXPECT_EQ(window.Label(1)->text(), " 1 Rows");
     EXPECT_TRUE(window.CalcState()->text().startsWith("Calc is ready")) << window.CalcState()->text().toStdString();
     ASSERT_TRUE(window.Button(SMC_BUTTON_CALC)->isEnabled());
@@ -119,6 +120,18 @@ TEST_F(CalculatorOfARun, AFeedTypedAndOneRowUsedCalculatesTheBalances)
                     data.FindRow("VBALLNA")->FindEntry("SCDUHCR")->m_dValue * data.FindColumn("SCDUHCR")->m_dValue,
                 1e-9);
     EXPECT_FALSE(window.Calculator().Grid().GetCellText(naphtha, 1).IsEmpty()) << "the Balance column";
+
+    // At the keyboard: N and Y on a Use cell.
+    const int lightFeed = Line(window, "VBALLCR");
+    ASSERT_GT(lightFeed, 0);
+    window.Calculator().Grid().SelectCell(lightFeed, 0);
+    window.GridView()->Sync();
+    window.GridView()->setFocus();
+    QTest::keyClick(window.GridView(), Qt::Key_Y);
+    EXPECT_TRUE(data.FindRow("VBALLCR")->m_bUse);
+    EXPECT_EQ(window.Label(1)->text(), " 2 Rows");
+    QTest::keyClick(window.GridView(), Qt::Key_N);
+    EXPECT_FALSE(data.FindRow("VBALLCR")->m_bUse);
 }
 
 TEST_F(CalculatorOfARun, ResolveSaysWhatItFilled)
@@ -164,3 +177,33 @@ TEST_F(CalculatorOfARun, TheCaseBoxOffersTheDataTheCalculatorShows)
 }
 
 } // namespace
+
+// The pool of examples/Pooling: Resolve gives its -999 qualities the values
+// the run stored, and Calc is no longer held back by them.
+TEST_F(CalculatorOfARun, ResolveFillsThePoolsPlaceholdersFromTheRun)
+{
+    const testsupport::TempFolder home("smc-gui-pool");
+    ASSERT_TRUE(testsupport::RunExampleModel("Pooling", home.path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString((home.path() / "Pooling").string().c_str()), error)) << error.str();
+    theApp.m_lstCalcSubmodels.RemoveAll();
+    theApp.m_lstCalcSubmodels.AddTail("SPOL");
+    CSubmodelCalculatorDoc document;
+    CSubmodelCalculatorWidget window(document);
+    ASSERT_TRUE(window.Initialize());
+    ASSERT_GT(window.Calculator().Data()->m_nPlaceholderCount, 0);
+    EXPECT_TRUE(window.CalcState()->text().startsWith("Calc needs every -999"))
+        << window.CalcState()->text().toStdString();
+
+    QTest::mouseClick(window.Button(SMC_BUTTON_RESOLVE), Qt::LeftButton);
+    EXPECT_EQ(window.Calculator().Data()->m_nPlaceholderCount, 0);
+    EXPECT_EQ(window.Label(2)->text(), " 0 -999");
+    EXPECT_TRUE(window.Calculator().GetLastResolve().Find("filled from the stored values") >= 0)
+        << window.Calculator().GetLastResolve().str();
+    int imported = 0;
+    for (const auto& row : window.Calculator().Data()->m_rows)
+        for (const auto& entry : row->m_entries)
+            imported += entry->m_nState == SMC_STATE_IMPORTED ? 1 : 0;
+    EXPECT_GT(imported, 0);
+    EXPECT_TRUE(m_presenter.GetMessages().empty());
+}
