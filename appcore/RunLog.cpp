@@ -9,6 +9,7 @@
 #include "platform/os/NoFollowFile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstring>
 
 namespace
@@ -47,10 +48,20 @@ std::string_view AfterStars(std::string_view line)
 }
 
 const char* const kLevelWords[] = {"", "Warning: ", "Error: "};
+const char* const kLevelNames[] = {"", "warning", "error"};
 
-bool StartsWith(std::string_view text, std::string_view word)
+// Whether the text starts with the level's word, in any case, followed by a
+// colon, a full stop or a blank ("Warning: ...", "*** WARNING. ...").
+bool SaysLevel(std::string_view text, int severity)
 {
-    return text.substr(0, word.size()) == word;
+    const std::string_view name = kLevelNames[severity];
+    if (text.size() <= name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != name[i])
+            return false;
+    const char next = text[name.size()];
+    return next == ':' || next == '.' || next == ' ';
 }
 } // namespace
 
@@ -60,7 +71,7 @@ CString RunLogLineText(const CString& text, int severity)
         return text;
     const std::string_view whole = text.str();
     const std::string_view rest = AfterStars(whole);
-    if (StartsWith(rest, kLevelWords[severity]))
+    if (SaysLevel(rest, severity))
         return text;
     // The word follows the stars of a starred message.
     const std::string stars(whole.substr(0, whole.size() - rest.size()));
@@ -71,7 +82,7 @@ int RunLogLineSeverity(std::string_view line)
 {
     const std::string_view rest = AfterStars(line);
     for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
-        if (StartsWith(rest, kLevelWords[severity]))
+        if (SaysLevel(rest, severity))
             return severity;
     return RUNMSG_INFO;
 }

@@ -76,7 +76,7 @@ std::string QuorRun(const fs::path& model)
 std::map<int, double> Objectives(const std::string& output)
 {
     std::map<int, double> objectives;
-    const std::regex line(R"(case\s+(\d+)\s+pass\s+\d+\s+objective\s+(-?[0-9.]+))");
+    const std::regex line(R"(case\s+(\d+)\s+pass\s+\d+\s+\(LP\)\s+objective\s+(-?[0-9.]+))");
     for (std::sregex_iterator i(output.begin(), output.end(), line), end; i != end; ++i)
         objectives[std::stoi((*i)[1])] = std::stod((*i)[2]);
     return objectives;
