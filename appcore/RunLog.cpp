@@ -8,7 +8,6 @@
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -49,21 +48,20 @@ std::string_view AfterStars(std::string_view line)
 }
 
 const char* const kLevelWords[] = {"", "Warning: ", "Error: "};
+const char* const kLevelNames[] = {"", "warning", "error"};
 
-// The level a message names by its first word: "Warning" or "Error" in any
-// case, followed by a colon or a full stop ("*** WARNING. No coefficient ...").
-int NamedLevel(std::string_view text)
+// Whether the text starts with the level's word, in any case, followed by a
+// colon, a full stop or a blank ("Warning: ...", "*** WARNING. ...").
+bool SaysLevel(std::string_view text, int severity)
 {
-    for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
-    {
-        const std::string_view word(kLevelWords[severity], std::strlen(kLevelWords[severity]) - 2);
-        if (text.size() > word.size() && (text[word.size()] == ':' || text[word.size()] == '.') &&
-            std::equal(word.begin(), word.end(), text.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                   std::tolower(static_cast<unsigned char>(b)); }))
-            return severity;
-    }
-    return RUNMSG_INFO;
+    const std::string_view name = kLevelNames[severity];
+    if (text.size() <= name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != name[i])
+            return false;
+    const char next = text[name.size()];
+    return next == ':' || next == '.' || next == ' ';
 }
 } // namespace
 
@@ -73,7 +71,7 @@ CString RunLogLineText(const CString& text, int severity)
         return text;
     const std::string_view whole = text.str();
     const std::string_view rest = AfterStars(whole);
-    if (NamedLevel(rest) == severity)
+    if (SaysLevel(rest, severity))
         return text;
     // The word follows the stars of a starred message.
     const std::string stars(whole.substr(0, whole.size() - rest.size()));
@@ -82,7 +80,11 @@ CString RunLogLineText(const CString& text, int severity)
 
 int RunLogLineSeverity(std::string_view line)
 {
-    return NamedLevel(AfterStars(line));
+    const std::string_view rest = AfterStars(line);
+    for (const int severity : {RUNMSG_ERROR, RUNMSG_WARNING})
+        if (SaysLevel(rest, severity))
+            return severity;
+    return RUNMSG_INFO;
 }
 
 CHeadlessRunLog::~CHeadlessRunLog()

@@ -27,13 +27,14 @@ void SetWarningTextColor(COLORREF color);
 void SetErrorTextColor(COLORREF color);
 
 // The line of the run log file for a message: a warning or an error starts
-// with the word of its level ("Warning: ", "Error: ") unless the message
-// already says it (after any leading stars, as in "*** Error: ...");
-// information is written as it stands.
+// with the word of its level ("Warning: ", "Error: ", after any leading
+// stars) unless the message already says it ("*** Error: ...", "*** WARNING.
+// ..."); information is written as it stands.
 CString RunLogLineText(const CString& text, int severity);
-// The level a line of the run log says it is (after any leading stars):
-// RUNMSG_ERROR for "Error: ", RUNMSG_WARNING for "Warning: ", else
-// RUNMSG_INFO. The window draws warning and error lines in their colours.
+// The level a line of the run log says it is (after any leading stars, the
+// word in any case followed by ":", "." or a blank): RUNMSG_ERROR for
+// "Error", RUNMSG_WARNING for "Warning", else RUNMSG_INFO. The window draws
+// warning and error lines in their colours.
 int RunLogLineSeverity(std::string_view line);
 
 // Where run messages go. The GUI shows them in the run-log text window; the

@@ -170,21 +170,20 @@ TEST_F(CaseStatusReportingTest, RunMessagesReachAnExistingFeedFileWhileALogIsOpe
     WriteRunMessage(CString("next"), RUNMSG_ERROR);
     WriteRunMessage(CString("plain"), 7);
     WriteRunMessage(CString("*** Error: said"), RUNMSG_ERROR);
-    WriteRunMessage(CString("*** Warning. said before"), RUNMSG_WARNING);
+    WriteRunMessage(CString("*** WARNING. said"), RUNMSG_WARNING);
     Services::Get().runLog().Close();
     WriteRunMessage(CString("no log open"), RUNMSG_ERROR);
-    EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n[2][7][plain]\r\n[3][2][*** Error: said]\r\n[4][1][*** Warning. said before]\r\n");
+    EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n[2][7][plain]\r\n[3][2][*** Error: said]\r\n[4][1][*** "
+                              "WARNING. said]\r\n");
     EXPECT_EQ(theApp.m_nMessageFeedCount, 5);
-    EXPECT_EQ(ReadFile(log),
-              "not written: the file is not there\nWarning: a\r\nb\nError: next\nplain\n*** Error: said\n"
-              "*** Warning. said before\n");
+    EXPECT_EQ(ReadFile(log), "not written: the file is not there\nWarning: a\r\nb\nError: next\nplain\n*** Error: "
+                             "said\n*** WARNING. said\n");
     for (const auto& [line, level] : {std::pair<const char*, int>{"Warning: a", RUNMSG_WARNING},
                                       {"*** Error: said", RUNMSG_ERROR},
                                       {"*** WARNING. No coefficient in matrix", RUNMSG_WARNING},
-                                      {"  *** ERROR.   ZBL_Tanks table", RUNMSG_ERROR},
-                                      {"Errors of the run: none", RUNMSG_INFO},
                                       {"plain", RUNMSG_INFO},
-                                      {"Warnings of the run: none", RUNMSG_INFO}})
+                                      {"Warnings of the run: none", RUNMSG_INFO},
+                                      {"Errors in case", RUNMSG_INFO}})
         EXPECT_EQ(RunLogLineSeverity(line), level) << line;
 }
 

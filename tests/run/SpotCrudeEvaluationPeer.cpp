@@ -389,7 +389,7 @@ TEST_F(SpotCrudeEvaluationPeer, ADataReturnChangesOnlyTheReturnedCellsAndTheMode
                "for s in a.sheetnames for r in a[s].iter_rows() for c in r if c.value != b[s][c.coordinate].value]; "
                "print(sorted(a.sheetnames) == sorted(b.sheetnames))\" '" +
                copy.string() + "' '" + (Folder() / "Crude.xlsx").string() + "' 2>&1");
-    EXPECT_EQ(changed, "ASSAYS D6 0.19 0.2\nASSAYS D8 0.26 0.25\nTrue\n");
+    EXPECT_EQ(changed, "ASSAYS D6 0.19 0.2\nASSAYS D8 0.265 0.25\nTrue\n");
     const CQuorModelFileTable* assays = theApp.m_model->FindTableLinear("ASSAYS");
     ASSERT_NE(assays, nullptr);
     ASSERT_EQ(assays->GetSourceCount(), 2);

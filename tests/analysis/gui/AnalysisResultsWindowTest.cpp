@@ -41,8 +41,7 @@ void WriteRangingTables(const CString& path)
           "CREATE TABLE PrDisplay (SolutionID INTEGER, CaseID INTEGER, DisplayID INTEGER, Name TEXT)",
           "CREATE TABLE PrAnalysisDisplayResult (SolutionID INTEGER, CaseID INTEGER, AnalysisID INTEGER, DisplayID "
           "INTEGER, Activity DOUBLE)",
-          "INSERT INTO PrRangeAnalysis VALUES (7, 1, 1)",
-          "INSERT INTO PrRangeAnalysis VALUES (9, 1, 4)",
+          "INSERT INTO PrRangeAnalysis VALUES (7, 1, 1)", "INSERT INTO PrRangeAnalysis VALUES (9, 1, 4)",
           "INSERT INTO PrSolutionAnalysis VALUES (7, 1, ' crudes 12/30/26', 'Base')",
           "INSERT INTO PrAnalysisVariable VALUES (7, 1, 0, 'LCR')",
           "INSERT INTO PrAnalysisVariable VALUES (7, 1, 1, 'HCR')",
@@ -54,7 +53,16 @@ void WriteRangingTables(const CString& path)
           "INSERT INTO PrAnalysisVariableResult VALUES (7, 1, 1, 1, 3.333333333333)",
           "INSERT INTO PrDisplay VALUES (7, 1, 0, 'OBJFN')",
           "INSERT INTO PrAnalysisDisplayResult VALUES (7, 1, 0, 0, 1249.25)",
-          "INSERT INTO PrAnalysisDisplayResult VALUES (7, 1, 1, 0, 1186.75)"})
+          "INSERT INTO PrAnalysisDisplayResult VALUES (7, 1, 1, 0, 1186.75)",
+          // A basket reduction (range type 4): two solves, the run storing 0 as their value.
+          "INSERT INTO PrAnalysisVariable VALUES (9, 1, 0, 'LCR')",
+          "INSERT INTO PrAnalysis VALUES (9, 1, 0, 'Maximize ObjFn', 'Maximize', 0)",
+          "INSERT INTO PrAnalysis VALUES (9, 1, 1, 'Maximize Final ObjFn', 'Maximize', 0)",
+          "INSERT INTO PrAnalysisVariableResult VALUES (9, 1, 0, 0, 60)",
+          "INSERT INTO PrAnalysisVariableResult VALUES (9, 1, 1, 0, 42.123456789)",
+          "INSERT INTO PrDisplay VALUES (9, 1, 0, 'OBJFN')",
+          "INSERT INTO PrAnalysisDisplayResult VALUES (9, 1, 0, 0, 1249.25)",
+          "INSERT INTO PrAnalysisDisplayResult VALUES (9, 1, 1, 0, 1250)"})
         db.Execute(sql);
 }
 
@@ -100,6 +108,18 @@ TEST(AnalysisResultsWindow, ShowsTheSolvesOfTheTablesAndWritesThemAsItsReport)
             const QTableWidgetItem* item = table->item(r, c);
             EXPECT_EQ(item ? item->text().toStdString() : std::string(), expected[r][c]) << r << "," << c;
         }
+
+    // A basket reduction has no value of its own for its solves: no Value
+    // column, its figures formatted a column at a time as well.
+    CAnalysisResultsWindow basket(model, AnalysisKind::BasketReduction);
+    ASSERT_TRUE(basket.Load());
+    QTableWidget* solves = basket.Table();
+    ASSERT_EQ(solves->columnCount(), 5);
+    EXPECT_EQ(solves->horizontalHeaderItem(3)->text().toStdString(), "OBJFN");
+    EXPECT_EQ(solves->item(0, 3)->text().toStdString(), "1249.25");
+    EXPECT_EQ(solves->item(1, 3)->text().toStdString(), "1250.00");
+    EXPECT_EQ(solves->item(0, 4)->text().toStdString(), "60.0000");
+    EXPECT_EQ(solves->item(1, 4)->text().toStdString(), "42.1235");
 
     // The report holds the same rows below its heading.
     const CString report = window.CreateReports();

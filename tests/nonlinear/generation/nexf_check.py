@@ -213,7 +213,7 @@ def quor(binary, work, *args):
 
 def first_case_objective(output):
     """The objective of the first case the run reports (the base matrix's)."""
-    m = re.search(r"case\s+\d+\s+(?!pass)\S+\s+objective\s+(-?[0-9.]+)", output)
+    m = re.search(r"case\s+\d+\s+(?!pass)\S+\s+(?:nonlinear solve )?objective\s+(-?[0-9.]+)", output)
     return float(m.group(1)) if m else None
 
 
@@ -444,7 +444,7 @@ def check_global(binary, work, folders):
     copies = [copy_model(f, work) for f in folders]
     name, folder = copies[0]
     run = quor(binary, work, "run", folder)
-    found = re.findall(r"Optimal\s+objective\s+(-?[0-9.]+)", run.stdout)
+    found = re.findall(r"Optimal\s+(?:nonlinear solve )?objective\s+(-?[0-9.]+)", run.stdout)
     nlp = quor(binary, work, "nlp", folder)
     if not found or nlp.returncode != 0:
         fail(name, "quor run or nlp: %s %s %s" % (run.stdout[-300:], run.stderr[-300:], nlp.stderr[-300:]))

@@ -184,7 +184,7 @@ def check_bad_cell(quor, work, env):
         cases = [c for c, in sqlite3.connect(db_path).execute("SELECT CaseID FROM PrCase")] if os.path.exists(
             db_path) else []
         if disable:
-            said = ("*** The generate/solve did not occur due to errors in the table load.  "
+            said = ("*** Error: The generate/solve did not occur due to errors in the table load.  "
                     "Please refer to TableLoadLog.lst.")
             if said not in log or done.returncode == 0:
                 failures.append("option on: the run does not stop with 2653: exit %d, %s" %
