@@ -177,7 +177,10 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             if (nNewFileMode != 0)
                 (void)::fchmod(fd, nNewFileMode & 0666);
             if (pImage && !companions && WriteImage(fd, pImage->bytes))
+            {
                 m_templateTables = pImage->tables;
+                m_bTemplateKeyIndexes = pImage->keyIndexes;
+            }
             ::close(fd);
         }
     }

@@ -173,6 +173,8 @@ public:
     // A table of the file's first image not opened yet: its declaration,
     // answered once (the table is then the caller's to open); null otherwise.
     const CResultsTableDef* TakeTemplateTable(const CString& strName);
+    // The image's tables have their key indexes.
+    bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
 
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
@@ -213,6 +215,7 @@ private:
     std::vector<std::unique_ptr<COpenResultsTable>> m_detached;
     // The tables the file's first image brought that no handle opened yet.
     std::vector<const CResultsTableDef*> m_templateTables;
+    bool m_bTemplateKeyIndexes = false;
 };
 
 class CDbException;

@@ -25,6 +25,7 @@ struct CTemplatePlan
     std::vector<CString> statements;
     std::vector<CSqliteCatalogueEntry> catalogue; // what the image's catalogue holds, in order
     std::vector<const CResultsTableDef*> tables;
+    bool keyIndexes = false;
 };
 
 bool SameName(const CString& a, const CString& b)
@@ -53,6 +54,7 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
     const CDbDialect dialect(CDbDialect::dialectSqlite);
     const bool alternate = s.m_AlternateDatabaseCols.GetValue() != 0;
     const bool indexes = s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput();
+    plan.keyIndexes = indexes;
     const auto field = [&](const CString& name) { return alternate ? "QR_" + name : name; };
     for (const CResultsTableDef& def : GetResultsSchema())
     {
@@ -255,6 +257,7 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
 {
     auto image = std::make_shared<CResultsFileImage>();
     image->tables = plan.tables;
+    image->keyIndexes = plan.keyIndexes;
     if (!path.empty() && ReadImageFile(path, image->bytes) && TakeCheckedImage(key, image->bytes))
         return image;
     // Missing, damaged or not these tables: made again, and kept for the

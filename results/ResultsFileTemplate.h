@@ -25,6 +25,8 @@ struct CResultsFileImage
     std::string bytes;
     // The results tables it holds, in the schema's order.
     std::vector<const CResultsTableDef*> tables;
+    // They have their key indexes (CreateIndexes with Access output).
+    bool keyIndexes = false;
 };
 
 // A report view the results file holds, as the export makes it.

@@ -847,6 +847,11 @@ BOOL CResultsTableWriter::PrepareInsert(COpenResultsTable* pTable, CString& strE
 
 bool CResultsTableWriter::DeclaredAsTemplate(const COpenResultsTable& table) const
 {
+    // The key index as these settings would make it (a case may change them).
+    const CModelSettingValues& s = Settings();
+    if (table.m_pDb == nullptr ||
+        table.m_pDb->TemplateKeyIndexes() != (s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput()))
+        return false;
     // The image's columns: the declaration's, each name once.
     std::vector<COpenResultsTable::Column> columns;
     for (const CResultsColumnDef& c : table.m_pTemplate->columns)

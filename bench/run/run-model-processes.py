@@ -22,6 +22,8 @@ fresh copy first, and its medians and ratio to the same floor are printed
 in a line of their own ("before"), so that two builds are compared round
 by round under the same load. The runs share one cache folder
 (XDG_CACHE_HOME), kept from round to round unless QUOR_BENCH_COLD_CACHE=1.
+QUOR_BENCH_BESIDE names folders copied beside each model folder (a global
+model's plants: examples/NorthPlant examples/SouthPlant for examples/Global).
 QUOR_BENCH_CALLGRIND=1 then counts the
 instructions of one more run of each build, of the import and of one clp
 solve, each a whole process with every thread (callgrind; slow, but the
@@ -139,6 +141,9 @@ def main():
                     os.makedirs(home)
                     model = os.path.join(home, name)
                     copy_keeping_times(source, model)
+                    for beside in os.environ.get("QUOR_BENCH_BESIDE", "").split():
+                        beside = os.path.abspath(beside)
+                        copy_keeping_times(beside, os.path.join(home, os.path.basename(beside.rstrip("/"))))
                     w, c, code, mb = timed([program, "run", model], cwd=home, env=side_env)
                     if code != 0:
                         print(f"quor run {name} failed (exit {code}, {program})")

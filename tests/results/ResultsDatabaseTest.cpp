@@ -250,6 +250,19 @@ TEST_F(ResultsDbTest, NewFileStartsAsTheKeptTemplateAndABadTemplateIsMadeAgain)
         EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrCase"), "0\n") << what;
         EXPECT_TRUE(readBytes(folder / name) == good) << what;
     }
+
+    // Settings changed after the file was made (a case's own): its tables
+    // are made as those settings ask, here without their key indexes.
+    useCache("cache");
+    fs::remove(DbFile());
+    ASSERT_NE(m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE), nullptr);
+    m_model.m_settings.m_CreateIndexes.SetValue(0);
+    EXPECT_TRUE(CreateResultTables(m_export));
+    EXPECT_TRUE(m_export.CommitResults());
+    m_export.CloseDatabases();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "0\n");
+    EXPECT_NE(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "0\n");
+
     if (previous)
         ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
     else
