@@ -266,11 +266,7 @@ CaseStackWorkers::~CaseStackWorkers()
 std::string CaseStackWorkers::WorkerProgram()
 {
     const std::string self = PathToUtf8(GetProgramFilePath());
-    if (std::filesystem::path(self).filename() == "quor")
-        return self;
-    const std::filesystem::path beside = std::filesystem::path(self).parent_path() / "quor";
-    std::error_code ec;
-    return std::filesystem::is_regular_file(beside, ec) ? beside.string() : std::string();
+    return std::filesystem::path(self).filename() == "quor" ? self : std::string();
 }
 
 void CaseStackWorkers::RemoveFolders(const CString& modelFolder)

@@ -49,7 +49,8 @@ public:
     CaseStackWorkers& operator=(const CaseStackWorkers&) = delete;
 
     // The program a worker runs: this one when it is the console program,
-    // else the console program beside it; empty when there is none.
+    // whose model is the one in its folder; empty otherwise (the window's
+    // model may hold settings not yet saved, which a worker would not see).
     static std::string WorkerProgram();
     // Starts a worker for each share of the cases. FALSE with the reason
     // when one could not start; those started are ended then.

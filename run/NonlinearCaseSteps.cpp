@@ -209,16 +209,18 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
 std::vector<std::vector<int>> NonlinearCaseSteps::WorkerShares() const
 {
     // A case's LP start is the same in a worker only where it does not
-    // build on the case before it (its basis, its scenario condition) and
-    // the run solves the stacked cases on the parallel road.
+    // build on the case before it (its basis, its scenario condition), the
+    // run solves the stacked cases on the parallel road, and the settings
+    // are those of the model file (not the penalty re-run's).
     const CModelSettingValues& s = m_run.model.m_settings;
     const CCaseState& state = m_run.services.Cases();
     const std::vector<int>& cases = m_loop->Cases();
     const int processors = s.m_VENK_CaseStackNumberOfProcessors.GetValue();
     if (m_run.request.stackWorker || !m_loop->RunCases() || cases.size() < 2 || processors < 2 || s.m_SolveOn == 0 ||
         s.m_GenerateOn == 0 || s.m_VENK_GO_ProveGlobalOptimalityOn != 0 || s.m_LoadPreviousCaseBasisOn != 0 ||
-        m_run.services.app.m_nAnalysisMode > 0 || m_kind.Global() || m_kind.Periodic() || m_kind.Schedules() ||
-        state.m_aScenarioLogic.GetSize() > 0 || CaseStackWorkers::WorkerProgram().empty())
+        m_run.services.app.m_nAnalysisMode > 0 || m_run.services.app.m_bPenaltyRerun || m_kind.Global() ||
+        m_kind.Periodic() || m_kind.Schedules() || state.m_aScenarioLogic.GetSize() > 0 ||
+        CaseStackWorkers::WorkerProgram().empty())
         return {};
     // A basket reduction case takes its solves on the case before it.
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
