@@ -253,6 +253,11 @@ CaseStackWorkers::CaseStackWorkers(const CString& modelFolder) : m_folder(modelF
 
 CaseStackWorkers::~CaseStackWorkers()
 {
+    EndAll();
+}
+
+void CaseStackWorkers::EndAll()
+{
     for (const auto& worker : m_workers)
         if (worker->process.IsRunning())
         {
@@ -282,6 +287,14 @@ void CaseStackWorkers::RemoveFolders(const CString& modelFolder)
 }
 
 bool CaseStackWorkers::Start(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error)
+{
+    if (StartAll(program, shares, error))
+        return true;
+    EndAll();
+    return false;
+}
+
+bool CaseStackWorkers::StartAll(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error)
 {
     std::filesystem::path model = std::filesystem::path(PathToUtf8(m_folder)).lexically_normal();
     if (model.filename().empty())

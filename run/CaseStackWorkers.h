@@ -74,6 +74,10 @@ public:
     static void RemoveFolders(const CString& modelFolder);
 
 private:
+    bool StartAll(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error);
+    // Ends the workers still running and removes every worker folder.
+    void EndAll();
+
     CString m_folder;
     std::vector<std::unique_ptr<Worker>> m_workers;
 };
