@@ -12,6 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "results/runrecords/RunRecords.h"
 #include "run/CaseStackWorkers.h"
+#include "appcore/EventPump.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -187,7 +188,20 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
     m_loop->Run();
     if (shares.empty())
         return TRUE;
-    workers.Wait([this] { m_control.StopIfRequested(); });
+    // A stop may have ended this process's share already (its run status
+    // says so then): the workers' cases are not waited for.
+    const auto stopIfRequested = [this]
+    {
+        IRunInterruption& interruption = m_run.services.interruption;
+        PumpMessages();
+        if (interruption.StopRequested() || interruption.RunStatus() == "USER EXIT")
+        {
+            interruption.Cancel();
+            m_control.Abort("Execution interrupted by user");
+        }
+    };
+    stopIfRequested();
+    workers.Wait(stopIfRequested);
     for (const std::vector<int>& share : shares)
     {
         const CaseStackWorkers::Worker* worker = workers.Of(share.front());
@@ -197,7 +211,7 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
             lines.clear();
         for (const int number : share)
         {
-            m_control.StopIfRequested();
+            stopIfRequested();
             TakeWorkerCase(number, worker->folder, worker->succeeded ? CString() : worker->failure, lines);
             if (m_output.StopAfterCase())
                 return TRUE;
