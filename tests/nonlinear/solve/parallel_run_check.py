@@ -278,7 +278,7 @@ def check_stacking_ends(quor, work, env, numbered):
             failures.append("stop: the run's log does not end with USER EXIT: %s" % text[-400:])
         if how == "worker killed":
             last = numbered[-1][0]
-            if "*** Case %d: its LP start in a worker process failed: the worker process ended" % last not in text:
+            if "Case %d: its LP start in a worker process failed: the worker process ended" % last not in text:
                 failures.append("worker killed: case %d is not named as failed: %s" % (last, text[-800:]))
             con = sqlite3.connect(os.path.join(model, "Results.Mdb"))
             stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
