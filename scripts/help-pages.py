@@ -56,6 +56,30 @@ def table_topic(name, kind):
     return name
 
 
+def served_columns(root):
+    """Table -> the columns the model database reader serves it with (the
+    aliases of its query, those of the query helpers it calls included)."""
+    text = read(root, 'modeldb/GenericQueries.cpp')
+    alias = re.compile(r'As\("(\w+)"\)')
+    helpers = {name: alias.findall(body) for name, body in re.findall(
+        r'^CString (\w+)\(const Builder& b[^)]*\)\n\{(.*?)^\}', text, re.S | re.M)}
+    body = text[text.index('CGenericTableSpec BuildGenericTableSpec'):]
+    body = body[:body.index('\n}\n')]
+    columns = {}
+    parts = re.split(r'(?:else )?if \(((?:t == "\w+"(?: \|\| )?)+)\)', body)
+    for cond, branch in zip(parts[1::2], parts[2::2]):
+        found = []
+        for call, args in re.findall(r'(\w+)\(b,([^;]*)', branch):
+            found += helpers.get(call, [])
+            found += [a for a in re.findall(r'"([A-Z]+)"', args) if not a.endswith('VALUE')]
+        found += alias.findall(branch)
+        found += [c for c in re.findall(r'"([A-Z]+)"', ''.join(re.findall(r'periodic = \{([^}]*)\}', branch)))]
+        ordered = [c for i, c in enumerate(found) if c not in found[:i] and c != 'REPORTORDER']
+        for name in re.findall(r't == "(\w+)"', cond):
+            columns[name] = ordered
+    return columns
+
+
 def tree_dispatch(root):
     text = read(root, 'ui/tree/TreeDispatch.cpp')
     return text[text.index('using TopicRow'):]
@@ -186,15 +210,23 @@ def generate(root, dry=False):
         read(root, 'ui/tree/TreeTableFill.cpp'))}
     fixed = fixed_topics(root)
 
+    served = served_columns(root)
+
     def table_body(name, kind):
         group = group_names.get(kind) or 'Tables'
-        return ('<p>The table <b>%s</b> is one of the model\'s %s tables. The model tree lists it under '
-                'Tables, %s, with the workbook sheets or database tables it is read from.</p>\n'
-                '<p>Double-click it to open its source; the right mouse button adds or removes a source. '
-                'A run reads its rows and columns by name; a table without a source is left out.</p>\n'
-                '<p>The %s tables: %s.</p>\n') % (
-                    html.escape(name), html.escape(group), html.escape(group), html.escape(group),
-                    link(groups.get(kind, 'Table_Overview'), group))
+        if served.get(name):
+            columns = ('<p>Its columns, as the program reads them from a model database: %s. ROWNAMES '
+                       'holds the row names; a workbook sheet gives the same columns by name, and any further '
+                       'column is named after an item of the model.</p>\n') % ', '.join(html.escape(c) for c in served[name])
+        else:
+            columns = '<p>Its rows and columns are the model\'s own, read by name from its source.</p>\n'
+        about = ('<p>The table <b>%s</b> is one of the model\'s %s tables. The model tree lists it under '
+                 'Tables, %s, with the workbook sheets or database tables it is read from.</p>\n'
+                 '<p>Double-click it to open its source; the right mouse button adds or removes a source. '
+                 'A table without a source is left out of a run.</p>\n') % (
+                     html.escape(name), html.escape(group), html.escape(group))
+        return about + columns + '<p>The %s tables: %s.</p>\n' % (
+            html.escape(group), link(groups.get(kind, 'Table_Overview'), group))
 
     # A page per table of the catalogue; a topic several tables share (the
     # submodel tables' SUBMODS) gets the page of its own table.
