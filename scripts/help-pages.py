@@ -152,6 +152,86 @@ def title_of(topic, label):
     return re.sub(r'(?<=[a-z])(?=[A-Z])', ' ', words)
 
 
+# What an item is, where the tree's own label says too little.
+ABOUT = {
+    'Across_Report': 'The solution report laid out across the page: the cases side by side, one column each.',
+    'Down_Report': 'The solution report laid out down the page: one case after the other.',
+    'Full_Solution_Report': "The full solution report of the run's cases.",
+    'SOLUTION_wks': 'The summary solution of the run\'s cases, as a report or as a workbook.',
+    'LP_Primal_Dual_Report': 'The primal and dual values of the matrix\'s columns and rows for each case.',
+    'PRIMAL_wks': 'The workbook of the matrix\'s primal and dual values for each case.',
+    'EXECUTIONLOG_LST': 'The execution log of the run: each step, the passes of the recursion, the '
+                        'warnings and errors, and the end-of-run summary.',
+    'ITERATIONLOG_LST': 'The optimizer\'s log of each solve: its iterations and how it ended.',
+    'MATRIXBCDLISTING_LST': 'The listing of the generated matrix: its rows and columns with their coefficients.',
+    'VALIDATION_LST': 'The data validation report: what the checks of the model\'s tables found before the run.',
+    'Validation_Reports': 'The validation reports of the run: data validation, recursion validation and the '
+                          'documenters.',
+    'WARN_LST': 'The warning messages suppressed from the execution log.',
+    'OPTWARN_LST': 'The warnings of the optimizer during the run\'s solves.',
+    'SMALL_LST': 'The small coefficients that were eliminated from the matrix.',
+    'Warning_Reports': 'The warning reports of the run: suppressed, optimizer and small-coefficient warnings.',
+    'MODELDOCUMENTERREPORT_LST': "The model documenter report: the model's tables and settings written out for review.",
+    'Model_Documentor_Report': "The model documenter report: the model's tables and settings written out for review.",
+    'CaseDocumenterReport_lst': "The case documenter report of the run's cases.",
+    'RecursionValidation_lst': 'The recursion validation: the recursed pools of a matrix file checked against '
+                               'their properties.',
+    'SolutionComparison_lst': 'The comparison of two solutions, item by item, with their differences.',
+    'SolutionComparison_wks': 'The workbook of the comparison of two solutions.',
+    'CYCLE_LST': "The cycling reports of the run's recursion.",
+    'Range_Report': 'The range report of the solve, written when the reporting settings ask for it.',
+    'Trancol_Report': 'The TRANCOL report of the solve, written when the reporting settings ask for it.',
+    'Post_Optimal_Reports': 'The analyses run after the optimal solution: ranging, parametrics, basket '
+                            'reduction and goal programming.',
+    'Post Optimal branch': 'A report of the analyses run after the optimal solution.',
+    'Capacity_Ranging_Report': 'How far each unit\'s capacity can move before the solution changes, with '
+                               'its value.',
+    'Feedstock_Ranging_Report': 'Over which range each feedstock\'s purchase can move before the solution '
+                                'changes, with its value.',
+    'Product_Ranging_Report': 'Over which range each product\'s sale can move before the solution changes, '
+                              'with its value.',
+    'Feedstock_Basket_Reduction_Report': ('The feedstock basket reduction report: the fewest feedstocks that keep the case\'s margin within '
+                                         'its tolerance, and the best margin on them.'),
+    'Parametric_Analysis_Report': ('The parametric analysis: the case solved again while the parameters of the '
+                                   'table PARAOBJ move from INITIAL by DELTA to FINAL, with how the items of the '
+                                   'table DISPLAY respond.'),
+    'Goal_Programming_Report': 'The report of the goal programming analysis.',
+    'QUOR_AO_Reports': 'The reports of the advanced optimization (the nonlinear solve) and its analyses.',
+    'Ranging_Reports': 'The ranging reports: capacities, feedstocks and products.',
+    'Solution_Reports': 'The solution reports of the run: full, summary, across and down the page.',
+    'MPS_Files_Overview': 'The matrix files the run writes, in MPS form, one per case and pass.',
+    'MPSPROB_MPS': 'A matrix file of the run in MPS form: the problem as the optimizer received it.',
+    'MPSBCD_MPS': 'The generated matrix in MPS form (MPSBCD.MPS).',
+    'Nexf': 'The nonlinear model file the run writes for the nonlinear solve.',
+    'Nexf_qvt': 'The nonlinear model file the run writes, in its QVT form.',
+    'DatabaseTables': 'The tables of the run\'s output database.',
+    'SystemFilesandReports': 'The files and reports of the model\'s runs, grouped as the model tree shows them.',
+    'CaseComparisonSpreadSheet': 'The case comparison workbook: the cases of a run side by side.',
+    'CaseComparison_wks': 'The case comparison workbook of a run, kept with its solution files.',
+    'MatrixComparisonProgram': 'The comparison of two matrix files, row by row and column by column.',
+    'Report_Maps_Overview': 'The report maps that the runs leave in the model folder.',
+    'Update_Estimate_Overview': 'The updated-estimate tables that the runs leave in the model folder.',
+    'QUOR_AO_Tables_Overview': 'The output tables of the advanced optimization and its analyses.',
+    'Ranging_Output_Tables_Overview': 'The output tables of the ranging analyses.',
+    'Parametrics_Tables_Overview': 'The output tables of the parametric analysis.',
+    'Model_Settings': 'The model\'s settings, by section: general, L.P., recursion, reporting and the '
+                      'nonlinear model and solver.',
+    'SettingupGeneralModelSettings': 'The general settings of the model.',
+    'SettingupRecursionOptions': 'The recursion settings: pass limit, tolerances and the recursion files.',
+    'SettingupReportingOptions': 'The reporting settings: which reports and workbooks a run writes.',
+    'SettingupVENKOptions': 'The settings of the nonlinear model.',
+    'SettingupQLAVOptions': 'The settings of the nonlinear solver.',
+    'LPSettings_CPLEX_': 'The L.P. settings of the optimizer.',
+    'LPSettings_XPRESS_': 'The L.P. settings of the optimizer.',
+    'Overview1': 'The model\'s flowsheets: the units and streams drawn from the model\'s tables.',
+    'Equation_Editor_Overview': 'The model\'s own equations, by group, with the equation editor.',
+    'External_Model': 'The external models the model calls during a run.',
+    'QUORSIInterfaceOverivew': 'The servers of the model (table SERVERS).',
+    'ModelTree': 'The model tree: the model\'s settings, tables, flowsheets, files and reports. F1 on an item '
+                 'opens its page.',
+}
+
+
 SECTION_TEXT = {
     'Reports': ('Reports',
                 'a report of a run. After a run that writes it the model tree lists it under Reports; '
@@ -263,6 +343,8 @@ def generate(root, dry=False):
             continue
         section = section_of(topic)
         body = '<p><b>%s</b> is %s</p>\n' % (html.escape(title), SECTION_TEXT[section][1])
+        if topic in ABOUT:
+            body = '<p>%s</p>\n' % html.escape(ABOUT[topic]) + body
         sections[section].append((topic, title))
         out.write(topic + '.htm', page(title, body, (INDEX[section], SECTION_TEXT[section][0])))
 
