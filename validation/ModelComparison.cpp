@@ -487,8 +487,8 @@ private:
                 m_textStarts[k].push_back(m_texts.size());
                 if (!IsNullAt(table, column, r))
                 {
-                    const int type = column.data ? table.GetCellSqlType(r, column.index)
-                                                 : table.GetKeySqlType(r, column.index);
+                    const int type =
+                        column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
                     if (type == IOSQL_CHAR) // a text cell's own characters, nothing formatted
                         m_texts += column.data ? table.GetString(r, column.index) : table.GetKeyString(r, column.index);
                     else
