@@ -35,6 +35,48 @@ ClassBuffers& Buffers()
     return buffers;
 }
 
+// Appends the value zero-padded to the width as the C library's "%0Nd" does
+// (a sign counts in the width), without its formatting machinery: date and
+// time texts are made for every cell of a keyed table.
+char* PutPadded(char* out, int value, int width)
+{
+    long long v = value;
+    if (v < 0)
+    {
+        *out++ = '-';
+        v = -v;
+        --width;
+    }
+    char digits[24];
+    int n = 0;
+    do
+    {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int i = n; i < width; ++i)
+        *out++ = '0';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+// The parts, each zero-padded to its width, with the separator after each
+// but the last: "2026-12-31", "08:05:00", "2026-12-31 08:05:00".
+CString JoinParts(const int* parts, const int* widths, const char* separators, int count)
+{
+    char text[96];
+    char* out = text;
+    for (int i = 0; i < count; ++i)
+    {
+        out = PutPadded(out, parts[i], widths[i]);
+        if (i + 1 < count)
+            *out++ = separators[i];
+    }
+    *out = '\0';
+    return CString(text);
+}
+
 // The C library's text-to-integer reading: optional blanks, sign, digits;
 // clamped to the 32-bit range instead of overflowing.
 LONG LeadingInteger(const char* psz)
@@ -341,23 +383,20 @@ int CIoTimeStampCell::GetSqlType() const
 
 CString CIoDateCell::FormatParts(int y, int mo, int d, int, int, int) const
 {
-    CString s;
-    s.Format("%04d-%02d-%02d", y, mo, d);
-    return s;
+    const int parts[] = {y, mo, d}, widths[] = {4, 2, 2};
+    return JoinParts(parts, widths, "--", 3);
 }
 
 CString CIoTimeCell::FormatParts(int, int, int, int h, int mi, int s) const
 {
-    CString t;
-    t.Format("%02d:%02d:%02d", h, mi, s);
-    return t;
+    const int parts[] = {h, mi, s}, widths[] = {2, 2, 2};
+    return JoinParts(parts, widths, "::", 3);
 }
 
 CString CIoTimeStampCell::FormatParts(int y, int mo, int d, int h, int mi, int s) const
 {
-    CString t;
-    t.Format("%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
-    return t;
+    const int parts[] = {y, mo, d, h, mi, s}, widths[] = {4, 2, 2, 2, 2, 2};
+    return JoinParts(parts, widths, "-- ::", 6);
 }
 
 COleDateTime CIoDateCell::ParseText(const char* psz) const

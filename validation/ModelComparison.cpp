@@ -20,6 +20,7 @@
 #include "resources/StringTable.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
+#include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "util/FileUtils.h"
@@ -34,6 +35,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -453,110 +455,164 @@ private:
         return text;
     }
 
-    std::vector<CCompareValue> KeyValues(const CQuorIoTable& table, const std::vector<CString>& keys, int row) const
+    // One keyed table's key values, taken from its cells once per comparison:
+    // the text of each text key (formatted once, kept in one buffer) and the
+    // kind of each key (a key the table lacks is a number that matches any
+    // row of the other table).
+    class CKeyedSide
     {
-        std::vector<CCompareValue> values;
-        for (const CString& name : keys)
+    public:
+        CKeyedSide(const CQuorIoTable& table, const std::vector<CString>& keys) : table(table)
         {
-            const CKeyColumn key = FindKeyColumn(table, name);
-            if (key.index < 0)
-                values.push_back(CCompareValue::MakeNumber(kNoValue));
-            else if (key.numeric)
-                values.push_back(CCompareValue::MakeNumber(NumberAt(table, key, row)));
-            else
-                values.push_back(CCompareValue(TextAt(table, key, row)));
+            for (const CString& name : keys)
+                columns.push_back(FindKeyColumn(table, name));
+            m_textStarts.resize(keys.size());
+            m_textEnds.resize(keys.size());
         }
-        return values;
-    }
 
-    // The rows of one table by the exact text of their text keys, in row
-    // order, so that a row of the other table finds its first match among the
-    // rows of its bucket, not by a scan of the whole table. Numeric keys match
-    // within the relative tolerance and are checked in the bucket; keys the
-    // table lacks match any row.
+        bool IsText(std::size_t k) const { return columns[k].index >= 0 && !columns[k].numeric; }
+
+        // Takes the texts of key k from every row (once).
+        void TakeTexts(std::size_t k)
+        {
+            if (columns[k].index < 0 || !m_textStarts[k].empty())
+                return;
+            const CKeyColumn& column = columns[k];
+            const int count = table.GetRowCount();
+            m_textStarts[k].reserve(static_cast<std::size_t>(count));
+            m_textEnds[k].reserve(static_cast<std::size_t>(count));
+            CString formatted;
+            for (int r = 0; r < count; ++r)
+            {
+                m_textStarts[k].push_back(m_texts.size());
+                if (!IsNullAt(table, column, r))
+                {
+                    const int type =
+                        column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
+                    if (type == IOSQL_CHAR) // a text cell's own characters, nothing formatted
+                        m_texts += column.data ? table.GetString(r, column.index) : table.GetKeyString(r, column.index);
+                    else
+                    {
+                        formatted = TextAt(table, column, r);
+                        m_texts += formatted.str();
+                    }
+                }
+                m_textEnds[k].push_back(m_texts.size());
+            }
+        }
+
+        std::string_view Text(std::size_t k, int r) const
+        {
+            const std::size_t begin = m_textStarts[k][static_cast<std::size_t>(r)];
+            return std::string_view(m_texts).substr(begin, m_textEnds[k][static_cast<std::size_t>(r)] - begin);
+        }
+        double Number(std::size_t k, int r) const { return NumberAt(table, columns[k], r); }
+
+        const CQuorIoTable& table;
+        std::vector<CKeyColumn> columns;
+
+    private:
+        std::string m_texts;
+        std::vector<std::vector<std::size_t>> m_textStarts, m_textEnds;
+    };
+
+    // The rows of one table by a hash of their text keys, so that a row of
+    // the other table finds its first match among the rows of equal hash, not
+    // by a scan of the whole table. The kinds of the keys are the probing
+    // table's: its text keys match exact texts, its numeric keys match within
+    // the relative tolerance; keys the indexed table lacks match any row.
     class CKeyedRowIndex
     {
     public:
-        CKeyedRowIndex(const CQuorIoTable& table, const std::vector<CString>& keys,
-                       const std::vector<CCompareValue>& sample, double tolerance)
-            : m_table(table), m_tolerance(tolerance)
+        CKeyedRowIndex(CKeyedSide& indexed, CKeyedSide& probing, double tolerance)
+            : m_indexed(indexed), m_probing(probing), m_tolerance(tolerance)
         {
-            for (std::size_t k = 0; k < keys.size(); ++k)
-            {
-                m_columns.push_back(FindKeyColumn(table, keys[k]));
-                if (m_columns.back().index >= 0 && sample[k].m_nKind == CCompareValue::Text)
+            for (std::size_t k = 0; k < indexed.columns.size(); ++k)
+                if (indexed.columns[k].index >= 0 && probing.IsText(k))
+                {
                     m_textKeys.push_back(k);
-            }
-            for (int r = 0; r < table.GetRowCount(); ++r)
-                m_buckets[BucketKey(r)].push_back(r);
+                    indexed.TakeTexts(k);
+                    probing.TakeTexts(k);
+                }
+            const int count = indexed.table.GetRowCount();
+            m_rows.reserve(static_cast<std::size_t>(count));
+            for (int r = 0; r < count; ++r)
+                m_rows.emplace_back(Hash(indexed, r), r);
+            std::sort(m_rows.begin(), m_rows.end());
         }
 
-        // The first row whose keys all match the values; -1 when none.
-        int Match(std::vector<CCompareValue>& values) const
+        // The first row of the indexed table whose keys all match those of
+        // the probing table's row; -1 when none.
+        int Match(int probe) const
         {
-            const auto found = m_buckets.find(ValuesKey(values));
-            if (found == m_buckets.end())
-                return -1;
-            for (int r : found->second)
-                if (RowMatches(values, r))
-                    return r;
+            const std::size_t hash = Hash(m_probing, probe);
+            auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(hash, -1));
+            for (; it != m_rows.end() && it->first == hash; ++it)
+                if (RowMatches(probe, it->second))
+                    return it->second;
             return -1;
         }
 
     private:
-        std::string BucketKey(int r) const
+        std::size_t Hash(const CKeyedSide& side, int r) const
         {
-            std::string key;
+            std::size_t hash = 0;
             for (std::size_t k : m_textKeys)
-                key += TextAt(m_table, m_columns[k], r).str() + '\x1f';
-            return key;
-        }
-        std::string ValuesKey(const std::vector<CCompareValue>& values) const
-        {
-            std::string key;
-            for (std::size_t k : m_textKeys)
-                key += values[k].m_strText.str() + '\x1f';
-            return key;
+                hash = hash * 1000003u ^ std::hash<std::string_view>{}(side.Text(k, r));
+            return hash;
         }
 
-        bool RowMatches(std::vector<CCompareValue>& values, int r) const
+        bool RowMatches(int probe, int r) const
         {
-            for (std::size_t k = 0; k < m_columns.size(); ++k)
+            for (std::size_t k = 0; k < m_indexed.columns.size(); ++k)
             {
-                CCompareValue& v = values[k];
-                const CKeyColumn& column = m_columns[k];
-                if (column.index < 0)
-                    v.m_bMatched = 1;
-                else if (v.m_nKind == CCompareValue::Text)
-                    v.m_bMatched = TextAt(m_table, column, r) == v.m_strText ? 1 : 0;
-                else
-                    v.m_bMatched = RelativeValuesDiffer(NumberAt(m_table, column, r), v.m_dNumber, m_tolerance) ? 0 : 1;
-                if (!v.m_bMatched)
+                if (m_indexed.columns[k].index < 0)
+                    continue;
+                if (m_probing.IsText(k))
+                {
+                    if (m_indexed.Text(k, r) != m_probing.Text(k, probe))
+                        return false;
+                }
+                else if (RelativeValuesDiffer(m_indexed.Number(k, r), m_probing.Number(k, probe), m_tolerance))
                     return false;
             }
             return true;
         }
 
-        const CQuorIoTable& m_table;
+        const CKeyedSide& m_indexed;
+        const CKeyedSide& m_probing;
         const double m_tolerance;
-        std::vector<CKeyColumn> m_columns;
         std::vector<std::size_t> m_textKeys;
-        std::unordered_map<std::string, std::vector<int>> m_buckets;
+        std::vector<std::pair<std::size_t, int>> m_rows; // (hash, row), sorted
     };
 
-    CString KeyText(const std::vector<CCompareValue>& values, const std::vector<CString>& keys) const
+    // The key text of a row for the report, made only for rows it names.
+    CString KeyText(CKeyedSide& side, int r, const std::vector<CString>& keys) const
     {
         CString text;
         for (std::size_t k = 0; k < keys.size(); ++k)
         {
             if (k > 0)
                 text += ", ";
-            text += keys[k] + ": " +
-                    (values[k].m_nKind == CCompareValue::Text ? values[k].m_strText
-                                                              : m_sections.NumberText(values[k].m_dNumber));
+            text += keys[k] + ": ";
+            if (side.IsText(k))
+            {
+                side.TakeTexts(k);
+                text += CString(std::string(side.Text(k, r)).c_str());
+            }
+            else
+                text += m_sections.NumberText(side.columns[k].index < 0 ? kNoValue : side.Number(k, r));
         }
         return text;
     }
+
+    // A data column both tables have, paired once per table.
+    struct CPairedColumn
+    {
+        CString name;
+        int c1 = -1, c2 = -1;
+        bool text = false, numeric = false;
+    };
 
     void CompareKeyedTable(const CString& table)
     {
@@ -579,12 +635,20 @@ private:
             return;
 
         bool columnLines = false;
+        std::vector<CPairedColumn> paired;
         for (int c = 0; c < t1.GetColumnCount(); ++c)
-            if (t2.FindColumn(t1.GetColumnNameText(c)) < 0)
+        {
+            const CString name = t1.GetColumnNameText(c);
+            const int c2 = t2.FindColumn(name);
+            if (c2 < 0)
             {
-                KeyedColumnLine(table, t1.GetColumnNameText(c), "", C(Text(418)));
+                KeyedColumnLine(table, name, "", C(Text(418)));
                 columnLines = true;
+                continue;
             }
+            const CColumn* type = t1.dataColumns.At(c);
+            paired.push_back({name, c, c2, type->IsTextType() != FALSE, type->IsNumericType() != FALSE});
+        }
         for (int c = 0; c < t2.GetColumnCount(); ++c)
             if (t1.FindColumn(t2.GetColumnNameText(c)) < 0)
             {
@@ -594,70 +658,91 @@ private:
         if (columnLines)
             return;
 
+        CKeyedSide side1(t1, keys), side2(t2, keys);
         if (t1.GetRowCount() > 0)
         {
-            // The kinds of the first table's key values (text or number) hold for all its rows.
-            const CKeyedRowIndex index2(t2, keys, KeyValues(t1, keys, 0), m_tolerance);
-            CompareKeyedRows(table, keys, t1, t2, index2);
+            const CKeyedRowIndex index2(side2, side1, m_tolerance);
+            for (int r = 0; r < t1.GetRowCount(); ++r)
+            {
+                const int match = index2.Match(r);
+                if (match < 0)
+                {
+                    m_sections.WriteTableHeading(table, m_tableHeading);
+                    m_out << Text(413).str() << " " << MissingKeyText(KeyText(side1, r, keys)).str() << "\n";
+                    continue;
+                }
+                CompareKeyedRow(table, paired, side1, r, t2, match, keys);
+            }
         }
         if (t2.GetRowCount() > 0)
         {
-            const CKeyedRowIndex index1(t1, keys, KeyValues(t2, keys, 0), m_tolerance);
+            const CKeyedRowIndex index1(side1, side2, m_tolerance);
             for (int r = 0; r < t2.GetRowCount(); ++r)
             {
-                std::vector<CCompareValue> values = KeyValues(t2, keys, r);
-                if (index1.Match(values) >= 0)
+                if (index1.Match(r) >= 0)
                     continue;
                 m_sections.WriteTableHeading(table, m_tableHeading);
-                m_out << Text(414).str() << " " << MissingKeyText(KeyText(values, keys)).str() << "\n";
+                m_out << Text(414).str() << " " << MissingKeyText(KeyText(side2, r, keys)).str() << "\n";
             }
         }
     }
 
-    void CompareKeyedRows(const CString& table, const std::vector<CString>& keys, const CQuorIoTable& t1,
-                          const CQuorIoTable& t2, const CKeyedRowIndex& index2)
+    // Whether two text cells read the same; cells of one kind are compared by
+    // what they hold, and only cells of different kinds are formatted.
+    static bool SameText(const CQuorIoTable& t1, int r1, int c1, const CQuorIoTable& t2, int r2, int c2)
     {
-        for (int r = 0; r < t1.GetRowCount(); ++r)
+        const bool null1 = t1.IsNull(r1, c1) != FALSE, null2 = t2.IsNull(r2, c2) != FALSE;
+        const int type1 = null1 ? -1 : t1.GetCellSqlType(r1, c1), type2 = null2 ? -1 : t2.GetCellSqlType(r2, c2);
+        if (null1 && null2)
+            return true;
+        if (type1 == type2 && type1 == IOSQL_CHAR)
+            return std::strcmp(t1.GetString(r1, c1), t2.GetString(r2, c2)) == 0;
+        if (type1 == type2 && (type1 == IOSQL_DATE || type1 == IOSQL_TIME || type1 == IOSQL_TIMESTAMP))
         {
-            std::vector<CCompareValue> values = KeyValues(t1, keys, r);
-            const int match = index2.Match(values);
-            const CString keyText = KeyText(values, keys);
-            if (match < 0)
-            {
-                m_sections.WriteTableHeading(table, m_tableHeading);
-                m_out << Text(413).str() << " " << MissingKeyText(keyText).str() << "\n";
-                continue;
-            }
-            CompareKeyedRow(table, t1, r, t2, match, keyText);
+            COleDateTime d1, d2;
+            t1.GetDateTime(d1, r1, c1);
+            t2.GetDateTime(d2, r2, c2);
+            if (d1.GetStatus() == d2.GetStatus() && static_cast<DATE>(d1) == static_cast<DATE>(d2))
+                return true;
         }
+        CString text1, text2;
+        if (!null1)
+            t1.GetText(text1, r1, c1);
+        if (!null2)
+            t2.GetText(text2, r2, c2);
+        return text1 == text2;
     }
 
-    void CompareKeyedRow(const CString& table, const CQuorIoTable& t1, int r1, const CQuorIoTable& t2, int r2,
-                         const CString& keyText)
+    void CompareKeyedRow(const CString& table, const std::vector<CPairedColumn>& paired, CKeyedSide& side1, int r1,
+                         const CQuorIoTable& t2, int r2, const std::vector<CString>& keys)
     {
-        for (int c1 = 0; c1 < t1.GetColumnCount(); ++c1)
+        const CQuorIoTable& t1 = side1.table;
+        CString keyText;
+        const auto keyTextOnce = [&]() -> const CString&
         {
-            const CString column = t1.GetColumnNameText(c1);
-            const int c2 = t2.FindColumn(column);
-            if (c2 < 0)
-                continue;
-            const CColumn* type = t1.dataColumns.At(c1);
-            if (type->IsTextType())
+            if (keyText.IsEmpty())
+                keyText = KeyText(side1, r1, keys);
+            return keyText;
+        };
+        for (const CPairedColumn& column : paired)
+        {
+            const int c1 = column.c1, c2 = column.c2;
+            if (column.text)
             {
+                if (SameText(t1, r1, c1, t2, r2, c2))
+                    continue;
                 CString text1, text2;
                 if (!t1.IsNull(r1, c1))
                     t1.GetText(text1, r1, c1);
                 if (!t2.IsNull(r2, c2))
                     t2.GetText(text2, r2, c2);
-                if (text1 == text2)
-                    continue;
                 const CString missing = "<" + Text(418) + ">";
                 m_sections.WriteTableHeading(table, m_tableHeading);
-                m_out << Printf("[%s: %s] [%s: %s] %s %s  %s %s\n", C(Text(132)), C(keyText), C(Text(133)), C(column),
-                                C(Text(413)), C(text1.IsEmpty() ? missing : text1), C(Text(414)),
+                m_out << Printf("[%s: %s] [%s: %s] %s %s  %s %s\n", C(Text(132)), C(keyTextOnce()), C(Text(133)),
+                                C(column.name), C(Text(413)), C(text1.IsEmpty() ? missing : text1), C(Text(414)),
                                 C(text2.IsEmpty() ? missing : text2));
             }
-            else if (type->IsNumericType())
+            else if (column.numeric)
             {
                 const double v1 = t1.IsNull(r1, c1) ? kNoValue : t1.GetDouble(r1, c1);
                 const double v2 = t2.IsNull(r2, c2) ? kNoValue : t2.GetDouble(r2, c2);
@@ -665,12 +750,11 @@ private:
                     continue;
                 const auto shown = [this](double v) { return v == kNoValue ? Text(418) : m_sections.NumberText(v); };
                 m_sections.WriteTableHeading(table, m_tableHeading);
-                m_out << Printf("[%s: %s] [%s: %s] %s %14s  %s %14s\n", C(Text(132)), C(keyText), C(Text(133)),
-                                C(column), C(Text(413)), C(shown(v1)), C(Text(414)), C(shown(v2)));
+                m_out << Printf("[%s: %s] [%s: %s] %s %14s  %s %14s\n", C(Text(132)), C(keyTextOnce()), C(Text(133)),
+                                C(column.name), C(Text(413)), C(shown(v1)), C(Text(414)), C(shown(v2)));
             }
         }
     }
-
     void KeyedReadProblem(const CString& table, int status, const CString& modelName)
     {
         if (status == 0)

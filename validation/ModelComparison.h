@@ -13,30 +13,6 @@
 
 #include <vector>
 
-// One key value of a row of a keyed table.
-class CCompareValue
-{
-public:
-    enum Kind : int
-    {
-        Text = 0,
-        Number = 1,
-    };
-    explicit CCompareValue(const CString& text) : m_strText(text) {}
-    static CCompareValue MakeNumber(double value)
-    {
-        CCompareValue v{CString()};
-        v.m_nKind = Number;
-        v.m_dNumber = value;
-        return v;
-    }
-
-    int m_nKind = Text;
-    BYTE m_bMatched = 0;
-    double m_dNumber = 1e30;
-    CString m_strText;
-};
-
 // FALSE for the tables compared by key (and CASE), TRUE for every matrix table.
 BOOL IsMatrixCompareTable(const CString& tableName);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 TEST(IoCell, TextCellsConvertTheirLeadingInteger)
 {
@@ -92,6 +93,25 @@ TEST(IoCell, DateTimeCellsFromTextFormatAndValidate)
 
     CIoDateCell nullDate("2024-05-06", TRUE, FALSE);
     EXPECT_STREQ(nullDate.GetValueText(), "1899-12-30");
+}
+
+// Dates and times are written without the C library's formatting; the texts
+// stay those of "%04d-%02d-%02d %02d:%02d:%02d" across the whole range.
+TEST(IoCell, DateTimeTextsAreThoseOfTheCFormat)
+{
+    for (const double days : {-693593.0, -36522.25, 0.0, 1.0 / 86400, 45657.999988, 2958465.99998, 1e9})
+    {
+        CIoTimeStampCell stamp(days, FALSE, FALSE);
+        int y, mo, d, h, mi, s;
+        GetIoDateTimeParts(stamp.GetDateTimeValue(), y, mo, d, h, mi, s);
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+        EXPECT_STREQ(stamp.GetValueText(), expected) << days;
+        std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", y, mo, d);
+        EXPECT_STREQ(CIoDateCell(days, FALSE, FALSE).GetValueText(), expected) << days;
+        std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", h, mi, s);
+        EXPECT_STREQ(CIoTimeCell(days, FALSE, FALSE).GetValueText(), expected) << days;
+    }
 }
 
 TEST(IoCell, ClassBufferIsSharedPerClass)

@@ -9,7 +9,8 @@ SELL in Model2, an ALTTAGS text, a keyed RECEIVE row only in Model2, a
 duplicate UTILSEL row in Model2, TITLE1 differing in letter case, WLARGE at
 its default (1e30) against 5, DatabaseOutputConnection, and in CASE: case 2's
 title, MODIFIES on case 3, GENERATE on case 4, a value 10 against 10.000001 in
-case 5, a value of case 6 and a case 7 only in Model2; a RECEIVE quantity.
+case 5, a value of case 6 and a case 7 only in Model2; a RECEIVE quantity
+and a RECEIVE tank.
 
     make_compared_models.py REPOSITORY OUT ROWS
 
@@ -89,12 +90,13 @@ def main():
         write_sheet(os.path.join(m, "Tags.xlsx"), "ALTTAGS",
                     [["ROWNAMES", "TEXT"], ["LCR", text], ["HCR", "Heavy crude"]])
         add_table(os.path.join(m, "QuorModel.qorx"), "ALTTAGS", "Tags.xlsx[ALTTAGS]")
-    receipts = [["Date", "Time", "Code", "Quantity"], [datetime.datetime(2026, 1, 5), datetime.time(8), "LCR", 40],
-                [datetime.datetime(2026, 1, 6), datetime.time(8), "HCR", 30]]
+    receipts = [["Date", "Time", "Code", "Quantity", "Tank"],
+                [datetime.datetime(2026, 1, 5), datetime.time(8), "LCR", 40, "T1"],
+                [datetime.datetime(2026, 1, 6), datetime.time(8), "HCR", 30, "T2"]]
     write_sheet(os.path.join(m1, "Receipts.xlsx"), "RECEIVE", receipts)
-    changed = [receipts[0], receipts[1][:3] + [41], receipts[2]]
+    changed = [receipts[0], receipts[1][:3] + [41, "T1"], receipts[2][:4] + ["T3"]]
     write_sheet(os.path.join(m2, "Receipts.xlsx"), "RECEIVE",
-                changed + [[datetime.datetime(2026, 1, 7), datetime.time(12, 30), "LCR", 25]])
+                changed + [[datetime.datetime(2026, 1, 7), datetime.time(12, 30), "LCR", 25, "T1"]])
     for m in models:
         add_table(os.path.join(m, "QuorModel.qorx"), "RECEIVE", "Receipts.xlsx[RECEIVE]")
 
