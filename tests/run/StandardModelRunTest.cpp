@@ -997,7 +997,8 @@ TEST_F(StandardModelRunTest, ACaseWithoutASolutionIsRecordedAsFailed)
               "3|SYSTEM ERROR\n");
     const std::string results = (Folder() / "Results.Mdb").string();
     EXPECT_EQ(Sqlite(results, "SELECT CaseID, Truncated FROM PrCaseSet"), "3|0\n");
-    EXPECT_EQ(Sqlite(results, "SELECT name FROM sqlite_master WHERE name = 'PrCase'"), "");
+    // The file holds its (empty) results tables from its start.
+    EXPECT_EQ(Sqlite(results, "SELECT count(*) FROM PrCase"), "0\n");
 }
 
 // Input a run cannot take: each ends before the engine runs, with a message.
