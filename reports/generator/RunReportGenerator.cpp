@@ -825,11 +825,16 @@ private:
 // the same for every case, only their values change: each is prepared once
 // (a section's query with the queries it reads costs more to prepare than to
 // run on one case's rows).
+// The case queries of report sections, each built once: by the section's
+// query and the column its rows are ordered by.
+using CSectionQueries = std::map<std::pair<CString, CString>, CCaseQuery>;
+
 // A connection with the case queries it has prepared.
 struct CReportConnection
 {
     std::unique_ptr<CDbConnection> db;
     std::map<CString, std::unique_ptr<CDbStatement>> prepared;
+    CSectionQueries sectionQueries;
 };
 
 class CCaseReportWriter
@@ -848,7 +853,8 @@ public:
     // case is expected to be as large as the largest read before, by this
     // writer or by those sharing `largestRows` with it.
     CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_prepared(m_ownPrepared), m_largestRows(nullptr)
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_prepared(m_ownPrepared),
+          m_sectionQueries(m_ownSectionQueries), m_largestRows(nullptr)
     {
     }
     // A writer on a connection of a run's report workers, whose prepared
@@ -856,7 +862,8 @@ public:
     CCaseReportWriter(CReportConnection& connection, const CReportPlan& plan, Notify notify, Convert convert,
                       OpenConnection openMore, std::atomic<size_t>* largestRows)
         : m_db(*connection.db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
-          m_prepared(connection.prepared), m_openMore(std::move(openMore)), m_largestRows(largestRows)
+          m_prepared(connection.prepared), m_sectionQueries(connection.sectionQueries), m_openMore(std::move(openMore)),
+          m_largestRows(largestRows)
     {
     }
 
@@ -1151,7 +1158,7 @@ private:
             return;
         }
         while (m_readers.size() < readers - 1)
-            m_readers.push_back(CReportConnection{m_openMore(), {}});
+            m_readers.push_back(CReportConnection{m_openMore(), {}, {}});
         std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
@@ -1207,7 +1214,7 @@ private:
     // The case query of a section, built once.
     const CCaseQuery& SectionQuery(const CReportSectionDef* def)
     {
-        auto [it, added] = m_sectionQueries.try_emplace(def);
+        auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, def->columns.front().field));
         if (added)
             it->second = BuildCaseReportQuery(def->query, def->columns.front().field);
         return it->second;
@@ -1219,7 +1226,8 @@ private:
     Convert m_convert;
     std::map<CString, std::unique_ptr<CDbStatement>> m_ownPrepared;
     std::map<CString, std::unique_ptr<CDbStatement>>& m_prepared;
-    std::map<const CReportSectionDef*, CCaseQuery> m_sectionQueries;
+    CSectionQueries m_ownSectionQueries;
+    CSectionQueries& m_sectionQueries;
     OpenConnection m_openMore;
     std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
@@ -1320,7 +1328,7 @@ public:
                 return connection;
             }
         }
-        return CReportConnection{m_open(), {}};
+        return CReportConnection{m_open(), {}, {}};
     }
 
     // A connection its worker no longer uses, kept for the next.
