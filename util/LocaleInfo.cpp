@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <mutex>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -92,8 +95,27 @@ BOOL CLocaleInfo::Refresh(const char* localeName)
 
 std::string ReportCharsetForLocale()
 {
-    const LocaleHandle user("");
-    return WebCharsetName(nl_langinfo_l(CODESET, user.locale));
+    // Loading the user's locale reads its files each time: every report asks,
+    // so the answer is kept for as long as the variables that choose the
+    // locale's character set stay as they are.
+    std::string key;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"})
+    {
+        const char* value = std::getenv(name);
+        key += value ? std::string(1, '=') + value : std::string(1, '-');
+        key += '\n';
+    }
+    static std::mutex mutex;
+    static std::string keptKey;
+    static std::string keptCharset;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (keptCharset.empty() || keptKey != key)
+    {
+        const LocaleHandle user("");
+        keptCharset = WebCharsetName(nl_langinfo_l(CODESET, user.locale));
+        keptKey = key;
+    }
+    return keptCharset;
 }
 
 bool ConvertWindows1252Text(std::string_view text, const std::string& charset, std::string& out)

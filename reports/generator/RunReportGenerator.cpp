@@ -825,6 +825,18 @@ private:
 // the same for every case, only their values change: each is prepared once
 // (a section's query with the queries it reads costs more to prepare than to
 // run on one case's rows).
+// The case queries of report sections, each built once: by the section's
+// query and the column its rows are ordered by.
+using CSectionQueries = std::map<std::pair<CString, CString>, CCaseQuery>;
+
+// A connection with the case queries it has prepared.
+struct CReportConnection
+{
+    std::unique_ptr<CDbConnection> db;
+    std::map<CString, std::unique_ptr<CDbStatement>> prepared;
+    CSectionQueries sectionQueries;
+};
+
 class CCaseReportWriter
 {
 public:
@@ -840,10 +852,18 @@ public:
     // or more then has its sections read side by side, a connection each. A
     // case is expected to be as large as the largest read before, by this
     // writer or by those sharing `largestRows` with it.
-    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify, Convert convert = {},
-                      OpenConnection openMore = nullptr, std::atomic<size_t>* largestRows = nullptr)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
-          m_openMore(std::move(openMore)), m_largestRows(largestRows)
+    CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
+        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_prepared(m_ownPrepared),
+          m_sectionQueries(m_ownSectionQueries), m_largestRows(nullptr)
+    {
+    }
+    // A writer on a connection of a run's report workers, whose prepared
+    // queries stay with the connection for the next writer.
+    CCaseReportWriter(CReportConnection& connection, const CReportPlan& plan, Notify notify, Convert convert,
+                      OpenConnection openMore, std::atomic<size_t>* largestRows)
+        : m_db(*connection.db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
+          m_prepared(connection.prepared), m_sectionQueries(connection.sectionQueries), m_openMore(std::move(openMore)),
+          m_largestRows(largestRows)
     {
     }
 
@@ -1001,7 +1021,7 @@ public:
     void ReleaseCaches()
     {
         ReleaseConnectionCache(m_db);
-        for (CReader& reader : m_readers)
+        for (CReportConnection& reader : m_readers)
             ReleaseConnectionCache(*reader.db);
     }
 
@@ -1083,13 +1103,6 @@ private:
         }
     }
 
-    // A connection with the case queries it has prepared.
-    struct CReader
-    {
-        std::unique_ptr<CDbConnection> db;
-        std::map<CString, std::unique_ptr<CDbStatement>> prepared;
-    };
-
     // A case query, prepared once on its connection.
     // The statement of a case query, prepared once on its connection.
     static CDbStatement& CaseStatement(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
@@ -1145,7 +1158,7 @@ private:
             return;
         }
         while (m_readers.size() < readers - 1)
-            m_readers.push_back(CReader{m_openMore(), {}});
+            m_readers.push_back(CReportConnection{m_openMore(), {}, {}});
         std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
@@ -1201,7 +1214,7 @@ private:
     // The case query of a section, built once.
     const CCaseQuery& SectionQuery(const CReportSectionDef* def)
     {
-        auto [it, added] = m_sectionQueries.try_emplace(def);
+        auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, def->columns.front().field));
         if (added)
             it->second = BuildCaseReportQuery(def->query, def->columns.front().field);
         return it->second;
@@ -1211,12 +1224,14 @@ private:
     const CReportPlan& m_plan;
     Notify m_notify;
     Convert m_convert;
-    std::map<CString, std::unique_ptr<CDbStatement>> m_prepared;
-    std::map<const CReportSectionDef*, CCaseQuery> m_sectionQueries;
+    std::map<CString, std::unique_ptr<CDbStatement>> m_ownPrepared;
+    std::map<CString, std::unique_ptr<CDbStatement>>& m_prepared;
+    CSectionQueries m_ownSectionQueries;
+    CSectionQueries& m_sectionQueries;
     OpenConnection m_openMore;
     std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
-    std::vector<CReader> m_readers; // the connections beside m_db
+    std::vector<CReportConnection> m_readers; // the connections beside m_db
 };
 
 // A report's workbook written by the application's sink from its cells as
@@ -1290,6 +1305,47 @@ void WriteCaseKeepingFailure(CCaseReportOutcome& outcome, Write&& write)
 
 } // namespace
 
+// The read-only connections of a run's report workers: each is opened once,
+// at its first use, and handed from worker to worker for the rest of the
+// run with the case queries prepared on it, so that the catalogue of the
+// results file is read and the queries are prepared once per connection
+// instead of once per worker.
+class CReportConnections
+{
+public:
+    using Open = std::function<std::unique_ptr<CDbConnection>()>;
+    explicit CReportConnections(Open open) : m_open(std::move(open)) {}
+
+    // An idle connection, or a new one when none is idle.
+    CReportConnection Take()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_idle.empty())
+            {
+                CReportConnection connection = std::move(m_idle.back());
+                m_idle.pop_back();
+                return connection;
+            }
+        }
+        return CReportConnection{m_open(), {}, {}};
+    }
+
+    // A connection its worker no longer uses, kept for the next.
+    void Give(CReportConnection connection)
+    {
+        if (!connection.db || !connection.db->IsOpen())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_idle.push_back(std::move(connection));
+    }
+
+private:
+    Open m_open;
+    std::mutex m_mutex;
+    std::vector<CReportConnection> m_idle;
+};
+
 // One case's reports written ahead.
 struct CHeldCase
 {
@@ -1320,6 +1376,8 @@ struct CHeldReports
     std::vector<std::thread> workers;
     // The most rows a case's sections held, shared by the writers ahead and after.
     std::atomic<size_t> largestRows{0};
+    // The workers' connections, for the workers ahead and after.
+    CReportConnections connections{[this] { return Connect(); }};
 
     ~CHeldReports()
     {
@@ -1369,16 +1427,26 @@ struct CHeldReports
     void Work()
     {
         const CReportPeriodLengths* lengths = nullptr;
-        std::unique_ptr<CDbConnection> db;
+        CReportConnection connection;
         std::unique_ptr<CCaseReportWriter> writer;
         std::unique_lock<std::mutex> lock(mutex);
+        // The connection goes back while no case waits: the writers after
+        // the run may then take it.
+        const auto giveBack = [&]
+        {
+            writer.reset();
+            connections.Give(std::move(connection));
+        };
         for (;;)
         {
             ++idle;
             changed.wait(lock, [this] { return stop.load() || !queue.empty(); });
             --idle;
             if (stop.load())
+            {
+                giveBack();
                 return;
+            }
             const int caseNumber = queue.front();
             queue.pop_front();
             CHeldCase& held = cases[caseNumber];
@@ -1392,9 +1460,9 @@ struct CHeldReports
                     {
                         if (!writer)
                         {
-                            db = Connect();
+                            connection = connections.Take();
                             writer = std::make_unique<CCaseReportWriter>(
-                                *db, plan,
+                                connection, plan,
                                 [](int code, const CString& text) {
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },
@@ -1409,6 +1477,10 @@ struct CHeldReports
                     });
             }
             lock.lock();
+            // Given back before the case is seen done: the one who waits for
+            // it may write it again and then takes this connection.
+            if (queue.empty())
+                giveBack();
             held.done = true;
             changed.notify_all();
         }
@@ -1495,10 +1567,10 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
         return FALSE;
     try
     {
-        CDbConnection db;
-        db.OpenFile(m_path, true, false);
+        CReportConnection connection = held->connections.Take();
         held->plan.settingsQuery = BuildCaseSettingsQuery();
-        held->plan.layout = QuerySolutionLayout(db, solutionId);
+        held->plan.layout = QuerySolutionLayout(*connection.db, solutionId);
+        held->connections.Give(std::move(connection));
     }
     catch (CDbException* e)
     {
@@ -1567,7 +1639,12 @@ bool CRunReportGenerator::Open(CString& error)
                     "The results database " + PathForMessage(m_path) + " is not a results database of this program.";
                 return false;
             }
-            db->OpenFile(m_path, true, false);
+            // After a run that wrote reports ahead, a connection of its
+            // report workers serves, its catalogue read already.
+            if (m_held && m_held->resultsPath == m_path)
+                db = m_held->connections.Take().db;
+            else
+                db->OpenFile(m_path, true, false);
         }
         QueryResultsValue(*db, "SELECT COUNT(*) FROM PrSolution");
     }
@@ -1731,15 +1808,25 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     std::atomic<size_t> largestRows{0};
     const auto work = [&]
     {
-        std::unique_ptr<CDbConnection> db;
+        CReportConnection connection;
         std::unique_ptr<CCaseReportWriter> writer;
+        // A connection of the workers ahead is taken and given back.
+        const auto giveBack = [&]
+        {
+            writer.reset();
+            if (held)
+                held->connections.Give(std::move(connection));
+        };
         for (;;)
         {
             size_t i = 0;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (!starting || next >= count)
+                {
+                    giveBack();
                     return;
+                }
                 i = next++;
             }
             CCaseReportOutcome& outcome = outcomes[i];
@@ -1752,10 +1839,10 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                     {
                         if (!writer)
                         {
-                            db = OpenFileConnection();
+                            connection = held ? held->connections.Take() : CReportConnection{OpenFileConnection(), {}};
                             // Cases like those written ahead are read on several connections.
                             writer = std::make_unique<CCaseReportWriter>(
-                                *db, plan,
+                                connection, plan,
                                 [](int code, const CString& text) {
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },

@@ -13,8 +13,11 @@
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -583,6 +586,75 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
         EXPECT_EQ(content("side-by-side", file), bytes) << file;
         EXPECT_EQ(content("ahead", file), bytes) << file;
     }
+}
+
+// Counts the connections SQLite opens to files named Results.Mdb while it
+// lives: the default file system of SQLite is wrapped by one that counts.
+class CResultsOpenCounter
+{
+public:
+    CResultsOpenCounter()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_counting = *s_real;
+        m_counting.zName = "counting-results-opens";
+        m_counting.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out)
+        {
+            const char* tail = "/Results.Mdb";
+            if (name && (flags & SQLITE_OPEN_MAIN_DB) && std::strlen(name) >= std::strlen(tail) &&
+                std::strcmp(name + std::strlen(name) - std::strlen(tail), tail) == 0)
+                ++s_opens;
+            return s_real->xOpen(s_real, name, file, flags, out);
+        };
+        s_opens = 0;
+        sqlite3_vfs_register(&m_counting, 1);
+    }
+    ~CResultsOpenCounter()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&m_counting);
+    }
+    CResultsOpenCounter(const CResultsOpenCounter&) = delete;
+    CResultsOpenCounter& operator=(const CResultsOpenCounter&) = delete;
+    static int Opens() { return s_opens.load(); }
+
+private:
+    sqlite3_vfs m_counting{};
+    static sqlite3_vfs* s_real;
+    static std::atomic<int> s_opens;
+};
+sqlite3_vfs* CResultsOpenCounter::s_real = nullptr;
+std::atomic<int> CResultsOpenCounter::s_opens{0};
+
+// The report workers of a run share their connections: the one that read the
+// solution's layout writes the case ahead, and the generation that writes
+// the case again (it was stored again) takes it back from the worker ahead.
+// Beside it only the generator's own connection is opened.
+TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
+{
+    const std::filesystem::path folder = s_home->path() / "shared-connection";
+    const std::filesystem::path held = folder / "held";
+    std::filesystem::create_directories(held);
+    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+    const std::string solution =
+        Sqlite((Folder() / "Results.Mdb").string(), "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+    const CResultsOpenCounter counter;
+    CRunReportGenerator generator;
+    generator.SetResultsDatabasePath(CString((Folder() / "Results.Mdb").string().c_str()));
+    generator.SetOutputFolder(CString(folder.string().c_str()));
+    generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
+    ASSERT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+    generator.WriteCaseAhead(1);
+    generator.WriteCaseAhead(1);
+    CString error;
+    EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+    generator.AddCaseToReport(1);
+    generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+    generator.BeginReports();
+    EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+    generator.EndReports();
+    EXPECT_FALSE(generator.GetWrittenFiles().empty());
+    EXPECT_EQ(CResultsOpenCounter::Opens(), 2);
 }
 
 // A periodic model's items are its periods' and a global model's its
