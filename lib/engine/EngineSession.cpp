@@ -169,9 +169,9 @@ std::string EngineSession::CaseCacheStamp() const
 void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
-    for (const char* name :
-         {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex, runfiles::kBaseModify,
-          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp})
+    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
+                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder,
+                             runfiles::kTvProp, runfiles::kMinMaxLimits})
         m_host.RemoveRunFile(name);
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
         m_host.RemoveRunFile(kTransferFile);
@@ -349,6 +349,12 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
         }
     if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kBaseModify)),
                                  "* The base problem: the base matrix itself, no modifications\n", err))
+    {
+        RemoveGeneratedFiles();
+        error = err.str();
+        return false;
+    }
+    if (!formats::WriteMinMaxLimits(Path(m_host.RunFile(runfiles::kMinMaxLimits)), model.minMaxLimits, err))
     {
         RemoveGeneratedFiles();
         error = err.str();
