@@ -22,8 +22,8 @@ inline constexpr const char* kMipOrder = "MIPORD.DAT";
 inline constexpr const char* kTvProp = "TVPROP.DAT";
 inline constexpr const char* kFlowsheet = "Result.flo";
 // The matrix's limits that table cells gave, and after an infeasible solve
-// those the problem cannot meet (formats/MinMaxLimits.h).
-inline constexpr const char* kMinMaxLimits = "minmax.lim";
+// those the problem cannot meet (formats/TableLimits.h).
+inline constexpr const char* kTableLimits = "tablelim.lim";
 inline constexpr const char* kUnmetLimits = "unmet.lim";
 // The flowsheet file of case n: printf format with the case number.
 inline constexpr const char* kFlowsheetOfCase = "Resul%03d.flo";

@@ -22,7 +22,7 @@
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
-#include "formats/MinMaxLimits.h"
+#include "formats/TableLimits.h"
 
 #include <chrono>
 #include <utility>
@@ -67,12 +67,12 @@ CString OutsideTheirLimits(const CString& solutionPath)
 // row, column and value; empty when it found none.
 CString UnmetLimits(const CString& path)
 {
-    std::vector<formats::MinMaxLimit> limits;
+    std::vector<formats::TableLimit> limits;
     CString error;
     CString text;
-    if (!formats::ReadMinMaxLimits(path, limits, error))
+    if (!formats::ReadTableLimits(path, limits, error))
         return text;
-    for (const formats::MinMaxLimit& l : limits)
+    for (const formats::TableLimit& l : limits)
         text += (text.IsEmpty() ? "" : ", ") + CString(l.Text());
     return text;
 }

@@ -17,7 +17,7 @@ namespace
 // the limits without the table's cell.
 struct Candidate
 {
-    const formats::MinMaxLimit* limit;
+    const formats::TableLimit* limit;
     int index;
     double lower, upper;         // as in the problem
     double freeLower, freeUpper; // without the cell
@@ -59,8 +59,8 @@ bool Outside(const Candidate& c, const std::vector<double>& rows, const std::vec
 
 } // namespace
 
-std::vector<formats::MinMaxLimit> FindUnmetLimits(const lp::LpProblem& problem,
-                                                  const std::vector<formats::MinMaxLimit>& candidates, int mostSolves)
+std::vector<formats::TableLimit> FindUnmetLimits(const lp::LpProblem& problem,
+                                                 const std::vector<formats::TableLimit>& candidates, int mostSolves)
 {
     std::unordered_map<std::string, int> rows, columns;
     for (int i = 0; i < static_cast<int>(problem.rowNames.size()); ++i)
@@ -68,7 +68,7 @@ std::vector<formats::MinMaxLimit> FindUnmetLimits(const lp::LpProblem& problem,
     for (int j = 0; j < static_cast<int>(problem.colNames.size()); ++j)
         columns.emplace(problem.colNames[static_cast<std::size_t>(j)], j);
     std::vector<Candidate> found;
-    for (const formats::MinMaxLimit& l : candidates)
+    for (const formats::TableLimit& l : candidates)
     {
         const auto& names = l.row ? rows : columns;
         const auto at = names.find(l.name);
@@ -123,11 +123,11 @@ std::vector<formats::MinMaxLimit> FindUnmetLimits(const lp::LpProblem& problem,
         named[static_cast<std::size_t>(c - found.data())] = Feasible(p);
         SetLimits(p, *c, false);
     }
-    std::vector<formats::MinMaxLimit> unmet;
+    std::vector<formats::TableLimit> unmet;
     for (std::size_t i = 0; i < found.size(); ++i)
         if (named[i])
         {
-            formats::MinMaxLimit l = *found[i].limit;
+            formats::TableLimit l = *found[i].limit;
             l.value = l.kind == "MAX" ? found[i].upper : found[i].lower;
             unmet.push_back(l);
         }
@@ -137,13 +137,13 @@ std::vector<formats::MinMaxLimit> FindUnmetLimits(const lp::LpProblem& problem,
 void WriteUnmetLimits(CLpDriver& driver)
 {
     const CString path = driver.BuildPath(runfiles::kUnmetLimits);
-    std::vector<formats::MinMaxLimit> limits;
+    std::vector<formats::TableLimit> limits;
     CString error;
-    const CString limitsPath = driver.BuildPath(runfiles::kMinMaxLimits);
-    std::vector<formats::MinMaxLimit> unmet;
-    if (ReadMinMaxLimits(limitsPath, limits, error))
+    const CString limitsPath = driver.BuildPath(runfiles::kTableLimits);
+    std::vector<formats::TableLimit> unmet;
+    if (ReadTableLimits(limitsPath, limits, error))
         unmet = FindUnmetLimits(driver.Solver().Problem(), limits);
-    if (unmet.empty() || !formats::WriteMinMaxLimits(path, unmet, error))
+    if (unmet.empty() || !formats::WriteTableLimits(path, unmet, error))
         RemoveUnmetLimits(driver);
 }
 

@@ -6,7 +6,7 @@
 // it had in the problem solved.
 #pragma once
 
-#include "formats/MinMaxLimits.h"
+#include "formats/TableLimits.h"
 #include "platform/lp/LpProblem.h"
 
 #include <vector>
@@ -19,9 +19,9 @@ class CLpDriver;
 // candidate still leaves it infeasible, or when no candidate names a row or
 // column of the problem. At most `mostSolves` limits are tried, those the
 // problem without any of them breaks first.
-std::vector<formats::MinMaxLimit> FindUnmetLimits(const lp::LpProblem& problem,
-                                                  const std::vector<formats::MinMaxLimit>& candidates,
-                                                  int mostSolves = 50);
+std::vector<formats::TableLimit> FindUnmetLimits(const lp::LpProblem& problem,
+                                                 const std::vector<formats::TableLimit>& candidates,
+                                                 int mostSolves = 50);
 
 // Writes the run folder's unmet limits for the driver's loaded (infeasible)
 // problem; removes the file when there are none.

@@ -169,9 +169,9 @@ std::string EngineSession::CaseCacheStamp() const
 void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
-    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder,
-                             runfiles::kTvProp, runfiles::kMinMaxLimits})
+    for (const char* name :
+         {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex, runfiles::kBaseModify,
+          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp, runfiles::kTableLimits})
         m_host.RemoveRunFile(name);
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
         m_host.RemoveRunFile(kTransferFile);
@@ -354,7 +354,7 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
         error = err.str();
         return false;
     }
-    if (!formats::WriteMinMaxLimits(Path(m_host.RunFile(runfiles::kMinMaxLimits)), model.minMaxLimits, err))
+    if (!formats::WriteTableLimits(Path(m_host.RunFile(runfiles::kTableLimits)), model.tableLimits, err))
     {
         RemoveGeneratedFiles();
         error = err.str();

@@ -4,7 +4,7 @@
 // describe (streams, utilities, units, capacities, blends).
 #pragma once
 
-#include "formats/MinMaxLimits.h"
+#include "formats/TableLimits.h"
 #include "lib/engine/InputTable.h"
 #include "lib/engine/LpMatrix.h"
 #include "lib/engine/RecursionModel.h"
@@ -261,7 +261,7 @@ struct GeneratedModel
     // The column bounds and row limits that table cells gave (MIN, MAX, FIX
     // of the trade and capacity tables), so that an infeasible case can name
     // the entry it cannot meet.
-    std::vector<formats::MinMaxLimit> minMaxLimits;
+    std::vector<formats::TableLimit> tableLimits;
 
     bool WeightBalanced(const std::string& stream) const
     {

@@ -355,19 +355,19 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
                   tableName, s, "MIN");
         for (const int c : boundColumns)
             NoteDirectCell(*t, r, c, {DirectCell::Use::TradeBounds, col, -1, purchase});
-        NoteMinMaxLimits(*t, r, boundColumns, false, name);
+        NoteTableLimits(*t, r, boundColumns, false, name);
         ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
 }
 
-void ModelGenerator::NoteMinMaxLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
-                                      const std::string& name)
+void ModelGenerator::NoteTableLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
+                                     const std::string& name)
 {
     static const char* const kKinds[] = {"MIN", "MAX", "FIX"};
     for (std::size_t k = 0; k < minMaxFix.size(); ++k)
         if (t.Has(r, minMaxFix[k]))
-            m_model->minMaxLimits.push_back(
+            m_model->tableLimits.push_back(
                 {row, name, kKinds[k], t.Name(), t.Row(r), kKinds[k], t.Value(r, minMaxFix[k])});
 }
 
@@ -400,7 +400,7 @@ void ModelGenerator::GenerateCapacities()
             for (const int c : {cMin, cMax, cFix})
                 NoteDirectCell(*t, r, c,
                                {DirectCell::Use::CapacityLimits, row, static_cast<int>(m_model->capacities.size())});
-        NoteMinMaxLimits(*t, r, {cMin, cMax, cFix}, true, cap.row);
+        NoteTableLimits(*t, r, {cMin, cMax, cFix}, true, cap.row);
         m_model->capacities.push_back(cap);
         // A PENALTY cell lets the limits be broken at that cost a unit: uCAP
         // (+1) makes up a shortfall below the minimum, dCAP (-1) takes use

@@ -147,8 +147,8 @@ private:
     void GenerateCapacities();
     // Keeps the MIN, MAX and FIX cells of row `r` (columns in that order, -1
     // when absent) as limits of the matrix row or column `name`.
-    void NoteMinMaxLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
-                          const std::string& name);
+    void NoteTableLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
+                         const std::string& name);
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
     // The crude units of CRDDISTL with their assays, each a submodel S +

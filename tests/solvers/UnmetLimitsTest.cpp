@@ -32,17 +32,17 @@ lp::LpProblem Problem(double sellMin, double capacity, double other)
     return p;
 }
 
-const std::vector<formats::MinMaxLimit> kLimits = {
+const std::vector<formats::TableLimit> kLimits = {
     {false, "SELLA", "MIN", "SELL", "A", "MIN", 15},
     {false, "SELLA", "MAX", "SELL", "A", "MAX", 50},
     {true, "CCAPB", "MAX", "CAPS", "CB", "MAX", 10},
     {false, "SELLX", "MIN", "SELL", "X", "MIN", 5}, // not a column of the problem
 };
 
-std::vector<std::string> Texts(const std::vector<formats::MinMaxLimit>& limits)
+std::vector<std::string> Texts(const std::vector<formats::TableLimit>& limits)
 {
     std::vector<std::string> texts;
-    for (const formats::MinMaxLimit& l : limits)
+    for (const formats::TableLimit& l : limits)
         texts.push_back(l.Text());
     return texts;
 }
@@ -76,9 +76,9 @@ TEST(UnmetLimitsTest, TheListOfLimitsReadsBackAsWritten)
 {
     const std::string path = ::testing::TempDir() + "/minmax-limits-test.lim";
     CString error;
-    ASSERT_TRUE(formats::WriteMinMaxLimits(CString(path), kLimits, error)) << error.str();
-    std::vector<formats::MinMaxLimit> read;
-    ASSERT_TRUE(formats::ReadMinMaxLimits(CString(path), read, error)) << error.str();
+    ASSERT_TRUE(formats::WriteTableLimits(CString(path), kLimits, error)) << error.str();
+    std::vector<formats::TableLimit> read;
+    ASSERT_TRUE(formats::ReadTableLimits(CString(path), read, error)) << error.str();
     ASSERT_EQ(Texts(read), Texts(kLimits));
     for (std::size_t i = 0; i < read.size(); ++i)
         EXPECT_TRUE(read[i].row == kLimits[i].row && read[i].name == kLimits[i].name && read[i].kind == kLimits[i].kind)

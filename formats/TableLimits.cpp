@@ -1,4 +1,4 @@
-#include "formats/MinMaxLimits.h"
+#include "formats/TableLimits.h"
 
 #include "formats/FixedFields.h"
 
@@ -21,7 +21,7 @@ std::string Number(double value)
 
 } // namespace
 
-std::string MinMaxLimit::Text() const
+std::string TableLimit::Text() const
 {
     std::string text = table + " " + tableRow;
     if (!tableColumn.empty())
@@ -29,16 +29,16 @@ std::string MinMaxLimit::Text() const
     return text + " " + Number(value);
 }
 
-bool WriteMinMaxLimits(const CString& path, const std::vector<MinMaxLimit>& limits, CString& error)
+bool WriteTableLimits(const CString& path, const std::vector<TableLimit>& limits, CString& error)
 {
     std::string text;
-    for (const MinMaxLimit& l : limits)
+    for (const TableLimit& l : limits)
         text += std::string(l.row ? "R" : "C") + "\t" + l.name + "\t" + l.kind + "\t" + l.table + "\t" + l.tableRow +
                 "\t" + l.tableColumn + "\t" + Number(l.value) + "\n";
     return WriteWholeFile(path, text, error);
 }
 
-bool ReadMinMaxLimits(const CString& path, std::vector<MinMaxLimit>& limits, CString& error)
+bool ReadTableLimits(const CString& path, std::vector<TableLimit>& limits, CString& error)
 {
     limits.clear();
     std::string bytes;

@@ -17,7 +17,7 @@
 namespace formats
 {
 
-struct MinMaxLimit
+struct TableLimit
 {
     bool row = false;  // a row's limit, else a column's bound
     std::string name;  // the matrix row or column
@@ -31,8 +31,8 @@ struct MinMaxLimit
     std::string Text() const;
 };
 
-bool WriteMinMaxLimits(const CString& path, const std::vector<MinMaxLimit>& limits, CString& error);
+bool WriteTableLimits(const CString& path, const std::vector<TableLimit>& limits, CString& error);
 // False with `error` set when the file cannot be read or a line is not a limit.
-bool ReadMinMaxLimits(const CString& path, std::vector<MinMaxLimit>& limits, CString& error);
+bool ReadTableLimits(const CString& path, std::vector<TableLimit>& limits, CString& error);
 
 } // namespace formats
