@@ -8,6 +8,8 @@
 
 #include <vector>
 
+struct QuorEngineParameterBlock;
+
 // What a run tells the results export about itself and the case just
 // finished: a plain value filled by the run (FillOutputContext) before each
 // export, so the export reads no application state of its own.
@@ -37,6 +39,7 @@ struct CRunOutputContext
     CString outputDatabase[2];                     // the two output-database texts of the run
     int unifiedTagsId = 0;                         // the run's unified tags (0: none; tags expanded from the model)
     std::vector<CRunEngineMessage> engineMessages; // the engine's messages of the run so far, in order
+    QuorEngineParameterBlock* engineParameters = nullptr; // the run's engine parameter block, when there is one
 };
 
 // A case of the run that ended without a solution to store: its scenario

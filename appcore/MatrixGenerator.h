@@ -281,6 +281,11 @@ struct MatrixGeneratorCaseEnd
     bool firstCase = false;   // the first case of the stacking
     bool regenerated = false; // the case's matrix was generated again
     bool failed = false;      // the case's LP road ended in an error
+    // Stacked by a worker process, whose problem file and kept exchange
+    // files are in the model folder already: the case is only listed.
+    bool prebuilt = false;
+    int columns = 0, rows = 0;
+    bool globalOptimalityProvable = false;
 };
 struct NonlinearCaseResult
 {

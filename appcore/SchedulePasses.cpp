@@ -64,6 +64,10 @@ std::unique_ptr<ISchedulePassDocument> NewSchedulePassDocument(const ScheduleMod
 
 void WriteSchedulePassMessages(const ISchedulePassDocument& doc)
 {
+    CStringArray warnings;
+    doc.GetBuildWarnings(warnings);
+    for (int k = 0; k < warnings.GetSize(); ++k)
+        WriteRunMessage(warnings[k], RUNMSG_WARNING);
     if (doc.HasNoMessagesToReport())
         return;
     CStringArray lines;

@@ -47,6 +47,9 @@ public:
     virtual bool HasNoMessagesToReport() const = 0;
     virtual void GetMessages(CStringArray& lines) const = 0;
     virtual void GetPassReport(CStringArray& lines) const = 0;
+    // The build's warnings (rows of the tables it could not schedule) that
+    // the run shows beside its pass report; none by default.
+    virtual void GetBuildWarnings(CStringArray& lines) const { lines.RemoveAll(); }
     // The intraperiod infeasibility lines; answers their count.
     virtual int ReportScheduleInfeasibilities(CStringArray& lines) = 0;
     virtual bool Failed() const = 0;

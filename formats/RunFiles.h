@@ -20,6 +20,8 @@ inline constexpr const char* kCaseState = "case.fil";
 inline constexpr const char* kRecurse = "recurse.dat";
 inline constexpr const char* kMipOrder = "MIPORD.DAT";
 inline constexpr const char* kTvProp = "TVPROP.DAT";
+// The bounds of the case's matrix that MIN and MAX cells gave (MinMaxLimits.h).
+inline constexpr const char* kMinMaxLimits = "minmax.dat";
 inline constexpr const char* kFlowsheet = "Result.flo";
 // The matrix's limits that table cells gave, and after an infeasible solve
 // those the problem cannot meet (formats/TableLimits.h).

@@ -114,6 +114,7 @@ BOOL IsWorkDataFile(const CString& name)
                      "DEPOTRECURSE",
                      "DEPOTRECURSETABLE",
                      "PROCLIM",
+                     "MINMAX", // the case's MIN/MAX bounds (minmax.dat)
                      "VENK-MS_Solution",
                      "NEXF_POOLTEMP",
                      "NEXF_Convert_POOLTEMP",

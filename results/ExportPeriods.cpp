@@ -1,6 +1,7 @@
 // The run's period list of a periodic model, rebuilt from the PERIODS table
 // the engine used (the table cache), and the start date of its first period.
 #include "formats/TableFilTable.h"
+#include "formats/engine/EngineContract.h"
 #include "model/ModelOpenLists.h"
 #include "model/PerCaseTables.h"
 #include "model/PeriodCaseChanges.h"
@@ -105,8 +106,8 @@ BOOL CResultsContext::RefreshPeriodsFromTableCache()
             list.m_periods[i]->recurse = recurseSetting;
     }
     list.m_nPeriodCount = list.m_periods.GetSize();
-    if (m_pEngineParameters && m_pEngineParameters->size() > 95)
-        (*m_pEngineParameters)[95] = list.m_nPeriodCount;
+    if (m_pEngineParameters)
+        m_pEngineParameters->periodCount = list.m_nPeriodCount;
     return TRUE;
 }
 

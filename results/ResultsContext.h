@@ -38,6 +38,7 @@ class CModelSettingValues;
 class CQuorPeriodList;
 class CPerCase;
 struct PeriodCaseChanges;
+struct QuorEngineParameterBlock;
 using CPerCaseList = CDestructableTypedPtrArray<CPtrArray, CPerCase*>;
 
 using CAssembledCaseArray = CAutoDestructArray<CPtrArray, CAssembledCase*>;
@@ -144,8 +145,9 @@ public:
     CQuorPeriodList& PeriodList();
     CPerCaseList& PerCases();
     // The engine parameter block of the run, when there is one (word 95 gets
-    // the number of periods).
-    std::vector<long>* m_pEngineParameters = nullptr;
+    // the number of periods; word 420 tells that the case is limited by its
+    // MIN and MAX bounds).
+    QuorEngineParameterBlock* m_pEngineParameters = nullptr;
     int m_nExportKind = EXPORT_RESULTS;
     ProgressCallback m_pfnProgress;
 

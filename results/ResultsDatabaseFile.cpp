@@ -5,8 +5,10 @@
 #include "platform/db/DbTypes.h"
 #include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
+#include "results/ResultsFileTemplate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -107,8 +109,33 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
     Close(ignored);
 }
 
-BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead)
+namespace
 {
+// Writes the image into a file made here; false (the file left empty) when
+// it cannot be written whole.
+bool WriteImage(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            (void)::ftruncate(fd, 0);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
+                                    const CResultsFileImage* pImage)
+{
+    m_templateTables.clear();
     const std::string path = PathToUtf8(strPath);
     // Messages name the file as the file system spells it.
     const CString shown = PathForMessage(strPath);
@@ -125,22 +152,35 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     }
     // Nor through the files the database library keeps beside it: a link
     // planted at its journal would turn a commit into a write elsewhere.
+    bool companions = false;
     for (const char* companion : {"-journal", "-wal", "-shm"})
-        if (::lstat((path + companion).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (::lstat((path + companion).c_str(), &st) == 0)
         {
+            companions = true;
+            if (!S_ISLNK(st.st_mode))
+                continue;
             strError = "The results database " + shown + " cannot be written: its journal " + shown + companion +
                        " is a symbolic link; a link is not followed.";
             return FALSE;
         }
     std::error_code ec;
     const bool exists = std::filesystem::exists(static_cast<const char*>(strPath), ec);
-    if (!exists && nNewFileMode != 0)
+    // A journal left beside a missing file would be played back into the
+    // image: the file is then made empty, as the library makes it.
+    if (!exists && (nNewFileMode != 0 || (pImage && !companions)))
     {
-        // Made empty with its mode first, so it is never readable wider than asked.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // Made with its mode first, so it is never readable wider than asked.
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, nNewFileMode != 0 ? 0600 : 0644);
         if (fd >= 0)
         {
-            (void)::fchmod(fd, nNewFileMode & 0666);
+            if (nNewFileMode != 0)
+                (void)::fchmod(fd, nNewFileMode & 0666);
+            if (pImage && !companions && WriteImage(fd, pImage->bytes))
+            {
+                m_templateTables = pImage->tables;
+                m_bTemplateKeyIndexes = pImage->keyIndexes;
+            }
             ::close(fd);
         }
     }
@@ -356,6 +396,7 @@ void CResultsDatabaseFile::Rollback()
 BOOL CResultsDatabaseFile::Close(CString& strError)
 {
     BOOL ok = TRUE;
+    m_templateTables.clear();
     if (m_conn.IsOpen())
     {
         ok = Commit(strError);
@@ -445,8 +486,22 @@ bool CResultsDatabaseFile::TableExists(const CString& strName)
     return m_conn.TableExists(strName);
 }
 
+const CResultsTableDef* CResultsDatabaseFile::TakeTemplateTable(const CString& strName)
+{
+    for (auto it = m_templateTables.begin(); it != m_templateTables.end(); ++it)
+        if (strName.CompareNoCase((*it)->name) == 0)
+        {
+            const CResultsTableDef* def = *it;
+            m_templateTables.erase(it);
+            return def;
+        }
+    return nullptr;
+}
+
 void CResultsDatabaseFile::ForgetTable(const CString& strName)
 {
+    // A table of the first image that was dropped is no longer the image's.
+    (void)TakeTemplateTable(strName);
     FlushRows();
     for (auto it = m_tables.begin(); it != m_tables.end(); ++it)
         if ((*it)->m_strName.CompareNoCase(strName) == 0)

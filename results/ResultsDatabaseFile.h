@@ -39,6 +39,8 @@ struct CResultsColumnDef
 };
 
 class CResultsDatabaseFile;
+struct CResultsFileImage;
+struct CResultsTableDef;
 
 // The handle of one open results table.
 class COpenResultsTable : public COutputTable
@@ -66,7 +68,11 @@ public:
     bool m_bDefining = false;    // a new table whose columns are being declared
     bool m_bEnded = false;       // the declaration ended: rows can be added
     bool m_bMadeHere = false;    // made by this handle from its declared columns
-    int m_nTag = 0;              // the number the caller keeps with the table
+    // The declaration of the table as the file's first image holds it, while
+    // the table is being declared: a declaration that matches it keeps the
+    // table (and its key index) as the image made it.
+    const CResultsTableDef* m_pTemplate = nullptr;
+    int m_nTag = 0; // the number the caller keeps with the table
     std::vector<Column> m_columns;
     std::vector<CDbValue> m_row; // the row being built, one value per column
     bool m_bRowOpen = false;
@@ -118,7 +124,10 @@ public:
     // ordinary journal mode, so the file is one file again. (The change of
     // mode costs as many syncs as a commit: a file written once stays in
     // the ordinary mode.)
-    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0, bool bWriteAhead = false);
+    // pImage: a file made here starts as that image, whose tables then count
+    // as made by this run (TakeTemplateTable).
+    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0, bool bWriteAhead = false,
+                  const CResultsFileImage* pImage = nullptr);
     // Opens an ODBC connection text; the reason names the source without its password.
     BOOL OpenOdbc(const CString& strConnect, CString& strError);
     BOOL IsOpen() const { return m_conn.IsOpen(); }
@@ -161,6 +170,11 @@ public:
     std::vector<CString> OpenTableNames() const;
     // Detaches the open table of that name (after it was dropped or failed to open).
     void ForgetTable(const CString& strName);
+    // A table of the file's first image not opened yet: its declaration,
+    // answered once (the table is then the caller's to open); null otherwise.
+    const CResultsTableDef* TakeTemplateTable(const CString& strName);
+    // The image's tables have their key indexes.
+    bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
 
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
@@ -199,6 +213,9 @@ private:
     // Handles detached by a rollback, kept until the database closes so that
     // callers still holding them get a refusal instead of a dangling pointer.
     std::vector<std::unique_ptr<COpenResultsTable>> m_detached;
+    // The tables the file's first image brought that no handle opened yet.
+    std::vector<const CResultsTableDef*> m_templateTables;
+    bool m_bTemplateKeyIndexes = false;
 };
 
 class CDbException;

@@ -1,8 +1,38 @@
 #include "results/ResultsSchema.h"
 
 #include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingItem.h"
 
 #include <cstring>
+#include <sstream>
+
+namespace
+{
+
+bool SettingOn(const CModelSettingValues& s, const std::string& name)
+{
+    const CSettingItem* item = s.m_list.FindByName(name.c_str());
+    if (!item)
+        return false;
+    if (item->GetValueType() == SETTING_TYPE_INT)
+        return static_cast<const CSettingInt*>(item)->GetValue() != 0;
+    return false;
+}
+
+} // namespace
+
+bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings)
+{
+    std::istringstream words(table.condition);
+    std::string word;
+    while (words >> word)
+    {
+        const bool negate = word[0] == '!';
+        if (SettingOn(settings, negate ? word.substr(1) : word) == negate)
+            return false;
+    }
+    return true;
+}
 
 bool ResultsFileTablesDeclared(const CModelSettingValues& s)
 {

@@ -27,6 +27,9 @@ class CModelSettingValues;
 // with SQL Server output, whose rows the file stages for the server store.
 bool ResultsFileTablesDeclared(const CModelSettingValues& settings);
 
+// TRUE when the table is created under these settings.
+bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings);
+
 // Every results table, in creation order.
 const std::vector<CResultsTableDef>& GetResultsSchema();
 // The table of that exact name; null when it is not a results table.

@@ -9,6 +9,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "platform/os/Path.h"
+#include "results/ResultsFileTemplate.h"
 #include "results/ResultsSchema.h"
 #include "results/ServerRowStore.h"
 
@@ -209,7 +210,12 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
         if (owner && !owner->GetModelFileFullPath().IsEmpty() &&
             ::stat(PathToUtf8(owner->GetModelFileFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = static_cast<unsigned>(st.st_mode & 0666);
-        ok = db->OpenFile(path, error, mode, true);
+        // A new results file starts with the results tables its settings ask for.
+        std::shared_ptr<const CResultsFileImage> image;
+        std::error_code ec;
+        if (!bLog && AccessWanted() && !std::filesystem::exists(PathToUtf8(path), ec))
+            image = GetResultsFileImage(Settings());
+        ok = db->OpenFile(path, error, mode, true, image.get());
     }
     if (!ok)
     {
@@ -680,6 +686,13 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
     try
     {
         db->EnsureTransaction();
+        if (const CResultsTableDef* def = db->TakeTemplateTable(table))
+        {
+            // Made with the file: declared as if new (CEndDefineFields keeps it).
+            h->m_bDefining = true;
+            h->m_pTemplate = def;
+            return h;
+        }
         bool exists = db->TableExists(table);
         // The run-log database keeps every record of every run: its tables are never made anew.
         if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0 && pModel != nullptr &&
@@ -832,6 +845,33 @@ BOOL CResultsTableWriter::PrepareInsert(COpenResultsTable* pTable, CString& strE
     return TRUE;
 }
 
+bool CResultsTableWriter::DeclaredAsTemplate(const COpenResultsTable& table) const
+{
+    // The key index as these settings would make it (a case may change them).
+    const CModelSettingValues& s = Settings();
+    if (table.m_pDb == nullptr ||
+        table.m_pDb->TemplateKeyIndexes() != (s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput()))
+        return false;
+    // The image's columns: the declaration's, each name once.
+    std::vector<COpenResultsTable::Column> columns;
+    for (const CResultsColumnDef& c : table.m_pTemplate->columns)
+    {
+        const CString name = MakeFieldName(c.name);
+        bool seen = false;
+        for (const auto& earlier : columns)
+            seen = seen || earlier.name.CompareNoCase(name) == 0;
+        if (!seen)
+            columns.push_back({name, c.kind, c.kind == ResultsColumnKind::Text ? c.size : 0});
+    }
+    if (columns.size() != table.m_columns.size())
+        return false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name != table.m_columns[i].name || columns[i].kind != table.m_columns[i].kind ||
+            columns[i].size != table.m_columns[i].size)
+            return false;
+    return true;
+}
+
 BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bReport)
 {
     if (!pTable)
@@ -843,7 +883,15 @@ BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bRepo
     {
         db.EnsureTransaction();
         const bool created = pTable->m_bDefining && !pTable->m_bEnded;
-        if (created)
+        // A table the file's first image made as declared now is kept with
+        // its key index; one declared otherwise is made anew as declared.
+        const bool fromImage = created && pTable->m_pTemplate && DeclaredAsTemplate(*pTable);
+        if (created && pTable->m_pTemplate && !fromImage)
+            db.Connection().DropTable(pTable->m_strName);
+        pTable->m_pTemplate = nullptr;
+        if (fromImage)
+            pTable->m_bMadeHere = true;
+        else if (created)
         {
             if (pTable->m_columns.empty())
                 return ReportTableFailure("CEndDefineFields", CString(), pTable, "no column was declared", bReport);
@@ -857,7 +905,7 @@ BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bRepo
         // The table's key index, named apart from the table: SQLite and
         // PostgreSQL keep index and table names in one name space.
         const CModelSettingValues& s = Settings();
-        if (!pTable->m_bEnded && s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput())
+        if (!pTable->m_bEnded && !fromImage && s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput())
         {
             std::vector<CString> keys;
             GetTableKeyColumns(pTable->m_strName, keys);

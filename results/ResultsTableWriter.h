@@ -184,6 +184,8 @@ private:
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
     BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
+    // The table's declared columns are those of the file's first image (m_pTemplate).
+    bool DeclaredAsTemplate(const COpenResultsTable& table) const;
     BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
     void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);
     // The solutions the run's model stored in the database in earlier runs

@@ -361,6 +361,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
                 return true;
             }
             m_baseFiles.Save();
+            m_nonlinear.BaseSolved();
         }
         else
         {

@@ -8,6 +8,7 @@
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseState.h"
 #include "host/EngineMessages.h"
+#include "host/HostCallbackTable.h"
 #include "run/CaseMatrixOutputs.h"
 #include "run/RunReports.h"
 #include "run/ScenarioTableDocuments.h"
@@ -306,6 +307,7 @@ CRunOutputContext CaseOutput::OutputContext(const CRunCaseOutcome& outcome) cons
     context.objective = outcome.objective;
     context.statusCode = outcome.statusCode;
     context.recursionPasses = outcome.passes;
+    context.engineParameters = &GetHostArea().parameters;
     context.outputDatabase[0] = m_run.services.progress.OutputDatabaseText(0);
     context.outputDatabase[1] = m_run.services.progress.OutputDatabaseText(1);
     const CEngineMessageList& messages = GetEngineMessages();

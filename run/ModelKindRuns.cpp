@@ -115,6 +115,14 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     CSettingInt& listingReports = app.m_model->m_settings.m_UseLstReportsOn;
     const int ownListingReports = listingReports.GetValue();
     listingReports.SetValue(1);
+    // The matrix generator serves the nonlinear solve alone (a run is handed
+    // to it only with UseQlavOn on): without that solve the run is the LP
+    // road's, whose files are written and read back as that road's. The
+    // model's own setting is back after the run.
+    CSettingInt& generator = app.m_model->m_settings.m_UseVenkMGOn;
+    const int ownGenerator = generator.GetValue();
+    if (app.m_model->m_settings.m_UseQlavOn.GetValue() == 0)
+        generator.SetValue(0);
     BOOL done = FALSE;
     {
         CRunAppAdapter appState(app);
@@ -124,6 +132,7 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
         done = run.Run();
     }
     listingReports.SetValue(ownListingReports);
+    generator.SetValue(ownGenerator);
     return done;
 }
 

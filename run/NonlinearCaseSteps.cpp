@@ -11,8 +11,17 @@
 #include "run/SxPassDialogs.h"
 #include "model/QuorModelFile.h"
 #include "results/runrecords/RunRecords.h"
+#include "run/CaseStackWorkers.h"
+#include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace standardrun
 {
@@ -143,8 +152,253 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
         m_run.folder.Remove(runfiles::kMatrix);
         m_loop->GenerateMatrix();
     }
+    m_handBackMessages = static_cast<int>(GetEngineMessages().GetSize());
+    m_handBackFirst = true;
+    std::error_code ec;
+    const std::uintmax_t logSize = std::filesystem::file_size(PathToUtf8(m_run.report.runLogPath), ec);
+    m_handBackLogOffset = ec ? 0 : logSize;
+
+    // The later shares of the cases go to worker processes, which stack
+    // them while this process stacks the first; their cases are then taken
+    // in case order, as if stacked here.
+    const std::vector<int> all = m_loop->Cases();
+    std::vector<std::vector<int>> shares = WorkerShares();
+    CaseStackWorkers workers(m_run.folder.Folder());
+    if (!shares.empty())
+    {
+        CString why;
+        if (workers.Start(CaseStackWorkers::WorkerProgram(), shares, why))
+        {
+            std::size_t theirs = 0;
+            for (const std::vector<int>& share : shares)
+                theirs += share.size();
+            m_loop->SetCases(std::vector<int>(all.begin(), all.end() - static_cast<std::ptrdiff_t>(theirs)));
+        }
+        else
+        {
+            WriteRunMessage("The cases are stacked by this process alone: " + why, RUNMSG_INFO);
+            shares.clear();
+        }
+    }
+    struct AllCases
+    {
+        CaseLoop& loop;
+        const std::vector<int>& all;
+        ~AllCases() { loop.SetCases(all); }
+    } allCases{*m_loop, all};
     m_loop->Run();
+    if (shares.empty())
+        return TRUE;
+    // A stop may have ended this process's share already (its run status
+    // says so then): the workers' cases are not waited for.
+    const auto stopIfRequested = [this]
+    {
+        IRunInterruption& interruption = m_run.services.interruption;
+        PumpMessages();
+        if (interruption.StopRequested() || interruption.RunStatus() == "USER EXIT")
+        {
+            interruption.Cancel();
+            m_control.Abort("Execution interrupted by user");
+        }
+    };
+    stopIfRequested();
+    workers.Wait(stopIfRequested);
+    for (const std::vector<int>& share : shares)
+    {
+        const CaseStackWorkers::Worker* worker = workers.Of(share.front());
+        std::vector<CaseInfoLine> lines;
+        CString error;
+        if (worker->succeeded && !ReadCaseInfoFile(worker->folder, lines, error))
+            lines.clear();
+        for (const int number : share)
+        {
+            stopIfRequested();
+            TakeWorkerCase(number, worker->folder, worker->succeeded ? CString() : worker->failure, lines);
+            if (m_output.StopAfterCase())
+                return TRUE;
+        }
+    }
     return TRUE;
+}
+
+std::vector<std::vector<int>> NonlinearCaseSteps::WorkerShares() const
+{
+    // A case's LP start is the same in a worker only where it does not
+    // build on the case before it (its basis, its scenario condition), the
+    // run solves the stacked cases on the parallel road, and the settings
+    // are those of the model file (not the penalty re-run's).
+    const CModelSettingValues& s = m_run.model.m_settings;
+    const CCaseState& state = m_run.services.Cases();
+    const std::vector<int>& cases = m_loop->Cases();
+    const int processors = s.m_VENK_CaseStackNumberOfProcessors.GetValue();
+    if (m_run.request.stackWorker || !m_loop->RunCases() || cases.size() < 2 || processors < 2 || s.m_SolveOn == 0 ||
+        s.m_GenerateOn == 0 || s.m_VENK_GO_ProveGlobalOptimalityOn != 0 || s.m_LoadPreviousCaseBasisOn != 0 ||
+        m_run.services.app.m_nAnalysisMode > 0 || m_run.services.app.m_bPenaltyRerun || m_kind.Global() ||
+        m_kind.Periodic() || m_kind.Schedules() || state.m_aScenarioLogic.GetSize() > 0 ||
+        CaseStackWorkers::WorkerProgram().empty())
+        return {};
+    // A basket reduction case takes its solves on the case before it.
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+        if (const CAssembledCase* c = state.m_arrAssembledCases[i]; c != nullptr && c->m_bFbr != 0)
+            return {};
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(processors), cases.size());
+    std::vector<std::vector<int>> shares;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < count; ++n)
+    {
+        const std::size_t size = cases.size() / count + (n < cases.size() % count ? 1 : 0);
+        if (n > 0)
+            shares.emplace_back(cases.begin() + static_cast<std::ptrdiff_t>(at),
+                                cases.begin() + static_cast<std::ptrdiff_t>(at + size));
+        at += size;
+    }
+    return shares;
+}
+
+void NonlinearCaseSteps::BaseSolved()
+{
+    if (Stacking() && m_run.request.stackWorker)
+        m_handBackMessages = static_cast<int>(GetEngineMessages().GetSize());
+}
+
+namespace
+{
+
+// Adds a worker's run log text to this run's log, line by line as it stands.
+void AppendWorkerLog(const std::string& text)
+{
+    IRunLog& runLog = Services::Get().runLog();
+    std::size_t at = 0;
+    for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        runLog.AppendLine(CString(text.substr(at, nl - at).c_str()), RUNMSG_INFO);
+    if (at < text.size())
+        runLog.AppendLine(CString(text.substr(at).c_str()), RUNMSG_INFO);
+}
+
+// A case's own part of a worker's run log: from its "CASE" line to the next.
+std::string WorkerCaseLog(const CString& path, int caseNumber)
+{
+    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string text = "\n" + whole.str();
+    const std::size_t start = text.find("\nCASE " + std::to_string(caseNumber) + ": ");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = text.find("\nCASE ", start + 1);
+    return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+}
+
+} // namespace
+
+void NonlinearCaseSteps::HandBackCase(const CRunCaseOutcome& outcome)
+{
+    StackedCaseHandBack handBack;
+    handBack.outcome = outcome;
+    const CEngineMessageList& messages = GetEngineMessages();
+    for (int i = m_handBackMessages; i < messages.GetSize(); ++i)
+    {
+        const CErrorMessage& m = messages.GetAt(i);
+        HandedBackMessage said{m.m_strCode, m.m_strMessage, m.m_strRow, m.m_strColumn, m.m_strModel, {}};
+        for (int t = 0; t < m.m_aTables.GetSize(); ++t)
+            said.tables.push_back(m.m_aTables[t]);
+        handBack.messages.push_back(std::move(said));
+    }
+    m_handBackMessages = messages.GetSize();
+    // The run log's text since the last case handed back; the first case's
+    // from its own first line on.
+    std::ifstream log(PathToUtf8(m_run.report.runLogPath), std::ios::binary);
+    log.seekg(static_cast<std::streamoff>(m_handBackLogOffset));
+    std::ostringstream text;
+    text << log.rdbuf();
+    handBack.log = text.str();
+    m_handBackLogOffset += handBack.log.size();
+    if (m_handBackFirst)
+    {
+        const std::string line = "CASE " + std::to_string(outcome.caseNumber) + ": ";
+        const std::size_t at = handBack.log.rfind("\n" + line);
+        handBack.log = handBack.log.compare(0, line.size(), line) == 0 ? handBack.log
+                       : at != std::string::npos                       ? handBack.log.substr(at + 1)
+                                                                       : std::string();
+        m_handBackFirst = false;
+    }
+    CString error;
+    if (!WriteStackedCase(m_run.folder.Folder(), handBack, error))
+        m_control.Abort("Execution aborted: " + error);
+}
+
+void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFolder, const CString& failure,
+                                        const std::vector<CaseInfoLine>& lines)
+{
+    CCaseState& state = m_run.services.Cases();
+    const CAssembledCase* current =
+        FindAssembledCase(state.m_arrAssembledCases, caseNumber, m_run.model.m_strModelName);
+    StackedCaseHandBack handBack;
+    CString error = failure;
+    const CaseInfoLine* line = nullptr;
+    for (const CaseInfoLine& l : lines)
+        if (l.caseNumber == caseNumber)
+            line = &l;
+    bool taken = error.IsEmpty() && ReadStackedCase(workerFolder, caseNumber, handBack, error);
+    if (taken && line == nullptr)
+    {
+        error = "the worker process listed no problem for the case";
+        taken = false;
+    }
+    taken = taken && MoveStackedCaseFiles(workerFolder, m_run.folder.Folder(), caseNumber, error);
+    m_output.BeginCase(caseNumber);
+    CRunCaseOutcome outcome = handBack.outcome;
+    outcome.caseNumber = caseNumber;
+    if (taken)
+    {
+        // The case's run log text and engine messages, as its LP start here
+        // would have written them.
+        AppendWorkerLog(handBack.log);
+        for (const HandedBackMessage& m : handBack.messages)
+        {
+            auto message = std::make_unique<CErrorMessage>();
+            message->m_strCode = m.code;
+            message->m_strMessage = m.message;
+            message->m_strRow = m.row;
+            message->m_strColumn = m.column;
+            message->m_strModel = m.model;
+            for (const CString& table : m.tables)
+                message->m_aTables.Add(table);
+            GetEngineMessages().Add(std::move(message));
+        }
+        m_stackedOutcomes[caseNumber] = outcome;
+        m_stackedMessageCounts[caseNumber] = static_cast<int>(GetEngineMessages().GetSize());
+        MatrixGeneratorCaseEnd end;
+        end.caseNumber = caseNumber;
+        end.title = outcome.title;
+        end.prebuilt = true;
+        end.columns = line->columns;
+        end.rows = line->rows;
+        end.globalOptimalityProvable = line->globalOptimalityProvable;
+        if (m_stackCase(end))
+        {
+            m_output.SetActiveCase(-1);
+            return;
+        }
+        m_stackedOutcomes.erase(caseNumber);
+    }
+    else
+    {
+        // What the worker's run log says of the case tells why.
+        if (failure.IsEmpty())
+            AppendWorkerLog(WorkerCaseLog(
+                JoinPath(workerFolder, m_run.model.m_settings.m_ExecutionLog.GetValue() + ".lst"), caseNumber));
+        CString said;
+        said.Format("*** Case %d: its LP start in a worker process failed: %s", caseNumber, error.GetString());
+        WriteRunMessage(said, RUNMSG_ERROR);
+        if (current != nullptr)
+            outcome.title = current->m_strName;
+    }
+    // The case has no problem to solve: it ends here, as an error.
+    outcome.statusCode = RUNSTATUS_ERROR;
+    outcome.objective = 1e30;
+    outcome.notExported = true;
+    m_output.FinishCase(outcome, m_output.CaseStart());
 }
 
 void NonlinearCaseSteps::StackCase(CRunCaseOutcome& outcome)
@@ -161,6 +415,8 @@ void NonlinearCaseSteps::StackCase(CRunCaseOutcome& outcome)
     m_stackedMessageCounts[outcome.caseNumber] = static_cast<int>(GetEngineMessages().GetSize());
     const bool stacked = m_stackCase(end);
     m_control.StopIfRequested();
+    if (stacked && m_run.request.stackWorker)
+        HandBackCase(outcome);
     if (!stacked)
     {
         // The case has no problem to solve: it ends here, as an error.

@@ -82,6 +82,9 @@ struct CRunRequest
     int downReportPeriod = 0;
     // The plants' down-the-page listings of a global periodic model: the same.
     int localDownReportPeriod = 0;
+    // A worker of a stacked run (quor stack-worker): the cases are stacked
+    // and not solved, and each stacked case is handed back in the model folder.
+    bool stackWorker = false;
     IRunObserver* observer = nullptr;
 };
 

@@ -14,8 +14,10 @@
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/String.h"
 #include "reports/ReportGenerator.h"
+#include "formats/CaseInfoFile.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -412,6 +414,9 @@ public:
     // The nonlinear solver solves each case after its LP recursion.
     bool NonlinearCases() const;
     void SolveNonlinearCase(CRunCaseOutcome& outcome);
+    // The run's base problem is solved: a worker process hands back none of
+    // its engine messages (this process has them).
+    void BaseSolved();
     // Whether the cases are being stacked: each case's LP road ends in StackCase.
     bool Stacking() const { return static_cast<bool>(m_stackCase); }
     // The end of a case's LP road while the cases are stacked.
@@ -436,6 +441,18 @@ private:
     // The engine's messages a stacked case's results take: those of the run
     // up to the case's end (-1: all).
     std::map<int, int> m_stackedMessageCounts;
+    // A worker process's stacking: where the next case's engine messages
+    // and run log text start.
+    int m_handBackMessages = 0;
+    std::uintmax_t m_handBackLogOffset = 0;
+    bool m_handBackFirst = true;
+    // The shares of the cases that worker processes stack, the first (this
+    // process's) left out; empty when this process stacks them all.
+    std::vector<std::vector<int>> WorkerShares() const;
+    void HandBackCase(const CRunCaseOutcome& outcome);
+    // Takes a case a worker stacked as if this process had stacked it.
+    void TakeWorkerCase(int caseNumber, const CString& workerFolder, const CString& failure,
+                        const std::vector<CaseInfoLine>& lines);
 };
 
 // The loop over the run's cases: the base solve, each case's entry, its

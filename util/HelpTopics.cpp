@@ -53,9 +53,14 @@ BOOL ShowHtmlHelpTopic(const CString& topic)
         ShowWarning("There is no help page for \"" + topic + "\".");
         return FALSE;
     }
-    const CString page = HelpTopicPath(topic);
+    CString page = HelpTopicPath(topic);
     std::error_code ec;
-    if (GetHelpFolder().IsEmpty() || !std::filesystem::is_regular_file(PathToUtf8(page), ec))
+    const auto exists = [&ec](const CString& path) { return std::filesystem::is_regular_file(PathToUtf8(path), ec); };
+    if (!GetHelpFolder().IsEmpty() && !exists(page) && exists(HelpTopicPath("Help_Contents")))
+        // An item without a page of its own (a table named in the model
+        // tree, say): the help contents, where the planner finds his way on.
+        page = HelpTopicPath("Help_Contents");
+    if (GetHelpFolder().IsEmpty() || !exists(page))
     {
         ShowWarning("Help is not installed (" + page + " is missing).");
         return FALSE;

@@ -19,7 +19,8 @@ CString HelpTopicPath(const CString& topic);
 using HelpPageOpener = std::function<BOOL(const CString& path, CString& error)>;
 void SetHelpPageOpener(HelpPageOpener opener);
 
-// Shows the topic's page. A topic without a name, or a page that is missing
-// or could not be opened, is said through the message layer; answers
-// whether the page was opened.
+// Shows the topic's page; a topic without a page of its own shows the help
+// contents. A topic without a name, help that is not installed, or a page
+// that could not be opened, is said through the message layer; answers
+// whether a page was opened.
 BOOL ShowHtmlHelpTopic(const CString& topic);

@@ -204,6 +204,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     MinimumFeedstockState state;
     KeepPointAsStart(*control, *problem);
     SetupMinimumFeedstockProblem(feeds, kCountRow, *control, *problem, m_dBaseObjective, floor, state);
+    PreferTheBetterMargin(kCountRow, *problem, m_dBaseObjective, floor);
     OverrideBasketSolverOptions(*control, state);
     std::ofstream log;
     OpenStreamNoFollow(log, PathToUtf8(qlav.m_strDetailsPath), true);
@@ -228,9 +229,15 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
         putBack();
         return FALSE;
     }
+    // The sum of the binaries (the objective row holds the margin's small
+    // weight too): the nearest whole number (a cut would make 2.9999999 two).
     double count = 0;
-    control->GetRowActivity(kCountRow, count);
-    // The sum of binaries: the nearest whole number (a cut would make 2.9999999 two).
+    for (const std::string& feed : feeds)
+    {
+        double used = 0;
+        control->GetColumnValue("Y_" + feed, used);
+        count += used;
+    }
     m_nMinimumCount = static_cast<int>(std::lround(count));
     Line(" ");
     Line(" Minimum Number of Feedstocks: " + BasketNumber(m_nMinimumCount));

@@ -112,6 +112,16 @@ void SetupMinimumFeedstockProblem(const std::vector<std::string>& feeds, const s
     control.SetOption("OPTDIRECTION", "MINIMIZE");
 }
 
+void PreferTheBetterMargin(const std::string& objectiveRow, IQVTMgr& problem, double baseObjective, double floor)
+{
+    // The margin enters the count with a weight so small that its whole span
+    // above the floor is worth half a feedstock, never a feedstock more.
+    const int countRow = problem.FindRow(objectiveRow);
+    const int objectiveColumn = problem.FindColumn(kObjective);
+    if (countRow >= 0 && objectiveColumn >= 0 && baseObjective - floor > 1e-9)
+        problem.GetModelData().SetCoefficient(countRow, objectiveColumn, -0.5 / (baseObjective - floor));
+}
+
 void SetupFinalEconomicProblem(const std::vector<std::string>& feeds, const std::string& objectiveRow,
                                const std::vector<double>& values, IQLAV_Control& control, IQVTMgr& problem,
                                MinimumFeedstockState& state)

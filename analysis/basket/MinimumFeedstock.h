@@ -2,7 +2,8 @@
 // the first phase minimises the number of feedstocks in use (a binary
 // "Y_<feed>" per feedstock column, a big-M row "M_<feed>", their sum as the
 // objective row) with the economic objective, the column "OBJFN", held at
-// or above its floor; the final phase maximises the economics with the
+// or above its floor (the basket reduction also prefers, of equally small
+// baskets, the better margin); the final phase maximises the economics with the
 // dropped feedstocks fixed at zero; the restore puts the objective and the
 // feedstock bounds back so that the problem is the case's own again. The
 // solver options of the first phase are overridden and put back.
@@ -32,6 +33,10 @@ double MinimumFeedstockFloor(const CModelSettingValues& settings, double baseObj
 void SetupMinimumFeedstockProblem(const std::vector<std::string>& feeds, const std::string& objectiveRow,
                                   IQLAV_Control& control, IQVTMgr& problem, double baseObjective, double floor,
                                   MinimumFeedstockState& state);
+// Of the baskets with the fewest feedstocks, the first phase then finds the
+// one of the better margin; the count row's activity holds the weighted
+// margin too, so the count is the sum of the binaries.
+void PreferTheBetterMargin(const std::string& objectiveRow, IQVTMgr& problem, double baseObjective, double floor);
 // `values`: the feedstocks' activities in the first phase's solution.
 void SetupFinalEconomicProblem(const std::vector<std::string>& feeds, const std::string& objectiveRow,
                                const std::vector<double>& values, IQLAV_Control& control, IQVTMgr& problem,

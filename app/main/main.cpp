@@ -632,6 +632,35 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     return kExitOk;
 }
 
+// A worker of a stacked run (started by the run itself, never by a planner):
+// stacks the cases of the model folder, a copy of the run's own, without
+// solving them, and hands each back in the folder. Nothing outside the
+// folder is written: the run-log database goes there too, and the program
+// options are not saved.
+int StackWorker(const std::string& argument, const std::vector<int>& cases)
+{
+    const CString folder = ModelFolder(argument);
+    CString error;
+    if (!OpenApplicationModel(folder, error))
+    {
+        PrintFailure(argument, error);
+        return kExitNotDone;
+    }
+    GetProgramOptions().DatabaseLogDir = folder;
+    theApp.m_model->m_settings.m_SolveOn.SetValue(0);
+    CRunRequest request;
+    request.cases = cases;
+    request.stackWorker = true;
+    CRunReport report;
+    StartModelExecution(request, report);
+    if (!report.completed)
+    {
+        PrintFailure(argument, report.failure.IsEmpty() ? CString("the run was aborted") : report.failure);
+        return kExitNotDone;
+    }
+    return kExitOk;
+}
+
 // Writes the model file in the protected form or as plain XML.
 int Protect(const std::string& argument, bool protect)
 {
@@ -667,7 +696,8 @@ int main(int argc, char** argv)
         std::printf("quor %s\n", kVersion.c_str());
         return kExitOk;
     }
-    static const char* const kCommands[] = {"run", "report", "info", "validate", "nlp", "protect", "unprotect"};
+    static const char* const kCommands[] = {"run", "report",  "info",      "validate",
+                                            "nlp", "protect", "unprotect", "stack-worker"};
     if (std::find_if(std::begin(kCommands), std::end(kCommands), [&](const char* c) { return args[0] == c; }) ==
         std::end(kCommands))
     {
@@ -696,7 +726,7 @@ int main(int argc, char** argv)
             PrintUsage(stdout);
             return kExitOk;
         }
-        if (!endOfOptions && (command == "run" || command == "report") &&
+        if (!endOfOptions && (command == "run" || command == "report" || command == "stack-worker") &&
             (arg == "--cases" || arg.rfind("--cases=", 0) == 0))
         {
             std::string list = arg == "--cases" ? (i + 1 < args.size() ? args[++i] : std::string()) : arg.substr(8);
@@ -741,6 +771,12 @@ int main(int argc, char** argv)
     }
     theApp.m_lpCmdLine = Utf8ToCp1252(commandLine).c_str();
 
+    if (command == "stack-worker")
+    {
+        const int worked = StackWorker(paths[0], cases);
+        Services::Get().externalModels().ReleaseInstance();
+        return worked;
+    }
     const int status = command == "run"        ? Run(paths[0], cases)
                        : command == "report"   ? Report(paths[0], cases)
                        : command == "validate" ? Validate(paths[0])

@@ -2,6 +2,8 @@
 // with a 20,000-row CAPS, one MAX in a hundred differing; made by
 // make-large-models.py) against our table reader reading every sheet of both
 // models' workbooks as model tables, the read the comparison cannot avoid.
+// The argument 1 adds a keyed table of 20,000 receipts to both, Model2's in
+// another order (its rows paired by their keys).
 #include "validation/ModelComparison.h"
 #include "appcore/Services.h"
 #include "tables/TableReaderFactory.h"
@@ -26,24 +28,28 @@ namespace
 {
 constexpr int kRows = 20000;
 
-std::filesystem::path Folder()
+std::filesystem::path Folder(bool keyed)
 {
-    static const std::filesystem::path folder = []
+    static std::filesystem::path folders[2];
+    std::filesystem::path& folder = folders[keyed ? 1 : 0];
+    if (folder.empty())
     {
-        const auto f = std::filesystem::temp_directory_path() / "quor-bench-model-comparison";
+        const auto f = std::filesystem::temp_directory_path() /
+                       (keyed ? "quor-bench-model-comparison-keyed" : "quor-bench-model-comparison");
         std::filesystem::create_directories(f);
         const std::string make = "/usr/bin/python3 '" QUOR_SOURCE_DIR "/bench/analysis/make-large-models.py' '" +
-                                 std::string(QUOR_SOURCE_DIR) + "' '" + f.string() + "' " + std::to_string(kRows);
+                                 std::string(QUOR_SOURCE_DIR) + "' '" + f.string() + "' " + std::to_string(kRows) +
+                                 (keyed ? " keyed" : "");
         if (std::system(make.c_str()) != 0)
             std::abort();
-        return f;
-    }();
+        folder = f;
+    }
     return folder;
 }
 
 void CompareTwoModels(benchmark::State& state)
 {
-    const std::filesystem::path folder = Folder();
+    const std::filesystem::path folder = Folder(state.range(0) != 0);
     Services::Get();
     InstallWorksheetTableReaders();
     CHeadlessMessagePresenter presenter;
@@ -60,11 +66,11 @@ void CompareTwoModels(benchmark::State& state)
     }
     SetMessagePresenter(previous);
 }
-BENCHMARK(CompareTwoModels)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(CompareTwoModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void ReadBothModels(benchmark::State& state)
 {
-    const std::filesystem::path folder = Folder();
+    const std::filesystem::path folder = Folder(state.range(0) != 0);
     InstallWorksheetTableReaders();
     std::vector<std::pair<std::string, std::vector<std::string>>> books;
     for (const char* model : {"Model1", "Model2"})
@@ -95,7 +101,7 @@ void ReadBothModels(benchmark::State& state)
         ReleaseWksFileCache(TRUE);
     }
 }
-BENCHMARK(ReadBothModels)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ReadBothModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -6,12 +6,20 @@ itself and against openpyxl. Run inside a private bus from the build folder:
 
   1. 10,000 GetObjectiveFunctionValue calls from python3-dbus against 10,000
      org.freedesktop.DBus.GetId calls to the bus daemon (goal: at most 1.5x),
-     and 10,000 org.freedesktop.DBus.Peer.Ping calls to quorwin (answered by
-     the bus library, the floor of a call that reaches quorwin);
+     on the bus and on the direct connection (GetPeerAddress), and 10,000
+     org.freedesktop.DBus.Peer.Ping calls to quorwin (answered by the bus
+     library, the floor of a call that reaches quorwin through the daemon);
   2. GetRawStandardTable of a 2,000 x 50 table against openpyxl reading the
      same sheet (goal: at most 2x).
 Each figure is the median of 5 rounds; the build type is the one of the
 quorwin given.
+
+  python3 bus_bench.py calls KIND N
+
+is one client process making N calls (KIND: "direct", GetObjectiveFunctionValue
+on the direct connection; "member", the same on the bus; "getid", GetId to the
+bus daemon), for timing whole processes side by side against a quorwin already
+serving on the session bus (with UserControl set so it outlives the clients).
 """
 import os
 import random
@@ -47,9 +55,27 @@ def big_table(model):
     open(path, "w", encoding="utf-8").write(text.replace("  </Tables>", entry, 1))
 
 
+def calls(kind, n):
+    import dbus
+    bus = dbus.SessionBus()
+    if kind == "getid":
+        call = dbus.Interface(bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus"),
+                              "org.freedesktop.DBus").GetId
+    else:
+        doc = dbus.Interface(bus.get_object(NAME, "/QuorWin/Document"), NAME)
+        if kind == "direct":
+            direct = dbus.connection.Connection(str(doc.GetPeerAddress()))
+            doc = dbus.Interface(direct.get_object(None, "/QuorWin/Document"), NAME)
+        call = doc.GetObjectiveFunctionValue
+    for _ in range(n):
+        call()
+
+
 def main():
     import dbus
     import openpyxl
+    if sys.argv[1] == "calls":
+        return calls(sys.argv[2], int(sys.argv[3]))
     quorwin = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="bus-bench-")
     model = os.path.join(work, "home", "Refinery")
@@ -89,6 +115,19 @@ def main():
         print("%d GetObjectiveFunctionValue: %.3f s; %d GetId: %.3f s; ratio %.2fx (goal 1.5x)"
               % (CALLS, a, CALLS, b, a / b))
         print("%d Peer.Ping to quorwin: %.3f s (%.2fx GetId); the member against Ping: %.2fx" % (CALLS, c, c / b, a / c))
+        direct = dbus.connection.Connection(str(doc.GetPeerAddress()))
+        direct_objective = dbus.Interface(direct.get_object(None, "/QuorWin/Document"), NAME).GetObjectiveFunctionValue
+        assert direct_objective() == objective()
+        direct_ping = dbus.Interface(direct.get_object(None, "/QuorWin/Document"), "org.freedesktop.DBus.Peer").Ping
+        directs, theirs, pings = [], [], []
+        for _ in range(ROUNDS):
+            directs.append(timed(direct_objective, CALLS))
+            theirs.append(timed(get_id, CALLS))
+            pings.append(timed(direct_ping, CALLS))
+        a, b, c = statistics.median(directs), statistics.median(theirs), statistics.median(pings)
+        print("%d GetObjectiveFunctionValue on the direct connection: %.3f s; %d GetId: %.3f s; ratio %.2fx (goal 1.5x)"
+              % (CALLS, a, CALLS, b, a / b))
+        print("%d Peer.Ping on the direct connection: %.3f s (%.2fx GetId)" % (CALLS, c, c / b))
 
         empty = dbus.Array([], signature="v")
         table_times, book_times = [], []

@@ -20,7 +20,11 @@ QUOR_BENCH_MODEL_HOME set; pass their folders. QUOR_BENCH_BEFORE names
 another build: each round then runs that build's `quor run` on its own
 fresh copy first, and its medians and ratio to the same floor are printed
 in a line of their own ("before"), so that two builds are compared round
-by round under the same load. QUOR_BENCH_CALLGRIND=1 then counts the
+by round under the same load. The runs share one cache folder
+(XDG_CACHE_HOME), kept from round to round unless QUOR_BENCH_COLD_CACHE=1.
+QUOR_BENCH_BESIDE names folders copied beside each model folder (a global
+model's plants: examples/NorthPlant examples/SouthPlant for examples/Global).
+QUOR_BENCH_CALLGRIND=1 then counts the
 instructions of one more run of each build, of the import and of one clp
 solve, each a whole process with every thread (callgrind; slow, but the
 load does not change the counts).
@@ -113,7 +117,11 @@ def main():
             source = os.path.abspath(source)
             name = os.path.basename(source.rstrip("/"))
             home = os.path.join(work, name)
-            env = dict(os.environ, HOME=home, QUOR_SETTINGS_DIR=os.path.join(home, "settings"))
+            # The user's cache folder (the results tables' template) lives
+            # on from round to round, as a user's does from run to run;
+            # QUOR_BENCH_COLD_CACHE=1 empties it before every run.
+            cache = os.path.join(work, "cache")
+            env = dict(os.environ, HOME=home, QUOR_SETTINGS_DIR=os.path.join(home, "settings"), XDG_CACHE_HOME=cache)
             # The build's engine library unless another is named.
             env.setdefault("QUOR_ENGINE_LIBRARY", os.path.join(build, "lib", "engine", "libquorengine.so"))
             sides = [("after" if before else "", quor, env)]
@@ -128,9 +136,14 @@ def main():
             for r in range(rounds):
                 for label, program, side_env in sides:
                     shutil.rmtree(home, ignore_errors=True)
+                    if os.environ.get("QUOR_BENCH_COLD_CACHE"):
+                        shutil.rmtree(cache, ignore_errors=True)
                     os.makedirs(home)
                     model = os.path.join(home, name)
                     copy_keeping_times(source, model)
+                    for beside in os.environ.get("QUOR_BENCH_BESIDE", "").split():
+                        beside = os.path.abspath(beside)
+                        copy_keeping_times(beside, os.path.join(home, os.path.basename(beside.rstrip("/"))))
                     w, c, code, mb = timed([program, "run", model], cwd=home, env=side_env)
                     if code != 0:
                         print(f"quor run {name} failed (exit {code}, {program})")

@@ -170,7 +170,7 @@ struct QuorEngineParameterBlock
     char unused1668[4];
     std::int32_t convertPropSpecsToIndexOn;
     std::int32_t dataValidationRunning; // 1 during the data validation run
-    std::int32_t zero1680;              // 0
+    std::int32_t limitedByMinMax;       // 1 when the case's optimum is held by a MIN or MAX bound (the engine sets it)
     char unused1684[4];
     double lbdPrice; // the optimizer's LBDPRICE setting
 };
@@ -253,7 +253,7 @@ QUOR_CHECK_OFFSET(automateMixedWeightVolOn, 1664);
 QUOR_CHECK_OFFSET(unused1668, 1668);
 QUOR_CHECK_OFFSET(convertPropSpecsToIndexOn, 1672);
 QUOR_CHECK_OFFSET(dataValidationRunning, 1676);
-QUOR_CHECK_OFFSET(zero1680, 1680);
+QUOR_CHECK_OFFSET(limitedByMinMax, 1680);
 QUOR_CHECK_OFFSET(unused1684, 1684);
 QUOR_CHECK_OFFSET(lbdPrice, 1688);
 #undef QUOR_CHECK_OFFSET

@@ -4,6 +4,9 @@
 #include "gui/framework/QtText.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,6 +73,7 @@ RouteResult CCommandActions::Execute(UINT nID)
 
 void CCommandActions::FillMenu(QMenu* menu, const std::vector<MenuItemResource>& items)
 {
+    menu->installEventFilter(this);
     for (const MenuItemResource& item : items)
     {
         if (item.separator)
@@ -128,6 +132,31 @@ void CCommandActions::UpdateAction(UINT nID)
         action->setChecked(state.m_nCheck != 0);
     if (state.m_bTextSet)
         action->setText(ToQString(state.m_strText));
+    // A disabled command's tips say what it needs.
+    const QString prompt = ToQString(CommandPrompt(nID)), tooltip = ToQString(CommandTooltip(nID));
+    const QString needs = state.m_bEnabled || state.m_strNeeds.IsEmpty() ? QString() : ToQString(state.m_strNeeds);
+    action->setStatusTip(needs.isEmpty() ? prompt : prompt + QStringLiteral(": needs ") + needs);
+    action->setToolTip(needs.isEmpty() ? tooltip : tooltip + QStringLiteral(" (needs ") + needs + QLatin1Char(')'));
+}
+
+bool CCommandActions::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu shows the status tip of the item under the pointer only while it
+    // is enabled; a disabled item's tip (what it needs) is shown here.
+    if (event->type() == QEvent::MouseMove && m_owner)
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+        {
+            QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (action && !action->isEnabled() && !action->statusTip().isEmpty())
+                // After the menu's own handling, which clears the tip.
+                QTimer::singleShot(0, m_owner,
+                                   [owner = m_owner, tipText = action->statusTip()]()
+                                   {
+                                       QStatusTipEvent tip(tipText);
+                                       QCoreApplication::sendEvent(owner, &tip);
+                                   });
+        }
+    return QObject::eventFilter(watched, event);
 }
 
 void CCommandActions::UpdateActions(const std::vector<UINT>& ids)

@@ -60,6 +60,9 @@ public:
     // Runs a command through the router (what a triggered action does).
     RouteResult Execute(UINT nID);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnToolbarTimer();
     void RebuildDynamic(QMenu* menu);

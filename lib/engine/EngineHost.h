@@ -51,6 +51,9 @@ public:
 
     bool IsUsable() const { return m_callbacks != nullptr && m_parameters != nullptr; }
     const QuorEngineParameterBlock& Parameters() const { return *m_parameters; }
+    // The word of the parameter block that tells the host the solved case is
+    // held by a MIN or MAX bound of its tables.
+    void SetLimitedByMinMax(bool limited) const { m_parameters->limitedByMinMax = limited ? 1 : 0; }
     // The table slots (58 to 74) and the other slots the engine's result
     // tables use.
     const QuorHostCallbackTable& Callbacks() const { return *m_callbacks; }

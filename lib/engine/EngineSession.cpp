@@ -1,6 +1,7 @@
 #include "lib/engine/EngineSession.h"
 
 #include "formats/FixedFields.h"
+#include "formats/MinMaxLimits.h"
 #include "platform/os/Path.h"
 #include "formats/MpsFileIo.h"
 #include "formats/ModifyFile.h"
@@ -465,11 +466,21 @@ int EngineSession::Recurse(const std::string& passCode)
 {
     if (passCode == kPassExit)
         return ENGINE_OK;
+    // Said again by the case's last pass; a pass that fails leaves no word
+    // of an earlier solve behind.
+    m_host.SetLimitedByMinMax(false);
+    m_host.RemoveRunFile(runfiles::kMinMaxLimits);
     RecursionPass pass(m_host);
     const int result = pass.Run(passCode);
     if (result != ENGINE_OK || m_host.RunFileExists(runfiles::kRecurse))
         return result;
-    // The last pass of the case: its flowsheet.
+    // The last pass of the case: whether a MIN or MAX bound holds its
+    // optimum (the bounds kept for a nonlinear solve of the case, which
+    // answers the same question for its own solution), and its flowsheet.
+    m_host.SetLimitedByMinMax(LimitedByMinMax(pass.Model().minMaxLimits, pass.Solution()));
+    CString err;
+    if (!WriteMinMaxLimitsFile(Path(m_host.RunFile(runfiles::kMinMaxLimits)), pass.Model().minMaxLimits, err))
+        m_host.Report({false, err.str(), "", "", ""});
     WriteFlowsheet(pass.Model(), pass.Solution());
     return ENGINE_OK;
 }

@@ -4,6 +4,7 @@
 // describe (streams, utilities, units, capacities, blends).
 #pragma once
 
+#include "formats/MinMaxLimits.h"
 #include "formats/TableLimits.h"
 #include "lib/engine/InputTable.h"
 #include "lib/engine/LpMatrix.h"
@@ -90,6 +91,7 @@ struct ProcessLimit
     std::string upperRow; // G + characters 2-7 of the column
     std::string lowerRow; // L + ...; empty without a minimum
     bool hasMin = false, hasMax = false;
+    bool fixed = false; // from a FIX cell
     double min = 0, max = 0;
     bool hasReport = false;
     double report = 0;       // the REPORT cell (2: reported only, no limit applied)
@@ -233,6 +235,9 @@ struct GeneratedModel
     std::vector<std::string> sales;     // SELL columns
     std::vector<Capacity> capacities;
     std::vector<ProcessLimit> processLimits; // PROCLIM rows, then submodel Z rows PROCLIM lacks
+    // The bounds and limits that MIN and MAX cells of the purchases, sales,
+    // capacities and process limits gave, as the case is generated.
+    std::vector<MinMaxLimit> minMaxLimits;
     std::vector<Blend> blends;
     std::vector<ProductGroup> groups;             // GROUPS rows, in order
     std::vector<DerivedQuality> derivedQualities; // index values the blend rows used

@@ -237,6 +237,43 @@ bool WriteCapacities(const EngineHost& host, const GeneratedModel& model, const 
     return t.Ok();
 }
 
+// The qualities of the blends' components that their specifications limit,
+// beside the blends' own (the report writer's component crosstabs read them):
+// the value the specification row holds for the component, per unit of the
+// quality and of the row's basis (-coefficient / scale, on weight / the
+// component's factor). A pool's value moves with the recursion, which this
+// matrix does not follow: pools are left out, as is a stream and quality
+// that already has its line (a blend that is another's component).
+void WriteComponentQualities(const GeneratedModel& model, HostTable& quality)
+{
+    std::set<std::pair<std::string, std::string>> written;
+    for (const Blend& b : model.blends)
+        for (const BlendSpec& s : b.specs)
+            written.emplace(b.name, s.quality);
+    const LpMatrix& m = model.matrix;
+    for (const Blend& b : model.blends)
+    {
+        if (b.formula)
+            continue;
+        for (const BlendSpec& s : b.specs)
+        {
+            const int row = m.FindRow(s.row);
+            for (const std::string& c : b.components)
+            {
+                const int column = m.FindColumn("B" + c + b.name);
+                const double* coefficient = row >= 0 && column >= 0 ? m.Find(column, row) : nullptr;
+                if (coefficient == nullptr || model.recursion.FindPool(c) >= 0 || !written.emplace(c, s.quality).second)
+                    continue;
+                const double basis = s.byWeight ? Vtw(model, c) : 1.0;
+                const double value = s.scale != 0 && basis != 0 ? -*coefficient / s.scale / basis : 0.0;
+                quality.Add() && quality.Text("STRMID", c) && quality.Text("QUALID", s.quality) &&
+                    quality.Double("VALUE", value) && quality.Double("MINSPEC", kInfinity) &&
+                    quality.Double("MAXSPEC", kInfinity) && quality.Double("MARVALUE", 0.0) && quality.Store();
+            }
+        }
+    }
+}
+
 bool WriteBlends(const EngineHost& host, const GeneratedModel& model, const SolutionIndex& sol)
 {
     HostTable quality(host, "QRQUALTY", true,
@@ -306,6 +343,7 @@ bool WriteBlends(const EngineHost& host, const GeneratedModel& model, const Solu
                 recipe.Double("MARVALUE", reduced[i]) && recipe.Store();
         }
     }
+    WriteComponentQualities(model, quality);
     return quality.Ok() && recipe.Ok();
 }
 

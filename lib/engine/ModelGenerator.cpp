@@ -356,6 +356,10 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         for (const int c : boundColumns)
             NoteDirectCell(*t, r, c, {DirectCell::Use::TradeBounds, col, -1, purchase});
         NoteTableLimits(*t, r, boundColumns, false, name);
+        if (!t->Has(r, boundColumns[2]))
+            for (const bool upper : {false, true})
+                if (t->Has(r, boundColumns[upper ? 1 : 0]))
+                    m_model->minMaxLimits.push_back({name, false, upper});
         ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
@@ -401,6 +405,10 @@ void ModelGenerator::GenerateCapacities()
                 NoteDirectCell(*t, r, c,
                                {DirectCell::Use::CapacityLimits, row, static_cast<int>(m_model->capacities.size())});
         NoteTableLimits(*t, r, {cMin, cMax, cFix}, true, cap.row);
+        if (!hasFix)
+            for (const bool upper : {false, true})
+                if (upper ? hasMax : hasMin)
+                    m_model->minMaxLimits.push_back({cap.row, true, upper});
         m_model->capacities.push_back(cap);
         // A PENALTY cell lets the limits be broken at that cost a unit: uCAP
         // (+1) makes up a shortfall below the minimum, dCAP (-1) takes use
@@ -1625,7 +1633,7 @@ void ModelGenerator::GenerateProcessLimits()
                 limit.report = t->Value(r, cReport);
             if (t->Has(r, cFix))
             {
-                limit.hasMin = limit.hasMax = true;
+                limit.hasMin = limit.hasMax = limit.fixed = true;
                 limit.min = limit.max = t->Value(r, cFix);
             }
             else
@@ -1669,6 +1677,15 @@ void ModelGenerator::GenerateProcessLimits()
             continue;
         }
         limit.generated = true;
+        // The upper row (maximum - use) meets its lower limit 0 at the
+        // maximum, the lower row (minimum - use) its upper limit at the minimum.
+        if (!limit.fixed)
+        {
+            if (limit.hasMax)
+                m_model->minMaxLimits.push_back({limit.upperRow, true, false});
+            if (limit.hasMin)
+                m_model->minMaxLimits.push_back({limit.lowerRow, true, true});
+        }
         m.SetOrigin("PROCLIM", limit.key, "");
         const int z = m.AddColumn(limit.column);
         m.Column(z).lower = m.Column(z).upper = 1.0;

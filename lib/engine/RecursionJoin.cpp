@@ -181,6 +181,11 @@ void JoinDescriptions(const GeneratedModel& part, GeneratedModel& g, const std::
         c.row += code;
         g.capacities.push_back(c);
     }
+    for (MinMaxLimit l : part.minMaxLimits)
+    {
+        l.name += code;
+        g.minMaxLimits.push_back(std::move(l));
+    }
     for (ProcessLimit l : part.processLimits)
     {
         for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})

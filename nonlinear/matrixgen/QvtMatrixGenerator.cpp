@@ -406,9 +406,10 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
             char name[32];
             std::snprintf(name, sizeof name, "MGCase%06d.qvt", end.caseNumber);
             CString error;
-            const bool built = (generateOn || solveOn) &&
-                               builder.BuildCase(end.firstCase, end.regenerated || everyCaseAnew, name, error) &&
-                               KeepCaseRunFiles(folder, end.caseNumber, error);
+            const bool built =
+                end.prebuilt || ((generateOn || solveOn) &&
+                                 builder.BuildCase(end.firstCase, end.regenerated || everyCaseAnew, name, error) &&
+                                 KeepCaseRunFiles(folder, end.caseNumber, error));
             if (!built)
             {
                 CString line;
@@ -424,9 +425,10 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
             CaseInfoLine line;
             line.caseNumber = end.caseNumber;
             line.problemFile = name;
-            line.columns = builder.Columns();
-            line.rows = builder.Rows();
-            line.globalOptimalityProvable = model->m_bCanProveGlobalOptimality != FALSE;
+            line.columns = end.prebuilt ? end.columns : builder.Columns();
+            line.rows = end.prebuilt ? end.rows : builder.Rows();
+            line.globalOptimalityProvable =
+                end.prebuilt ? end.globalOptimalityProvable : model->m_bCanProveGlobalOptimality != FALSE;
             lines.push_back(line);
             CString said;
             said.Format("Case %d stacked: %d columns, %d rows", end.caseNumber, line.columns, line.rows);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -205,6 +206,24 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
             const int penaltiesOnLarge = s.m_PenaltiesOnLargeMarginals.GetValue();
             if (rerun)
                 s.m_PenaltiesOnLargeMarginals.SetValue(0);
+            // In the automatic penalties mode a case that comes out infeasible
+            // is stored by the re-run with the penalties only: this run leaves
+            // its results, so that each case is stored once.
+            CTableLoadRunHooks penaltyHooks;
+            std::optional<CTableLoadRunScope> penaltyScope;
+            if (!rerun && hooks != nullptr && hooks->finishCase && s.m_AutomaticPenaltiesMode.GetValue() != 0 &&
+                s.m_ApplyPenalties.GetValue() == 0)
+            {
+                penaltyHooks = *hooks;
+                penaltyHooks.finishCase = [finish = hooks->finishCase](const NonlinearCaseResult& end)
+                {
+                    const std::vector<int>& infeasible = GetVenkCaseLists().infeasibleCases;
+                    if (std::find(infeasible.begin(), infeasible.end(), end.caseNumber) != infeasible.end())
+                        return TRUE;
+                    return finish(end);
+                };
+                penaltyScope.emplace(penaltyHooks);
+            }
             SetStatusBarText("Optimizing ...");
             result = RunVenkModel(model, s.m_ModelType.GetValue(), [&model] { return RunVenkCasesParallel(model); });
             mg.EndMatrixGeneration();

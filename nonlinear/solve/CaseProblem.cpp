@@ -136,7 +136,7 @@ namespace
 
 const char* const kCaseRunFiles[] = {runfiles::kSolution,  runfiles::kRecursion, runfiles::kPvtw,
                                      runfiles::kModify,    runfiles::kTableMap,  runfiles::kTableFile,
-                                     runfiles::kCaseState, runfiles::kPenalty};
+                                     runfiles::kCaseState, runfiles::kPenalty,   runfiles::kMinMaxLimits};
 
 CString KeptName(int caseNumber, const char* name)
 {

@@ -8,9 +8,11 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "formats/FixedFields.h"
+#include "formats/MinMaxLimits.h"
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
+#include "host/HostCallbackTable.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
@@ -41,6 +43,28 @@
 #include <ostream>
 
 namespace fs = std::filesystem;
+
+namespace
+{
+
+// Whether a MIN or MAX bound of the case's tables holds the nonlinear
+// solution: the word of the parameter block the engine sets after an LP,
+// from the same bounds (kept by the engine's last pass of the case) and the
+// same rule. Without those bounds nothing is said.
+void NoteLimitedByMinMax(const CString& folder, const CString& solutionFile)
+{
+    std::vector<MinMaxLimit> limits;
+    SolutionFileData solution;
+    CString error;
+    CString name;
+    if (!FindFileInFolder(folder, runfiles::kMinMaxLimits, name) ||
+        !ReadMinMaxLimitsFile(MakeAbsolutePath(folder, name), limits, error) ||
+        !ReadSolutionFile(solutionFile, solution, error, SolutionLayout::Wide))
+        return;
+    GetHostArea().parameters.limitedByMinMax = LimitedByMinMax(limits, solution) ? 1 : 0;
+}
+
+} // namespace
 
 namespace
 {
@@ -876,6 +900,7 @@ bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveDa
     WriteSolutionDiagnostics();
     CString error;
     const CString solutionFile = CString((folder + "/solutionfil.fil").c_str());
+    GetHostArea().parameters.limitedByMinMax = 0;
     if (!WriteNonlinearSolutionFile(*m_pControl, m_pControl->LastStatus(), solutionFile, error, blamedRows,
                                     blamedColumns))
     {
@@ -884,6 +909,7 @@ bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveDa
     }
     else
     {
+        NoteLimitedByMinMax(CString(folder.c_str()), solutionFile);
         // On the table-load road (and for a case solved elsewhere) with
         // penalties on large marginals, each case keeps a copy of its
         // solution file under the case's own name; a copy that fails leaves

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -176,6 +177,11 @@ void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog)
     AppendLogFile(folder + (s.m_UseCplex.GetValue() != 0 ? "/Cplex.log" : "/Xpress.log"), out);
 }
 
+namespace
+{
+std::set<std::string> CalculatedQualityColumns(const CString& folder);
+} // namespace
+
 bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const CString& path, CString& error,
                                 const std::vector<int>& blamedRows, const std::vector<int>& blamedColumns)
 {
@@ -229,9 +235,18 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
         }
     }
 
+    // A calculated quality (PCALC) reaches the results from the recursion
+    // file beside, as on the LP road, whose solution file has no column for
+    // it: the solve's value goes there instead.
+    const std::string where = path.str();
+    const std::size_t slash = where.find_last_of("/\\");
+    const std::set<std::string> calculated =
+        CalculatedQualityColumns(CString(slash == std::string::npos ? "." : where.substr(0, slash).c_str()));
+    const auto written = [&](const CQVTColumn& c) { return calculated.count(c.m_strName) == 0; };
+
     SolutionHeader header;
     header.rowRecords = static_cast<int>(rows.size()) + (objective < 0 ? 1 : 0);
-    header.totalRecords = header.rowRecords + static_cast<int>(cols.size());
+    header.totalRecords = header.rowRecords + static_cast<int>(std::count_if(cols.begin(), cols.end(), written));
     header.nonzeros = static_cast<int>(store->Terms().size());
     header.iterations = solver->LpIterations();
     header.objective = solver->ObjectiveValue();
@@ -268,6 +283,8 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
     for (std::size_t j = 0; j < cols.size(); ++j)
     {
         const CQVTColumn& c = cols[j];
+        if (!written(c))
+            continue;
         // A recursed quality (Q..., whose balance row R... the problem
         // holds) is stored as the LP road stores it: as the recursion's
         // error column R..., which the exact end leaves at 0. The quality
@@ -317,6 +334,25 @@ void ForEachRecursedQuality(const CRecursionFile& file, Take take)
         }
 }
 
+// Calls `take` (item, value column, quality column) for every calculated
+// quality of the file (a PCALC quality, its item named as the solve's
+// column Q...) that has a value in that column.
+template <class Take>
+void ForEachCalculatedQuality(const CRecursionFile& file, Take take)
+{
+    const std::size_t items = file.ItemCount();
+    const std::size_t first = static_cast<std::size_t>(std::max(0, file.bounds[0]));
+    for (std::size_t k = first; k < items && static_cast<std::int32_t>(k) < file.bounds[1]; ++k)
+        for (std::size_t c = 0; c < file.columns.size(); ++c)
+        {
+            std::string column = file.firstNames[k];
+            column.erase(column.find_last_not_of(' ') + 1);
+            if (column.size() < 2 || column[0] != 'Q' || !CRecursionFile::HasValue(file.values[c * items + k]))
+                continue;
+            take(k, c, column + (file.columns[c] == ' ' ? std::string() : std::string(1, file.columns[c])));
+        }
+}
+
 // The engine's recursion writes single precision; a nonlinear solve's export
 // leaves the double layout. Either is read; a file that fits neither is
 // refused with the single layout's reason.
@@ -330,6 +366,18 @@ bool ReadEitherPrecision(const CString& path, File& file, CString& error, Read r
         return true;
     error = singleError;
     return false;
+}
+
+std::set<std::string> CalculatedQualityColumns(const CString& folder)
+{
+    std::set<std::string> columns;
+    const CString path = folder + "/" + runfiles::kRecursion;
+    CRecursionFile file;
+    CString ignored;
+    if (std::filesystem::exists(FsPath(path)) && ReadEitherPrecision(path, file, ignored, ReadRecursionFile))
+        ForEachCalculatedQuality(file,
+                                 [&](std::size_t, std::size_t, const std::string& column) { columns.insert(column); });
+    return columns;
 }
 
 } // namespace
@@ -360,13 +408,14 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     CRecursionFile file;
     if (!ReadEitherPrecision(recursion, file, error, ReadRecursionFile))
         return false;
-    ForEachRecursedQuality(file,
-                           [&](std::size_t k, std::size_t c, const std::string& column)
-                           {
-                               const int j = store->FindColumn(column);
-                               if (j >= 0)
-                                   file.values[c * file.ItemCount() + k] = x[static_cast<std::size_t>(j)];
-                           });
+    const auto solved = [&](std::size_t k, std::size_t c, const std::string& column)
+    {
+        const int j = store->FindColumn(column);
+        if (j >= 0)
+            file.values[c * file.ItemCount() + k] = x[static_cast<std::size_t>(j)];
+    };
+    ForEachRecursedQuality(file, solved);
+    ForEachCalculatedQuality(file, solved);
     if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
         return false;
     if (!std::filesystem::exists(FsPath(pvtw)))

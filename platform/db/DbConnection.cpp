@@ -424,21 +424,7 @@ std::vector<CString> CDbConnection::GetRowIdentity(const CString& strTable)
 void CDbConnection::CreateTable(const CDbTableDefInfo& table)
 {
     RequireWritable();
-    const CDbDialect& d = GetDialect();
-    if (table.m_columns.empty())
-        ThrowDbException(CDbException::errorBadArgument, "The table [" + table.m_strName + "] has no fields.");
-    CString sql = "CREATE TABLE " + d.QuoteQualifiedName(table.m_strName) + " (";
-    for (size_t i = 0; i < table.m_columns.size(); ++i)
-        sql += (i ? ", " : "") + d.GetColumnDefinition(table.m_columns[i]);
-    if (!table.m_primaryKey.empty())
-    {
-        sql += ", PRIMARY KEY (";
-        for (size_t i = 0; i < table.m_primaryKey.size(); ++i)
-            sql += (i ? ", " : "") + d.QuoteIdentifier(table.m_primaryKey[i]);
-        sql += ")";
-    }
-    sql += ")";
-    Execute(sql);
+    Execute(GetDialect().CreateTableStatement(table));
 }
 
 void CDbConnection::AddColumn(const CString& strTable, const CDbColumnInfo& column)
@@ -471,15 +457,7 @@ void CDbConnection::CreateIndex(const CString& strTable, const CDbIndexInfo& ind
     CString name = index.m_strName;
     if (d.GetKind() == CDbDialect::dialectSqlite && TableExists(name))
         name += " index";
-    CString sql = (index.m_bUnique || index.m_bPrimary) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
-    sql += d.QuoteIdentifier(name) + " ON " + d.QuoteQualifiedName(strTable) + " (";
-    for (size_t i = 0; i < index.m_fields.size(); ++i)
-    {
-        sql += (i ? ", " : "") + d.QuoteIdentifier(index.m_fields[i]);
-        if (i < index.m_descending.size() && index.m_descending[i])
-            sql += " DESC";
-    }
-    Execute(sql + ")");
+    Execute(d.CreateIndexStatement(strTable, name, index));
 }
 
 void CDbConnection::CreateView(const CString& strName, const CString& strSelectSql)

@@ -1,6 +1,7 @@
 #include "platform/db/DbDialect.h"
 
 #include "platform/afx/OleDateTime.h"
+#include "platform/db/DbException.h"
 #include "platform/db/DbValue.h"
 
 #include <algorithm>
@@ -420,6 +421,37 @@ CString CDbDialect::GetColumnDefinition(const CDbColumnInfo& column) const
     if (!column.m_bNullable)
         def += " NOT NULL";
     return def;
+}
+
+CString CDbDialect::CreateTableStatement(const CDbTableDefInfo& table) const
+{
+    if (table.m_columns.empty())
+        ThrowDbException(CDbException::errorBadArgument, "The table [" + table.m_strName + "] has no fields.");
+    CString sql = "CREATE TABLE " + QuoteQualifiedName(table.m_strName) + " (";
+    for (size_t i = 0; i < table.m_columns.size(); ++i)
+        sql += (i ? ", " : "") + GetColumnDefinition(table.m_columns[i]);
+    if (!table.m_primaryKey.empty())
+    {
+        sql += ", PRIMARY KEY (";
+        for (size_t i = 0; i < table.m_primaryKey.size(); ++i)
+            sql += (i ? ", " : "") + QuoteIdentifier(table.m_primaryKey[i]);
+        sql += ")";
+    }
+    return sql + ")";
+}
+
+CString CDbDialect::CreateIndexStatement(const CString& strTable, const CString& strName,
+                                         const CDbIndexInfo& index) const
+{
+    CString sql = (index.m_bUnique || index.m_bPrimary) ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    sql += QuoteIdentifier(strName) + " ON " + QuoteQualifiedName(strTable) + " (";
+    for (size_t i = 0; i < index.m_fields.size(); ++i)
+    {
+        sql += (i ? ", " : "") + QuoteIdentifier(index.m_fields[i]);
+        if (i < index.m_descending.size() && index.m_descending[i])
+            sql += " DESC";
+    }
+    return sql + ")";
 }
 
 bool CDbDialect::IsSystemTable(const CString& strName, const CString& strType) const

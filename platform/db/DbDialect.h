@@ -80,6 +80,10 @@ public:
     CString GetTypeName(const CDbColumnInfo& column) const;
     // The column definition: quoted name, type and NOT NULL when not nullable.
     CString GetColumnDefinition(const CDbColumnInfo& column) const;
+    // The CREATE TABLE of the table (throws CDbException* when it has no column).
+    CString CreateTableStatement(const CDbTableDefInfo& table) const;
+    // The CREATE INDEX of the index on the table, under the name given.
+    CString CreateIndexStatement(const CString& strTable, const CString& strName, const CDbIndexInfo& index) const;
 
     // True for the catalogue's own tables (sqlite_*, MSys*).
     bool IsSystemTable(const CString& strName, const CString& strType) const;

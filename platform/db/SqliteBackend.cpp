@@ -17,6 +17,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbException.h"
+#include "platform/db/SqliteImage.h"
 #include "platform/os/Path.h"
 
 namespace
@@ -690,4 +691,149 @@ std::unique_ptr<CDbBackend> OpenSqliteMemoryBackend()
         ThrowDbException(CDbException::errorGeneric, "Unable to create a database in memory.");
     }
     return std::make_unique<CSqliteBackend>(db, false, "memory");
+}
+
+namespace
+{
+// A connection to a database in memory, closed when it goes.
+struct MemoryDatabase
+{
+    sqlite3* db = nullptr;
+    MemoryDatabase()
+    {
+        ConfigureLibrary();
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kConnectionFlags, nullptr) !=
+            SQLITE_OK)
+        {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+    }
+    ~MemoryDatabase() { sqlite3_close_v2(db); }
+    MemoryDatabase(const MemoryDatabase&) = delete;
+    MemoryDatabase& operator=(const MemoryDatabase&) = delete;
+    CString Error() const { return db ? FromUtf8(sqlite3_errmsg(db)) : CString("no database in memory"); }
+};
+
+// The single value of a one-row query as text; false when the query fails.
+bool QueryText(sqlite3* db, const char* sql, std::string& value)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_step(stmt) == SQLITE_ROW;
+    if (ok)
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        value = text ? text : "";
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+} // namespace
+
+std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError)
+{
+    MemoryDatabase m;
+    if (!m.db)
+    {
+        strError = m.Error();
+        return {};
+    }
+    const auto run = [&](const std::string& sql)
+    {
+        if (sqlite3_exec(m.db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        strError = m.Error() + " (" + FromUtf8(sql.c_str()) + ")";
+        return false;
+    };
+    if (!run("BEGIN"))
+        return {};
+    for (const CString& statement : statements)
+        if (!run(Cp1252ToUtf8(std::string_view(statement.GetString(), static_cast<size_t>(statement.GetLength())))))
+            return {};
+    if (!run("COMMIT"))
+        return {};
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(m.db, "main", &size, 0);
+    if (!bytes)
+    {
+        strError = "the database in memory could not be serialized";
+        return {};
+    }
+    std::string image(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    sqlite3_free(bytes);
+    return image;
+}
+
+bool ReadEmptySqliteImage(const std::string& image, std::vector<CSqliteCatalogueEntry>& catalogue, CString& strError)
+{
+    catalogue.clear();
+    // The header: the format's name, and versions 1 (no write-ahead log).
+    static const char kMagic[] = "SQLite format 3";
+    if (image.size() < 512 || std::memcmp(image.data(), kMagic, sizeof kMagic) != 0 || image[18] != 1 || image[19] != 1)
+    {
+        strError = "not a database file in the rollback journal's mode";
+        return false;
+    }
+    MemoryDatabase m;
+    if (!m.db)
+    {
+        strError = m.Error();
+        return false;
+    }
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!copy)
+    {
+        strError = "out of memory";
+        return false;
+    }
+    std::memcpy(copy, image.data(), image.size());
+    const auto size = static_cast<sqlite3_int64>(image.size());
+    if (sqlite3_deserialize(m.db, "main", copy, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+    {
+        strError = m.Error();
+        return false;
+    }
+    std::string value;
+    // The whole file is the database's pages, nothing more or less.
+    if (!QueryText(m.db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size", value) ||
+        value != std::to_string(image.size()))
+    {
+        strError = "the file's size is not that of its pages";
+        return false;
+    }
+    if (!QueryText(m.db, "PRAGMA quick_check", value) || value != "ok")
+    {
+        strError = "the database is damaged (" + FromUtf8(value.c_str()) + ")";
+        return false;
+    }
+    if (!QueryText(m.db, "SELECT count(*) FROM dbstat WHERE ncell > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                   value) ||
+        value != "0")
+    {
+        strError = value.empty() ? m.Error() : CString("a table or an index holds rows");
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m.db, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+    {
+        strError = m.Error();
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        const auto text = [&](int i) { return FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))); };
+        catalogue.push_back({text(0), text(1), text(2)});
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+    {
+        strError = m.Error();
+        return false;
+    }
+    return true;
 }

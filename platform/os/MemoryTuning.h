@@ -3,9 +3,10 @@
 // Sets how the C library's allocator hands memory back to the system: a
 // run allocates and frees the same large buffers again and again (each
 // generation, solve and export), and pages handed back are paid for again
-// in page faults when next touched. Memory freed is kept for reuse up to
-// 256 MB, and blocks of up to 32 MB come from the heap rather than from
-// mappings of their own. Called once, at start-up, by every program.
+// in page faults when next touched. Memory freed at the top of a heap is
+// kept for reuse up to 8 MB, and blocks of up to 32 MB come from the heap
+// rather than from mappings of their own. Called once, at start-up, by
+// every program.
 void TuneMemoryAllocator();
 
 // Hands the memory freed so far back to the system, in every thread's heap:

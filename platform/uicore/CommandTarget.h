@@ -21,12 +21,16 @@ public:
         m_strText = text;
         m_bTextSet = true;
     }
+    // What a disabled command waits for ("an open model"): its status tip
+    // says it, so a greyed item is not left unexplained.
+    void SetNeeds(const CString& needs) { m_strNeeds = needs; }
 
     UINT m_nID;
     BOOL m_bEnabled = FALSE;
     int m_nCheck = 0;
     CString m_strText;
     bool m_bTextSet = false;
+    CString m_strNeeds;
 };
 
 using CommandHandler = std::function<void(UINT nID)>;

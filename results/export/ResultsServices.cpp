@@ -16,13 +16,16 @@
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
+#include "results/ResultsFileTemplate.h"
 #include "results/export/ExportHooks.h"
+#include "results/export/ReportViewTable.h"
 #include "results/objects/DbObjects.h"
 #include "results/manager/DbManager.h"
 #include "results/schema/ResultTables.h"
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 // ---------------------------------------------------------------------------
 // Case export
@@ -242,6 +245,20 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     e.m_strOutputDatabaseTexts[1] = context.outputDatabase[1];
     if (context.firstCase)
     {
+        // A new results file starts with the report views over its tables.
+        static std::once_flag viewsSet;
+        std::call_once(viewsSet,
+                       []
+                       {
+                           SetResultsFileViews(
+                               []
+                               {
+                                   std::vector<CResultsFileView> views;
+                                   for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
+                                       views.push_back({v.name, v.sql, v.sourceTable});
+                                   return views;
+                               });
+                       });
         e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
         // With SQL Server output the server's database numbers the run, so a
         // run never reuses the id of one stored there before.
@@ -262,6 +279,7 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     for (const CRunEngineMessage& m : context.engineMessages)
         e.m_engineMessages.push_back({m.code, m.text, m.model});
     e.m_strCaseText = context.caseTitle;
+    e.m_pEngineParameters = context.engineParameters;
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseTable.h"
 #include "formats/RunFiles.h"
+#include "formats/engine/EngineContract.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableFilTable.h"
 #include "model/ModelOpenLists.h"
@@ -224,6 +225,8 @@ BOOL CDbManager::FillSolution(CQuorModelFile* pModel, bool bExplicit, int nCase,
         note.TrimRight();
         dbCase.m_notes[i] = note.Left(24);
     }
+
+    dbCase.m_bLimitedByMinMax = e.m_pEngineParameters != nullptr && e.m_pEngineParameters->limitedByMinMax == 1;
 
     e.LogExport("...update the period array for any changes from a case table\n");
     FillPeriods(dbCase);

@@ -11,10 +11,11 @@
 // keeps a view over a missing table, but then refuses to rename any table
 // of the database. The engine writes most of the tables these views read;
 // a view whose tables are missing is left out until a later run writes
-// them. The crosstab of the stream disposition (a column per unit found) is
-// made from the units its source holds when the run writes it; the two
-// crosstabs of the blended and excluded components are not made. The action queries are run where the older tables
-// are completed after the run (LegacyTableCompletion.cpp).
+// them. The crosstabs (the stream disposition, a column per unit found; the
+// blended and excluded components, a column per quality) are made from the
+// values their sources hold when the run writes them. The action queries are
+// run where the older tables are completed after the run
+// (LegacyTableCompletion.cpp).
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
@@ -410,11 +411,24 @@ bool Compiles(CResultsContext& e, CResultsDatabaseFile& db, const CString& strVi
 }
 
 // A crosstab: a column per value of the pivot column that the source holds
-// when the view is made, each the sum of the value over the row heads' group.
-// A run writes it again with its own values; NULL pivot values make no column.
-std::string CrosstabSql(CResultsDatabaseFile& db, const std::string& source, const std::string& rowHeads,
-                        const std::string& pivot, const std::string& value, const std::string& order)
+// when the view is made, each the aggregate (sum, min) of the value over the
+// row heads' group. A run writes it again with its own values; NULL pivot
+// values make no column.
+struct CCrosstab
 {
+    std::string name;
+    std::vector<std::string> sources; // the tables and views it reads
+    std::string source, rowHeads, pivot, value, order;
+    std::string aggregate = "sum";
+};
+
+std::string CrosstabSql(CResultsDatabaseFile& db, const CCrosstab& x)
+{
+    const std::string& source = x.source;
+    const std::string& rowHeads = x.rowHeads;
+    const std::string& pivot = x.pivot;
+    const std::string& value = x.value;
+    const std::string& order = x.order;
     std::string sql = "SELECT " + rowHeads;
     auto rs = db.Connection().OpenRecordset(
         CString(("SELECT DISTINCT " + pivot + " FROM " + source + " WHERE " + pivot + " IS NOT NULL ORDER BY " + pivot)
@@ -425,11 +439,59 @@ std::string CrosstabSql(CResultsDatabaseFile& db, const std::string& source, con
         for (const char c : std::string(rs->GetValue(0).AsText().GetString()))
             literal += c == '\'' ? std::string("''") : std::string(1, c);
         const CString column = rs->GetValue(0).AsText();
-        sql += ", sum(CASE WHEN " + pivot + " = '" + literal + "' THEN " + value + " END) AS " +
+        sql += ", " + x.aggregate + "(CASE WHEN " + pivot + " = '" + literal + "' THEN " + value + " END) AS " +
                db.Quote(column).GetString();
     }
     rs.reset();
     return sql + " FROM " + source + " GROUP BY " + rowHeads + " ORDER BY " + order;
+}
+
+// The crosstabs of the older report set. The blend components by quality:
+// each component of a specification blend (its recipe line, the blend stock's
+// description and, for a component blended, the product's blending on the
+// stream summary), a column per quality the product's specification rows
+// limit (N or X, characters 2-4 of the row name the quality, 5-7 the
+// product; TEL is no quality of its own), holding the component's value of
+// that quality. Within a run, case and period a component has one value per
+// quality, so the group's first value is its least.
+std::vector<CCrosstab> Crosstabs()
+{
+    const auto components = [](bool blended)
+    {
+        return std::string("(SELECT R.\"CASE\" AS \"CASE\", R.PERIOD AS PERIOD, R.PRODUCT AS Product, R.BLENDSTOCK "
+                           "AS Comp, T.\"DESC\" AS Description, ") +
+               (blended ? "S.BLENDING * R.VOLRECIPE * -1000 AS \"BBLS/Day\", R.VOLRECIPE * 100 AS \"Vol %\", " : "") +
+               "substr(P.NAME, 2, 3) AS QUALITY, Q.VALUE AS VALUE FROM QRRECIPE AS R INNER JOIN QRFILTER ON "
+               "R.RUNID = QRFILTER.RUNID INNER JOIN QRSTRMID AS T ON R.RUNID = T.RUNID AND R.\"CASE\" = T.\"CASE\" "
+               "AND R.BLENDSTOCK = T.STRMID " +
+               (blended ? "INNER JOIN QRSDSUM AS S ON R.RUNID = S.RUNID AND R.\"CASE\" = S.\"CASE\" AND R.PERIOD = "
+                          "S.PERIOD AND R.PRODUCT = S.STRMID "
+                        : "") +
+               "INNER JOIN QRQUALTY AS Q ON R.RUNID = Q.RUNID AND R.\"CASE\" = Q.\"CASE\" AND R.PERIOD = Q.PERIOD "
+               "AND R.BLENDSTOCK = Q.STRMID INNER JOIN QRPRIMLR AS P ON R.RUNID = P.RUNID AND R.\"CASE\" = "
+               "P.\"CASE\" AND R.PERIOD = P.PERIOD AND substr(P.NAME, 2, 3) = Q.QUALID AND substr(P.NAME, 5, 3) = "
+               "R.PRODUCT WHERE (P.NAME LIKE 'N%' OR P.NAME LIKE 'X%') AND substr(P.NAME, 2, 3) <> 'TEL' AND "
+               "R.VOLRECIPE " +
+               (blended ? "> 0" : "<= 0") + ") AS C";
+    };
+    const std::vector<std::string> blendSources = {"QRRECIPE", "QRSTRMID", "QRSDSUM",
+                                                   "QRQUALTY", "QRPRIMLR", "QRFILTER"};
+    const std::vector<std::string> excludedSources = {"QRRECIPE", "QRSTRMID", "QRQUALTY", "QRPRIMLR", "QRFILTER"};
+    const std::string heads = "\"CASE\", PERIOD, Product, Comp, Description";
+    std::vector<CCrosstab> x;
+    x.push_back({"Crosstab - Specification Component Blended", blendSources, components(true),
+                 heads + ", \"BBLS/Day\", \"Vol %\"", "QUALITY", "VALUE", "\"CASE\", PERIOD, Product, \"BBLS/Day\"",
+                 "min"});
+    x.push_back({"Crosstab - Specification Component Excluded", excludedSources, components(false), heads, "QUALITY",
+                 "VALUE", "\"CASE\", PERIOD, Product", "min"});
+    x.push_back({"Crosstab - Stream Disposition",
+                 {"Stream Disposition"},
+                 "\"Stream Disposition\"",
+                 "\"CASE\", PERIOD, TAG, \"DESC\", UOM",
+                 "UNITOP",
+                 "RATE * 1000",
+                 "\"CASE\", PERIOD"});
+    return x;
 }
 
 } // namespace
@@ -490,14 +552,17 @@ BOOL CreateReportWriterQueries(CResultsContext& e, CQuorModelFile& model)
                 added = true;
             }
         }
-        current = "Crosstab - Stream Disposition";
-        db->Connection().Execute("DROP VIEW IF EXISTS " + db->Quote(current));
-        if (present.count("Stream Disposition") != 0)
+        for (const CCrosstab& x : Crosstabs())
         {
-            const std::string heads = "\"CASE\", PERIOD, TAG, \"DESC\", UOM";
-            const std::string sql =
-                CrosstabSql(*db, "\"Stream Disposition\"", heads, "UNITOP", "RATE * 1000", "\"CASE\", PERIOD");
-            db->Connection().Execute("CREATE VIEW " + db->Quote(current) + " AS " + CString(sql.c_str()));
+            current = x.name.c_str();
+            db->Connection().Execute("DROP VIEW IF EXISTS " + db->Quote(current));
+            bool ready = true;
+            for (const std::string& source : x.sources)
+                ready = ready && present.count(source) != 0;
+            if (!ready)
+                continue;
+            db->Connection().Execute("CREATE VIEW " + db->Quote(current) + " AS " +
+                                     CString(CrosstabSql(*db, x).c_str()));
             Compiles(e, *db, current);
         }
     }

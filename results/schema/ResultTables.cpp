@@ -5,43 +5,13 @@
 #include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 
-#include <sstream>
-
 namespace
 {
-
-bool SettingOn(const CModelSettingValues& s, const std::string& name)
-{
-    const CSettingItem* item = s.m_list.FindByName(name.c_str());
-    if (!item)
-        return false;
-    if (item->GetValueType() == SETTING_TYPE_INT)
-        return static_cast<const CSettingInt*>(item)->GetValue() != 0;
-    return false;
-}
 
 bool AccessWanted(const CModelSettingValues& s)
 {
     return ResultsFileTablesDeclared(s);
 }
-
-} // namespace
-
-bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings)
-{
-    std::istringstream words(table.condition);
-    std::string word;
-    while (words >> word)
-    {
-        const bool negate = word[0] == '!';
-        if (SettingOn(settings, negate ? word.substr(1) : word) == negate)
-            return false;
-    }
-    return true;
-}
-
-namespace
-{
 
 COpenResultsTable* OpenDeclared(CResultsContext& e, const CResultsTableDef& def)
 {

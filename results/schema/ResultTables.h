@@ -12,9 +12,6 @@ class COpenResultsTable;
 class CResultsContext;
 class CModelSettingValues;
 
-// TRUE when the table is created under these settings.
-bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings);
-
 // Opens every results table of the main model's database in creation order,
 // creating what is missing and checking the columns of what exists; FALSE at
 // the first failure (PrRangeRHS and PrRangeCost excepted), reported by the

@@ -70,6 +70,7 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         t.m_arrNumericValues.DeleteAll();
     }
     m_listBuildMessages.RemoveAll();
+    m_listBuildWarnings.RemoveAll();
     m_aEconomicLines.RemoveAll();
     m_mapMaterials.DeleteAll();
     m_mapMatrixPrimals.DeleteAll();

@@ -561,6 +561,9 @@ public:
     CStringList m_listReceiveTexts;
     CStringList m_listShipTexts;
     CStringList m_listBuildMessages;
+    // The build messages that say a row of the tables was not scheduled
+    // (also in m_listBuildMessages): the run shows them as warnings.
+    CStringList m_listBuildWarnings;
     CStringList m_listLoadTexts;
     CStringList m_listSolutionTexts;
     CStringList m_listVolumeBasisNames;

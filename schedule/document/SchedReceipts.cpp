@@ -84,8 +84,8 @@ bool RowStart(const CQuorIoTable& t, int r, int date, int time, CSX_Table& value
 
 // A row whose delivery lies wholly before the schedule's start or starts
 // after its horizon is not scheduled; the build's messages say which.
-void NoteOutsideHorizon(CStringList& messages, const char* pszTable, const CQuorIoTable& t, int r,
-                        const COleDateTime& start, double scheduleStart, double horizonEnd)
+void NoteOutsideHorizon(CStringList& messages, CStringList& warnings, const char* pszTable, const CQuorIoTable& t,
+                        int r, const COleDateTime& start, double scheduleStart, double horizonEnd)
 {
     CString key;
     t.GetKeyText(key, r, 0);
@@ -96,6 +96,7 @@ void NoteOutsideHorizon(CStringList& messages, const char* pszTable, const CQuor
                 COleDateTime(scheduleStart).Format("%Y-%m-%d %H:%M").GetString(),
                 COleDateTime(horizonEnd).Format("%Y-%m-%d %H:%M").GetString());
     messages.AddTail(line);
+    warnings.AddTail(line);
 }
 } // namespace
 
@@ -214,7 +215,8 @@ BOOL CSchedDoc::ReadReceiveTable()
         const double end = start.m_dt + dAmount / ratePerDay;
         if (end < scheduleStart || start.m_dt > horizonEnd)
         {
-            NoteOutsideHorizon(m_listBuildMessages, "RECEIVE", *table, r, start, scheduleStart, horizonEnd);
+            NoteOutsideHorizon(m_listBuildMessages, m_listBuildWarnings, "RECEIVE", *table, r, start, scheduleStart,
+                               horizonEnd);
             continue;
         }
         CString material;
@@ -793,7 +795,8 @@ BOOL CSchedDoc::ReadShipTable()
         const double end = start.m_dt + dAmount / ratePerDay;
         if (end < scheduleStart || start.m_dt > horizonEnd)
         {
-            NoteOutsideHorizon(m_listBuildMessages, "SHIP", *table, r, start, scheduleStart, horizonEnd);
+            NoteOutsideHorizon(m_listBuildMessages, m_listBuildWarnings, "SHIP", *table, r, start, scheduleStart,
+                               horizonEnd);
             continue;
         }
         auto* s = new CShipment;

@@ -71,6 +71,15 @@ public:
     }
     bool HasNoMessagesToReport() const override { return m_doc->HasNoMessagesToReport(); }
     void GetMessages(CStringArray& lines) const override { m_doc->TakeReportMessages(lines); }
+    // Said once a case: every pass builds from the same tables.
+    void GetBuildWarnings(CStringArray& lines) const override
+    {
+        lines.RemoveAll();
+        if (m_pass != 0)
+            return;
+        for (POSITION pos = m_doc->m_listBuildWarnings.GetHeadPosition(); pos;)
+            lines.Add(m_doc->m_listBuildWarnings.GetNext(pos));
+    }
     void GetPassReport(CStringArray& lines) const override
     {
         for (POSITION pos = m_doc->m_listBuildMessages.GetHeadPosition(); pos;)

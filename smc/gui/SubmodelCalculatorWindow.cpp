@@ -9,6 +9,7 @@
 #include "util/MessageBoxes.h"
 #include "gui/views/WizGridView.h"
 
+#include <QChildEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,8 +17,10 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -62,11 +65,29 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
         side->addWidget(button);
     }
     side->addSpacing(22);
-    for (auto& label : m_labels)
+    // The three counts, each with its name beside it and in its tip, and under
+    // them what Calc needs.
+    const char* const names[3][2] = {
+        {"unknown", "Unknown columns: columns without an activity, or with a calculated one"},
+        {"used", "Used rows: rows whose Use is Yes and that have a coefficient"},
+        {"to give", "Placeholders: -999 coefficients still to be given"}};
+    auto* counts = new QGridLayout;
+    for (size_t l = 0; l < m_labels.size(); ++l)
     {
-        label = new QLabel(this);
-        side->addWidget(label);
+        m_labels[l] = new QLabel(this);
+        auto* name = new QLabel(QString::fromLatin1(names[l][0]), this);
+        name->setEnabled(false);
+        for (QLabel* label : {m_labels[l], name})
+            label->setToolTip(QString::fromLatin1(names[l][1]));
+        counts->addWidget(m_labels[l], static_cast<int>(l), 0);
+        counts->addWidget(name, static_cast<int>(l), 1);
     }
+    side->addLayout(counts);
+    m_calcState = new QLabel(this);
+    m_calcState->setObjectName(QStringLiteral("calcState"));
+    m_calcState->setWordWrap(true);
+    m_calcState->setFixedWidth(125);
+    side->addWidget(m_calcState);
     side->addStretch(1);
     layout->addLayout(side);
 
@@ -149,6 +170,12 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
                 Sync();
             });
 
+    // A Yes or No chosen from a Use cell's list is taken at once, as the
+    // counts and Calc must follow it; the list does not wait for Enter.
+    m_gridView->viewport()->installEventFilter(this);
+    // Y or N typed on a Use cell sets it, as the list would.
+    m_gridView->installEventFilter(this);
+
     for (UINT command : {SMC_CMD_FILE_OPEN, SMC_CMD_FILE_SAVE, SMC_CMD_FILE_SAVE_AS, SMC_CMD_HELP})
         m_target.AddCommand(
             command, [this](UINT id) { RunCommand(id); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
@@ -160,6 +187,42 @@ CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget()
     // widget's children would: it goes first.
     delete m_gridView;
     m_gridView = nullptr;
+}
+
+bool CSubmodelCalculatorWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_gridView && event->type() == QEvent::KeyPress)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        CSubmodelCalculatorGrid& grid = m_view.Grid();
+        const int line = grid.GetCurrentRow(), column = grid.GetCurrentColumn();
+        if ((key == Qt::Key_Y || key == Qt::Key_N) && column == 0 && line > 0 && !grid.IsEditorActive() &&
+            !grid.IsCellReadOnly(line, 0))
+        {
+            grid.SetCellYesNo(line, 0, key == Qt::Key_Y ? TRUE : FALSE);
+            m_view.StoreGridEdits();
+            Sync();
+            return true;
+        }
+    }
+    if (watched == m_gridView->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* list = qobject_cast<QComboBox*>(static_cast<QChildEvent*>(event)->child()))
+            if (!list->isEditable() && !list->property("quorTakesChoice").toBool())
+            {
+                list->setProperty("quorTakesChoice", true);
+                connect(list, &QComboBox::activated, this,
+                        [this, list]()
+                        {
+                            // After the list's own handling of the click.
+                            QTimer::singleShot(0, this,
+                                               [this, list = QPointer<QComboBox>(list)]()
+                                               {
+                                                   if (list && m_gridView->Editor() == list)
+                                                       m_gridView->CommitEditor();
+                                               });
+                        });
+            }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CSubmodelCalculatorWidget::Initialize()
@@ -192,6 +255,7 @@ void CSubmodelCalculatorWidget::Sync()
         m_buttons[static_cast<size_t>(b)]->setEnabled(m_view.Buttons()[static_cast<size_t>(b)].enabled != FALSE);
     for (int l = 0; l < 3; ++l)
         m_labels[static_cast<size_t>(l)]->setText(ToQString(m_view.GetLabel(l)));
+    m_calcState->setText(ToQString(m_view.GetCalcState()));
     if (const CSmcFile* data = m_view.Data())
     {
         m_vertical->setRange(0, std::max(0, data->m_nLastFirstRow));

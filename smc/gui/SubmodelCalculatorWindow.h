@@ -47,6 +47,7 @@ public:
     CWizGridView* GridView() const { return m_gridView; }
     QPushButton* Button(int index) const { return m_buttons[static_cast<size_t>(index)]; }
     QLabel* Label(int index) const { return m_labels[static_cast<size_t>(index)]; }
+    QLabel* CalcState() const { return m_calcState; }
     // Shows the calculator's state again: grid, buttons, counts, scroll bars.
     void Sync();
 
@@ -69,6 +70,9 @@ public:
     void OnUpdate(IView*, long) override { Sync(); }
     ICommandTarget* CommandTarget() override { return &m_target; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void RunCommand(UINT command);
 
@@ -79,6 +83,7 @@ private:
     QScrollBar* m_horizontal = nullptr;
     std::array<QPushButton*, SMC_BUTTON_COUNT> m_buttons{};
     std::array<QLabel*, 3> m_labels{};
+    QLabel* m_calcState = nullptr;
     CCommandTarget m_target;
     bool m_syncing = false;
     bool m_closing = false;

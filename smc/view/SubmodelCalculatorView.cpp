@@ -502,6 +502,30 @@ void CSubmodelCalculatorView::UpdateCounts()
     AfxFormatString1(m_labels[0], IDS_SMC_COLS_COUNT, Number2d(m_pSmcData->m_nUnknownCount));
     AfxFormatString1(m_labels[1], IDS_SMC_ROWS_COUNT, Number2d(m_pSmcData->m_nUsedRowCount));
     AfxFormatString1(m_labels[2], IDS_SMC_PLACEHOLDER_COUNT, Number2d(m_pSmcData->m_nPlaceholderCount));
+    m_strCalcState = DescribeCalcState(*m_pSmcData);
+}
+
+CString CSubmodelCalculatorView::DescribeCalcState(const CSmcFile& data)
+{
+    CString text;
+    const int unknown = data.m_nUnknownCount, used = data.m_nUsedRowCount;
+    if (data.m_nPlaceholderCount > 0)
+        text.Format("Calc needs every -999 coefficient given (%d left): Resolve fills them from the stored pool "
+                    "values, or type a value.",
+                    data.m_nPlaceholderCount);
+    else if (unknown == 0)
+        text = "Calc is ready: every column has its activity; Calc works out the balances.";
+    else if (unknown == used)
+        text = "Calc is ready: it solves the used rows for the unknown columns and works out the balances.";
+    else if (used < unknown)
+        text.Format("Calc needs one used row per unknown column: set Use to Yes on %d more row%s, or type the "
+                    "activity of %d more column%s.",
+                    unknown - used, unknown - used == 1 ? "" : "s", unknown - used, unknown - used == 1 ? "" : "s");
+    else
+        text.Format("Calc needs one used row per unknown column: set Use to No on %d row%s, or empty the activity of "
+                    "%d more column%s.",
+                    used - unknown, used - unknown == 1 ? "" : "s", used - unknown, used - unknown == 1 ? "" : "s");
+    return text;
 }
 
 // ---- Input ----
@@ -761,6 +785,7 @@ void CSubmodelCalculatorView::ResolvePlaceholder(const CString& stream, const CS
 void CSubmodelCalculatorView::OnResolve()
 {
     CSmcFile& data = *m_pSmcData;
+    int filled = 0, fixed = 0;
     for (const auto& row : data.m_rows)
         for (const auto& column : data.m_columns)
         {
@@ -773,18 +798,31 @@ void CSubmodelCalculatorView::OnResolve()
             {
                 CString quality, stream;
                 GetCoefficientTags(row->m_strName, column->m_strName, quality, stream);
+                const double before = coefficient->m_dValue;
                 ResolvePlaceholder(stream, quality, *coefficient);
+                if (coefficient->m_dValue != before)
+                    ++filled;
             }
             else if (row->m_strName == "FIX")
             {
                 column->m_dValue = coefficient->m_dValue;
                 column->m_nState = SMC_STATE_ENTERED;
+                ++fixed;
             }
         }
     Calculation().ApplyPCalcResolvers();
     FillGrid();
     StoreGridEdits();
     RefreshCurrentCell(TRUE);
+    // The planner is told what Resolve found, also when it found nothing.
+    CString said;
+    if (filled == 0 && fixed == 0)
+        said = "Resolve: nothing to fill; the block has no -999 coefficient with a stored value and no FIX row.";
+    else
+        said.Format("Resolve: %d coefficient%s filled from the stored values, %d activit%s taken from the FIX row.",
+                    filled, filled == 1 ? "" : "s", fixed, fixed == 1 ? "y" : "ies");
+    SetStatusBarText(said);
+    m_strLastResolve = said;
 }
 
 void CSubmodelCalculatorView::OnCalc()

@@ -227,6 +227,11 @@ public:
     const CString& GetCaption() const { return m_strCaption; }
     const std::array<SmcButtonState, SMC_BUTTON_COUNT>& Buttons() const { return m_buttons; }
     const CString& GetLabel(int index) const { return m_labels[index]; }
+    // What Calc needs before it can run, or that it is ready (from the counts).
+    const CString& GetCalcState() const { return m_strCalcState; }
+    static CString DescribeCalcState(const CSmcFile& data);
+    // What the last Resolve filled, as the status bar said it.
+    const CString& GetLastResolve() const { return m_strLastResolve; }
     BOOL AreControlsCreated() const { return m_bControlsCreated; }
     int GetLinesShown() const { return m_nLinesShown; }
     int GetColumnsShown() const { return m_nColumnsShown; }
@@ -274,6 +279,8 @@ private:
     CString m_strDocumentPath;
     std::array<SmcButtonState, SMC_BUTTON_COUNT> m_buttons;
     CString m_labels[3];
+    CString m_strCalcState;
+    CString m_strLastResolve;
     CQuorSMCExport m_export;
     std::unique_ptr<CSmcFile> m_pOwnedData;
     CSmcFile* m_pSmcData = nullptr;

@@ -102,8 +102,15 @@ BOOL PrepareSubmodelCalculator(CStringList& names, CStringList& caseLabels)
         return FALSE;
     ListSubmodelNames(names, *model);
     theApp.m_nSubmodelCalcCase = 0;
-    if (DatabaseModel() || model->m_settings.m_UseVenkMGOn.GetValue() == 0 || names.IsEmpty())
+    if (DatabaseModel() || names.IsEmpty())
         return TRUE;
+    if (model->m_settings.m_UseVenkMGOn.GetValue() == 0)
+    {
+        // The submodel tables of such a model are the same for every case:
+        // the calculator shows the model's own tables, which the case box says.
+        caseLabels.AddTail("base model");
+        return TRUE;
+    }
     // A model that builds its tables per case: one label per case whose
     // tables the matrix generator wrote ("NewMGData<case>.fil").
     std::vector<CString> found;

@@ -44,5 +44,6 @@ void InsertSorted(std::vector<CString>& list, const CString& text);
 
 // The command's preparation: the submodel names of the model and, for a
 // model that builds its tables per case, the case labels of its NewMGData
-// files. FALSE after message 789 when such a model has none.
+// files (FALSE after message 789 when such a model has none); for a model
+// whose tables are the same in every case, "base model" alone.
 BOOL PrepareSubmodelCalculator(CStringList& names, CStringList& caseLabels);

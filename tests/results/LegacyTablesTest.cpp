@@ -195,6 +195,55 @@ TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
               "HTR\nO'K\n");
 }
 
+// The crosstabs of the specification components: a row per component of a
+// blend (the blended ones with the product's barrels per day on the stream
+// summary), a column per quality the product's N or X rows limit (not TEL),
+// the component's value of that quality; rows of another case or period, and
+// of a run QRFILTER does not list, stay out.
+TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQuality)
+{
+    fs::copy_file(kSolutionFile, m_home.path() / "MAIN" / "Solution.Fil");
+    InstallLegacyTablesWriter([&](const CString&, BOOL) { return 0; });
+    CString why;
+    ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), true, why)) << why.str();
+    Close();
+    ASSERT_EQ(Sqlite(Db(), "SELECT RUNID FROM QRFILTER"), "R9\n");
+    // Gasoline of case 7, period 3: light naphtha 25% and reformate 75% of a
+    // blend of 0.5 thousand barrels a day (BLENDING -0.5), butane left out.
+    Sqlite(Db(), "DELETE FROM QRPRIMLR;"
+                 "CREATE TABLE QRSTRMID (RUNID TEXT, \\\"CASE\\\" INTEGER, STRMID TEXT, \\\"DESC\\\" TEXT, UOM TEXT);"
+                 "CREATE TABLE QRRECIPE (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, PRODUCT TEXT, BLENDSTOCK TEXT, "
+                 "VOLRECIPE REAL);"
+                 "CREATE TABLE QRSDSUM (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, STRMID TEXT, BLENDING REAL);"
+                 "CREATE TABLE QRQUALTY (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, STRMID TEXT, QUALID TEXT, "
+                 "VALUE REAL);"
+                 "INSERT INTO QRSTRMID VALUES ('R9', 7, 'LN', 'Light naphtha', 'BBL'), ('R9', 7, 'RFT', 'Reformate', "
+                 "'BBL'), ('R9', 7, 'BUT', 'Butane', 'BBL'), ('R9', 8, 'LN', 'Naphtha of case 8', 'BBL');"
+                 "INSERT INTO QRRECIPE VALUES ('R9', 7, '3', 'GSL', 'RFT', 0.75), ('R9', 7, '3', 'GSL', 'LN', 0.25), "
+                 "('R9', 7, '3', 'GSL', 'BUT', 0), ('RX', 7, '3', 'GSL', 'LN', 0.5);"
+                 "INSERT INTO QRSDSUM VALUES ('R9', 7, '3', 'GSL', -0.5), ('R9', 7, '4', 'GSL', -9), "
+                 "('RX', 7, '3', 'GSL', -9);"
+                 "INSERT INTO QRQUALTY VALUES ('R9', 7, '3', 'LN', 'RON', 70), ('R9', 7, '3', 'LN', 'SUL', 0.02), "
+                 "('R9', 7, '3', 'LN', 'TEL', 1), ('R9', 7, '3', 'LN', 'RVP', 12), ('R9', 7, '3', 'RFT', 'RON', 98), "
+                 "('R9', 7, '3', 'RFT', 'SUL', 0.001), ('R9', 7, '3', 'BUT', 'RON', 93), "
+                 "('R9', 7, '4', 'LN', 'RON', 71);"
+                 "INSERT INTO QRPRIMLR (RUNID, \\\"CASE\\\", PERIOD, NAME) VALUES ('R9', 7, '3', 'NRONGSL'), "
+                 "('R9', 7, '3', 'XSULGSL'), ('R9', 7, '3', 'XTELGSL'), ('R9', 7, '3', 'LRVPGSL'), "
+                 "('R9', 7, '3', 'XRVPFOL'), ('R9', 7, '3', 'VBALGSL');");
+    ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
+    Close();
+    const std::string blended = "Crosstab - Specification Component Blended";
+    EXPECT_EQ(Sqlite(Db(), "SELECT group_concat(name, ',') FROM pragma_table_info('" + blended + "')"),
+              "CASE,PERIOD,Product,Comp,Description,BBLS/Day,Vol %,RON,SUL\n");
+    // Barrels a day: 0.5 thousand x the share; the qualities as QRQUALTY holds them.
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \\\"" + blended + "\\\""),
+              "7|3|GSL|LN|Light naphtha|125.0|25.0|70.0|0.02\n7|3|GSL|RFT|Reformate|375.0|75.0|98.0|0.001\n");
+    const std::string excluded = "Crosstab - Specification Component Excluded";
+    EXPECT_EQ(Sqlite(Db(), "SELECT group_concat(name, ',') FROM pragma_table_info('" + excluded + "')"),
+              "CASE,PERIOD,Product,Comp,Description,RON\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \\\"" + excluded + "\\\""), "7|3|GSL|BUT|Butane|93.0\n");
+}
+
 TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)
 {
     std::ifstream in(kSolutionFile, std::ios::binary);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,6 +178,95 @@ TEST_F(ResultsDbTest, NewFileReceivesEveryUnconditionalTableWithItsColumnsAndKey
     ASSERT_TRUE(CreateResultTables(m_export));
     ASSERT_TRUE(m_export.CommitResults());
     EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), version);
+}
+
+// A new results file starts as a copy of the results tables' template, kept
+// in the user's cache folder: the same tables and indexes as made one by one.
+// A template found damaged, holding rows or other tables is made again.
+TEST_F(ResultsDbTest, NewFileStartsAsTheKeptTemplateAndABadTemplateIsMadeAgain)
+{
+    const char* previous = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = previous ? previous : "";
+    const auto useCache = [&](const std::string& name)
+    {
+        ::setenv("XDG_CACHE_HOME", m_home.File(name).c_str(), 1);
+        return m_home.path() / name / "quor";
+    };
+    const auto readBytes = [](const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto writeFile = [&]()
+    {
+        fs::remove(DbFile());
+        EXPECT_TRUE(CreateResultTables(m_export)) << m_export.GetLastError();
+        EXPECT_TRUE(m_export.CommitResults());
+        m_export.CloseDatabases();
+        return Sqlite(DbFile(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    };
+    const std::string catalogue = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
+
+    // A file that exists (empty) gets its tables one by one.
+    const fs::path first = useCache("cache");
+    std::ofstream(DbFile()).close();
+    ASSERT_TRUE(CreateResultTables(m_export));
+    ASSERT_TRUE(m_export.CommitResults());
+    m_export.CloseDatabases();
+    const std::string oneByOne = Sqlite(DbFile(), catalogue);
+    ASSERT_NE(oneByOne.find("PrPrimalRow key"), std::string::npos);
+    EXPECT_FALSE(fs::exists(first));
+
+    EXPECT_EQ(writeFile(), oneByOne);
+    // The kept file's check stays out of the results file's header.
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA user_version; PRAGMA application_id; PRAGMA quick_check"), "0\n0\nok\n");
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(first))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_all);
+    const std::string good = readBytes(kept[0]);
+    const std::string name = kept[0].filename().string();
+
+    // The template with a row in a table, cut short, and another database
+    // under its name.
+    const std::string withRow = m_home.File("row.db");
+    std::ofstream(withRow, std::ios::binary) << good;
+    Sqlite(withRow, "INSERT INTO PrCase (SolutionID, CaseID) VALUES (7, 7)");
+    const std::string other = m_home.File("other.db");
+    Sqlite(other, "CREATE TABLE PrCase (SolutionID INTEGER)");
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"a row", readBytes(withRow)},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"other tables", readBytes(other)},
+    };
+    int n = 0;
+    for (const auto& [what, bytes] : bad)
+    {
+        const fs::path folder = useCache("bad" + std::to_string(++n));
+        fs::create_directories(folder);
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        EXPECT_EQ(writeFile(), oneByOne) << what;
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrCase"), "0\n") << what;
+        EXPECT_TRUE(readBytes(folder / name) == good) << what;
+    }
+
+    // Settings changed after the file was made (a case's own): its tables
+    // are made as those settings ask, here without their key indexes.
+    useCache("cache");
+    fs::remove(DbFile());
+    ASSERT_NE(m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE), nullptr);
+    m_model.m_settings.m_CreateIndexes.SetValue(0);
+    EXPECT_TRUE(CreateResultTables(m_export));
+    EXPECT_TRUE(m_export.CommitResults());
+    m_export.CloseDatabases();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "0\n");
+    EXPECT_NE(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "0\n");
+
+    if (previous)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(ResultsDbTest, ConditionalTablesOnlyUnderTheirSettings)

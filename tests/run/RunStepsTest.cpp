@@ -3,6 +3,7 @@
 // the run leaves behind.
 #include "appcore/QUOR32App.h"
 #include "run/RunAppAdapter.h"
+#include "run/CaseStackWorkers.h"
 #include "run/StandardRunSteps.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
@@ -158,3 +159,46 @@ TEST_F(RunStepsBaseCase, AMissingBaseCaseFileEndsTheRun)
 }
 
 } // namespace
+
+// What a worker process hands back for a stacked case comes back whole,
+// whatever its texts hold; a file cut short or of another case is refused.
+TEST_F(RunStepsFolder, AStackedCaseHandedBackReadsBackWholeAndACutFileIsRefused)
+{
+    StackedCaseHandBack sent;
+    sent.outcome.caseNumber = 7;
+    sent.outcome.title = "Tab\there, a \\ and\r\nanother line";
+    sent.outcome.statusCode = RUNSTATUS_OPTIMAL;
+    sent.outcome.objective = 7524.6165358312;
+    sent.outcome.passes = 6;
+    sent.outcome.itemsOutOfTolerance = 2;
+    sent.outcome.seconds = 0.125;
+    sent.outcome.infeasibleRows = "rows A and B";
+    sent.messages.push_back({"W12", "Quality\tout\nof range", "RSUL", "POOL1", "Pool", {"BLNSPEC", "SELL"}});
+    sent.messages.push_back({"E1", "", "", "", "", {}});
+    sent.log = "CASE 7: Tab\there\n        \nRecursion pass 1: objective 5908.88\n";
+    const CString folder = Folder();
+    CString error;
+    ASSERT_TRUE(WriteStackedCase(folder, sent, error)) << error.str();
+    StackedCaseHandBack got;
+    ASSERT_TRUE(ReadStackedCase(folder, 7, got, error)) << error.str();
+    EXPECT_EQ(got.outcome.title, sent.outcome.title);
+    EXPECT_EQ(got.outcome.objective, sent.outcome.objective);
+    EXPECT_EQ(got.outcome.seconds, sent.outcome.seconds);
+    EXPECT_EQ(got.outcome.passes, 6);
+    EXPECT_EQ(got.outcome.itemsOutOfTolerance, 2);
+    EXPECT_EQ(got.outcome.statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_EQ(got.outcome.infeasibleRows, sent.outcome.infeasibleRows);
+    ASSERT_EQ(got.messages.size(), 2u);
+    EXPECT_EQ(got.messages[0].message, sent.messages[0].message);
+    EXPECT_EQ(got.messages[0].model, "Pool");
+    EXPECT_EQ(got.messages[0].tables, sent.messages[0].tables);
+    EXPECT_TRUE(got.messages[1].tables.empty());
+    EXPECT_EQ(got.log, sent.log);
+
+    EXPECT_FALSE(ReadStackedCase(folder, 8, got, error)) << "no file of case 8";
+    const std::string name = StackedCaseFileName(7).str();
+    const std::string whole = Read(name);
+    Write(name, whole.substr(0, whole.find("log\t")));
+    EXPECT_FALSE(ReadStackedCase(folder, 7, got, error)) << "cut before its end";
+    EXPECT_NE(error.Find("not whole"), -1) << error.str();
+}

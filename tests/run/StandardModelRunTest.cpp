@@ -884,6 +884,46 @@ TEST_F(StandardModelRunTest, SchedulerExportSaysWhyNothingWasHandedOver)
     EXPECT_EQ(written[1].records.rowNames, std::vector<CString>{"BUYHVY"});
 }
 
+// With the older tables the report writer's component crosstabs show the
+// run's recipes: each component of the gasolines and the diesel with its
+// barrels a day (the product's blending times its share) and, a column per
+// quality the products' specifications limit, its qualities as the model's
+// BLNPROP gives them (sulphur blended by weight too).
+TEST_F(StandardModelRunTest, TheComponentCrosstabsShowTheRecipesAndTheComponentsQualities)
+{
+    using resultstest::Sqlite;
+    Open();
+    theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+    const std::string db = (Folder() / "Results.Mdb").string();
+    const std::string blended = "\\\"Crosstab - Specification Component Blended\\\"";
+    const std::string excluded = "\\\"Crosstab - Specification Component Excluded\\\"";
+    EXPECT_EQ(Sqlite(db, "SELECT group_concat(name, ',') FROM pragma_table_info('Crosstab - Specification Component "
+                         "Blended')"),
+              "CASE,PERIOD,Product,Comp,Description,BBLS/Day,Vol %,CET,RON,RVP,SPG,SUL\n");
+    EXPECT_EQ(Sqlite(db, "SELECT Description, RON, RVP, SUL, CET FROM " + blended +
+                             " WHERE Product = 'RGS' AND Comp = 'LNA'"),
+              "Light naphtha|68.0|12.0|60.0|\n");
+    EXPECT_EQ(
+        Sqlite(db, "SELECT CET, round(SPG, 6), SUL, RON FROM " + blended + " WHERE Product = 'DSL' AND Comp = 'LCO'"),
+        "24.0|0.93|6000.0|\n");
+    // The components of a blend make up the whole of it: its volume on the
+    // recipe, in barrels a day.
+    EXPECT_EQ(
+        Sqlite(
+            db,
+            "SELECT round(sum(C.\\\"Vol %\\\"), 6), round(sum(C.\\\"BBLS/Day\\\") - 1000 * (SELECT max(VOLBLEND) FROM "
+            "QRRECIPE WHERE PRODUCT = 'RGS'), 6) FROM " +
+                blended + " AS C WHERE C.Product = 'RGS'"),
+        "100.0|0.0\n");
+    EXPECT_EQ(Sqlite(db, "SELECT group_concat(name, ',') FROM pragma_table_info('Crosstab - Specification Component "
+                         "Excluded')"),
+              "CASE,PERIOD,Product,Comp,Description,RON,RVP,SUL\n");
+    EXPECT_EQ(Sqlite(db, "SELECT RON, RVP, SUL FROM " + excluded + " WHERE Product = 'PGS' AND Comp = 'LNA'"),
+              "68.0|12.0|60.0\n");
+}
+
 // A run that solves gets a run id of its own; one that does not solve keeps
 // the model's last run id from the run-log database.
 TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
@@ -997,7 +1037,8 @@ TEST_F(StandardModelRunTest, ACaseWithoutASolutionIsRecordedAsFailed)
               "3|SYSTEM ERROR\n");
     const std::string results = (Folder() / "Results.Mdb").string();
     EXPECT_EQ(Sqlite(results, "SELECT CaseID, Truncated FROM PrCaseSet"), "3|0\n");
-    EXPECT_EQ(Sqlite(results, "SELECT name FROM sqlite_master WHERE name = 'PrCase'"), "");
+    // The file holds its (empty) results tables from its start.
+    EXPECT_EQ(Sqlite(results, "SELECT count(*) FROM PrCase"), "0\n");
 }
 
 // Input a run cannot take: each ends before the engine runs, with a message.
@@ -2259,7 +2300,8 @@ TEST_F(StandardModelRunTest, TheEnginesOlderTablesAgreeWithTheCollectorsTables)
         {"sales", "SELECT COUNT(*) FROM R_QRSELL",
          "SELECT COUNT(*) FROM R_QRSELL q JOIN RW_Sales p ON p.CaseID = q.[CASE] AND p.StreamTag = q.STRMID "
          "WHERE abs(q.ACTIVITY - p.VolActivity) < 1e-6 AND abs(q.PRICE - p.VolPrice) < 1e-6"},
-        {"blend qualities", "SELECT COUNT(*) FROM R_QRQUALTY",
+        // The blends' lines (their components' lines have no specification).
+        {"blend qualities", "SELECT COUNT(*) FROM R_QRQUALTY WHERE MINSPEC IS NOT NULL OR MAXSPEC IS NOT NULL",
          "SELECT COUNT(*) FROM R_QRQUALTY q JOIN RW_BlendQualities b ON b.CaseID = q.[CASE] AND "
          "b.BlendTag = q.STRMID AND b.QualityTag = q.QUALID WHERE abs(q.VALUE - b.Value) < 1e-6 AND "
          "abs(q.MARVALUE - b.MarginalValue) < 1e-6"},

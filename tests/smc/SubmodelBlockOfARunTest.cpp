@@ -5,6 +5,7 @@
 // system; the stored solution of case 1 imported from Results.Mdb; and a
 // refresh after a coefficient changed in the cache's workbook.
 #include "appcore/QUOR32App.h"
+#include "tests/smc/RefineryRunFixture.h"
 #include "run/ServiceInstallation.h"
 #include "model/ProgramSettings.h"
 #include "model/ModelSummary.h"
@@ -36,22 +37,6 @@
 namespace
 {
 
-std::string Output(const std::string& command, int* status = nullptr)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        const int code = ::pclose(pipe);
-        if (status)
-            *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    }
-    return text;
-}
-
 class Host : public ISubmodelCalculatorHost
 {
 public:
@@ -78,7 +63,8 @@ using Coefficients = std::map<std::pair<std::string, std::string>, double>;
 
 Coefficients SheetBlock(const std::filesystem::path& workbook, const std::string& sheets)
 {
-    const std::string out = Output("/usr/bin/python3 '" + testsupport::TestDataFile("smc/submodel_block.py").string() +
+    const std::string out =
+        testsupport::CommandOutput("/usr/bin/python3 '" + testsupport::TestDataFile("smc/submodel_block.py").string() +
                                    "' '" + workbook.string() + "' " + sheets);
     Coefficients block;
     std::istringstream lines(out);
@@ -104,41 +90,9 @@ Coefficients ViewBlock(const CSmcFile& data)
     return block;
 }
 
-class SubmodelBlockOfARun : public ::testing::Test
+class SubmodelBlockOfARun : public RefineryRunTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_home = std::make_unique<testsupport::TempFolder>("smc-run");
-        const std::filesystem::path folder = s_home->path() / "Refinery";
-        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
-        int status = -1;
-        const std::string log =
-            Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" + (s_home->path() / "settings").string() +
-                       "' '" QUOR_PROGRAM_PATH "' run '" + folder.string() + "' 2>&1",
-                   &status);
-        ASSERT_EQ(status, 0) << log;
-    }
-    static void TearDownTestSuite() { s_home.reset(); }
-
-    void SetUp() override
-    {
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        SetMessagePresenter(&m_presenter);
-        GetProgramOptions().Load();
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-        theApp.m_strPendingSmcPath.Empty();
-    }
-    void TearDown() override
-    {
-        SetMessagePresenter(nullptr);
-        theApp.m_lstCalcSubmodels.RemoveAll();
-    }
-    static std::filesystem::path Folder() { return s_home->path() / "Refinery"; }
-
     std::unique_ptr<CSubmodelCalculatorView> Open(std::initializer_list<const char*> submodels)
     {
         theApp.m_lstCalcSubmodels.RemoveAll();
@@ -151,13 +105,8 @@ protected:
         return view;
     }
 
-    static std::unique_ptr<testsupport::TempFolder> s_home;
-    testsupport::AppStateGuard m_guard;
-    CHeadlessMessagePresenter m_presenter;
     Host m_host;
 };
-
-std::unique_ptr<testsupport::TempFolder> SubmodelBlockOfARun::s_home;
 
 TEST_F(SubmodelBlockOfARun, TheBlockEqualsTheSubmodelSheets)
 {
@@ -183,7 +132,7 @@ TEST_F(SubmodelBlockOfARun, ImportSolutionTakesTheStoredActivitiesOfCaseOne)
     ASSERT_TRUE(view->CanReadResultsDatabase()) << view->GetResultsDatabasePath().str();
     view->m_nLastCaseId = 1;
     view->OnImportSolution();
-    const std::string stored = Output(
+    const std::string stored = testsupport::CommandOutput(
         "sqlite3 '" + (Folder() / "Results.Mdb").string() +
         "' \"SELECT ColumnName, Activity FROM PrPrimalColumn WHERE CaseID = " + std::to_string(view->m_nLastCaseId) +
         " AND SolutionID = " + std::to_string(view->m_nLastSolutionId) + " AND ColumnName LIKE 'SCDU%'\"");
@@ -245,7 +194,7 @@ TEST_F(SubmodelBlockOfARun, RefreshAgainstUnchangedTablesWritesOnlyTheSubmodelsL
     const CString smc = (Folder() / "block.smc").string().c_str();
     ASSERT_TRUE(view->SaveSmcFile(smc));
     ASSERT_TRUE(view->RefreshWithLog(smc));
-    const std::string log = Output("cat '" + (Folder() / "block.log").string() + "'");
+    const std::string log = testsupport::CommandOutput("cat '" + (Folder() / "block.log").string() + "'");
     EXPECT_EQ(log, "Results of refreshing: " + smc.str() + "\nSubmodels:  SCDU, SRFM\n\n");
 }
 
@@ -268,7 +217,7 @@ TEST_F(SubmodelBlockOfARun, ExportAndRefreshWriteNothingThroughPlantedLinks)
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Output("cat '" + outside / name + "'"), "keep me");
+        EXPECT_EQ(testsupport::CommandOutput("cat '" + outside / name + "'"), "keep me");
     }
     EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "linked.smc"));
     EXPECT_FALSE(std::filesystem::is_symlink(Folder() / "linked.log"));
@@ -289,25 +238,21 @@ TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlan
 
     // The light naphtha yield of the light crude changes in the workbook; the model is run again.
     int status = -1;
-    const std::string edit =
-        Output("/usr/bin/python3 -W ignore -c \"import openpyxl; p='" + (Folder() / "Submodels.xlsx").string() +
-                   "'; b=openpyxl.load_workbook(p); s=b['SCDU']; s['C5'] = -0.12; b.save(p)\" 2>&1",
-               &status);
+    const std::string edit = testsupport::CommandOutput(
+        "/usr/bin/python3 -W ignore -c \"import openpyxl; p='" + (Folder() / "Submodels.xlsx").string() +
+            "'; b=openpyxl.load_workbook(p); s=b['SCDU']; s['C5'] = -0.12; b.save(p)\" 2>&1",
+        &status);
     ASSERT_EQ(status, 0) << edit;
-    const std::string log =
-        Output("cd '" + s_home->str() + "' && QUOR_SETTINGS_DIR='" + (s_home->path() / "settings").string() +
-                   "' '" QUOR_PROGRAM_PATH "' run '" + Folder().string() + "' 2>&1",
-               &status);
+    const std::string log = RunRefinery(&status);
     ASSERT_EQ(status, 0) << log;
-    CString error;
-    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    OpenRefinery();
 
     theApp.m_strPendingSmcPath = smc;
     CSubmodelCalculatorView reopened(m_host);
     ASSERT_TRUE(reopened.OnInitialUpdate(smc));
     theApp.m_strPendingSmcPath.Empty();
     ASSERT_TRUE(reopened.RefreshWithLog(smc));
-    EXPECT_EQ(Output("cat '" + (Folder() / "work.log").string() + "'"),
+    EXPECT_EQ(testsupport::CommandOutput("cat '" + (Folder() / "work.log").string() + "'"),
               "Results of refreshing: " + smc.str() +
                   "\nSubmodels:  SCDU\n\nRow: VBALLNA Col: SCDULCR Old: -0.1 New: -0.12\n");
     const CSubmodCalcCol* changed = reopened.Data()->FindRow("VBALLNA")->FindEntry("SCDULCR");

@@ -115,6 +115,60 @@ bool IsWebAddress(const CString& text)
     return lower.Find("http://") == 0 || lower.Find("https://") == 0;
 }
 
+// A condition of a command's update rule and what the command needs when
+// the condition does not hold.
+struct Needed
+{
+    bool met;
+    const char* needs;
+};
+
+// Enables the command when every condition holds; otherwise its status tip
+// names what the first failing one needs.
+void EnableWhen(CCmdUI& ui, std::initializer_list<Needed> conditions)
+{
+    for (const Needed& condition : conditions)
+        if (!condition.met)
+        {
+            ui.Enable(FALSE);
+            ui.SetNeeds(condition.needs);
+            return;
+        }
+    ui.Enable(TRUE);
+}
+
+const char kNeedsModel[] = "an open model (Model > Open...)";
+const char kNeedsIdle[] = "the run or analysis in progress to end";
+const char kNeedsNonlinear[] =
+    "a nonlinear model (Model Settings > General: Use Advanced Optimization, the setting UseQlavOn)";
+const char kNeedsMatrixGenerator[] = "a model that uses the nonlinear matrix generator (Model Settings > General: "
+                                     "Advanced Non-Linear (QVT), the setting UseVenkMGOn)";
+const char kNeedsRun[] = "a run in progress";
+const char kNeedsUserInterface[] = "the window's user interface (it is suppressed)";
+const char kNeedsPeriodic[] = "a periodic model (Model Type)";
+const char kNeedsScheduling[] = "scheduling in the periodic model (QUOR-SX)";
+const char kNeedsNoAssistant[] = "no other data assistant window to be open";
+const char kNeedsTableGrid[] = "the model's tables in the table grid (a model that uses the nonlinear matrix "
+                               "generator; View > Reload Table Grid)";
+
+// What a data assistant that cannot open needs, by its rule.
+CString DataAssistantNeeds(const AppCommandState& s, AssistantModelRule rule)
+{
+    if (!s.modelOpen)
+        return kNeedsModel;
+    if (!s.idle)
+        return kNeedsIdle;
+    if (!s.dataAssistantAllowed)
+        return kNeedsNoAssistant;
+    switch (rule)
+    {
+    case ASSIST_GLOBAL: return "a global model (Model Type)";
+    case ASSIST_NOT_GLOBAL: return "a model that is not global (Model Type)";
+    case ASSIST_PERIODIC: return kNeedsPeriodic;
+    default: return "the window";
+    }
+}
+
 } // namespace
 
 AppCommandState CurrentAppCommandState()
@@ -233,7 +287,9 @@ void CAppCommands::AddDataAssistantCommands()
     };
     Add(
         ID_DATA_ASSISTANT_SETUP, ID_DATA_ASSISTANT_SETUP, "Data Assistants: Setup",
-        [this](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && m_hooks.runWizardSetup != nullptr); },
+        [this](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}, {m_hooks.runWizardSetup != nullptr, "the window"}});
+        },
         [this](UINT)
         {
             if (m_hooks.runWizardSetup)
@@ -246,7 +302,12 @@ void CAppCommands::AddDataAssistantCommands()
         const UINT id = info.nCommand;
         Add(
             id, id, "Data Assistant",
-            [allowed, id](const AppCommandState& s, CCmdUI& ui) { ui.Enable(allowed(id, s)); },
+            [allowed, id, rule = info.rule](const AppCommandState& s, CCmdUI& ui)
+            {
+                ui.Enable(allowed(id, s));
+                if (!ui.m_bEnabled)
+                    ui.SetNeeds(DataAssistantNeeds(s, rule));
+            },
             [this, has, id](UINT)
             {
                 if (has(id) && m_hooks.openDataAssistant)
@@ -260,14 +321,22 @@ void CAppCommands::AddDataAssistantCommands()
     // The toolbar button drops menu 171 down: usable while an assistant may open.
     Add(
         ID_DATA_ASSISTANT_MENU, ID_DATA_ASSISTANT_MENU, "Data Assistants",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.dataAssistantAllowed && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui,
+                       {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}, {s.dataAssistantAllowed, kNeedsNoAssistant}});
+        },
         [](UINT) {});
 }
 
 void CAppCommands::AddScheduleWindowCommand(UINT first, UINT last)
 {
     m_infos.push_back(AppCommandInfo{first, last, "Schedule window command", true, ""});
-    m_rules.push_back([](const AppCommandState&, CCmdUI& ui) { ui.Enable(FALSE); });
+    m_rules.push_back(
+        [](const AppCommandState&, CCmdUI& ui)
+        {
+            ui.Enable(FALSE);
+            ui.SetNeeds("a schedule window (open a .shd file)");
+        });
     AddCommandRange(
         first, last, [this](UINT) { Report("This command works in a schedule window: open a .shd file first.", true); },
         [](CCmdUI& ui) { ui.Enable(FALSE); });
@@ -312,25 +381,49 @@ CAppCommands::CAppCommands()
     // Models are folders of tables: New stays disabled, as the window has it.
     AddDisabled(ID_FILE_NEW, ID_FILE_NEW, "New", kNewAnswer);
     Add(
-        ID_FILE_OPEN, ID_FILE_OPEN, "Open", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        ID_FILE_OPEN, ID_FILE_OPEN, "Open",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
         [](UINT) { OnFileOpen(); });
     Add(
         ID_OPEN_SPREADSHEET, ID_OPEN_SPREADSHEET, "Open Spreadsheet",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenSpreadsheet(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}});
+        },
+        [](UINT) { OnOpenSpreadsheet(); });
     Add(
         ID_OPEN_REPORT, ID_OPEN_REPORT, "Open Report",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && !s.suppressUserInterface && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(
+                ui,
+                {{s.modelOpen, kNeedsModel}, {!s.suppressUserInterface, kNeedsUserInterface}, {s.idle, kNeedsIdle}});
+        },
         [](UINT) { OnOpenReport(); });
     Add(
         ID_OPEN_FLOWSHEET, ID_OPEN_FLOWSHEET, "Open Flowsheet",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen); }, [](UINT) { OnOpenFlowsheet(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}});
+        },
+        [](UINT) { OnOpenFlowsheet(); });
     Add(
         ID_OPEN_QUOR_LOG_MDB_DATABASE, ID_OPEN_QUOR_LOG_MDB_DATABASE, "Open QUOR Log Mdb Database",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && GetProgramOptions().CreateLogDatabase != 0); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{s.idle, kNeedsIdle},
+                            {GetProgramOptions().CreateLogDatabase != 0,
+                             "the program option Create Log Database (Program Options > Output Database)"}});
+        },
         [this](UINT) { OnOpenLogDatabase(); });
     Add(
         ID_SAVE_MODEL_FILE, ID_SAVE_MODEL_FILE, "Save Model File",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && s.modelOpen && s.saveModelFileOn); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {s.saveModelFileOn, "the model setting that saves the model file"}});
+        },
         [this](UINT) { OnSaveModelFile(); });
     Add(
         ID_LOCAL_MODEL_FILE_FIRST, ID_LOCAL_MODEL_FILE_LAST, "Open Local Model File",
@@ -348,7 +441,10 @@ CAppCommands::CAppCommands()
         });
     Add(
         ID_FILE_SEND_MAIL, ID_FILE_SEND_MAIL, "Send",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.childWindows); }, [this](UINT) { OnSendMail(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.childWindows, "an open document window"}});
+        },
+        [this](UINT) { OnSendMail(); });
     Add(
         ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, "Recent File",
         [](const AppCommandState& s, CCmdUI& ui)
@@ -360,7 +456,7 @@ CAppCommands::CAppCommands()
         ID_REFRESH_MODEL_TREE, ID_REFRESH_MODEL_TREE, "Refresh Model Tree",
         [](const AppCommandState& s, CCmdUI& ui)
         {
-            ui.Enable(s.modelOpen && s.idle);
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
             ui.SetCheck(s.modelTreeLoaded ? 1 : 0);
         },
         [](UINT) { Services::Get().frame().RefreshModelTree(1, TREEHINT_RELOAD); });
@@ -397,21 +493,28 @@ CAppCommands::CAppCommands()
     { return theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0; };
     Add(
         ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid",
-        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) { ui.Enable(usesMatrixGenerator()); },
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
+            EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator}});
+        },
         [this](UINT) { OnReloadTableGrid(); });
     Add(
         ID_RESTORE_TABLE_GRID, ID_RESTORE_TABLE_GRID, "Restore Table Grid",
-        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
-            ui.Enable(usesMatrixGenerator() && MatrixGeneratorOperations().HasComponent() &&
-                      !theApp.m_bTableGridLoaded);
+        [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator},
+                            {MatrixGeneratorOperations().HasComponent() != FALSE, kNeedsTableGrid},
+                            {!theApp.m_bTableGridLoaded, "the table grid's window to be closed (it is open)"}});
         },
         [](UINT) { MatrixGeneratorOperations().ReloadTableGrid(); });
     Add(
         ID_QUOR_SX_GRAPHICS, ID_QUOR_SX_GRAPHICS, "QUOR-SX Graphics",
         [](const AppCommandState& s, CCmdUI& ui)
         {
-            ui.Enable(s.idle && !s.scheduleDocumentOpen && s.modelType == MODELTYPE_PERIODIC && s.periodicSchedule &&
-                      s.modelTxtExists);
+            EnableWhen(ui, {{s.idle, kNeedsIdle},
+                            {s.modelType == MODELTYPE_PERIODIC, kNeedsPeriodic},
+                            {s.periodicSchedule, kNeedsScheduling},
+                            {!s.scheduleDocumentOpen, "the schedule window to be closed"},
+                            {s.modelTxtExists, "MODEL.Txt in the model folder (QUOR-SX Configuration)"}});
         },
         [this](UINT)
         {
@@ -423,7 +526,11 @@ CAppCommands::CAppCommands()
     Add(
         ID_QUOR_SX_CONFIGURATION, ID_QUOR_SX_CONFIGURATION, "QUOR-SX Configuration",
         [](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(s.idle && s.modelType == MODELTYPE_PERIODIC && s.periodicSchedule); },
+        {
+            EnableWhen(ui, {{s.idle, kNeedsIdle},
+                            {s.modelType == MODELTYPE_PERIODIC, kNeedsPeriodic},
+                            {s.periodicSchedule, kNeedsScheduling}});
+        },
         [this](UINT)
         {
             if (m_hooks.editScheduleStructure)
@@ -434,7 +541,10 @@ CAppCommands::CAppCommands()
 
     // ---- Model ----
     Add(
-        ID_MODEL_OPEN, ID_MODEL_OPEN, "Open Model", [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        ID_MODEL_OPEN, ID_MODEL_OPEN, "Open Model",
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
         [this](UINT)
         {
             if (!m_hooks.chooseModelFolder)
@@ -443,21 +553,28 @@ CAppCommands::CAppCommands()
             if (!folder.IsEmpty())
                 OpenModelFolder(folder);
         });
-    const StateRule idle = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); };
-    const StateRule openAndIdle = [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); };
+    const StateRule idle = [](const AppCommandState& s, CCmdUI& ui) { EnableWhen(ui, {{s.idle, kNeedsIdle}}); };
+    const StateRule openAndIdle = [](const AppCommandState& s, CCmdUI& ui) {
+        EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+    };
     Add(ID_MODEL_NEW, ID_MODEL_NEW, "New Model", idle, [](UINT) { OnNewModel(); });
-    Add(
-        ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
-        [this](UINT) { OnCloseModel(); });
+    Add(ID_MODEL_CLOSE, ID_MODEL_CLOSE, "Close Model", openAndIdle, [this](UINT) { OnCloseModel(); });
     Add(ID_SAVE_MODEL_AS, ID_SAVE_MODEL_AS, "Save Model As", openAndIdle, [](UINT) { OnSaveModelAs(); });
     Add(
         ID_MODEL_CLEANUP, ID_MODEL_CLEANUP, "Cleanup Model(s)",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.homeDirectoryExists && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(
+                ui, {{s.homeDirectoryExists, "a home directory that exists (Program Options)"}, {s.idle, kNeedsIdle}});
+        },
         [](UINT) { OnCleanupModels(); });
     Add(
         ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, ID_PURGE_DATABASE_RECORDS_BY_RUN_ID, "Purge Database Records by Run ID",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle && s.accessOutput); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {s.accessOutput, "results kept in an Access database (Output Database settings)"}});
+        },
         [](UINT) { OnPurgeDatabaseByRunId(); });
     Add(ID_DELETE_MODEL, ID_DELETE_MODEL, "Delete Model", idle, [](UINT) { OnDeleteModel(); });
     Add(ID_ARCHIVE_MODEL, ID_ARCHIVE_MODEL, "Archive Model", openAndIdle, [](UINT) { OnArchiveModel(); });
@@ -471,7 +588,12 @@ CAppCommands::CAppCommands()
     Add(
         ID_SUBMODEL_CALCULATOR, ID_SUBMODEL_CALCULATOR, "Submodel Calculator",
         [this](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(m_hooks.openSubmodelCalculator && s.modelOpen && s.idle && s.dataAssistantAllowed); },
+        {
+            EnableWhen(ui, {{static_cast<bool>(m_hooks.openSubmodelCalculator), "the window"},
+                            {s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {s.dataAssistantAllowed, kNeedsNoAssistant}});
+        },
         [this](UINT)
         {
             if (m_hooks.openSubmodelCalculator)
@@ -494,12 +616,16 @@ CAppCommands::CAppCommands()
     for (const auto& list : lists)
         Add(
             list.id, list.id, list.name,
-            [](const AppCommandState&, CCmdUI& ui) { ui.Enable(MatrixGeneratorOperations().HasComponent()); },
+            [](const AppCommandState&, CCmdUI& ui) {
+                EnableWhen(ui, {{MatrixGeneratorOperations().HasComponent() != FALSE, kNeedsTableGrid}});
+            },
             [show = list.show](UINT) { (MatrixGeneratorOperations().*show)(); });
     // The menu button of the lists: CanUseMatrixGenerator.
     Add(
         ID_TABLE_GRID_ASSISTANT_MENU, ID_TABLE_GRID_ASSISTANT_MENU, "Table Grid Assistant",
-        [usesMatrixGenerator](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && usesMatrixGenerator()); },
+        [usesMatrixGenerator](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator}, {s.idle, kNeedsIdle}});
+        },
         [](UINT) {});
     Add(
         ID_MODEL_MRU_FIRST, ID_MODEL_MRU_LAST, "Recent Models",
@@ -510,16 +636,24 @@ CAppCommands::CAppCommands()
     // ---- Run ----
     Add(
         ID_RUN_START, ID_RUN_START, "Start Model Execution",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle && IsKnownModelType(s.modelType)); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {IsKnownModelType(s.modelType), "a model of a known Model Type"}});
+        },
         [this](UINT) { OnStartExecution(); });
     Add(
         ID_RUN_STOP, ID_RUN_STOP, "Stop Model Execution",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(!s.idle); }, [this](UINT) { OnStopExecution(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{!s.idle, kNeedsRun}});
+        },
+        [this](UINT) { OnStopExecution(); });
     Add(
         ID_RUN_RECURSION_AUTOMATIC, ID_RUN_RECURSION_AUTOMATIC, "Recursion Mode Automatic",
         [](const AppCommandState& s, CCmdUI& ui)
         {
-            ui.Enable(!s.idle);
+            EnableWhen(ui, {{!s.idle, kNeedsRun}});
             ui.SetCheck(s.recursionAutomatic ? 1 : 0);
         },
         [this](UINT)
@@ -545,19 +679,28 @@ CAppCommands::CAppCommands()
         });
     Add(
         ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnMultipleModelExecution(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
+        [this](UINT) { OnMultipleModelExecution(); });
     Add(
         ID_DATA_VALIDATION, ID_DATA_VALIDATION, "Data Validation",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+        },
         [this](UINT) { OnDataValidation(); });
     Add(
         ID_CASE_COMPARISON_REPORT, ID_CASE_COMPARISON_REPORT, "Case Comparison Report",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+        },
         [this](UINT) { OnCaseComparison(); });
     // The wizard is a program of its own over the current model's results.
     Add(
         ID_CASE_COMPARISON_WIZARD, ID_CASE_COMPARISON_WIZARD, "Case Comparison Wizard",
-        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(!GetProgramOptions().Model.IsEmpty()); },
+        [](const AppCommandState&, CCmdUI& ui) {
+            EnableWhen(ui, {{!GetProgramOptions().Model.IsEmpty(), kNeedsModel}});
+        },
         [this](UINT) { OnCaseComparisonWizard(); });
     Add(
         ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant",
@@ -565,7 +708,9 @@ CAppCommands::CAppCommands()
         [](UINT) { ShowErrorAssistant(theApp); });
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+        },
         [this](UINT) { OnInvertDistributions(); });
     Add(
         ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison",
@@ -577,11 +722,17 @@ CAppCommands::CAppCommands()
         [](UINT) { SolutionComparisonCommand(); });
     Add(
         ID_REPORTS, ID_REPORTS, "Reports",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); }, [this](UINT) { OnReports(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+        },
+        [this](UINT) { OnReports(); });
     Add(ID_LAUNCH_RVQ_VIEWER, ID_LAUNCH_RVQ_VIEWER, "Launch RVQ Viewer", Always, [](UINT) { OnLaunchReportViewer(); });
     Add(
         ID_GENERATE_TEXT_REPORT, ID_GENERATE_TEXT_REPORT, "Generate Text Report",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { OnGenerateAoReport(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
+        [](UINT) { OnGenerateAoReport(); });
     Add(ID_AO_SENSITIVITY_ANALYSIS, ID_AO_SENSITIVITY_ANALYSIS, "AO Sensitivity Analysis", Always,
         [](UINT) { OnAoSensitivity(); });
     // The toolbar's toggle: checked while the open model uses the SLP solver.
@@ -589,7 +740,7 @@ CAppCommands::CAppCommands()
         ID_TOGGLE_AO, ID_TOGGLE_AO, "Turn on QUOR-AO",
         [](const AppCommandState& s, CCmdUI& ui)
         {
-            ui.Enable(s.modelOpen && s.idle);
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
             ui.SetCheck(s.modelOpen && s.idle && theApp.m_model->m_settings.m_UseQlavOn.GetValue() != 0 ? 1 : 0);
         },
         [this](UINT)
@@ -605,8 +756,10 @@ CAppCommands::CAppCommands()
         "Save Model To Extended Tag Format Spreadsheet",
         [](const AppCommandState& s, CCmdUI& ui)
         {
-            ui.Enable(s.idle && s.modelOpen && theApp.m_model &&
-                      theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue() == 0);
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {theApp.m_model && theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue() == 0,
+                             "a model of short names (the setting UseExtendedTagsOn off)"}});
         },
         [this](UINT)
         {
@@ -638,8 +791,9 @@ CAppCommands::CAppCommands()
                 [report, start, mode = mode](UINT) { OnShowDistillationView(mode, start, report); });
     }
     // The analyses: open model, idle program and the nonlinear solution in use.
-    const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui)
-    { ui.Enable(s.modelOpen && s.idle && s.useQlav); };
+    const StateRule analysisRule = [](const AppCommandState& s, CCmdUI& ui) {
+        EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.useQlav, kNeedsNonlinear}, {s.idle, kNeedsIdle}});
+    };
     for (UINT id :
          {ID_PARAMETRIC_PERFORM, ID_RANGING_PERFORM, ID_BASKET_REDUCTION_PERFORM, ID_GOAL_PROGRAMMING_PERFORM})
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { OnAnalysisPerform(command); });
@@ -652,7 +806,10 @@ CAppCommands::CAppCommands()
         {
             const bool globalItself = IsGlobalModelType(s.modelType) &&
                                       theApp.m_strSelectedModel.CompareNoCase(GetProgramOptions().Model) == 0;
-            ui.Enable(s.modelOpen && s.idle && !s.suppressUserInterface && !globalItself);
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {!s.suppressUserInterface, kNeedsUserInterface},
+                            {!globalItself, "a local model chosen in the model box (not the global model itself)"}});
         },
         [](UINT) { GetIntegration().AssayManagement(); });
     Add(
@@ -663,11 +820,13 @@ CAppCommands::CAppCommands()
     Add(
         ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
         [](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(s.modelOpen && s.idle && IsGlobalModelType(s.modelType)); },
+        {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {IsGlobalModelType(s.modelType), "a global model (Model Type)"}});
+        },
         [this](UINT) { OnGenerateGlobalModelTables(); });
-    Add(
-        ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.useQlav && s.modelOpen && s.idle); },
+    Add(ID_CREATE_INPUT_SOLUTION_FILE, ID_CREATE_INPUT_SOLUTION_FILE, "Create Input Solution File", analysisRule,
         [](UINT) { OnCreateInputSolutionFile(); });
     Add(
         ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
@@ -678,28 +837,41 @@ CAppCommands::CAppCommands()
     // ---- Integration ----
     Add(
         ID_INTEGRATION_PUBLISH_PLAN, ID_INTEGRATION_PUBLISH_PLAN, "Publish Plan",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+        },
         [](UINT) { GetIntegration().PublishPlan(); });
     Add(
         ID_INTEGRATION_SEND_ASSAYS, ID_INTEGRATION_SEND_ASSAYS, "Send Assays",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [](UINT) { GetIntegration().SendAssays(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
+        [](UINT) { GetIntegration().SendAssays(); });
     Add(
         ID_INTEGRATION_PRODUCTION_TARGETS, ID_INTEGRATION_PRODUCTION_TARGETS, "Production Targets",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.modelOpen && s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
+        },
         [](UINT) { GetIntegration().ProductionTargets(); });
     Add(
         ID_INTEGRATION_CONFIGURATION, ID_INTEGRATION_CONFIGURATION, "Configuration",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
         [](UINT) { GetIntegration().Configuration(); });
 
     // ---- Tools ----
     Add(
         ID_PROGRAM_OPTIONS, ID_PROGRAM_OPTIONS, "Program Options",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
         [this](UINT) { OnProgramOptions(GetProgramOptions().ProgramOptionsStartPage); });
     Add(
         ID_REPORT_SETTINGS, ID_REPORT_SETTINGS, "Report Settings",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
         [this](UINT) { OnProgramOptions(OPTIONS_PAGE_REPORT); });
     Add(ID_FLOWSHEET_PROGRAM_OPTIONS, ID_FLOWSHEET_PROGRAM_OPTIONS, "Flowsheet Program Options", Always,
         [this](UINT)
@@ -725,7 +897,9 @@ CAppCommands::CAppCommands()
     Add(
         ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,
         "QUOR Periodic Charts from Database Tables",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle && s.modelType == MODELTYPE_PERIODIC); },
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}, {s.modelType == MODELTYPE_PERIODIC, kNeedsPeriodic}});
+        },
         [this](UINT)
         {
             Report(FormatNotAvailable("The periodic charting component",
@@ -736,7 +910,10 @@ CAppCommands::CAppCommands()
         [this](UINT) { OnExploreModelFolder(); });
     Add(
         ID_COMMAND_PROMPT, ID_COMMAND_PROMPT, "Command Prompt",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(s.idle); }, [this](UINT) { OnCommandPrompt(); });
+        [](const AppCommandState& s, CCmdUI& ui) {
+            EnableWhen(ui, {{s.idle, kNeedsIdle}});
+        },
+        [this](UINT) { OnCommandPrompt(); });
     Add(ID_SQL_SERVER_MANAGEMENT_TOOL, ID_SQL_SERVER_MANAGEMENT_TOOL, "SQL Server Management Tool", Always,
         [this](UINT) { OnDatabaseTool(); });
 

@@ -1,5 +1,8 @@
 #include "ui/commands/ModelCommands.h"
 
+#include "ui/commands/AppCommands.h"
+
+#include "appcore/MatrixGenerator.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -45,8 +48,30 @@ BOOL OpenModelFolder(const CString& path, CString* failure)
     theApp.m_bUnattended = false;
     theApp.m_bModelFileSavingEnabled = !theApp.m_bModelReadOnly;
     NoteModelOpened();
+    LoadTableGridOfOpenedModel();
     Services::Get().frame().RefreshDocumentTitles();
     return TRUE;
+}
+
+void LoadTableGridOfOpenedModel()
+{
+    // The generator of the model before is let go; a model that uses the
+    // nonlinear matrix generator has its tables loaded and shown in the grid
+    // at once, unless the program options say not to.
+    IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
+    mg.ReleaseMatrixGenerator();
+    if (!theApp.m_model || theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0 ||
+        GetProgramOptions().DoNotLoadAOTables != 0)
+        return;
+    // The window lets the windows of the model before go first, so that the
+    // grid opened here stays.
+    if (AppCommands().Hooks().modelChanged)
+        AppCommands().Hooks().modelChanged();
+    mg.LoadModelIntoMatrixGenerator(FALSE);
+    if (theApp.m_bMatrixGeneratorModelLoaded && mg.ConnectTableGrid())
+        mg.NotifyTableGrid();
+    if (theApp.m_bCloseModelRequested)
+        CloseCurrentModel();
 }
 
 void CloseCurrentModel()

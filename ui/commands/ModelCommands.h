@@ -17,6 +17,9 @@ struct CRunReport;
 // cannot be opened. With `failure`, the reason goes there instead and no
 // message is shown.
 BOOL OpenModelFolder(const CString& path, CString* failure = nullptr);
+// After a model was opened: a model that uses the nonlinear matrix generator
+// has its tables loaded and its table grid opened.
+void LoadTableGridOfOpenedModel();
 // Closes the current model: no model is current afterwards. Model files are
 // written only when model-file saving is enabled.
 void CloseCurrentModel();

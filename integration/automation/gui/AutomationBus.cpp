@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusServer>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QHash>
@@ -16,7 +17,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -319,6 +329,40 @@ QString Text(const CString& s)
 {
     return QString::fromStdString(Cp1252ToUtf8(s.str()));
 }
+
+// A value in a bus address: bytes outside the plain set as %XX.
+QString AddressValue(const QString& text)
+{
+    QString out;
+    for (const char c : QFile::encodeName(text))
+    {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) || std::strchr("-_/.*", c))
+            out += QChar(c);
+        else
+            out += QString("%%1").arg(b, 2, 16, QChar('0'));
+    }
+    return out;
+}
+
+// The Unix user at the other end of a connection's socket; -1 when it cannot
+// be told (no socket, the bus library without the call).
+long ConnectionPeerUid(const QDBusConnection& connection)
+{
+    // The bus library comes with QtDBus; its descriptor call is looked up
+    // in the running program rather than linked at build time.
+    using GetUnixFd = unsigned int (*)(void*, int*);
+    static const auto getFd = reinterpret_cast<GetUnixFd>(dlsym(RTLD_DEFAULT, "dbus_connection_get_unix_fd"));
+    void* raw = connection.internalPointer();
+    int fd = -1;
+    if (!getFd || !raw || !getFd(raw, &fd) || fd < 0)
+        return -1;
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return -1;
+    return static_cast<long>(credentials.uid);
+}
 } // namespace
 
 CAutomationBusServer::CAutomationBusServer(CDocumentAutomation& doc, QObject* parent)
@@ -326,7 +370,63 @@ CAutomationBusServer::CAutomationBusServer(CDocumentAutomation& doc, QObject* pa
 {
 }
 
-CAutomationBusServer::~CAutomationBusServer() = default;
+CAutomationBusServer::~CAutomationBusServer()
+{
+    delete m_peerServer;
+    if (!m_peerFolder.isEmpty())
+        QDir(m_peerFolder).removeRecursively();
+}
+
+QString CAutomationBusServer::PeerAddress(QString& error)
+{
+    if (m_peerServer)
+        return m_peerServer->address();
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
+    {
+        error = "the user has no runtime folder (XDG_RUNTIME_DIR)";
+        return QString();
+    }
+    // A folder of our own (mkdtemp makes it 0700), so the socket is out of
+    // reach of other users from the moment it is bound.
+    QByteArray folder = QFile::encodeName(QDir(runtime).filePath("quorwin-automation-XXXXXX"));
+    if (!::mkdtemp(folder.data()))
+    {
+        error =
+            QString("a folder in %1 could not be made: %2").arg(runtime, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
+    }
+    m_peerFolder = QFile::decodeName(folder);
+    const QString socket = QDir(m_peerFolder).filePath("bus");
+    auto* server = new QDBusServer("unix:path=" + AddressValue(socket), this);
+    if (!server->isConnected() || ::chmod(QFile::encodeName(socket).constData(), S_IRUSR | S_IWUSR) != 0)
+    {
+        error = server->isConnected() ? socket + ": its mode could not be set" : server->lastError().message();
+        delete server;
+        QDir(m_peerFolder).removeRecursively();
+        m_peerFolder.clear();
+        return QString();
+    }
+    connect(server, &QDBusServer::newConnection, this, &CAutomationBusServer::PeerConnected);
+    m_peerServer = server;
+    return server->address();
+}
+
+void CAutomationBusServer::PeerConnected(const QDBusConnection& peer)
+{
+    QDBusConnection connection(peer);
+    // The socket's own credentials, before any message: a peer of another
+    // user is dropped whatever it would authenticate as.
+    if (ConnectionPeerUid(connection) != static_cast<long>(::getuid()) ||
+        !connection.registerVirtualObject(kAutomationObjectPath, this, QDBusConnection::SingleNode))
+    {
+        QDBusConnection::disconnectFromPeer(connection.name());
+        return;
+    }
+    m_peers.insert(connection.name());
+}
 
 bool CAutomationBusServer::Start(QDBusConnection connection, QString& error)
 {
@@ -391,6 +491,9 @@ QString CAutomationBusServer::InterfaceXml()
            "      <arg name=\"name\" type=\"s\" direction=\"in\"/>\n"
            "      <arg name=\"dispid\" type=\"i\" direction=\"out\"/>\n"
            "    </method>\n"
+           "    <method name=\"GetPeerAddress\">\n"
+           "      <arg name=\"address\" type=\"s\" direction=\"out\"/>\n"
+           "    </method>\n"
            "  </interface>\n";
     return xml;
 }
@@ -403,8 +506,8 @@ QString CAutomationBusServer::introspect(const QString&) const
 bool CAutomationBusServer::AllowedCaller(const QDBusMessage& message, const QDBusConnection& connection)
 {
     const QString sender = message.service();
-    if (sender.isEmpty())
-        return true; // a peer-to-peer connection has no sender and no other user
+    if (sender.isEmpty()) // a direct connection: accepted when its peer was of this user
+        return m_peers.contains(connection.name());
     auto it = m_callerAllowed.find(sender);
     if (it == m_callerAllowed.end())
     {
@@ -467,14 +570,14 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
                             "    <method name=\"GetMachineId\">\n"
                             "      <arg name=\"machine_uuid\" type=\"s\" direction=\"out\"/>\n"
                             "    </method>\n  </interface>\n</node>\n";
-        m_connection.send(message.createReply(xml));
+        connection.send(message.createReply(xml));
         return true;
     }
     if (iface == "org.freedesktop.DBus.Peer")
         return false;
     if (!AllowedCaller(message, connection))
     {
-        m_connection.send(message.createErrorReply(kAccessDenied, "calls from another user are refused"));
+        connection.send(message.createErrorReply(kAccessDenied, "calls from another user are refused"));
         return true;
     }
     QDBusMessage reply;
@@ -484,6 +587,14 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
         reply = message.createErrorReply(kUnknownMethod, "unknown interface " + iface);
     else if (member == "Invoke")
         reply = CallInvoke(message);
+    else if (member == "GetPeerAddress")
+    {
+        QString error;
+        const QString address = PeerAddress(error);
+        reply = address.isEmpty() ? message.createErrorReply(kAutomationExceptionError,
+                                                             "the direct connection could not be opened: " + error)
+                                  : message.createReply(address);
+    }
     else if (member == "GetIDsOfNames")
     {
         if (message.signature() != "s")
@@ -509,7 +620,7 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
     NoteClient(message.service());
     if (!message.isReplyRequired() && reply.type() != QDBusMessage::ErrorMessage)
         return true;
-    m_connection.send(reply);
+    connection.send(reply);
     return true;
 }
 

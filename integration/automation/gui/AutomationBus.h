@@ -4,6 +4,12 @@
 // callers of another Unix user, and the final release when the last client
 // that called a member leaves the bus.
 //
+// A client that asks (GetPeerAddress) gets the address of a direct
+// connection: a private server socket of this program in the user's runtime
+// folder (a folder of mode 0700, the socket 0600), where the same object
+// answers the same members without the bus daemon between. A peer of
+// another Unix user is disconnected as it connects.
+//
 // Bus name "QuorWin.Document", object "/QuorWin/Document", interface
 // "QuorWin.Document". Types: text s, short n, long i, double d, BOOL b, DATE
 // d (an OLE date), BSTR* an out s, VARIANT* an in v and an out v; arrays in
@@ -15,12 +21,14 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
 #include <map>
 
 class CDocumentAutomation;
+class QDBusServer;
 class QDBusServiceWatcher;
 
 inline constexpr const char* kAutomationBusName = "QuorWin.Document";
@@ -46,7 +54,12 @@ public:
     // The interface's introspection data (for tests and the listing).
     static QString InterfaceXml();
 
+    // The address of the direct connection, its server started on the first
+    // request; empty with the reason when it cannot be opened.
+    QString PeerAddress(QString& error);
+
 private:
+    void PeerConnected(const QDBusConnection& peer);
     bool AllowedCaller(const QDBusMessage& message, const QDBusConnection& connection);
     void NoteClient(const QString& name);
     void ClientGone(const QString& name);
@@ -59,6 +72,9 @@ private:
     QDBusServiceWatcher* m_watcher = nullptr;
     QSet<QString> m_clients;
     std::map<QString, bool> m_callerAllowed; // by unique name: never reused on a bus
+    QDBusServer* m_peerServer = nullptr;
+    QString m_peerFolder;
+    QSet<QString> m_peers; // the names of the accepted direct connections
 };
 
 // The bus activation file "<data home>/dbus-1/services/QuorWin.Document.service"

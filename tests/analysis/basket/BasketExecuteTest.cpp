@@ -16,34 +16,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
 
-// Margin 3 A + 2 B with A at most 40, B at most 30 and A + B at most 50:
-// both feeds give 140, A alone 120.
+struct Feed
+{
+    const char* column;
+    double margin;
+    double upper;
+};
+
+// By default margin 3 A + 2 B with A at most 40, B at most 30 and A + B at
+// most 50: both feeds give 140, A alone 120.
 class SmallBasket : public ::testing::Test
 {
 protected:
     void SetUp() override { Build(); }
-    // The problem solved afresh (the run's base solve).
-    void Build()
+    // The problem solved afresh (the run's base solve): the feeds share one
+    // crude unit of 50.
+    void Build(const std::vector<Feed>& feeds = {{"PURCA", 3, 40}, {"PURCB", 2, 30}})
     {
         m_model.SetModelDirectory(CString(m_folder.path().string().c_str()));
         m_control.InitializeServer(m_folder.path().string(), m_folder.path().string(), 0);
         m_control.CreateProblem();
         m_control.AttachToProblem(m_problem);
         const int objective = m_problem->AddRow("OBJFN", 'N');
-        const int a = m_problem->AddColumn("PURCA"), b = m_problem->AddColumn("PURCB");
-        m_problem->Columns()[a].m_dUpper = 40;
-        m_problem->Columns()[b].m_dUpper = 30;
         const int cap = m_problem->AddRow("CCAPCDU", 'L');
         m_problem->Rows()[cap].m_dRhs = 50;
-        CQVTModelData& d = m_problem->GetModelData();
-        d.SetCoefficient(objective, a, 3);
-        d.SetCoefficient(objective, b, 2);
-        d.SetCoefficient(cap, a, 1);
-        d.SetCoefficient(cap, b, 1);
+        for (const Feed& feed : feeds)
+        {
+            const int column = m_problem->AddColumn(feed.column);
+            m_problem->Columns()[column].m_dUpper = feed.upper;
+            CQVTModelData& d = m_problem->GetModelData();
+            d.SetCoefficient(objective, column, feed.margin);
+            d.SetCoefficient(cap, column, 1);
+        }
         m_control.SetOption("OPTDIRECTION", "MAXIMIZE");
         m_control.Initialize();
         m_control.RunStep(kQlavStepSolve);
@@ -92,6 +102,34 @@ TEST_F(SmallBasket, TheToleranceDecidesHowManyFeedsStay)
         std::string option;
         m_control.GetOption("OBJROWNAME", option);
         EXPECT_EQ(option, "OBJFN");
+    }
+}
+
+TEST_F(SmallBasket, OfTwoBasketsOfOneFeedTheBetterMarginIsKept)
+{
+    // A (3) and B (2.9) of at most 40 each, C (2) of at most 30: both feeds
+    // give 149, A alone 120, B alone 116, C alone 60. A 25 % reduction (a
+    // floor of 111.75) keeps one feed, A or B; A is the better margin, in
+    // whatever order the feeds come.
+    const Feed a{"PURCA", 3, 40}, b{"PURCB", 2.9, 40}, c{"PURCC", 2, 30};
+    for (const std::vector<Feed>& feeds : {std::vector<Feed>{a, b, c}, std::vector<Feed>{c, b, a},
+                                           std::vector<Feed>{b, a, c}, std::vector<Feed>{b, c, a}})
+    {
+        Build(feeds);
+        CFeedBasketMain analysis(m_block);
+        std::string order;
+        for (const Feed& feed : feeds)
+        {
+            analysis.m_FeedColumns.push_back(feed.column);
+            order += std::string(feed.column) + " ";
+        }
+        ASSERT_TRUE(Reduce(25, analysis)) << order;
+        EXPECT_EQ(analysis.m_nMinimumCount, 1) << order;
+        EXPECT_NEAR(analysis.m_dFinalObjective, 120, 1e-4) << order;
+        const auto kept = std::find(analysis.m_FeedColumns.begin(), analysis.m_FeedColumns.end(), CString("PURCA")) -
+                          analysis.m_FeedColumns.begin();
+        ASSERT_LT(static_cast<std::size_t>(kept), analysis.m_FinalValues.size()) << order;
+        EXPECT_NEAR(analysis.m_FinalValues[static_cast<std::size_t>(kept)], 40, 1e-4) << order;
     }
 }
 

@@ -4,6 +4,8 @@
 // enables Restore Table Grid, the grid prints.
 #include "appcore/MatrixGenerator.h"
 #include "appcore/QUOR32App.h"
+#include "ui/commands/AppCommands.h"
+#include "ui/commands/ModelCommands.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/TableGridView.h"
 #include "model/ProgramSettings.h"
@@ -22,6 +24,8 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
 #include <QPrinter>
 #include <QTest>
 
@@ -199,6 +203,92 @@ TEST_F(PoolingAoGuiTest, TheGridShowsTheLoadedTablesAndFollowsTheTree)
     // Switching it off closes the grid.
     frame->Actions().Execute(ID_TOGGLE_AO);
     EXPECT_TRUE(QTest::qWaitFor([] { return OpenTableGridView() == nullptr; }, 2000));
+    frame.reset();
+    ShutDownWindow();
+}
+
+// A model that uses the nonlinear matrix generator shows its table grid as it
+// opens, and the Table Grid Assistant's lists are offered at once.
+TEST_F(PoolingAoGuiTest, OpeningTheModelOpensItsTableGrid)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->show();
+    ASSERT_TRUE(theApp.m_model);
+    EXPECT_TRUE(theApp.m_bMatrixGeneratorModelLoaded);
+    CTableGridHostView* view = OpenTableGridView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    frame->Actions().Action(ID_TABLE_GRID_ASSISTANT_MENU);
+    EXPECT_TRUE(Enabled(*frame, ID_TABLE_GRID_ASSISTANT_MENU));
+    for (UINT id : {ID_SHOW_MATERIALS, ID_SHOW_SUBMODELS, ID_SHOW_QUALITIES, ID_SHOW_UTILITIES, ID_SHOW_CAPACITIES})
+        EXPECT_TRUE(Enabled(*frame, id)) << id;
+    frame->Actions().Execute(ID_SHOW_SUBMODELS);
+    EXPECT_EQ(view->TableName(), QStringLiteral("SUBMODS"));
+
+    // Opened after another model, whose windows close, it keeps its grid.
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_home.path() / "Refinery"));
+    ASSERT_TRUE(OpenModelFolder(CString((m_home.path() / "Refinery").string().c_str())));
+    AppCommands().Hooks().modelChanged();
+    EXPECT_TRUE(QTest::qWaitFor([] { return OpenTableGridView() == nullptr; }, 2000));
+    ASSERT_TRUE(OpenModelFolder(CString(Folder().string().c_str())));
+    AppCommands().Hooks().modelChanged();
+    QTest::qWait(50);
+    EXPECT_NE(OpenTableGridView(), nullptr);
+    EXPECT_TRUE(theApp.m_bTableGridLoaded);
+    frame.reset();
+    ShutDownWindow();
+}
+
+// On a linear model the greyed commands say what they need.
+TEST_F(RefineryGuiTest, DisabledCommandsSayWhatTheyNeed)
+{
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->show();
+    ASSERT_TRUE(theApp.m_model);
+    const struct
+    {
+        UINT id;
+        const char* needs;
+    } cases[] = {
+        {ID_PARAMETRIC_PERFORM, "needs a nonlinear model"},
+        {ID_PARAMETRIC_VIEW, "needs a nonlinear model"},
+        {ID_RANGING_PERFORM, "needs a nonlinear model"},
+        {ID_RANGING_VIEW, "needs a nonlinear model"},
+        {ID_GOAL_PROGRAMMING_PERFORM, "needs a nonlinear model"},
+        {ID_BASKET_REDUCTION_VIEW, "needs a nonlinear model"},
+        {ID_CREATE_INPUT_SOLUTION_FILE, "UseQlavOn"},
+        {ID_TABLE_GRID_ASSISTANT_MENU, "UseVenkMGOn"},
+        {ID_SHOW_MATERIALS, "table grid"},
+        {ID_SHOW_CAPACITIES, "table grid"},
+        {ID_RELOAD_TABLE_GRID, "UseVenkMGOn"},
+        {ID_DATA_ASSISTANT_PERIODS, "needs a periodic model"},
+        {ID_QUOR_SX_CONFIGURATION, "needs a periodic model"},
+        {ID_GENERATE_GLOBAL_MODEL_TABLES, "needs a global model"},
+        {ID_RUN_STOP, "needs a run in progress"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(frame->Actions().Action(c.id), nullptr);
+        EXPECT_FALSE(Enabled(*frame, c.id)) << c.id;
+        const QString tip = frame->Actions().FindAction(c.id)->statusTip();
+        EXPECT_TRUE(tip.contains(QString::fromLatin1(c.needs))) << c.id << ": " << tip.toStdString();
+        EXPECT_TRUE(frame->Actions().FindAction(c.id)->toolTip().contains(QStringLiteral("needs"))) << c.id;
+    }
+    // An enabled command's tip is its prompt alone.
+    EXPECT_TRUE(Enabled(*frame, ID_RUN_START));
+    EXPECT_FALSE(frame->Actions().FindAction(ID_RUN_START)->statusTip().contains(QStringLiteral("needs")));
+
+    // The pointer over a greyed menu item shows its tip in the status bar.
+    QMenu menu;
+    frame->Actions().FillMenu(&menu, {MenuItemResource{ID_RANGING_PERFORM, "Perform"}});
+    frame->Actions().UpdateMenu(&menu);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QAction* item = frame->Actions().FindAction(ID_RANGING_PERFORM);
+    QTest::mouseMove(&menu, menu.actionGeometry(item).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage() == item->statusTip(); }, 2000))
+        << frame->statusBar()->currentMessage().toStdString();
+    menu.hide();
     frame.reset();
     ShutDownWindow();
 }

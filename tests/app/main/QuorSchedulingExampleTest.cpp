@@ -170,6 +170,29 @@ TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
     }
 }
 
+// A receipt dated after the schedule's horizon is not scheduled: the console
+// says so as a warning naming the table, row and date (the run log says it
+// in the pass report too), once a case, not once a pass.
+TEST(QuorSchedulingExample, AReceiptAfterTheHorizonIsAWarningOnTheConsole)
+{
+    testsupport::TempFolder home("sched-horizon");
+    fs::create_directory(home.path() / "settings");
+    const fs::path model = home.path() / "Scheduling";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", model));
+    CXlsxEditor book;
+    ASSERT_TRUE(book.Open((model / "Scheduling.xlsx").string().c_str())) << book.GetErrorMessage().str();
+    const int sheet = book.FindSheet("RECEIVE");
+    ASSERT_GE(sheet, 0);
+    ASSERT_TRUE(book.SetNumber(sheet, 1, 1, 47119)); // 2029-01-01
+    ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
+    const std::string said = "Table RECEIVE, row 1 (ANS): the movement of 2029-01-01 00:00 lies outside the "
+                             "schedule's horizon";
+    EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
+    // The console sums up a warning said more than once: the example's five cases.
+    EXPECT_NE(run.output.find("and is not scheduled. (5 times)"), std::string::npos) << run.output;
+}
+
 // With MaximumRecursionPasses 4 each case makes three schedule passes, each
 // followed by a nonlinear solve of the case's own problem: the cases end
 // where the same nonlinear model without a schedule ends. The pass reports

@@ -15,6 +15,10 @@ openpyxl, one sheet per table.
             MathProg twin standard.mod, written separately from the same
             statement, is solved by glpsol for the base and for one change of
             each kind, and the optima are kept in standard-expected.csv.
+  standard-sale-limit - a crude unit whose gasoline sale has a MAX (SELL)
+            and whose crude is held by a user row (ROWS LCRD): the MAX binds
+            at 10 (the case is limited by its MIN/MAX bounds) and, raised to
+            1000, leaves the optimum to the user row (it is not).
   standard-limits - the same refinery with process limits (PROCLIM and the
             submodels' Z rows); the twin's limits are set by data, the optima
             of the base and of a changed limit kept in limits-expected.csv.
@@ -901,6 +905,25 @@ def blending_with_errors():
                 [("ModelType", 0), ("VOLBASIS", 1), ("VTW", 0.1587)])
 
 
+def sale_limit_model():
+    tables = [
+        ("BUY", 8, [["ROWNAMES", "TEXT", "COST"],
+                    ["ANS", "Alaska North Slope", 40]]),
+        ("SELL", 8, [["ROWNAMES", "TEXT", "PRICE", "MIN", "MAX"],
+                     ["GSL", "Gasoline", 90, None, 10],
+                     ["RES", "Residue", 30, None, None]]),
+        ("SUBMODS", 9, [["ROWNAMES", "TEXT"],
+                        ["SCDU", "Crude distillation"]]),
+        ("SCDU", 7, [["ROWNAMES", "TEXT", "ANS"],
+                     ["VBALANS", "feed", 1],
+                     ["VBALGSL", "gasoline", -0.5],
+                     ["VBALRES", "residue", -0.5]]),
+        ("ROWS", 5, [["ROWNAMES", "TEXT", "PURCANS", "RHS"],
+                     ["LCRD", "crude the jetty takes", 1, 50]]),
+    ]
+    write_model(os.path.join(MODELS, "standard-sale-limit"), tables, [("ModelType", 0), ("VOLBASIS", 1)])
+
+
 def standard_with_errors():
     """The standard model with one fault of each kind the engine reports."""
     import copy
@@ -957,6 +980,7 @@ def main():
     additive_model()
     weight_gains_model()
     standard_with_errors()
+    sale_limit_model()
     for name in NETLIB_PROBLEMS:
         source = os.path.join(netlib, name + ".mps.gz")
         if not os.path.exists(source):

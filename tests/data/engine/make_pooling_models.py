@@ -43,6 +43,10 @@
                   150 (row LDESON: SDESPOL - 150 ONDES <= 0); GS1 is sold
                   at 10 not at all or between 60 and 100 (MIP LBD/UBD of
                   SELLGS1, semi-continuous).
+  pool-turndown - pool-submodel whose desulphuriser runs between 90 and
+                  150 or not at all (MIP LBD/UBD of SDESPOL, semi-continuous:
+                  the pool's flow inside the unit's sulphur limit); the
+                  pool's sulphur starts at 3; recursed to a tolerance of 1e-6.
   pool-server   - the classic model with POOLSRV.xlsx, whose sheet Input
                   lists the tags a simulation-interface server asks for.
   pool-errors   - the classic model with one fault of each kind (below).
@@ -203,6 +207,15 @@ def unit_on():
                           ["LDESON", "the unit takes feed only when on", None, -150]]]
     tables["MIP"] = [5, [["ROWNAMES", "TEXT", "BV", "LBD", "UBD"], ["ONDES", "desulphuriser on", 1, None, None],
                          ["SELLGS1", "GS1 not at all or 60 to 100", None, 60, 100]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def turndown():
+    """pool-submodel with a desulphuriser that runs at 90 at least or not at
+    all: the pool's flow into it is semi-continuous."""
+    tables = {name: [kind, rows] for name, kind, rows in submodel()}
+    tables["MIP"] = [5, [["ROWNAMES", "TEXT", "LBD", "UBD"], ["SDESPOL", "desulphuriser off or 90 to 150", 90, 150]]]
+    tables["PGUESS"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 3]]]
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
@@ -459,6 +472,7 @@ def main():
     write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-unit-on"), unit_on(), SETTINGS)
+    write_model(os.path.join(MODELS, "pool-turndown"), turndown(), SETTINGS + [("ATOL", 1e-6), ("RTOL", 1e-8)])
     weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
     write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)

@@ -17,9 +17,10 @@ pool-caps (pool-submodel with a capacity of 50 broken at 2 a unit), pool-proclim
 pool-bonus (the classic problem with a bonus of -0.5 on the pool's sulphur in
 GS2), pool-unit-on (the submodel problem with the desulphuriser on at 300 or
 off, GS1 sold at 10 not at all or 60 to 100: one LP for each of the four integer
-choices, the best of them counts); an optional --case NAME
-applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1 at most
-2.2 %).
+choices, the best of them counts), pool-turndown (the submodel problem with the
+desulphuriser's feed 0 or 90 to 150: an LP for each choice); an optional
+--case NAME applies a change: feed-sulphur (HSA has 3.2 % sulphur), spec (GS1
+at most 2.2 %).
 Model periodic-example is the periodic example's fuel oil pool, one quality
 per period (FPL1, FPL2, FPL3), its twin periodic.mod in
 tests/data/periodic-example; its cases are the example's (--case 2 to 5).
@@ -178,6 +179,16 @@ def unit_on(q, case):
     return texts
 
 
+def turndown(q, case):
+    """The submodel problem with the desulphuriser off or taking 90 to 150:
+    an LP for each choice."""
+    texts = []
+    for low, up in ((0, 0), (90, 150)):
+        text = submodel(q, case)
+        texts.append(text.replace(" 0 <= pd <= +inf\n", " %d <= pd <= %d\n" % (low, up)))
+    return texts
+
+
 def pcalc(q, case):
     """The classic problem with a desulphuriser on the pool: its product D
     has 0.2 x the pool's sulphur + 0.1, at most 60 a day, at 1 a barrel.
@@ -307,7 +318,8 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
-          "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on}
+          "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on,
+          "pool-turndown": turndown}
 
 
 def value(model, q, case):

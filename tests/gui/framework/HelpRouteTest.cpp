@@ -73,3 +73,31 @@ TEST(HelpRoute, F1AndHelpButtonsOpenTheTopicOfTheFocusedWindow)
     SetHelpFolder(CString());
     SetMessagePresenter(previous);
 }
+
+// An item without a page of its own opens the help contents, not a claim
+// that help is not installed.
+TEST(HelpRoute, ATopicWithoutItsPageShowsTheContents)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder{"help-contents"};
+    std::filesystem::create_directories(folder.File("html"));
+    std::ofstream(folder.File("html/Help_Contents.htm")) << "<html></html>";
+    SetHelpFolder(folder.str().c_str());
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink({});
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    std::vector<std::string> opened;
+    SetHelpPageOpener(
+        [&](const CString& path, CString&) -> BOOL
+        {
+            opened.push_back(path.str());
+            return TRUE;
+        });
+    EXPECT_TRUE(ShowHtmlHelpTopic("BUY"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], folder.File("html/Help_Contents.htm"));
+    EXPECT_TRUE(presenter.GetMessages().empty());
+    SetHelpPageOpener({});
+    SetHelpFolder(CString());
+    SetMessagePresenter(previous);
+}

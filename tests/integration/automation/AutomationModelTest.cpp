@@ -26,9 +26,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,6 +363,98 @@ TEST_F(AutomationModelTest, CalculatorEvaluationChecksItsChangeArray)
         EXPECT_EQ(m_doc.EvaluateSubmodelCalculator(Path(c.file), &in, &results), c.status) << c.what;
         EXPECT_EQ(results.vt, VT_EMPTY) << c.what;
     }
+}
+
+TEST_F(AutomationModelTest, CalculatorEvaluationSolvesTheBlockAsNumpyDoes)
+{
+    // A crude unit's block: the cut rates come from the used rows, solved
+    // for the crude rate and a yield the client changes; numpy solves the
+    // same equations from the block's definition.
+    const fs::path smc = Folder() / "solve33.smc";
+    fs::copy_file(testsupport::TestDataDir() / "smc" / "solve33.smc", smc);
+    struct Change
+    {
+        const char* row;
+        const char* column;
+        double value;
+    };
+    const Change given[] = {{"ActivityRow", "SCDUARL", 120.0}, {"VBALHSR", "SCDURES", 0.08}};
+    auto changeArray = [](const std::vector<std::vector<COleVariant>>& rows)
+    {
+        COleSafeArray array;
+        DWORD bounds[] = {static_cast<DWORD>(rows.size()), 3};
+        array.Create(VT_VARIANT, 2, bounds);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < 3; ++c)
+            {
+                LONG at[] = {static_cast<LONG>(r), static_cast<LONG>(c)};
+                array.PutElement(at, const_cast<COleVariant*>(&rows[r][c]));
+            }
+        return COleVariant(array);
+    };
+    std::vector<std::vector<COleVariant>> rows;
+    std::string arguments;
+    for (const Change& c : given)
+    {
+        rows.push_back({COleVariant(c.row), COleVariant(c.column), COleVariant(c.value)});
+        arguments += std::string(" ") + c.row + " " + c.column + " " + std::to_string(c.value);
+    }
+    COleVariant in = changeArray(rows);
+    COleVariant results;
+    ASSERT_EQ(m_doc.EvaluateSubmodelCalculator(Path(smc), &in, &results), 0);
+    ASSERT_EQ(results.vt, VT_ARRAY | VT_VARIANT);
+
+    // The results array by its row and column tags.
+    COleSafeArray array(results);
+    LONG rowsHigh = 0, columnsHigh = 0;
+    array.GetUBound(1, &rowsHigh);
+    array.GetUBound(2, &columnsHigh);
+    auto at = [&](LONG r, LONG c)
+    {
+        LONG index[] = {r, c};
+        COleVariant v;
+        array.GetElement(index, &v);
+        return v;
+    };
+    auto value = [&](const std::string& row, const std::string& column) -> std::optional<double>
+    {
+        for (LONG r = 1; r <= rowsHigh; ++r)
+            for (LONG c = 1; c <= columnsHigh; ++c)
+            {
+                const COleVariant tagR = at(r, 0), tagC = at(0, c), cell = at(r, c);
+                if (tagR.vt == VT_BSTR && tagC.vt == VT_BSTR && cell.vt == VT_R8 &&
+                    CStringFromBstr(tagR.bstrVal) == row.c_str() && CStringFromBstr(tagC.bstrVal) == column.c_str())
+                    return cell.dblVal;
+            }
+        return std::nullopt;
+    };
+    const std::string expected = testsupport::CommandOutput("cd '" + (testsupport::TestDataDir() / "smc").string() +
+                                                            "' && /usr/bin/python3 solve_block.py" + arguments);
+    std::istringstream lines(expected);
+    int activities = 0;
+    for (std::string column; lines >> column;)
+    {
+        double numpy = 0.0;
+        lines >> numpy;
+        const std::optional<double> ours = value("ActivityRow", column);
+        ASSERT_TRUE(ours.has_value()) << column;
+        EXPECT_NEAR(*ours, numpy, 1e-9 * std::max(1.0, std::fabs(numpy))) << column;
+        ++activities;
+    }
+    EXPECT_EQ(activities, 4) << expected;
+    EXPECT_EQ(value("VBALHSR", "SCDURES"), std::optional<double>(0.08));
+
+    // The crude rate taken away: four unknowns for three rows in use.
+    COleVariant none;
+    none.vt = VT_NULL;
+    COleVariant open = changeArray({{COleVariant("ActivityRow"), COleVariant("SCDUARL"), none}});
+    COleVariant unsolved;
+    EXPECT_EQ(m_doc.EvaluateSubmodelCalculator(Path(smc), &open, &unsolved), 4);
+    EXPECT_EQ(unsolved.vt, VT_EMPTY);
+    // Evaluated, but the copy cannot be saved where the client asked.
+    COleVariant again = changeArray(rows);
+    COleVariant saved;
+    EXPECT_EQ(m_doc.EvaluateSaveSubmodelCalculator(Path(smc), &again, &saved, "/nonexistent/dir/copy.smc", TRUE), 6);
 }
 
 TEST_F(AutomationModelTest, ASecondRunWhileOneRunsIsRefused)

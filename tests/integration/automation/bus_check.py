@@ -14,9 +14,12 @@ with /Automation on Qt's offscreen platform.
   bus_check.py unattended QUORWIN QUOR WORK  failures that a box would show answer at once,
                                              a relative archive name, RunModel(True) with
                                              the user interface suppressed
+  bus_check.py users QUORWIN QUOR WORK       a client of another Unix user refused on a bus
+                                             of its own and on the direct connection (root)
 
-The first two run inside dbus-run-session (the ctest command); the third
-starts its own bus after registering.
+The others run inside dbus-run-session (the ctest command), except activation,
+which starts its own bus after registering, and users, which starts a bus that
+lets every user connect.
 """
 import os
 import shutil
@@ -278,8 +281,9 @@ def call_every_member(d, o, properties, xml, model, work):
                          ("RunParametricAnalysis", ["case", "solution", "writeDatabase", "generate"])):
         check(shapes[name][3] == wanted, "%s names its arguments %s" % (name, shapes[name][3]))
     listed = {name for name, _ in TABLE} | LEFT_OUT
-    check(listed == set(shapes) - {"Invoke", "GetIDsOfNames"} | {"UserControl", "ProcessID"},
-          "members not in the table: %s" % sorted(set(shapes) - listed - {"Invoke", "GetIDsOfNames"}))
+    bus_only = {"Invoke", "GetIDsOfNames", "GetPeerAddress"}
+    check(listed == set(shapes) - bus_only | {"UserControl", "ProcessID"},
+          "members not in the table: %s" % sorted(set(shapes) - listed - bus_only))
     wrap = {"s": dbus.String, "n": dbus.Int16, "i": dbus.Int32, "d": dbus.Double, "b": dbus.Boolean}
     for name, args in TABLE:
         dispid = int(d.GetIDsOfNames(name.lower()))
@@ -333,7 +337,8 @@ def members(quorwin, quor, work):
         own = xml[xml.find('<interface name="%s">' % NAME):]
         own = own[:own.find("</interface>")]
         methods = own.count("<method ")
-        check(methods == 175, "the interface lists %d methods" % methods)
+        # The members with Invoke, GetIDsOfNames and GetPeerAddress.
+        check(methods == 176, "the interface lists %d methods" % methods)
         check('<method name="Invoke">' in own and '<method name="GetIDsOfNames">' in own, "no Invoke/GetIDsOfNames")
         check(own.count("<property ") == 2, "properties: %d" % own.count("<property "))
 
@@ -591,6 +596,124 @@ def services(quorwin, quor, work, engine):
         del os.environ["QUOR_TEST_ZEQA_HOST_LIBRARY"]
 
 
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+OTHER_UID = 65534  # nobody: the server's user here, so that root is the other user
+
+# The server's own user: the members on the bus and on the direct connection,
+# the socket's modes; then it waits (a client that leaves would end the
+# server) until the other user has tried the direct connection.
+OWN_CLIENT = """import dbus, os, stat, sys
+bus = dbus.bus.BusConnection(sys.argv[1])
+d = dbus.Interface(bus.get_object(%(name)r, %(path)r), %(name)r)
+version = str(d.GetVersion())
+peer = str(d.GetPeerAddress())
+assert str(d.GetPeerAddress()) == peer, "a second GetPeerAddress gives another address"
+socket = peer.split("path=", 1)[1].split(",", 1)[0]
+folder = os.path.dirname(socket)
+assert os.path.dirname(folder) == os.environ["XDG_RUNTIME_DIR"], "the socket is not in the runtime folder"
+modes = (stat.S_IMODE(os.stat(folder).st_mode), stat.S_IMODE(os.stat(socket).st_mode))
+assert modes == (0o700, 0o600), "folder and socket modes %%s" %% [oct(m) for m in modes]
+direct = dbus.connection.Connection(peer)
+dd = dbus.Interface(direct.get_object(None, %(path)r), %(name)r)
+assert str(dd.GetVersion()) == version, "GetVersion on the direct connection"
+assert dd.OpenModel(sys.argv[2]), "OpenModel on the direct connection failed"
+assert float(dd.GetObjectiveFunctionValue()) == float(d.GetObjectiveFunctionValue()), "direct and bus differ"
+dispid = int(dd.GetIDsOfNames("GetVersion"))
+assert str(dd.Invoke(dispid, dbus.Array([], signature="v"))[0]) == version, "Invoke on the direct connection"
+print(peer, flush=True)
+sys.stdin.readline()
+assert str(dd.GetVersion()) == version, "the direct connection is not answered after the refusal"
+print("served", flush=True)
+""" % {"name": NAME, "path": PATH}
+
+
+def users(quorwin, quor, work):
+    """Calls from another Unix user are refused, on the session bus and on
+    the direct connection, while the server's own user is served on both;
+    the direct connection's socket is that user's alone. The server runs as
+    another user than the test (root), which is then the other user."""
+    import dbus
+    import tempfile
+    if os.getuid() != 0:
+        print("users: skipped: a server of another user needs the tests to run as root")
+        return 77
+    # A bus that lets every user connect, so the refusal is the server's own.
+    shared = tempfile.mkdtemp(prefix="quor-users-")
+    os.chmod(shared, 0o755)
+    config = os.path.join(shared, "bus.conf")
+    with open(config, "w") as f:
+        f.write(BUS_CONFIG % os.path.join(shared, "bus"))
+    daemon = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = daemon.stdout.readline().strip()
+    os.chmod(os.path.join(shared, "bus"), 0o777)
+    home, runtime = os.path.join(shared, "work"), os.path.join(shared, "runtime")
+    os.mkdir(runtime, 0o700)
+    model = fresh_model(home)
+    for folder, _, files in os.walk(shared):
+        for name in [folder] + [os.path.join(folder, f) for f in files]:
+            if name != shared:
+                os.chown(name, OTHER_UID, OTHER_UID)
+
+    def drop():
+        os.setgroups([])
+        os.setgid(OTHER_UID)
+        os.setuid(OTHER_UID)
+
+    env = dict(environment(home), XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=address)
+    server = subprocess.Popen([quorwin, "/Automation"], env=env, cwd=home, preexec_fn=drop,
+                              stdout=open(os.path.join(work, "quorwin-users.log"), "w"), stderr=subprocess.STDOUT)
+    own = None
+    try:
+        bus = dbus.bus.BusConnection(address)
+        for _ in range(300):
+            if bus.name_has_owner(NAME) or server.poll() is not None:
+                break
+            time.sleep(0.1)
+        d = dbus.Interface(bus.get_object(NAME, PATH), NAME)
+        try:
+            answer = "answered %s" % d.GetVersion()
+        except dbus.DBusException as e:
+            answer = e.get_dbus_name()
+        check(answer == "org.freedesktop.DBus.Error.AccessDenied", "another user on the bus: %r" % answer)
+
+        errors = os.path.join(work, "own-client.err")
+        own = subprocess.Popen([sys.executable, "-c", OWN_CLIENT, address, model], env=env, cwd="/", preexec_fn=drop,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(errors, "w"), text=True)
+        peer = own.stdout.readline().strip()
+        if not check(peer.startswith("unix:"), "the server's own user: %s" % open(errors).read()):
+            return
+        try:
+            direct = dbus.connection.Connection(peer)
+            answer = "answered %s" % dbus.Interface(direct.get_object(None, PATH, introspect=False), NAME).GetVersion()
+        except dbus.DBusException as e:
+            answer = "refused " + e.get_dbus_name()
+        check(answer.startswith("refused"), "another user on the direct connection: %r" % answer)
+        out, _ = own.communicate("go\n", timeout=60)
+        check(out.strip() == "served", "the server's own user after the refusal: %s" % open(errors).read())
+    finally:
+        if own and own.poll() is None:
+            own.kill()
+        server.terminate()
+        wait_exit(server, 30)
+        daemon.terminate()
+        daemon.wait(30)
+        shutil.rmtree(shared, ignore_errors=True)
+
+
 def activation(quorwin, quor, work):
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
@@ -615,8 +738,9 @@ def main():
     if mode == "services":
         services(quorwin, quor, work, os.path.abspath(sys.argv[5]))
         return report()
-    {"road": road, "interface": members, "activation": activation, "unattended": unattended}[mode](quorwin, quor,
-                                                                                                   work)
+    modes = {"road": road, "interface": members, "activation": activation, "unattended": unattended, "users": users}
+    if modes[mode](quorwin, quor, work) == 77:
+        return 77
     return report(mode)
 
 

@@ -228,6 +228,7 @@ bool EngineRunFixture::ExportResults(std::string& error)
     CQuorDbExport results;
     results.m_strBaseDirectory = CString(m_home.string().c_str());
     results.m_pMainModel = &model;
+    results.m_pEngineParameters = &GetHostArea().parameters;
     collector::InstallSolutionCollector();
     results.BeginRun(46000.5);
     results.m_strRunStatusWord = "CONVERGED SOLUTION";

@@ -8,6 +8,7 @@
 #include "EngineRunFixture.h"
 
 #include "formats/FixedFields.h"
+#include "host/HostCallbackTable.h"
 #include "formats/MpsFileIo.h"
 #include "formats/ProcLimFile.h"
 #include "formats/SolutionFile.h"
@@ -434,6 +435,33 @@ TEST_F(StandardModel, TheSolvedCaseLeavesItsFlowsheetAndTheCacheTrailerDescribes
     EXPECT_EQ(facts.volumeWeightBasis, 1);
     ASSERT_EQ(facts.utilities.size(), 1u);
     EXPECT_EQ(facts.utilities[0], "POW");
+}
+
+// The case's last pass tells the host whether a MIN or MAX bound of its
+// tables holds the optimum (parameter block word 420, PrCase's
+// LimitedByMinMax) and keeps those bounds for a nonlinear solve: the
+// gasoline sale's MAX of 10 binds; raised to 1000 it leaves the optimum to
+// the user row LCRD, which is no MIN or MAX.
+TEST_F(StandardModel, ACaseHeldByASaleMaximumIsLimitedByMinMax)
+{
+    ASSERT_TRUE(OpenModel("standard-sale-limit"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    ExpectActivities({{"SELLGSL", 10}, {"PURCANS", 20}});
+    EXPECT_EQ(GetHostArea().parameters.limitedByMinMax, 1);
+    EXPECT_EQ(Read("minmax.dat"), "C U SELLGSL\n");
+    ASSERT_TRUE(ExportResults());
+    EXPECT_EQ(Query("SELECT LimitedByMinMax FROM PrCase"), "1\n");
+
+    ASSERT_TRUE(SolveBaseAgain());
+    SetCurrentCase(1, {{"SELL", "GSL", "MAX", 1000}});
+    ASSERT_EQ(NextCase().result, 0) << MessageText();
+    ASSERT_EQ(Solve(false).result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+    ClearCurrentCase();
+    ExpectActivities({{"SELLGSL", 25}, {"PURCANS", 50}});
+    EXPECT_EQ(GetHostArea().parameters.limitedByMinMax, 0);
 }
 
 TEST_F(StandardModel, TheResultsExportReadsEachCaseFromTheCache)

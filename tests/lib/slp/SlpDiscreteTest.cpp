@@ -107,3 +107,28 @@ TEST(SlpDiscrete, TheStartGoesToTheNearestPointOfEachColumnsDomain)
         EXPECT_DOUBLE_EQ(store->Columns()[store->FindColumn("Y")].m_dValue, s.atY);
     }
 }
+
+// An integer column inside a nonlinear term, fractional when the branch and
+// bound begins, under step bounds narrower than the distance to the nearest
+// integers: the region still holds them, so the search finds the best count.
+TEST(SlpDiscrete, TheBranchAndBoundRegionHoldsTheIntegersAroundAFractionalPoint)
+{
+    // max 5.2 x - x^2 - 0.3 n^2 with x <= 1.5 n: relaxed n = 1.53; one unit
+    // gives 5.25, two give 5.56, three give 4.06.
+    IQLAV_Control control;
+    IQVTMgr* store = nullptr;
+    control.AttachToProblem(store);
+    std::string error;
+    ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  5.2  X\n N  OBJ  -1  X  X\n N  OBJ  -0.3  N  N\n"
+                                    " L  CAP  1  X\n L  CAP  -1.5  N\nBOUNDS\n UI BND N 5\n UP BND X 5\n"
+                                    "INITIAL\n   X  2.25\n   N  1.5\nENDATA\n",
+                                    "count.nexf", error))
+        << error;
+    control.SetOption("STEPMODE", "ON");
+    control.SetOption("STEPSIZE", "0.05");
+    ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    EXPECT_NEAR(x[store->FindColumn("N")], 2, 1e-6);
+    EXPECT_NEAR(x[store->FindColumn("X")], 2.6, 1e-6);
+}

@@ -18,7 +18,10 @@ hands its matrix to the nonlinear solve):
 - each case leaves its RVQ file;
 - automatic penalties with cases 3 and 7 infeasible: the two are run again
   in that order with ApplyPenalties (their stored settings say so), and
-  their results are added to the run's, not purged.
+  their results are added to the run's, not purged; each case is stored
+  once, 3 and 7 by the re-run;
+- the matrix generator's setting on without the nonlinear solve: the LP
+  road's run, every Pr table as with both settings off.
 
 With --glpsol each converged case's objective is the fixed-quality twin's
 (tests/data/pooling/pooling.mod, solved by glpsol) at the case's pool
@@ -251,8 +254,9 @@ def check_penalty_rerun(quor, work, env):
     stored = sorted(c for c, in db.execute("SELECT CaseID FROM PrCase"))
     if [c for c in stored if c not in (3, 7)] != [1, 2, 4, 5, 6]:
         failures.append("the penalty re-run purged the other cases: %s" % stored)
-    if 3 not in stored or 7 not in stored:
-        failures.append("the re-run cases are not stored: %s" % stored)
+    if stored != [1, 2, 3, 4, 5, 6, 7]:
+        failures.append("the cases stored are %s, not each case once (the re-run's 3 and 7 in place of their "
+                        "first solve)" % stored)
     # The re-run solves its cases with the penalties applied, as its stored
     # settings say; the other cases without.
     applied = sorted(set(c for c, v in db.execute(
@@ -266,6 +270,25 @@ def check_penalty_rerun(quor, work, env):
         failures.append("the re-run's solver options do not apply the penalties: %s" %
                         re.findall(r"^AUTOMATICPENALTIESMODE.*$", options, re.M))
     return failures
+
+
+def check_generator_without_solve(quor, work, env):
+    """The matrix generator's setting on without the nonlinear solve: the run
+    is the LP road's, its results those of the run with both settings off,
+    and the model file keeps the setting."""
+    failures = []
+    models = []
+    for name, generator in (("generator-only", 1), ("lp-road", 0)):
+        model = copy_inputs(EXAMPLE, os.path.join(work, name, "PoolingAO"))
+        set_setting(model, "UseQlavOn", 0)
+        set_setting(model, "UseVenkMGOn", generator)
+        done = run(quor, model, env, work)
+        if "quor: 1 of %d cases failed" % len(pooling_ao.CASES) not in done.stderr:
+            failures.append("%s: %s" % (name, done.stderr[-600:]))
+        models.append(model)
+    if not re.search(r"<Name>UseVenkMGOn</Name>\s*<Value>1</Value>", read(os.path.join(models[0], "QuorModel.qorx"))):
+        failures.append("generator-only: the run changed the model's UseVenkMGOn")
+    return failures + ["generator-only against the LP road: " + f for f in compare_results(*models)]
 
 
 def check_against_twin(db_path, work):
@@ -310,6 +333,7 @@ def main():
     failures += check_bad_cell(quor, work, env)
     failures += check_validate(quor, work, env)
     failures += check_penalty_rerun(quor, work, env)
+    failures += check_generator_without_solve(quor, work, env)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
     for f in failures:

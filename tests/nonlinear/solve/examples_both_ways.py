@@ -7,8 +7,9 @@ MODELS:
 
 - "twin": every case of both runs at the objective of the model's glpsol
   twin (the twin's expected file, the cases in their order) within 1e-6
-  relative, and the columns the twin makes integer whole in the nonlinear
-  run's stored activities;
+  relative, and the columns the twin makes integer whole (semi-continuous
+  ones 0 or at least at their minimum) in the nonlinear run's stored
+  activities;
 - "equal": a linear model, every case of the nonlinear run at the LP road's
   objective within 1e-7 relative;
 - "no worse": every case of the nonlinear run stored as optimal at the LP
@@ -118,7 +119,14 @@ MODELS = example_lines() + [
     # The oracle's optimum (pooling_oracle.py pool-unit-on, the best of its
     # four integer choices at each pool sulphur): the desulphuriser on and
     # GS1 sold, the pool at GS1's limit.
-    ("pool-unit-on", [os.path.join(MODELS_DIR, "pool-unit-on")], "twin", [246.0], ["ONDES"])] + [
+    ("pool-unit-on", [os.path.join(MODELS_DIR, "pool-unit-on")], "twin", [246.0], ["ONDES"]),
+    # The oracle's optimum (pooling_oracle.py pool-turndown, both choices of
+    # the semi-continuous feed at each pool sulphur): the desulphuriser on at
+    # its minimum with the pool at 2 %. The solve's relaxed steps take the
+    # unit below its minimum; its branch-and-bound step then ends at the unit
+    # off (50), worse than the LP road's point, which is kept. (From a start
+    # below 3 % both roads stop at that local end.)
+    ("pool-turndown", [os.path.join(MODELS_DIR, "pool-turndown")], "twin", [270.0], [("SDESPOL", 90.0)])] + [
     # A property formula's values in a blend's limit and in a pool: the twin
     # formula.mod (glpsol -m tests/data/engine/formula.mod).
     (name, [os.path.join(MODELS_DIR, name)], "twin", [1349.003043], []) for name in ("formula-blend", "formula-pool")] + [
@@ -329,10 +337,23 @@ def check(quor, work, name, folders, rule, twin, integers):
             failures.append("%s case %d: the nonlinear run stores %s %d times and %s %d times, the LP road %d and %d" %
                             (name, case, key, nl_keys.get(place, 0), quality[3], nl_keys.get(quality, 0),
                              lp_keys[place], lp_keys.get(quality, 0)))
+    # The other qualities the LP road stores (those a PCALC row calculates
+    # from a pool's) are stored as often too.
+    for place in sorted(lp_keys):
+        case, period, model, key = place
+        if key[:1] == "Q" and (case, period, model, "R" + key[1:]) not in lp_keys and \
+                nl_keys.get(place, 0) != lp_keys[place]:
+            failures.append("%s case %d: the nonlinear run stores %s %d times, the LP road %d" %
+                            (name, case, key, nl_keys.get(place, 0), lp_keys[place]))
     for column in integers:
+        # A name is an integer column; (name, minimum) a semi-continuous one.
+        column, minimum = column if isinstance(column, tuple) else (column, None)
         for case, value in db.execute("SELECT CaseID, Activity FROM PrPrimalColumn WHERE ColumnName = ?", (column,)):
-            if abs(value - round(value)) > 1e-6:
+            if minimum is None and abs(value - round(value)) > 1e-6:
                 failures.append("%s case %d: integer column %s at %r" % (name, case, column, value))
+            if minimum is not None and abs(value) > 1e-6 and value < minimum - 1e-6:
+                failures.append("%s case %d: semi-continuous column %s at %r, below its minimum %r" %
+                                (name, case, column, value, minimum))
     return failures
 
 

@@ -5,6 +5,9 @@ files, through quor run:
 - examples/Pooling with TranColReportOn: the TRANCOL file the solve leaves is
   stored in PrTrancolBasis and PrTrancolNonBasis (the first row "DJ", one
   non-basis row per basis row and column) and is gone afterwards;
+- examples/Pooling solved by the SLP solver: the case sells the regular
+  product up to its SELL MAX (100) with a nonzero reduced cost, so PrCase
+  says it is limited by its MIN/MAX bounds (LimitedByMinMax 1);
 - examples/PoolingAO with OutputMpsDatabaseTables: each case's PrMpsCols is
   its NEXF matrix evaluated at its own solution: the pool's terms hold the
   pool's qualities the case converged to.
@@ -58,6 +61,14 @@ def check_trancol(quor, work, env):
     non_basis = db.execute("SELECT SequenceID, ColumnID, NonBasisName FROM PrTrancolNonBasis").fetchall()
     if len(basis) < 2 or basis[0][:2] != (0, "DJ") or basis[0][2] is not None:
         failures.append("PrTrancolBasis: %s" % basis[:3])
+    limited = db.execute("SELECT CaseID, LimitedByMinMax FROM PrCase ORDER BY CaseID").fetchall()
+    if not limited or any(flag != 1 for _, flag in limited):
+        failures.append("PrCase LimitedByMinMax of the cases (the regular sale at its MAX): %s" % limited)
+    sold = db.execute("SELECT min(Activity), min(abs(MarginalValue)) FROM PrPrimalColumn "
+                      "WHERE ColumnName = 'SELLGS1'").fetchone()
+    if sold is None or sold[0] is None or abs(sold[0] - 100) > 1e-4 or not sold[1] > 1e-6:
+        failures.append("SELLGS1 (activity, marginal value) is %s, not at its MAX 100 with a marginal value"
+                        % (sold,))
     columns = {c for _, c, _ in non_basis}
     if not columns or len(non_basis) != len(basis) * len(columns):
         failures.append("PrTrancolNonBasis holds %d rows for %d basis rows and columns %s"

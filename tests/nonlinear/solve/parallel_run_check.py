@@ -30,8 +30,12 @@ cases go to solvfarm under mpiexec:
   process left;
 - the workstation killed (SIGKILL) with mpiexec held: no solver process is
   left 3 s later, and nothing of the run once mpiexec could go on;
-- the processes' own folders (solvfarm.N) and the listener's log of an
-  earlier run are gone after a run, which leaves no such folder itself.
+- the processes' own folders (solvfarm.N, and stackwork.N of the worker
+  processes that stack the later cases) and the listener's log of an
+  earlier run are gone after a run, which leaves no such folder itself;
+- a worker process killed while it stacks: its case is named as failed,
+  the others stored; a stop or a killed workstation while a worker
+  stacks: none left (nor its folder, but after the workstation's kill).
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -158,7 +162,7 @@ def same(a, b):
 
 
 def leftover(folder):
-    out = subprocess.run(["pgrep", "-fa", "solvfarm|mpiexec"], capture_output=True, text=True).stdout
+    out = subprocess.run(["pgrep", "-fa", "solvfarm|mpiexec|stack-worker"], capture_output=True, text=True).stdout
     return [line for line in out.splitlines() if folder in line and "pgrep" not in line]
 
 
@@ -204,6 +208,82 @@ def check_stop(quor, work, env, numbered):
         failures.append("the stopped run's log does not end with USER EXIT: %s" % text[-400:])
     if leftover(model):
         failures.append("processes left after the stop: %s" % leftover(model))
+    return failures
+
+
+def stack_workers(model):
+    return [int(pid) for pid in subprocess.run(["pgrep", "-f", "stack-worker.*" + model], capture_output=True,
+                                               text=True).stdout.split()]
+
+
+def worker_folders(model):
+    return sorted(n for n in os.listdir(model) if n.startswith("stackwork."))
+
+
+def check_stacking_ends(quor, work, env, numbered):
+    """The later cases' LP starts run in worker processes (quor stack-worker):
+    one killed makes its case fail by name while the others are stored; a
+    stop or a killed workstation ends them; none is left, nor their folders
+    once the run has ended."""
+    failures = []
+    for how in ("worker killed", "stop", "workstation killed"):
+        # A worker is held (SIGSTOP) as soon as it is seen, still stacking;
+        # one that had already ended is tried again in a fresh run.
+        for attempt in range(10):
+            model = make(os.path.join(work, "stacking-%s-%d" % (how.replace(" ", "-"), attempt), "PoolingAO"),
+                         numbered)
+            proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                    env=env, cwd=work)
+            seen = []
+            while not seen and proc.poll() is None:
+                seen = stack_workers(model)
+            held = False
+            if seen:
+                try:
+                    os.kill(seen[0], signal.SIGSTOP)
+                    with open("/proc/%d/stat" % seen[0]) as f:
+                        held = f.read().rsplit(")", 1)[1].split()[0] != "Z"
+                except OSError:
+                    pass
+            if held:
+                break
+            if seen:
+                os.kill(seen[0], signal.SIGCONT)
+            proc.communicate()
+        if not held:
+            failures.append("%s: no worker process was seen stacking cases" % how)
+            continue
+        if how == "worker killed":
+            os.kill(seen[0], signal.SIGKILL)
+        elif how == "stop":
+            proc.send_signal(signal.SIGINT)
+        else:
+            proc.kill()
+        try:
+            proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            failures.append("%s: the run did not end within 60 s" % how)
+        if how == "workstation killed":
+            time.sleep(3)
+        elif worker_folders(model):
+            failures.append("%s: the run left the worker folders %s" % (how, worker_folders(model)))
+        if leftover(model):
+            failures.append("%s: processes left: %s" % (how, leftover(model)))
+            for line in leftover(model):
+                os.kill(int(line.split()[0]), signal.SIGKILL)
+        text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+        if how == "stop" and "USER EXIT" not in text[-400:]:
+            failures.append("stop: the run's log does not end with USER EXIT: %s" % text[-400:])
+        if how == "worker killed":
+            last = numbered[-1][0]
+            if "Case %d: its LP start in a worker process failed: the worker process ended" % last not in text:
+                failures.append("worker killed: case %d is not named as failed: %s" % (last, text[-800:]))
+            con = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+            stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+            if stored != {n for n, _ in numbered[:-1]}:
+                failures.append("worker killed: the cases stored are %s" % sorted(stored))
     return failures
 
 
@@ -327,6 +407,7 @@ def main():
         f.write("stale\n")
     with open(os.path.join(parallel, "VENKParallelSolve.log"), "w") as f:
         f.write("stale\n")
+    os.makedirs(os.path.join(parallel, "stackwork.1"))
     stop, seen, spaces = threading.Event(), set(), {}
     watcher = threading.Thread(target=watch_sockets, args=(stop, seen, spaces, parallel))
     watcher.start()
@@ -341,6 +422,8 @@ def main():
     left = sorted(n for n in os.listdir(parallel) if n.startswith("solvfarm."))
     if left:
         failures.append("the run left the solver processes' folders %s" % left)
+    if worker_folders(parallel):
+        failures.append("the run left the worker folders %s" % worker_folders(parallel))
     listener_log = os.path.join(parallel, "VENKParallelSolve.log")
     if os.path.exists(listener_log) and "stale" in open(listener_log).read():
         failures.append("the listener's log of an earlier run is still there")
@@ -406,6 +489,7 @@ def main():
         failures.append("without mpiexec cases %s were stored" % stored)
 
     failures += check_stop(quor, work, env, numbered)
+    failures += check_stacking_ends(quor, work, env, numbered)
     if "--killed-worker" in sys.argv[3:]:
         failures += check_killed_worker(quor, work, env, numbered)
         failures += check_killed_worker(quor, work, env, numbered, hold_mpiexec=True)

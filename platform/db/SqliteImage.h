@@ -1,0 +1,27 @@
+// A whole SQLite database as the bytes of its file, held in memory: made
+// from statements, and checked before its bytes are written anywhere.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <string>
+#include <vector>
+
+// One entry of a database's catalogue (sqlite_master), as stored.
+struct CSqliteCatalogueEntry
+{
+    CString type; // "table", "index", "view" or "trigger"
+    CString name;
+    CString sql;
+};
+
+// Runs the statements in one transaction on a new database in memory and
+// answers the bytes of that database's file; empty, with the reason, when a
+// statement fails.
+std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError);
+
+// Reads the catalogue of an image (in the order of its entries) after
+// checking that it is a whole database in the rollback journal's mode whose
+// structure is sound and whose tables and indexes hold no rows; false, with
+// the reason, for anything else.
+bool ReadEmptySqliteImage(const std::string& image, std::vector<CSqliteCatalogueEntry>& catalogue, CString& strError);

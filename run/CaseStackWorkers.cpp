@@ -1,0 +1,396 @@
+#include "run/CaseStackWorkers.h"
+
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
+#include "util/ModelFolderFiles.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace standardrun
+{
+
+namespace
+{
+
+constexpr const char* kHandBackHeader = "quor stacked case 1";
+constexpr const char* kWorkerFolderPrefix = "stackwork.";
+
+// Tabs, line ends and backslashes inside a field are written escaped, so
+// that each field is one piece of one line.
+std::string Escape(std::string_view text)
+{
+    std::string out;
+    for (const char c : text)
+        switch (c)
+        {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    return out;
+}
+
+std::string Unescape(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '\\' || i + 1 == text.size())
+        {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+        fields.push_back(Unescape(std::string_view(line).substr(at, tab - at)));
+    fields.push_back(Unescape(std::string_view(line).substr(at)));
+    return fields;
+}
+
+std::string Number(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+bool ToInt(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0')
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool ToDouble(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+}
+
+std::string CaseName(const char* pattern, int caseNumber)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, pattern, caseNumber);
+    return name;
+}
+
+bool IsWorkerFolderName(const std::string& name)
+{
+    const std::size_t n = std::char_traits<char>::length(kWorkerFolderPrefix);
+    return name.size() > n && name.compare(0, n, kWorkerFolderPrefix) == 0 &&
+           name.find_first_not_of("0123456789", n) == std::string::npos;
+}
+
+// The model's input files a worker's run reads: the folder's files, without
+// what the runs of the model write there (listings, logs, the kept files of
+// stacked cases, the results database).
+bool IsRunOutput(const std::string& name)
+{
+    const std::filesystem::path path(name);
+    std::string ext = path.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".lst" || ext == ".htm" || ext == ".html" || ext == ".log")
+        return true;
+    if (name.size() > 9 && name.compare(0, 2, "MG") == 0 && name[8] == '.' &&
+        name.find_first_not_of("0123456789", 2) == 8)
+        return true;
+    return name.size() > 6 && name.compare(0, 6, "MGCase") == 0;
+}
+
+} // namespace
+
+CString StackedCaseFileName(int caseNumber)
+{
+    return CString(CaseName("StackedCase%06d.txt", caseNumber).c_str());
+}
+
+bool WriteStackedCase(const CString& folder, const StackedCaseHandBack& handBack, CString& error)
+{
+    const CRunCaseOutcome& o = handBack.outcome;
+    std::ostringstream out;
+    out << kHandBackHeader << "\n";
+    out << "case\t" << o.caseNumber << "\n";
+    out << "title\t" << Escape(o.title.str()) << "\n";
+    out << "status\t" << o.statusCode << "\n";
+    out << "objective\t" << Number(o.objective) << "\n";
+    out << "passes\t" << o.passes << "\n";
+    out << "outOfTolerance\t" << o.itemsOutOfTolerance << "\n";
+    out << "seconds\t" << Number(o.seconds) << "\n";
+    out << "infeasibleRows\t" << Escape(o.infeasibleRows.str()) << "\n";
+    out << "notExported\t" << (o.notExported ? 1 : 0) << "\n";
+    for (const HandedBackMessage& m : handBack.messages)
+    {
+        out << "message\t" << Escape(m.code.str()) << "\t" << Escape(m.message.str()) << "\t" << Escape(m.row.str())
+            << "\t" << Escape(m.column.str()) << "\t" << Escape(m.model.str());
+        for (const CString& table : m.tables)
+            out << "\t" << Escape(table.str());
+        out << "\n";
+    }
+    out << "log\t" << Escape(handBack.log) << "\n";
+    out << "end\n";
+    std::string why;
+    if (!WriteOutputFileAtomically(PathToUtf8(JoinPath(folder, StackedCaseFileName(o.caseNumber))), out.str(), why))
+    {
+        error = CString("cannot write ") + StackedCaseFileName(o.caseNumber) + ": " + why.c_str();
+        return false;
+    }
+    return true;
+}
+
+bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack& handBack, CString& error)
+{
+    const CString name = StackedCaseFileName(caseNumber);
+    std::ifstream in(PathToUtf8(JoinPath(folder, name)), std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line != kHandBackHeader)
+    {
+        error = "the worker process handed back no " + name;
+        return false;
+    }
+    handBack = StackedCaseHandBack();
+    CRunCaseOutcome& o = handBack.outcome;
+    bool ended = false, numbered = false, ok = true;
+    while (ok && !ended && std::getline(in, line))
+    {
+        const std::vector<std::string> f = Fields(line);
+        const std::string& key = f[0];
+        const std::string value = f.size() > 1 ? f[1] : std::string();
+        if (key == "end")
+            ended = true;
+        else if (key == "case")
+            ok = numbered = ToInt(value, o.caseNumber) && o.caseNumber == caseNumber;
+        else if (key == "title")
+            o.title = value.c_str();
+        else if (key == "status")
+            ok = ToInt(value, o.statusCode);
+        else if (key == "objective")
+            ok = ToDouble(value, o.objective);
+        else if (key == "passes")
+            ok = ToInt(value, o.passes);
+        else if (key == "outOfTolerance")
+            ok = ToInt(value, o.itemsOutOfTolerance);
+        else if (key == "seconds")
+            ok = ToDouble(value, o.seconds);
+        else if (key == "infeasibleRows")
+            o.infeasibleRows = value.c_str();
+        else if (key == "notExported")
+            o.notExported = value == "1";
+        else if (key == "message" && f.size() >= 6)
+        {
+            HandedBackMessage m{f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str(), f[5].c_str(), {}};
+            for (std::size_t k = 6; k < f.size(); ++k)
+                m.tables.push_back(f[k].c_str());
+            handBack.messages.push_back(std::move(m));
+        }
+        else if (key == "log")
+            handBack.log = value;
+        else
+            ok = false;
+    }
+    if (!ok || !ended || !numbered)
+    {
+        error = name + " of the worker process is not whole: " + CString(line.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool MoveStackedCaseFiles(const CString& workerFolder, const CString& modelFolder, int caseNumber, CString& error)
+{
+    const std::string kept = CaseName("MG%06d.", caseNumber);
+    const std::string problem = CaseName("MGCase%06d.qvt", caseNumber);
+    const std::filesystem::path to(PathToUtf8(modelFolder));
+    std::error_code ec;
+    bool problemFound = false;
+    for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(workerFolder), ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (!(name == problem || name.compare(0, kept.size(), kept) == 0) || !entry.is_regular_file(ec))
+            continue;
+        problemFound = problemFound || name == problem;
+        std::error_code moved;
+        std::filesystem::rename(entry.path(), to / name, moved);
+        if (moved)
+        {
+            error = CString("cannot move ") + name.c_str() + " from the worker's folder: " + moved.message().c_str();
+            return false;
+        }
+    }
+    if (ec || !problemFound)
+    {
+        error = CString("the worker process left no ") + problem.c_str();
+        return false;
+    }
+    return true;
+}
+
+CaseStackWorkers::CaseStackWorkers(const CString& modelFolder) : m_folder(modelFolder)
+{
+    RemoveFolders(m_folder);
+}
+
+CaseStackWorkers::~CaseStackWorkers()
+{
+    EndAll();
+}
+
+void CaseStackWorkers::EndAll()
+{
+    for (const auto& worker : m_workers)
+        if (worker->process.IsRunning())
+        {
+            worker->process.Kill();
+            worker->process.EndSession();
+        }
+    m_workers.clear();
+    RemoveFolders(m_folder);
+}
+
+std::string CaseStackWorkers::WorkerProgram()
+{
+    const std::string self = PathToUtf8(GetProgramFilePath());
+    return std::filesystem::path(self).filename() == "quor" ? self : std::string();
+}
+
+void CaseStackWorkers::RemoveFolders(const CString& modelFolder)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(modelFolder), ec))
+        if (IsWorkerFolderName(entry.path().filename().string()))
+            found.push_back(entry.path());
+    // A link of such a name goes, never what it points to.
+    for (const auto& path : found)
+        std::filesystem::remove_all(path, ec);
+}
+
+bool CaseStackWorkers::Start(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error)
+{
+    if (StartAll(program, shares, error))
+        return true;
+    EndAll();
+    return false;
+}
+
+bool CaseStackWorkers::StartAll(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error)
+{
+    std::filesystem::path model = std::filesystem::path(PathToUtf8(m_folder)).lexically_normal();
+    if (model.filename().empty())
+        model = model.parent_path();
+    for (std::size_t n = 0; n < shares.size(); ++n)
+    {
+        auto worker = std::make_unique<Worker>();
+        // The copy has the model folder's name, which is the model's name
+        // in the run's messages, logs and files.
+        const std::filesystem::path folder = model / (kWorkerFolderPrefix + std::to_string(n + 1)) / model.filename();
+        worker->folder = PathFromUtf8(folder.string());
+        worker->cases = shares[n];
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        for (const auto& entry : std::filesystem::directory_iterator(model, ec))
+        {
+            const std::string name = entry.path().filename().string();
+            if (ec || !entry.is_regular_file(ec) || IsRunOutput(name))
+                continue;
+            std::string why;
+            if (!CopyFileAtomically(entry.path().string(), (folder / name).string(), why, false))
+            {
+                error = "cannot copy " + CString(name.c_str()) + " for a worker process: " + why.c_str();
+                return false;
+            }
+        }
+        if (ec)
+        {
+            error = "cannot make the worker folder " + worker->folder + ": " + ec.message().c_str();
+            return false;
+        }
+        std::string list;
+        for (const int number : worker->cases)
+            list += (list.empty() ? "" : ",") + std::to_string(number);
+        ProcessOptions options;
+        options.outputPipe = TRUE;
+        options.stdinFromNull = TRUE;
+        options.ownSession = TRUE;
+        options.workingDirectory = worker->folder;
+        // The worker needs no network: it runs in one of its own with only
+        // the loopback interface, and is killed with this process.
+        options.privateNetwork = TRUE;
+        options.endWithParent = TRUE;
+        if (!worker->process.StartUtf8(program, {"stack-worker", "--cases", list, folder.string()}, options))
+        {
+            error = "a worker process could not start: " + worker->process.GetLastError();
+            return false;
+        }
+        m_workers.push_back(std::move(worker));
+    }
+    return true;
+}
+
+void CaseStackWorkers::Wait(const std::function<void()>& poll)
+{
+    for (;;)
+    {
+        bool running = false;
+        for (const auto& worker : m_workers)
+        {
+            worker->process.ReadOutput(worker->output);
+            if (worker->process.IsRunning())
+                running = true;
+        }
+        if (!running)
+            break;
+        poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const auto& worker : m_workers)
+    {
+        worker->process.ReadOutput(worker->output);
+        DWORD code = 0;
+        worker->succeeded = worker->process.GetExitCode(code) && code == 0;
+        if (!worker->succeeded)
+        {
+            // The worker's own last words say why.
+            std::string said = worker->output;
+            while (!said.empty() && (said.back() == '\n' || said.back() == '\r'))
+                said.pop_back();
+            const std::size_t cut = said.rfind('\n');
+            if (cut != std::string::npos)
+                said = said.substr(cut + 1);
+            worker->failure.Format("the worker process ended with exit code %lu%s%s", static_cast<unsigned long>(code),
+                                   said.empty() ? "" : ": ", said.c_str());
+        }
+    }
+}
+
+const CaseStackWorkers::Worker* CaseStackWorkers::Of(int caseNumber) const
+{
+    for (const auto& worker : m_workers)
+        for (const int number : worker->cases)
+            if (number == caseNumber)
+                return worker.get();
+    return nullptr;
+}
+
+} // namespace standardrun

@@ -1,0 +1,160 @@
+// The run with the table load of examples/PoolingAO in one process, as the
+// window runs it again and again: the tables the first run loaded serve the
+// next one unless that load had the faults that stop the solve, and a stop
+// while the cases are being stacked ends the run before any case is solved.
+#include "appcore/MatrixGenerator.h"
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "run/ServiceInstallation.h"
+#include "run/StandardModelRun.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class TableLoadRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallServiceImplementations();
+        InstallMatrixGenerator();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", Folder()));
+    }
+    void TearDown() override
+    {
+        MatrixGeneratorOperations().ReleaseMatrixGenerator();
+        theApp.m_bMatrixGeneratorModelLoaded = false;
+        theApp.m_bTableLoadErrors = false;
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ReleaseWksFileCache(TRUE);
+        SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+    }
+
+    fs::path Folder() const { return m_home.path() / "PoolingAO"; }
+    std::string Read(const char* name) const
+    {
+        std::ifstream in(Folder() / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Open()
+    {
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    }
+    BOOL Run(CRunReport& report, std::vector<int> cases, IRunObserver* observer = nullptr)
+    {
+        CRunRequest request;
+        request.cases = std::move(cases);
+        request.observer = observer;
+        return RunStandardModel(request, report);
+    }
+    // BUY's cost of MSC (cell C4 of the first sheet of Pooling.xlsx).
+    void SetMscCost(const CWorkbookValue& value)
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Pooling.xlsx").string().c_str())));
+        ASSERT_TRUE(book.SetValue(0, 3, 2, value));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"table-load-run"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+};
+
+} // namespace
+
+TEST_F(TableLoadRun, TheTablesOfTheFirstRunServeTheNextUnlessTheirFaultsStoppedTheSolve)
+{
+    Open();
+    CRunReport first;
+    EXPECT_TRUE(Run(first, {1})) << first.failure.str();
+    EXPECT_NE(Read("TableLoadLog.lst").find("No invalid data."), std::string::npos);
+    // Loaded without faults: the next run takes the tables it holds, and
+    // loads none (no load writes its log).
+    fs::remove(Folder() / "TableLoadLog.lst");
+    CRunReport second;
+    EXPECT_TRUE(Run(second, {1})) << second.failure.str();
+    EXPECT_FALSE(fs::exists(Folder() / "TableLoadLog.lst"));
+    ASSERT_EQ(second.cases.size(), 1u);
+    EXPECT_EQ(second.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+
+    // A load whose faults stop the solve is done again by the next run: the
+    // cell put right, that run solves.
+    MatrixGeneratorOperations().ReleaseMatrixGenerator();
+    theApp.m_bMatrixGeneratorModelLoaded = false;
+    SetMscCost(CWorkbookValue::MakeText("ten"));
+    Open();
+    theApp.m_model->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.SetValue(1);
+    CRunReport refused;
+    EXPECT_FALSE(Run(refused, {1}));
+    EXPECT_TRUE(refused.cases.empty());
+    EXPECT_NE(Read("TableLoadLog.lst").find("row MSC, column COST (C4)"), std::string::npos);
+    SetMscCost(CWorkbookValue::MakeNumber(10));
+    CRunReport mended;
+    EXPECT_TRUE(Run(mended, {1})) << mended.failure.str();
+    EXPECT_NE(Read("TableLoadLog.lst").find("No invalid data."), std::string::npos);
+    ASSERT_EQ(mended.cases.size(), 1u);
+    EXPECT_EQ(mended.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+}
+
+// A stop asked for while the second of three cases is stacked: the run ends
+// as stopped with no case solved or stored, and the case list of the run
+// before is gone: nothing of it reads as this run's.
+TEST_F(TableLoadRun, AStopWhileTheCasesAreStackedEndsTheRunWithoutACase)
+{
+    struct StopAtSecondStacking : IRunObserver
+    {
+        int stacked = 0;
+        void OnStep(const char* step) override
+        {
+            if (std::string(step) == "stack" && ++stacked == 2)
+                theApp.RequestStop();
+        }
+    } stop;
+    Open();
+    CRunReport before;
+    EXPECT_TRUE(Run(before, {1})) << before.failure.str();
+    ASSERT_TRUE(fs::exists(Folder() / "MPI_CASE_INFO.DAT"));
+    CRunReport report;
+    EXPECT_FALSE(Run(report, {1, 2, 3}, &stop));
+    EXPECT_EQ(stop.stacked, 2);
+    EXPECT_TRUE(report.userExit);
+    EXPECT_EQ(report.runStatus.str(), "USER EXIT");
+    EXPECT_TRUE(report.cases.empty());
+    const std::string log = Read("ExecutionLog.lst");
+    EXPECT_EQ(log.find("nonlinear solve"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(Folder() / "MPI_CASE_INFO.DAT"));
+}
