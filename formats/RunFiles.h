@@ -23,6 +23,10 @@ inline constexpr const char* kTvProp = "TVPROP.DAT";
 // The bounds of the case's matrix that MIN and MAX cells gave (MinMaxLimits.h).
 inline constexpr const char* kMinMaxLimits = "minmax.dat";
 inline constexpr const char* kFlowsheet = "Result.flo";
+// The matrix's limits that table cells gave, and after an infeasible solve
+// those the problem cannot meet (formats/TableLimits.h).
+inline constexpr const char* kTableLimits = "tablelim.lim";
+inline constexpr const char* kUnmetLimits = "unmet.lim";
 // The flowsheet file of case n: printf format with the case number.
 inline constexpr const char* kFlowsheetOfCase = "Resul%03d.flo";
 } // namespace runfiles

@@ -134,11 +134,12 @@ BOOL IsWorkFile(const CString& name, const CString& ext)
     {
         const char* name;
         const char* ext;
-    } pairs[] = {{"minus", ".gif"},   {"plus", ".gif"},    {"solid", ".gif"},      {"cplex", ".bas"},
-                 {"config", ".lps"},  {"vtworg", ".tmp"},  {"solution", ".tmp"},   {"xpress", ".bss"},
-                 {"cplex", ".bss"},   {"ms_best", ".bss"}, {"excel2data", ".dat"}, {"mpi_finalsolve", ".dat"},
-                 {"mpsprob", ".sol"}, {"nexf", ".qvt"},    {"qvt_new", ".qvt"},    {"qvtfromxlr", ".qvt"},
-                 {"ms_best", ".qvt"}, {"mpi_qvt", ".qvt"}, {"basevenk", ".qvt"},   {"basevenk", ".fil"}};
+    } pairs[] = {{"minus", ".gif"},    {"plus", ".gif"},    {"solid", ".gif"},      {"cplex", ".bas"},
+                 {"config", ".lps"},   {"vtworg", ".tmp"},  {"solution", ".tmp"},   {"xpress", ".bss"},
+                 {"cplex", ".bss"},    {"ms_best", ".bss"}, {"excel2data", ".dat"}, {"mpi_finalsolve", ".dat"},
+                 {"mpsprob", ".sol"},  {"nexf", ".qvt"},    {"qvt_new", ".qvt"},    {"qvtfromxlr", ".qvt"},
+                 {"ms_best", ".qvt"},  {"mpi_qvt", ".qvt"}, {"basevenk", ".qvt"},   {"basevenk", ".fil"},
+                 {"tablelim", ".lim"}, {"unmet", ".lim"}};
     for (const auto& p : pairs)
         if (name.CompareNoCase(p.name) == 0 && ext == p.ext)
             return TRUE;

@@ -23,6 +23,8 @@
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
+#include "formats/TableLimits.h"
+
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -61,6 +63,21 @@ CString OutsideTheirLimits(const CString& solutionPath)
     }
     return CString();
 }
+
+// The table limits the solver found the case's LP cannot meet, by table,
+// row, column and value; empty when it found none.
+CString UnmetLimits(const CString& path)
+{
+    std::vector<formats::TableLimit> limits;
+    CString error;
+    CString text;
+    if (!formats::ReadTableLimits(path, limits, error))
+        return text;
+    for (const formats::TableLimit& l : limits)
+        text += (text.IsEmpty() ? "" : ", ") + CString(l.Text());
+    return text;
+}
+
 // A REPORT row keyed FLMAP... (exactly) with 1 in its WK1 column asks for the
 // flow map of a periodic case; the first such row decides.
 bool FlowMapRequested(const CQuorModelFile& model)
@@ -507,6 +524,13 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
             WriteRunMessage(
                 "Case " + CString(std::to_string(outcome.caseNumber)) +
                     " is infeasible: outside their limits where the solver ended: " + outcome.infeasibleRows,
+                RUNMSG_WARNING);
+        outcome.unmetLimits = UnmetLimits(m_run.folder.Path(runfiles::kUnmetLimits));
+        if (!outcome.unmetLimits.IsEmpty())
+            WriteRunMessage(
+                "Case " + CString(std::to_string(outcome.caseNumber)) +
+                    " is infeasible: the table limits it cannot meet (without any one of them it can be met): " +
+                    outcome.unmetLimits,
                 RUNMSG_WARNING);
     }
     Services::Get().status().SetCaseStatus(outcome.caseNumber, outcome.statusCode);

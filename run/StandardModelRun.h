@@ -43,6 +43,10 @@ struct CRunCaseOutcome
     // An infeasible case: the rows (or columns) outside their limits where
     // the solver ended, as "rows A, B and 3 more"; empty when none is marked.
     CString infeasibleRows;
+    // The limits from table cells the LP could not meet, each one's removal
+    // alone letting it be met, as "SELL RGS MIN 500, CAPS CRFM MAX 18"; empty
+    // when no table limit alone is to blame.
+    CString unmetLimits;
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 

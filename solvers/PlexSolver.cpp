@@ -11,6 +11,7 @@
 #include "platform/afx/Exception.h"
 #include "solvers/DriverMatrixView.h"
 #include "solvers/ModifyUpdate.h"
+#include "solvers/UnmetLimits.h"
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/StepUpdateFiles.h"
 
@@ -541,6 +542,11 @@ int CPlexSolver::SolveLpStep()
         StatusText();
         if (!WriteBasisFile(BuildPath("BASIS.DAT")))
             Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
+        // An infeasible LP names the table limits it cannot meet.
+        if (m_status == PLEX_INFEASIBLE)
+            WriteUnmetLimits(*this);
+        else
+            RemoveUnmetLimits(*this);
     }
     FetchSolution();
     m_rawStatus = m_status;

@@ -12,6 +12,7 @@
 #include "solvers/ModifyUpdate.h"
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/StepUpdateFiles.h"
+#include "solvers/UnmetLimits.h"
 
 #include <cstdlib>
 
@@ -436,7 +437,14 @@ int CXpressSolver::SolveLpStep()
     if (Optimize(ChooseLpFlags()))
         Abort("During optimize. Error code = %d", 1);
     if (m_step != SolveStep::Windup)
+    {
         WriteBasis(BuildPath("BASIS.DAT"));
+        // An infeasible LP names the table limits it cannot meet.
+        if (m_lpStatus == XLP_INFEASIBLE)
+            WriteUnmetLimits(*this);
+        else
+            RemoveUnmetLimits(*this);
+    }
     GetLpSol();
     NegateDuals();
     if (m_step == SolveStep::Windup)

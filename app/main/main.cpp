@@ -327,8 +327,14 @@ public:
         else
             std::printf("case %3d  %-12s %s%s\n", c.caseNumber, word, c.nonlinear ? "(nonlinear solve)  " : "",
                         Cp1252ToUtf8(c.title.str()).c_str());
+        // A nonlinear solve names the row it blames for its end in the run
+        // log; the rows named here are another answer, those outside their
+        // limits at the point where the solve ended.
         if (!c.infeasibleRows.IsEmpty())
-            std::printf("          outside their limits: %s\n", Cp1252ToUtf8(c.infeasibleRows.str()).c_str());
+            std::printf("          outside their limits%s: %s\n", c.nonlinear ? " where the nonlinear solve ended" : "",
+                        Cp1252ToUtf8(c.infeasibleRows.str()).c_str());
+        if (!c.unmetLimits.IsEmpty())
+            std::printf("          table limits it cannot meet: %s\n", Cp1252ToUtf8(c.unmetLimits.str()).c_str());
         std::fflush(stdout);
     }
 

@@ -172,7 +172,7 @@ void EngineSession::RemoveGeneratedFiles() const
     GenerationKeeper::Forget();
     for (const char* name :
          {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex, runfiles::kBaseModify,
-          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp})
+          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp, runfiles::kTableLimits})
         m_host.RemoveRunFile(name);
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
         m_host.RemoveRunFile(kTransferFile);
@@ -350,6 +350,12 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
         }
     if (!formats::WriteWholeFile(Path(m_host.RunFile(runfiles::kBaseModify)),
                                  "* The base problem: the base matrix itself, no modifications\n", err))
+    {
+        RemoveGeneratedFiles();
+        error = err.str();
+        return false;
+    }
+    if (!formats::WriteTableLimits(Path(m_host.RunFile(runfiles::kTableLimits)), model.tableLimits, err))
     {
         RemoveGeneratedFiles();
         error = err.str();

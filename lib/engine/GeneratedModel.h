@@ -5,6 +5,7 @@
 #pragma once
 
 #include "formats/MinMaxLimits.h"
+#include "formats/TableLimits.h"
 #include "lib/engine/InputTable.h"
 #include "lib/engine/LpMatrix.h"
 #include "lib/engine/RecursionModel.h"
@@ -262,6 +263,10 @@ struct GeneratedModel
     // The direct cells of a standard model, by DirectCellKey (none for a
     // periodic or global model, or a plant's).
     std::unordered_map<std::uint64_t, DirectCell> directCells;
+    // The column bounds and row limits that table cells gave (MIN, MAX, FIX
+    // of the trade and capacity tables), so that an infeasible case can name
+    // the entry it cannot meet.
+    std::vector<formats::TableLimit> tableLimits;
 
     bool WeightBalanced(const std::string& stream) const
     {

@@ -6,6 +6,7 @@
 #include "lib/engine/GlobalGenerator.h"
 #include "lib/engine/PeriodicGenerator.h"
 
+#include <array>
 #include <algorithm>
 #include <utility>
 #include <cmath>
@@ -325,7 +326,7 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
     const int price = t->FindColumn(purchase ? "COST" : "PRICE");
     const int vol = t->FindColumn("VOL"), wgt = t->FindColumn("WGT");
     const bool utility = std::string(balancePrefix) == "UBAL";
-    const int boundColumns[] = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
+    const std::array<int, 3> boundColumns = {t->FindColumn("MIN"), t->FindColumn("MAX"), t->FindColumn("FIX")};
     const int priority = t->FindColumn("PRIORITY");
     std::string name;
     for (int r = 0; r < t->RowCount(); ++r)
@@ -354,6 +355,7 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
                   tableName, s, "MIN");
         for (const int c : boundColumns)
             NoteDirectCell(*t, r, c, {DirectCell::Use::TradeBounds, col, -1, purchase});
+        NoteTableLimits(*t, r, boundColumns, false, name);
         if (!t->Has(r, boundColumns[2]))
             for (const bool upper : {false, true})
                 if (t->Has(r, boundColumns[upper ? 1 : 0]))
@@ -361,6 +363,16 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
+}
+
+void ModelGenerator::NoteTableLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
+                                     const std::string& name)
+{
+    static const char* const kKinds[] = {"MIN", "MAX", "FIX"};
+    for (std::size_t k = 0; k < minMaxFix.size(); ++k)
+        if (t.Has(r, minMaxFix[k]))
+            m_model->tableLimits.push_back(
+                {row, name, kKinds[k], t.Name(), t.Row(r), kKinds[k], t.Value(r, minMaxFix[k])});
 }
 
 void ModelGenerator::GenerateCapacities()
@@ -392,6 +404,7 @@ void ModelGenerator::GenerateCapacities()
             for (const int c : {cMin, cMax, cFix})
                 NoteDirectCell(*t, r, c,
                                {DirectCell::Use::CapacityLimits, row, static_cast<int>(m_model->capacities.size())});
+        NoteTableLimits(*t, r, {cMin, cMax, cFix}, true, cap.row);
         if (!hasFix)
             for (const bool upper : {false, true})
                 if (upper ? hasMax : hasMin)

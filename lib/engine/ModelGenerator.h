@@ -11,6 +11,7 @@
 #include "lib/engine/GeneratedModel.h"
 #include "lib/engine/RecursionModel.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -144,6 +145,10 @@ private:
     // components' weights (f x B column) in EWBL; made once.
     int WeightTotal(const Blend& blend, const std::vector<double>& factors);
     void GenerateCapacities();
+    // Keeps the MIN, MAX and FIX cells of row `r` (columns in that order, -1
+    // when absent) as limits of the matrix row or column `name`.
+    void NoteTableLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
+                         const std::string& name);
     void GenerateSubmodels();
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
     // The crude units of CRDDISTL with their assays, each a submodel S +

@@ -74,7 +74,19 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         fs::remove(file);
     }
+    // Runs a copy of the refinery with one part of its workbook changed; the
+    // run is expected to fail.
+    Outcome RunChangedRefinery(const std::string& part, const std::string& from, const std::string& to,
+                               const std::string& options = "")
+    {
+        m_model = Copy("Refinery");
+        ReplaceInPart(m_model / "Refinery.xlsx", part, from, to);
+        const Outcome o = Run("run " + options + "'" + m_model.string() + "'");
+        EXPECT_NE(o.status, 0) << o.output;
+        return o;
+    }
     testsupport::TempFolder m_home{"quor-console"};
+    fs::path m_model;
 };
 
 } // namespace
@@ -126,7 +138,8 @@ TEST_F(QuorConsoleOutputTest, EachLineSaysWhatItReports)
     for (const char* line : {
              "case   1  pass  1 (LP)  objective        50.000000  out of tolerance 2",
              "case   1  Optimal      nonlinear solve objective       400.000000  3 LP passes",
-             "case   4  Infeasible   (nonlinear solve)  Premium at least 150 at sulphur 0.9",
+             "case   4  Infeasible   (nonlinear solve)  Premium at least 150 at sulphur 0.9\n"
+             "          outside their limits where the nonlinear solve ended: rows RSULPOL\n",
              "the recursion did not converge: the pass limit MAXPASS (10) is reached: the LP of pass 10 is "
              "infeasible\n",
          })
@@ -138,11 +151,9 @@ TEST_F(QuorConsoleOutputTest, EachLineSaysWhatItReports)
 // first with its table, row and column.
 TEST_F(QuorConsoleOutputTest, ATableErrorIsCountedAsAnError)
 {
-    const fs::path model = Copy("Refinery");
-    ReplaceInPart(model / "Refinery.xlsx", "xl/worksheets/sheet1.xml", "<c r=\"C2\">\n        <v>80</v>",
-                  "<c r=\"C2\" t=\"inlineStr\"><is><t>eighty</t></is>");
-    const Outcome o = Run("run '" + model.string() + "'");
-    EXPECT_NE(o.status, 0) << o.output;
+    const Outcome o = RunChangedRefinery("xl/worksheets/sheet1.xml", "<c r=\"C2\">\n        <v>80</v>",
+                                         "<c r=\"C2\" t=\"inlineStr\"><is><t>eighty</t></is>");
+    const fs::path& model = m_model;
     EXPECT_EQ(o.output.find(" warning"), std::string::npos) << o.output;
     const std::size_t counted = o.output.find(" errors: see " + (model / "ExecutionLog.lst").string() + "\n");
     ASSERT_NE(counted, std::string::npos) << o.output;
@@ -150,6 +161,26 @@ TEST_F(QuorConsoleOutputTest, ATableErrorIsCountedAsAnError)
               std::string::npos)
         << o.output;
     EXPECT_NE(o.output.find("Matrix generation failed: 1 error in the tables"), std::string::npos) << o.output;
+}
+
+// An infeasible case names, beside the rows outside their limits, the table
+// entry it cannot meet: regular gasoline sold at least 500 a day, far above
+// what the refinery makes. Limits it can meet (the premium's MAX) are not
+// named.
+TEST_F(QuorConsoleOutputTest, AnInfeasibleCaseNamesTheTableLimitItCannotMeet)
+{
+    const Outcome o = RunChangedRefinery("xl/worksheets/sheet2.xml", "<c r=\"D9\">\n        <v>20</v>",
+                                         "<c r=\"D9\">\n        <v>500</v>", "--cases 1 ");
+    EXPECT_NE(o.output.find("case   1  Infeasible   Base\n          outside their limits: rows VBALRFL\n"
+                            "          table limits it cannot meet: SELL RGS MIN 500\n"),
+              std::string::npos)
+        << o.output;
+    EXPECT_EQ(o.output.find("PGS MAX"), std::string::npos) << o.output;
+    EXPECT_NE(
+        ReadAll(m_model / "ExecutionLog.lst")
+            .find("Case 1 is infeasible: the table limits it cannot meet (without any one of them it can be met): "
+                  "SELL RGS MIN 500\n"),
+        std::string::npos);
 }
 
 // A local model of the global example run alone is refused before anything

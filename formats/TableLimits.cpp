@@ -1,0 +1,74 @@
+#include "formats/TableLimits.h"
+
+#include "formats/FixedFields.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace formats
+{
+
+namespace
+{
+
+std::string Number(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12g", value);
+    return text;
+}
+
+} // namespace
+
+std::string TableLimit::Text() const
+{
+    std::string text = table + " " + tableRow;
+    if (!tableColumn.empty())
+        text += " " + tableColumn;
+    return text + " " + Number(value);
+}
+
+bool WriteTableLimits(const CString& path, const std::vector<TableLimit>& limits, CString& error)
+{
+    std::string text;
+    for (const TableLimit& l : limits)
+        text += std::string(l.row ? "R" : "C") + "\t" + l.name + "\t" + l.kind + "\t" + l.table + "\t" + l.tableRow +
+                "\t" + l.tableColumn + "\t" + Number(l.value) + "\n";
+    return WriteWholeFile(path, text, error);
+}
+
+bool ReadTableLimits(const CString& path, std::vector<TableLimit>& limits, CString& error)
+{
+    limits.clear();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        return false;
+    std::istringstream in(bytes);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        std::vector<std::string> fields;
+        for (std::size_t at = 0;;)
+        {
+            const std::size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+            if (tab == std::string::npos)
+                break;
+            at = tab + 1;
+        }
+        char* end = nullptr;
+        const double value = fields.size() == 7 ? std::strtod(fields[6].c_str(), &end) : 0;
+        if (fields.size() != 7 || (fields[0] != "C" && fields[0] != "R") || fields[1].empty() ||
+            (fields[2] != "MIN" && fields[2] != "MAX" && fields[2] != "FIX") || end == fields[6].c_str() || *end)
+        {
+            error = path + ": line " + CString(std::to_string(number)) + " is not a limit";
+            limits.clear();
+            return false;
+        }
+        limits.push_back({fields[0] == "R", fields[1], fields[2], fields[3], fields[4], fields[5], value});
+    }
+    return true;
+}
+
+} // namespace formats
