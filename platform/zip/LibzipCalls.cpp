@@ -9,6 +9,8 @@
 
 #include "platform/os/LateBoundLibrary.h"
 
+#include <mutex>
+
 namespace
 {
 
@@ -27,6 +29,38 @@ CLateBoundLibrary& Libzip()
         static const auto f = Libzip().Function<decltype(&::name)>(#name);                                             \
         return f;                                                                                                      \
     }()
+
+namespace
+{
+
+// The library works out, at the first opening of an archive in a process,
+// which operations a source must offer for reading and for writing, and
+// keeps them in unguarded statics, the reading set first. A report worker
+// opening its first workbook while another was between the two took the
+// writing set as "every operation", so a new package in memory was opened
+// read-only and its workbook not written ("Read-only archive"). The first
+// opening is therefore made once, here, on an empty package, before any
+// caller's.
+void OpenFirstArchive()
+{
+    static std::once_flag once;
+    std::call_once(once,
+                   []
+                   {
+                       zip_error_t error;
+                       QUOR_LIBZIP(zip_error_init)(&error);
+                       if (zip_source_t* src = QUOR_LIBZIP(zip_source_buffer_create)(nullptr, 0, 0, &error))
+                       {
+                           if (zip_t* z = QUOR_LIBZIP(zip_open_from_source)(src, ZIP_TRUNCATE, &error))
+                               QUOR_LIBZIP(zip_discard)(z); // frees the source too
+                           else
+                               QUOR_LIBZIP(zip_source_free)(src);
+                       }
+                       QUOR_LIBZIP(zip_error_fini)(&error);
+                   });
+}
+
+} // namespace
 
 extern "C"
 {
@@ -137,11 +171,13 @@ extern "C"
 
     zip_t* zip_open(const char* a0, int a1, int* a2)
     {
+        OpenFirstArchive();
         return QUOR_LIBZIP(zip_open)(a0, a1, a2);
     }
 
     zip_t* zip_open_from_source(zip_source_t* a0, int a1, zip_error_t* a2)
     {
+        OpenFirstArchive();
         return QUOR_LIBZIP(zip_open_from_source)(a0, a1, a2);
     }
 

@@ -844,8 +844,9 @@ public:
     // The cells of a report's workbook, handed to its writer.
     using WorkbookCellsOf = std::function<void(CReportWorkbookWriter&)>;
     // Writes a workbook of `columns` columns from its cells as they are made;
-    // without it the data goes to the sink as a data file.
-    using Convert = std::function<void(const CString& workbookPath, int32_t columns, const WorkbookCellsOf& cells)>;
+    // without it the data goes to the sink as a data file. False when the
+    // workbook was not written (the writer has said why).
+    using Convert = std::function<bool(const CString& workbookPath, int32_t columns, const WorkbookCellsOf& cells)>;
     using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
     // `openMore`, when given, opens further connections to the results file:
     // on a report worker, a case expected to hold kRowsForReportThreads rows
@@ -992,8 +993,13 @@ public:
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + path);
                 if (m_convert)
                 {
-                    m_convert(path, WorkbookColumns(sections),
-                              [&](CReportWorkbookWriter& out) { WorkbookCells(title, facts, sections, out); });
+                    // A workbook that was not written is not listed as written.
+                    if (!m_convert(path, WorkbookColumns(sections),
+                                   [&](CReportWorkbookWriter& out) { WorkbookCells(title, facts, sections, out); }))
+                    {
+                        failed = true;
+                        break;
+                    }
                     files.push_back(path);
                     break;
                 }
@@ -1235,13 +1241,13 @@ private:
 };
 
 // A report's workbook written by the application's sink from its cells as
-// they are made.
-void WriteWorkbookOfCells(const CString& path, int32_t columns, const CCaseReportWriter::WorkbookCellsOf& cells,
+// they are made; false when it was not written.
+bool WriteWorkbookOfCells(const CString& path, int32_t columns, const CCaseReportWriter::WorkbookCellsOf& cells,
                           const CReportPeriodLengths* periodLengths)
 {
     CReportWorkbookWriter out(path, columns, periodLengths);
     cells(out);
-    out.Finish();
+    return out.Finish();
 }
 
 // One case's reports written by a worker: what it would have shown, its
@@ -1468,7 +1474,7 @@ struct CHeldReports
                                 },
                                 [&lengths](const CString& path, int32_t columns,
                                            const CCaseReportWriter::WorkbookCellsOf& cells)
-                                { WriteWorkbookOfCells(path, columns, cells, lengths); },
+                                { return WriteWorkbookOfCells(path, columns, cells, lengths); },
                                 [this] { return Connect(); }, &largestRows);
                         }
                         lengths = &held.periodLengths;
@@ -1849,7 +1855,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                 // The application's sink writes each workbook, from its data in memory.
                                 [&periodLengths](const CString& path, int32_t columns,
                                                  const CCaseReportWriter::WorkbookCellsOf& cells)
-                                { WriteWorkbookOfCells(path, columns, cells, &periodLengths); },
+                                { return WriteWorkbookOfCells(path, columns, cells, &periodLengths); },
                                 [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
                         }
                         outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);

@@ -173,6 +173,18 @@ def check_report_command(quor, work, model):
             check(report_contents(model, f) == before[f], 'quor report wrote %s otherwise' % f)
     check((os.stat(matrix).st_mtime_ns, open(matrix, 'rb').read()) == matrix_state, 'the matrix was touched')
 
+    # A workbook open in another program is not written: it is not listed
+    # as written and the command says that reports are missing.
+    workbook = next(f for f in files if f.endswith('.xlsx'))
+    lock = os.path.join(model, '~$' + workbook)
+    open(lock, 'w').close()
+    os.remove(os.path.join(model, workbook))
+    r = run_quor(quor, work, 'report', model, timeout=300)
+    os.remove(lock)
+    check(r.returncode != 0, 'quor report succeeded with a workbook not written')
+    check(workbook not in r.stdout, 'an unwritten workbook listed: ' + r.stdout)
+    check(not os.path.exists(os.path.join(model, workbook)), '%s written although open elsewhere' % workbook)
+
     fresh = os.path.join(work, 'Fresh')
     copy_inputs(os.path.join(ROOT, 'examples', 'Refinery'), fresh)
     r = run_quor(quor, work, 'report', fresh, timeout=300)
