@@ -69,7 +69,7 @@ int Wait(pid_t pid)
 std::map<int, std::string> Objectives(const std::string& output)
 {
     std::map<int, std::string> found;
-    const std::regex line(R"(case +(\d+)  Optimal +objective +(-?[0-9.]+))");
+    const std::regex line(R"(case +(\d+)  Optimal +(?:nonlinear solve )?objective +(-?[0-9.]+))");
     for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
         found[std::stoi((*it)[1])] = (*it)[2];
     return found;
