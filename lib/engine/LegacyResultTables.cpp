@@ -237,9 +237,9 @@ bool WriteCapacities(const EngineHost& host, const GeneratedModel& model, const 
     return t.Ok();
 }
 
-// The qualities of the blends' components that their specifications limit,
+// The qualities of the blends' components that their quality limits bound,
 // beside the blends' own (the report writer's component crosstabs read them):
-// the value the specification row holds for the component, per unit of the
+// the value the limit's N or X row holds for the component, per unit of the
 // quality and of the row's basis (-coefficient / scale, on weight / the
 // component's factor). A pool's value moves with the recursion, which this
 // matrix does not follow: pools are left out, as is a stream and quality

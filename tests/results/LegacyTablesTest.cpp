@@ -195,7 +195,7 @@ TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
               "HTR\nO'K\n");
 }
 
-// The crosstabs of the specification components: a row per component of a
+// The crosstabs of the blend components under quality limits: a row per component of a
 // blend (the blended ones with the product's barrels per day on the stream
 // summary), a column per quality the product's N or X rows limit (not TEL),
 // the component's value of that quality; rows of another case or period, and
