@@ -356,10 +356,6 @@ void ModelGenerator::GeneratePurchasesAndSales(const char* tableName, const char
         for (const int c : boundColumns)
             NoteDirectCell(*t, r, c, {DirectCell::Use::TradeBounds, col, -1, purchase});
         NoteTableLimits(*t, r, boundColumns, false, name);
-        if (!t->Has(r, boundColumns[2]))
-            for (const bool upper : {false, true})
-                if (t->Has(r, boundColumns[upper ? 1 : 0]))
-                    m_model->minMaxLimits.push_back({name, false, upper});
         ApplyPriorityCell(*t, r, priority, col);
         (purchase ? m_model->purchases : m_model->sales).push_back(name);
     }
@@ -373,6 +369,11 @@ void ModelGenerator::NoteTableLimits(const InputTable& t, int r, const std::arra
         if (t.Has(r, minMaxFix[k]))
             m_model->tableLimits.push_back(
                 {row, name, kKinds[k], t.Name(), t.Row(r), kKinds[k], t.Value(r, minMaxFix[k])});
+    // A FIX cell is a decision, not a limit the optimum can be held by.
+    if (!t.Has(r, minMaxFix[2]))
+        for (const bool upper : {false, true})
+            if (t.Has(r, minMaxFix[upper ? 1 : 0]))
+                m_model->minMaxLimits.push_back({name, row, upper});
 }
 
 void ModelGenerator::GenerateCapacities()
@@ -405,10 +406,6 @@ void ModelGenerator::GenerateCapacities()
                 NoteDirectCell(*t, r, c,
                                {DirectCell::Use::CapacityLimits, row, static_cast<int>(m_model->capacities.size())});
         NoteTableLimits(*t, r, {cMin, cMax, cFix}, true, cap.row);
-        if (!hasFix)
-            for (const bool upper : {false, true})
-                if (upper ? hasMax : hasMin)
-                    m_model->minMaxLimits.push_back({cap.row, true, upper});
         m_model->capacities.push_back(cap);
         // A PENALTY cell lets the limits be broken at that cost a unit: uCAP
         // (+1) makes up a shortfall below the minimum, dCAP (-1) takes use

@@ -146,7 +146,8 @@ private:
     int WeightTotal(const Blend& blend, const std::vector<double>& factors);
     void GenerateCapacities();
     // Keeps the MIN, MAX and FIX cells of row `r` (columns in that order, -1
-    // when absent) as limits of the matrix row or column `name`.
+    // when absent) as limits of the matrix row or column `name`, and, where
+    // the row has no FIX cell, its MIN and MAX as bounds that can hold the optimum.
     void NoteTableLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
                          const std::string& name);
     void GenerateSubmodels();
