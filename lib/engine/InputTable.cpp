@@ -8,11 +8,31 @@ namespace qengine
 
 InputTable::InputTable(std::string name, std::vector<std::string> rows, std::vector<std::string> columns,
                        std::vector<std::string> texts, std::vector<float> values)
-    : m_name(std::move(name)), m_rows(std::move(rows)), m_columns(std::move(columns)), m_texts(std::move(texts)),
-      m_values(std::move(values))
+    : m_cells(std::make_shared<Content>())
 {
-    m_texts.resize(m_rows.size());
-    m_values.resize(m_rows.size() * m_columns.size(), kMissing);
+    Content& t = *m_cells;
+    t.name = std::move(name);
+    t.rows = std::move(rows);
+    t.columns = std::move(columns);
+    t.texts = std::move(texts);
+    t.values = std::move(values);
+    t.texts.resize(t.rows.size());
+    t.values.resize(t.rows.size() * t.columns.size(), kMissing);
+}
+
+const InputTable::Content& InputTable::Empty()
+{
+    static const Content empty;
+    return empty;
+}
+
+void InputTable::SetDeliveredFields(std::string fields)
+{
+    if (!m_cells)
+        m_cells = std::make_shared<Content>();
+    else if (m_cells.use_count() > 1)
+        m_cells = std::make_shared<Content>(*m_cells); // the copies keep theirs
+    m_cells->delivered = std::move(fields);
 }
 
 void InputTable::Index(const std::vector<std::string>& names, std::vector<int>& slots)
@@ -52,26 +72,27 @@ int InputTable::Lookup(const std::vector<std::string>& names, const std::vector<
 
 void InputTable::BuildIndex() const
 {
-    Index(m_rows, m_rowSlots);
-    Index(m_columns, m_columnSlots);
-    m_indexed = true;
+    auto index = std::make_shared<NameIndex>();
+    Index(Cells().rows, index->rowSlots);
+    Index(Cells().columns, index->columnSlots);
+    m_index = std::move(index);
 }
 
 int InputTable::FindRow(const std::string& name) const
 {
-    if (!m_indexed)
+    if (!m_index)
         BuildIndex();
-    return Lookup(m_rows, m_rowSlots, name);
+    return Lookup(Cells().rows, m_index->rowSlots, name);
 }
 
 int InputTable::FindColumn(const std::string& name) const
 {
-    if (!m_indexed)
+    if (!m_index)
         BuildIndex();
-    const int at = Lookup(m_columns, m_columnSlots, name);
+    const int at = Lookup(Cells().columns, m_index->columnSlots, name);
     if (at < 0)
         return -1;
-    m_columnAsked.resize(m_columns.size(), 0);
+    m_columnAsked.resize(Cells().columns.size(), 0);
     m_columnAsked[static_cast<std::size_t>(at)] = 1;
     return at;
 }
@@ -87,10 +108,13 @@ bool InputTable::Get(const std::string& row, const std::string& column, double& 
 
 bool InputTable::SameAs(const InputTable& other) const
 {
-    return m_name == other.m_name && m_rows == other.m_rows && m_columns == other.m_columns &&
-           m_texts == other.m_texts && m_values.size() == other.m_values.size() &&
-           (m_values.empty() ||
-            std::memcmp(m_values.data(), other.m_values.data(), m_values.size() * sizeof(float)) == 0);
+    if (SharesCellsWith(other))
+        return true;
+    const Content& a = Cells();
+    const Content& b = other.Cells();
+    return a.name == b.name && a.rows == b.rows && a.columns == b.columns && a.texts == b.texts &&
+           a.values.size() == b.values.size() &&
+           (a.values.empty() || std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(float)) == 0);
 }
 
 } // namespace qengine

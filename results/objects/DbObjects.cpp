@@ -132,6 +132,17 @@ CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list,
 
 } // namespace
 
+void CDbPrimalNode::ReleaseRowsAndColumns()
+{
+    for (const auto& period : m_periods)
+    {
+        period->ResetIndex();
+        std::vector<CDbPrimal*>().swap(period->m_activeColumns);
+        std::vector<std::unique_ptr<CDbPrimal>>().swap(period->m_rows);
+        std::vector<std::unique_ptr<CDbPrimal>>().swap(period->m_columns);
+    }
+}
+
 CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const
 {
     return FindPrimal(m_rows, m_rowIndex, strName);
@@ -736,7 +747,10 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
     if (m_cases.empty() || !m_cases.front()->Write(m_nId, bFirstCase))
         return FALSE;
     for (const auto& n : m_primalNodes)
+    {
         if (!n->Write(m_nId, *m_cases.front()))
             return FALSE;
+        n->ReleaseRowsAndColumns();
+    }
     return !m_pCollected || m_pCollected->Write(*this, bFirstCase);
 }

@@ -61,6 +61,11 @@ public:
     CDbPrimalPeriod* AddPeriod(const CString& strName, long nId);
     // PrPrimalRow and PrPrimalColumn rows of every period of the node.
     BOOL Write(long nSolutionId, const CDbCase& dbCase);
+    // Lets every period's rows and columns go (the periods stay, empty):
+    // once stored they are the largest part of a case that nothing else
+    // written reads, and the rest of the case's write runs beside the next
+    // case's solve.
+    void ReleaseRowsAndColumns();
 
     CString m_strName;
     long m_nMargValKpiId = -1;

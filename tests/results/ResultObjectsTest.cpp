@@ -301,6 +301,48 @@ TEST_F(ResultObjectsTest, ModelsSharingAResultsFolderKeepEachOthersResults)
     }
 }
 
+// A case's primal rows and columns are let go as soon as they are stored:
+// the rest of the case's write (which runs beside the next case's solve)
+// does not hold them, and the file holds every one of them.
+TEST_F(ResultObjectsTest, PrimalRowsAndColumnsAreLetGoOnceStored)
+{
+    std::size_t rows = 0, columns = 0;
+    CDbManager::SetSolutionCollector(
+        [&](CDbSolution& sol, CQuorModelFile&)
+        {
+            AddMainModel(sol);
+            for (const auto& node : sol.m_primalNodes)
+                for (const auto& period : node->m_periods)
+                {
+                    rows += period->m_rows.size();
+                    columns += period->m_columns.size();
+                }
+            return TRUE;
+        });
+    m_export.BeginRun(46000.5);
+    m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+    m_export.m_nCase = 1;
+    std::unique_ptr<CCaseWrite> job;
+    ASSERT_TRUE(m_export.FillCase(true, false, 1, CString(), 1, false, false, job)) << m_export.GetLastError();
+    ASSERT_TRUE(job && job->manager);
+    ASSERT_GT(rows, 0u);
+    ASSERT_GT(columns, 0u);
+    ASSERT_TRUE(CQuorDbExport::WriteCase(*job)) << job->context->GetLastError();
+    const CDbSolution& sol = job->manager->Solution();
+    ASSERT_FALSE(sol.m_primalNodes.empty());
+    for (const auto& node : sol.m_primalNodes)
+        for (const auto& period : node->m_periods)
+        {
+            EXPECT_TRUE(period->m_rows.empty());
+            EXPECT_TRUE(period->m_columns.empty());
+            EXPECT_TRUE(period->m_activeColumns.empty());
+        }
+    job.reset();
+    m_export.CloseDatabases();
+    EXPECT_EQ(Query("SELECT (SELECT count(*) FROM PrPrimalRow) || ' ' || (SELECT count(*) FROM PrPrimalColumn)"),
+              std::to_string(rows) + " " + std::to_string(columns) + "\n");
+}
+
 // Passwords and the output connection text are stored masked in PrSetting.
 TEST_F(ResultObjectsTest, SecretSettingsAreStoredMasked)
 {

@@ -3,6 +3,7 @@
 // keys, texts and every value are the same to the bit, and a different
 // answer is delivered whole.
 #include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
 
 #include <gtest/gtest.h>
 
@@ -180,4 +181,39 @@ TEST(InputTableIndex, FindsEveryNameAndTheFirstOfEqualNames)
     const InputTable empty("E", {}, {}, {}, {});
     EXPECT_EQ(empty.FindRow("R1"), -1);
     EXPECT_EQ(empty.FindColumn("A"), -1);
+}
+
+// A copy of a model (a case's patched copy of the matrix's model) holds the
+// tables it did not replace in the same place as the model it was copied
+// from; what a copy changes or asks of a table stays its own.
+TEST_F(EngineHostTable, AModelsCopySharesTheTablesItDoesNotReplace)
+{
+    EngineHost host(&m_callbacks, &m_parameters, "/tmp/model", 10);
+    g_answer = Base();
+    qengine::GeneratedModel base;
+    std::vector<EngineIssue> issues;
+    ASSERT_EQ(host.ReadTable("BUY", base.tables.emplace_back(), issues), 0);
+    const Answer b = Base();
+    base.tables.emplace_back("SELL", b.rows, b.columns, b.texts, b.values);
+    ASSERT_EQ(base.tables[1].FindRow("BRT"), 1);
+    const std::string delivered = base.tables[0].DeliveredFields();
+
+    qengine::GeneratedModel copy(base);
+    copy.tables[1] = InputTable("SELL", {"GSL"}, {"PRICE"}, {""}, {95});
+    EXPECT_TRUE(copy.tables[0].SharesCellsWith(base.tables[0]));
+    EXPECT_FALSE(copy.tables[1].SharesCellsWith(base.tables[1]));
+    EXPECT_EQ(base.tables[1].RowCount(), 2);
+    EXPECT_EQ(base.tables[1].Value(0, 0), 20.5);
+    EXPECT_TRUE(copy.tables[0].SameAs(base.tables[0]));
+
+    // The columns a copy's reader asks for are not the model's.
+    EXPECT_EQ(copy.tables[0].FindColumn("MAX"), 1);
+    EXPECT_TRUE(copy.tables[0].ColumnAsked(1));
+    EXPECT_FALSE(base.tables[0].ColumnAsked(1));
+    // New fields on a copy leave the model's as they were.
+    copy.tables[0].SetDeliveredFields("other");
+    EXPECT_EQ(base.tables[0].DeliveredFields(), delivered);
+    EXPECT_EQ(copy.tables[0].DeliveredFields(), "other");
+    EXPECT_FALSE(copy.tables[0].SharesCellsWith(base.tables[0]));
+    EXPECT_EQ(copy.tables[0].Rows(), base.tables[0].Rows());
 }
