@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -89,8 +90,26 @@ class HandOvers
 public:
     void Add(HandOver h)
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_items.push_back(std::move(h));
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_items.push_back(std::move(h));
+        }
+        m_added.notify_all();
+    }
+    // Waits up to `milliseconds` for a hand-over, or for Wake.
+    void Wait(int milliseconds)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_added.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return m_woken || !m_items.empty(); });
+    }
+    // Ends the waits now (the result thread has ended).
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_woken = true;
+        }
+        m_added.notify_all();
     }
     bool Empty()
     {
@@ -107,6 +126,8 @@ public:
 
 private:
     std::mutex m_lock;
+    std::condition_variable m_added;
+    bool m_woken = false;
     std::deque<HandOver> m_items;
 };
 
@@ -127,12 +148,11 @@ int QLAVResultThread(ResultThreadParams* p)
     OpenStreamNoFollow(log, p->modelFolder + "/VENKParallelResults.log", false);
     while (true)
     {
-        std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst();
+        std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst(20);
         if (!result)
         {
             if (p->listenerDone->load() && p->queue->IsEmpty())
                 return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
         result->SetLog(p->traceLevel, &log);
@@ -504,6 +524,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         {
             QLAVSolveThread(&params);
             listenerDone = true;
+            queue.Wake();
         });
     ResultThreadParams resultParams{&listenerDone, &queue, &handOvers, folder, params.traceLevel};
     std::thread results(
@@ -511,6 +532,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         {
             QLAVResultThread(&resultParams);
             resultsDone = true;
+            handOvers.Wake();
         });
     // Both threads end on every way out: the solve is complete for them.
     struct Threads
@@ -580,7 +602,8 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         }
         if (!ended)
         {
-            const CProcess::WaitResult waited = process.Wait(10);
+            // Hand-overs waiting are run first, without waiting for mpiexec.
+            const CProcess::WaitResult waited = process.Wait(handOvers.Empty() ? 10 : 0);
             if (waited != CProcess::TimedOut)
             {
                 // Ended, or no longer ours to wait for: either way the run's
@@ -658,7 +681,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 continue;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        handOvers.Wait(20);
     }
     if (finishFailed)
     {
