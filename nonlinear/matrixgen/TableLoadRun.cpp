@@ -14,6 +14,7 @@
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 #include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/QlavParallel.h"
 #include "nonlinear/solve/Venk.h"
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
@@ -172,6 +173,13 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     else
     {
         mg.LoadCasesForMatrixGenerator(TRUE);
+        // Cases bound for the parallel solve: its processes start while the
+        // cases are stacked, so that their start-up is not waited for after.
+        const CCaseState& state = GetCaseState(theApp);
+        std::optional<CSolverFarmHeadStart> headStart;
+        if (s.m_SolveOn.GetValue() != 0 && theApp.m_bCases != FALSE && state.m_arrSelectedCases.GetSize() > 1 &&
+            s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && theApp.m_nAnalysisMode <= 0)
+            headStart.emplace(model, static_cast<int>(state.m_arrSelectedCases.GetSize()));
         const BOOL stacked = mg.StackCasesInMatrixGenerator(names, s.m_QLAV_BasisIn.GetValue());
         if (s.m_SolveOn.GetValue() != 0)
         {

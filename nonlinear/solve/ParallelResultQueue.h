@@ -6,6 +6,7 @@
 
 #include "lib/slp/QLAVParallelSolveData.h"
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -16,9 +17,15 @@ public:
     void Append(std::unique_ptr<CQLAVParallelSolveData> result);
     // The first result, taken out of the queue; null when it is empty.
     std::unique_ptr<CQLAVParallelSolveData> TakeFirst();
+    // The same, waiting up to `milliseconds` for one (or for Wake).
+    std::unique_ptr<CQLAVParallelSolveData> TakeFirst(int milliseconds);
+    // Ends the waits of TakeFirst now (the listener has ended).
+    void Wake();
     bool IsEmpty() const;
 
 private:
     mutable std::mutex m_lock;
+    std::condition_variable m_added;
+    bool m_woken = false;
     std::deque<std::unique_ptr<CQLAVParallelSolveData>> m_results;
 };

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -42,6 +43,9 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -86,8 +90,26 @@ class HandOvers
 public:
     void Add(HandOver h)
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_items.push_back(std::move(h));
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_items.push_back(std::move(h));
+        }
+        m_added.notify_all();
+    }
+    // Waits up to `milliseconds` for a hand-over, or for Wake.
+    void Wait(int milliseconds)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_added.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return m_woken || !m_items.empty(); });
+    }
+    // Ends the waits now (the result thread has ended).
+    void Wake()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_woken = true;
+        }
+        m_added.notify_all();
     }
     bool Empty()
     {
@@ -104,6 +126,8 @@ public:
 
 private:
     std::mutex m_lock;
+    std::condition_variable m_added;
+    bool m_woken = false;
     std::deque<HandOver> m_items;
 };
 
@@ -124,12 +148,11 @@ int QLAVResultThread(ResultThreadParams* p)
     OpenStreamNoFollow(log, p->modelFolder + "/VENKParallelResults.log", false);
     while (true)
     {
-        std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst();
+        std::unique_ptr<CQLAVParallelSolveData> result = p->queue->TakeFirst(20);
         if (!result)
         {
             if (p->listenerDone->load() && p->queue->IsEmpty())
                 return 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
         result->SetLog(p->traceLevel, &log);
@@ -197,7 +220,134 @@ std::set<int> LiveSolverProcesses(const std::vector<int>& pids, std::set<int>& d
     return live;
 }
 
+// The file whose coming sends solver processes started ahead of their
+// tasks to work.
+inline constexpr const char* kFarmGoFile = "MPI_SOLVE_GO";
+
+// mpiexec of `launch`, started in `folder`, in a session and a network of its own.
+bool StartMpiExec(const MpiLaunch& launch, const std::string& folder, CProcess& process)
+{
+    ProcessOptions options;
+    options.outputPipe = TRUE;
+    options.stdinFromNull = TRUE;
+    // Its own session: the solver processes mpiexec starts (each in a
+    // process group of its own) stay findable after mpiexec has gone.
+    options.ownSession = TRUE;
+    options.workingDirectory = CString(folder.c_str());
+    options.privateNetwork = TRUE;
+    options.privateListenPort = kParallelFirstPort;
+    // A killed workstation takes mpiexec with it (and the solver processes
+    // then end by their own watch).
+    options.endWithParent = TRUE;
+    for (const auto& [name, value] : launch.environment)
+        options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
+    return process.StartUtf8(launch.program, launch.args, options) != FALSE;
+}
+
+// The facts of a launch over the case list or a problem in `workFolder`.
+MpiLaunchFacts FarmFacts(const std::string& workFolder, const std::string& taskList, int cases, int workers,
+                         int basisIn)
+{
+    CString mpiFolder;
+    ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
+    MpiLaunchFacts facts;
+    facts.mpiExecDirectory = FsPath(mpiFolder);
+    facts.solvfarm = FsPath(GetProgramDirectoryFilePath("solvfarm"));
+    if (!IsProgramFile(facts.solvfarm))
+        facts.solvfarm = FindProgram("", "solvfarm");
+    facts.programFolder = FsPath(GetPathDirectory(GetProgramFilePath()));
+    facts.workFolder = workFolder;
+    facts.taskList = taskList;
+    facts.cases = cases;
+    facts.workers = workers;
+    facts.periods = 0; // the solver processes read the periods from the problems
+    // mpiexec and the solver processes run in a network of their own with
+    // only the loopback interface (mpiexec's runtime listens on every
+    // interface it has, whatever its switches say): the listener's socket is
+    // made there, at the first port, which nothing else of a fresh network holds.
+    facts.port = kParallelFirstPort;
+    facts.basisIn = basisIn;
+    return facts;
+}
+
+// Solver processes started ahead of their tasks, waiting for the go file.
+struct StartedFarm
+{
+    std::unique_ptr<CProcess> process = std::make_unique<CProcess>();
+    MpiLaunch launch;
+    std::string token;
+    std::string workFolder;
+};
+
+// The run's head start, not yet taken by its solve (the user interface's
+// thread's only).
+std::unique_ptr<StartedFarm> g_headStart;
+
+void RemoveGoFile(const std::string& workFolder)
+{
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(workFolder) / kFarmGoFile, ignored);
+}
+
+void EndStartedFarm(StartedFarm& farm)
+{
+    farm.process->Kill();
+    farm.process->EndSession();
+    RemoveGoFile(farm.workFolder);
+    RemoveWorkerFolders(farm.workFolder);
+}
+
+// Writes the go file afresh (a link in its place is replaced, never followed).
+bool WriteGoFile(const std::string& workFolder, std::string& error)
+{
+    RemoveGoFile(workFolder);
+    const std::string path = (std::filesystem::path(workFolder) / kFarmGoFile).string();
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        error = "The solver processes could not be sent to work (" + path + "): " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    return true;
+}
+
 } // namespace
+
+CSolverFarmHeadStart::CSolverFarmHeadStart(const CQuorModelFile& model, int cases)
+{
+    const CModelSettingValues& s = model.m_settings;
+    // The work folder of the run's solver, which the solve compares.
+    const std::string modelFolder = FsPath(model.GetModelDirectory());
+    if (g_headStart)
+    {
+        EndStartedFarm(*g_headStart);
+        g_headStart.reset();
+    }
+    auto farm = std::make_unique<StartedFarm>();
+    farm->workFolder = modelFolder;
+    farm->token = NewRunToken();
+    MpiLaunchFacts facts = FarmFacts(modelFolder, kCaseInfoFile, cases, 0, s.m_QLAV_BasisIn.GetValue());
+    facts.token = farm->token;
+    facts.goFile = kFarmGoFile;
+    std::string error;
+    // Nothing of an earlier run sends these to work; where they cannot be
+    // started the solve starts its own and says why.
+    RemoveGoFile(modelFolder);
+    RemoveWorkerFolders(modelFolder);
+    if (!BuildMpiLaunch(s, facts, farm->launch, error) || !StartMpiExec(farm->launch, modelFolder, *farm->process))
+        return;
+    g_headStart = std::move(farm);
+}
+
+CSolverFarmHeadStart::~CSolverFarmHeadStart()
+{
+    if (g_headStart)
+    {
+        EndStartedFarm(*g_headStart);
+        g_headStart.reset();
+    }
+}
 
 std::string NewRunToken()
 {
@@ -277,6 +427,8 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
                    std::to_string(f.port),
                    std::to_string(f.basisIn),
                    std::to_string(penalty)};
+    if (!f.goFile.empty())
+        launch.args.push_back(f.goFile);
     // The solver processes end when this process has gone (a killed run).
     launch.environment = {{"QUOR_SOLVE_TOKEN", f.token}, {"QUOR_WORKSTATION_PID", std::to_string(getpid())}};
     if (geteuid() == 0)
@@ -294,7 +446,33 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     stopped = false;
     const CModelSettingValues& s = m_pModel->m_settings;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
-    const std::string token = NewRunToken();
+    const std::string workFolder = m_pControl->GetWorkDirectory();
+    const CVENK* run = CurrentVenkRun();
+    MpiLaunchFacts facts = FarmFacts(workFolder, taskList, cases, workers, run != nullptr ? run->m_nBasisIn : 0);
+    facts.token = NewRunToken();
+    MpiLaunch launch;
+    // The processes started ahead of the cases are taken where they are the
+    // ones this solve would start and still run.
+    std::unique_ptr<StartedFarm> started = std::move(g_headStart);
+    if (started)
+    {
+        facts.goFile = kFarmGoFile;
+        const bool same = BuildMpiLaunch(s, facts, launch, error) && launch.program == started->launch.program &&
+                          launch.args == started->launch.args && started->workFolder == workFolder &&
+                          started->process->Wait(0) == CProcess::TimedOut;
+        if (same)
+            facts.token = started->token;
+        else
+        {
+            EndStartedFarm(*started);
+            started.reset();
+            facts.goFile.clear();
+            error.clear();
+        }
+    }
+    if (!started && !BuildMpiLaunch(s, facts, launch, error))
+        return FALSE;
+    const std::string& token = facts.token;
     ParallelResultQueue queue;
     HandOvers handOvers;
     std::atomic<bool> completed{false}, stop{false}, listenerDone{false}, resultsDone{false};
@@ -310,60 +488,27 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
     };
     // The listener's log and the processes' folders of an earlier run do
-    // not pass for this one's.
+    // not pass for this one's (processes started ahead have made none yet:
+    // they have had no task).
     std::error_code ignored;
     std::filesystem::remove(folder + "/VENKParallelSolve.log", ignored);
-    const std::string workFolder = m_pControl->GetWorkDirectory();
     RemoveWorkerFolders(workFolder);
     struct WorkerFolders
     {
         const std::string& folder;
-        ~WorkerFolders() { RemoveWorkerFolders(folder); }
+        ~WorkerFolders()
+        {
+            RemoveGoFile(folder);
+            RemoveWorkerFolders(folder);
+        }
     } workerFolders{workFolder};
-    CString mpiFolder;
-    ReadRegistryString(mpiFolder, "SOFTWARE\\TarvoTech\\TarvoQuor", "MPIExecDirectory", "", HKEY_LOCAL_MACHINE);
-    MpiLaunchFacts facts;
-    facts.mpiExecDirectory = FsPath(mpiFolder);
-    facts.solvfarm = FsPath(GetProgramDirectoryFilePath("solvfarm"));
-    if (!IsProgramFile(facts.solvfarm))
-        facts.solvfarm = FindProgram("", "solvfarm");
-    facts.programFolder = FsPath(GetPathDirectory(GetProgramFilePath()));
-    facts.workFolder = m_pControl->GetWorkDirectory();
-    facts.taskList = taskList;
-    facts.cases = cases;
-    facts.workers = workers;
-    facts.periods = 0; // the solver processes read the periods from the problems
-    // mpiexec and the solver processes run in a network of their own with
-    // only the loopback interface (mpiexec's runtime listens on every
-    // interface it has, whatever its switches say): the listener's socket is
-    // made there, at the first port, which nothing else of a fresh network holds.
-    facts.port = kParallelFirstPort;
-    const CVENK* run = CurrentVenkRun();
-    facts.basisIn = run != nullptr ? run->m_nBasisIn : 0;
-    facts.token = token;
-    MpiLaunch launch;
-    if (!BuildMpiLaunch(s, facts, launch, error))
-        return FALSE;
     std::string line = launch.program;
     for (const std::string& a : launch.args)
         line += " " + a;
     m_pControl->WriteLogMessage("MPI Command Line: " + line);
-    CProcess process;
-    ProcessOptions options;
-    options.outputPipe = TRUE;
-    options.stdinFromNull = TRUE;
-    // Its own session: the solver processes mpiexec starts (each in a
-    // process group of its own) stay findable after mpiexec has gone.
-    options.ownSession = TRUE;
-    options.workingDirectory = CString(folder.c_str());
-    options.privateNetwork = TRUE;
-    options.privateListenPort = kParallelFirstPort;
-    // A killed workstation takes mpiexec with it (and the solver processes
-    // then end by their own watch).
-    options.endWithParent = TRUE;
-    for (const auto& [name, value] : launch.environment)
-        options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
-    if (!process.StartUtf8(launch.program, launch.args, options))
+    const std::unique_ptr<CProcess> owned = started ? std::move(started->process) : std::make_unique<CProcess>();
+    CProcess& process = *owned;
+    if (!started && !StartMpiExec(launch, folder, process))
     {
         error = "Error in CreateMPIProcess: " + process.GetLastError().str() +
                 " (the solver processes run in a network of their own, with only the loopback interface, so that "
@@ -379,6 +524,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         {
             QLAVSolveThread(&params);
             listenerDone = true;
+            queue.Wake();
         });
     ResultThreadParams resultParams{&listenerDone, &queue, &handOvers, folder, params.traceLevel};
     std::thread results(
@@ -386,6 +532,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         {
             QLAVResultThread(&resultParams);
             resultsDone = true;
+            handOvers.Wake();
         });
     // Both threads end on every way out: the solve is complete for them.
     struct Threads
@@ -407,6 +554,13 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     if (params.initialized != 1)
     {
         error = "The listener of the parallel solve could not start (see VENKParallelSolve.log)";
+        process.Kill();
+        process.EndSession();
+        return FALSE;
+    }
+    if (started && !WriteGoFile(workFolder, error))
+    {
+        m_pControl->WriteLogMessage(error);
         process.Kill();
         process.EndSession();
         return FALSE;
@@ -448,7 +602,8 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         }
         if (!ended)
         {
-            const CProcess::WaitResult waited = process.Wait(10);
+            // Hand-overs waiting are run first, without waiting for mpiexec.
+            const CProcess::WaitResult waited = process.Wait(handOvers.Empty() ? 10 : 0);
             if (waited != CProcess::TimedOut)
             {
                 // Ended, or no longer ours to wait for: either way the run's
@@ -526,7 +681,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 continue;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        handOvers.Wait(20);
     }
     if (finishFailed)
     {

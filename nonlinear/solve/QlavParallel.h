@@ -11,6 +11,7 @@
 #include <vector>
 
 class CModelSettingValues;
+class CQuorModelFile;
 
 struct MpiLaunch
 {
@@ -33,6 +34,7 @@ struct MpiLaunchFacts
     int port = 0;
     int basisIn = 0;
     std::string token;
+    std::string goFile; // started ahead of the tasks: the file that sends the processes to work
 };
 
 // False with the reason for a cluster form or a missing program.
@@ -40,6 +42,19 @@ bool BuildMpiLaunch(const CModelSettingValues& settings, const MpiLaunchFacts& f
                     std::string& error);
 // A random run token of 32 hexadecimal digits.
 std::string NewRunToken();
+// The parallel case solver's processes started for a run's cases while their
+// problems are still made, each waiting for its go; the parallel solve of
+// the cases takes them over when it would start the same processes, else it
+// ends them and starts its own. Those not taken are ended with the scope
+// (their work folders and go file gone).
+class CSolverFarmHeadStart
+{
+public:
+    CSolverFarmHeadStart(const CQuorModelFile& model, int cases);
+    ~CSolverFarmHeadStart();
+    CSolverFarmHeadStart(const CSolverFarmHeadStart&) = delete;
+    CSolverFarmHeadStart& operator=(const CSolverFarmHeadStart&) = delete;
+};
 // The program file of `name`: in `folder` when it is there, else on PATH;
 // empty when neither has it.
 std::string FindProgram(const std::string& folder, const std::string& name);

@@ -338,8 +338,10 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
                 else
                     ++k;
         }
-        if (completedSeen &&
-            (lastPassIdle || Clock::now() - completedAt > std::chrono::milliseconds(kParallelDrainMilliseconds)))
+        // Once the processes have ended, a listener with no connection left
+        // (each closed at its end of file) has nothing more to read.
+        if (completedSeen && (lastPassIdle || m_Connections.empty() ||
+                              Clock::now() - completedAt > std::chrono::milliseconds(kParallelDrainMilliseconds)))
             return 0;
         // A connection that has not proved the token in time is closed.
         const Clock::time_point now = Clock::now();

@@ -109,10 +109,16 @@ std::string FarmWorkerDone(const std::string& token)
 
 bool FarmArguments::Parse(int argc, char** argv, std::string& error)
 {
-    if (argc != 10)
+    if (argc != 10 && argc != 11)
     {
         error = "solvfarm takes nine arguments: program folder, work folder, task list, trace level, periods, "
-                "address, port, start solution, penalty mode";
+                "address, port, start solution, penalty mode (and a go file when started ahead of its tasks)";
+        return false;
+    }
+    goFile = argc == 11 ? argv[10] : "";
+    if (goFile.find('/') != std::string::npos || goFile == "." || goFile == "..")
+    {
+        error = "solvfarm: the go file \"" + goFile + "\" must be a file name in the work folder";
         return false;
     }
     programFolder = argv[1];
@@ -204,6 +210,22 @@ bool CFarmConnection::StopReceived()
         m_received.compare(0, kParallelStopMessageSize, ParallelStopMessage()) == 0)
         m_stopped = true;
     return m_stopped;
+}
+
+bool WaitForGo(const FarmArguments& args, CFarmConnection* connection)
+{
+    if (args.goFile.empty())
+        return true;
+    const std::filesystem::path go = std::filesystem::path(args.workFolder) / args.goFile;
+    while (true)
+    {
+        std::error_code ec;
+        if (std::filesystem::exists(go, ec))
+            return true;
+        if (connection != nullptr && connection->StopReceived())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error)

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// The nine arguments the workstation starts the program with.
+// The nine arguments the workstation starts the program with, and a tenth
+// for processes started ahead of their tasks.
 struct FarmArguments
 {
     std::string programFolder;
@@ -22,6 +23,10 @@ struct FarmArguments
     int basisIn = 0;
     int penalty = 0;
     bool multiStart = false;
+    // Started ahead of the tasks: the name of the file in the work folder
+    // whose coming says the task list and options are written; empty when
+    // they were written before the start.
+    std::string goFile;
     // False with the reason for a wrong count, a number that is no number,
     // or an address other than the loopback one.
     bool Parse(int argc, char** argv, std::string& error);
@@ -44,6 +49,11 @@ private:
     std::string m_received;
     bool m_stopped = false;
 };
+
+// Waits, polling without spinning, until the go file of `args` is there
+// (at once without one); a worker's wait also ends at the workstation's stop
+// (or its going away): false then.
+bool WaitForGo(const FarmArguments& args, CFarmConnection* connection);
 
 // The tasks of a case list: its case numbers, in file order; false with
 // the reason.

@@ -3,7 +3,9 @@
 // starts) to ranks 1..p one at a time, as each asks for its next one; each
 // worker solves its tasks through the SLP library and sends every result
 // to the workstation's listener on 127.0.0.1 over its one connection,
-// carrying the run token of QUOR_SOLVE_TOKEN. A stop message from the
+// carrying the run token of QUOR_SOLVE_TOKEN. Started ahead of its tasks
+// (with a go file), every process first waits for the go file, so that
+// none spins in MPI while the workstation still makes the problems. A stop message from the
 // workstation ends a worker's solve at its next iteration, and the workers
 // then take no further task.
 #include "lib/slp/farm/FarmWork.h"
@@ -53,6 +55,8 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
     const bool connected = connection.Connect(args.address, args.port, token, error);
     if (!connected)
         std::fprintf(stderr, "solvfarm %d: %s\n", rank, error.c_str());
+    if (connected)
+        WaitForGo(args, &connection);
     while (true)
     {
         int asked[2] = {connected && !connection.StopReceived() ? 0 : 1, 0};
@@ -97,6 +101,7 @@ int main(int argc, char** argv)
     }
     else if (rank == 0)
     {
+        WaitForGo(args, nullptr);
         std::vector<int> tasks;
         const bool listed = args.multiStart ? FarmStartTasks(args, tasks, error) : FarmCaseTasks(args, tasks, error);
         if (!listed)

@@ -35,7 +35,9 @@ cases go to solvfarm under mpiexec:
   earlier run are gone after a run, which leaves no such folder itself;
 - a worker process killed while it stacks: its case is named as failed,
   the others stored; a stop or a killed workstation while a worker
-  stacks: none left (nor its folder, but after the workstation's kill).
+  stacks: none left (nor its folder, but after the workstation's kill);
+- mpiexec and the solver processes are started with the run, already
+  there while a worker stacks, and leave no go file behind.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -253,6 +255,8 @@ def check_stacking_ends(quor, work, env, numbered):
         if not held:
             failures.append("%s: no worker process was seen stacking cases" % how)
             continue
+        if not farm_processes(model):
+            failures.append("%s: no solver process was started while the cases were stacked" % how)
         if how == "worker killed":
             os.kill(seen[0], signal.SIGKILL)
         elif how == "stop":
@@ -419,7 +423,7 @@ def main():
         failures.append("the run did not start 3 processes through mpiexec: %s" % control[:600])
     if done.returncode != 0:
         failures.append("the parallel run failed: %s" % done.stderr[-600:])
-    left = sorted(n for n in os.listdir(parallel) if n.startswith("solvfarm."))
+    left = sorted(n for n in os.listdir(parallel) if n.startswith("solvfarm.") or n == "MPI_SOLVE_GO")
     if left:
         failures.append("the run left the solver processes' folders %s" % left)
     if worker_folders(parallel):
