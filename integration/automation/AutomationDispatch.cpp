@@ -629,6 +629,11 @@ const std::vector<AutomationMember>& AutomationMembers()
     {
         std::vector<AutomationMember> built = BuildMembers();
         NameArguments(built);
+        for (AutomationMember& m : built)
+            for (const char* name : {"GetSolutionStatusText", "GetObjectiveFunctionValue", "GetSolutionRecursionPasses",
+                                     "GetSolutionItemsOutOfTolerance", "GetVersion", "GetLastRunID"})
+                if (m.name == name)
+                    m.readsRunStatusOnly = true;
         return built;
     }();
     return members;

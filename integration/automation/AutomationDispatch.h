@@ -78,6 +78,9 @@ struct AutomationMember
     // The arguments' names, one for each of `args`, as the interface
     // description gives them to clients.
     std::vector<CString> argNames;
+    // The member reads only the run's status values (or constants): it
+    // touches no window, no Qt object and no model, and pumps no events.
+    bool readsRunStatusOnly = false;
 };
 
 // The 175 members in dispatch order.

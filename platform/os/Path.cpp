@@ -8,15 +8,19 @@
 #include <dirent.h>
 #include <time.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -88,13 +92,26 @@ std::string JoinFs(const std::string& dir, const std::string& name)
 // The entries of folders looked up without regard to case, each folder's
 // names folded once: a run looks up many absent work files in its model
 // folder, and reading the whole folder for each was a large part of a small
-// run. A listing is kept while the folder's modification time stays as it
-// was, which any entry made, removed or renamed changes; a listing read
-// while that time was recent is not kept, since a change within the same
-// tick of the file system's clock would leave the time as it was.
+// run. On a local file system a listing is kept in step with the folder by
+// the kernel's notices of its entries (inotify): each entry made, removed or
+// renamed is queued by the call that changes it, before that call returns,
+// and the queue is read before every look-up, so the run's own changes of
+// its folder leave the listing right instead of making it be read again.
+// Elsewhere (a network folder, whose server's changes send no notice), or
+// when the notices overflow, a listing is kept while the folder's
+// modification time stays as it was, which any entry made, removed or
+// renamed changes; a listing read while that time was recent is not kept,
+// since a change within the same tick of the file system's clock would
+// leave the time as it was.
 class FolderListings
 {
 public:
+    ~FolderListings()
+    {
+        if (m_notices >= 0)
+            ::close(m_notices);
+    }
+
     // The smallest entry of `dir` whose folded Windows-1252 form is `wanted`.
     bool Find(const std::string& dir, const std::string& wanted, std::string& found)
     {
@@ -105,18 +122,28 @@ public:
         if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
             return false;
         std::lock_guard<std::mutex> lock(m_mutex);
+        TakeNotices();
         auto it = std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
-        if (it == m_listings.end() || !it->SameFolder(st))
+        if (it == m_listings.end() || !it->Current(st))
         {
-            Listing fresh;
-            if (!Read(path, st, fresh))
-                return false;
-            if (!fresh.keep)
-                return Pick(fresh, wanted, found);
             if (it != m_listings.end())
-                m_listings.erase(it);
+                Drop(it);
+            Listing fresh;
+            fresh.watch = Watch(path, st);
+            if (!Read(path, st, fresh))
+            {
+                Unwatch(fresh.watch);
+                return false;
+            }
+            // Notices of the entries changed while the folder was read.
+            TakeNotices(&fresh);
+            if (!fresh.keep)
+            {
+                Unwatch(fresh.watch);
+                return Pick(fresh, wanted, found);
+            }
             if (m_listings.size() >= kListings)
-                m_listings.erase(m_listings.begin());
+                Drop(m_listings.begin());
             fresh.dir = dir;
             m_listings.push_back(std::move(fresh));
             it = m_listings.end() - 1;
@@ -157,13 +184,151 @@ private:
         {
         };
         bool keep = false;
-        std::unordered_map<std::string, std::string> byFolded; // folded name -> smallest entry
-        bool SameFolder(const struct stat& st) const
+        int watch = -1; // kept in step by the folder's notices; -1: by its modification time
+        std::unordered_map<std::string, std::set<std::string>> byFolded; // folded name -> entries
+        bool Current(const struct stat& st) const
         {
-            return st.st_dev == device && st.st_ino == inode && st.st_mtim.tv_sec == modified.tv_sec &&
-                   st.st_mtim.tv_nsec == modified.tv_nsec;
+            if (st.st_dev != device || st.st_ino != inode)
+                return false;
+            return watch >= 0 || (st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec);
+        }
+        void Add(const char* name)
+        {
+            // A name that is not Windows-1252 text matches no name looked up.
+            std::string cp;
+            if (Utf8ToCp1252Strict(name, cp))
+                byFolded[quor_os::FoldName(cp)].insert(name);
+        }
+        void Remove(const char* name)
+        {
+            std::string cp;
+            if (!Utf8ToCp1252Strict(name, cp))
+                return;
+            const auto slot = byFolded.find(quor_os::FoldName(cp));
+            if (slot != byFolded.end() && slot->second.erase(name) && slot->second.empty())
+                byFolded.erase(slot);
         }
     };
+
+    // File systems whose every change of a folder's entries is noticed here.
+    static bool NoticesEveryChange(const char* path)
+    {
+        struct statfs fs
+        {
+        };
+        if (::statfs(path, &fs) != 0)
+            return false;
+        switch (static_cast<unsigned long>(fs.f_type))
+        {
+        case 0xEF53UL:     // ext2, ext3, ext4
+        case 0x58465342UL: // xfs
+        case 0x9123683EUL: // btrfs
+        case 0x01021994UL: // tmpfs
+            return true;
+        default: return false;
+        }
+    }
+
+    // A watch of the folder's entries before it is read; -1 when none.
+    int Watch(const char* path, const struct stat& st)
+    {
+        if (!NoticesEveryChange(path))
+            return -1;
+        if (m_notices < 0)
+            m_notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_notices < 0)
+            return -1;
+        const int watch = ::inotify_add_watch(m_notices, path,
+                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                                  IN_MOVE_SELF | IN_ONLYDIR);
+        if (watch < 0)
+            return -1;
+        // The folder the path names now: one that the path reached before
+        // the watch was set up is read without it.
+        struct stat now
+        {
+        };
+        if (::stat(path, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+        {
+            Unwatch(watch);
+            return -1;
+        }
+        // Another listing of the same folder (by another spelling of its
+        // path) shares the watch: it is dropped.
+        for (auto other = m_listings.begin(); other != m_listings.end(); ++other)
+            if (other->watch == watch)
+            {
+                other->watch = -1;
+                m_listings.erase(other);
+                break;
+            }
+        return watch;
+    }
+
+    void Unwatch(int watch)
+    {
+        if (watch >= 0 && m_notices >= 0)
+            ::inotify_rm_watch(m_notices, watch);
+    }
+
+    void Drop(std::vector<Listing>::iterator it)
+    {
+        Unwatch(it->watch);
+        m_listings.erase(it);
+    }
+
+    // Applies the queued notices to the listings they are for (and to
+    // `reading`, one being read); a listing whose folder went away, or every
+    // listing kept by notices when the queue overflowed, is dropped.
+    void TakeNotices(Listing* reading = nullptr)
+    {
+        if (m_notices < 0)
+            return;
+        alignas(inotify_event) char buffer[16384];
+        for (;;)
+        {
+            const ssize_t n = ::read(m_notices, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + notice->len);
+                if (notice->mask & IN_Q_OVERFLOW)
+                {
+                    for (auto it = m_listings.begin(); it != m_listings.end();)
+                        it = it->watch >= 0 ? (Unwatch(it->watch), m_listings.erase(it)) : it + 1;
+                    if (reading && reading->watch >= 0)
+                        reading->keep = false;
+                    continue;
+                }
+                Listing* listing = reading && reading->watch == notice->wd ? reading : nullptr;
+                auto it = m_listings.end();
+                if (!listing)
+                {
+                    it = std::find_if(m_listings.begin(), m_listings.end(),
+                                      [&](const Listing& l) { return l.watch == notice->wd; });
+                    if (it == m_listings.end())
+                        continue;
+                    listing = &*it;
+                }
+                if (notice->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT))
+                {
+                    if (listing == reading)
+                        reading->keep = false;
+                    else
+                        Drop(it);
+                    continue;
+                }
+                if (notice->len == 0)
+                    continue;
+                if (notice->mask & (IN_CREATE | IN_MOVED_TO))
+                    listing->Add(notice->name);
+                else if (notice->mask & (IN_DELETE | IN_MOVED_FROM))
+                    listing->Remove(notice->name);
+            }
+        }
+    }
 
     static bool Read(const char* path, const struct stat& st, Listing& listing)
     {
@@ -174,22 +339,15 @@ private:
         DIR* d = ::opendir(path);
         if (!d)
             return false;
+        s_reads.fetch_add(1, std::memory_order_relaxed);
         listing.device = st.st_dev;
         listing.inode = st.st_ino;
         listing.modified = st.st_mtim;
         const long long sinceChange = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1'000'000'000LL +
                                       (now.tv_nsec - st.st_mtim.tv_nsec);
-        listing.keep = sinceChange > SettledNanoseconds();
+        listing.keep = listing.watch >= 0 || sinceChange > SettledNanoseconds();
         while (dirent* e = ::readdir(d))
-        {
-            // A name that is not Windows-1252 text matches no name looked up.
-            std::string cp;
-            if (!Utf8ToCp1252Strict(e->d_name, cp))
-                continue;
-            auto [slot, added] = listing.byFolded.try_emplace(quor_os::FoldName(cp), e->d_name);
-            if (!added && std::string_view(e->d_name) < slot->second)
-                slot->second = e->d_name;
-        }
+            listing.Add(e->d_name);
         ::closedir(d);
         return true;
     }
@@ -197,14 +355,19 @@ private:
     static bool Pick(const Listing& listing, const std::string& wanted, std::string& found)
     {
         const auto hit = listing.byFolded.find(wanted);
-        if (hit == listing.byFolded.end())
+        if (hit == listing.byFolded.end() || hit->second.empty())
             return false;
-        found = hit->second;
+        found = *hit->second.begin();
         return true;
     }
 
+public:
+    static inline std::atomic<std::size_t> s_reads{0};
+
+private:
     std::mutex m_mutex;
     std::vector<Listing> m_listings;
+    int m_notices = -1; // the inotify queue, made with the first watch
 };
 
 FolderListings& Listings()
@@ -302,6 +465,11 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     }
     actual = PathFromUtf8(joined);
     return TRUE;
+}
+
+std::size_t FolderReadsForLookUps()
+{
+    return FolderListings::s_reads.load(std::memory_order_relaxed);
 }
 
 BOOL ResolvePathNoCase(const CString& path, CString& resolved)

@@ -18,6 +18,8 @@
 // A POSIX path passes through unchanged apart from the text conversion.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -38,6 +40,9 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
 // differ only in case the first in byte order is taken. On success `actual`
 // receives the relative path as spelled on disk, parts joined by '/'.
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual);
+// How many times a folder's entries have been read for such look-ups (the
+// folders' listings are kept between them); for tests and benchmarks.
+std::size_t FolderReadsForLookUps();
 
 // Resolves every part of `path` case-insensitively as far as it exists.
 // `resolved` gets the file system spelling (as a program path with '/'), with

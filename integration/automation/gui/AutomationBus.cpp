@@ -1,10 +1,12 @@
 #include "integration/automation/gui/AutomationBus.h"
 
 #include "integration/automation/AutomationDispatch.h"
+#include "integration/automation/gui/WindowIdleGuard.h"
 #include "integration/automation/DocumentAutomation.h"
 #include "platform/afx/Codepage.h"
 #include "platform/afx/OleSafeArray.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,6 +21,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -363,15 +366,87 @@ long ConnectionPeerUid(const QDBusConnection& connection)
         return -1;
     return static_cast<long>(credentials.uid);
 }
+
+// The server of the window thread. Written there only; read by the bus
+// library's thread only under the window guard.
+CAutomationBusServer* g_server = nullptr;
+// Calls of the direct connections handed to the window thread and not yet
+// answered: while one waits, every later call goes the same road, so no
+// call is answered ahead of one made before it.
+std::atomic<int> g_handedOver{0};
+
+// The object of the direct connections, living in the bus library's own
+// thread. A member that reads only the run's status is answered there,
+// while the window thread waits in its event loop and nothing is handed
+// over before it; every other call goes to the window thread as a posted
+// call, where members run.
+class CPeerObject : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return CAutomationBusServer::InterfaceXml(); }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() == "org.freedesktop.DBus.Peer")
+            return false; // answered by the bus library
+        if (AnsweredHere(message) && g_handedOver.load() == 0)
+        {
+            const windowidle::Scope window;
+            if (window.held && g_handedOver.load() == 0 && g_server)
+                return g_server->handleMessage(message, connection);
+        }
+        g_handedOver.fetch_add(1);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [message, connection]()
+            {
+                QDBusConnection peer(connection);
+                if (!g_server || !g_server->handleMessage(message, peer))
+                    peer.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownObject",
+                                                       "the document is no longer served"));
+                g_handedOver.fetch_sub(1);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    static bool AnsweredHere(const QDBusMessage& message)
+    {
+        const QString iface = message.interface();
+        if (!iface.isEmpty() && iface != kAutomationInterface)
+            return false;
+        const auto it = MethodIds().constFind(message.member());
+        return it != MethodIds().constEnd() && FindAutomationMember(it.value())->readsRunStatusOnly;
+    }
+};
+
+// The one object of every direct connection, in the thread of the bus
+// library's connections (that of the session bus's interface object). It
+// lives as long as the program: a connection may still hold it.
+CPeerObject* PeerObject(const QDBusConnection& bus)
+{
+    static CPeerObject* const object = [&bus]()
+    {
+        auto* created = new CPeerObject;
+        if (QObject* busInterface = bus.interface())
+            created->moveToThread(busInterface->thread());
+        return created;
+    }();
+    return object;
+}
 } // namespace
 
 CAutomationBusServer::CAutomationBusServer(CDocumentAutomation& doc, QObject* parent)
     : QDBusVirtualObject(parent), m_doc(doc), m_connection(QString())
 {
+    g_server = this;
 }
 
 CAutomationBusServer::~CAutomationBusServer()
 {
+    if (g_server == this)
+        g_server = nullptr;
     delete m_peerServer;
     if (!m_peerFolder.isEmpty())
         QDir(m_peerFolder).removeRecursively();
@@ -411,6 +486,7 @@ QString CAutomationBusServer::PeerAddress(QString& error)
     }
     connect(server, &QDBusServer::newConnection, this, &CAutomationBusServer::PeerConnected);
     m_peerServer = server;
+    windowidle::Install();
     return server->address();
 }
 
@@ -420,7 +496,7 @@ void CAutomationBusServer::PeerConnected(const QDBusConnection& peer)
     // The socket's own credentials, before any message: a peer of another
     // user is dropped whatever it would authenticate as.
     if (ConnectionPeerUid(connection) != static_cast<long>(::getuid()) ||
-        !connection.registerVirtualObject(kAutomationObjectPath, this, QDBusConnection::SingleNode))
+        !connection.registerVirtualObject(kAutomationObjectPath, PeerObject(m_connection), QDBusConnection::SingleNode))
     {
         QDBusConnection::disconnectFromPeer(connection.name());
         return;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <unistd.h>
 
 namespace
@@ -302,6 +304,49 @@ TEST_F(AutomationInvokeTest, BadCallsFailNamingTheMemberAndArgument)
     EXPECT_EQ(Call("GetIntegerSetting", {COleVariant("MAXPASS")}, result), DISP_E_EXCEPTION);
     EXPECT_NE(m_failure.text.Find("GetIntegerSetting"), -1);
     EXPECT_EQ(result.vt, VT_EMPTY);
+}
+
+// The members answered away from the window (on a direct connection, while
+// the window waits) read the run's status and nothing of the window.
+TEST_F(AutomationInvokeTest, RunStatusMembersReadTheStatusAndNoWindow)
+{
+    int windowCalls = 0;
+    AutomationWindowHooks& hooks = m_doc.Hooks();
+    hooks.closeApplication = [&]() { ++windowCalls; };
+    hooks.mainWindowTitle = [&]() { return ++windowCalls, CString(); };
+    hooks.setWindowPlacement = [&](int) { return ++windowCalls, TRUE; };
+    hooks.messageBox = [&](const CString&) { ++windowCalls; };
+    hooks.closeDocument = [&]() { ++windowCalls; };
+    theApp.m_strRunStatus = "OPTIMAL";
+    theApp.m_dObjective = 1234.5;
+    theApp.m_nStatusPassCount = 7;
+    theApp.m_nStatusItemsOutOfTolerance = 2;
+    theApp.m_runIdText = "RUN42";
+    const std::map<CString, CString> expected = {{"GetSolutionStatusText", "OPTIMAL"},
+                                                 {"GetObjectiveFunctionValue", "1234.5"},
+                                                 {"GetSolutionRecursionPasses", "7"},
+                                                 {"GetSolutionItemsOutOfTolerance", "2"},
+                                                 {"GetVersion", ""},
+                                                 {"GetLastRunID", "RUN42"}};
+    std::vector<CString> flagged;
+    for (const AutomationMember& m : AutomationMembers())
+        if (m.readsRunStatusOnly)
+        {
+            flagged.push_back(m.name);
+            EXPECT_TRUE(m.args.empty() && !m.property) << m.name.str();
+            COleVariant result;
+            ASSERT_EQ(Call(m.name.GetString(), {}, result), S_OK) << m.name.str();
+            const auto want = expected.find(m.name);
+            ASSERT_NE(want, expected.end()) << m.name.str() << " is answered away from the window";
+            if (!want->second.IsEmpty())
+            {
+                COleVariant text;
+                ASSERT_EQ(VariantChangeType(&text, &result, 0, VT_BSTR), S_OK);
+                EXPECT_EQ(CStringFromBstr(text.bstrVal), want->second) << m.name.str();
+            }
+        }
+    EXPECT_EQ(flagged.size(), expected.size());
+    EXPECT_EQ(windowCalls, 0);
 }
 
 TEST(AutomationIsNumericTextTest, Table)

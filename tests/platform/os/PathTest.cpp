@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace
 {
@@ -164,6 +167,50 @@ TEST(Path, CaseBlindLookUpSeesEveryChangeOfTheFolder)
     setModified(recent);
     EXPECT_TRUE(FindFileInFolder(folder, "next.dat", actual));
     EXPECT_EQ(actual, "NEXT.DAT");
+}
+
+// The run's own changes of its folder keep the folder's listing right: the
+// look-ups after each change see it without the folder being read again
+// (on a local file system; elsewhere the folder is read again).
+TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
+{
+    testsupport::TempFolder dir;
+    const CString folder = PathFromUtf8(dir.str());
+    Touch(dir.File("Mix.dat"));
+    Touch(dir.File("old.txt"));
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(folder, "absent.dat", actual));
+    const std::size_t reads = FolderReadsForLookUps();
+    const struct
+    {
+        std::function<void()> change;
+        const char* name;
+        const char* found; // null: not found
+    } steps[] = {
+        {[&] { Touch(dir.File("WORK.DAT")); }, "work.dat", "WORK.DAT"},
+        {[&] { std::remove(dir.File("WORK.DAT").c_str()); }, "work.dat", nullptr},
+        {[&] { Touch(dir.File("MIX.DAT")); }, "mix.dat", "MIX.DAT"}, // the first in byte order
+        {[&] { std::remove(dir.File("MIX.DAT").c_str()); }, "mix.dat", "Mix.dat"},
+        {[&] { std::rename(dir.File("old.txt").c_str(), dir.File("New.TXT").c_str()); }, "new.txt", "New.TXT"},
+        {[] {}, "old.txt", nullptr},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(FindFileInFolder(folder, step.name, actual) != FALSE, step.found != nullptr) << step.name;
+        if (step.found)
+        {
+            EXPECT_EQ(actual, step.found);
+        }
+    }
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type == 0xEF53 || fs.f_type == 0x01021994)
+    {
+        EXPECT_EQ(FolderReadsForLookUps(), reads);
+    }
 }
 
 TEST(Path, FileOperations)
