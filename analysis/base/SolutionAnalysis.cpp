@@ -1,6 +1,7 @@
 #include "analysis/base/SolutionAnalysis.h"
 
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
+#include "appcore/EventPump.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
@@ -33,7 +34,7 @@ const Field kCase{"CaseID", 0, 0};
 
 BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
     {
         error = "no model is open";
@@ -106,6 +107,11 @@ BOOL CAnalysisTablesTransaction::Commit()
     context->RollbackResults();
     WriteRunMessage("The results database did not store the analysis tables; none of them was kept", RUNMSG_ERROR);
     return FALSE;
+}
+
+bool AnalysisStopAsked()
+{
+    return PumpMessages() != FALSE || AnalysisApp().StopRequested();
 }
 
 CSolutionAnalysis::CSolutionAnalysis() = default;
@@ -298,7 +304,7 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
     if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
     {
         line("Failure during QLAV Solve (" + title + ")", severity);
-        line("Error Msg from server: " + theApp.m_strRunStatus + " " + serverText(), severity);
+        line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + serverText(), severity);
         return AnalysisSolveResult::NotConverged;
     }
     return AnalysisSolveResult::Solved;

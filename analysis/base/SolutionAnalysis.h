@@ -67,6 +67,9 @@ private:
 
 class CQlav;
 
+// Pumps the events; true when the user asked the run to stop.
+bool AnalysisStopAsked();
+
 // How one solve of an analysis ended.
 enum class AnalysisSolveResult
 {

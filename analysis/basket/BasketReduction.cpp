@@ -3,7 +3,7 @@
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -49,8 +49,8 @@ BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection
     const bool minimaZero = s.m_FeedStock_Basket_Reduction_Set_Minima_Zero.GetValue() != 0;
     for (const BasketCandidate& c : candidates)
     {
-        theApp.m_FeedstockMinMap.emplace(c.tag, minimaZero ? 0.0 : c.minimum);
-        theApp.m_FeedstockMaxMap.emplace(c.tag, c.maximum);
+        FeedstockMinima().emplace(c.tag, minimaZero ? 0.0 : c.minimum);
+        FeedstockMaxima().emplace(c.tag, c.maximum);
     }
     const std::vector<CString> chosen = DecodeQuotedNames(s.m_SelectedFeedstocks.GetValue());
     for (const CString& name : chosen)
@@ -73,7 +73,7 @@ BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection
         selection.previousPeriods = PeriodsBefore(period);
     selection.comment = "";
     // A reduction a case run asked for describes that case as its CASE row does.
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = AnalysisApp().CaseState().m_pCurrentCase;
     if (current != nullptr && !current->m_strName.IsEmpty())
         selection.caseDescription = current->m_strName;
     else
@@ -87,8 +87,8 @@ void PrepareBasketFeedBounds(CQuorModelFile& model, const FeedstockBasketSelecti
     const CString period = model.m_settings.m_PeriodToAnalyze.GetValue();
     auto add = [](const CString& column, const CString& name)
     {
-        theApp.m_ColumnMaxMap.emplace(column, Lookup(theApp.m_FeedstockMaxMap, name));
-        theApp.m_ColumnMinMap.emplace(column, Lookup(theApp.m_FeedstockMinMap, name));
+        AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMaxima(), name));
+        AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMinima(), name));
     };
     for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
         add(FeedstockColumnName(name, IsGroupName(name, selection.groupTags), kind, period), name);
@@ -137,7 +137,7 @@ CBasketReductions& CBasketReductions::Get()
 
 BOOL CBasketReductions::ShowDialog(CQuorModelFile& model, FeedstockBasketSelection& selection)
 {
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs)
+    if (m_dialog && AnalysisApp().ShowsDialogs())
         return m_dialog(model, selection) ? TRUE : FALSE;
     CString error;
     if (!BasketSelectionFromSettings(model, selection, error))
@@ -194,14 +194,14 @@ BOOL CBasketReductions::Finish(CQuorModelFile& model, CFeedBasketMain& analysis)
 
 BOOL CBasketReductions::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisBasketReduction;
+    AnalysisApp().SetAnalysisMode(kAnalysisBasketReduction);
     CModelSettingValues& s = model->m_settings;
     s.m_CaseFBR.SetValue(0);
     FeedstockBasketSelection selection;
-    theApp.ClearAnalysisMaps();
+    AnalysisApp().ClearBounds();
     if (!ShowDialog(*model, selection))
         return FALSE;
     s.m_CaseFBR.SetValue(0);
@@ -214,7 +214,7 @@ BOOL CBasketReductions::Perform()
         ~PutBack()
         {
             settings = saved;
-            theApp.ClearAnalysisMaps();
+            AnalysisApp().ClearBounds();
         }
     } putBack{s, saved};
     PrepareBasketFeedBounds(*model, selection);
@@ -258,7 +258,7 @@ BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, No
     if (run == nullptr || run->m_pQlav == nullptr)
         return FALSE;
     const bool solved = status == NonlinearStatus::Converged;
-    if (m_pending && theApp.m_nAnalysisMode == kAnalysisBasketReduction)
+    if (m_pending && AnalysisApp().AnalysisMode() == kAnalysisBasketReduction)
     {
         m_bExecuted = true;
         if (!solved)

@@ -1,8 +1,6 @@
 #include "analysis/basket/FeedBasketMain.h"
 
 #include "analysis/basket/MinimumFeedstock.h"
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
@@ -30,11 +28,6 @@ std::string ServerText(const IQLAV_Control& control)
     std::string text;
     control.GetErrorMessage(1, text);
     return text;
-}
-
-bool StopAsked()
-{
-    return PumpMessages() != FALSE || theApp.m_bStopRequested;
 }
 
 // Every column's value of the last solve as the start of the next one
@@ -192,7 +185,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
                 const double v = static_cast<std::size_t>(column->m_nIndex) < x.size() ? x[column->m_nIndex] : 0.0;
                 column->m_dLower = column->m_dUpper = v;
             }
-    if (StopAsked())
+    if (AnalysisStopAsked())
     {
         m_bUserExit = true;
         Line("USER EXIT: the basket reduction was stopped before its first solve", RUNMSG_WARNING);
@@ -243,7 +236,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     Line(" Minimum Number of Feedstocks: " + BasketNumber(m_nMinimumCount));
     Line(" ");
     FeedLines(m_MinimumValues, true);
-    if (StopAsked())
+    if (AnalysisStopAsked())
     {
         m_bUserExit = true;
         Line("USER EXIT: the basket reduction was stopped before its final economic solve", RUNMSG_WARNING);

@@ -5,7 +5,7 @@
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -54,14 +54,14 @@ CGoalProgramming& CGoalProgramming::Get()
 
 BOOL CGoalProgramming::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisGoalProgramming;
+    AnalysisApp().SetAnalysisMode(kAnalysisGoalProgramming);
     CModelSettingValues& s = model->m_settings;
     GoalProgrammingChoice choice;
     choice.caseDescription.Format("%03d", s.m_CaseToAnalyze.GetValue());
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
+    if (m_dialog && AnalysisApp().ShowsDialogs() && !m_dialog(*model, choice))
         return FALSE;
     s.m_CaseFBR.SetValue(0);
     const CSettingsPutBack putBack(s);
@@ -164,7 +164,7 @@ BOOL CSolutionAnalysesImpl::Perform(UINT commandId)
 
 void CSolutionAnalysesImpl::View(UINT commandId)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     switch (commandId)
     {
     case ID_BASKET_REDUCTION_VIEW:
@@ -189,17 +189,17 @@ void CSolutionAnalysesImpl::View(UINT commandId)
 
 BOOL CSolutionAnalysesImpl::HasFeedstockBasketCase(int caseNumber)
 {
-    return CaseUsesFbr(GetCaseState(theApp), caseNumber);
+    return CaseUsesFbr(AnalysisApp().CaseState(), caseNumber);
 }
 
 BOOL CSolutionAnalysesImpl::IsFeedstockBasketCase(int caseNumber)
 {
-    return CaseUsesFbr(GetCaseState(theApp), caseNumber);
+    return CaseUsesFbr(AnalysisApp().CaseState(), caseNumber);
 }
 
 BOOL CSolutionAnalysesImpl::ShowFeedstockBasketDialog(FeedstockBasketSelection& selection)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     return model != nullptr ? CBasketReductions::Get().ShowDialog(*model, selection) : FALSE;
 }
 
@@ -210,13 +210,13 @@ void CSolutionAnalysesImpl::SetFeedstockBasketSelection(const FeedstockBasketSel
 
 void CSolutionAnalysesImpl::PrepareBasketFeedBounds(const FeedstockBasketSelection& selection)
 {
-    if (CQuorModelFile* model = theApp.m_model.get())
+    if (CQuorModelFile* model = AnalysisApp().Model())
         ::PrepareBasketFeedBounds(*model, selection);
 }
 
 BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionRequest& request)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
     CBasketReductions::Get().SetSelection(request.selection, GetApplicationRunSolutionId());
@@ -225,14 +225,14 @@ BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionReq
 
 void CSolutionAnalysesImpl::RunCaseFeedstockBasketReduction(int mode)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model != nullptr && CBasketReductions::Get().Succeeded() > 0)
         CBasketReductions::Get().ShowResults(*model, mode);
 }
 
 BOOL CSolutionAnalysesImpl::AfterNonlinearCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status)
 {
-    switch (theApp.m_nAnalysisMode)
+    switch (AnalysisApp().AnalysisMode())
     {
     case kAnalysisGoalProgramming: return CGoalProgramming::Get().AfterCaseSolve(model, caseNumber, status);
     case kAnalysisRanging: return CRangingAnalysis::Get().AfterCaseSolve(model, caseNumber, status);

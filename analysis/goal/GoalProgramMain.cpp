@@ -1,8 +1,6 @@
 #include "analysis/goal/GoalProgramMain.h"
 
 #include "analysis/basket/FeedBasketMain.h"
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
@@ -312,7 +310,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     };
     auto stopped = [&](const CString& before)
     {
-        if (PumpMessages() == FALSE && !theApp.m_bStopRequested)
+        if (!AnalysisStopAsked())
             return false;
         m_bUserExit = true;
         m_strFailedPass = before;

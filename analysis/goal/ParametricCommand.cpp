@@ -4,7 +4,7 @@
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/goal/ParametricDialogModel.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "model/QuorModelFile.h"
@@ -46,15 +46,15 @@ CParametricCommand& CParametricCommand::Get()
 
 BOOL CParametricCommand::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisParametric;
+    AnalysisApp().SetAnalysisMode(kAnalysisParametric);
     CModelSettingValues& s = model->m_settings;
     ParametricChoice choice;
     // Automated: the title of the case the settings name (empty when there is none).
     choice.caseTitle = AssembledCaseTitle(*model, s.m_ParametricCaseToAnalyze.GetValue());
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
+    if (m_dialog && AnalysisApp().ShowsDialogs() && !m_dialog(*model, choice))
         return FALSE;
     s.m_CaseFBR.SetValue(0);
     // Every setting is back at the end, whatever the run changed.
@@ -123,7 +123,7 @@ void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
     }
     // An automated run has nobody to look at the results window, which would
     // hold the caller until it is closed.
-    if (m_viewer && !theApp.m_bAutomated)
+    if (m_viewer && !AnalysisApp().Automated())
         m_viewer(model, mode);
 }
 

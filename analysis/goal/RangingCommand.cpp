@@ -4,7 +4,7 @@
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "analysis/base/AnalysisCaseRun.h"
@@ -52,12 +52,12 @@ double Look(const std::map<CString, double>& map, const CString& name)
 
 const std::map<CString, double>& MinimumMap(int kind)
 {
-    return kind == 2 ? theApp.m_ProductMinMap : kind == 3 ? theApp.m_CapacityMinMap : theApp.m_FeedstockMinMap;
+    return AnalysisApp().Minima(RangingBoundKind(kind));
 }
 
 const std::map<CString, double>& MaximumMap(int kind)
 {
-    return kind == 2 ? theApp.m_ProductMaxMap : kind == 3 ? theApp.m_CapacityMaxMap : theApp.m_FeedstockMaxMap;
+    return AnalysisApp().Maxima(RangingBoundKind(kind));
 }
 
 } // namespace
@@ -107,8 +107,8 @@ std::vector<CString> RangingEarlierPeriodColumns(CQuorModelFile& model, int kind
                 column = plain.Left(plain.GetLength() - 1) + p + plain.Right(1);
             }
             columns.push_back(column);
-            theApp.m_ColumnMaxMap.emplace(column, Look(MaximumMap(kind), name));
-            theApp.m_ColumnMinMap.emplace(column, Look(MinimumMap(kind), name));
+            AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, Look(MaximumMap(kind), name));
+            AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, Look(MinimumMap(kind), name));
         }
     return columns;
 }
@@ -139,8 +139,8 @@ std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind)
         const CString column =
             RangingColumnName(kind, item, IsGroupName(item, groups), modelKind, s.m_PeriodToAnalyze.GetValue());
         columns.push_back(column);
-        theApp.m_ColumnMaxMap.emplace(column, look(maxs, item));
-        theApp.m_ColumnMinMap.emplace(column, look(mins, item));
+        AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, look(maxs, item));
+        AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, look(mins, item));
     }
     return columns;
 }
@@ -153,15 +153,15 @@ CRangingAnalysis& CRangingAnalysis::Get()
 
 BOOL CRangingAnalysis::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisRanging;
+    AnalysisApp().SetAnalysisMode(kAnalysisRanging);
     CModelSettingValues& s = model->m_settings;
     RangingChoice choice;
     choice.kind = StoredRangingKind(s);
     choice.caseTitle.Format("%03d", s.m_CaseToAnalyze.GetValue());
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs)
+    if (m_dialog && AnalysisApp().ShowsDialogs())
     {
         if (!m_dialog(*model, choice))
             return FALSE;
@@ -195,7 +195,7 @@ BOOL CRangingAnalysis::Perform()
     {
         WriteRunMessage(CString("Error - No ") + RangingKindLabel(m_nKind) + " has been selected for ranging",
                         RUNMSG_ERROR);
-        theApp.ClearAnalysisMaps();
+        AnalysisApp().ClearBounds();
         m_pending.reset();
         m_block.reset();
         return FALSE;
@@ -232,7 +232,7 @@ BOOL CRangingAnalysis::Perform()
     if (!m_pending->WriteListing(JoinPath(model->GetModelDirectory(), CString(RangingBaseName(m_nKind)) + ".lst"),
                                  error))
         WriteRunMessage(error, RUNMSG_WARNING);
-    theApp.ClearAnalysisMaps();
+    AnalysisApp().ClearBounds();
     m_pending.reset();
     m_block.reset();
     if (result)

@@ -3,8 +3,6 @@
 #include "analysis/basket/FeedBasketMain.h"
 #include "analysis/basket/MinimumFeedstock.h"
 #include "analysis/outside/QVTOperations.h"
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
@@ -678,7 +676,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
     for (std::size_t i = 0; i < v; ++i)
     {
         const CString tag = RangeTag(names[i]);
-        if (PumpMessages() != FALSE || theApp.m_bStopRequested)
+        if (AnalysisStopAsked())
         {
             m_bUserExit = true;
             Line("\n User stopped before convergence.\n\n");

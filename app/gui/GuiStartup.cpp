@@ -33,6 +33,7 @@
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
+#include "run/AnalysisAppAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/FileOpening.h"
 #include "run/StandardModelRun.h"
@@ -218,6 +219,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // User equations, curves and correlations are the solve's own terms.
     InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
+    // The analyses read and set the application's state through their services.
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(theApp));
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();

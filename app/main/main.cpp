@@ -30,6 +30,7 @@
 #include "appcore/RunLog.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
+#include "run/AnalysisAppAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/QlavGenSim.h"
@@ -221,6 +222,8 @@ bool StartConsoleProgram()
     InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.
     InstallSolutionAnalyses();
+    // The analyses read and set the application's state through their services.
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(theApp));
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();
