@@ -7,7 +7,7 @@
 #include "integration/assay/AssayNameLists.h"
 #include "integration/assay/AssayTableReaders.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
@@ -57,7 +57,7 @@ bool NoValue(double v)
 // entry of its MODELS list named so (ignoring case); empty when none is.
 CString LocalModelTag(const CString& name)
 {
-    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CLocalModelLists& locals = IntegrationModels().LocalModels();
     for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
     {
         const CLocalModel* local = locals.m_localModelList.GetAt(i);
@@ -501,7 +501,8 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         WriteRunMessage("BUY has no source to write the returned crudes into.", RUNMSG_ERROR);
         return false;
     }
-    const bool global = theApp.m_model && theApp.m_model->IsGlobal() && theApp.m_model.get() != m_model;
+    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    const bool global = current && current->IsGlobal() && current != m_model;
     const bool hasText = buy->FindColumn("TEXT") > 0;
     const CString localTag = global ? LocalModelTag(m_model->m_strModelName) : CString();
     bool result = true;
@@ -512,7 +513,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         CQuorIoTable* t = buy.get();
         if (j > 0)
         {
-            owned = ReadWritableTable(*theApp.m_model, targets[j]);
+            owned = ReadWritableTable(*current, targets[j]);
             t = owned.get();
             if (!t || t->tableSources.GetSize() == 0)
             {
@@ -555,7 +556,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         CString cost = "COST";
         if (t->FindColumn(cost) < 0)
         {
-            CQuorPeriodList& periods = GetPeriodList(theApp);
+            CQuorPeriodList& periods = IntegrationModels().Periods();
             for (int p = 0; p < periods.m_periods.GetSize(); ++p)
             {
                 cost = "COST" + periods.m_periods.GetAt(p)->name;
@@ -1068,7 +1069,8 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
         suffix = (*periods)[0]->name;
     wrapper.SetPeriodSuffix(suffix);
     const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
-    const bool global = theApp.m_model && theApp.m_model->IsGlobal();
+    CQuorModelFile* openModel = IntegrationModels().CurrentModel();
+    const bool global = openModel && openModel->IsGlobal();
     const std::string localName = Str(m_model->m_strModelName);
     const std::string localTag = global ? Str(LocalModelTag(m_model->m_strModelName)) : std::string();
     const std::string supplyRow = name + localTag;
@@ -1128,12 +1130,12 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
     xml << "</Cases>\n";
     // The cases are the current model's (a global model's for one of its
     // plants): the workbook lies in its folder and is one of its CASE sources.
-    CQuorModelFile& current = theApp.m_model ? *theApp.m_model : *m_model;
+    CQuorModelFile& current = openModel ? *openModel : *m_model;
     CString sheet;
     if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, current))
         return false;
-    return AddTableToCurrentModel(theApp, "CASE", JoinPath(current.GetModelDirectory(), evaluationWorkbookName), sheet,
-                                  true) != FALSE;
+    return IntegrationModels().AddTableSource("CASE", JoinPath(current.GetModelDirectory(), evaluationWorkbookName),
+                                              sheet, true) != FALSE;
 }
 
 bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
@@ -1141,20 +1143,21 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     std::unique_ptr<AssayCaseList> cases = wrapper.GetCases();
     const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
     const CString model = GetCurrentModelName();
-    CCaseState& state = GetCaseState(theApp);
+    IIntegrationModels& models = IntegrationModels();
+    CCaseState& state = models.Cases();
     // The case numbers in use: when the model's cases were not assembled yet,
     // they are now, so that the evaluation case takes a number no case has.
     bool assembled = false;
     for (int i = 0; i < state.m_arrAssembledCases.GetSize() && !assembled; ++i)
         assembled = state.m_arrAssembledCases.GetAt(i) &&
                     state.m_arrAssembledCases.GetAt(i)->m_strModel.CompareNoCase(model) == 0;
-    if (!assembled && theApp.m_model)
+    if (CQuorModelFile* current = models.CurrentModel(); !assembled && current)
     {
-        RefreshCaseContext(theApp, state);
+        models.RefreshedCases();
         CRawCaseArray raw, localRaw;
         state.m_arrAssembledCases.DeleteAll();
-        if (ReadRawCases(state, *theApp.m_model, raw, localRaw))
-            AssembleCases(state, *theApp.m_model, raw, localRaw, state.m_arrAssembledCases);
+        if (ReadRawCases(state, *current, raw, localRaw))
+            AssembleCases(state, *current, raw, localRaw, state.m_arrAssembledCases);
     }
     auto taken = [&](int n)
     {
@@ -1193,7 +1196,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         WriteRunMessage("Error creating new Excel files for Tarvo Assay Management", RUNMSG_ERROR);
         return false;
     }
-    CQuorModelFile& settingsModel = theApp.m_model ? *theApp.m_model : *m_model;
+    CQuorModelFile& settingsModel = models.CurrentModel() ? *models.CurrentModel() : *m_model;
     const int solveOn = settingsModel.m_settings.m_SolveOn.GetValue();
     const CString caseStack = settingsModel.m_settings.m_CaseStack.GetValue();
     const int caseStackOn = settingsModel.m_settings.m_CaseStackOn.GetValue();
@@ -1201,9 +1204,10 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     settingsModel.m_settings.m_CaseStackOn.SetValue(1);
     settingsModel.m_settings.m_SolveOn.SetValue(1);
     const BOOL boxes = AreMessageBoxesEnabled();
-    const BYTE executionDialog = theApp.m_bShowExecutionDialog;
+    IIntegrationSession& session = IntegrationSession();
+    const BYTE executionDialog = session.ExecutionDialogShown();
     // Unattended: no execution dialog and no message boxes while the cases run.
-    theApp.m_bShowExecutionDialog = 0;
+    session.SetExecutionDialogShown(0);
     EnableMessageBoxes(FALSE);
     bool ok = false;
     try
@@ -1218,7 +1222,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         ok = false;
     }
     EnableMessageBoxes(boxes);
-    theApp.m_bShowExecutionDialog = executionDialog;
+    session.SetExecutionDialogShown(executionDialog);
     settingsModel.m_settings.m_SolveOn.SetValue(solveOn);
     settingsModel.m_settings.m_CaseStack.SetValue(caseStack);
     settingsModel.m_settings.m_CaseStackOn.SetValue(caseStackOn);
@@ -1232,7 +1236,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         }
     }
     BeginBusy();
-    return ok && !theApp.m_bRunFailed;
+    return ok && !session.RunFailed();
 }
 
 } // namespace assay
