@@ -113,13 +113,6 @@ std::vector<CString> AssayLibraryKeys(const CQuorModelFile& model)
 
 } // namespace
 
-AssaySheetEntryList::~AssaySheetEntryList()
-{
-    if (!IsStaging())
-        for (AssayDataEntry* e : entries)
-            delete e;
-}
-
 void SetAssayExchangeHooks(AssayExchangeHooks hooks)
 {
     Hooks() = std::move(hooks);
