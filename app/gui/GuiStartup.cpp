@@ -38,6 +38,7 @@
 #include "run/FileOpening.h"
 #include "run/StandardModelRun.h"
 #include "integration/IntegrationCommands.h"
+#include "integration/assay/IntegrationAppAdapter.h"
 #include "integration/gui/IntegrationDialogs.h"
 #include "model/ProgramSettings.h"
 #include "modeldb/ProductBanner.h"
@@ -210,6 +211,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallExternalModelTreeCommands();
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
+    // The integration commands reach the application through their services.
+    InstallIntegrationAppState(theApp);
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.

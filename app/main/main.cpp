@@ -47,6 +47,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "run/StandardModelRun.h"
 #include "integration/IntegrationCommands.h"
+#include "integration/assay/IntegrationAppAdapter.h"
 #include "model/GlobalModelOfLocal.h"
 #include "model/ModelFileProtection.h"
 #include "model/ModelSummary.h"
@@ -231,7 +232,9 @@ bool StartConsoleProgram()
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
     // The integration commands answer that their outside components are
-    // not part of this program.
+    // not part of this program; they reach the application through their
+    // services.
+    InstallIntegrationAppState(theApp);
     InstallIntegration(IntegrationWindows());
     return running;
 }

@@ -1,7 +1,7 @@
 // Unattended runs, the submodel evaluation setup, the submodel calculator,
 // property formulas, external models and nonlinear equations.
 #include "appcore/ExternalModels.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/RunRecords.h"
 #include "appcore/Services.h"
@@ -74,20 +74,7 @@ public:
     RunContext(const CString& progress, const CString& messages, const CString& stop, const CString& user,
                const CString& computer)
     {
-        CQUOR32App& app = theApp;
-        app.m_strCaseStatusFileFormat = progress;
-        app.m_strMessageFeedFile = messages;
-        app.m_strStopRequestFile = stop;
-        app.m_strMachineNameOverride = computer;
-        app.m_nMessageFeedCount = 0;
-        const int slash = user.Find('\\');
-        if (slash >= 0)
-        {
-            app.m_strUserDomainOverride = user.Left(slash);
-            app.m_strUserNameOverride = user.Mid(slash + 1);
-        }
-        else
-            app.m_strUserNameOverride = user;
+        AutomationState().BeginClientRun(progress, messages, stop, user, computer);
         m_scenario = GetScenarioToolRequest();
         ClearScenarioToolRequest();
         if (CQuorModelFile* model = CurrentModel())
@@ -96,18 +83,9 @@ public:
     }
     ~RunContext()
     {
-        CQUOR32App& app = theApp;
         GetScenarioToolRequest() = m_scenario;
         SetIntSetting("VENK_MS_ShowPlot", m_showPlot);
-        app.m_CaseResults.DeleteAll();
-        app.m_strModelToOpen.Empty();
-        app.m_strCaseStatusFileFormat.Empty();
-        app.m_strMessageFeedFile.Empty();
-        app.m_strStopRequestFile.Empty();
-        app.m_strUserNameOverride.Empty();
-        app.m_strMachineNameOverride.Empty();
-        app.m_strUserDomainOverride.Empty();
-        app.m_nMessageFeedCount = 0;
+        AutomationState().EndClientRun();
     }
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
@@ -155,17 +133,19 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
                         SetIntSetting("GenerateOn", bGenerate);
                         SetIntSetting("WriteDatabase", bWriteDatabase);
                         SetIntSetting("WriteParametricsXLR", 0);
-                        if (!theApp.m_model)
+                        if (!CurrentModel())
                             return FALSE;
                         // The command's automated road: no dialog, no box, the
                         // case title of the case the settings name.
-                        const BYTE dialog = theApp.m_bShowExecutionDialog;
-                        const bool automated = theApp.m_bAutomated;
-                        theApp.m_bShowExecutionDialog = 0;
-                        theApp.m_bAutomated = true;
+                        IIntegrationSession& session = IntegrationSession();
+                        IAutomationState& state = AutomationState();
+                        const BYTE dialog = session.ExecutionDialogShown();
+                        const bool automated = state.Automated();
+                        session.SetExecutionDialogShown(0);
+                        state.SetAutomated(true);
                         const BOOL done = SolutionAnalyses().Perform(ID_PARAMETRIC_PERFORM);
-                        theApp.m_bShowExecutionDialog = dialog;
-                        theApp.m_bAutomated = automated;
+                        session.SetExecutionDialogShown(dialog);
+                        state.SetAutomated(automated);
                         return done ? TRUE : FALSE;
                     });
 }
@@ -176,7 +156,7 @@ namespace
 {
 BOOL IsSubmodelTableOf(const CString& strModel, const CString& strTable)
 {
-    CQuorModelFile* model = GetCaseState(theApp).FindModelByName(strModel);
+    CQuorModelFile* model = IntegrationModels().Cases().FindModelByName(strModel);
     return model && model->IsSubmodelTable(strTable);
 }
 } // namespace
@@ -336,7 +316,7 @@ long ReadChanges(VARIANT* pChanges)
         auto change =
             std::make_unique<CRowColValue>(CStringFromBstr(cells[0].bstrVal), CStringFromBstr(cells[1].bstrVal));
         change->m_dValue = value;
-        theApp.m_calcInputs.push_back(std::move(change));
+        AutomationState().Calculator().inputs.push_back(std::move(change));
     }
     return 0;
 }
@@ -345,11 +325,11 @@ long ReadChanges(VARIANT* pChanges)
 long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
                                              VARIANT* pRowData, const CString& strSavePath, BOOL bSolve)
 {
-    CQUOR32App& app = theApp;
-    app.m_calcInputs.clear();
-    app.m_calcRowInfo.clear();
-    app.m_calcValues.clear();
-    app.m_calcPoolProperties.clear();
+    const CalculatorEvaluation calculator = AutomationState().Calculator();
+    calculator.inputs.clear();
+    calculator.rowInfo.clear();
+    calculator.values.clear();
+    calculator.poolProperties.clear();
     if (!FileExists(strFile))
         return 1;
     if (const long status = ReadChanges(pChanges))
@@ -361,7 +341,7 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
         return status;
     TagIndex rowTags;
     TagIndex columnTags;
-    for (const auto& v : app.m_calcValues)
+    for (const auto& v : calculator.values)
     {
         rowTags.Add(v->m_strRow);
         columnTags.Add(v->m_strColumn);
@@ -371,7 +351,7 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
     if (!pRowData)
     {
         COleSafeArray results = MakeArray(rowTags.Size() + 1, columnTags.Size() + 1);
-        for (const auto& v : app.m_calcValues)
+        for (const auto& v : calculator.values)
         {
             if (v->m_dValue == 1e30)
                 continue;
@@ -386,11 +366,11 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
         return 0;
     }
     std::vector<const CSmcRowInfo*> info;
-    for (const auto& i : app.m_calcRowInfo)
+    for (const auto& i : calculator.rowInfo)
         info.push_back(i.get());
     std::sort(info.begin(), info.end(), [](const CSmcRowInfo* a, const CSmcRowInfo* b) { return *a < *b; });
     COleSafeArray results = MakeArray(rowTags.Size() + 1, columnTags.Size() + 4);
-    for (const auto& v : app.m_calcValues)
+    for (const auto& v : calculator.values)
     {
         const LONG r = rowTags.Find(v->m_strRow) + 1;
         if (v->m_strRow == "ActivityRow")
@@ -420,10 +400,10 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
             Put(results, r, c, COleVariant(v->m_dValue));
         }
     }
-    COleSafeArray rowData = MakeArray(static_cast<int>(app.m_calcPoolProperties.size()), 3);
-    for (size_t i = 0; i < app.m_calcPoolProperties.size(); ++i)
+    COleSafeArray rowData = MakeArray(static_cast<int>(calculator.poolProperties.size()), 3);
+    for (size_t i = 0; i < calculator.poolProperties.size(); ++i)
     {
-        const CRowColValue& p = *app.m_calcPoolProperties[i];
+        const CRowColValue& p = *calculator.poolProperties[i];
         Put(rowData, static_cast<LONG>(i), 0, COleVariant(p.m_strRow));
         Put(rowData, static_cast<LONG>(i), 1, COleVariant(p.m_strColumn));
         Put(rowData, static_cast<LONG>(i), 2, COleVariant(p.m_dValue));

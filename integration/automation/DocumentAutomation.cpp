@@ -6,9 +6,9 @@
 #include "ui/commands/ModelCommands.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/FrameNotifications.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "integration/automation/AutomationSupport.h"
@@ -38,19 +38,12 @@ namespace automation
 {
 CQuorModelFile* CurrentModel()
 {
-    return theApp.m_model.get();
+    return IntegrationModels().CurrentModel();
 }
 
 std::vector<CQuorModelFile*> LocalModels()
 {
-    std::vector<CQuorModelFile*> models;
-    if (!theApp.m_model || !theApp.m_model->IsGlobal() || !theApp.m_localModels)
-        return models;
-    const auto& files = theApp.m_localModels->m_localModelFiles;
-    for (int i = 0; i < files.GetSize(); ++i)
-        if (files[i])
-            models.push_back(files[i]);
-    return models;
+    return IntegrationModels().LocalModelFiles();
 }
 
 CQuorModelFile* FindModelTrimmed(const CString& strModel)
@@ -59,11 +52,11 @@ CQuorModelFile* FindModelTrimmed(const CString& strModel)
     name.TrimRight();
     if (name.IsEmpty())
     {
-        if (!theApp.m_model)
+        if (!CurrentModel())
             return nullptr;
-        name = theApp.m_model->m_strModelName;
+        name = CurrentModel()->m_strModelName;
     }
-    return FindModelFile(theApp, name);
+    return IntegrationModels().FindModel(name);
 }
 
 CSettingItem* FindSetting(CQuorModelFile* pModel, const CString& strName)
@@ -150,27 +143,28 @@ class UnattendedRun
 {
 public:
     explicit UnattendedRun(BOOL bShowDialog)
-        : m_prevAutomation(theApp.m_bAutomationCall), m_prevDialogs(theApp.m_bShowRunDialogs),
+        : m_prevAutomation(AutomationState().AutomationCall()), m_prevDialogs(AutomationState().RunDialogsShown()),
           m_prevBoxes(AreMessageBoxesEnabled())
     {
-        theApp.m_bAutomationCall = 1;
+        IAutomationState& state = AutomationState();
+        state.SetAutomationCall(1);
         // A run a client started asks no question and waits for no box.
         EnableMessageBoxes(FALSE);
         // While the client has switched the user interface off, no dialog
         // waits for a person either, even one the client asked for.
-        if (bShowDialog && theApp.m_bSuppressUserInterface)
+        if (bShowDialog && IntegrationSession().UserInterfaceSuppressed())
         {
             WriteRunMessage("The run's dialog is not shown while the user interface is suppressed.", RUNMSG_INFO);
             bShowDialog = FALSE;
         }
-        theApp.m_bShowExecutionDialog = bShowDialog ? 1 : 0;
-        theApp.m_bShowRunDialogs = bShowDialog != FALSE;
+        IntegrationSession().SetExecutionDialogShown(bShowDialog ? 1 : 0);
+        state.SetRunDialogsShown(bShowDialog != FALSE);
     }
     ~UnattendedRun()
     {
-        theApp.m_bShowExecutionDialog = 1;
-        theApp.m_bShowRunDialogs = m_prevDialogs;
-        theApp.m_bAutomationCall = m_prevAutomation;
+        IntegrationSession().SetExecutionDialogShown(1);
+        AutomationState().SetRunDialogsShown(m_prevDialogs);
+        AutomationState().SetAutomationCall(m_prevAutomation);
         EnableMessageBoxes(m_prevBoxes);
     }
     UnattendedRun(const UnattendedRun&) = delete;
@@ -336,15 +330,15 @@ BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
     m_doc.SetModifiedFlag(FALSE);
     if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
         return FALSE;
-    theApp.m_strModelToOpen = strModelDirectory;
+    AutomationState().SetModelToOpen(strModelDirectory);
     CString failure;
     if (!OpenModelFolder(strModelDirectory, &failure))
     {
-        theApp.m_strModelToOpen.Empty();
+        AutomationState().SetModelToOpen(CString());
         WriteRunMessage("OpenModel: the model " + strModelDirectory + " could not be opened: " + failure, RUNMSG_ERROR);
         return FALSE;
     }
-    theApp.NotifyModelTrees(TREEHINT_RELOAD);
+    IntegrationModels().NotifyModelTrees(TREEHINT_RELOAD);
     return TRUE;
 }
 
@@ -374,7 +368,7 @@ void CDocumentAutomation::CloseQuorWin()
 
 void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
 {
-    theApp.m_bSaveModelFileOn = bNoQuestions != FALSE;
+    AutomationState().SetSaveModelFileOn(bNoQuestions != FALSE);
     SaveModelFileCommand();
 }
 
@@ -383,13 +377,13 @@ BOOL CDocumentAutomation::CleanupModel(const CString& strModelDirectory)
     if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
         return FALSE;
     CleanupModelDirectory(strModelDirectory, GetProgramOptions().CleanupOption);
-    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    IntegrationModels().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     return TRUE;
 }
 
 void CDocumentAutomation::UpdateModelTree()
 {
-    theApp.NotifyModelTrees(TREEHINT_RELOAD);
+    IntegrationModels().NotifyModelTrees(TREEHINT_RELOAD);
 }
 
 BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
@@ -403,10 +397,10 @@ BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
                             // A run that cannot start leaves the flag set: no
                             // model, or a model type that cannot run, is a
                             // failure, never a success.
-                            theApp.m_bRunFailed = true;
+                            IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
-                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
-                            CloseOutputFiles(theApp);
+                            failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
+                            AutomationState().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
                         return failed ? FALSE : TRUE;
@@ -419,12 +413,12 @@ BOOL CDocumentAutomation::RunMultipleModels()
                     [&]() -> BOOL
                     {
                         UnattendedRun unattended(FALSE);
-                        const bool automated = theApp.m_bAutomated;
-                        theApp.m_bAutomated = true;
-                        theApp.m_bRunFailed = true;
+                        const bool automated = AutomationState().Automated();
+                        AutomationState().SetAutomated(true);
+                        IntegrationSession().SetRunFailed(true);
                         ExecuteCommand(ID_MULTIPLE_MODEL_EXECUTION);
-                        theApp.m_bAutomated = automated;
-                        return theApp.m_bRunFailed ? FALSE : TRUE;
+                        AutomationState().SetAutomated(automated);
+                        return IntegrationSession().RunFailed() ? FALSE : TRUE;
                     });
 }
 
@@ -435,11 +429,11 @@ BOOL CDocumentAutomation::RunDataValidation(BOOL bShowDialog)
                     {
                         {
                             UnattendedRun unattended(bShowDialog);
-                            theApp.m_bRunFailed = true;
+                            IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_DATA_VALIDATION);
                         }
                         m_doc.SetModifiedFlag(FALSE);
-                        return theApp.m_bRunFailed ? FALSE : TRUE;
+                        return IntegrationSession().RunFailed() ? FALSE : TRUE;
                     });
 }
 
@@ -448,7 +442,8 @@ BOOL CDocumentAutomation::SolveNewMG(long)
     return GuardRun("SolveNewMG",
                     [&]() -> BOOL
                     {
-                        if (!theApp.m_model)
+                        CQuorModelFile* model = CurrentModel();
+                        if (!model)
                             return FALSE;
                         BOOL failed = TRUE;
                         {
@@ -456,16 +451,16 @@ BOOL CDocumentAutomation::SolveNewMG(long)
                             // The nonlinear run with a new generation: the run
                             // of the open model with the generator on, which
                             // loads the tables and builds the problem afresh.
-                            CSettingInt& generator = theApp.m_model->m_settings.m_UseVenkMGOn;
+                            CSettingInt& generator = model->m_settings.m_UseVenkMGOn;
                             const int before = generator.GetValue();
                             generator.SetValue(1);
-                            theApp.m_bMatrixGeneratorModelLoaded = false;
-                            theApp.m_bRunFailed = true;
+                            AutomationState().ReloadMatrixGeneratorModel();
+                            IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
-                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
-                            if (theApp.m_model)
-                                theApp.m_model->m_settings.m_UseVenkMGOn.SetValue(before);
-                            CloseOutputFiles(theApp);
+                            failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
+                            if (CQuorModelFile* after = CurrentModel())
+                                after->m_settings.m_UseVenkMGOn.SetValue(before);
+                            AutomationState().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
                         return failed ? FALSE : TRUE;
@@ -487,13 +482,14 @@ BOOL CDocumentAutomation::RunCaseComparison(long nFirst, long nLast)
     return GuardRun("RunCaseComparison",
                     [&]() -> BOOL
                     {
-                        if (!theApp.m_model)
+                        CQuorModelFile* model = CurrentModel();
+                        if (!model)
                             return FALSE;
-                        const BYTE automation = theApp.m_bAutomationCall;
-                        theApp.m_bAutomationCall = 1;
-                        const int done = ::RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory,
+                        const BYTE automation = AutomationState().AutomationCall();
+                        AutomationState().SetAutomationCall(1);
+                        const int done = ::RunCaseComparison(*model, GetProgramOptions().HomeDirectory,
                                                              static_cast<int>(nFirst), static_cast<int>(nLast));
-                        theApp.m_bAutomationCall = automation;
+                        AutomationState().SetAutomationCall(automation);
                         return done != 0 ? TRUE : FALSE;
                     });
 }
@@ -510,7 +506,8 @@ long CDocumentAutomation::SaveModelToDatabase()
 
 BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1, BOOL, const CString&)
 {
-    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty() || strArchive.GetLength() < 5)
+    CQuorModelFile* model = CurrentModel();
+    if (!model || GetProgramOptions().Model.IsEmpty() || strArchive.GetLength() < 5)
         return FALSE;
     CArchiveDialogModel dialog;
     dialog.InitFromOpenModel();
@@ -519,7 +516,7 @@ BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1,
     ArchiveModelRequest request;
     // A relative name is taken in the model folder, never in the server's
     // working folder, which the client neither chose nor sees.
-    request.outputFile = MakeAbsolutePath(theApp.m_model->GetModelDirectory(), strArchive);
+    request.outputFile = MakeAbsolutePath(model->GetModelDirectory(), strArchive);
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     const ManagementResult result = ArchiveModel(request);
@@ -563,7 +560,7 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
         return FALSE;
     // The blocks live in the engine's one instance, which holds the open
     // model's: another model's file is not loaded beside them.
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = CurrentModel();
     if (!model || !IsSamePath(model->GetModelDirectory(), strModelDirectory))
     {
         WriteRunMessage("ImportExternalModelData: " + strModelDirectory +
@@ -579,10 +576,10 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
     }
     IExternalModels& engine = Services::Get().externalModels();
     engine.ClearBlockValues(engine.GetInputOutputMap());
-    const bool saveOn = theApp.m_bSaveModelFileOn;
-    theApp.m_bSaveModelFileOn = true;
+    const bool saveOn = AutomationState().SaveModelFileOn();
+    AutomationState().SetSaveModelFileOn(true);
     SaveModelFileCommand();
-    theApp.m_bSaveModelFileOn = saveOn;
+    AutomationState().SetSaveModelFileOn(saveOn);
     return TRUE;
 }
 
@@ -596,9 +593,9 @@ BOOL CDocumentAutomation::SetModelDefaultSettings(const CString& strModel, const
 
 BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CString* pXml)
 {
-    if (!theApp.m_model)
+    if (!CurrentModel())
         return FALSE;
-    *pXml = ::GetModelNonDefaultSettings(*theApp.m_model, strGroup);
+    *pXml = ::GetModelNonDefaultSettings(*CurrentModel(), strGroup);
     return TRUE;
 }
 
@@ -861,19 +858,19 @@ BOOL CDocumentAutomation::SetModelType(long nCode)
 
 CString CDocumentAutomation::GetSolutionStatusText()
 {
-    return theApp.m_strRunStatus;
+    return AutomationState().RunStatus();
 }
 double CDocumentAutomation::GetObjectiveFunctionValue()
 {
-    return theApp.m_dObjective;
+    return AutomationState().Objective();
 }
 long CDocumentAutomation::GetSolutionRecursionPasses()
 {
-    return theApp.m_nStatusPassCount;
+    return AutomationState().RecursionPasses();
 }
 long CDocumentAutomation::GetSolutionItemsOutOfTolerance()
 {
-    return theApp.m_nStatusItemsOutOfTolerance;
+    return AutomationState().ItemsOutOfTolerance();
 }
 double CDocumentAutomation::GetMaxStep()
 {
@@ -885,11 +882,12 @@ void CDocumentAutomation::SetMaxStep(double d)
 }
 CString CDocumentAutomation::GetVersion()
 {
-    return theApp.m_strVersion.IsEmpty() ? CString(kProgramVersionNumbers) : theApp.m_strVersion;
+    const CString version = AutomationState().VersionText();
+    return version.IsEmpty() ? CString(kProgramVersionNumbers) : version;
 }
 CString CDocumentAutomation::GetLastRunID()
 {
-    return theApp.m_runIdText;
+    return AutomationState().LastRunId();
 }
 
 #define QUOR_STATISTIC(name)                                                                                           \
@@ -915,7 +913,7 @@ BOOL CDocumentAutomation::SetModelTitle(const CString& strTitle)
 {
     if (!CurrentModel())
         return FALSE;
-    return theApp.SetModelTitle(strTitle);
+    return AutomationState().SetModelTitle(strTitle);
 }
 
 CString CDocumentAutomation::GetModelTitle()
@@ -966,7 +964,7 @@ BOOL CDocumentAutomation::SetGenerateLocalModels(BOOL b)
 {
     if (!CurrentModel() || !CurrentModel()->IsGlobal())
         return FALSE;
-    theApp.m_bGenerateLocalModels = b != FALSE;
+    AutomationState().SetGenerateLocalModels(b != FALSE);
     return TRUE;
 }
 
@@ -1039,25 +1037,25 @@ double CDocumentAutomation::GetP4()
 
 void CDocumentAutomation::SetDatabaseDescription(const CString& strText)
 {
-    theApp.m_outputDatabaseTexts[1] = strText;
+    AutomationState().SetOutputDatabaseDescription(strText);
 }
 
 long CDocumentAutomation::GetFirstVersionNumber()
 {
-    return theApp.GetVersionMajor();
+    return AutomationState().VersionMajor();
 }
 long CDocumentAutomation::GetSecondVersionNumber()
 {
-    return theApp.GetVersionMinor();
+    return AutomationState().VersionMinor();
 }
 long CDocumentAutomation::GetThirdVersionNumber()
 {
-    return theApp.GetVersionBuild();
+    return AutomationState().VersionBuild();
 }
 
 CString CDocumentAutomation::GetOutputDatabaseFilePath()
 {
-    return GetResultsDatabasePath(theApp, CString());
+    return IntegrationModels().ResultsDatabasePath(CString());
 }
 
 long CDocumentAutomation::GetDatabaseModelID()
@@ -1098,7 +1096,7 @@ void CDocumentAutomation::SetCompactDatabase(BOOL b)
 }
 long CDocumentAutomation::GetLastSolutionID()
 {
-    return theApp.m_nSolutionId;
+    return IntegrationSession().LastSolutionId();
 }
 void CDocumentAutomation::SetUseQRColnames(BOOL b)
 {
@@ -1135,10 +1133,10 @@ BOOL CDocumentAutomation::KeepAliveCR(long, BOOL)
 
 BOOL CDocumentAutomation::SetSuppressUserInterface(BOOL bSuppress)
 {
-    theApp.m_bSuppressUserInterface = bSuppress ? 1 : 0;
+    IntegrationSession().SetUserInterfaceSuppressed(bSuppress != FALSE);
     EnableMessageBoxes(bSuppress ? FALSE : TRUE);
     if (!bSuppress)
-        theApp.m_strModelToOpen.Empty();
+        AutomationState().SetModelToOpen(CString());
     return TRUE;
 }
 
