@@ -397,7 +397,7 @@ int ChooseBlendSource(BlendRead& rd)
     if (!FileExists(rd.path))
     {
         CString message;
-        FormatResourceString4(message, kIdsTableFileMissing, rd.path, rd.table, rd.shownSheet, "");
+        FormatResourceString4(message, IDS_UNABLE_TO_OPEN_FILE, rd.path, rd.table, rd.shownSheet, "");
         WriteRunMessage(message, RUNMSG_ERROR);
         return 20;
     }

@@ -215,7 +215,7 @@ int ReadSources(const CStringArray& paths, const CStringArray& sheets, const Eng
         if (!wks && !SourceFileExists(path))
         {
             CString message;
-            AfxFormatString1(message, kIdsTableFileMissing, PathForMessage(path).GetString());
+            AfxFormatString1(message, IDS_UNABLE_TO_OPEN_FILE, PathForMessage(path).GetString());
             WriteRunMessage(message, RUNMSG_ERROR);
             return TABLE_FILE_ERROR;
         }

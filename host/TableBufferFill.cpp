@@ -781,7 +781,7 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             if (i == 0)
             {
                 CString message;
-                AfxFormatString1(message, kIdsMergingCaseValues, ctx.tableName.GetString());
+                AfxFormatString1(message, IDS_MERGING_CASE_VALUES, ctx.tableName.GetString());
                 WriteRunMessage(message, RUNMSG_INFO);
             }
             if (v->m_strColumn == "DUMMY")

@@ -1,10 +1,9 @@
 // Message texts of the table request, added to the string table at start-up (host/ProgramStrings.h).
 #pragma once
 
-#include "platform/afx/Types.h"
+#include "resources/StringIds.h"
 
-inline constexpr UINT kIdsMergingCaseValues = 455; // "Merging case values for table: %1"
-inline constexpr UINT kIdsTableFileMissing = 2510; // the source file %1 does not exist
-
-// Adds the texts above to the string table (once; ids already present keep their text).
+// Adds the texts of IDS_MERGING_CASE_VALUES and IDS_UNABLE_TO_OPEN_FILE (a
+// table's source file that does not exist) to the string table (once; ids
+// already present keep their text).
 void InstallTableRequestStrings();

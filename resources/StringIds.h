@@ -130,6 +130,10 @@ constexpr UINT IDS_TBL_DROP_TABLE_FAILED = 10348;   // "An error occurred while 
 constexpr UINT IDS_TBL_CREATE_TABLE_FAILED = 10349; // "An error occurred while trying to create table %1."
 constexpr UINT IDS_TBL_ADD_COLUMN_FAILED = 10350;   // "An error occurred while trying to add column %2 to table %1."
 
+// The table requests of the engine library and the run records' tables.
+constexpr UINT IDS_REPORT_TABLE_NOT_OPENED = 180; // "Unable to open the table %1."
+constexpr UINT IDS_MERGING_CASE_VALUES = 455;     // "Merging case values for table: %1"
+
 // Generate Global Model Tables and Multiple Model Execution.
 constexpr UINT IDS_SELECT_A_MODEL = 181;              // "Select a Model"
 constexpr UINT IDS_MODEL_ALREADY_SELECTED = 182;      // "Model %1 has already been selected."

@@ -6,7 +6,9 @@ the #include lines of the sources (tests/ and bench/ left out):
     and one per pair of folders joined by an include; an arrow runs back up
     when it goes from a top-level folder to one whose first line stands below
     the first line of its own (the table lists the folders lowest first);
-  - the top-level folders that sit in one include cycle.
+  - the top-level folders that sit in one include cycle;
+  - the uses of the application object `theApp` in the code of each
+    top-level folder (comments and strings left out).
 
     python3 scripts/layout-figures.py [ROOT]
 """
@@ -19,6 +21,18 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 CODE = (".h", ".cpp", ".inc", ".def")
+# Comments, string and character literals, and numbers (whose digit
+# separators would read as quotes): what they hold is not code.
+NOT_CODE = re.compile(
+    r"//[^\n]*"
+    r"|/\*.*?\*/"
+    r'|\bR"([^()\\\s]{0,16})\(.*?\)\1"'
+    r'|"(?:\\.|[^"\\\n])*"'
+    r"|\b[0-9][0-9A-Za-z_.']*"
+    r"|'(?:\\.|[^'\\\n])*'",
+    re.S,
+)
+APP_OBJECT = re.compile(r"\btheApp\b")
 
 
 def top(folder):
@@ -49,12 +63,36 @@ def table_folder(folder, names):
     return folder
 
 
-def include_arrows(root, names, tops):
+def source_files(root):
+    """The code files git knows, tests/ and bench/ left out."""
     files = subprocess.run(["git", "-C", root, "ls-files"], text=True, capture_output=True, check=True).stdout.split()
+    return [f for f in files if f.endswith(CODE) and not f.startswith(("tests/", "bench/"))]
+
+
+def code_of(text):
+    """The text with its comments blanked and its literals emptied, line breaks kept."""
+
+    def blank(m):
+        s = m.group(0)
+        if s[0].isdigit():
+            return s
+        return "\n" * s.count("\n") + ('""' if s[0] in "R\"'" else " ")
+
+    return NOT_CODE.sub(blank, text)
+
+
+def app_object_uses(root):
+    uses = collections.Counter()
+    for f in source_files(root):
+        if "/" in f:
+            text = open(os.path.join(root, f), encoding="utf-8", errors="replace").read()
+            uses[top(f)] += len(APP_OBJECT.findall(code_of(text)))
+    return uses
+
+
+def include_arrows(root, names, tops):
     arrows = collections.Counter()
-    for f in files:
-        if not f.endswith(CODE) or f.startswith(("tests/", "bench/")):
-            continue
+    for f in source_files(root):
         src = table_folder(os.path.dirname(f), names)
         text = open(os.path.join(root, f), encoding="utf-8", errors="replace").read()
         for m in INCLUDE.finditer(text):
@@ -136,6 +174,11 @@ def main():
             print(f"top-level include cycle of {len(g)} folders: {' '.join(g)}")
     else:
         print("top-level include graph: acyclic")
+    uses = app_object_uses(root)
+    print(f"uses of theApp in code (comments and strings left out): {sum(uses.values())}")
+    for folder, n in sorted(uses.items(), key=lambda item: (-item[1], item[0])):
+        if n:
+            print(f"  {folder} {n}")
     return 0
 
 

@@ -14,6 +14,7 @@
 #include "platform/afx/TypedPtrArray.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "results/runrecords/InputImageWorkbooks.h"
 #include "tables/worksheet/WksFile.h"
@@ -27,16 +28,12 @@
 namespace
 {
 
-constexpr UINT kIdsNoTableData = 10262;   // "Unable to retrieve data from existing table"
-constexpr UINT kIdsMissingColumn = 364;   // "The database format CASE table %1[%2] is missing ..."
-constexpr UINT kIdsMixedRowNames = 15289; // "Mixed numeric/text data cells in ROWNAMES column"
-
 void AddStrings()
 {
     static const StringTableEntry kTexts[] = {
-        {kIdsNoTableData, "Unable to retrieve data from existing table"},
-        {kIdsMissingColumn, "The database format CASE table %1[%2] is missing the %3 column."},
-        {kIdsMixedRowNames, "Mixed numeric/text data cells in ROWNAMES column"},
+        {IDS_EXISTING_TABLE_UNREADABLE, "Unable to retrieve data from existing table"},
+        {IDS_CASE_DB_MISSING_COLUMN, "The database format CASE table %1[%2] is missing the %3 column."},
+        {IDS_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
     };
     AddStringTableEntries(kTexts, sizeof kTexts / sizeof kTexts[0]);
 }
@@ -213,7 +210,7 @@ BOOL WriteCaseTableImage(WksFile& source, CXlsxEditor& image, int nSheet, const 
     int badRow = -1;
     CCaseSheetCopy copy(source, strTable);
     if (!copy.Copy(rows, badRow))
-        return ShowWarningWithDetail(kIdsMixedRowNames, entry.GetGivenFilePart(), entry.GetBracketPart());
+        return ShowWarningWithDetail(IDS_MIXED_ROWNAMES, entry.GetGivenFilePart(), entry.GetBracketPart());
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             if (!image.SetValue(nSheet, static_cast<int>(r), static_cast<int>(c), rows[r][c]))
@@ -268,12 +265,13 @@ BOOL WriteCaseTablesToInputImage(CQUOR32App& app, CQuorModelFile& model, const C
         if (source->error)
         {
             source->CloseWksFile();
-            return ShowWarningWithDetail(kIdsNoTableData, entry.GetGivenFilePart(), entry.GetBracketPart());
+            return ShowWarningWithDetail(IDS_EXISTING_TABLE_UNREADABLE, entry.GetGivenFilePart(),
+                                         entry.GetBracketPart());
         }
         if (source->WksGetColumnCount() < 2)
         {
             source->CloseWksFile();
-            return ShowWarningFormat2(kIdsMissingColumn, entry.GetGivenFilePart(), entry.GetBracketPart());
+            return ShowWarningFormat2(IDS_CASE_DB_MISSING_COLUMN, entry.GetGivenFilePart(), entry.GetBracketPart());
         }
         if (book != nullptr)
             WriteCaseTableImage(*source, *book, sheet, entry, strTable);

@@ -12,6 +12,7 @@
 #include "platform/os/Path.h"
 #include "platform/workbook/WorkbookApplication.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
 #include <cstdio>
@@ -19,8 +20,6 @@
 
 namespace
 {
-
-constexpr UINT kIdsUnableToDeleteAll = 883; // "Unable to delete all %1 in model %2"
 
 BOOL IsOn(int value)
 {
@@ -189,7 +188,7 @@ CXlsxEditor* CInputImageWorkbooks::PrepareSheet(const CString& modelName, const 
         if (IsFilePath(path) && !RemovePath(path))
         {
             CString message;
-            AfxFormatString2(message, kIdsUnableToDeleteAll, path, modelName);
+            AfxFormatString2(message, IDS_MGMT_UNABLE_TO_DELETE_ALL, path, modelName);
             WriteRunMessage(message, RUNMSG_ERROR);
             ShowWarning(message);
             return nullptr;

@@ -14,6 +14,7 @@
 #include "model/QuorPeriod.h"
 #include "model/settings/SettingItem.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
@@ -387,11 +388,6 @@ BOOL WriteQrPeriodTable(CResultsContext& e, CQuorModelFile& model)
            t.Update();
 }
 
-namespace
-{
-constexpr UINT kIdsRequiredColumnMissing = 15616; // "Required column %1 is missing in %2"
-} // namespace
-
 BOOL WriteQrDepotsTable(CResultsContext& e, CQuorModelFile& model)
 {
     const int type = ModelType(model);
@@ -406,11 +402,12 @@ BOOL WriteQrDepotsTable(CResultsContext& e, CQuorModelFile& model)
     }
     if (depots->GetTextColumn() < 0)
     {
-        static const StringTableEntry kMissing[] = {{kIdsRequiredColumnMissing, "Required column %1 is missing in %2"}};
+        static const StringTableEntry kMissing[] = {
+            {IDS_COLUMN_MISSING_IN_TABLE, "Required column %1 is missing in %2"}};
         AddStringTableEntries(kMissing, 1);
         CString source;
         depots->GetSourceText(source);
-        ShowWarningFormat2(kIdsRequiredColumnMissing, "TEXT", source);
+        ShowWarningFormat2(IDS_COLUMN_MISSING_IN_TABLE, "TEXT", source);
         return FALSE;
     }
     CExportTable t(e, "QRDEPOTS", model.m_strModelName);

@@ -3,6 +3,7 @@
 // back and rolled up into the user's groupings (RWGRPBLN, RWGRPSTR,
 // RWGRPUNT) as RWSTRMID, RWUNITID, RWSDSUM, RWRECIPE and RWUNITOP.
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "results/ResultsContext.h"
 #include "results/ReportWriterGroups.h"
@@ -18,7 +19,6 @@ namespace
 {
 
 constexpr double kMissing = 1e30;
-constexpr UINT kIdsTableNotOpened = 180; // "Unable to open the table %1."
 
 using Rows = std::vector<std::vector<CDbValue>>;
 
@@ -46,9 +46,9 @@ BOOL ReadCaseRows(CResultsContext& e, CQuorModelFile& model, const char* table,
     Rows fetched;
     if (!ReadRunRows(e, &model, e.m_strRunId, table, all, fetched))
     {
-        static const StringTableEntry kText[] = {{kIdsTableNotOpened, "Unable to open the table %1."}};
+        static const StringTableEntry kText[] = {{IDS_REPORT_TABLE_NOT_OPENED, "Unable to open the table %1."}};
         AddStringTableEntries(kText, 1);
-        ShowWarningFormat1(kIdsTableNotOpened, table);
+        ShowWarningFormat1(IDS_REPORT_TABLE_NOT_OPENED, table);
         return FALSE;
     }
     for (auto& row : fetched)

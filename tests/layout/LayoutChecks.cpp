@@ -869,3 +869,153 @@ std::vector<GlobalClassDefinition> GlobalClassDefinitions(const std::string& tex
             found.push_back({d.name, d.line});
     return found;
 }
+
+namespace
+{
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Where a word stands in a line, as a whole word.
+std::vector<size_t> WordPositions(const std::string& line, const std::string& word)
+{
+    std::vector<size_t> at;
+    for (size_t p = line.find(word); p != std::string::npos; p = line.find(word, p + word.size()))
+        if ((p == 0 || !IsWordChar(line[p - 1])) &&
+            (p + word.size() == line.size() || !IsWordChar(line[p + word.size()])))
+            at.push_back(p);
+    return at;
+}
+
+// The word or the mark that stands last before a position, blanks skipped.
+std::string TokenBefore(const std::string& line, size_t p)
+{
+    size_t end = p;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(line[end - 1])))
+        --end;
+    size_t start = end;
+    while (start > 0 && IsWordChar(line[start - 1]))
+        --start;
+    if (start == end)
+        return end == 0 ? std::string() : line.substr(end - 1, 1);
+    return line.substr(start, end - start);
+}
+
+// One entry per whole word in the code of the text, with its line; `keep`
+// tells from the text before it whether a place counts.
+template <class Keep>
+std::vector<int> WordLines(const std::string& text, const std::string& word, Keep keep)
+{
+    std::vector<int> lines;
+    const std::vector<std::string> code = SplitSource(text).code;
+    for (size_t i = 0; i < code.size(); ++i)
+        if (code[i].find(word) != std::string::npos)
+            for (size_t p : WordPositions(code[i], word))
+                if (keep(code[i], p))
+                    lines.push_back(static_cast<int>(i + 1));
+    return lines;
+}
+} // namespace
+
+std::vector<int> BareDeleteLines(const std::string& text)
+{
+    return WordLines(text, "delete",
+                     [](const std::string& line, size_t p)
+                     {
+                         const std::string before = TokenBefore(line, p);
+                         return before != "=" && before != "operator";
+                     });
+}
+
+std::vector<int> AppObjectLines(const std::string& text)
+{
+    return WordLines(text, "theApp", [](const std::string&, size_t) { return true; });
+}
+
+std::vector<LayoutViolation> ParseCountedFileList(const std::string& text, const std::string& name,
+                                                  CountedFileList& list)
+{
+    std::vector<LayoutViolation> findings;
+    static const std::regex entry(R"(^(\S+)\s+([0-9]+)\s+(\S.*)$)");
+    int number = 0;
+    for (const std::string& raw : Lines(text))
+    {
+        ++number;
+        const std::string line = Trimmed(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::smatch m;
+        if (!std::regex_match(line, m, entry) || m[2].length() > 6)
+        {
+            findings.push_back({name, number, "a line is written \"<file> <count> <why>\""});
+            continue;
+        }
+        const std::string file = m[1];
+        const int count = std::stoi(m[2]);
+        if (count < 1)
+            findings.push_back({name, number, file + " is listed with no use: drop its line"});
+        else if (!list.counts.emplace(file, count).second)
+            findings.push_back({name, number, file + " is listed twice"});
+    }
+    return findings;
+}
+
+std::vector<LayoutViolation> CheckCountedUses(const std::map<std::string, std::vector<int>>& uses,
+                                              const CountedFileList& list, const CountedRule& rule)
+{
+    std::vector<LayoutViolation> findings;
+    const std::string listName = rule.list;
+    for (const auto& [file, lines] : uses)
+    {
+        const auto listed = list.counts.find(file);
+        if (listed == list.counts.end())
+        {
+            for (int line : lines)
+                findings.push_back({file, line,
+                                    std::string(rule.what) + ": " + rule.hint +
+                                        " (where one must stay, list the file with the count and the reason in " +
+                                        listName + ")"});
+            continue;
+        }
+        if (static_cast<int>(lines.size()) <= listed->second)
+            continue;
+        std::string at;
+        for (int line : lines)
+            at += (at.empty() ? "" : ", ") + std::to_string(line);
+        findings.push_back({file, 0,
+                            std::string(rule.what) + " on lines " + at + ": " + std::to_string(lines.size()) +
+                                " where " + listName + " allows " + std::to_string(listed->second) + "; " + rule.hint});
+    }
+    for (const auto& [file, count] : list.counts)
+    {
+        const auto found = uses.find(file);
+        const int left = found == uses.end() ? 0 : static_cast<int>(found->second.size());
+        if (left < count)
+            findings.push_back({listName, 0,
+                                file + " has " + std::to_string(left) + " where the list says " +
+                                    std::to_string(count) + ": " +
+                                    (left == 0 ? std::string("drop its line")
+                                               : "write \"" + file + " " + std::to_string(left) + " <why>\"")});
+    }
+    return findings;
+}
+
+std::vector<LayoutViolation> CheckMessageIdDefinitions(const std::string& file, const std::string& text)
+{
+    std::vector<LayoutViolation> findings;
+    if (!IsCodeFile(file) || IsTestOrBench(file) || file == kMessageIdTable)
+        return findings;
+    static const std::regex definition(
+        R"(\b(IDS_[A-Z0-9_]+|kIds[A-Z]\w*)\s*=\s*[0-9]+|#\s*define\s+(IDS_[A-Z0-9_]+)\s+[0-9]+)");
+    const std::vector<std::string> code = SplitSource(text).code;
+    for (size_t i = 0; i < code.size(); ++i)
+    {
+        std::smatch m;
+        if (ContainsAny(code[i], {"IDS_", "kIds"}) && std::regex_search(code[i], m, definition))
+            findings.push_back({file, static_cast<int>(i + 1),
+                                "message id " + (m[1].matched ? m[1].str() : m[2].str()) + " defined outside " +
+                                    kMessageIdTable + ": name it there (each number has one name) and use that name"});
+    }
+    return findings;
+}

@@ -128,3 +128,50 @@ struct GlobalClassDefinition
     int line = 0;
 };
 std::vector<GlobalClassDefinition> GlobalClassDefinitions(const std::string& text);
+
+// ---- The counted rules: a form the program's code keeps only where a list
+// allows it, each listed file with the number of uses it keeps and why.
+
+// A list of files, read from lines "<file> <count> <why>" ('#' starts a
+// comment line): how many uses each listed file keeps.
+struct CountedFileList
+{
+    std::map<std::string, int> counts;
+};
+// Reads the list; `name` names it in the findings. A line without a count or
+// a reason, a count below one and a file listed twice are findings.
+std::vector<LayoutViolation> ParseCountedFileList(const std::string& text, const std::string& name,
+                                                  CountedFileList& list);
+
+// What one counted rule looks for, in the words of its findings.
+struct CountedRule
+{
+    const char* list; // the list file, relative to the repository root
+    const char* what; // "bare delete"
+    const char* hint; // the right form
+};
+
+// The lines of each delete expression in the code of a C or C++ text (one
+// entry per expression): deleted functions ("= delete") and the deallocation
+// function ("operator delete") are none, nor a word in a comment or string.
+std::vector<int> BareDeleteLines(const std::string& text);
+
+// The lines of each use of the application object `theApp` in the code of a
+// C or C++ text, one entry per use.
+std::vector<int> AppObjectLines(const std::string& text);
+
+// The uses found in each file against the list: a use in a file the list
+// does not name is a finding at its line; a listed file with more uses than
+// its count is one finding naming them, and one with fewer (or none left) is
+// a finding at the list giving the line to write instead, so that the list
+// says exactly what stays.
+std::vector<LayoutViolation> CheckCountedUses(const std::map<std::string, std::vector<int>>& uses,
+                                              const CountedFileList& list, const CountedRule& rule);
+
+// The one table of the message ids' names.
+inline constexpr const char* kMessageIdTable = "resources/StringIds.h";
+
+// Each message id a program file defines outside kMessageIdTable: an
+// "IDS_X = n" (an enumerator or a constant), a "kIdsX = n" constant or a
+// "#define IDS_X n". Tests and benchmarks may define their own.
+std::vector<LayoutViolation> CheckMessageIdDefinitions(const std::string& file, const std::string& text);

@@ -382,6 +382,98 @@ TEST(LayoutRules, TopFoldersIncludeWithoutCycle)
     EXPECT_NE(m.find("a -> b (a/A.cpp:2 includes b/B.h)"), std::string::npos) << m;
 }
 
+TEST(LayoutRules, BareDeletesAndAppObjectUsesInCode)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<int> deletes;
+        std::vector<int> uses;
+    };
+    const Case cases[] = {
+        {"delete p;\nx = 1;\n  delete[] chars;\n", {1, 3}, {}},
+        {"if (owned) delete p; else delete q;\n", {1, 1}, {}},
+        {"auto gone = [](C* p) { delete p; };\n", {1}, {}},
+        // Deleted functions, the deallocation function, and words that are no code.
+        {"C(const C&) = delete;\nC& operator=(C&&) =delete;\n", {}, {}},
+        {"void operator delete(void* p);\n::operator delete(p);\n", {}, {}},
+        {"Run(\"delete block\"); // delete it\nint m_delete = 0; /* delete p; */\n", {}, {}},
+        {"CQUOR32App& app = theApp;\nif (theApp.m_bIdle && ::theApp.m_x)\n", {}, {1, 2, 2}},
+        {"theAppState(); // theApp\nconst char* s = \"theApp\";\n", {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(BareDeleteLines(c.text), c.deletes) << c.text;
+        EXPECT_EQ(AppObjectLines(c.text), c.uses) << c.text;
+    }
+}
+
+TEST(LayoutRules, CountedUsesFollowTheirList)
+{
+    CountedFileList list;
+    ASSERT_TRUE(ParseCountedFileList("# <file> <count> <why>\n\nutil/Owning.h 2 the arrays delete what they own\n"
+                                     "  platform/Ref.cpp 1 ends itself at the last Release\n"
+                                     "model/Gone.cpp 1 moved away since\nui/Fewer.cpp 3 three stay\n",
+                                     "kept.txt", list)
+                    .empty());
+    EXPECT_EQ(list.counts.at("platform/Ref.cpp"), 1);
+    const CountedRule rule{"kept.txt", "bare delete", "hold it in a std::unique_ptr"};
+    const std::map<std::string, std::vector<int>> uses = {
+        {"util/Owning.h", {10, 20}},  // as listed
+        {"platform/Ref.cpp", {3, 9}}, // one more than listed
+        {"ui/View.cpp", {7}},         // not listed
+        {"ui/Clean.cpp", {}},         // nothing to list
+        {"ui/Fewer.cpp", {4}},        // fewer than listed
+    };
+    std::vector<std::string> found;
+    for (const LayoutViolation& f : CheckCountedUses(uses, list, rule))
+        found.push_back(f.file + ":" + std::to_string(f.line) + ": " + f.message);
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "platform/Ref.cpp:0: bare delete on lines 3, 9: 2 where kept.txt allows 1; hold it in a "
+                         "std::unique_ptr",
+                         "ui/View.cpp:7: bare delete: hold it in a std::unique_ptr (where one must stay, list the file "
+                         "with the count and the reason in kept.txt)",
+                         "kept.txt:0: model/Gone.cpp has 0 where the list says 1: drop its line",
+                         "kept.txt:0: ui/Fewer.cpp has 1 where the list says 3: write \"ui/Fewer.cpp 1 <why>\"",
+                     }));
+
+    // Lines that break the list's form.
+    CountedFileList broken;
+    EXPECT_EQ(Messages(ParseCountedFileList(
+                  "util/A.h the reason alone\nutil/B.h 0 none left\nutil/C.h 1 one\nutil/C.h 1 again\nutil/D.h 3\n",
+                  "kept.txt", broken)),
+              (std::vector<std::string>{
+                  "1: a line is written \"<file> <count> <why>\"",
+                  "2: util/B.h is listed with no use: drop its line",
+                  "4: util/C.h is listed twice",
+                  "5: a line is written \"<file> <count> <why>\"",
+              }));
+}
+
+TEST(LayoutRules, MessageIdsAreDefinedInTheirTableOnly)
+{
+    struct Case
+    {
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"constexpr UINT IDS_OPEN_FAILED = 12;\n", true},
+        {"enum { IDS_A = 1, IDS_B = 2 };\n", true},
+        {"inline constexpr UINT kIdsMergingValues = 455; // \"Merging ...\"\n", true},
+        {"#define IDS_OLD_TEXT 77\n", true},
+        {"ShowWarningId(IDS_OPEN_FAILED);\nif (id == IDS_OPEN_FAILED || IDS_B == 2)\n", false},
+        {"UINT id = IDS_OPEN_FAILED;\n", false},
+        {"// IDS_OLD = 5 was here\nconst char* s = \"IDS_X = 1\";\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!CheckMessageIdDefinitions("host/Strings.h", c.text).empty(), c.found) << c.text;
+    EXPECT_EQ(CheckMessageIdDefinitions("host/Strings.h", "int a;\nconstexpr UINT IDS_X = 3;\n").at(0).line, 2);
+    // The table itself, tests and benchmarks define names.
+    for (const char* file : {"resources/StringIds.h", "tests/util/TextTest.cpp", "bench/ui/TreeBench.cpp"})
+        EXPECT_TRUE(CheckMessageIdDefinitions(file, "constexpr UINT IDS_X = 3;\n").empty()) << file;
+}
+
 TEST(LayoutRules, GlobalClassDefinitionsOnly)
 {
     const std::string text = "class CA;\n"                                                    // a declaration
@@ -514,4 +606,62 @@ TEST(Layout, EachGlobalClassIsDefinedOnce)
             ADD_FAILURE() << name << " is defined in the global namespace more than once:" << list;
         }
     EXPECT_GT(places.size(), 100u);
+}
+
+namespace
+{
+// The uses a counted rule finds in each program file (tests and benchmarks
+// left out) under one of the folders, with the list of the files that keep
+// some.
+void CheckAgainstList(const CountedRule& rule, const std::vector<std::string>& folders,
+                      std::vector<int> (*find)(const std::string&))
+{
+    CountedFileList list;
+    Report(ParseCountedFileList(ReadText(kRoot + "/" + rule.list), rule.list, list));
+    std::map<std::string, std::vector<int>> uses;
+    int files = 0;
+    for (const std::string& file : RepositoryFiles(kRoot))
+    {
+        if (!IsCodeFile(file) || file.rfind("tests/", 0) == 0 || file.rfind("bench/", 0) == 0)
+            continue;
+        const bool inFolders = std::any_of(folders.begin(), folders.end(),
+                                           [&](const std::string& f) { return f.empty() || file.rfind(f, 0) == 0; });
+        if (!inFolders)
+            continue;
+        ++files;
+        std::vector<int> found = find(ReadText(kRoot + "/" + file));
+        if (!found.empty())
+            uses.emplace(file, std::move(found));
+    }
+    EXPECT_GT(files, 50);
+    Report(CheckCountedUses(uses, list, rule));
+}
+} // namespace
+
+// An object is held by a smart pointer or an owning container until its
+// owner takes it; what must end by hand is listed with its reason.
+TEST(Layout, BareDeletesOnlyWhereListed)
+{
+    CheckAgainstList({"tests/layout/kept-deletes.txt", "bare delete",
+                      "hold the object in a std::unique_ptr or an owning container (util/OwningContainers.h) until "
+                      "its owner takes it; a child frame goes to the document area by "
+                      "AddChildFrame(std::unique_ptr<Frame>)"},
+                     {""}, &BareDeleteLines);
+}
+
+// The nonlinear solve, the analyses and the exchanges reach the application
+// through their app-core services; the uses of theApp that stay are listed.
+TEST(Layout, AppObjectOnlyWhereListed)
+{
+    CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
+                      "reach the application through the app-core service interfaces (as the run does through "
+                      "appcore/RunAppState.h), or say in a comment why this use stays"},
+                     {"nonlinear/", "analysis/", "integration/"}, &AppObjectLines);
+}
+
+TEST(Layout, MessageIdsAreNamedInStringIds)
+{
+    for (const std::string& file : RepositoryFiles(kRoot))
+        if (IsCodeFile(file))
+            Report(CheckMessageIdDefinitions(file, ReadText(kRoot + "/" + file)));
 }
