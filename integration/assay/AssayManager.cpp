@@ -48,6 +48,18 @@ AssayExchangeHooks& Hooks()
     return hooks;
 }
 
+// The open model's assay tables are taken again from its file, and the model
+// trees hear that the file changed.
+void AnnounceModelFileChange()
+{
+    if (CQuorModelFile* current = IntegrationModels().CurrentModel())
+        current->SyncAssayTables();
+    if (Hooks().modelFileChanged)
+        Hooks().modelFileChanged();
+    else
+        Services::Get().frame().NotifyModelTrees(11);
+}
+
 std::string Str(const CString& s)
 {
     return s.str();
@@ -293,22 +305,20 @@ bool CAssayManager::SendModelData(IQuorIntegratorWrapper& wrapper, int mode)
             }
         }
     }
-    if (!libraries.empty())
-        wrapper.SetAssayLibraries(libraries);
-    if (!cases.empty())
-        wrapper.SetCases(cases);
-    if (!periods.empty())
-        wrapper.SetPeriods(periods);
-    if (!formulas.empty())
-        wrapper.SetPropertyFormulas(formulas);
-    if (!workbooks.empty())
-        wrapper.SetAssayWorkbooks(workbooks);
-    if (!entries.empty())
-        wrapper.SetAssayTableEntries(entries);
-    if (!purchases.empty())
-        wrapper.SetPurchases(purchases);
-    if (!units.empty())
-        wrapper.SetCrudeUnits(units);
+    // Each list goes to the product only when it holds anything.
+    const auto handOver = [&wrapper](auto set, const auto& list)
+    {
+        if (!list.empty())
+            (wrapper.*set)(list);
+    };
+    handOver(&IQuorIntegratorWrapper::SetAssayLibraries, libraries);
+    handOver(&IQuorIntegratorWrapper::SetCases, cases);
+    handOver(&IQuorIntegratorWrapper::SetPeriods, periods);
+    handOver(&IQuorIntegratorWrapper::SetPropertyFormulas, formulas);
+    handOver(&IQuorIntegratorWrapper::SetAssayWorkbooks, workbooks);
+    handOver(&IQuorIntegratorWrapper::SetAssayTableEntries, entries);
+    handOver(&IQuorIntegratorWrapper::SetPurchases, purchases);
+    handOver(&IQuorIntegratorWrapper::SetCrudeUnits, units);
     if (wrapper.FileOption() != 0)
         wrapper.SetExchangeFileNames("ASSAYToKriv.xml", "BUYToKriv.xml", "CRDDISTLToKriv.xml",
                                      "AssayExcelFilesToKriv.xml");
@@ -520,12 +530,7 @@ bool CAssayManager::UpdateAssayWorkbookSources(IQuorIntegratorWrapper& wrapper)
             AddTableToModelFile(m_model, Text(record->table), Text(record->file), Text(record->sheet), record->enabled);
     SaveModel();
     FreeWorkbookList(list.get());
-    if (CQuorModelFile* current = IntegrationModels().CurrentModel())
-        current->SyncAssayTables();
-    if (Hooks().modelFileChanged)
-        Hooks().modelFileChanged();
-    else
-        Services::Get().frame().NotifyModelTrees(11);
+    AnnounceModelFileChange();
     return true;
 }
 
@@ -674,12 +679,7 @@ bool CAssayManager::ProcessReturnedData(IQuorIntegratorWrapper& wrapper, bool ev
     if (evaluation)
         RestoreEvaluationSources();
     SaveModel();
-    if (CQuorModelFile* current = IntegrationModels().CurrentModel())
-        current->SyncAssayTables();
-    if (Hooks().modelFileChanged)
-        Hooks().modelFileChanged();
-    else
-        Services::Get().frame().NotifyModelTrees(11);
+    AnnounceModelFileChange();
     EndProcessing();
     return outcome;
 }

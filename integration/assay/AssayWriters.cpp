@@ -110,6 +110,65 @@ std::vector<AssaySheetEntryList*> StagingLists(const AssaySheetEntryLists& lists
     return staged;
 }
 
+// The name's index in the list; a name not there yet is added at its end.
+int IndexAddingName(const CString& name, std::vector<CString>& list)
+{
+    const int k = FindNameInList(name, list);
+    if (k >= 0)
+        return k;
+    list.push_back(name);
+    return static_cast<int>(list.size()) - 1;
+}
+
+// The names of the new rows, in the key column of each sheet that holds the
+// table's row `anchor`, after the sheet's last row.
+void AddNewRowNames(AssaySheetEntryLists& lists, CQuorIoTable& table, const CString& anchor,
+                    const std::vector<CString>& newRows)
+{
+    if (newRows.empty())
+        return;
+    for (int s : table.GetRowSources(anchor))
+    {
+        const CIoTableDescription* d = table.tableSources.GetAt(s);
+        if (!d || d->sourceText.IsEmpty())
+            continue;
+        const int last = table.GetSourceLastRow(d->sourceText, d->tableName);
+        const int key = table.GetSourceKeyColumn(d->sourceText, d->tableName);
+        for (size_t k = 0; k < newRows.size(); ++k)
+            ListFor(lists, d->sourceText, d->tableName)
+                .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0, last + 1 + static_cast<int>(k),
+                                            key < 0 ? 0 : key));
+    }
+}
+
+// Where the table's cell of a row and a crude column lies; a row the table
+// does not hold is looked for in its starred rows when `starredToo`.
+struct CellPlace
+{
+    int row;
+    int column;
+    CString workbook;
+    CString sheet;
+};
+
+CellPlace LocateCell(CQuorIoTable& table, const CString& name, const CString& tag, bool starredToo)
+{
+    CellPlace at{table.GetSheetRowByName(name, tag), table.GetSheetColumnByName(name, tag), CString(), CString()};
+    if (starredToo && at.row < 0 && at.column < 0)
+    {
+        at.row = table.GetSheetRowInStarRowsByName(name, tag);
+        at.column = table.GetSheetColumnInStarRowsByName(name, tag);
+        table.GetCellWorkbookByNameInStarRows(at.workbook, name, tag);
+        table.GetCellSheetByNameInStarRows(at.sheet, name, tag);
+    }
+    else
+    {
+        table.GetCellWorkbookByName(at.workbook, name, tag);
+        table.GetCellSheetByName(at.sheet, name, tag);
+    }
+    return at;
+}
+
 // The first data row's index in the first source's rows: the anchor row.
 CString AnchorRow(const CQuorIoTable& table)
 {
@@ -446,29 +505,12 @@ bool CAssayManager::WriteCrudeDistillationTable(AssayLibraryList& units)
             table->GetCellSheetByName(sh, anchor, Text(e->columnName));
             if (wb.IsEmpty())
                 continue;
-            int k = FindNameInList(Text(e->rowName), newRows);
-            if (k < 0)
-            {
-                newRows.push_back(Text(e->rowName));
-                k = static_cast<int>(newRows.size()) - 1;
-            }
+            const int k = IndexAddingName(Text(e->rowName), newRows);
             e->column = table->GetSheetColumnByName(anchor, Text(e->columnName));
             e->row = table->GetSourceLastRow(wb, sh) + 1 + k;
             ListFor(lists, wb, sh).entries.push_back(std::move(e));
         }
-    if (!newRows.empty())
-        for (int s : table->GetRowSources(anchor))
-        {
-            const CIoTableDescription* d = table->tableSources.GetAt(s);
-            if (!d || d->sourceText.IsEmpty())
-                continue;
-            const int last = table->GetSourceLastRow(d->sourceText, d->tableName);
-            const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
-            for (size_t k = 0; k < newRows.size(); ++k)
-                ListFor(lists, d->sourceText, d->tableName)
-                    .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
-                                                last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
-        }
+    AddNewRowNames(lists, *table, anchor, newRows);
     WriteSheetEntries(lists);
     return true;
 }
@@ -584,13 +626,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
             for (int c = 0; c < 3 && e->column < 0; ++c)
                 if (e->columnName == known[c])
                     e->column = positions[c] >= 0 ? positions[c] : t->GetSheetColumnByName(anchor, known[c]);
-            int k = FindNameInList(Text(e->rowName), newRows);
-            if (k < 0)
-            {
-                newRows.push_back(Text(e->rowName));
-                k = static_cast<int>(newRows.size()) - 1;
-            }
-            e->row = last + 1 + k;
+            e->row = last + 1 + IndexAddingName(Text(e->rowName), newRows);
             target.entries.push_back(std::move(e));
         }
         const int key = t->GetSourceKeyColumn(wb, sh);
@@ -767,20 +803,7 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 else if (referenceCrude.IsEmpty() && n.CompareNoCase("*REFCRD") == 0 &&
                          (!v->text.empty() || !NoValue(v->value)))
                     referenceCrude = tag;
-                int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
-                CString wb, sh;
-                if (r < 0 && c < 0)
-                {
-                    r = table->GetSheetRowInStarRowsByName(n, tag);
-                    c = table->GetSheetColumnInStarRowsByName(n, tag);
-                    table->GetCellWorkbookByNameInStarRows(wb, n, tag);
-                    table->GetCellSheetByNameInStarRows(sh, n, tag);
-                }
-                else
-                {
-                    table->GetCellWorkbookByName(wb, n, tag);
-                    table->GetCellSheetByName(sh, n, tag);
-                }
+                const auto [r, c, wb, sh] = LocateCell(*table, n, tag, true);
                 const bool staged = r < 0 || c < 0 || wb.IsEmpty();
                 file(NewEntry(n, tag, v->text, v->value, r, c), staged ? CString(kNewData) : wb,
                      staged ? CString(kNewData) : sh);
@@ -810,21 +833,7 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                         n = uncommented;
                         addCommentOut(n);
                     }
-                    int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
-                    const bool temp = IsStarredCutValueRow(n);
-                    CString wb, sh;
-                    if (temp && r < 0 && c < 0)
-                    {
-                        r = table->GetSheetRowInStarRowsByName(n, tag);
-                        c = table->GetSheetColumnInStarRowsByName(n, tag);
-                        table->GetCellWorkbookByNameInStarRows(wb, n, tag);
-                        table->GetCellSheetByNameInStarRows(sh, n, tag);
-                    }
-                    else
-                    {
-                        table->GetCellWorkbookByName(wb, n, tag);
-                        table->GetCellSheetByName(sh, n, tag);
-                    }
+                    const auto [r, c, wb, sh] = LocateCell(*table, n, tag, IsStarredCutValueRow(n));
                     bool write = true;
                     AssayDataEntry content;
                     MakePropertyEntry(content, *p, n, tag, *table, write);
@@ -902,18 +911,7 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                     continue;
                 const int baseRow = table->GetSourceLastRow(wb, sh) + 1;
                 const int baseColumn = newColumnBase(wb, sh);
-                if (knownRow < 0)
-                {
-                    int k = FindNameInList(row, newRows);
-                    if (k < 0)
-                    {
-                        newRows.push_back(row);
-                        k = static_cast<int>(newRows.size()) - 1;
-                    }
-                    e->row = baseRow + k;
-                }
-                else
-                    e->row = knownRow;
+                e->row = knownRow < 0 ? baseRow + IndexAddingName(row, newRows) : knownRow;
                 if (Text(e->text).CompareNoCase("Formula") == 0)
                 {
                     e->text.clear();
@@ -951,19 +949,7 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 }
                 ListFor(lists, wb, sh).entries.push_back(std::move(e));
             }
-        if (!newRows.empty())
-            for (int s : table->GetRowSources(lastRowName))
-            {
-                const CIoTableDescription* d = table->tableSources.GetAt(s);
-                if (!d || d->sourceText.IsEmpty())
-                    continue;
-                const int last = table->GetSourceLastRow(d->sourceText, d->tableName);
-                const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
-                for (size_t k = 0; k < newRows.size(); ++k)
-                    ListFor(lists, d->sourceText, d->tableName)
-                        .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
-                                                    last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
-            }
+        AddNewRowNames(lists, *table, lastRowName, newRows);
         if (!refWb.IsEmpty())
         {
             const int header = table->GetSourceHeaderRow(refWb, refSh);

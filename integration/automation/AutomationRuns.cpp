@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 using namespace automation;
@@ -223,7 +224,7 @@ BOOL CDocumentAutomation::ClearEvaluationSetup(const CString& strModel, const CS
 BOOL CDocumentAutomation::RemoveSpreadsheet(const CString& strTable, const CString& strFile, const CString& strModel,
                                             BOOL)
 {
-    CQuorModelFile* model = FindNamedModel(strModel);
+    CQuorModelFile* model = ModelNamed(strModel);
     if (!model)
         return FALSE;
     const BOOL removed = model->RemoveTableSource(strTable, strFile);
@@ -477,23 +478,12 @@ CString SerializeXml(CXmlDocument& doc)
     const std::string cp1252 = Utf8ToCp1252(text);
     return CString(cp1252.data(), static_cast<int>(cp1252.size()));
 }
-
-CQuorModelFile* FormulaModel(const CString& strModel)
-{
-    CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
-        return current;
-    for (CQuorModelFile* local : LocalModels())
-        if (local->m_strModelName == strModel)
-            return local;
-    return nullptr;
-}
 } // namespace
 
 double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CString& strProperty, long nCount,
                                               const CString& strXml)
 {
-    CQuorModelFile* model = FormulaModel(strModel);
+    CQuorModelFile* model = ModelNamed(strModel);
     if (!model || nCount < 0)
         return 1e30;
     CArray<double, double> values;
@@ -515,30 +505,43 @@ double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CSt
     return result;
 }
 
-void CDocumentAutomation::GetPropertyCalculator(CString* pXml)
+namespace
 {
-    CQuorModelFile* current = CurrentModel();
-    if (!current)
+// The listing of the open model and its local models: a document of the root
+// element with one "Model" element for each model, named so and filled by
+// `write`; nothing changes without a model.
+void ListOpenModels(CString* pXml, const char* rootName,
+                    const std::function<void(CQuorModelFile& model, CXmlElement& element)>& write)
+{
+    const std::vector<CQuorModelFile*> models = OpenModelFiles();
+    if (models.empty())
         return;
     CXmlDocument doc;
-    CXmlElement root = doc.Create("DataInfo");
-    std::vector<CQuorModelFile*> models{current};
-    for (CQuorModelFile* local : LocalModels())
-        models.push_back(local);
+    CXmlElement root = doc.Create(rootName);
     for (CQuorModelFile* model : models)
     {
         CXmlElement element = root.AddChild("Model");
         element.SetText(model->m_strModelName);
-        for (int i = 0; i < model->m_formulas.GetSize(); ++i)
-            WritePropertyFormulaXml(element, *model->m_formulas[i]);
+        write(*model, element);
     }
     *pXml = SerializeXml(doc);
+}
+} // namespace
+
+void CDocumentAutomation::GetPropertyCalculator(CString* pXml)
+{
+    ListOpenModels(pXml, "DataInfo",
+                   [](CQuorModelFile& model, CXmlElement& element)
+                   {
+                       for (int i = 0; i < model.m_formulas.GetSize(); ++i)
+                           WritePropertyFormulaXml(element, *model.m_formulas[i]);
+                   });
 }
 
 void CDocumentAutomation::GetPropertyArgs(const CString& strModel, const CString& strProperty, CString* pArgs,
                                           CString* pRanges)
 {
-    CQuorModelFile* model = FormulaModel(strModel);
+    CQuorModelFile* model = ModelNamed(strModel);
     if (!model)
         return;
     CStringArray inputs;
@@ -658,33 +661,23 @@ long CDocumentAutomation::GetNumberExternalModels()
 
 void CDocumentAutomation::GetNonlinearEquations(CString* pXml)
 {
-    CQuorModelFile* current = CurrentModel();
-    if (!current)
-        return;
-    CXmlDocument doc;
-    CXmlElement root = doc.Create("NonlinearEquations");
-    std::vector<CQuorModelFile*> models{current};
-    for (CQuorModelFile* local : LocalModels())
-        models.push_back(local);
-    for (CQuorModelFile* model : models)
-    {
-        CXmlElement element = root.AddChild("Model");
-        element.SetText(model->m_strModelName);
-        if (model->m_userEquationVariables.GetSize() > 0)
-        {
-            CXmlElement variables = element.AddChild("UserEquationVariables");
-            for (int i = 0; i < model->m_userEquationVariables.GetSize(); ++i)
-                model->m_userEquationVariables[i]->WriteXml(variables);
-        }
-        // Every group and equation, each naming its parent group, as the model
-        // file keeps them: a nested entry is not lost.
-        if (model->m_userEquations.GetSize() > 0)
-        {
-            CXmlElement equations = element.AddChild("UserEquations");
-            for (int i = 0; i < model->m_userEquations.GetSize(); ++i)
-                if (model->m_userEquations[i])
-                    model->m_userEquations[i]->WriteXml(equations);
-        }
-    }
-    *pXml = SerializeXml(doc);
+    ListOpenModels(pXml, "NonlinearEquations",
+                   [](CQuorModelFile& model, CXmlElement& element)
+                   {
+                       if (model.m_userEquationVariables.GetSize() > 0)
+                       {
+                           CXmlElement variables = element.AddChild("UserEquationVariables");
+                           for (int i = 0; i < model.m_userEquationVariables.GetSize(); ++i)
+                               model.m_userEquationVariables[i]->WriteXml(variables);
+                       }
+                       // Every group and equation, each naming its parent group, as
+                       // the model file keeps them: a nested entry is not lost.
+                       if (model.m_userEquations.GetSize() > 0)
+                       {
+                           CXmlElement equations = element.AddChild("UserEquations");
+                           for (int i = 0; i < model.m_userEquations.GetSize(); ++i)
+                               if (model.m_userEquations[i])
+                                   model.m_userEquations[i]->WriteXml(equations);
+                       }
+                   });
 }

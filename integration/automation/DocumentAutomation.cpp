@@ -28,6 +28,7 @@
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
+#include <type_traits>
 #include <unistd.h>
 
 using namespace automation;
@@ -46,6 +47,17 @@ std::vector<CQuorModelFile*> LocalModels()
     return IntegrationModels().LocalModelFiles();
 }
 
+std::vector<CQuorModelFile*> OpenModelFiles()
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current)
+        return {};
+    std::vector<CQuorModelFile*> models{current};
+    for (CQuorModelFile* local : LocalModels())
+        models.push_back(local);
+    return models;
+}
+
 CQuorModelFile* FindModelTrimmed(const CString& strModel)
 {
     CString name = strModel;
@@ -57,6 +69,17 @@ CQuorModelFile* FindModelTrimmed(const CString& strModel)
         name = CurrentModel()->m_strModelName;
     }
     return IntegrationModels().FindModel(name);
+}
+
+CQuorModelFile* ModelNamed(const CString& strModel)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
+        return current;
+    for (CQuorModelFile* local : LocalModels())
+        if (local->m_strModelName == strModel)
+            return local;
+    return nullptr;
 }
 
 CSettingItem* FindSetting(CQuorModelFile* pModel, const CString& strName)
@@ -248,7 +271,9 @@ BOOL SetDateIn(CQuorModelFile* model, const CString& strName, OleDate date)
     return TRUE;
 }
 
-BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& strValue)
+// With `resetOutputKind` a DatabaseOutputFormat stored has the settings work
+// out the output's kind again.
+BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& strValue, bool resetOutputKind = true)
 {
     if (!model)
         return FALSE;
@@ -256,7 +281,7 @@ BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& str
     SetConnectionText(model, strName, strValue, handled);
     if (handled)
         return TRUE;
-    if (strName == "DatabaseOutputFormat")
+    if (resetOutputKind && strName == "DatabaseOutputFormat")
         model->m_settings.ResetOutputKindCache();
     auto* item = FindTypedSetting<CSettingStr>(model, strName);
     if (!item)
@@ -660,69 +685,45 @@ BOOL CDocumentAutomation::SetStringSetting(const CString& strName, const CString
 
 // ---- Settings of a named model ---------------------------------------------------
 
-CQuorModelFile* CDocumentAutomation::FindNamedModel(const CString& strModel)
-{
-    CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
-        return current;
-    // A name that is neither the global model nor one of its local models
-    // addresses no model (rather than the last local model of the list).
-    for (CQuorModelFile* local : LocalModels())
-        if (local->m_strModelName == strModel)
-            return local;
-    return nullptr;
-}
-
 long CDocumentAutomation::GetIntegerSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingInt>(FindNamedModel(strModel), strName, "an integer").GetValue();
+    return RequireSetting<CSettingInt>(ModelNamed(strModel), strName, "an integer").GetValue();
 }
 
 BOOL CDocumentAutomation::SetIntegerSettingModel(const CString& strModel, const CString& strName, long nValue)
 {
-    return SetIntegerIn(FindNamedModel(strModel), strName, nValue);
+    return SetIntegerIn(ModelNamed(strModel), strName, nValue);
 }
 
 double CDocumentAutomation::GetDoubleSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingDouble>(FindNamedModel(strModel), strName, "a double").GetValue();
+    return RequireSetting<CSettingDouble>(ModelNamed(strModel), strName, "a double").GetValue();
 }
 
 BOOL CDocumentAutomation::SetDoubleSettingModel(const CString& strModel, const CString& strName, double dValue)
 {
-    return SetDoubleIn(FindNamedModel(strModel), strName, dValue);
+    return SetDoubleIn(ModelNamed(strModel), strName, dValue);
 }
 
 OleDate CDocumentAutomation::GetDateSettingModel(const CString& strModel, const CString& strName)
 {
-    return OleDate{RequireSetting<CSettingDateTime>(FindNamedModel(strModel), strName, "a date").GetValue().m_dt};
+    return OleDate{RequireSetting<CSettingDateTime>(ModelNamed(strModel), strName, "a date").GetValue().m_dt};
 }
 
 BOOL CDocumentAutomation::SetDateSettingModel(const CString& strModel, const CString& strName, OleDate date)
 {
-    return SetDateIn(FindNamedModel(strModel), strName, date);
+    return SetDateIn(ModelNamed(strModel), strName, date);
 }
 
 CString CDocumentAutomation::GetStringSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingStr>(FindNamedModel(strModel), strName, "a text").GetValue();
+    return RequireSetting<CSettingStr>(ModelNamed(strModel), strName, "a text").GetValue();
 }
 
 BOOL CDocumentAutomation::SetStringSettingModel(const CString& strModel, const CString& strName,
                                                 const CString& strValue)
 {
-    CQuorModelFile* model = FindNamedModel(strModel);
-    if (!model)
-        return FALSE;
-    bool handled = false;
-    SetConnectionText(model, strName, strValue, handled);
-    if (handled)
-        return TRUE;
-    auto* item = FindTypedSetting<CSettingStr>(model, strName);
-    if (!item)
-        return FALSE;
-    item->SetValue(strValue);
-    return TRUE;
+    return SetTextIn(ModelNamed(strModel), strName, strValue, false);
 }
 
 BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strValue)
@@ -755,10 +756,6 @@ void CDocumentAutomation::ClearMinObj()
 {
     automation::SetDoubleSetting("MINOBJ", 1e30);
 }
-void CDocumentAutomation::SetMinObj(double d)
-{
-    automation::SetDoubleSetting("MINOBJ", d);
-}
 void CDocumentAutomation::SetFixBal(BOOL b)
 {
     SetIntSetting("FIXBAL", b);
@@ -767,61 +764,9 @@ BOOL CDocumentAutomation::IsMinObjOn()
 {
     return CurrentModel() && DoubleSetting("MINOBJ") != 1e30 ? TRUE : FALSE;
 }
-double CDocumentAutomation::GetMinObj()
-{
-    return DoubleSetting("MINOBJ");
-}
 BOOL CDocumentAutomation::IsFixBalOn()
 {
     return static_cast<BOOL>(IntSetting("FIXBAL"));
-}
-long CDocumentAutomation::GetMaxPass()
-{
-    return IntSetting("MAXPASS");
-}
-void CDocumentAutomation::SetMaxPass(long n)
-{
-    SetIntSetting("MAXPASS", n);
-}
-long CDocumentAutomation::GetMaxIPass()
-{
-    return IntSetting("MAXIPASS");
-}
-void CDocumentAutomation::SetMaxIPass(long n)
-{
-    SetIntSetting("MAXIPASS", n);
-}
-long CDocumentAutomation::GetMaxPass1()
-{
-    return IntSetting("MAXPASS1");
-}
-void CDocumentAutomation::SetMaxPass1(long n)
-{
-    SetIntSetting("MAXPASS1", n);
-}
-double CDocumentAutomation::GetATol()
-{
-    return DoubleSetting("ATOL");
-}
-void CDocumentAutomation::SetATol(double d)
-{
-    automation::SetDoubleSetting("ATOL", d);
-}
-double CDocumentAutomation::GetRTol()
-{
-    return DoubleSetting("RTOL");
-}
-void CDocumentAutomation::SetRTol(double d)
-{
-    automation::SetDoubleSetting("RTOL", d);
-}
-double CDocumentAutomation::GetDTol()
-{
-    return DoubleSetting("DTOL");
-}
-void CDocumentAutomation::SetDTol(double d)
-{
-    automation::SetDoubleSetting("DTOL", d);
 }
 void CDocumentAutomation::SetGenerateOn(BOOL b)
 {
@@ -856,58 +801,82 @@ BOOL CDocumentAutomation::SetModelType(long nCode)
     return TRUE;
 }
 
-CString CDocumentAutomation::GetSolutionStatusText()
-{
-    return AutomationState().RunStatus();
-}
-double CDocumentAutomation::GetObjectiveFunctionValue()
-{
-    return AutomationState().Objective();
-}
-long CDocumentAutomation::GetSolutionRecursionPasses()
-{
-    return AutomationState().RecursionPasses();
-}
-long CDocumentAutomation::GetSolutionItemsOutOfTolerance()
-{
-    return AutomationState().ItemsOutOfTolerance();
-}
-double CDocumentAutomation::GetMaxStep()
-{
-    return DoubleSetting("MAXSTEP");
-}
-void CDocumentAutomation::SetMaxStep(double d)
-{
-    automation::SetDoubleSetting("MAXSTEP", d);
-}
+// Members that answer what the automation state holds.
+#define QUOR_STATE_MEMBER(Type, member, state)                                                                         \
+    Type CDocumentAutomation::member()                                                                                 \
+    {                                                                                                                  \
+        return AutomationState().state();                                                                              \
+    }
+QUOR_STATE_MEMBER(CString, GetSolutionStatusText, RunStatus)
+QUOR_STATE_MEMBER(double, GetObjectiveFunctionValue, Objective)
+QUOR_STATE_MEMBER(long, GetSolutionRecursionPasses, RecursionPasses)
+QUOR_STATE_MEMBER(long, GetSolutionItemsOutOfTolerance, ItemsOutOfTolerance)
+QUOR_STATE_MEMBER(CString, GetLastRunID, LastRunId)
+QUOR_STATE_MEMBER(long, GetFirstVersionNumber, VersionMajor)
+QUOR_STATE_MEMBER(long, GetSecondVersionNumber, VersionMinor)
+QUOR_STATE_MEMBER(long, GetThirdVersionNumber, VersionBuild)
+#undef QUOR_STATE_MEMBER
+
 CString CDocumentAutomation::GetVersion()
 {
     const CString version = AutomationState().VersionText();
     return version.IsEmpty() ? CString(kProgramVersionNumbers) : version;
 }
-CString CDocumentAutomation::GetLastRunID()
+
+namespace
 {
-    return AutomationState().LastRunId();
+template <typename T>
+T SettingValue(const char* pszName)
+{
+    if constexpr (std::is_same_v<T, long>)
+        return IntSetting(pszName);
+    else
+        return DoubleSetting(pszName);
 }
 
-#define QUOR_STATISTIC(name)                                                                                           \
-    BOOL CDocumentAutomation::Set##name(long n)                                                                        \
+BOOL StoreSetting(const char* pszName, long nValue)
+{
+    return SetIntSetting(pszName, nValue);
+}
+
+BOOL StoreSetting(const char* pszName, double dValue)
+{
+    return automation::SetDoubleSetting(pszName, dValue);
+}
+} // namespace
+
+// The Get and Set members of one setting of the open model: its value (0
+// without a model or item) and its store (FALSE then, where Set answers).
+#define QUOR_SETTING_MEMBERS(SetResult, Type, name, setting)                                                           \
+    Type CDocumentAutomation::Get##name()                                                                              \
     {                                                                                                                  \
-        return SetIntSetting(#name, n);                                                                                \
+        return SettingValue<Type>(setting);                                                                            \
     }                                                                                                                  \
-    long CDocumentAutomation::Get##name()                                                                              \
+    SetResult CDocumentAutomation::Set##name(Type value)                                                               \
     {                                                                                                                  \
-        return IntSetting(#name);                                                                                      \
+        return static_cast<SetResult>(StoreSetting(setting, value));                                                   \
     }
-QUOR_STATISTIC(TableRows)
-QUOR_STATISTIC(TableColumns)
-QUOR_STATISTIC(TableRowColumns)
-QUOR_STATISTIC(LPMatrixRows)
-QUOR_STATISTIC(LPMatrixColumns)
-QUOR_STATISTIC(LPNonZeros)
-QUOR_STATISTIC(RecursedItems)
-QUOR_STATISTIC(RecursedCoefficients)
-#undef QUOR_STATISTIC
+QUOR_SETTING_MEMBERS(void, double, MinObj, "MINOBJ")
+QUOR_SETTING_MEMBERS(void, double, ATol, "ATOL")
+QUOR_SETTING_MEMBERS(void, double, RTol, "RTOL")
+QUOR_SETTING_MEMBERS(void, double, DTol, "DTOL")
+QUOR_SETTING_MEMBERS(void, double, MaxStep, "MAXSTEP")
+QUOR_SETTING_MEMBERS(void, double, P2, "P2")
+QUOR_SETTING_MEMBERS(void, double, P3, "P3")
+QUOR_SETTING_MEMBERS(void, double, P4, "P4")
+QUOR_SETTING_MEMBERS(void, long, MaxPass, "MAXPASS")
+QUOR_SETTING_MEMBERS(void, long, MaxIPass, "MAXIPASS")
+QUOR_SETTING_MEMBERS(void, long, MaxPass1, "MAXPASS1")
+QUOR_SETTING_MEMBERS(void, long, DatabaseModelID, "DatabaseModelID")
+QUOR_SETTING_MEMBERS(BOOL, long, TableRows, "TableRows")
+QUOR_SETTING_MEMBERS(BOOL, long, TableColumns, "TableColumns")
+QUOR_SETTING_MEMBERS(BOOL, long, TableRowColumns, "TableRowColumns")
+QUOR_SETTING_MEMBERS(BOOL, long, LPMatrixRows, "LPMatrixRows")
+QUOR_SETTING_MEMBERS(BOOL, long, LPMatrixColumns, "LPMatrixColumns")
+QUOR_SETTING_MEMBERS(BOOL, long, LPNonZeros, "LPNonZeros")
+QUOR_SETTING_MEMBERS(BOOL, long, RecursedItems, "RecursedItems")
+QUOR_SETTING_MEMBERS(BOOL, long, RecursedCoefficients, "RecursedCoefficients")
+#undef QUOR_SETTING_MEMBERS
 
 BOOL CDocumentAutomation::SetModelTitle(const CString& strTitle)
 {
@@ -921,27 +890,11 @@ CString CDocumentAutomation::GetModelTitle()
     return TextSetting("TITLE1") + TextSetting("TITLE2") + TextSetting("TITLE3");
 }
 
-namespace
-{
-// The model of the recursed-pool inventory-spec members: in a global model
-// the one of that name (the global model first), else the open model.
-CQuorModelFile* InventorySpecModel(const CString& strModel)
-{
-    CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
-        return current;
-    for (CQuorModelFile* local : LocalModels())
-        if (local->m_strModelName == strModel)
-            return local;
-    return nullptr;
-}
-} // namespace
-
 BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
 {
     if (nValue < 1 || nValue > 3)
         return FALSE;
-    auto* item = FindTypedSetting<CSettingInt>(InventorySpecModel(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+    auto* item = FindTypedSetting<CSettingInt>(ModelNamed(strModel), "XDR_InventorySpecBlendsInRecursedPools");
     if (!item)
         return FALSE;
     item->SetValue(static_cast<int>(nValue - 1));
@@ -950,8 +903,7 @@ BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
 
 long CDocumentAutomation::GetRecInvsp(const CString& strModel)
 {
-    const auto* item =
-        FindTypedSetting<CSettingInt>(InventorySpecModel(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+    const auto* item = FindTypedSetting<CSettingInt>(ModelNamed(strModel), "XDR_InventorySpecBlendsInRecursedPools");
     return item ? item->GetValue() : 0;
 }
 
@@ -1010,61 +962,15 @@ double CDocumentAutomation::GetP1()
 {
     return 0.0;
 }
-void CDocumentAutomation::SetP2(double d)
-{
-    automation::SetDoubleSetting("P2", d);
-}
-double CDocumentAutomation::GetP2()
-{
-    return DoubleSetting("P2");
-}
-void CDocumentAutomation::SetP3(double d)
-{
-    automation::SetDoubleSetting("P3", d);
-}
-double CDocumentAutomation::GetP3()
-{
-    return DoubleSetting("P3");
-}
-void CDocumentAutomation::SetP4(double d)
-{
-    automation::SetDoubleSetting("P4", d);
-}
-double CDocumentAutomation::GetP4()
-{
-    return DoubleSetting("P4");
-}
 
 void CDocumentAutomation::SetDatabaseDescription(const CString& strText)
 {
     AutomationState().SetOutputDatabaseDescription(strText);
 }
 
-long CDocumentAutomation::GetFirstVersionNumber()
-{
-    return AutomationState().VersionMajor();
-}
-long CDocumentAutomation::GetSecondVersionNumber()
-{
-    return AutomationState().VersionMinor();
-}
-long CDocumentAutomation::GetThirdVersionNumber()
-{
-    return AutomationState().VersionBuild();
-}
-
 CString CDocumentAutomation::GetOutputDatabaseFilePath()
 {
     return IntegrationModels().ResultsDatabasePath(CString());
-}
-
-long CDocumentAutomation::GetDatabaseModelID()
-{
-    return IntSetting("DatabaseModelID");
-}
-void CDocumentAutomation::SetDatabaseModelID(long n)
-{
-    SetIntSetting("DatabaseModelID", n);
 }
 
 void CDocumentAutomation::SetOdbcDatabaseConnectionInfo(const CString&, const CString&, const CString&)
