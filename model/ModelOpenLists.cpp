@@ -81,3 +81,13 @@ CLocalModelLists& GetLocalModelLists(CQUOR32App& app)
                                                                                            &DeleteLocalModelLists);
     return *app.m_localModels;
 }
+
+CQuorPeriodList& GetPeriodList()
+{
+    return GetPeriodList(theApp);
+}
+
+CLocalModelLists& GetLocalModelLists()
+{
+    return GetLocalModelLists(theApp);
+}

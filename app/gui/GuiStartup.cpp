@@ -15,6 +15,7 @@
 #include "ui/commands/UserTools.h"
 #include "ui/commands/MultipleModelExecution.h"
 #include "appcore/Integration.h"
+#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
 #include "util/LocaleInfo.h"
@@ -196,6 +197,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     hooks.applyTextViewSettings = ApplyTextViewSettings;
     hooks.buildOpenFileFilter = BuildOpenFileFilter;
     SetProgramSettingsHooks(hooks);
+    // The nonlinear subsystems reach the application object through its adapter.
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
 
     CStartupRequest request;
     // The model path is the window's to open (below); the start-up routine

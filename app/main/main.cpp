@@ -25,6 +25,7 @@
 #include "analysis/goal/AnalysisCommands.h"
 #include "appcore/EventPump.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
@@ -198,6 +199,8 @@ extern "C" void OnInterrupt(int)
 // program is to end at once.
 bool StartConsoleProgram()
 {
+    // The nonlinear subsystems reach the application object through its adapter.
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
     CStartupRequest request;
     request.consoleProgram = true;
     request.version = kVersionNumbers;

@@ -84,6 +84,7 @@ bool CCaseProblemBuilder::BuildCase(bool firstCase, bool regenerated, const CStr
     std::string why;
     if (generate)
     {
+        // The NEXF generation is the application object's own member (defined in nonlinear/generation).
         // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
         if (!theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"))
         {

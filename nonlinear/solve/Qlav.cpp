@@ -252,7 +252,7 @@ void CQlav::CollectModelFiles()
         return;
     if (m_pModel->IsGlobal())
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        const CLocalModelLists& lists = GetLocalModelLists();
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             m_ModelFiles.push_back(lists.m_localModelFiles[i]);
     }

@@ -70,7 +70,7 @@ CString CQlavGenSimContext::PlantCode(int model)
 {
     if (m_driver.m_pModel == nullptr || !m_driver.m_pModel->IsGlobal())
         return CString();
-    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    const CLocalModelLists& lists = GetLocalModelLists();
     return model >= 0 && model < lists.m_localModelCodes.GetSize() ? lists.m_localModelCodes[model] : CString();
 }
 

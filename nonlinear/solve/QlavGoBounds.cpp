@@ -48,7 +48,7 @@ bool CellNumber(const CQuorIoTable& table, int row, int column, double& value)
 
 std::string FirstPeriodName()
 {
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = GetPeriodList();
     return periods.m_periods.GetSize() > 0 ? periods.m_periods.GetAt(0)->name.str() : std::string();
 }
 
@@ -91,7 +91,7 @@ int CQlav::ApplyGlobalOptimizationBounds(std::ostream& log)
         std::string tag;
     };
     std::vector<Visit> visits;
-    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CLocalModelLists& locals = GetLocalModelLists();
     const bool solveGlobal = m_pModel->IsGlobal();
     auto visit = [&](int index)
     {
