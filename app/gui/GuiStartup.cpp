@@ -63,9 +63,7 @@
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace
 {
@@ -253,14 +251,6 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallRangingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
-    SetClipboardTextSource(
-        []
-        {
-            QClipboard* clipboard = QGuiApplication::clipboard();
-            const CString text = FromQString(clipboard->text());
-            clipboard->clear();
-            return text;
-        });
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
@@ -305,7 +295,6 @@ int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
     SetIntegration(nullptr);
-    SetClipboardTextSource(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)
