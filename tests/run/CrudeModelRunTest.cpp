@@ -298,9 +298,9 @@ void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunRepor
     }
     const std::string columns = "SELECT replace(ColumnName, ':', ''), printf('%.9f', Activity) FROM PrPrimalColumn "
                                 "WHERE ColumnName NOT LIKE '%OPC%' ORDER BY 1";
-    const std::string want = testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", columns);
+    const std::string want = testsupport::QuerySqlite(Folder() / "Results.Mdb", columns);
     EXPECT_GT(std::count(want.begin(), want.end(), '\n'), 10);
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), database / "Results.Mdb", columns), want);
+    EXPECT_EQ(testsupport::QuerySqlite(database / "Results.Mdb", columns), want);
 
     // The nonlinear export reads each unit's assay (ZASS + unit) from both
     // caches alike: the twin's yields and qualities, per unit and crude.
