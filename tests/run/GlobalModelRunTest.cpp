@@ -17,6 +17,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/bridge/TextProtection.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
@@ -124,16 +125,13 @@ std::map<std::string, double> TwinValues(const std::string& output)
     return values;
 }
 
-class GlobalModelRunTest : public ::testing::Test
+class GlobalModelRunTest : public ModelRunFixture
 {
 protected:
+    GlobalModelRunTest() : ModelRunFixture("global") {}
     void SetUp() override
     {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ModelRunFixture::SetUp();
         for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
             ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
     }
@@ -149,17 +147,6 @@ protected:
             fs::copy(from / name, Folder(name), fs::copy_options::recursive);
         }
     }
-    void TearDown() override
-    {
-        for (EngineEdition e :
-             {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
-            GetEngineLibraries().ReleaseEdition(e);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
     fs::path Folder(const char* model = "Global") const { return m_home.path() / model; }
     // Runs the open model by `run` with `recorder` watching the cases named
     // (every case when none are).
@@ -171,11 +158,7 @@ protected:
         request.observer = &recorder;
         ASSERT_TRUE(run(request, report)) << report.failure.str();
     }
-    void Open()
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-    }
+    void Open() { OpenFolder(Folder()); }
     // Every case of the open model run by `run` (`count` of them, none
     // failed), `recorder` watching.
     static void RunAllCases(BOOL (*run)(const CRunRequest&, CRunReport&), CaseRecorder& recorder, std::size_t count)
@@ -254,11 +237,6 @@ protected:
         server->m_strProgram = "southsrv.sh";
         plant->m_servers.Add(server);
     }
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"global"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
