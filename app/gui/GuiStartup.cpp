@@ -66,9 +66,7 @@
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace
 {
@@ -262,14 +260,6 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallRangingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
-    SetClipboardTextSource(
-        []
-        {
-            QClipboard* clipboard = QGuiApplication::clipboard();
-            const CString text = FromQString(clipboard->text());
-            clipboard->clear();
-            return text;
-        });
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
@@ -314,7 +304,6 @@ int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
     SetIntegration(nullptr);
-    SetClipboardTextSource(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)

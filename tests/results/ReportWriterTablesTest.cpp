@@ -213,7 +213,7 @@ TEST_F(ReportWriterTablesTest, CaseRowsAreRolledUpIntoTheGroupings)
 
     // Streams: each group's VTWSORT is the plain average of its members';
     // a stream in two groups counts in both.
-    EXPECT_EQ(Sqlite(Db(), "SELECT STRMID, DESC, ROWORDER, VTWSORT FROM RWSTRMID WHERE \\\"CASE\\\" = 2 "
+    EXPECT_EQ(Sqlite(Db(), "SELECT STRMID, DESC, ROWORDER, VTWSORT FROM RWSTRMID WHERE \"CASE\" = 2 "
                            "AND RUNID = 'R9' ORDER BY ROWORDER"),
               "URG|Regular|1|0.75\nPRG|Premium|2|0.25\nLCN|Light cat naphtha|3|0.5\nHCN|Heavy cat naphtha|4|1.0\n"
               "LTN|Light naphtha|5|0.75\nNAP|Naphtha|6|0.75\nGAS|All gasolines|7|0.5\n");
