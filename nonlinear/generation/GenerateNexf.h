@@ -18,3 +18,8 @@ BOOL CanUsePreviousVenkSolution(const CQuorModelFile& model);
 // ".txt", and its conversion log beside it; `nexfPath` receives the file
 // written. FALSE when it could not be written (message 593 shown).
 BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& nexfPath);
+
+// Writes the nonlinear model of a run's case, nexf.mps with its log
+// nexf-log.txt, from the run's matrix file MPSPROB.MPS in the model folder.
+// FALSE when it could not be written.
+BOOL GenerateCaseNexf(CQuorModelFile& model);
