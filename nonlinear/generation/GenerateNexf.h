@@ -1,7 +1,8 @@
-// Nonlinear model generation from outside the nonlinear run: the NLP export
-// of a matrix file (the model tree's command and `quor nlp`). The entries
-// themselves are CQUOR32App::GenerateNexfModel and GenerateLocalNexf
-// (appcore/QUOR32App.h), defined in this folder.
+// Nonlinear model generation for its callers: the NLP export of a matrix
+// file (the model tree's command and `quor nlp`) and the nonlinear model of a
+// nonlinear run's case. The entries themselves are
+// CQUOR32App::GenerateNexfModel and GenerateLocalNexf (appcore/QUOR32App.h),
+// defined in this folder.
 #pragma once
 
 #include "platform/afx/String.h"
