@@ -579,11 +579,18 @@ BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& n
     if (report.IsEmpty())
         report = "RecursionValidation";
     NonlinearApp().SetIdle(FALSE); // busy while the export runs, as the tree's command makes it
-    // The NEXF generation is the application object's own member (defined in nonlinear/generation).
+    // The NEXF generation is the application object's own member (defined above).
     const BOOL ok = theApp.GenerateNexfModel(&model, matrixFile, report, ".txt");
     NonlinearApp().SetIdle(TRUE);
     if (!ok)
         return FALSE;
     nexfPath = NonlinearApp().NexfPath();
     return TRUE;
+}
+
+BOOL GenerateCaseNexf(CQuorModelFile& model)
+{
+    // The NEXF generation is the application object's own member (defined above).
+    // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
+    return theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps");
 }

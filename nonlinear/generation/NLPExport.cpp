@@ -1,7 +1,7 @@
 #include "nonlinear/generation/NLPExport.h"
-#include "appcore/NonlinearAppState.h"
 #include "nonlinear/generation/PoolTempMatrix.h"
 
+#include "appcore/NonlinearAppState.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"

@@ -6,7 +6,6 @@
 
 #include "appcore/EventPump.h"
 #include "appcore/StatusDisplay.h"
-#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"

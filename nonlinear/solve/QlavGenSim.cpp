@@ -9,7 +9,6 @@
 #include "nonlinear/simulation/SimulationRunner.h"
 
 #include "appcore/BlendCorrelations.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "host/ServerPass.h"

@@ -2,7 +2,6 @@
 // sampling lower bounds of the temporarily bounded columns, the GOBOUNDS
 // tables' named limits and DEFAULT fallbacks, the models' quality limits,
 // and fallbacks for every column left with an infinite bound.
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

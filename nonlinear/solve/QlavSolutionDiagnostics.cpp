@@ -1,6 +1,5 @@
 #include "nonlinear/solve/QlavSolutionDiagnostics.h"
 
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"

@@ -1,9 +1,8 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
-#include "appcore/NonlinearAppState.h"
 #include "nonlinear/solve/SolveSx.h"
 
+#include "appcore/NonlinearAppState.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "appcore/StatusDisplay.h"
@@ -13,6 +12,7 @@
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/generation/GenerateNexf.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
@@ -473,9 +473,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     CQlav& qlav = *run->m_pQlav;
     if (newProblem)
     {
-        // The NEXF generation is the application object's own member (defined in nonlinear/generation).
-        // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
-        if (!theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps"))
+        if (!GenerateCaseNexf(model))
         {
             WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)",
                             RUNMSG_ERROR);
