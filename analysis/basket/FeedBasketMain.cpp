@@ -53,19 +53,10 @@ CString BasketNumber(double value)
     return text;
 }
 
-CFeedBasketMain::CFeedBasketMain(CFeedstockBasketInfoDataBlock& block) : m_block(block)
+CFeedBasketMain::CFeedBasketMain(CFeedstockBasketInfoDataBlock& block)
+    : CSolutionAnalysis(block, "PrRangeAnalysis"), m_block(block)
 {
-    m_nCaseID = block.m_nCaseID;
-    m_nSolutionID = block.m_nSolutionID;
-    m_strCaseDescription = block.m_strCaseDescription;
-    m_strDescription = block.m_strDescription;
     m_nRangeTypeID = 4;
-}
-
-BOOL CFeedBasketMain::WriteAnalysisHeader()
-{
-    m_strAnalysisTable = "PrRangeAnalysis";
-    return CSolutionAnalysis::WriteAnalysisHeader();
 }
 
 void CFeedBasketMain::Line(const CString& text, int severity)

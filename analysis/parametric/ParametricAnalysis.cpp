@@ -397,16 +397,7 @@ BOOL CParametricAnalysis::WriteDisplays()
 
 BOOL CParametricAnalysis::WriteListing(const CString& path, CString& error) const
 {
-    std::ofstream out;
-    OpenStreamNoFollow(out, PathToUtf8(path), false);
-    for (const CString& line : m_Lines)
-        out << line.str() << "\n";
-    out << TimesLine().str() << "\n";
-    out.close();
-    if (!out)
-    {
-        error = "the listing " + path + " was not written";
-        return FALSE;
-    }
-    return TRUE;
+    std::vector<CString> lines = m_Lines;
+    lines.push_back(TimesLine());
+    return WriteAnalysisListing(path, lines, error);
 }
