@@ -16,6 +16,7 @@
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/LegacyTables.h"
 #include "results/runrecords/RunRecords.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -44,12 +45,7 @@ protected:
     {
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
-        InstallResultsServices();
-        InstallRunRecords();
-        fs::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         model.m_settings.m_SolveOn.SetValue(1);
         model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
         model.m_settings.m_TITLE1.SetValue("Winter ");

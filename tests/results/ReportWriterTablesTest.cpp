@@ -13,6 +13,7 @@
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/LegacyTables.h"
 #include "results/runrecords/RunRecords.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -43,12 +44,7 @@ protected:
     {
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
-        InstallResultsServices();
-        InstallRunRecords();
-        fs::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         model.m_settings.m_ModelTables.SetValue(40);
         theApp.m_runIdText = "R9";
         theApp.m_nCurrentCaseNumber = 2;

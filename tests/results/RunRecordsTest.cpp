@@ -16,6 +16,7 @@
 #include "results/runrecords/RunRecords.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -41,13 +42,8 @@ protected:
     {
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
-        InstallResultsServices();
-        InstallRunRecords();
+        resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         GetRunLogState() = CRunLogState();
-        fs::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
     }
     void TearDown() override
     {

@@ -14,6 +14,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/PostgresStore.h"
 #include "tests/support/AppStateGuard.h"
@@ -51,11 +52,7 @@ TEST_F(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
     std::filesystem::create_directories(home.path() / "MAIN");
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "MAIN";
-    model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+    CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     GetProgramOptions().Model = "MAIN";
     GetEngineMessages().RemoveAll();
     Add("W20", "*** W20. Cost missing", {"BUY", "", "CAPS"});

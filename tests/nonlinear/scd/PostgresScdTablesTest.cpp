@@ -1,6 +1,7 @@
 // The calibration's ten PrScd tables written through the program's results
 // writer into a throw-away PostgreSQL server on loopback (the server store,
 // through unixODBC's PostgreSQL driver); psql gives back the rows written.
+#include "tests/results/ResultsModel.h"
 #include "tests/nonlinear/scd/ScdCalibrationFixture.h"
 #include "tests/support/PostgresStore.h"
 #include "tests/results/SqliteQuery.h"
@@ -31,11 +32,7 @@ TEST_F(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
     const auto measured = RunScript(folder, truth);
     ASSERT_FALSE(measured.empty());
     Fixture f(measured);
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "SCDTEST";
-    model.SetModelDirectory(CString(folder.c_str()));
+    CQuorModelFile& model = resultstest::InstallResultsModel("SCDTEST", folder);
 
     CQuorDbExport toServer;
     toServer.m_strBaseDirectory = CString(folder.c_str());

@@ -2,6 +2,7 @@
 // results writer: into the model's SQLite results file and into a
 // throw-away PostgreSQL server on loopback (the server store, through
 // unixODBC's PostgreSQL driver); psql gives the SQLite file's rows back.
+#include "tests/results/ResultsModel.h"
 #include "tests/support/PostgresStore.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/schedule/document/SchedDocTestSupport.h"
@@ -39,11 +40,7 @@ TEST_F(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
     testsupport::TempFolder home("pg-sxtables");
     std::filesystem::create_directories(home.path() / "MAIN");
     MessageRecorder messages;
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "MAIN";
-    model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+    CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     theApp.m_nCurrentCaseNumber = 0;
     theApp.m_runIdText = "PG1";
@@ -149,11 +146,7 @@ TEST_F(PostgresSxTables, ManyRowsWithDatesArriveWhole)
         testsupport::TempFolder home("pg-manyrows");
         std::filesystem::create_directories(home.path() / "MAIN");
         MessageRecorder messages;
-        InstallResultsServices();
-        InstallRunRecords();
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
         CQuorDbExport toServer;
         toServer.m_strBaseDirectory = CString(home.str().c_str());
         toServer.m_pMainModel = &model;
