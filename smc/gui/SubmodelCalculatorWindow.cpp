@@ -186,9 +186,11 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
 CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget()
 {
     // The grid widget reads the calculator's grid, which goes before the
-    // widget's children would: it goes first, at the end of this body, while
-    // m_gridView still names it for the event filter.
-    const std::unique_ptr<CWizGridView> first(m_gridView);
+    // widget's children would: it goes first, while m_gridView still names it
+    // for the event filter, and the pointer is cleared after.
+    std::unique_ptr<CWizGridView> first(m_gridView);
+    first.reset();
+    m_gridView = nullptr;
 }
 
 bool CSubmodelCalculatorWidget::eventFilter(QObject* watched, QEvent* event)
