@@ -1,5 +1,6 @@
 #include "cases/CaseState.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "cases/ScenarioExecutionLogic.h"
 #include "model/LocalModel.h"
@@ -55,8 +56,7 @@ BOOL CCaseState::IsModelInDatabase() const
 CCaseState& GetCaseState(CQUOR32App& app)
 {
     if (!app.m_caseState)
-        app.m_caseState =
-            std::unique_ptr<CCaseState, void (*)(CCaseState*)>(new CCaseState, [](CCaseState* p) { delete p; });
+        app.m_caseState = MakeLibraryObject<CCaseState>();
     RefreshCaseContext(app, *app.m_caseState);
     return *app.m_caseState;
 }

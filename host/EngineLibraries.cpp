@@ -1,5 +1,6 @@
 #include "host/EngineLibraries.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
@@ -13,11 +14,6 @@
 
 namespace
 {
-
-void DeleteLibraries(CEngineLibraries* libraries)
-{
-    std::default_delete<CEngineLibraries>()(libraries);
-}
 
 const char* EditionWord(EngineEdition edition)
 {
@@ -259,6 +255,6 @@ CEngineLibraries& GetEngineLibraries()
 {
     CQUOR32App& app = theApp;
     if (!app.m_hEngineLibraries)
-        app.m_hEngineLibraries = {new CEngineLibraries, &DeleteLibraries};
+        app.m_hEngineLibraries = MakeLibraryObject<CEngineLibraries>();
     return *app.m_hEngineLibraries;
 }

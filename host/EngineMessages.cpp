@@ -1,6 +1,7 @@
 #include "host/EngineMessages.h"
 
 #include "appcore/ExtendedTagLookup.h"
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "model/QuorModelFile.h"
@@ -12,11 +13,6 @@ IMPLEMENT_DYNAMIC(CErrorMessage, CObject)
 namespace
 {
 bool g_paused = false;
-
-void DeleteMessageList(CEngineMessageList* list)
-{
-    std::default_delete<CEngineMessageList>()(list);
-}
 
 // The stream-or-sales alias of a three-character code.
 CString StreamOrSalesAlias(IExtendedTagLookup& tags, const CString& code)
@@ -33,7 +29,7 @@ CEngineMessageList& GetEngineMessages()
 {
     CQUOR32App& app = theApp;
     if (!app.m_engineMessages)
-        app.m_engineMessages = {new CEngineMessageList, &DeleteMessageList};
+        app.m_engineMessages = MakeLibraryObject<CEngineMessageList>();
     return *app.m_engineMessages;
 }
 

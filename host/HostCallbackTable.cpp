@@ -1,5 +1,6 @@
 #include "host/HostCallbackTable.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "host/BlendOptimizationTables.h"
 #include "host/EngineMessages.h"
@@ -17,14 +18,6 @@
 #include "host/ModelTableReader.h"
 
 #include <memory>
-
-namespace
-{
-void DeleteHostArea(QuorEngineHostArea* area)
-{
-    std::default_delete<QuorEngineHostArea>()(area);
-}
-} // namespace
 
 void FillHostCallbackTable(QuorHostCallbackTable& t)
 {
@@ -123,7 +116,7 @@ QuorEngineHostArea& GetHostArea()
     CQUOR32App& app = theApp;
     if (!app.m_hostCallbacks)
     {
-        app.m_hostCallbacks = {new QuorEngineHostArea{}, &DeleteHostArea};
+        app.m_hostCallbacks = MakeLibraryObject<QuorEngineHostArea>();
         FillHostCallbackTable(app.m_hostCallbacks->callbacks);
     }
     return *app.m_hostCallbacks;

@@ -2,6 +2,7 @@
 
 #include "appcore/QUOR32App.h"
 #include "appcore/ExtendedTagLookup.h"
+#include "appcore/LibraryObject.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "model/ApplicationModel.h"
@@ -35,11 +36,6 @@ int CCrdCutList::IndexOf(const CString& strName) const
 namespace
 {
 
-void DeleteCrudeAllocations(CCrdAllocList* p)
-{
-    delete p;
-}
-
 bool IsTextOrKeyColumn(const CString& strName)
 {
     return strName == "ROWNAMES" || strName == "TEXT";
@@ -50,8 +46,7 @@ bool IsTextOrKeyColumn(const CString& strName)
 CCrdAllocList& GetCrudeAllocations(CQUOR32App& app)
 {
     if (!app.m_crudeAllocations)
-        app.m_crudeAllocations =
-            std::unique_ptr<CCrdAllocList, void (*)(CCrdAllocList*)>(new CCrdAllocList, &DeleteCrudeAllocations);
+        app.m_crudeAllocations = MakeLibraryObject<CCrdAllocList>();
     return *app.m_crudeAllocations;
 }
 

@@ -1,5 +1,6 @@
 #include "model/ModelOpenLists.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
@@ -54,31 +55,17 @@ const CString* CLocalModelLists::WhyUnreadable(const CString& strName) const
     return nullptr;
 }
 
-namespace
-{
-void DeletePeriodList(CQuorPeriodList* p)
-{
-    delete p;
-}
-void DeleteLocalModelLists(CLocalModelLists* p)
-{
-    delete p;
-}
-} // namespace
-
 CQuorPeriodList& GetPeriodList(CQUOR32App& app)
 {
     if (!app.m_periods)
-        app.m_periods =
-            std::unique_ptr<CQuorPeriodList, void (*)(CQuorPeriodList*)>(new CQuorPeriodList, &DeletePeriodList);
+        app.m_periods = MakeLibraryObject<CQuorPeriodList>();
     return *app.m_periods;
 }
 
 CLocalModelLists& GetLocalModelLists(CQUOR32App& app)
 {
     if (!app.m_localModels)
-        app.m_localModels = std::unique_ptr<CLocalModelLists, void (*)(CLocalModelLists*)>(new CLocalModelLists,
-                                                                                           &DeleteLocalModelLists);
+        app.m_localModels = MakeLibraryObject<CLocalModelLists>();
     return *app.m_localModels;
 }
 

@@ -1,5 +1,6 @@
 #include "model/ProgramSettings.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
@@ -8,19 +9,13 @@
 namespace
 {
 ProgramSettingsHooks g_hooks;
-
-void DeleteOptions(CQuorWinGlobalOptions* p)
-{
-    delete p;
-}
 } // namespace
 
 CQuorWinGlobalOptions& GetProgramOptions()
 {
     CQUOR32App& app = theApp;
     if (!app.m_options)
-        app.m_options = std::unique_ptr<CQuorWinGlobalOptions, void (*)(CQuorWinGlobalOptions*)>(
-            new CQuorWinGlobalOptions(), &DeleteOptions);
+        app.m_options = MakeLibraryObject<CQuorWinGlobalOptions>();
     return *app.m_options;
 }
 

@@ -1,5 +1,6 @@
 #include "solvers/LPCol.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "solvers/SolverSupport.h"
 
@@ -8,15 +9,6 @@
 
 namespace
 {
-
-void DeleteColIndex(CLPColIndex* p)
-{
-    delete p;
-}
-void DeleteElementIndex(CLPRowColIndex* p)
-{
-    delete p;
-}
 
 bool NameLess(const CLPCol& a, const CLPCol& b)
 {
@@ -88,7 +80,7 @@ CLPColIndex& ColumnNameIndex()
 {
     CQUOR32App& app = theApp;
     if (!app.m_columnNameIndex)
-        app.m_columnNameIndex = {new CLPColIndex, &DeleteColIndex};
+        app.m_columnNameIndex = MakeLibraryObject<CLPColIndex>();
     return *app.m_columnNameIndex;
 }
 
@@ -96,7 +88,7 @@ CLPRowColIndex& ElementIndex()
 {
     CQUOR32App& app = theApp;
     if (!app.m_elementIndex)
-        app.m_elementIndex = {new CLPRowColIndex, &DeleteElementIndex};
+        app.m_elementIndex = MakeLibraryObject<CLPRowColIndex>();
     return *app.m_elementIndex;
 }
 

@@ -1,5 +1,6 @@
 #include "solvers/SolverSupport.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -18,11 +19,6 @@
 
 namespace
 {
-
-void DeleteFixedMipList(CFixedMipVariableList* p)
-{
-    delete p;
-}
 
 // atoi: leading blanks, a sign, digits; what follows is ignored; 0 when none.
 long long LeadingInteger(const char* text)
@@ -91,7 +87,7 @@ CFixedMipVariableList& FixedMipVariables()
 {
     CQUOR32App& app = theApp;
     if (!app.m_fixedMipVariables)
-        app.m_fixedMipVariables = {new CFixedMipVariableList, &DeleteFixedMipList};
+        app.m_fixedMipVariables = MakeLibraryObject<CFixedMipVariableList>();
     return *app.m_fixedMipVariables;
 }
 

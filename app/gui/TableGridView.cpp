@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace
 {
 
@@ -211,7 +213,7 @@ void CTableGridHostView::Fill(const CMatrixGeneratorTable& table, int foundRow, 
     if (m_view != nullptr)
     {
         m_layout->replaceWidget(m_view, view);
-        delete m_view;
+        const std::unique_ptr<CWizGridView> replaced(m_view);
     }
     else
         m_layout->addWidget(view, 1);
@@ -330,13 +332,11 @@ void InstallTableGridWindows(QWidget* frame)
         [](CDocument& document) -> BOOL
         {
             auto* view = new CTableGridHostView;
-            auto* child = new CChildFrame(document, view, view, view);
-            child->setWindowTitle(QStringLiteral("Table Grid"));
-            if (!AddChildFrame(child))
-            {
-                delete child;
+            auto made = std::make_unique<CChildFrame>(document, view, view, view);
+            made->setWindowTitle(QStringLiteral("Table Grid"));
+            auto* child = AddChildFrame(std::move(made));
+            if (!child)
                 return FALSE;
-            }
             child->showMaximized();
             return TRUE;
         });

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace
 {
 // The dialog's edits and check boxes, with the tool member each shows.
@@ -148,7 +150,7 @@ CToolsDialog::CToolsDialog(const CUserToolList& tools, QWidget* parent) : QDialo
             {
                 if (m_model.Current() < 0 || !m_list->currentItem())
                     return;
-                delete m_list->takeItem(m_model.Current());
+                const std::unique_ptr<QListWidgetItem> removed(m_list->takeItem(m_model.Current()));
                 m_model.Delete();
                 ShowCurrent();
             });

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QMdiArea;
@@ -92,6 +93,15 @@ BOOL ActivateDocumentFrame(CDocument& document);
 QMdiArea* DocumentArea();
 // Adds the frame to the document area and shows it; false when there is no area.
 bool AddChildFrame(CChildFrame* frame);
+// Adds a new frame to the document area, which owns it from then on, and
+// shows it: the frame, or null when there is no area (the frame is gone).
+template <class Frame>
+Frame* AddChildFrame(std::unique_ptr<Frame> frame)
+{
+    if (!AddChildFrame(static_cast<CChildFrame*>(frame.get())))
+        return nullptr;
+    return frame.release();
+}
 // The active child frame, else null.
 CChildFrame* ActiveChildFrame();
 // The command chain of the active child frame: view, document, child frame.

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QSplitter>
 
+#include <memory>
+
 void CChildFrame::AddWindowCommands()
 {
     m_target.AddCommand(
@@ -84,7 +86,7 @@ BOOL CChildFrame::ToggleSplit()
             {
                 if (made.view)
                     m_document->RemoveView(made.view);
-                delete made.widget;
+                const std::unique_ptr<QWidget> unused(made.widget);
             }
             return FALSE;
         }

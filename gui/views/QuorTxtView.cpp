@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace
 {
 int& Count()
@@ -156,8 +158,9 @@ CQuorTxtView::CQuorTxtView(CTxtDoc& document, QWidget* parent) : CTxtView(docume
 
 CQuorTxtView::~CQuorTxtView()
 {
-    if (m_findDlg)
-        delete m_findDlg.data();
+    // The find dialog is the view's child: it goes while the view is whole
+    // (the guarded pointer is null when it went first).
+    const std::unique_ptr<CQuorTxtFindDlg> findDialog(m_findDlg.data());
     if (--Count() < 2)
         theApp.m_bSeveralTextWindows = false;
 }
@@ -294,9 +297,8 @@ QMenu* CQuorTxtView::BuildContextMenu(const QPoint& point)
 
 void CQuorTxtView::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = BuildContextMenu(viewport()->mapFrom(this, event->pos()));
+    const std::unique_ptr<QMenu> menu(BuildContextMenu(viewport()->mapFrom(this, event->pos())));
     menu->exec(event->globalPos());
-    delete menu;
 }
 
 void CQuorTxtView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -363,12 +365,9 @@ void RegisterTextWindows(CCommandRouter* router)
         if (!text)
             return FALSE;
         auto* view = new CQuorTxtView(*text);
-        auto* frame = new CChildFrame(document, view, view, view);
-        if (!AddChildFrame(frame))
-        {
-            delete frame;
+        auto* frame = AddChildFrame(std::make_unique<CChildFrame>(document, view, view, view));
+        if (!frame)
             return FALSE;
-        }
         view->setFocus();
         return TRUE;
     };

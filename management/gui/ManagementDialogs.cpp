@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -701,7 +702,7 @@ public:
         InstallManagementStrings();
         m_dialog->setWindowTitle(ToQString(LoadResourceString(titleId)));
     }
-    ~CStatusProgress() override { delete m_dialog.data(); }
+    ~CStatusProgress() override { const std::unique_ptr<CArchiveStatusDlg> box(m_dialog.data()); }
     void OnMajorStep(const std::string& text, int percent) override
     {
         if (!m_dialog)

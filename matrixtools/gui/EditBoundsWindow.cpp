@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -300,12 +301,9 @@ void RegisterEditBoundsWindow()
         [](CDocument& document) -> BOOL
         {
             auto* view = new CEditBoundsView(document, GetCurrentModelDirectory());
-            auto* frame = new CEditBoundsFrame(document, view);
-            if (!AddChildFrame(frame))
-            {
-                delete frame;
+            auto* frame = AddChildFrame(std::make_unique<CEditBoundsFrame>(document, view));
+            if (!frame)
                 return FALSE;
-            }
             frame->showMaximized();
             view->GridView()->setFocus();
             return TRUE;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -44,6 +45,7 @@ zip_int64_t ReadPartSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
     case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
+        // libzip hands the source back: it was the source's one owner.
         zip_error_fini(&source->error);
         delete source;
         return 0;
@@ -92,14 +94,13 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         uint64_t size = 0;
         if (part.reader)
         {
-            auto* source = new CReaderSource{part.reader, {}};
+            std::unique_ptr<CReaderSource> source(new CReaderSource{part.reader, {}});
             zip_error_init(&source->error);
-            s = zip_source_function(z, ReadPartSource, source);
-            if (!s)
-            {
+            s = zip_source_function(z, ReadPartSource, source.get());
+            if (s)
+                source.release(); // libzip's now: ZIP_SOURCE_FREE ends it
+            else
                 zip_error_fini(&source->error);
-                delete source;
-            }
             size = part.reader->Size();
         }
         else

@@ -35,6 +35,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace
@@ -392,12 +393,9 @@ void RegisterExplorerWindows()
             if (!report)
                 return FALSE;
             auto* view = new CExplorerView(*report);
-            auto* frame = new CDynChildFrame(document, view, view, nullptr);
-            if (!AddChildFrame(frame))
-            {
-                delete frame;
+            auto* frame = AddChildFrame(std::make_unique<CDynChildFrame>(document, view, view, nullptr));
+            if (!frame)
                 return FALSE;
-            }
             frame->showMaximized();
             return TRUE;
         });

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace
 {
 
@@ -184,8 +186,10 @@ CSubmodelCalculatorWidget::CSubmodelCalculatorWidget(CDocument& document, QWidge
 CSubmodelCalculatorWidget::~CSubmodelCalculatorWidget()
 {
     // The grid widget reads the calculator's grid, which goes before the
-    // widget's children would: it goes first.
-    delete m_gridView;
+    // widget's children would: it goes first, while m_gridView still names it
+    // for the event filter, and the pointer is cleared after.
+    std::unique_ptr<CWizGridView> first(m_gridView);
+    first.reset();
     m_gridView = nullptr;
 }
 
@@ -501,18 +505,15 @@ void RegisterSubmodelCalculatorWindows()
     tmpl->SetWindowFactory(
         [](CDocument& document) -> BOOL
         {
-            auto* widget = new CSubmodelCalculatorWidget(document);
-            if (!widget->Initialize())
-            {
-                delete widget;
+            auto made = std::make_unique<CSubmodelCalculatorWidget>(document);
+            if (!made->Initialize())
                 return FALSE;
-            }
-            auto* frame = new CChildFrame(document, widget, widget, widget->CommandTarget());
-            if (!AddChildFrame(frame))
-            {
-                delete frame;
+            // The frame owns the widget, and the document area the frame.
+            CSubmodelCalculatorWidget* widget = made.get();
+            auto* frame =
+                AddChildFrame(std::make_unique<CChildFrame>(document, made.release(), widget, widget->CommandTarget()));
+            if (!frame)
                 return FALSE;
-            }
             frame->showMaximized();
             widget->GridView()->setFocus();
             return TRUE;

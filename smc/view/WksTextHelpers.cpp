@@ -287,12 +287,12 @@ const char* CTextLineBuffer::Clear()
 {
     if (!m_pChars)
         return "";
-    std::memset(m_pChars, ' ', static_cast<size_t>(m_nWidth) + 1);
+    std::memset(m_pChars.get(), ' ', static_cast<size_t>(m_nWidth) + 1);
     if (m_nBar >= 0 && m_nBar <= m_nWidth)
         m_pChars[m_nBar] = '|';
     m_pChars[m_nWidth] = '|';
     m_pChars[m_nWidth + 1] = 0;
-    return m_pChars;
+    return m_pChars.get();
 }
 
 const char* CTextLineBuffer::PutText(int offset, const char* text)
@@ -303,7 +303,7 @@ const char* CTextLineBuffer::PutText(int offset, const char* text)
     for (int i = 0, at = m_nBar + 1 + offset; text[i] && at < m_nWidth; ++i, ++at)
         if (at >= 0)
             m_pChars[at] = text[i];
-    return m_pChars;
+    return m_pChars.get();
 }
 
 const char* CTextLineBuffer::PutCentered(const char* text)
@@ -316,7 +316,7 @@ const char* CTextLineBuffer::PutCentered(const char* text)
     for (int i = 0, at = start; i < length && at < m_nWidth; ++i, ++at)
         if (at > m_nBar)
             m_pChars[at] = text[i];
-    return m_pChars;
+    return m_pChars.get();
 }
 
 const char* CTextLineBuffer::MakeRule()
@@ -328,11 +328,10 @@ const char* CTextLineBuffer::MakeRule()
     for (int i = std::max(0, m_nBar); i <= m_nWidth; ++i)
         m_pChars[i] = '-';
     m_pChars[m_nWidth + 1] = 0;
-    return m_pChars;
+    return m_pChars.get();
 }
 
 void CTextLineBuffer::Free()
 {
-    delete[] m_pChars;
-    m_pChars = nullptr;
+    m_pChars.reset();
 }

@@ -7,6 +7,8 @@
 
 #include "platform/afx/Types.h"
 
+#include <memory>
+
 class WksFile;
 
 // The three worksheet operations the helpers read cells through; the
@@ -70,10 +72,10 @@ public:
     const char* PutCentered(const char* text);
     const char* MakeRule();
     void Free();
-    const char* Line() const { return m_pChars ? m_pChars : ""; }
+    const char* Line() const { return m_pChars ? m_pChars.get() : ""; }
 
 private:
     int m_nWidth;
     int m_nBar;
-    char* m_pChars;
+    std::unique_ptr<char[]> m_pChars;
 };

@@ -1,5 +1,6 @@
 #include "solvers/tags/ProcessorTagLookup.h"
 
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
@@ -9,11 +10,6 @@
 
 namespace
 {
-void DeleteProcessor(CExtendedTagProcessor* processor)
-{
-    std::default_delete<CExtendedTagProcessor>()(processor);
-}
-
 // The dictionary a kind of short tag lives in.
 const CTagDictionary& DictionaryOf(const CExtendedTagProcessor& p, TagKind kind)
 {
@@ -39,7 +35,7 @@ const CTagDictionary& DictionaryOf(const CExtendedTagProcessor& p, TagKind kind)
 CExtendedTagProcessor& GetTagProcessor(CQUOR32App& app)
 {
     if (!app.m_tagProcessor)
-        app.m_tagProcessor = {new CExtendedTagProcessor, &DeleteProcessor};
+        app.m_tagProcessor = MakeLibraryObject<CExtendedTagProcessor>();
     return *app.m_tagProcessor;
 }
 

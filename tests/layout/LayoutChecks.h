@@ -7,7 +7,11 @@
 //   (numbered parts, pieces or steps of another text);
 // - codes that have names are written by their names (model types, message
 //   ids, run-file names, solve statuses), and the retired fixed-width
-//   wrappers stay retired.
+//   wrappers stay retired;
+// - message ids are named in resources/StringIds.h alone;
+// - bare deletes, and uses of theApp in the nonlinear solve, the analyses and
+//   the exchanges, stand only where a list gives each file's count and
+//   reason.
 #pragma once
 
 #include "tests/layout/FolderTable.h"

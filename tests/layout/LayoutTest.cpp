@@ -1,7 +1,9 @@
 // The layering of the repository: every include of the project's sources
 // against the folder table (tests/layout/folders.txt), Qt only in the Qt
-// folders, no comment or string that points at an outside document, and no
-// bare code where the code has a name. Each
+// folders, no comment or string that points at an outside document, no
+// bare code where the code has a name, no message id named outside
+// resources/StringIds.h, and bare deletes and uses of theApp only where their
+// lists (tests/layout/kept-deletes.txt, theapp-uses.txt) say why. Each
 // finding is reported with its file and line. The checks themselves are tried
 // first on small texts, so a check that stopped finding anything would fail.
 #include "tests/layout/FolderTable.h"

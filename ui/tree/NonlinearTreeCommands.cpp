@@ -453,7 +453,8 @@ void CTreeCommands::RemoveEquationGroup()
     if (auto* parent = dynamic_cast<CUserEquationGroup*>(group->GetParent()))
         parent->RemoveChild(group);
     model.DeleteGroupMembers(group, true);
-    delete group;
+    // Taken out of the model's list, which owned it, the group ends here.
+    const std::unique_ptr<CUserEquationGroup> removed(group);
     CTreeNode* item = Current();
     m_view.Tree().SetCurrent(item->Parent());
     m_view.Tree().RemoveNode(item);
@@ -472,7 +473,8 @@ void CTreeCommands::RemoveUserEquation()
     if (auto* parent = dynamic_cast<CUserEquationGroup*>(equation->GetParent()))
         parent->RemoveChild(equation);
     model.DeleteVariablesOnlyUsedBy(equation);
-    delete equation;
+    // Taken out of the model's list, which owned it, the equation ends here.
+    const std::unique_ptr<CUserDefinedEquation> removed(equation);
     CTreeNode* item = Current();
     m_view.Tree().SetCurrent(item->Parent());
     m_view.Tree().RemoveNode(item);

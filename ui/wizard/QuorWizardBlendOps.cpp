@@ -98,14 +98,12 @@ BOOL CBlendingWizard::DeleteBlend(int nIndex)
         CSupplyDemandRow* row = m_sellRows.GetAt(sell);
         if (!row->m_loadedCode.IsEmpty())
             DeletedNames(SDT_SELL).Add(row->m_loadedCode);
-        delete row;
-        m_sellRows.RemoveAt(sell);
+        m_sellRows.DeleteAt(sell);
     }
     // The sheet row of a blend read from BLENDS goes at the next save.
     if (!bNew)
         m_deletedBlends.Add(blend->m_loadedCode.IsEmpty() ? blend->m_code.GetText() : blend->m_loadedCode);
-    delete blend;
-    m_blends.RemoveAt(nIndex);
+    m_blends.DeleteAt(nIndex);
     return TRUE;
 }
 
@@ -157,8 +155,7 @@ void CQuorWizard::DeleteBlendPropertyRow(const CString& strRow)
         CRowCol* row = table.m_rows.GetAt(r);
         if (!row->m_loadedCode.IsEmpty())
             table.m_otherNames.Add(row->m_loadedCode);
-        delete row;
-        table.m_rows.RemoveAt(r);
+        table.m_rows.DeleteAt(r);
     }
 }
 

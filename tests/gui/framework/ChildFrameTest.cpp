@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,34 @@ TEST(ChildFrame, AnOpenDocumentsWindowIsActivatedAgain)
     SetDocumentArea(nullptr);
     CDocument other;
     EXPECT_FALSE(CDocTemplate::ActivateWindowOf(other));
+}
+
+// A frame handed over whole is the document area's once added; without an
+// area it goes at once, and its view with it.
+TEST(ChildFrame, AFrameHandedOverIsTheAreasOrGoes)
+{
+    CDocTemplate tmpl(158, "CQuorTxtDoc", "CChildFrame", "CQuorTxtView",
+                      []() { return std::make_unique<CDocument>(); });
+    QPointer<LabelView> view;
+    CChildFrame* added = nullptr;
+    tmpl.SetWindowFactory(
+        [&](CDocument& document) -> BOOL
+        {
+            view = new LabelView;
+            added = AddChildFrame(std::make_unique<CChildFrame>(document, view.data(), view.data(), nullptr));
+            return added ? TRUE : FALSE;
+        });
+    SetDocumentArea(nullptr);
+    EXPECT_EQ(tmpl.OpenDocumentFile("", TRUE), nullptr);
+    EXPECT_EQ(added, nullptr);
+    EXPECT_TRUE(view.isNull());
+
+    QMdiArea area;
+    SetDocumentArea(&area);
+    ASSERT_NE(tmpl.OpenDocumentFile("", TRUE), nullptr);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ActiveChildFrame(), added);
+    EXPECT_FALSE(view.isNull());
+    area.closeAllSubWindows();
+    SetDocumentArea(nullptr);
 }

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -278,12 +279,9 @@ void CAssistantFrame::closeEvent(QCloseEvent* event)
 
 BOOL ShowAssistantFrame(CAssistantDoc& document, CAssistantView* view)
 {
-    auto* frame = new CAssistantFrame(document, view);
-    if (!AddChildFrame(frame))
-    {
-        delete frame;
+    auto* frame = AddChildFrame(std::make_unique<CAssistantFrame>(document, view));
+    if (!frame)
         return FALSE;
-    }
     frame->showMaximized();
     if (!view->GridViews().empty())
         view->GridViews().front()->setFocus();

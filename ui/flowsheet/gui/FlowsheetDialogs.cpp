@@ -453,7 +453,7 @@ int RunGroupingDialog(const FlowsheetObjectList& displayed, const FlowsheetObjec
                              Beep();
                              return;
                          }
-                         delete groups->takeItem(row);
+                         const std::unique_ptr<QListWidgetItem> removed(groups->takeItem(row));
                          groups->setCurrentRow(groups->count() == 0 ? -1 : std::max(0, row - 1));
                          refresh();
                      });

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <memory>
 
 CNodeView::CNodeView(CQuorflowDoc& document, QWidget* parent)
     : QWidget(parent), m_document(document), m_model(document), m_canvas(new CDisplayListWidget(this))
@@ -349,12 +350,9 @@ bool CNodeView::Print(QPrinter& printer)
 BOOL OpenNodeView(CQuorflowDoc& document)
 {
     auto* view = new CNodeView(document);
-    auto* frame = new CChildFrame(document, view, view, view->CommandTarget());
-    if (!AddChildFrame(frame))
-    {
-        delete frame;
+    auto* frame = AddChildFrame(std::make_unique<CChildFrame>(document, view, view, view->CommandTarget()));
+    if (!frame)
         return FALSE;
-    }
     view->setFocus();
     return TRUE;
 }

@@ -37,6 +37,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -426,9 +427,8 @@ bool CQuorflowView::eventFilter(QObject* watched, QEvent* event)
                 RunCommand(ID_FLOWSHEET_OPTIONS);
             else
             {
-                QMenu* menu = CreateNodeMenu();
+                const std::unique_ptr<QMenu> menu(CreateNodeMenu());
                 menu->exec(mouse->globalPosition().toPoint());
-                delete menu;
             }
         }
         return true;
@@ -624,12 +624,10 @@ void RegisterFlowsheetWindows()
             layout->setSpacing(0);
             layout->setMenuBar(view->CreateMenuBar(container));
             layout->addWidget(view);
-            auto* frame = new CChildFrame(document, container, view, view->CommandTarget());
-            if (!AddChildFrame(frame))
-            {
-                delete frame;
+            auto* frame =
+                AddChildFrame(std::make_unique<CChildFrame>(document, container, view, view->CommandTarget()));
+            if (!frame)
                 return FALSE;
-            }
             view->setFocus();
             return TRUE;
         });

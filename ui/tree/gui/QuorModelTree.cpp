@@ -13,6 +13,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -144,7 +145,7 @@ void CQuorModelTree::ClosePanes(BOOL saveLayout)
         if (m_docks[i] != nullptr)
         {
             m_frame.removeDockWidget(m_docks[i]);
-            delete m_docks[i];
+            const std::unique_ptr<QDockWidget> closed(m_docks[i]);
         }
         m_docks[i] = nullptr;
         m_views[i] = nullptr;
