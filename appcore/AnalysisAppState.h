@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/afx/Types.h"
 
 #include <map>
 
@@ -88,6 +89,12 @@ public:
     virtual CString PeriodNameList() = 0;
     // The results database of the named model (empty: the open one).
     virtual CString ResultsDatabasePath(const CString& modelName) = 0;
+    // The open model file or the first local model file of that name
+    // (ignoring case); null when none.
+    virtual CQuorModelFile* FindModelFile(const CString& name) = 0;
+    // Closes what a run left open (the results databases among them), so
+    // that another program may open them. Always TRUE.
+    virtual BOOL CloseOutputFiles() = 0;
 };
 
 class IAnalysisApp : public IAnalysisSession, public IAnalysisBounds, public IAnalysisCases

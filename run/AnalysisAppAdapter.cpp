@@ -4,6 +4,7 @@
 #include "cases/CaseState.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
+#include "results/runrecords/RunRecords.h"
 
 namespace
 {
@@ -129,4 +130,14 @@ CString CAnalysisAppAdapter::PeriodNameList()
 CString CAnalysisAppAdapter::ResultsDatabasePath(const CString& modelName)
 {
     return GetResultsDatabasePath(m_app, modelName);
+}
+
+CQuorModelFile* CAnalysisAppAdapter::FindModelFile(const CString& name)
+{
+    return ::FindModelFile(m_app, name);
+}
+
+BOOL CAnalysisAppAdapter::CloseOutputFiles()
+{
+    return ::CloseOutputFiles(m_app);
 }

@@ -34,6 +34,8 @@ public:
     const CQuorPeriodList& Periods() override;
     CString PeriodNameList() override;
     CString ResultsDatabasePath(const CString& modelName) override;
+    CQuorModelFile* FindModelFile(const CString& name) override;
+    BOOL CloseOutputFiles() override;
 
 private:
     CQUOR32App& m_app;

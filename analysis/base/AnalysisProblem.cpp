@@ -12,6 +12,13 @@ const char kObjective[] = "OBJFN";
 
 } // namespace
 
+std::string SolverErrorText(const IQLAV_Control& control)
+{
+    std::string text;
+    control.GetErrorMessage(1, text);
+    return text;
+}
+
 void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
 {
     auto& terms = problem.Terms();
@@ -19,6 +26,18 @@ void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
                                [&](const CQVTTerm& t)
                                { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
                 terms.end());
+}
+
+void KeepSolvedPoint(const IQLAV_Control& control, IQVTMgr& problem)
+{
+    std::vector<double> x;
+    control.GetColumnValues(x);
+    auto& columns = problem.Columns();
+    for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
+    {
+        columns[j].m_dValue = x[j];
+        columns[j].m_bHasValue = true;
+    }
 }
 
 int HoldObjectiveAsColumn(CQVTModelData& data, double lower, double level, double& constant)

@@ -11,8 +11,15 @@ class CQVTModelData;
 class IQLAV_Control;
 class IQVTMgr;
 
+// The solver's text of its last error.
+std::string SolverErrorText(const IQLAV_Control& control);
+
 // Removes the linear term of the column in the row (nothing when there is none).
 void RemoveLinearTerm(IQVTMgr& problem, int row, int column);
+
+// Every column's value of the last solve as the start of the next one
+// (columns added since keep the values they were given).
+void KeepSolvedPoint(const IQLAV_Control& control, IQVTMgr& problem);
 
 // OBJFN as a column held at or above `lower`, starting at `level`, its row
 // an equality that defines the column. The column's index; `constant` is

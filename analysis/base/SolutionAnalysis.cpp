@@ -5,7 +5,9 @@
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
+#include "formats/RunFiles.h"
 #include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "lib/slp/QLAV_Control.h"
 #include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
@@ -186,6 +188,30 @@ void CSolutionAnalysis::AddItemRows(std::vector<std::unique_ptr<CAnalysisObj>> C
             results.Add(m_nSolutionID, m_nCaseID, info.m_nAnalysisID, item->m_nID, item->m_dActivity);
         }
     }
+}
+
+bool CSolutionAnalysis::SolverHoldsProblem(const CQlav& qlav, const std::function<void(const CString&, int)>& line)
+{
+    if (qlav.m_pControl != nullptr && qlav.m_pProblem != nullptr)
+        return true;
+    line("Error: Unable to get the QVT model", RUNMSG_ERROR);
+    line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+    return false;
+}
+
+void CSolutionAnalysis::ExportFinalSolution(IQLAV_Control& control, const CString& folder,
+                                            const std::function<void(const CString&, int)>& line)
+{
+    const auto started = std::chrono::steady_clock::now();
+    CString error;
+    if (!WriteNonlinearSolutionFile(control, control.LastStatus(), JoinPath(folder, "solutionfil.fil"), error))
+        line("The final solution file was not written: " + error, RUNMSG_WARNING);
+    else if (IsFilePath(JoinPath(folder, runfiles::kRecursion)) &&
+             !WriteNonlinearRecursionFiles(control, folder, error))
+        line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
+    if (control.WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
+        line(" Wrote solution file VENK_Solution.dat", RUNMSG_INFO);
+    m_dExportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 BOOL CSolutionAnalysis::WriteAnalysisHeader()

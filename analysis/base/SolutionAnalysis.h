@@ -90,6 +90,7 @@ private:
 };
 
 class CQlav;
+class IQLAV_Control;
 
 // Pumps the events; true when the user asked the run to stop.
 bool AnalysisStopAsked();
@@ -169,6 +170,15 @@ protected:
     {
     }
     BOOL Store(const AnalysisTableRows& rows);
+    // The case's files in the folder hold the solver's final solution (its
+    // solution file, the recursion files where the run writes them, and
+    // VENK_Solution.dat); what was not written is told to `line`. The time
+    // counts as the export's.
+    // The solver holds a problem and its control; otherwise the two error
+    // lines say so to `line`.
+    static bool SolverHoldsProblem(const CQlav& qlav, const std::function<void(const CString&, int)>& line);
+    void ExportFinalSolution(IQLAV_Control& control, const CString& folder,
+                             const std::function<void(const CString&, int)>& line);
     // The rows of the solves' items (their variables or displays) that are
     // kept: each item's own row (`define`) from the first solve, and its
     // activity in every solve into `results`.

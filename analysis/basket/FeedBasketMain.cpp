@@ -1,5 +1,6 @@
 #include "analysis/basket/FeedBasketMain.h"
 
+#include "analysis/base/AnalysisProblem.h"
 #include "analysis/basket/MinimumFeedstock.h"
 #include "appcore/RunLog.h"
 #include "formats/RunFiles.h"
@@ -22,27 +23,6 @@ namespace
 
 const char kCountRow[] = "FEEDOBJFCN";
 const char kFeedLabel[] = "Feedstock";
-
-std::string ServerText(const IQLAV_Control& control)
-{
-    std::string text;
-    control.GetErrorMessage(1, text);
-    return text;
-}
-
-// Every column's value of the last solve as the start of the next one
-// (columns added since start from the values they were given).
-void KeepPointAsStart(IQLAV_Control& control, IQVTMgr& problem)
-{
-    std::vector<double> x;
-    control.GetColumnValues(x);
-    auto& columns = problem.Columns();
-    for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
-    {
-        columns[j].m_dValue = x[j];
-        columns[j].m_bHasValue = true;
-    }
-}
 
 } // namespace
 
@@ -96,12 +76,8 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     Line(CString("QUOR ") + kFeedLabel + " Basket Reduction Analysis V1.0");
     IQLAV_Control* control = qlav.m_pControl;
     IQVTMgr* problem = qlav.m_pProblem;
-    if (control == nullptr || problem == nullptr)
-    {
-        Line("Error: Unable to get the QVT model", RUNMSG_ERROR);
-        Line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+    if (!SolverHoldsProblem(qlav, [this](const CString& text, int severity) { Line(text, severity); }))
         return FALSE;
-    }
     std::vector<std::string> feeds;
     for (std::size_t m = 0; m < m_FeedColumns.size(); ++m)
     {
@@ -129,7 +105,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     if (control->DefineInputList(feeds, feedList) != 0)
     {
         Line("Failure during VENK Selection List Definition - Unknown Feedstock Name", RUNMSG_ERROR);
-        Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
+        Line(CString("Error Msg from server: ") + SolverErrorText(*control).c_str(), RUNMSG_ERROR);
         return FALSE;
     }
     auto readFeeds = [&](std::vector<double>& values)
@@ -137,7 +113,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
         if (control->GetInputListValues(feedList, values) == 0)
             return true;
         Line("Failure during VENK Selection List Retrieval", RUNMSG_ERROR);
-        Line(CString("Error Msg from server: ") + ServerText(*control).c_str(), RUNMSG_ERROR);
+        Line(CString("Error Msg from server: ") + SolverErrorText(*control).c_str(), RUNMSG_ERROR);
         return false;
     };
 
@@ -186,7 +162,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     // First phase: the fewest feedstocks with the margin held.
     const double floor = MinimumFeedstockFloor(model.m_settings, m_dBaseObjective);
     MinimumFeedstockState state;
-    KeepPointAsStart(*control, *problem);
+    KeepSolvedPoint(*control, *problem);
     SetupMinimumFeedstockProblem(feeds, kCountRow, *control, *problem, m_dBaseObjective, floor, state);
     PreferTheBetterMargin(kCountRow, *problem, m_dBaseObjective, floor);
     OverrideBasketSolverOptions(*control, state);
@@ -237,7 +213,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
 
     // Final phase: the best economics on the kept feedstocks.
     RestoreBasketSolverOptions(*control, state);
-    KeepPointAsStart(*control, *problem);
+    KeepSolvedPoint(*control, *problem);
     SetupFinalEconomicProblem(feeds, kCountRow, m_MinimumValues, *control, *problem, state);
     Line("\n ================================ Final Economic Optimization ================================\n");
     const bool solved = solve("Minimum Feedstocks Final Economic Evaluation", "2") && readFeeds(m_FinalValues);
@@ -269,18 +245,8 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     DisplayLines(final, *control);
 
     // The case's files now hold the final solution.
-    const auto exportStarted = std::chrono::steady_clock::now();
-    const CString folder = model.GetModelDirectory();
-    CString error;
-    const CString solutionFile = JoinPath(folder, "solutionfil.fil");
-    if (!WriteNonlinearSolutionFile(*control, control->LastStatus(), solutionFile, error))
-        Line("The final solution file was not written: " + error, RUNMSG_WARNING);
-    else if (IsFilePath(JoinPath(folder, runfiles::kRecursion)) &&
-             !WriteNonlinearRecursionFiles(*control, folder, error))
-        Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
-    if (control->WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
-        Line(" Wrote solution file VENK_Solution.dat");
-    m_dExportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - exportStarted).count();
+    ExportFinalSolution(*control, model.GetModelDirectory(),
+                        [this](const CString& text, int severity) { Line(text, severity); });
     Line(" ");
     return TRUE;
 }

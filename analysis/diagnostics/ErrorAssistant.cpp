@@ -1,6 +1,7 @@
 #include "analysis/diagnostics/ErrorAssistant.h"
 
 #include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "run/FileOpening.h"
@@ -94,14 +95,15 @@ CString CutMessageLeadIn(const CString& text)
     return CString(s.substr(end).c_str());
 }
 
-CErrorAssistant::CErrorAssistant(CQUOR32App& app, CEngineMessageList& messages) : m_app(app), m_messages(messages)
+CErrorAssistant::CErrorAssistant(CEngineMessageList& messages) : m_messages(messages)
 {
     InstallStrings();
-    m_global = app.m_model && app.m_model->IsGlobal();
+    const CQuorModelFile* model = AnalysisApp().Model();
+    m_global = model != nullptr && model->IsGlobal();
     m_openFile = [](const CString& path) { return OpenFileByType(path); };
     m_openWorkbook = [](const CString& path, const CString& sheet, const CString& row, const CString& column)
     { return OpenTableInExcel(path, sheet, row, column); };
-    m_closeOutput = [this] { return CloseOutputFiles(m_app); };
+    m_closeOutput = [] { return AnalysisApp().CloseOutputFiles(); };
 }
 
 void CErrorAssistant::Initialize()
@@ -196,7 +198,7 @@ BOOL CErrorAssistant::OpenTableSource(int index)
     const CString table = index < m_current->m_aTables.GetSize() ? m_current->m_aTables[index] : CString();
     // A message of a model that is not global names no model: it is the current one's.
     CQuorModelFile* model =
-        m_current->m_strModel.IsEmpty() ? m_app.m_model.get() : FindModelFile(m_app, m_current->m_strModel);
+        m_current->m_strModel.IsEmpty() ? AnalysisApp().Model() : AnalysisApp().FindModelFile(m_current->m_strModel);
     ReleaseWksFileCache(TRUE);
     CStringArray paths, parts;
     if (model == nullptr || table.IsEmpty() || !model->GetTableSources(table, paths, parts) || paths.GetSize() == 0)
@@ -215,7 +217,7 @@ BOOL CErrorAssistant::OpenTableSource(int index)
 
 BOOL CErrorAssistant::ExportErrorLog()
 {
-    CQuorModelFile* model = m_app.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     IResultTableWriter& writer = GetResultTableWriter();
     struct FieldDef
     {
@@ -294,13 +296,13 @@ bool CanShowErrorAssistant(bool idle)
     return !GetProgramOptions().Model.IsEmpty() && idle && GetEngineMessages().GetSize() > 0;
 }
 
-void ShowErrorAssistant(CQUOR32App& app, const CString& preselect)
+void ShowErrorAssistant(const CString& preselect)
 {
     if (!Runner())
     {
         WriteRunMessage("The Error Assistant needs the program's window; it was not opened.", RUNMSG_WARNING);
         return;
     }
-    CErrorAssistant assistant(app, GetEngineMessages());
+    CErrorAssistant assistant(GetEngineMessages());
     Runner()(assistant, preselect);
 }

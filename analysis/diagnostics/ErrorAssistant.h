@@ -56,7 +56,7 @@ public:
     using WorkbookOpener =
         std::function<BOOL(const CString& path, const CString& sheet, const CString& row, const CString& column)>;
 
-    CErrorAssistant(CQUOR32App& app, CEngineMessageList& messages);
+    explicit CErrorAssistant(CEngineMessageList& messages);
 
     // Pads every record to four table names and sorts the list by code.
     void Initialize();
@@ -99,7 +99,6 @@ public:
     void SetOutputCloser(std::function<BOOL()> closer) { m_closeOutput = std::move(closer); }
 
 private:
-    CQUOR32App& m_app;
     CEngineMessageList& m_messages;
     bool m_global = false;
     CErrorMessage* m_current = nullptr;
@@ -121,6 +120,6 @@ bool HasErrorAssistantDialog();
 
 // Command 32920 and the listing's double click: the dialog over the
 // application's engine messages; the run log says so when there is no window.
-void ShowErrorAssistant(CQUOR32App& app, const CString& preselect = CString());
+void ShowErrorAssistant(const CString& preselect = CString());
 // Command 32920's rule: a model named, the program idle, a message listed.
 bool CanShowErrorAssistant(bool idle);

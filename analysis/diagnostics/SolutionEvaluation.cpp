@@ -92,9 +92,9 @@ void CQuorDoctorView::OnSize()
         GetSolutionEvaluationWindows().NotifyResized(m_embeddedWindow);
 }
 
-CString EvaluationConnectionString(CQUOR32App& app)
+CString EvaluationConnectionString()
 {
-    CQuorModelFile* model = app.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return CString();
     if (model->m_settings.IsSqlServerOutput())
@@ -104,12 +104,13 @@ CString EvaluationConnectionString(CQUOR32App& app)
         return text;
     }
     if (model->m_settings.IsAccessOutput())
-        return "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + GetResultsDatabasePath(app);
+        return "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + AnalysisApp().ResultsDatabasePath(CString());
     return CString();
 }
 
-CString BuildPdistModelsText(CQUOR32App& app)
+CString BuildPdistModelsText()
 {
+    const CQuorModelFile* main = AnalysisApp().Model();
     CString text = "<Models>\n";
     const auto line = [&](const CQuorModelFile* model)
     {
@@ -123,13 +124,11 @@ CString BuildPdistModelsText(CQUOR32App& app)
                      table->HasEnabledSource() ? "true" : "false");
         text += entry;
     };
-    line(app.m_model.get());
-    if (app.m_model && app.m_model->IsGlobal())
-    {
-        CLocalModelLists& lists = GetLocalModelLists(app);
-        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
-            line(lists.m_localModelFiles[i]);
-    }
+    line(main);
+    const CLocalModelLists* lists = AnalysisApp().LocalModels();
+    if (main != nullptr && main->IsGlobal() && lists != nullptr)
+        for (int i = 0; i < lists->m_localModelFiles.GetSize(); ++i)
+            line(lists->m_localModelFiles[i]);
     text += "</Models>\n";
     return text;
 }
@@ -167,10 +166,7 @@ BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
     }
     try
     {
-        // The evaluation's helpers take the application object, as the commands
-        // that open the evaluation hand it to them; the document has no caller
-        // that holds it.
-        m_component->PutText(ISolutionEvaluationComponent::ConnectionString, EvaluationConnectionString(theApp));
+        m_component->PutText(ISolutionEvaluationComponent::ConnectionString, EvaluationConnectionString());
         m_component->PutText(ISolutionEvaluationComponent::ModelFolder, folder);
         m_component->PutText(ISolutionEvaluationComponent::IterationListing, listing);
         m_component->PutText(ISolutionEvaluationComponent::WarningsListing, warnings);
@@ -328,7 +324,7 @@ void CQuorDoctorSink::OpenInfeasibilityWindow(std::uint32_t frameIn, std::uint32
 
 void CQuorDoctorSink::GetPDIST(CString& text)
 {
-    text = BuildPdistModelsText(m_app);
+    text = BuildPdistModelsText();
 }
 
 void CQuorDoctorSink::SetWindowHandle(std::uint32_t window)
@@ -368,9 +364,7 @@ void CQuorDoctorSink::UIReady()
 
 CQuorDoctorSink& GetQuorDoctorSink()
 {
-    // The component's one event sink reads the models of the program's
-    // application object, which nothing hands to this program-wide accessor.
-    static CQuorDoctorSink sink(theApp);
+    static CQuorDoctorSink sink;
     return sink;
 }
 

@@ -81,7 +81,6 @@ private:
 class CQuorDoctorSink : public ISolutionEvaluationEvents
 {
 public:
-    explicit CQuorDoctorSink(CQUOR32App& app) : m_app(app) {}
     void OpenSolutionStatusWindow(std::uint32_t frameIn, std::uint32_t& frameOut) override;
     void OpenInfeasibilityWindow(std::uint32_t frameIn, std::uint32_t& frameOut) override;
     void GetPDIST(CString& text) override;
@@ -92,9 +91,6 @@ public:
     void UIReady() override;
 
     std::uint32_t m_cookie = 0;
-
-private:
-    CQUOR32App& m_app;
 };
 CQuorDoctorSink& GetQuorDoctorSink();
 
@@ -107,9 +103,9 @@ void OpenAssistantWindow(CDocTemplate* pTemplate, std::uint32_t frameIn, std::ui
 
 // The models text of GetPDIST: the current model, then a global model's
 // local models, each with a PDIST table entry.
-CString BuildPdistModelsText(CQUOR32App& app);
+CString BuildPdistModelsText();
 // The connection string handed to the component.
-CString EvaluationConnectionString(CQUOR32App& app);
+CString EvaluationConnectionString();
 
 // Command 33111: activates a running evaluation, or opens its window.
 void OnLaunchSolutionEvaluation(CQUOR32App& app);

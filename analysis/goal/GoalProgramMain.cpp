@@ -25,13 +25,6 @@ const char kObjective[] = "OBJFN";
 constexpr double kHoldMargin = 0.0001;
 constexpr double kFixedTolerance = 0.001;
 
-std::string ServerText(const IQLAV_Control& control)
-{
-    std::string text;
-    control.GetErrorMessage(1, text);
-    return text;
-}
-
 } // namespace
 
 void HoldGoal(bool maximised, double change, double value, double& lower, double& upper)
@@ -135,7 +128,7 @@ BOOL CGoalProgramMain::Record(CQlav& qlav, int goal, const CString& solve, doubl
         if (control.GetColumnValue(m_block.m_goalNames[j].str(), value) != 0)
         {
             Line("Failure during VENK Selection List Retrieval", RUNMSG_ERROR);
-            Line(CString("Error Msg from server: ") + ServerText(control).c_str(), RUNMSG_ERROR);
+            Line(CString("Error Msg from server: ") + SolverErrorText(control).c_str(), RUNMSG_ERROR);
             m_analyses.pop_back();
             return FALSE;
         }
@@ -158,12 +151,8 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     (void)model;
     IQLAV_Control* control = qlav.m_pControl;
     IQVTMgr* problem = qlav.m_pProblem;
-    if (control == nullptr || problem == nullptr)
-    {
-        Line("Error: Unable to get the QVT model", RUNMSG_ERROR);
-        Line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+    if (!SolverHoldsProblem(qlav, [this](const CString& text, int severity) { Line(text, severity); }))
         return FALSE;
-    }
     const std::size_t n = m_block.m_goalNames.size();
     if (n == 0)
     {
@@ -195,16 +184,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
 
     // The goal model: OBJFN a column held at its floor, GOALOBJFCN the objective.
     CQVTModelData& data = problem->GetModelData();
-    {
-        std::vector<double> x;
-        control->GetColumnValues(x);
-        auto& columns = problem->Columns();
-        for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
-        {
-            columns[j].m_dValue = x[j];
-            columns[j].m_bHasValue = true;
-        }
-    }
+    KeepSolvedPoint(*control, *problem);
     double constant = 0;
     const int objectiveColumn =
         HoldObjectiveAsColumn(data, base - m_dPrimaryChange * std::fabs(base) - kHoldMargin, base, constant);
@@ -317,17 +297,8 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     m_solveCases.TitleAnalysedCase(m_nCaseID);
 
     // The case's files hold the final solution.
-    const auto exportStarted = std::chrono::steady_clock::now();
-    const CString folder = model.GetModelDirectory();
-    CString error;
-    if (!WriteNonlinearSolutionFile(*control, control->LastStatus(), JoinPath(folder, "solutionfil.fil"), error))
-        Line("The final solution file was not written: " + error, RUNMSG_WARNING);
-    else if (IsFilePath(JoinPath(folder, runfiles::kRecursion)) &&
-             !WriteNonlinearRecursionFiles(*control, folder, error))
-        Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
-    if (control->WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
-        Line(" Wrote solution file VENK_Solution.dat");
-    m_dExportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - exportStarted).count();
+    ExportFinalSolution(*control, model.GetModelDirectory(),
+                        [this](const CString& text, int severity) { Line(text, severity); });
     Line(" ");
     return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricDialogModel.h"
+#include "analysis/gui/CandidateLists.h"
 #include "model/QuorModelFile.h"
 #include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
@@ -30,28 +31,9 @@ namespace
 QTableWidget* MakeList(QWidget* parent, const char* id, bool bounds)
 {
     auto* list = new QTableWidget(parent);
-    list->setObjectName(id);
-    QStringList headings = {QStringLiteral("Feedstock"), QStringLiteral("Description"), QStringLiteral("Group")};
-    if (bounds)
-        headings << QStringLiteral("Min") << QStringLiteral("Max");
-    list->setColumnCount(headings.size());
-    list->setHorizontalHeaderLabels(headings);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->verticalHeader()->hide();
-    if (!bounds)
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    else
-        list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    SetUpCandidateList(list, id, bounds ? QStringList{QStringLiteral("Min"), QStringLiteral("Max")} : QStringList(),
+                       true);
     return list;
-}
-
-QTableWidgetItem* Cell(const CString& text, bool editable)
-{
-    auto* item = new QTableWidgetItem(ToQString(text));
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
 }
 
 } // namespace
@@ -81,36 +63,11 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     m_plant->setEnabled(model.IsGlobal());
     m_available = MakeList(this, "id16043", false);
     m_selected = MakeList(this, "id1414", true);
-    auto* addAll = new QPushButton(QStringLiteral(">>"), this);
-    addAll->setObjectName(QStringLiteral("id1392"));
-    auto* add = new QPushButton(QStringLiteral(">"), this);
-    add->setObjectName(QStringLiteral("id1389"));
-    auto* remove = new QPushButton(QStringLiteral("<"), this);
-    remove->setObjectName(QStringLiteral("id1390"));
-    auto* removeAll = new QPushButton(QStringLiteral("<<"), this);
-    removeAll->setObjectName(QStringLiteral("id1391"));
-    connect(addAll, &QPushButton::clicked, this, [this] { Move(true, true); });
-    connect(add, &QPushButton::clicked, this, [this] { Move(true, false); });
-    connect(remove, &QPushButton::clicked, this, [this] { Move(false, false); });
-    connect(removeAll, &QPushButton::clicked, this, [this] { Move(false, true); });
+    QVBoxLayout* moves = CandidateMoveButtons(this, [this](bool toSelected, bool all) { Move(toSelected, all); });
 
-    m_percentageRadio = new QRadioButton(QStringLiteral("Acceptable Percentage Reduction in Objective"), this);
-    m_percentageRadio->setObjectName(QStringLiteral("id1120"));
-    m_absoluteRadio = new QRadioButton(QStringLiteral("Acceptable Absolute Reduction in Objective"), this);
-    m_absoluteRadio->setObjectName(QStringLiteral("id1121"));
-    m_percentage = new QLineEdit(ToQString(m_model.m_strPercentage), this);
-    m_percentage->setObjectName(QStringLiteral("id1316"));
-    m_absolute = new QLineEdit(ToQString(m_model.m_strAbsolute), this);
-    m_absolute->setObjectName(QStringLiteral("id1317"));
-    m_percentageRadio->setChecked(m_model.m_bUsePercentage);
-    m_absoluteRadio->setChecked(!m_model.m_bUsePercentage);
-    auto enableFields = [this]
-    {
-        m_percentage->setEnabled(m_percentageRadio->isChecked());
-        m_absolute->setEnabled(m_absoluteRadio->isChecked());
-    };
-    connect(m_percentageRadio, &QRadioButton::toggled, this, enableFields);
-    enableFields();
+    m_tolerance = MakeToleranceFields(this, QStringLiteral("Acceptable Percentage Reduction in Objective"),
+                                      QStringLiteral("Acceptable Absolute Reduction in Objective"),
+                                      m_model.m_strPercentage, m_model.m_strAbsolute, m_model.m_bUsePercentage);
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(QStringLiteral("id16049"));
     m_fixPrevious = new QCheckBox(QStringLiteral("Fi&x Previous Periods"), this);
@@ -132,13 +89,7 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     m_writeEach = new QCheckBox(QStringLiteral("Write Each Solve to the Database"), this);
     m_writeEach->setObjectName(QStringLiteral("id1423"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("id130"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("id2"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeOkCancel(this);
 
     connect(m_case, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ReloadCandidates(); });
     connect(m_plant, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { ReloadCandidates(); });
@@ -148,27 +99,16 @@ CBasketReductionDlg::CBasketReductionDlg(CQuorModelFile& model, QWidget* parent)
     grid->addWidget(m_case, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Plant to Analyze"), this), 0, 2);
     grid->addWidget(m_plant, 0, 3);
-    grid->addWidget(m_percentageRadio, 1, 0);
-    grid->addWidget(m_percentage, 1, 1);
-    grid->addWidget(m_absoluteRadio, 2, 0);
-    grid->addWidget(m_absolute, 2, 1);
+    grid->addWidget(m_tolerance.percentageRadio, 1, 0);
+    grid->addWidget(m_tolerance.percentage, 1, 1);
+    grid->addWidget(m_tolerance.absoluteRadio, 2, 0);
+    grid->addWidget(m_tolerance.absolute, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Analysis Comment"), this), 3, 0);
     grid->addWidget(m_comment, 3, 1);
-    auto* moves = new QVBoxLayout;
-    moves->addStretch();
-    for (QPushButton* b : {addAll, add, remove, removeAll})
-        moves->addWidget(b);
-    moves->addStretch();
     auto* lists = new QHBoxLayout;
-    auto* availableBox = new QVBoxLayout;
-    availableBox->addWidget(new QLabel(QStringLiteral("Available"), this));
-    availableBox->addWidget(m_available);
-    auto* selectedBox = new QVBoxLayout;
-    selectedBox->addWidget(new QLabel(QStringLiteral("Selected"), this));
-    selectedBox->addWidget(m_selected);
-    lists->addLayout(availableBox, 1);
+    lists->addLayout(TitledList(this, "Available", m_available), 1);
     lists->addLayout(moves);
-    lists->addLayout(selectedBox, 1);
+    lists->addLayout(TitledList(this, "Selected", m_selected), 1);
     auto* options = new QHBoxLayout;
     for (QCheckBox* c : {m_fixPrevious, m_spreadsheets, m_minimaZero, m_writeEach})
         options->addWidget(c);
@@ -192,19 +132,11 @@ void CBasketReductionDlg::Refill()
         list->setRowCount(0);
         for (const CString& name : names)
         {
-            const auto c = std::find_if(m_model.m_candidates.begin(), m_model.m_candidates.end(),
-                                        [&](const BasketCandidate& b) { return b.tag == name; });
-            const int row = list->rowCount();
-            list->insertRow(row);
-            list->setItem(row, 0, Cell(name, false));
-            list->setItem(row, 1, Cell(c != m_model.m_candidates.end() ? c->text : CString(), false));
-            const bool group = std::find(m_model.m_groupTags.begin(), m_model.m_groupTags.end(), name.Left(3)) !=
-                               m_model.m_groupTags.end();
-            list->setItem(row, 2, Cell(group ? "*" : "", false));
+            const int row = AddCandidateRow(list, name, m_model.m_candidates, m_model.m_groupTags);
             if (bounds)
             {
-                list->setItem(row, 3, Cell(m_model.BoundText(name, false), !m_model.m_bSetMinimaZero));
-                list->setItem(row, 4, Cell(m_model.BoundText(name, true), true));
+                list->setItem(row, 3, CandidateCell(m_model.BoundText(name, false), !m_model.m_bSetMinimaZero));
+                list->setItem(row, 4, CandidateCell(m_model.BoundText(name, true), true));
             }
         }
         list->resizeColumnsToContents();
@@ -212,18 +144,6 @@ void CBasketReductionDlg::Refill()
     fill(m_available, m_model.Available(), false);
     fill(m_selected, m_model.Selected(), true);
     m_bFilling = false;
-}
-
-std::vector<CString> CBasketReductionDlg::Highlighted(QTableWidget* list) const
-{
-    std::set<int> rows;
-    for (const QTableWidgetItem* item : list->selectedItems())
-        rows.insert(item->row());
-    std::vector<CString> names;
-    for (const int r : rows)
-        if (const QTableWidgetItem* item = list->item(r, 0))
-            names.push_back(FromQString(item->text()));
-    return names;
 }
 
 void CBasketReductionDlg::KeepEdits()
@@ -262,9 +182,9 @@ void CBasketReductionDlg::Move(bool toSelected, bool all)
 {
     KeepEdits();
     if (toSelected)
-        all ? m_model.SelectAll() : m_model.Select(Highlighted(m_available));
+        all ? m_model.SelectAll() : m_model.Select(HighlightedNames(m_available));
     else
-        all ? m_model.DeselectAll() : m_model.Deselect(Highlighted(m_selected));
+        all ? m_model.DeselectAll() : m_model.Deselect(HighlightedNames(m_selected));
     Refill();
 }
 
@@ -272,33 +192,18 @@ void CBasketReductionDlg::accept()
 {
     KeepEdits();
     m_model.m_nCase = m_case->currentData().toInt();
-    m_model.m_bUsePercentage = m_percentageRadio->isChecked();
-    m_model.m_strPercentage = FromQString(m_percentage->text());
-    m_model.m_strAbsolute = FromQString(m_absolute->text());
+    m_model.m_bUsePercentage = m_tolerance.percentageRadio->isChecked();
+    m_model.m_strPercentage = FromQString(m_tolerance.percentage->text());
+    m_model.m_strAbsolute = FromQString(m_tolerance.absolute->text());
     m_model.m_strComment = FromQString(m_comment->text());
     m_model.m_bFixPreviousPeriods = m_fixPrevious->isChecked();
     m_model.m_bCreateSpreadsheets = m_spreadsheets->isChecked();
     m_model.m_bSetMinimaZero = m_minimaZero->isChecked();
     m_model.m_bWriteEachSolve = m_writeEach->isChecked();
-    CString error;
-    if (!m_model.Store(m_file, m_selection, error))
-    {
-        ShowWarning(error);
-        return;
-    }
-    QDialog::accept();
+    AcceptStored(*this, [this](CString& error) { return m_model.Store(m_file, m_selection, error); });
 }
 
 void InstallBasketReductionDialog(QWidget* parent)
 {
-    QPointer<QWidget> owner(parent);
-    CBasketReductions::Get().SetDialog(
-        [owner](CQuorModelFile& model, FeedstockBasketSelection& selection)
-        {
-            CBasketReductionDlg dialog(model, owner);
-            if (dialog.exec() != QDialog::Accepted)
-                return false;
-            selection = dialog.m_selection;
-            return true;
-        });
+    CBasketReductions::Get().SetDialog(ModalChoiceHook(parent, &CBasketReductionDlg::m_selection));
 }

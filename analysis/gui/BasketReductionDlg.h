@@ -8,13 +8,13 @@
 #pragma once
 
 #include "analysis/basket/BasketDialogModel.h"
+#include "analysis/gui/CandidateLists.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QRadioButton;
 class QTableWidget;
 class CQuorModelFile;
 
@@ -35,7 +35,6 @@ public:
 
 private:
     void Move(bool toSelected, bool all);
-    std::vector<CString> Highlighted(QTableWidget* list) const;
     void KeepEdits();
     // The candidates of the case and plant now chosen (a case change asks
     // whether the selected feedstocks take the new case's bounds).
@@ -47,10 +46,7 @@ private:
     QComboBox* m_plant;
     QTableWidget* m_available;
     QTableWidget* m_selected;
-    QRadioButton* m_percentageRadio;
-    QRadioButton* m_absoluteRadio;
-    QLineEdit* m_percentage;
-    QLineEdit* m_absolute;
+    ToleranceFields m_tolerance;
     QLineEdit* m_comment;
     QCheckBox* m_fixPrevious;
     QCheckBox* m_spreadsheets;

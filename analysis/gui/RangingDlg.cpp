@@ -1,5 +1,6 @@
 #include "analysis/gui/RangingDlg.h"
 
+#include "analysis/gui/CandidateLists.h"
 #include "model/QuorModelFile.h"
 #include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
@@ -31,31 +32,6 @@ namespace
 const char* KindTitle(int type)
 {
     return type == 2 ? "Product" : type == 3 ? "Capacity" : "Feedstock";
-}
-
-void SetUpList(QTableWidget* list, const char* id, bool bounds)
-{
-    list->setObjectName(id);
-    QStringList headings = {QStringLiteral("Feedstock"), QStringLiteral("Description"), QStringLiteral("Group")};
-    if (bounds)
-        headings << QStringLiteral("Prior Min") << QStringLiteral("Min") << QStringLiteral("Prior Max")
-                 << QStringLiteral("Max");
-    list->setColumnCount(headings.size());
-    list->setHorizontalHeaderLabels(headings);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->verticalHeader()->hide();
-    list->setShowGrid(bounds);
-    list->setEditTriggers(bounds ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                 : QAbstractItemView::NoEditTriggers);
-}
-
-QTableWidgetItem* Cell(const CString& text, bool editable)
-{
-    auto* item = new QTableWidgetItem(ToQString(text));
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
 }
 
 QComboBox* Combo(QWidget* parent, const char* id, const std::vector<CString>& entries, int selected)
@@ -122,46 +98,22 @@ CRangingDlg::CRangingDlg(CQuorModelFile& model, QWidget* parent) : QDialog(paren
     m_types[2]->setEnabled(m_model.m_bCapacitiesEnabled);
     connect(typeGroup, &QButtonGroup::idClicked, this, [this](int type) { SetType(type); });
 
-    m_percentageRadio = new QRadioButton(this);
-    m_percentageRadio->setObjectName(QStringLiteral("id1120"));
-    m_absoluteRadio = new QRadioButton(this);
-    m_absoluteRadio->setObjectName(QStringLiteral("id1121"));
-    m_percentage = new QLineEdit(ToQString(m_model.m_strPercentage), this);
-    m_percentage->setObjectName(QStringLiteral("id1316"));
-    m_absolute = new QLineEdit(ToQString(m_model.m_strAbsolute), this);
-    m_absolute->setObjectName(QStringLiteral("id1317"));
-    m_percentageRadio->setChecked(m_model.m_bUsePercentage);
-    m_absoluteRadio->setChecked(!m_model.m_bUsePercentage);
-    auto enableFields = [this]
-    {
-        m_percentage->setEnabled(m_percentageRadio->isChecked());
-        m_absolute->setEnabled(m_absoluteRadio->isChecked());
-    };
-    connect(m_percentageRadio, &QRadioButton::toggled, this, enableFields);
-    enableFields();
+    m_tolerance = MakeToleranceFields(this, QString(), QString(), m_model.m_strPercentage, m_model.m_strAbsolute,
+                                      m_model.m_bUsePercentage);
     m_comment = new QLineEdit(ToQString(m_model.m_strComment), this);
     m_comment->setObjectName(QStringLiteral("id16049"));
 
     m_available = new QTableWidget(this);
-    SetUpList(m_available, "id16043", false);
+    SetUpCandidateList(m_available, "id16043", QStringList(), false);
     m_selected = new CListCtrlExView(this);
-    SetUpList(m_selected, "id1414", true);
+    SetUpCandidateList(
+        m_selected, "id1414",
+        {QStringLiteral("Prior Min"), QStringLiteral("Min"), QStringLiteral("Prior Max"), QStringLiteral("Max")}, true);
     m_selected->Colors().m_crText = RGB(0, 0, 0);
     m_selected->Colors().m_crBack = RGB(120, 200, 130);
     connect(m_selected, &QTableWidget::itemChanged, this, &CRangingDlg::BoundEdited);
 
-    auto* addAll = new QPushButton(QStringLiteral(">>"), this);
-    addAll->setObjectName(QStringLiteral("id1392"));
-    auto* add = new QPushButton(QStringLiteral(">"), this);
-    add->setObjectName(QStringLiteral("id1389"));
-    auto* remove = new QPushButton(QStringLiteral("<"), this);
-    remove->setObjectName(QStringLiteral("id1390"));
-    auto* removeAll = new QPushButton(QStringLiteral("<<"), this);
-    removeAll->setObjectName(QStringLiteral("id1391"));
-    connect(addAll, &QPushButton::clicked, this, [this] { Move(true, true); });
-    connect(add, &QPushButton::clicked, this, [this] { Move(true, false); });
-    connect(remove, &QPushButton::clicked, this, [this] { Move(false, false); });
-    connect(removeAll, &QPushButton::clicked, this, [this] { Move(false, true); });
+    QVBoxLayout* moves = CandidateMoveButtons(this, [this](bool toSelected, bool all) { Move(toSelected, all); });
 
     connect(m_case, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) { Reread(&CRangingDialogModel::SetCase, index); });
@@ -194,13 +146,7 @@ CRangingDlg::CRangingDlg(CQuorModelFile& model, QWidget* parent) : QDialog(paren
                 m_writeEach->setChecked(keep);
             });
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("id130"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("id2"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeOkCancel(this);
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Case to Analyze"), this), 0, 0);
@@ -222,11 +168,11 @@ CRangingDlg::CRangingDlg(CQuorModelFile& model, QWidget* parent) : QDialog(paren
          {m_generate, m_startFromBase, m_crudeReduction, m_allFeedstocks, m_spreadsheets, m_writeEach, m_resolve})
         options->addWidget(c);
     auto* tolerance = new QGridLayout;
-    tolerance->addWidget(m_percentageRadio, 0, 0);
-    tolerance->addWidget(m_percentage, 0, 1);
+    tolerance->addWidget(m_tolerance.percentageRadio, 0, 0);
+    tolerance->addWidget(m_tolerance.percentage, 0, 1);
     tolerance->addWidget(new QLabel(QStringLiteral("Acceptable Percentage Reduction in Objective"), this), 0, 2);
-    tolerance->addWidget(m_absoluteRadio, 1, 0);
-    tolerance->addWidget(m_absolute, 1, 1);
+    tolerance->addWidget(m_tolerance.absoluteRadio, 1, 0);
+    tolerance->addWidget(m_tolerance.absolute, 1, 1);
     tolerance->addWidget(new QLabel(QStringLiteral("Acceptable Absolute Reduction in Objective"), this), 1, 2);
     tolerance->addWidget(new QLabel(QStringLiteral("Analysis Comment"), this), 2, 1);
     tolerance->addWidget(m_comment, 2, 2);
@@ -235,14 +181,7 @@ CRangingDlg::CRangingDlg(CQuorModelFile& model, QWidget* parent) : QDialog(paren
     auto* middle = new QHBoxLayout;
     middle->addWidget(typeBox);
     middle->addLayout(tolerance, 1);
-    auto* moves = new QVBoxLayout;
-    moves->addStretch();
-    for (QPushButton* b : {addAll, add, remove, removeAll})
-        moves->addWidget(b);
-    moves->addStretch();
-    auto* availableBox = new QVBoxLayout;
-    availableBox->addWidget(new QLabel(QStringLiteral("Available"), this));
-    availableBox->addWidget(m_available);
+    QVBoxLayout* availableBox = TitledList(this, "Available", m_available);
     auto* selectedBox = new QVBoxLayout;
     auto* selectedHead = new QHBoxLayout;
     selectedHead->addWidget(new QLabel(QStringLiteral("Selected"), this));
@@ -315,30 +254,20 @@ void CRangingDlg::Refill()
     m_available->setRowCount(0);
     const auto& candidates = m_model.Candidates(m_model.Type());
     for (const CString& name : m_model.Available())
-    {
-        const auto c =
-            std::find_if(candidates.begin(), candidates.end(), [&](const BasketCandidate& b) { return b.tag == name; });
-        const int row = m_available->rowCount();
-        m_available->insertRow(row);
-        m_available->setItem(row, 0, Cell(name, false));
-        m_available->setItem(row, 1, Cell(c != candidates.end() ? c->text : CString(), false));
-        const bool group = std::find(m_model.m_groupTags.begin(), m_model.m_groupTags.end(), name.Left(3)) !=
-                           m_model.m_groupTags.end();
-        m_available->setItem(row, 2, Cell(group ? "*" : "", false));
-    }
+        AddCandidateRow(m_available, name, candidates, m_model.m_groupTags);
     m_selected->setRowCount(0);
     m_selected->Colors().m_RowColors.clear();
     for (const RangingListRow& r : m_model.SelectedRows())
     {
         const int row = m_selected->rowCount();
         m_selected->insertRow(row);
-        m_selected->setItem(row, 0, Cell(r.name, false));
-        m_selected->setItem(row, 1, Cell(r.description, false));
-        m_selected->setItem(row, 2, Cell(r.group, false));
-        m_selected->setItem(row, 3, Cell(r.priorMin, false));
-        m_selected->setItem(row, 4, Cell(r.min, !m_model.m_bSetMinimaZero));
-        m_selected->setItem(row, 5, Cell(r.priorMax, false));
-        m_selected->setItem(row, 6, Cell(r.max, true));
+        m_selected->setItem(row, 0, CandidateCell(r.name, false));
+        m_selected->setItem(row, 1, CandidateCell(r.description, false));
+        m_selected->setItem(row, 2, CandidateCell(r.group, false));
+        m_selected->setItem(row, 3, CandidateCell(r.priorMin, false));
+        m_selected->setItem(row, 4, CandidateCell(r.min, !m_model.m_bSetMinimaZero));
+        m_selected->setItem(row, 5, CandidateCell(r.priorMax, false));
+        m_selected->setItem(row, 6, CandidateCell(r.max, true));
         if (r.changed)
             m_selected->Colors().m_RowColors.push_back(
                 {row, m_selected->Colors().m_crText, m_selected->Colors().m_crBack});
@@ -363,24 +292,12 @@ void CRangingDlg::BoundEdited(QTableWidgetItem* item)
     QTimer::singleShot(0, this, [this] { Refill(); });
 }
 
-std::vector<CString> CRangingDlg::Highlighted(QTableWidget* list) const
-{
-    std::set<int> rows;
-    for (const QTableWidgetItem* item : list->selectedItems())
-        rows.insert(item->row());
-    std::vector<CString> names;
-    for (const int r : rows)
-        if (const QTableWidgetItem* item = list->item(r, 0))
-            names.push_back(FromQString(item->text()));
-    return names;
-}
-
 void CRangingDlg::Move(bool toSelected, bool all)
 {
     if (toSelected)
-        all ? m_model.SelectAll() : m_model.Select(Highlighted(m_available));
+        all ? m_model.SelectAll() : m_model.Select(HighlightedNames(m_available));
     else
-        all ? m_model.DeselectAll() : m_model.Deselect(Highlighted(m_selected));
+        all ? m_model.DeselectAll() : m_model.Deselect(HighlightedNames(m_selected));
     Refill();
 }
 
@@ -388,9 +305,9 @@ void CRangingDlg::accept()
 {
     m_model.m_nCase = std::max(0, m_case->currentIndex());
     m_model.m_nSolution = std::max(0, m_solution->currentIndex());
-    m_model.m_bUsePercentage = m_percentageRadio->isChecked();
-    m_model.m_strPercentage = FromQString(m_percentage->text());
-    m_model.m_strAbsolute = FromQString(m_absolute->text());
+    m_model.m_bUsePercentage = m_tolerance.percentageRadio->isChecked();
+    m_model.m_strPercentage = FromQString(m_tolerance.percentage->text());
+    m_model.m_strAbsolute = FromQString(m_tolerance.absolute->text());
     m_model.m_strComment = FromQString(m_comment->text());
     m_model.m_bFixPrevious = m_fixPrevious->isChecked();
     m_model.m_bStartFromBase = m_startFromBase->isChecked();
@@ -399,25 +316,10 @@ void CRangingDlg::accept()
     m_model.m_bSpreadsheets = m_spreadsheets->isChecked();
     m_model.m_bGenerate = m_generate->isChecked();
     m_model.m_bResolve = m_resolve->isChecked();
-    CString error;
-    if (!m_model.Store(m_file, m_choice, error))
-    {
-        ShowWarning(error);
-        return;
-    }
-    QDialog::accept();
+    AcceptStored(*this, [this](CString& error) { return m_model.Store(m_file, m_choice, error); });
 }
 
 void InstallRangingDialog(QWidget* parent)
 {
-    QPointer<QWidget> owner(parent);
-    CRangingAnalysis::Get().SetDialog(
-        [owner](CQuorModelFile& model, RangingChoice& choice)
-        {
-            CRangingDlg dialog(model, owner);
-            if (dialog.exec() != QDialog::Accepted)
-                return false;
-            choice = dialog.m_choice;
-            return true;
-        });
+    CRangingAnalysis::Get().SetDialog(ModalChoiceHook(parent, &CRangingDlg::m_choice));
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "analysis/goal/RangingDialogModel.h"
+#include "analysis/gui/CandidateLists.h"
 
 #include <QDialog>
 
@@ -42,7 +43,6 @@ public:
 
 private:
     void Move(bool toSelected, bool all);
-    std::vector<CString> Highlighted(QTableWidget* list) const;
     void SetType(int type);
     void ShowOptions();
     void BoundEdited(QTableWidgetItem* item);
@@ -57,10 +57,7 @@ private:
     QComboBox* m_period;
     QComboBox* m_plant;
     QRadioButton* m_types[3];
-    QRadioButton* m_percentageRadio;
-    QRadioButton* m_absoluteRadio;
-    QLineEdit* m_percentage;
-    QLineEdit* m_absolute;
+    ToleranceFields m_tolerance;
     QLineEdit* m_comment;
     QTableWidget* m_available;
     CListCtrlExView* m_selected;

@@ -53,20 +53,6 @@ void DropMinimumFeedstockModel(IQVTMgr& problem, const std::vector<std::string>&
     }
 }
 
-// The last solve's point as every column's level (the economic set-up fixes
-// the dropped feedstocks at their levels).
-void KeepSolvedPoint(const IQLAV_Control& control, IQVTMgr& problem)
-{
-    std::vector<double> x;
-    control.GetColumnValues(x);
-    auto& columns = problem.Columns();
-    for (std::size_t j = 0; j < columns.size() && j < x.size(); ++j)
-    {
-        columns[j].m_dValue = x[j];
-        columns[j].m_bHasValue = true;
-    }
-}
-
 CString WithPeriod(const CString& name, const CString& period, bool beforeLast)
 {
     if (period.IsEmpty())
@@ -271,12 +257,8 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
     IQLAV_Control* control = qlav.m_pControl;
     IQVTMgr* problem = qlav.m_pProblem;
     const CString label = CString(" ") + RangingKindLabel(kind) + " ";
-    if (control == nullptr || problem == nullptr)
-    {
-        Line("Error: Unable to get the QVT model", RUNMSG_ERROR);
-        Line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+    if (!SolverHoldsProblem(qlav, [this](const CString& text, int severity) { Line(text, severity); }))
         return FALSE;
-    }
     const int modelType = settings.m_ModelType.GetValue();
     const bool periodic = IsPeriodicModelType(modelType), global = IsGlobalModelType(modelType);
     if (kind >= 1 && kind <= 3 && (periodic || global))

@@ -705,7 +705,7 @@ CAppCommands::CAppCommands()
     Add(
         ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant",
         [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(CanShowErrorAssistant(s.idle)); },
-        [](UINT) { ShowErrorAssistant(theApp); });
+        [](UINT) { ShowErrorAssistant(); });
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
         [](const AppCommandState& s, CCmdUI& ui) {

@@ -142,7 +142,7 @@ TEST_F(ErrorAssistantTest, PadsSortsAndCutsTheApplicationsListItself)
     list.Add(Message("W2", "*** W2. Second", {"BUY", "", "CAPS"}));
     list.Add(Message("E1", "*** E1. First", {"SELL"}));
     list.Add(Message("B3", "no lead-in", {"A", "B", "", "D"}));
-    CErrorAssistant assistant(theApp, list);
+    CErrorAssistant assistant(list);
     assistant.Initialize();
     EXPECT_EQ(assistant.GetColumnCount(), 8);
     std::vector<ErrorAssistantRow> rows = assistant.FillRows();
@@ -209,7 +209,7 @@ TEST_F(ErrorAssistantTest, OpensEachSourceUntilAWorkbookOpensAndNamesAnUnknownTa
     ASSERT_TRUE(AddTableToModelFile(&model, "BUY", "/models/ref/Later.xls", "Buy", true));
     CEngineMessageList& list = GetEngineMessages();
     list.Add(Message("E1", "bad cost", {"BUY", "NOSUCH"}));
-    CErrorAssistant assistant(theApp, list);
+    CErrorAssistant assistant(list);
     assistant.Initialize();
     std::vector<std::string> calls;
     assistant.SetFileOpener(
@@ -248,7 +248,7 @@ TEST_F(ErrorAssistantTest, ExportWritesEveryRecordAndStopsAtTheFirstFailure)
     auto owned = std::make_unique<RecordingWriter>();
     RecordingWriter& writer = *owned;
     SetResultTableWriter(std::move(owned));
-    CErrorAssistant assistant(theApp, list);
+    CErrorAssistant assistant(list);
     int closes = 0;
     assistant.SetOutputCloser(
         [&]

@@ -67,7 +67,7 @@ TEST(ErrorLogExport, TheRowsLandInTheModelsResultsFile)
     Add("W20", "*** W20. Cost missing", {"BUY", "", "CAPS"});
     Add("E10", "Bound crossed", {});
 
-    CErrorAssistant assistant(theApp, GetEngineMessages());
+    CErrorAssistant assistant(GetEngineMessages());
     assistant.Initialize();
     assistant.FillRows();
     ASSERT_TRUE(assistant.ExportErrorLog()) << presenter.GetMessages().back().text.GetString();

@@ -58,7 +58,7 @@ TEST_F(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
     Add("W20", "*** W20. Cost missing", {"BUY", "", "CAPS"});
     Add("E10", "Bound crossed", {});
 
-    CErrorAssistant assistant(theApp, GetEngineMessages());
+    CErrorAssistant assistant(GetEngineMessages());
     assistant.Initialize();
     assistant.FillRows();
     ASSERT_TRUE(assistant.ExportErrorLog());

@@ -202,12 +202,12 @@ TEST_F(SolutionEvaluationTest, ConnectionStringFollowsTheOutputKind)
     CModelSettingValues& s = theApp.m_model->m_settings;
     s.m_DatabaseOutputFormat.SetValue("SQL Server");
     s.m_DatabaseOutputConnection.SetValue("Provider=SQLOLEDB.1;Data Source=host;SQLOLEDB.1");
-    EXPECT_EQ(EvaluationConnectionString(theApp).str(), "Provider=SQLOLEDB;Data Source=host;SQLOLEDB");
+    EXPECT_EQ(EvaluationConnectionString().str(), "Provider=SQLOLEDB;Data Source=host;SQLOLEDB");
     s.m_DatabaseOutputFormat.SetValue("Access");
-    EXPECT_EQ(EvaluationConnectionString(theApp).str(),
+    EXPECT_EQ(EvaluationConnectionString().str(),
               "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + GetResultsDatabasePath(theApp).str());
     s.m_DatabaseOutputFormat.SetValue("SQLite");
-    EXPECT_EQ(EvaluationConnectionString(theApp).str(), "");
+    EXPECT_EQ(EvaluationConnectionString().str(), "");
 }
 
 TEST_F(SolutionEvaluationTest, EventsOpenAssistantsNameTheModelsAndCloseTheWindow)
@@ -303,7 +303,7 @@ TEST(SolutionEvaluationPdist, TheGlobalExampleNamesItsModelsInWellFormedXml)
     const std::string expected = "<Models>\n\t<Model Name=\"Global\" PDIST=\"false\"/>\n"
                                  "\t<Model Name=\"NorthPlant\" PDIST=\"true\"/>\n"
                                  "\t<Model Name=\"SouthPlant\" PDIST=\"false\"/>\n</Models>\n";
-    const CString text = BuildPdistModelsText(theApp);
+    const CString text = BuildPdistModelsText();
     SetMessagePresenter(previous);
     EXPECT_EQ(text.str(), expected);
     const std::string file = home.File("models.xml");

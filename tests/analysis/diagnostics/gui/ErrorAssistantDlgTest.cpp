@@ -49,7 +49,7 @@ TEST(ErrorAssistantDlg, SortsPreselectsAndOffersTheTablesOfTheSelectedMessage)
     AddMessage("E10", "Alpha error", {});
     AddMessage("E05", "Middle", {"SELL"});
     {
-        CErrorAssistant assistant(theApp, GetEngineMessages());
+        CErrorAssistant assistant(GetEngineMessages());
         CErrorAssistantDlg dialog(assistant, " Zeta warning");
         QTreeWidget* list = dialog.List();
         ASSERT_NE(list, nullptr);
