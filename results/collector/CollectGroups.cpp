@@ -123,6 +123,17 @@ void MakeStandardGroups(CCollectorContext& c)
     }
 }
 
+// The IDs of the members of a group's period (none without the period),
+// copied first: making another group's period may move the members' list.
+std::vector<long> MemberIds(const ::CDbGroupPeriod* period)
+{
+    std::vector<long> ids;
+    if (period != nullptr)
+        for (const ::CDbGroupMember* x : period->m_members)
+            ids.push_back(x->m_nId);
+    return ids;
+}
+
 // A PBLNPER row names a group over the periods its cells select; its members
 // are the PBLNMIX rows with a cell in the group's column: a stream in each
 // selected period, or the members of a group in those periods. The members
@@ -196,10 +207,7 @@ bool BuildPeriodSpanningGroups(CCollectorContext& c)
             const long ofId = of->m_nId;
             for (CDbPeriod* period : selected)
             {
-                // Copied first: making the span's group period may move the members' list.
-                std::vector<long> members;
-                for (const ::CDbGroupMember* x : c.Results(*period).GroupPeriod(ofId, m.m_nId).m_members)
-                    members.push_back(x->m_nId);
+                const std::vector<long> members = MemberIds(&c.Results(*period).GroupPeriod(ofId, m.m_nId));
                 CDbGroupPeriod& span = spanGroup();
                 for (const long id : members)
                     span.AddMember(id, m.m_nId, period->m_nId, false);
@@ -301,11 +309,7 @@ bool BuildPlantSpanningGroups(CCollectorContext& c)
             const long ofId = of->m_nId;
             for (CDbPeriod* period : selected)
             {
-                // Copied first: making the group's period may move the members' list.
-                std::vector<long> members;
-                if (const ::CDbGroupPeriod* own = c.Results(*period).FindGroupPeriod(ofId, plant->m_nId))
-                    for (const ::CDbGroupMember* x : own->m_members)
-                        members.push_back(x->m_nId);
+                const std::vector<long> members = MemberIds(c.Results(*period).FindGroupPeriod(ofId, plant->m_nId));
                 CDbGroupPeriod& span = c.Results(*period).GroupPeriod(group->m_nId, m.m_nId);
                 for (const long id : members)
                     span.AddMember(id, plant->m_nId, period->m_nId, false);

@@ -5,6 +5,7 @@
 #include "model/QuorModelFile.h"
 #include "results/OlderMatrixTables.h"
 #include "results/QuorDbExport.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -23,14 +24,9 @@ TEST(MatrixTables, MatrixOfTheCaseReadsBack)
     testsupport::TempFolder home{"matrix-tables"};
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    fs::create_directories(home.path() / "FIXLP");
-    fs::copy_file(testsupport::TestDataFile("results/SOLUTION.FIL"), home.path() / "FIXLP" / "SOLUTION.FIL");
     CQuorModelFile model;
-    model.m_strModelName = "FIXLP";
-    model.SetModelDirectory(CString(home.File("FIXLP").c_str()));
     CQuorDbExport e;
-    e.m_strBaseDirectory = CString(home.str().c_str());
-    e.m_pMainModel = &model;
+    resultstest::PlaceFixlpModel(home.path(), model, e);
     e.BeginRun(46000.5);
     e.m_nCase = 1;
     ASSERT_TRUE(e.ExportCase(true, false, 1, CString(), 1, false, false));

@@ -4,6 +4,7 @@
 // rows back, and the SQLite file reads back through its own ODBC driver.
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/PostgresStore.h"
 #include "tests/support/TempFolder.h"
@@ -43,15 +44,9 @@ TEST_F(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
     testsupport::TempFolder home{"pg-results"};
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    fs::create_directories(home.path() / "FIXLP");
-    fs::copy_file(testsupport::TestDataFile("results/SOLUTION.FIL"), home.path() / "FIXLP" / "SOLUTION.FIL");
     CQuorModelFile model;
-    model.m_strModelName = "FIXLP";
-    model.SetModelDirectory(CString(home.File("FIXLP").c_str()));
-
     CQuorDbExport toFile;
-    toFile.m_strBaseDirectory = CString(home.str().c_str());
-    toFile.m_pMainModel = &model;
+    resultstest::PlaceFixlpModel(home.path(), model, toFile);
     ASSERT_TRUE(ExportFixtureCase(toFile)) << toFile.GetLastError().GetString();
 
     CQuorDbExport toServer;

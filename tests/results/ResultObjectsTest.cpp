@@ -9,6 +9,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/manager/DbManager.h"
 #include "results/objects/DbObjects.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -34,12 +35,7 @@ protected:
     {
         ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
         m_previous = SetMessagePresenter(&m_presenter);
-        fs::create_directories(m_home.path() / "FIXLP");
-        m_model.m_strModelName = "FIXLP";
-        m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
-        m_export.m_strBaseDirectory = CString(m_home.str().c_str());
-        m_export.m_pMainModel = &m_model;
-        fs::copy_file(testsupport::TestDataFile("results/SOLUTION.FIL"), m_home.path() / "FIXLP" / "SOLUTION.FIL");
+        resultstest::PlaceFixlpModel(m_home.path(), m_model, m_export);
     }
     void TearDown() override
     {

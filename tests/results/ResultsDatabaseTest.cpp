@@ -8,6 +8,7 @@
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -42,12 +43,7 @@ protected:
         ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
         m_presenter.SetLogSink([this](const CString& text) { m_warnings.push_back(std::string(text)); });
         m_previous = SetMessagePresenter(&m_presenter);
-        fs::create_directories(m_home.path() / "FIXLP");
-        m_model.m_strModelName = "FIXLP";
-        m_model.SetModelDirectory(CString(m_home.File("FIXLP").c_str()));
-        m_export.m_strBaseDirectory = CString(m_home.str().c_str());
-        m_export.m_pMainModel = &m_model;
-        CopySolution();
+        resultstest::PlaceFixlpModel(m_home.path(), m_model, m_export);
     }
     void TearDown() override
     {

@@ -27,13 +27,13 @@ protected:
     }
 
     // The store's connection through unixODBC's PostgreSQL driver, DSN-less,
-    // the client encoding UTF-8.
-    CDbConnectParts StoreConnectionParts() const
+    // the client encoding UTF-8, to the server's database of that name.
+    CDbConnectParts StoreConnectionParts(const char* database = "postgres") const
     {
         return {{"DRIVER", "PostgreSQL ANSI"},
                 {"SERVER", "127.0.0.1"},
                 {"PORT", CString(std::to_string(m_server.GetPort()).c_str())},
-                {"DATABASE", "postgres"},
+                {"DATABASE", database},
                 {"UID", "postgres"},
                 {"PWD", CPostgresServer::kPassword},
                 {"ConnSettings", "SET client_encoding TO 'UTF8'"}};

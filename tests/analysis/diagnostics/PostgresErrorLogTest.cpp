@@ -3,6 +3,7 @@
 // (the store's ODBC connection); psql reads them back as sqlite3 reads the
 // same export from the model's results file.
 #include "analysis/diagnostics/ErrorAssistant.h"
+#include "tests/analysis/diagnostics/ErrorLogMessages.h"
 
 #include "appcore/QUOR32App.h"
 #include "appcore/ResultTableWriter.h"
@@ -28,35 +29,17 @@
 #include <memory>
 #include <string>
 
-namespace
-{
-void Add(const char* code, const char* text, std::vector<const char*> tables)
-{
-    auto m = std::make_unique<CErrorMessage>();
-    m->m_strCode = code;
-    m->m_strMessage = text;
-    m->m_strRow = "ROWA";
-    m->m_strColumn = "COLB";
-    for (const char* t : tables)
-        m->m_aTables.Add(t);
-    GetEngineMessages().Add(std::move(m));
-}
-} // namespace
-
 using PostgresErrorLog = testsupport::PostgresStoreTest;
 
 TEST_F(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("pg-errorlog");
-    std::filesystem::create_directories(home.path() / "MAIN");
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
     CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     GetProgramOptions().Model = "MAIN";
-    GetEngineMessages().RemoveAll();
-    Add("W20", "*** W20. Cost missing", {"BUY", "", "CAPS"});
-    Add("E10", "Bound crossed", {});
+    errorlogtest::SetTheTwoMessages();
 
     CErrorAssistant assistant(GetEngineMessages());
     assistant.Initialize();

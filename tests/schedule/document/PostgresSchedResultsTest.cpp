@@ -1,10 +1,10 @@
 // The four results readers on a PostgreSQL server the test starts, its
 // tables written there by the program's results writer from the same
 // results.sql as the SQLite file.
-#include "tests/platform/db/PostgresServer.h"
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/schedule/document/SchedResultsChecks.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/PostgresStore.h"
 
 #include "appcore/ResultsDatabase.h"
 #include "appcore/ResultsTable.h"
@@ -20,26 +20,17 @@
 
 using namespace schedtest;
 
-TEST(PostgresSchedResults, TheReadersTakeTheTablesFromTheServer)
+using PostgresSchedResults = testsupport::PostgresStoreTest;
+
+TEST_F(PostgresSchedResults, TheReadersTakeTheTablesFromTheServer)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
-    const std::string psql = "PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
-                             " psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
-                             " -U postgres ";
-    ASSERT_EQ(std::system((psql + "-d postgres -c 'CREATE DATABASE quorsched' >/dev/null").c_str()), 0);
+    ASSERT_EQ(Psql({"-v", "ON_ERROR_STOP=1", "-c", "CREATE DATABASE quorsched"}), "");
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("pgresults");
     Services::Get().SetResultsDb(std::make_unique<CResultsDatabaseService>());
     CSchedSettings settings = Settings(folder.str(), {1.0, 2.0, 4.0});
     // The server as an ODBC connection text: the results database the readers open.
-    settings.resultsDatabase = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
-                                                   {"SERVER", "127.0.0.1"},
-                                                   {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                                   {"DATABASE", "quorsched"},
-                                                   {"UID", "postgres"},
-                                                   {"PWD", CPostgresServer::kPassword}});
+    settings.resultsDatabase = BuildConnectString(StoreConnectionParts("quorsched"));
     settings.solutionId = 5;
 
     // The tables as the program's results writer puts them on a server,

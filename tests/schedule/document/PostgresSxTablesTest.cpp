@@ -38,7 +38,6 @@ TEST_F(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("pg-sxtables");
-    std::filesystem::create_directories(home.path() / "MAIN");
     MessageRecorder messages;
     CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
@@ -144,7 +143,6 @@ TEST_F(PostgresSxTables, ManyRowsWithDatesArriveWhole)
         SCOPED_TRACE(c.table);
         testsupport::AppStateGuard guard;
         testsupport::TempFolder home("pg-manyrows");
-        std::filesystem::create_directories(home.path() / "MAIN");
         MessageRecorder messages;
         CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
         CQuorDbExport toServer;
