@@ -32,7 +32,7 @@ void SetClipboardText(std::unique_ptr<IClipboardText> clipboard)
     Installed() = clipboard ? std::move(clipboard) : std::make_unique<CBufferClipboard>();
 }
 
-CString TakeClipboardAnswer()
+CString TakeClipboardText()
 {
     IClipboardText& clipboard = GetClipboardText();
     const CString text = clipboard.GetText();

@@ -24,4 +24,4 @@ IClipboardText& GetClipboardText();
 // Installs the clipboard; null puts back the headless buffer.
 void SetClipboardText(std::unique_ptr<IClipboardText> clipboard);
 // The clipboard's text, then the clipboard emptied (an answer is taken once).
-CString TakeClipboardAnswer();
+CString TakeClipboardText();

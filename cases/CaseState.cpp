@@ -61,6 +61,11 @@ CCaseState& GetCaseState(CQUOR32App& app)
     return *app.m_caseState;
 }
 
+CCaseState& GetCaseState()
+{
+    return GetCaseState(theApp);
+}
+
 void RefreshCaseContext(CQUOR32App& app, CCaseState& state)
 {
     state.m_pModel = app.m_model.get();

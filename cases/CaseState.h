@@ -75,4 +75,6 @@ public:
 // current model, the local models and the periods) is taken from the
 // application on every call.
 CCaseState& GetCaseState(CQUOR32App& app);
+// The running program's case state (that of its one application object).
+CCaseState& GetCaseState();
 void RefreshCaseContext(CQUOR32App& app, CCaseState& state);

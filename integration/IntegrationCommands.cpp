@@ -6,7 +6,7 @@
 #include "integration/assay/AssayManager.h"
 
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "model/AppRunServices.h"
 #include "model/LocalModel.h"
@@ -55,7 +55,7 @@ CIntegrationCommands::CIntegrationCommands(IntegrationWindows windows) : m_windo
 void CIntegrationCommands::Say(const CString& text)
 {
     WriteRunMessage(text, RUNMSG_ERROR);
-    if (!theApp.m_bSuppressUserInterface)
+    if (!IntegrationSession().UserInterfaceSuppressed())
         ShowWarning(text);
 }
 
@@ -100,7 +100,9 @@ void CIntegrationCommands::Configuration()
 void CIntegrationCommands::SendAssays()
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
-    if (options.Model.IsEmpty() || !theApp.m_model)
+    IIntegrationModels& models = IntegrationModels();
+    CQuorModelFile* current = models.CurrentModel();
+    if (options.Model.IsEmpty() || !current)
     {
         Say("Cannot send Assays while no model loaded.");
         return;
@@ -110,7 +112,7 @@ void CIntegrationCommands::SendAssays()
         Say("Cannot continue without the service properties completed!");
         return;
     }
-    theApp.m_nAssayBasis = 999;
+    IntegrationSession().SetAssayBasis(999);
     AssayTableList entries;
     AssayLibraryList libraries;
     auto collect = [&](CQuorModelFile& model)
@@ -118,9 +120,9 @@ void CIntegrationCommands::SendAssays()
         BuildAssayTableList(model, entries);
         CollectAssayLibraries(model, libraries, false, true, true, CString());
     };
-    if (theApp.m_model->IsGlobal())
+    if (current->IsGlobal())
     {
-        CLocalModelLists& locals = GetLocalModelLists(theApp);
+        CLocalModelLists& locals = models.LocalModels();
         std::vector<CString> offered;
         for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
         {
@@ -137,12 +139,12 @@ void CIntegrationCommands::SendAssays()
                 ShowWarning("Local Model: " + name + " directory not found!");
                 continue;
             }
-            if (CQuorModelFile* model = FindModelFile(theApp, name))
+            if (CQuorModelFile* model = models.FindModel(name))
                 collect(*model);
         }
     }
     else
-        collect(*theApp.m_model);
+        collect(*current);
     if (libraries.empty())
         return;
     IntegratorPtr wrapper(IQuorIntegratorWrapper::CreateInstance());
@@ -151,7 +153,8 @@ void CIntegrationCommands::SendAssays()
         ReportIntegrationNotAvailable(kIntegrator, "Send Assays");
         return;
     }
-    wrapper->Connect(theApp.m_bShortcutDistillation ? 2 : 0, GetCurrentModelDirectory().str(), theApp.m_nAssayBasis,
+    const IIntegrationSession& session = IntegrationSession();
+    wrapper->Connect(session.ShortcutDistillation() ? 2 : 0, GetCurrentModelDirectory().str(), session.AssayBasis(),
                      options.SvcServerAndPortDefault.str());
     wrapper->SetAssayTableEntries(entries);
     wrapper->SetAssayLibraries(libraries);
@@ -186,7 +189,8 @@ void CIntegrationCommands::ProductionTargets()
         return;
     }
     const CString path = JoinPath(ProgramFolder(), program);
-    const CString resultsFile = theApp.m_model ? theApp.m_model->m_settings.m_DatabaseOutputFile.GetValue() : "";
+    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    const CString resultsFile = current ? current->m_settings.m_DatabaseOutputFile.GetValue() : "";
     CProcess process;
     if (!process.Start(path, ProductionTargetsArguments(GetCurrentModelDirectory(), resultsFile, CString())))
         Say("Unable to start " + path + ": " + process.GetLastError());
@@ -200,13 +204,14 @@ void CIntegrationCommands::PublishPlan()
         ReportIntegrationNotAvailable("The plan-publishing adapter", "Publish Plan");
         return;
     }
-    if (!theApp.m_model)
+    IIntegrationModels& models = IntegrationModels();
+    if (!models.CurrentModel())
         return;
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *models.CurrentModel();
     PublishContext context;
     context.connectionType = model.m_settings.m_DatabaseOutputConnectionType.GetValue();
     context.format = model.m_settings.m_DatabaseOutputFormat.GetValue();
-    const CString results = GetResultsDatabasePath(theApp);
+    const CString results = models.ResultsDatabasePath();
     if (model.m_settings.IsAccessOutput())
     {
         context.resultsDb = results;
@@ -244,7 +249,7 @@ void CIntegrationCommands::PublishPlan()
     if (!ReadPlanTypes(planTypesXml, dialog.planTypes))
         return;
     std::vector<CString> tags;
-    CQuorPeriodList& periods = GetPeriodList(theApp);
+    CQuorPeriodList& periods = models.Periods();
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
         tags.push_back(periods.m_periods.GetAt(i)->name);
     dialog.Open(tags);
@@ -257,7 +262,7 @@ void CIntegrationCommands::PublishPlan()
         return;
     if (adapter->Publish(BuildPublishSelectionXml(dialog.OnOk())) != 0)
         Say("Unable to publish the QUOR plan using the QUOR Adapter.");
-    else if (!theApp.m_bSuppressUserInterface)
+    else if (!IntegrationSession().UserInterfaceSuppressed())
         ShowInformation("Publish plan succeeded.");
 }
 
@@ -268,14 +273,15 @@ void CIntegrationCommands::PlanningModelUpdate()
 
 void CIntegrationCommands::AssayManagement()
 {
-    if (!theApp.m_model)
+    IIntegrationModels& models = IntegrationModels();
+    CQuorModelFile* model = models.CurrentModel();
+    if (!model)
         return;
-    CQuorModelFile* model = theApp.m_model.get();
     if (model->IsGlobal())
     {
-        if (model->m_strModelName.CompareNoCase(theApp.m_strSelectedModel) == 0)
+        if (model->m_strModelName.CompareNoCase(models.SelectedModel()) == 0)
             return;
-        model = FindModelFile(theApp, theApp.m_strSelectedModel);
+        model = models.FindModel(models.SelectedModel());
         if (!model)
             return;
     }
@@ -286,7 +292,7 @@ void CIntegrationCommands::AssayManagement()
     }
     CAssayManager manager(model);
     const CString table = ChooseAssayTable(*model);
-    theApp.m_bSuppressUserInterface = 1;
+    IntegrationSession().SetUserInterfaceSuppressed(true);
     manager.RunExchange(table);
 }
 
@@ -306,7 +312,7 @@ void CIntegrationCommands::ManageAssayData(CQuorModelFile* model, const CString&
         return;
     }
     CAssayManager manager(model);
-    theApp.m_bSuppressUserInterface = 1;
+    IntegrationSession().SetUserInterfaceSuppressed(true);
     manager.RunExchange(itemText);
 }
 

@@ -68,3 +68,13 @@ CLocalModelLists& GetLocalModelLists(CQUOR32App& app)
         app.m_localModels = MakeLibraryObject<CLocalModelLists>();
     return *app.m_localModels;
 }
+
+CQuorPeriodList& GetPeriodList()
+{
+    return GetPeriodList(theApp);
+}
+
+CLocalModelLists& GetLocalModelLists()
+{
+    return GetLocalModelLists(theApp);
+}

@@ -74,3 +74,6 @@ public:
 
 CQuorPeriodList& GetPeriodList(CQUOR32App& app);
 CLocalModelLists& GetLocalModelLists(CQUOR32App& app);
+// The running program's lists (those of its one application object).
+CQuorPeriodList& GetPeriodList();
+CLocalModelLists& GetLocalModelLists();

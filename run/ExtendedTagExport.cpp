@@ -5,7 +5,7 @@
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "host/HostModelTableList.h"
-#include "host/ModelTableReader.h"
+#include "host/ModelTableBuffers.h"
 #include "run/RunFolderGuard.h"
 #include "run/RunLogLines.h"
 #include "formats/FixedFields.h"
@@ -16,7 +16,7 @@
 #include "results/runrecords/InputImageWorkbooks.h"
 #include "tables/worksheet/WksFile.h"
 
-#include <algorithm>
+#include <vector>
 #include <chrono>
 
 namespace
@@ -24,7 +24,6 @@ namespace
 
 constexpr int kMaxTables = 500;
 constexpr int kModelFieldWidth = 256;
-constexpr int kTextWidth = 24;
 const char kExportComplete[] = "Save Model to Extended Tags Format complete.";
 
 // The conversion flag for the life of the export, however it ends; the
@@ -57,33 +56,6 @@ private:
     CString m_model;
     bool m_finished = false;
 };
-
-// Reads one table through the host's reader with the image flag set, in
-// buffers of the model's table sizes.
-BOOL ReadIntoImage(const CString& table, const CString& model, const CModelSettingValues& s, CString& error)
-{
-    const int rows = std::max(1, s.m_TableRows.GetValue());
-    const int columns = std::max(1, s.m_TableColumns.GetValue());
-    const int values = std::max(1, s.m_TableRowColumns.GetValue());
-    constexpr int width = 8;
-    std::vector<char> rowNames(static_cast<size_t>(rows) * width, ' ');
-    std::vector<char> columnNames(static_cast<size_t>(columns) * width, ' ');
-    std::vector<char> texts(static_cast<size_t>(rows) * kTextWidth, ' ');
-    std::vector<float> buffer(static_cast<size_t>(values));
-    char tableField[8];
-    formats::PutBlankPadded(tableField, sizeof tableField, table.str());
-    std::vector<char> modelField(kModelFieldWidth);
-    formats::PutBlankPadded(modelField.data(), modelField.size(), model.str());
-    char errorKey[8], errorColumn[8];
-    int gotRows = 0, gotColumns = 0, textColumns = 0;
-    const int code = ReadModelTable(tableField, modelField.data(), rows, columns, values, width, width, kTextWidth,
-                                    &gotRows, &gotColumns, &textColumns, rowNames.data(), columnNames.data(),
-                                    texts.data(), buffer.data(), errorKey, errorColumn, 1);
-    if (code == 0)
-        return TRUE;
-    error.Format("code %d", code);
-    return FALSE;
-}
 
 } // namespace
 
@@ -132,6 +104,9 @@ BOOL SaveModelToExtendedTagWorkbook(CExtendedTagExportReport& report)
         }
         if (ok)
         {
+            // Each table is read through the host's reader with the image
+            // flag set, all in one set of buffers of the model's table sizes.
+            CModelTableBuffers buffers(s, 8);
             std::vector<char> names(static_cast<size_t>(kMaxTables) * kTableListNameWidth, ' ');
             std::vector<char> modelField(kModelFieldWidth);
             formats::PutBlankPadded(modelField.data(), modelField.size(), model.m_strModelName.str());
@@ -144,11 +119,13 @@ BOOL SaveModelToExtendedTagWorkbook(CExtendedTagExportReport& report)
                 if (name == "BLNPROP")
                     name = "BLNALL";
                 Services::Get().status().SetStatusText("Exporting " + name + "...");
-                CString error;
-                if (!ReadIntoImage(name, model.m_strModelName, s, error))
-                    WriteRunMessage("Save Model to Extended Tags Format: the table " + name + " was not read (" +
-                                        error + ")",
-                                    RUNMSG_WARNING);
+                if (const int code = buffers.Read(name, model.m_strModelName, true); code != 0)
+                {
+                    CString warning;
+                    warning.Format("Save Model to Extended Tags Format: the table %s was not read (code %d)",
+                                   name.GetString(), code);
+                    WriteRunMessage(warning, RUNMSG_WARNING);
+                }
                 else
                     report.tables.push_back(name);
             }

@@ -1,6 +1,5 @@
 #include "run/ScenarioTableDocuments.h"
 
-#include "host/ModelTableReader.h"
 #include "formats/engine/EngineContract.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -12,8 +11,6 @@ namespace
 {
 
 constexpr double kNoValue = 1e30;
-constexpr int kTextWidth = 24;
-constexpr int kModelNameField = 256;
 
 bool HasValue(double v)
 {
@@ -412,46 +409,26 @@ int CScenarioTable::FindColumn(const char* name) const
 }
 
 CScenarioTableReader::CScenarioTableReader(const CQuorModelFile& model)
-    : m_modelName(model.m_strModelName), m_maxRows(std::max(1, model.m_settings.m_TableRows.GetValue())),
-      m_maxColumns(std::max(1, model.m_settings.m_TableColumns.GetValue())),
-      m_valueCapacity(std::max(1, model.m_settings.m_TableRowColumns.GetValue())),
-      m_nameWidth(model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC ? 9 : 8)
+    : m_modelName(model.m_strModelName),
+      m_buffers(model.m_settings, model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC ? 9 : 8)
 {
-    m_rowNames.assign(static_cast<std::size_t>(m_maxRows) * static_cast<std::size_t>(m_nameWidth), ' ');
-    m_columnNames.assign(static_cast<std::size_t>(m_maxColumns) * static_cast<std::size_t>(m_nameWidth), ' ');
-    m_texts.assign(static_cast<std::size_t>(m_maxRows) * kTextWidth, ' ');
-    m_values.assign(static_cast<std::size_t>(m_valueCapacity), 0.0f);
 }
 
 BOOL CScenarioTableReader::Read(const CString& tableName, CScenarioTable& table)
 {
     table = CScenarioTable();
-    char name[16] = {};
-    engtext::ToField(name, 8, tableName.GetString());
-    char model[kModelNameField + 1] = {};
-    engtext::ToField(model, kModelNameField, m_modelName.GetString());
-    int rows = 0, columns = 0, textColumns = 0;
-    char errorKey[9] = {}, errorColumn[9] = {};
     // The tool's reads are not the run's input: no input image.
-    const int result = ReadModelTable(name, model, m_maxRows, m_maxColumns, m_valueCapacity, m_nameWidth, m_nameWidth,
-                                      kTextWidth, &rows, &columns, &textColumns, m_rowNames.data(),
-                                      m_columnNames.data(), m_texts.data(), m_values.data(), errorKey, errorColumn, 0);
-    if (result != 0 || rows < 0 || columns < 0 || rows > m_maxRows || columns > m_maxColumns ||
-        static_cast<long long>(rows) * columns > m_valueCapacity)
+    if (m_buffers.Read(tableName, m_modelName, false) != 0 || !m_buffers.CountsFit())
         return FALSE;
+    const int rows = m_buffers.Rows(), columns = m_buffers.Columns();
     for (int r = 0; r < rows; ++r)
     {
-        table.rows.push_back(
-            engtext::FromField(m_rowNames.data() + static_cast<std::ptrdiff_t>(r) * m_nameWidth, m_nameWidth));
-        table.texts.push_back(
-            textColumns > 0
-                ? engtext::FromField(m_texts.data() + static_cast<std::ptrdiff_t>(r) * kTextWidth, kTextWidth)
-                : CString());
+        table.rows.push_back(m_buffers.RowKey(r));
+        table.texts.push_back(m_buffers.TextColumns() > 0 ? m_buffers.RowText(r) : CString());
     }
     for (int c = 0; c < columns; ++c)
-        table.columns.push_back(
-            engtext::FromField(m_columnNames.data() + static_cast<std::ptrdiff_t>(c) * m_nameWidth, m_nameWidth));
-    table.values.assign(m_values.begin(), m_values.begin() + static_cast<std::ptrdiff_t>(rows) * columns);
+        table.columns.push_back(m_buffers.ColumnKey(c));
+    table.values.assign(m_buffers.Values(), m_buffers.Values() + static_cast<std::ptrdiff_t>(rows) * columns);
     for (double& v : table.values)
         if (v >= 1e29)
             v = kNoValue;

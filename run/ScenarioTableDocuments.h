@@ -5,6 +5,7 @@
 // ended by a line feed.
 #pragma once
 
+#include "host/ModelTableBuffers.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -46,14 +47,7 @@ public:
 
 private:
     CString m_modelName;
-    int m_maxRows;
-    int m_maxColumns;
-    int m_valueCapacity;
-    int m_nameWidth;
-    std::vector<char> m_rowNames;
-    std::vector<char> m_columnNames;
-    std::vector<char> m_texts;
-    std::vector<float> m_values;
+    CModelTableBuffers m_buffers;
 };
 
 // The table document of a table name ("BLNPROP" reads BLNALL, "CRUDES" reads

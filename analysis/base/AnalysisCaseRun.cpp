@@ -1,6 +1,6 @@
 #include "analysis/base/AnalysisCaseRun.h"
 
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "run/RunCommands.h"
 #include "model/QuorModelFile.h"
@@ -17,9 +17,9 @@ CRunReport RunAnalysisCase(CModelSettingValues& s, int caseNumber, const bool& e
     else
         request.runCases = false;
     CRunReport report;
-    theApp.SetIdle(FALSE);
+    AnalysisApp().SetIdle(false);
     StartModelExecution(request, report);
-    theApp.SetIdle(TRUE);
+    AnalysisApp().SetIdle(true);
     if (!executed)
         WriteRunMessage(report.userExit
                             ? stoppedText

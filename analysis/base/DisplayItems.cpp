@@ -1,7 +1,7 @@
 #include "analysis/base/DisplayItems.h"
 
+#include "run/AnalysisAppAdapter.h"
 #include "analysis/records/AnalysisRecords.h"
-#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
@@ -41,7 +41,7 @@ std::vector<CString> ModelPeriodTags(const CQuorModelFile& model)
     std::vector<CString> tags;
     if (!model.IsPeriodic())
         return tags;
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = AnalysisApp().Periods();
     for (int p = 0; p < periods.m_periods.GetSize(); ++p)
         if (const CQuorPeriod* period = periods.m_periods[p])
             tags.push_back(period->name);

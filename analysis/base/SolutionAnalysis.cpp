@@ -1,17 +1,21 @@
 #include "analysis/base/SolutionAnalysis.h"
 
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
+#include "appcore/EventPump.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "lib/slp/QLAV_Control.h"
+#include "platform/os/NoFollowFile.h"
+#include "platform/os/Path.h"
 #include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 #include "results/runrecords/DbExportTableWriter.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 
 namespace
 {
@@ -33,7 +37,7 @@ const Field kCase{"CaseID", 0, 0};
 
 BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
     {
         error = "no model is open";
@@ -108,6 +112,26 @@ BOOL CAnalysisTablesTransaction::Commit()
     return FALSE;
 }
 
+BOOL WriteAnalysisListing(const CString& path, const std::vector<CString>& lines, CString& error)
+{
+    std::ofstream out;
+    OpenStreamNoFollow(out, PathToUtf8(path), false);
+    for (const CString& line : lines)
+        out << line.str() << "\n";
+    out.close();
+    if (!out)
+    {
+        error = "the listing " + path + " was not written";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool AnalysisStopAsked()
+{
+    return PumpMessages() != FALSE || AnalysisApp().StopRequested();
+}
+
 CSolutionAnalysis::CSolutionAnalysis() = default;
 
 CString CSolutionAnalysis::TimesLine() const
@@ -145,17 +169,31 @@ BOOL CSolutionAnalysis::Store(const AnalysisTableRows& rows)
     return stored;
 }
 
+void CSolutionAnalysis::AddItemRows(std::vector<std::unique_ptr<CAnalysisObj>> CAnalysisInfo::*items,
+                                    const std::function<bool(const CAnalysisObj&)>& kept,
+                                    const std::function<void(const CAnalysisObj&)>& define,
+                                    AnalysisTableRows& results) const
+{
+    for (std::size_t i = 0; i < m_analyses.size(); ++i)
+    {
+        const CAnalysisInfo& info = *m_analyses[i];
+        for (const auto& item : info.*items)
+        {
+            if (!kept(*item))
+                continue;
+            if (i == 0)
+                define(*item);
+            results.Add(m_nSolutionID, m_nCaseID, info.m_nAnalysisID, item->m_nID, item->m_dActivity);
+        }
+    }
+}
+
 BOOL CSolutionAnalysis::WriteAnalysisHeader()
 {
     AnalysisTableRows header =
         Table("PrSolutionAnalysis",
               {kSolution, kCase, {"Description", 1, 80}, {"CaseDescription", 1, 80}, {"ModelName", 1, 255}});
-    auto& h = header.AddRow();
-    h[0].integer = m_nSolutionID;
-    h[1].integer = m_nCaseID;
-    h[2].text = m_strDescription;
-    h[3].text = m_strCaseDescription;
-    h[4].text = m_strModelName;
+    header.Add(m_nSolutionID, m_nCaseID, m_strDescription, m_strCaseDescription, m_strModelName);
     if (!Store(header))
         return FALSE;
     const bool ranged = m_nRangeTypeID > 0;
@@ -164,11 +202,10 @@ BOOL CSolutionAnalysis::WriteAnalysisHeader()
         fields.push_back({"RangeTypeID", 0, 0});
     AnalysisTableRows own = Table("", fields);
     own.table = m_strAnalysisTable;
-    auto& o = own.AddRow();
-    o[0].integer = m_nSolutionID;
-    o[1].integer = m_nCaseID;
     if (ranged)
-        o[2].integer = m_nRangeTypeID;
+        own.Add(m_nSolutionID, m_nCaseID, m_nRangeTypeID);
+    else
+        own.Add(m_nSolutionID, m_nCaseID);
     if (!Store(own))
         return FALSE;
     if (!WriteVariables())
@@ -193,46 +230,18 @@ BOOL CSolutionAnalysis::WriteVariables()
     AnalysisTableRows indices =
         Table("PrAnalysisVariableIndex",
               {kSolution, kCase, {"VariableID", 0, 0}, {"FlexibilityIndex", 2, 0}, {"UtilityIndex", 2, 0}});
-    for (std::size_t i = 0; i < m_analyses.size(); ++i)
-    {
-        const CAnalysisInfo& info = *m_analyses[i];
-        auto& a = analyses.AddRow();
-        a[0].integer = m_nSolutionID;
-        a[1].integer = m_nCaseID;
-        a[2].integer = info.m_nAnalysisID;
-        a[3].text = info.m_strAnalysisName;
-        a[5].text = info.m_strText;
-        a[6].number = info.m_dValue;
-        for (const auto& v : info.m_arrVariables)
+    for (const auto& info : m_analyses)
+        analyses.Add(m_nSolutionID, m_nCaseID, info->m_nAnalysisID, info->m_strAnalysisName, CString(), info->m_strText,
+                     info->m_dValue);
+    AddItemRows(
+        &CAnalysisInfo::m_arrVariables, [](const CAnalysisObj& v) { return !v.m_bExcluded; },
+        [&](const CAnalysisObj& v)
         {
-            if (v->m_bExcluded)
-                continue;
-            if (i == 0)
-            {
-                auto& row = variables.AddRow();
-                row[0].integer = m_nSolutionID;
-                row[1].integer = m_nCaseID;
-                row[2].integer = v->m_nID;
-                row[3].text = v->m_strName;
-                row[4].text = v->m_strDescription;
-                if (ranged)
-                {
-                    auto& index = indices.AddRow();
-                    index[0].integer = m_nSolutionID;
-                    index[1].integer = m_nCaseID;
-                    index[2].integer = v->m_nID;
-                    index[3].number = v->m_dFlexibilityIndex;
-                    index[4].number = v->m_dUtilityIndex;
-                }
-            }
-            auto& r = results.AddRow();
-            r[0].integer = m_nSolutionID;
-            r[1].integer = m_nCaseID;
-            r[2].integer = info.m_nAnalysisID;
-            r[3].integer = v->m_nID;
-            r[4].number = v->m_dActivity;
-        }
-    }
+            variables.Add(m_nSolutionID, m_nCaseID, v.m_nID, v.m_strName, v.m_strDescription);
+            if (ranged)
+                indices.Add(m_nSolutionID, m_nCaseID, v.m_nID, v.m_dFlexibilityIndex, v.m_dUtilityIndex);
+        },
+        results);
     if (!Store(variables) || !Store(results) || !Store(analyses))
         return FALSE;
     return ranged ? Store(indices) : TRUE;
@@ -244,30 +253,13 @@ BOOL CSolutionAnalysis::WriteDisplays()
         Table("PrDisplay", {kSolution, kCase, {"DisplayID", 0, 0}, {"Name", 1, 50}, {"Description", 1, 80}});
     AnalysisTableRows results = Table(
         "PrAnalysisDisplayResult", {kSolution, kCase, {"AnalysisID", 0, 0}, {"DisplayID", 0, 0}, {"Activity", 2, 0}});
-    for (std::size_t i = 0; i < m_analyses.size(); ++i)
-    {
-        const CAnalysisInfo& info = *m_analyses[i];
-        for (const auto& d : info.m_arrDisplays)
-        {
-            if (d->m_bExcluded && d->m_strName.Compare("OBJFN") != 0)
-                continue;
-            if (i == 0)
-            {
-                auto& row = displays.AddRow();
-                row[0].integer = m_nSolutionID;
-                row[1].integer = m_nCaseID;
-                row[2].integer = d->m_nID;
-                row[3].text = d->m_strDisplayName;
-                row[4].text = d->m_strDescription;
-            }
-            auto& r = results.AddRow();
-            r[0].integer = m_nSolutionID;
-            r[1].integer = m_nCaseID;
-            r[2].integer = info.m_nAnalysisID;
-            r[3].integer = d->m_nID;
-            r[4].number = d->m_dActivity;
-        }
-    }
+    // OBJFN is shown even where the problem does not know it.
+    AddItemRows(
+        &CAnalysisInfo::m_arrDisplays,
+        [](const CAnalysisObj& d) { return !d.m_bExcluded || d.m_strName.Compare("OBJFN") == 0; },
+        [&](const CAnalysisObj& d)
+        { displays.Add(m_nSolutionID, m_nCaseID, d.m_nID, d.m_strDisplayName, d.m_strDescription); },
+        results);
     if (!Store(displays))
         return FALSE;
     return Store(results);
@@ -298,7 +290,7 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
     if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
     {
         line("Failure during QLAV Solve (" + title + ")", severity);
-        line("Error Msg from server: " + theApp.m_strRunStatus + " " + serverText(), severity);
+        line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + serverText(), severity);
         return AnalysisSolveResult::NotConverged;
     }
     return AnalysisSolveResult::Solved;

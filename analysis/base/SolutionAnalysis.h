@@ -15,9 +15,11 @@
 #include "analysis/base/SolveCases.h"
 #include "analysis/records/AnalysisRecords.h"
 
+#include <algorithm>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // One table's rows as the writers build them before they store them.
@@ -40,6 +42,28 @@ struct AnalysisTableRows
     std::vector<std::vector<Value>> rows;
 
     std::vector<Value>& AddRow() { return rows.emplace_back(fields.size()); }
+    // A row of the values in field order: whole numbers to long fields,
+    // floating numbers to double fields, anything else to text fields.
+    template <class... Values>
+    std::vector<Value>& Add(const Values&... values)
+    {
+        std::vector<Value>& row = AddRow();
+        std::size_t at = 0;
+        (Put(row[at++], values), ...);
+        return row;
+    }
+
+private:
+    template <class T>
+    static void Put(Value& value, const T& x)
+    {
+        if constexpr (std::is_integral_v<T>)
+            value.integer = static_cast<long>(x);
+        else if constexpr (std::is_floating_point_v<T>)
+            value.number = x;
+        else
+            value.text = x;
+    }
 };
 
 // Where the writers store a table; the default goes through the results
@@ -66,6 +90,25 @@ private:
 };
 
 class CQlav;
+
+// Pumps the events; true when the user asked the run to stop.
+bool AnalysisStopAsked();
+
+// Writes the lines, one a line, to the listing file; FALSE with the reason
+// when it was not written.
+BOOL WriteAnalysisListing(const CString& path, const std::vector<CString>& lines, CString& error);
+
+// Inserts the record where it belongs in the sorted records; -1 (nothing
+// inserted) when an equal one is there, else 0.
+template <class Record, class Before, class Same>
+int InsertSortedRecord(std::vector<Record>& records, const Record& record, Before before, Same same)
+{
+    const auto at = std::lower_bound(records.begin(), records.end(), record, before);
+    if (at != records.end() && same(*at, record))
+        return -1;
+    records.insert(at, record);
+    return 0;
+}
 
 // How one solve of an analysis ended.
 enum class AnalysisSolveResult
@@ -116,7 +159,22 @@ public:
     CAnalysisSolveCases m_solveCases;
 
 protected:
+    // The analysis of the block's solution and case, with its descriptions,
+    // that stores its own record in `table`.
+    template <class Block>
+    CSolutionAnalysis(const Block& block, const char* table)
+        : m_nSolutionID(block.m_nSolutionID), m_nCaseID(block.m_nCaseID),
+          m_strCaseDescription(block.m_strCaseDescription), m_strDescription(block.m_strDescription),
+          m_strAnalysisTable(table)
+    {
+    }
     BOOL Store(const AnalysisTableRows& rows);
+    // The rows of the solves' items (their variables or displays) that are
+    // kept: each item's own row (`define`) from the first solve, and its
+    // activity in every solve into `results`.
+    void AddItemRows(std::vector<std::unique_ptr<CAnalysisObj>> CAnalysisInfo::*items,
+                     const std::function<bool(const CAnalysisObj&)>& kept,
+                     const std::function<void(const CAnalysisObj&)>& define, AnalysisTableRows& results) const;
     // One solve of the problem the SLP control of `qlav` holds, named
     // `caseName`, from the columns' levels (no warm start), its time added to
     // m_dSolverSeconds, its iteration log to `log`. A failure is told by two

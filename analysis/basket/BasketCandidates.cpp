@@ -1,6 +1,6 @@
 #include "analysis/basket/BasketCandidates.h"
 
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -39,10 +39,20 @@ double Cell(const CQuorIoTable& table, int row, int column, double otherwise)
 
 } // namespace
 
+std::map<CString, double>& FeedstockMinima()
+{
+    return AnalysisApp().Minima(AnalysisBoundKind::Feedstock);
+}
+
+std::map<CString, double>& FeedstockMaxima()
+{
+    return AnalysisApp().Maxima(AnalysisBoundKind::Feedstock);
+}
+
 std::vector<CString> PeriodsBefore(const CString& period)
 {
     std::vector<CString> tags;
-    const CString list = theApp.GetPeriodNameList();
+    const CString list = AnalysisApp().PeriodNameList();
     for (int at = 0; at < list.GetLength();)
     {
         int end = list.Find(':', at);
@@ -86,7 +96,7 @@ struct CaseChanges
     {
         if (caseNumber <= 0)
             return;
-        RefreshCaseContext(theApp, state);
+        AnalysisApp().RefreshCaseContext(state);
         if (!ReadRawCases(state, model, raw, localRaw) || !AssembleCases(state, model, raw, localRaw, assembled))
             return;
         chosen = FindAssembledCase(assembled, caseNumber, model.m_strModelName);
@@ -135,9 +145,9 @@ BOOL LoadAnalysisCandidates(CQuorModelFile& model, const AnalysisCandidateChoice
     const bool filtered = global && choice.type != 2 && !ownPlant && plant != kAllLocalPlants;
     if (filtered)
     {
-        if (theApp.m_localModels)
+        if (const CLocalModelLists* localModels = AnalysisApp().LocalModels())
         {
-            const CLocalModelLists& lists = *theApp.m_localModels;
+            const CLocalModelLists& lists = *localModels;
             for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
                 if (const CLocalModel* local = lists.m_localModelList[i];
                     local != nullptr && local->TextString == plant)

@@ -8,9 +8,15 @@
 
 #include "platform/afx/String.h"
 
+#include <map>
 #include <vector>
 
 class CQuorModelFile;
+
+// The feedstocks' bounds of the analysis maps, from a name to its bound
+// (1e30: no value).
+std::map<CString, double>& FeedstockMinima();
+std::map<CString, double>& FeedstockMaxima();
 
 struct BasketCandidate
 {

@@ -1,7 +1,7 @@
 #include "analysis/basket/BasketDialogModel.h"
 
 #include "analysis/basket/BasketColumns.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 
@@ -52,8 +52,8 @@ BOOL CBasketDialogModel::Load(CQuorModelFile& model, CString& error)
     m_bSetMinimaZero = false;
     m_strPlant = model.m_strModelName;
     m_nLoadedCase = m_nCase;
-    theApp.m_FeedstockMinMap.clear();
-    theApp.m_FeedstockMaxMap.clear();
+    FeedstockMinima().clear();
+    FeedstockMaxima().clear();
     m_selected.clear();
     m_minText.clear();
     m_maxText.clear();
@@ -68,8 +68,8 @@ BOOL CBasketDialogModel::Reload(CQuorModelFile& model, bool replaceBounds, CStri
     const bool caseChanged = CaseChanged();
     if (caseChanged)
     {
-        theApp.m_FeedstockMinMap.clear();
-        theApp.m_FeedstockMaxMap.clear();
+        FeedstockMinima().clear();
+        FeedstockMaxima().clear();
     }
     // The bounds shown for the selected feedstocks, kept when the planner
     // keeps them over a case change.
@@ -90,10 +90,10 @@ BOOL CBasketDialogModel::Reload(CQuorModelFile& model, bool replaceBounds, CStri
     const BOOL read = LoadAnalysisCandidates(model, choice, m_candidates, error);
     for (const BasketCandidate& c : m_candidates)
     {
-        theApp.m_FeedstockMinMap.emplace(c.tag, c.minimum);
-        theApp.m_FeedstockMaxMap.emplace(c.tag, c.maximum);
-        m_minText.emplace(c.tag, FormatBound(theApp.m_FeedstockMinMap[c.tag]));
-        m_maxText.emplace(c.tag, FormatBound(theApp.m_FeedstockMaxMap[c.tag]));
+        FeedstockMinima().emplace(c.tag, c.minimum);
+        FeedstockMaxima().emplace(c.tag, c.maximum);
+        m_minText.emplace(c.tag, FormatBound(FeedstockMinima()[c.tag]));
+        m_maxText.emplace(c.tag, FormatBound(FeedstockMaxima()[c.tag]));
     }
     for (const auto& [name, text] : keptMin)
         if (m_minText.count(name) != 0)
@@ -101,7 +101,7 @@ BOOL CBasketDialogModel::Reload(CQuorModelFile& model, bool replaceBounds, CStri
             m_minText[name] = text;
             double value = 1e30;
             if (text.IsEmpty() || ParseFieldNumber(text, value))
-                theApp.m_FeedstockMinMap[name] = value;
+                FeedstockMinima()[name] = value;
         }
     for (const auto& [name, text] : keptMax)
         if (m_maxText.count(name) != 0)
@@ -109,7 +109,7 @@ BOOL CBasketDialogModel::Reload(CQuorModelFile& model, bool replaceBounds, CStri
             m_maxText[name] = text;
             double value = 1e30;
             if (text.IsEmpty() || ParseFieldNumber(text, value))
-                theApp.m_FeedstockMaxMap[name] = value;
+                FeedstockMaxima()[name] = value;
         }
     m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(),
                                     [&](const CString& name)
@@ -126,9 +126,9 @@ std::vector<CString> CBasketDialogModel::PlantNames(const CQuorModelFile& model)
     std::vector<CString> names{model.m_strModelName};
     if (!model.IsGlobal())
         return names;
-    if (theApp.m_localModels)
+    if (const CLocalModelLists* localModels = AnalysisApp().LocalModels())
     {
-        const CLocalModelLists& lists = *theApp.m_localModels;
+        const CLocalModelLists& lists = *localModels;
         for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
             if (const CLocalModel* local = lists.m_localModelList[i]; local != nullptr)
                 names.push_back(local->TextString);
@@ -247,8 +247,8 @@ BOOL CBasketDialogModel::Store(CQuorModelFile& model, FeedstockBasketSelection& 
     s.m_SelectedFeedstocks.SetValue(EncodeQuotedNames(m_selected));
     for (const CString& name : m_selected)
     {
-        theApp.m_FeedstockMinMap[name] = minima[name];
-        theApp.m_FeedstockMaxMap[name] = maxima[name];
+        FeedstockMinima()[name] = minima[name];
+        FeedstockMaxima()[name] = maxima[name];
     }
     selection = FeedstockBasketSelection();
     selection.groupTags = m_groupTags;

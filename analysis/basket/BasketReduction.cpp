@@ -3,7 +3,7 @@
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -49,8 +49,8 @@ BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection
     const bool minimaZero = s.m_FeedStock_Basket_Reduction_Set_Minima_Zero.GetValue() != 0;
     for (const BasketCandidate& c : candidates)
     {
-        theApp.m_FeedstockMinMap.emplace(c.tag, minimaZero ? 0.0 : c.minimum);
-        theApp.m_FeedstockMaxMap.emplace(c.tag, c.maximum);
+        FeedstockMinima().emplace(c.tag, minimaZero ? 0.0 : c.minimum);
+        FeedstockMaxima().emplace(c.tag, c.maximum);
     }
     const std::vector<CString> chosen = DecodeQuotedNames(s.m_SelectedFeedstocks.GetValue());
     for (const CString& name : chosen)
@@ -73,7 +73,7 @@ BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection
         selection.previousPeriods = PeriodsBefore(period);
     selection.comment = "";
     // A reduction a case run asked for describes that case as its CASE row does.
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = AnalysisApp().CaseState().m_pCurrentCase;
     if (current != nullptr && !current->m_strName.IsEmpty())
         selection.caseDescription = current->m_strName;
     else
@@ -87,8 +87,8 @@ void PrepareBasketFeedBounds(CQuorModelFile& model, const FeedstockBasketSelecti
     const CString period = model.m_settings.m_PeriodToAnalyze.GetValue();
     auto add = [](const CString& column, const CString& name)
     {
-        theApp.m_ColumnMaxMap.emplace(column, Lookup(theApp.m_FeedstockMaxMap, name));
-        theApp.m_ColumnMinMap.emplace(column, Lookup(theApp.m_FeedstockMinMap, name));
+        AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMaxima(), name));
+        AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMinima(), name));
     };
     for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
         add(FeedstockColumnName(name, IsGroupName(name, selection.groupTags), kind, period), name);
@@ -129,15 +129,9 @@ void SetUpBasketAnalysis(CQuorModelFile& model, const FeedstockBasketSelection& 
                     PreviousPeriodColumnName(name, IsGroupName(name, selection.groupTags), kind, code));
 }
 
-CBasketReductions& CBasketReductions::Get()
-{
-    static CBasketReductions reductions;
-    return reductions;
-}
-
 BOOL CBasketReductions::ShowDialog(CQuorModelFile& model, FeedstockBasketSelection& selection)
 {
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs)
+    if (m_dialog && DialogsShown())
         return m_dialog(model, selection) ? TRUE : FALSE;
     CString error;
     if (!BasketSelectionFromSettings(model, selection, error))
@@ -146,19 +140,6 @@ BOOL CBasketReductions::ShowDialog(CQuorModelFile& model, FeedstockBasketSelecti
         return FALSE;
     }
     return TRUE;
-}
-
-void CBasketReductions::ShowResults(CQuorModelFile& model, int mode)
-{
-    // After a run the reports of the analysis just stored are made too, when
-    // the planner asked for spreadsheet reports.
-    if (mode == 0 && m_nLastSolution > 0 && model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0)
-    {
-        WriteAnalysisReportAfterRun(model, AnalysisKind::BasketReduction, m_nLastSolution, m_nLastCase,
-                                    "Feedstock basket reduction");
-    }
-    if (m_viewer)
-        m_viewer(model, mode);
 }
 
 void CBasketReductions::SetSelection(const FeedstockBasketSelection& selection, long runSolutionId)
@@ -171,19 +152,8 @@ void CBasketReductions::SetSelection(const FeedstockBasketSelection& selection, 
 
 BOOL CBasketReductions::Finish(CQuorModelFile& model, CFeedBasketMain& analysis)
 {
-    const auto started = std::chrono::steady_clock::now();
-    BOOL stored = FALSE;
-    {
-        CAnalysisTablesTransaction transaction;
-        stored = analysis.WriteAnalysisHeader() && transaction.Commit();
-    }
-    analysis.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const BOOL stored = StoreTables(analysis, [&] { return analysis.WriteAnalysisHeader(); });
     analysis.m_Lines.push_back(analysis.TimesLine());
-    if (stored)
-    {
-        m_nLastSolution = analysis.m_nSolutionID;
-        m_nLastCase = analysis.m_nCaseID;
-    }
     CString error;
     if (!analysis.WriteListing(model, error))
         WriteRunMessage("The basket reduction listing was not written: " + error, RUNMSG_WARNING);
@@ -194,38 +164,35 @@ BOOL CBasketReductions::Finish(CQuorModelFile& model, CFeedBasketMain& analysis)
 
 BOOL CBasketReductions::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
-    if (model == nullptr)
-        return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisBasketReduction;
-    CModelSettingValues& s = model->m_settings;
-    s.m_CaseFBR.SetValue(0);
     FeedstockBasketSelection selection;
-    theApp.ClearAnalysisMaps();
-    if (!ShowDialog(*model, selection))
-        return FALSE;
-    s.m_CaseFBR.SetValue(0);
-    // Every setting is back at the end, whatever the run changed.
-    const CModelSettingValues saved = s;
-    struct PutBack
-    {
-        CModelSettingValues& settings;
-        const CModelSettingValues& saved;
-        ~PutBack()
+    return PerformOn(
+        kAnalysisBasketReduction,
+        [&](CQuorModelFile& model)
         {
-            settings = saved;
-            theApp.ClearAnalysisMaps();
-        }
-    } putBack{s, saved};
-    PrepareBasketFeedBounds(*model, selection);
+            model.m_settings.m_CaseFBR.SetValue(0);
+            AnalysisApp().ClearBounds();
+            return ShowDialog(model, selection) != FALSE;
+        },
+        [&](CQuorModelFile& model) { return Analyse(model, selection); });
+}
+
+BOOL CBasketReductions::Analyse(CQuorModelFile& model, const FeedstockBasketSelection& selection)
+{
+    CModelSettingValues& s = model.m_settings;
+    // The analysis maps are emptied at the end, whatever the run left in them.
+    struct ClearBounds
+    {
+        ~ClearBounds() { AnalysisApp().ClearBounds(); }
+    } clearBounds;
+    PrepareBasketFeedBounds(model, selection);
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
     m_pendingBlock = std::make_unique<CFeedstockBasketInfoDataBlock>();
     m_pendingBlock->m_nCaseID = caseNumber;
     m_pendingBlock->m_strCaseDescription = selection.caseDescription;
     m_pendingBlock->m_strDescription = selection.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
     m_pending = std::make_unique<CFeedBasketMain>(*m_pendingBlock);
-    SetUpBasketAnalysis(*model, selection, caseNumber, *m_pending, *m_pendingBlock);
-    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
+    SetUpBasketAnalysis(model, selection, caseNumber, *m_pending, *m_pendingBlock);
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model.GetModelDirectory());
     m_bExecuted = m_bSucceeded = false;
     // The analysis needs the nonlinear solve of the one case alone.
     const CRunReport report =
@@ -238,18 +205,26 @@ BOOL CBasketReductions::Perform()
         m_pendingBlock->m_nSolutionID = m_pending->m_nSolutionID;
         for (auto& info : m_pendingBlock->m_arrInfo)
             info->m_nSolutionID = m_pending->m_nSolutionID;
-        result = Finish(*model, *m_pending);
+        result = Finish(model, *m_pending);
         if (result)
-            ShowResults(*model, 0);
+            ShowResults(model, 0);
     }
     else if (m_bExecuted)
     {
         CString error;
-        m_pending->WriteListing(*model, error);
+        m_pending->WriteListing(model, error);
     }
     m_pending.reset();
     m_pendingBlock.reset();
     return result;
+}
+
+void CBasketReductions::ShowResults(CQuorModelFile& model, int mode)
+{
+    // After a run the reports of the analysis just stored are made too, when
+    // the planner asked for spreadsheet reports.
+    ShowStored(model, mode, model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0,
+               AnalysisKind::BasketReduction, "Feedstock basket reduction");
 }
 
 BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status)
@@ -258,7 +233,7 @@ BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, No
     if (run == nullptr || run->m_pQlav == nullptr)
         return FALSE;
     const bool solved = status == NonlinearStatus::Converged;
-    if (m_pending && theApp.m_nAnalysisMode == kAnalysisBasketReduction)
+    if (m_pending && AnalysisApp().AnalysisMode() == kAnalysisBasketReduction)
     {
         m_bExecuted = true;
         if (!solved)
@@ -268,9 +243,8 @@ BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, No
             m_bExecuted = false;
             return FALSE;
         }
-        const auto started = std::chrono::steady_clock::now();
-        m_bSucceeded = m_pending->Execute(*run->m_pQlav, model, caseNumber) != FALSE;
-        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        m_bSucceeded =
+            TimedWork(*m_pending, [&] { return m_pending->Execute(*run->m_pQlav, model, caseNumber); }) != FALSE;
         return m_bSucceeded ? TRUE : FALSE;
     }
     // A case of an ordinary run that asks for its basket reduction.
@@ -299,9 +273,7 @@ BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, No
     PrepareBasketFeedBounds(model, m_selection);
     run->m_pQlav->ApplyAnalysisBoundOverrides();
     analysis.m_nSolutionID = block.m_nSolutionID;
-    const auto started = std::chrono::steady_clock::now();
-    const BOOL executed = analysis.Execute(*run->m_pQlav, model, caseNumber);
-    analysis.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const BOOL executed = TimedWork(analysis, [&] { return analysis.Execute(*run->m_pQlav, model, caseNumber); });
     if (!executed)
     {
         CString error;

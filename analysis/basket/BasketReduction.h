@@ -6,6 +6,7 @@
 // with CaseFBR on), and the bounds of the chosen feedstocks.
 #pragma once
 
+#include "analysis/base/AnalysisCommand.h"
 #include "analysis/basket/FeedBasketMain.h"
 #include "appcore/SolutionAnalyses.h"
 
@@ -27,19 +28,13 @@ void PrepareBasketFeedBounds(CQuorModelFile& model, const FeedstockBasketSelecti
 void SetUpBasketAnalysis(CQuorModelFile& model, const FeedstockBasketSelection& selection, int caseNumber,
                          CFeedBasketMain& analysis, CFeedstockBasketInfoDataBlock& block);
 
-class CBasketReductions
+class CBasketReductions : public CAnalysisCommand<CBasketReductions, FeedstockBasketSelection>
 {
 public:
-    static CBasketReductions& Get();
-
-    // The window's dialog; without one (or while automated) the stored
-    // settings serve. FALSE: cancelled.
-    using DialogHook = std::function<bool(CQuorModelFile& model, FeedstockBasketSelection& selection)>;
-    void SetDialog(DialogHook dialog) { m_dialog = std::move(dialog); }
+    // The window's dialog (SetDialog); without one (or while automated) the
+    // stored settings serve. FALSE: cancelled.
     BOOL ShowDialog(CQuorModelFile& model, FeedstockBasketSelection& selection);
     // Shows the stored results of the model (the window's viewer; headless: nothing).
-    using ViewerHook = std::function<void(CQuorModelFile& model, int mode)>;
-    void SetViewer(ViewerHook viewer) { m_viewer = std::move(viewer); }
     void ShowResults(CQuorModelFile& model, int mode);
 
     BOOL Perform();
@@ -49,19 +44,14 @@ public:
     int Succeeded() const { return m_nSucceeded; }
 
 private:
+    BOOL Analyse(CQuorModelFile& model, const FeedstockBasketSelection& selection);
     BOOL Finish(CQuorModelFile& model, CFeedBasketMain& analysis);
-    DialogHook m_dialog;
-    ViewerHook m_viewer;
     // The command's analysis while its run solves the case.
     std::unique_ptr<CFeedstockBasketInfoDataBlock> m_pendingBlock;
     std::unique_ptr<CFeedBasketMain> m_pending;
-    bool m_bExecuted = false;
-    bool m_bSucceeded = false;
     // The FBR cases' selection and the run it belongs to.
     FeedstockBasketSelection m_selection;
     bool m_bHaveSelection = false;
     long m_nSelectionRun = -1;
     int m_nSucceeded = 0;
-    int m_nLastSolution = 0; // the analysis stored last
-    int m_nLastCase = 0;
 };

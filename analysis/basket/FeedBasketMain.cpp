@@ -1,8 +1,6 @@
 #include "analysis/basket/FeedBasketMain.h"
 
 #include "analysis/basket/MinimumFeedstock.h"
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
@@ -32,11 +30,6 @@ std::string ServerText(const IQLAV_Control& control)
     return text;
 }
 
-bool StopAsked()
-{
-    return PumpMessages() != FALSE || theApp.m_bStopRequested;
-}
-
 // Every column's value of the last solve as the start of the next one
 // (columns added since start from the values they were given).
 void KeepPointAsStart(IQLAV_Control& control, IQVTMgr& problem)
@@ -60,19 +53,10 @@ CString BasketNumber(double value)
     return text;
 }
 
-CFeedBasketMain::CFeedBasketMain(CFeedstockBasketInfoDataBlock& block) : m_block(block)
+CFeedBasketMain::CFeedBasketMain(CFeedstockBasketInfoDataBlock& block)
+    : CSolutionAnalysis(block, "PrRangeAnalysis"), m_block(block)
 {
-    m_nCaseID = block.m_nCaseID;
-    m_nSolutionID = block.m_nSolutionID;
-    m_strCaseDescription = block.m_strCaseDescription;
-    m_strDescription = block.m_strDescription;
     m_nRangeTypeID = 4;
-}
-
-BOOL CFeedBasketMain::WriteAnalysisHeader()
-{
-    m_strAnalysisTable = "PrRangeAnalysis";
-    return CSolutionAnalysis::WriteAnalysisHeader();
 }
 
 void CFeedBasketMain::Line(const CString& text, int severity)
@@ -192,7 +176,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
                 const double v = static_cast<std::size_t>(column->m_nIndex) < x.size() ? x[column->m_nIndex] : 0.0;
                 column->m_dLower = column->m_dUpper = v;
             }
-    if (StopAsked())
+    if (AnalysisStopAsked())
     {
         m_bUserExit = true;
         Line("USER EXIT: the basket reduction was stopped before its first solve", RUNMSG_WARNING);
@@ -243,7 +227,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     Line(" Minimum Number of Feedstocks: " + BasketNumber(m_nMinimumCount));
     Line(" ");
     FeedLines(m_MinimumValues, true);
-    if (StopAsked())
+    if (AnalysisStopAsked())
     {
         m_bUserExit = true;
         Line("USER EXIT: the basket reduction was stopped before its final economic solve", RUNMSG_WARNING);

@@ -24,8 +24,6 @@ class CFeedBasketMain : public CSolutionAnalysis
 public:
     explicit CFeedBasketMain(CFeedstockBasketInfoDataBlock& block);
 
-    BOOL WriteAnalysisHeader() override;
-
     // The reduction on the solved problem of `qlav`; FALSE after the run log
     // said why (nothing of it is then recorded for the tables). A stop
     // between solves ends it as a user exit.

@@ -1,5 +1,6 @@
 #include "analysis/basket/MinimumFeedstock.h"
 
+#include "analysis/base/AnalysisProblem.h"
 #include "model/settings/ModelSettingValues.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
@@ -21,15 +22,6 @@ void SetKind(CQVTRow& row, int kind)
         row.m_bHasRange = false;
         row.m_dRange = 0;
     }
-}
-
-void RemoveCoefficient(IQVTMgr& problem, int row, int column)
-{
-    auto& terms = problem.Terms();
-    terms.erase(std::remove_if(terms.begin(), terms.end(),
-                               [&](const CQVTTerm& t)
-                               { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
-                terms.end());
 }
 
 } // namespace
@@ -142,7 +134,7 @@ void SetupFinalEconomicProblem(const std::vector<std::string>& feeds, const std:
         }
         CQVTColumn* binary = data.FindColumn("Y_" + feed);
         if (binary != nullptr && countRow >= 0)
-            RemoveCoefficient(problem, countRow, binary->m_nIndex);
+            RemoveLinearTerm(problem, countRow, binary->m_nIndex);
         if (binary != nullptr)
         {
             const double v = binary->m_dValue > 0.5 ? 1.0 : 0.0;
@@ -182,7 +174,7 @@ void RestoreEconomicObjective(IQLAV_Control& control, IQVTMgr& problem, const Mi
     {
         const int rowIndex = row->m_nIndex;
         if (objectiveColumn >= 0)
-            RemoveCoefficient(problem, rowIndex, objectiveColumn);
+            RemoveLinearTerm(problem, rowIndex, objectiveColumn);
         row = data.FindRow(kObjective);
         SetKind(*row, 1);
         row->m_dRhs = state.objectiveConstant;
@@ -199,21 +191,12 @@ void RestoreEconomicObjective(IQLAV_Control& control, IQVTMgr& problem, const Mi
 
 void OverrideBasketSolverOptions(IQLAV_Control& control, MinimumFeedstockState& state)
 {
-    state.savedOptions.clear();
-    for (const char* keyword : {"GLOBALOPTIM", "RESCNVGTOLABS", "MAXMIPITERATIONS", "FEASREDUCTIONLAST"})
-    {
-        std::string value;
-        control.GetOption(keyword, value);
-        state.savedOptions.emplace_back(keyword, value);
-    }
-    control.SetOption("GLOBALOPTIM", "0");
-    control.SetOption("MAXMIPITERATIONS", "20");
-    control.SetOption("FEASREDUCTIONLAST", "NO");
-    control.SetOption("RESCNVGTOLABS", "1.0E+8");
+    state.savedOptions = SetSolverOptions(
+        control,
+        {{"GLOBALOPTIM", "0"}, {"RESCNVGTOLABS", "1.0E+8"}, {"MAXMIPITERATIONS", "20"}, {"FEASREDUCTIONLAST", "NO"}});
 }
 
 void RestoreBasketSolverOptions(IQLAV_Control& control, const MinimumFeedstockState& state)
 {
-    for (const auto& [keyword, value] : state.savedOptions)
-        control.SetOption(keyword, value);
+    RestoreSolverOptions(control, state.savedOptions);
 }

@@ -1,5 +1,6 @@
 #include "analysis/diagnostics/SolutionEvaluation.h"
 
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/StatusDisplay.h"
@@ -141,7 +142,7 @@ CQuorDoctorDoc::~CQuorDoctorDoc()
 BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
 {
     InstallStrings();
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
     CModelSettingValues& s = model->m_settings;
@@ -166,6 +167,9 @@ BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
     }
     try
     {
+        // The evaluation's helpers take the application object, as the commands
+        // that open the evaluation hand it to them; the document has no caller
+        // that holds it.
         m_component->PutText(ISolutionEvaluationComponent::ConnectionString, EvaluationConnectionString(theApp));
         m_component->PutText(ISolutionEvaluationComponent::ModelFolder, folder);
         m_component->PutText(ISolutionEvaluationComponent::IterationListing, listing);
@@ -364,6 +368,8 @@ void CQuorDoctorSink::UIReady()
 
 CQuorDoctorSink& GetQuorDoctorSink()
 {
+    // The component's one event sink reads the models of the program's
+    // application object, which nothing hands to this program-wide accessor.
     static CQuorDoctorSink sink(theApp);
     return sink;
 }

@@ -5,7 +5,7 @@
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -18,6 +18,13 @@
 #include "results/runrecords/DbExportTableWriter.h"
 
 #include <chrono>
+
+namespace
+{
+
+const char kNotSolved[] = "Cannot perform Goal Programming: the selected case was not solved properly";
+
+} // namespace
 
 void SetUpGoalProgramming(const CModelSettingValues& s, CGoalInfoDataBlock& block, CGoalProgramMain& analysis)
 {
@@ -46,35 +53,32 @@ void SetUpGoalProgramming(const CModelSettingValues& s, CGoalInfoDataBlock& bloc
     analysis.m_dFinalChange = s.m_GP_MaxChangeTeritiaryGoal.GetValue() / 100.0;
 }
 
-CGoalProgramming& CGoalProgramming::Get()
-{
-    static CGoalProgramming programming;
-    return programming;
-}
-
 BOOL CGoalProgramming::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
-    if (model == nullptr)
-        return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisGoalProgramming;
-    CModelSettingValues& s = model->m_settings;
     GoalProgrammingChoice choice;
-    choice.caseDescription.Format("%03d", s.m_CaseToAnalyze.GetValue());
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
-        return FALSE;
-    s.m_CaseFBR.SetValue(0);
-    const CSettingsPutBack putBack(s);
+    return PerformOn(
+        kAnalysisGoalProgramming,
+        [&](CQuorModelFile& model)
+        {
+            choice.caseDescription.Format("%03d", model.m_settings.m_CaseToAnalyze.GetValue());
+            return Choose(model, choice);
+        },
+        [&](CQuorModelFile& model) { return Analyse(model, choice); });
+}
+
+BOOL CGoalProgramming::Analyse(CQuorModelFile& model, const GoalProgrammingChoice& choice)
+{
+    CModelSettingValues& s = model.m_settings;
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
     m_block = std::make_unique<CGoalInfoDataBlock>();
     m_block->m_nCaseID = caseNumber;
     m_block->m_strCaseDescription = choice.caseDescription;
     m_block->m_strDescription = COleDateTime::GetCurrentTime().Format(" %x %H:%M");
     m_pending = std::make_unique<CGoalProgramMain>(*m_block);
-    m_pending->m_strModelName = model->m_strModelName;
+    m_pending->m_strModelName = model.m_strModelName;
     SetUpGoalProgramming(s, *m_block, *m_pending);
-    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
-    m_pending->m_displays = ReadDisplayItems(*model, ModelPeriodTags(*model));
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model.GetModelDirectory());
+    m_pending->m_displays = ReadDisplayItems(model, ModelPeriodTags(model));
     if (m_block->m_goalNames.empty())
     {
         WriteRunMessage("Error - No goals have been specified (GP_SecondaryCol and GP_TertiaryCol are empty)",
@@ -84,8 +88,7 @@ BOOL CGoalProgramming::Perform()
         return FALSE;
     }
     m_bExecuted = m_bSucceeded = false;
-    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: goal programming was stopped",
-                    "Cannot perform Goal Programming: the selected case was not solved properly");
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: goal programming was stopped", kNotSolved);
     BOOL result = FALSE;
     if (m_bExecuted && !m_pending->m_analyses.empty())
     {
@@ -94,59 +97,30 @@ BOOL CGoalProgramming::Perform()
         m_pending->m_nSolutionID = m_block->m_nSolutionID = solution;
         for (CGoalInfoEx& info : m_block->m_goalInfos)
             info.m_nSolutionID = solution;
-        const auto started = std::chrono::steady_clock::now();
-        BOOL stored = FALSE;
-        {
-            CAnalysisTablesTransaction transaction;
-            stored = m_pending->WriteGoalResults() && m_pending->WriteAnalysisHeader() && transaction.Commit();
-        }
-        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const BOOL stored =
+            StoreTables(*m_pending, [&] { return m_pending->WriteGoalResults() && m_pending->WriteAnalysisHeader(); });
         m_pending->m_Lines.push_back(m_pending->TimesLine());
-        if (stored)
-        {
-            m_nLastSolution = solution;
-            m_nLastCase = caseNumber;
-        }
         result = stored && m_bSucceeded;
         if (!m_bSucceeded && !m_pending->m_strFailedPass.IsEmpty())
             WriteRunMessage("Goal programming ended at the pass " + m_pending->m_strFailedPass +
                                 "; the passes solved before it are stored",
                             RUNMSG_WARNING);
         if (stored)
-            ShowResults(*model, 0);
+            ShowResults(model, 0);
     }
     CString error;
-    m_pending->WriteListing(*model, error);
+    m_pending->WriteListing(model, error);
     m_pending.reset();
     m_block.reset();
     return result;
 }
 
-void CGoalProgramming::ShowResults(CQuorModelFile& model, int mode)
-{
-    if (mode == 0 && m_nLastSolution > 0)
-    {
-        WriteAnalysisReportAfterRun(model, AnalysisKind::GoalProgramming, m_nLastSolution, m_nLastCase,
-                                    "Goal programming");
-    }
-    if (m_viewer)
-        m_viewer(model, mode);
-}
-
 BOOL CGoalProgramming::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)
 {
-    CVENK* run = CurrentVenkRun();
-    if (!m_pending || run == nullptr || run->m_pQlav == nullptr)
+    CQlav* qlav = SolvedCase(m_pending != nullptr, status, kNotSolved, RUNMSG_WARNING);
+    if (qlav == nullptr)
         return FALSE;
-    if (status != NonlinearStatus::Converged)
-    {
-        WriteRunMessage("Cannot perform Goal Programming: the selected case was not solved properly", RUNMSG_WARNING);
-        return FALSE;
-    }
-    m_bExecuted = true;
-    const auto started = std::chrono::steady_clock::now();
-    m_bSucceeded = m_pending->Execute(*run->m_pQlav, model) != FALSE;
-    m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    m_bSucceeded = TimedWork(*m_pending, [&] { return m_pending->Execute(*qlav, model); }) != FALSE;
     return m_bSucceeded ? TRUE : FALSE;
 }
 
@@ -164,7 +138,7 @@ BOOL CSolutionAnalysesImpl::Perform(UINT commandId)
 
 void CSolutionAnalysesImpl::View(UINT commandId)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     switch (commandId)
     {
     case ID_BASKET_REDUCTION_VIEW:
@@ -189,17 +163,17 @@ void CSolutionAnalysesImpl::View(UINT commandId)
 
 BOOL CSolutionAnalysesImpl::HasFeedstockBasketCase(int caseNumber)
 {
-    return CaseUsesFbr(GetCaseState(theApp), caseNumber);
+    return CaseUsesFbr(AnalysisApp().CaseState(), caseNumber);
 }
 
 BOOL CSolutionAnalysesImpl::IsFeedstockBasketCase(int caseNumber)
 {
-    return CaseUsesFbr(GetCaseState(theApp), caseNumber);
+    return CaseUsesFbr(AnalysisApp().CaseState(), caseNumber);
 }
 
 BOOL CSolutionAnalysesImpl::ShowFeedstockBasketDialog(FeedstockBasketSelection& selection)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     return model != nullptr ? CBasketReductions::Get().ShowDialog(*model, selection) : FALSE;
 }
 
@@ -210,13 +184,13 @@ void CSolutionAnalysesImpl::SetFeedstockBasketSelection(const FeedstockBasketSel
 
 void CSolutionAnalysesImpl::PrepareBasketFeedBounds(const FeedstockBasketSelection& selection)
 {
-    if (CQuorModelFile* model = theApp.m_model.get())
+    if (CQuorModelFile* model = AnalysisApp().Model())
         ::PrepareBasketFeedBounds(*model, selection);
 }
 
 BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionRequest& request)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
     CBasketReductions::Get().SetSelection(request.selection, GetApplicationRunSolutionId());
@@ -225,14 +199,14 @@ BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionReq
 
 void CSolutionAnalysesImpl::RunCaseFeedstockBasketReduction(int mode)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AnalysisApp().Model();
     if (model != nullptr && CBasketReductions::Get().Succeeded() > 0)
         CBasketReductions::Get().ShowResults(*model, mode);
 }
 
 BOOL CSolutionAnalysesImpl::AfterNonlinearCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status)
 {
-    switch (theApp.m_nAnalysisMode)
+    switch (AnalysisApp().AnalysisMode())
     {
     case kAnalysisGoalProgramming: return CGoalProgramming::Get().AfterCaseSolve(model, caseNumber, status);
     case kAnalysisRanging: return CRangingAnalysis::Get().AfterCaseSolve(model, caseNumber, status);

@@ -3,6 +3,8 @@
 // analysis says it is not available. The programs install it at start-up.
 #pragma once
 
+#include "analysis/base/AnalysisCommand.h"
+#include "analysis/base/AnalysisResults.h"
 #include "analysis/goal/GoalProgramMain.h"
 #include "appcore/SolutionAnalyses.h"
 
@@ -17,29 +19,22 @@ struct GoalProgrammingChoice
     CString caseDescription;
 };
 
-class CGoalProgramming
+class CGoalProgramming : public CAnalysisCommand<CGoalProgramming, GoalProgrammingChoice>
 {
 public:
-    static CGoalProgramming& Get();
-    using DialogHook = std::function<bool(CQuorModelFile& model, GoalProgrammingChoice& choice)>;
-    void SetDialog(DialogHook dialog) { m_dialog = std::move(dialog); }
-    using ViewerHook = std::function<void(CQuorModelFile& model, int mode)>;
-    void SetViewer(ViewerHook viewer) { m_viewer = std::move(viewer); }
     // After a run (mode 0) the reports of the analysis stored last are made too.
-    void ShowResults(CQuorModelFile& model, int mode);
+    void ShowResults(CQuorModelFile& model, int mode)
+    {
+        ShowStored(model, mode, true, AnalysisKind::GoalProgramming, "Goal programming");
+    }
 
     BOOL Perform();
     BOOL AfterCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status);
 
 private:
-    DialogHook m_dialog;
-    ViewerHook m_viewer;
+    BOOL Analyse(CQuorModelFile& model, const GoalProgrammingChoice& choice);
     std::unique_ptr<CGoalInfoDataBlock> m_block;
     std::unique_ptr<CGoalProgramMain> m_pending;
-    bool m_bExecuted = false;
-    bool m_bSucceeded = false;
-    int m_nLastSolution = 0;
-    int m_nLastCase = 0;
 };
 
 // The goal block and analysis the settings make: the goal columns, their

@@ -1,8 +1,7 @@
 #include "analysis/goal/GoalProgramMain.h"
 
+#include "analysis/base/AnalysisProblem.h"
 #include "analysis/basket/FeedBasketMain.h"
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
@@ -31,15 +30,6 @@ std::string ServerText(const IQLAV_Control& control)
     std::string text;
     control.GetErrorMessage(1, text);
     return text;
-}
-
-void RemoveCoefficient(IQVTMgr& problem, int row, int column)
-{
-    auto& terms = problem.Terms();
-    terms.erase(std::remove_if(terms.begin(), terms.end(),
-                               [&](const CQVTTerm& t)
-                               { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
-                terms.end());
 }
 
 } // namespace
@@ -84,26 +74,14 @@ int CGoalInfoDataBlock::AddGoalInfo(const CString& goalCase, const CString& vari
     info.m_strVariableName = variable;
     info.m_dVariableValue = value;
     info.m_dObjectiveValue = objective;
-    const auto at = std::lower_bound(m_goalInfos.begin(), m_goalInfos.end(), info,
-                                     [](const CGoalInfoEx& a, const CGoalInfoEx& b) { return a.IsBefore(b); });
-    if (at != m_goalInfos.end() && at->IsSame(info))
-        return -1;
-    m_goalInfos.insert(at, info);
-    return 0;
+    return InsertSortedRecord(
+        m_goalInfos, info, [](const CGoalInfoEx& a, const CGoalInfoEx& b) { return a.IsBefore(b); },
+        [](const CGoalInfoEx& a, const CGoalInfoEx& b) { return a.IsSame(b); });
 }
 
-CGoalProgramMain::CGoalProgramMain(CGoalInfoDataBlock& block) : m_block(block)
+CGoalProgramMain::CGoalProgramMain(CGoalInfoDataBlock& block)
+    : CSolutionAnalysis(block, "PrGoalAnalysis"), m_block(block)
 {
-    m_nCaseID = block.m_nCaseID;
-    m_nSolutionID = block.m_nSolutionID;
-    m_strCaseDescription = block.m_strCaseDescription;
-    m_strDescription = block.m_strDescription;
-}
-
-BOOL CGoalProgramMain::WriteAnalysisHeader()
-{
-    m_strAnalysisTable = "PrGoalAnalysis";
-    return CSolutionAnalysis::WriteAnalysisHeader();
 }
 
 BOOL CGoalProgramMain::WriteGoalResults()
@@ -113,15 +91,8 @@ BOOL CGoalProgramMain::WriteGoalResults()
     rows.fields = {{"SolutionID", 0, 0},    {"QuorCaseID", 0, 0},    {"GoalCase", 1, 64},
                    {"VariableName", 1, 32}, {"VariableValue", 2, 0}, {"OBJFN", 2, 0}};
     for (const CGoalInfoEx& info : m_block.m_goalInfos)
-    {
-        auto& r = rows.AddRow();
-        r[0].integer = info.m_nSolutionID;
-        r[1].integer = info.m_nCaseID;
-        r[2].text = info.m_strGoalCase;
-        r[3].text = info.m_strVariableName;
-        r[4].number = info.m_dVariableValue;
-        r[5].number = info.m_dObjectiveValue;
-    }
+        rows.Add(info.m_nSolutionID, info.m_nCaseID, info.m_strGoalCase, info.m_strVariableName, info.m_dVariableValue,
+                 info.m_dObjectiveValue);
     return Store(rows);
 }
 
@@ -234,37 +205,14 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
             columns[j].m_bHasValue = true;
         }
     }
-    CQVTColumn& objective = data.GetOrAddColumn(kObjective);
-    objective.m_dLower = base - m_dPrimaryChange * std::fabs(base) - kHoldMargin;
-    objective.m_dUpper = kQvtInfinity;
-    objective.m_dValue = base;
-    objective.m_bHasValue = true;
-    const int objectiveColumn = objective.m_nIndex;
     double constant = 0;
-    if (CQVTRow* row = data.FindRow(kObjective))
-    {
-        constant = row->m_dRhs;
-        row->m_cType = 'E';
-        row->m_dRhs = -constant;
-        data.SetCoefficient(row->m_nIndex, objectiveColumn, -1.0);
-    }
+    const int objectiveColumn =
+        HoldObjectiveAsColumn(data, base - m_dPrimaryChange * std::fabs(base) - kHoldMargin, base, constant);
     const int goalRow = data.GetOrAddRow(kGoalRow, 'N').m_nIndex;
     control->SetOption("OBJROWNAME", kGoalRow);
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const char* keyword : {"GLOBALOPTIM", "RESCNVGTOLABS", "OBJCNVGTOL"})
-    {
-        std::string value;
-        control->GetOption(keyword, value);
-        saved.emplace_back(keyword, value);
-    }
-    control->SetOption("GLOBALOPTIM", "0");
-    control->SetOption("RESCNVGTOLABS", "1.0E+8");
-    control->SetOption("OBJCNVGTOL", "1.0E-02");
-    auto restoreOptions = [&]
-    {
-        for (const auto& [keyword, value] : saved)
-            control->SetOption(keyword, value);
-    };
+    const SolverOptions saved =
+        SetSolverOptions(*control, {{"GLOBALOPTIM", "0"}, {"RESCNVGTOLABS", "1.0E+8"}, {"OBJCNVGTOL", "1.0E-02"}});
+    auto restoreOptions = [&] { RestoreSolverOptions(*control, saved); };
     // The case's own objective again whatever way the run ends; the goal
     // holds stay on the goal columns until the problem is loaded anew.
     struct EconomicObjectiveBack
@@ -278,7 +226,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
             CQVTModelData& d = problem.GetModelData();
             if (CQVTRow* row = d.FindRow(kObjective))
             {
-                RemoveCoefficient(problem, row->m_nIndex, column);
+                RemoveLinearTerm(problem, row->m_nIndex, column);
                 row->m_cType = 'N';
                 row->m_dRhs = constant;
             }
@@ -312,7 +260,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     };
     auto stopped = [&](const CString& before)
     {
-        if (PumpMessages() == FALSE && !theApp.m_bStopRequested)
+        if (!AnalysisStopAsked())
             return false;
         m_bUserExit = true;
         m_strFailedPass = before;
@@ -332,7 +280,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
         {
             const CString& previous = m_block.m_goalNames[i - 1];
             CQVTColumn* p = column(previous);
-            RemoveCoefficient(*problem, goalRow, p->m_nIndex);
+            RemoveLinearTerm(*problem, goalRow, p->m_nIndex);
             HoldGoal(m_directions[i - 1] == 0, m_allowedChanges[i], level(previous), p->m_dLower, p->m_dUpper);
         }
         data.SetCoefficient(goalRow, goalColumn, 1.0);
@@ -352,7 +300,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
 
     const CString& last = m_block.m_goalNames[n - 1];
     CQVTColumn* g = column(last);
-    RemoveCoefficient(*problem, goalRow, g->m_nIndex);
+    RemoveLinearTerm(*problem, goalRow, g->m_nIndex);
     restoreOptions();
     HoldGoal(m_directions[n - 1] == 0, m_dFinalChange, level(last), g->m_dLower, g->m_dUpper);
     data.SetCoefficient(goalRow, objectiveColumn, 1.0);
@@ -387,15 +335,5 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
 BOOL CGoalProgramMain::WriteListing(const CQuorModelFile& model, CString& error) const
 {
     const CString path = JoinPath(model.GetModelDirectory(), "GoalProgramming.lst");
-    std::ofstream out;
-    OpenStreamNoFollow(out, PathToUtf8(path), false);
-    for (const CString& line : m_Lines)
-        out << line.str() << "\n";
-    out.close();
-    if (!out)
-    {
-        error = "the listing " + path + " was not written";
-        return FALSE;
-    }
-    return TRUE;
+    return WriteAnalysisListing(path, m_Lines, error);
 }

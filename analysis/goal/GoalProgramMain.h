@@ -47,7 +47,6 @@ class CGoalProgramMain : public CSolutionAnalysis
 public:
     explicit CGoalProgramMain(CGoalInfoDataBlock& block);
 
-    BOOL WriteAnalysisHeader() override;
     BOOL WriteGoalResults();
 
     // The run on the solved problem of `qlav`. FALSE after the run log said

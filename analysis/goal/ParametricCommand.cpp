@@ -4,7 +4,7 @@
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/goal/ParametricDialogModel.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "model/QuorModelFile.h"
@@ -38,30 +38,25 @@ CString AssembledCaseTitle(const CQuorModelFile& model, int caseNumber)
     return CString();
 }
 
-CParametricCommand& CParametricCommand::Get()
-{
-    static CParametricCommand command;
-    return command;
-}
-
 BOOL CParametricCommand::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
-    if (model == nullptr)
-        return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisParametric;
-    CModelSettingValues& s = model->m_settings;
     ParametricChoice choice;
-    // Automated: the title of the case the settings name (empty when there is none).
-    choice.caseTitle = AssembledCaseTitle(*model, s.m_ParametricCaseToAnalyze.GetValue());
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs && !m_dialog(*model, choice))
-        return FALSE;
-    s.m_CaseFBR.SetValue(0);
-    // Every setting is back at the end, whatever the run changed.
-    const CSettingsPutBack putBack(s);
+    return PerformOn(
+        kAnalysisParametric,
+        [&](CQuorModelFile& model)
+        {
+            // Automated: the title of the case the settings name (empty when there is none).
+            choice.caseTitle = AssembledCaseTitle(model, model.m_settings.m_ParametricCaseToAnalyze.GetValue());
+            return Choose(model, choice);
+        },
+        [&](CQuorModelFile& model) { return Analyse(model, choice); });
+}
 
+BOOL CParametricCommand::Analyse(CQuorModelFile& model, const ParametricChoice& choice)
+{
+    CModelSettingValues& s = model.m_settings;
     // The table is checked before anything is solved.
-    if (!ReadParaObjInput(*model, m_input) || m_input.rows.empty())
+    if (!ReadParaObjInput(model, m_input) || m_input.rows.empty())
     {
         Stop(kMissingTable);
         return FALSE;
@@ -74,13 +69,13 @@ BOOL CParametricCommand::Perform()
     }
     const int caseNumber = s.m_ParametricCaseToAnalyze.GetValue();
     s.m_CaseToAnalyze.SetValue(caseNumber);
-    m_pending = std::make_unique<CParametricAnalysis>(*model, s.m_WriteParametricsXLR.GetValue() != 0 ? 1 : 0);
-    m_pending->m_strModelName = model->m_strModelName;
+    m_pending = std::make_unique<CParametricAnalysis>(model, s.m_WriteParametricsXLR.GetValue() != 0 ? 1 : 0);
+    m_pending->m_strModelName = model.m_strModelName;
     m_pending->m_nCaseID = caseNumber;
     m_pending->m_strCaseDescription = choice.caseTitle;
     m_pending->m_strDescription = choice.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
     m_pending->m_onStep = m_onStep;
-    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model.GetModelDirectory());
     m_bExecuted = m_bSucceeded = false;
     RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve);
     BOOL result = FALSE;
@@ -88,59 +83,36 @@ BOOL CParametricCommand::Perform()
     {
         const int solution = static_cast<int>(GetApplicationRunSolutionId());
         m_pending->m_nSolutionID = solution;
-        const auto started = std::chrono::steady_clock::now();
-        BOOL stored = FALSE;
-        {
-            CAnalysisTablesTransaction transaction;
-            stored = m_pending->WriteAnalysisHeader() && transaction.Commit();
-        }
-        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        result = stored;
-        if (stored)
-        {
-            m_nLastSolution = solution;
-            m_nLastCase = caseNumber;
-        }
+        result = StoreTables(*m_pending, [&] { return m_pending->WriteAnalysisHeader(); });
     }
     if (m_bExecuted)
     {
         CString error;
-        if (!m_pending->WriteListing(JoinPath(model->GetModelDirectory(), "ParametricAnalysis.lst"), error))
+        if (!m_pending->WriteListing(JoinPath(model.GetModelDirectory(), "ParametricAnalysis.lst"), error))
             WriteRunMessage(error, RUNMSG_WARNING);
     }
     m_pending.reset();
     if (result)
-        ShowResults(*model, 0);
+        ShowResults(model, 0);
     return result;
 }
 
 void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
 {
-    if (mode == 0 && m_nLastSolution > 0 && model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0)
-    {
-        WriteAnalysisReportAfterRun(model, AnalysisKind::Parametric, m_nLastSolution, m_nLastCase,
-                                    "Parametric analysis");
-    }
     // An automated run has nobody to look at the results window, which would
     // hold the caller until it is closed.
-    if (m_viewer && !theApp.m_bAutomated)
-        m_viewer(model, mode);
+    ShowStored(model, mode, model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0, AnalysisKind::Parametric,
+               "Parametric analysis", !AnalysisApp().Automated());
 }
 
 BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)
 {
-    CVENK* run = CurrentVenkRun();
-    if (!m_pending || run == nullptr || run->m_pQlav == nullptr || run->m_pQlav->m_pControl == nullptr)
+    CQlav* qlav = SolvedCase(m_pending != nullptr, status, kInitialSolve, RUNMSG_ERROR, true);
+    if (qlav == nullptr)
         return FALSE;
-    if (status != NonlinearStatus::Converged)
-    {
-        WriteRunMessage(kInitialSolve, RUNMSG_ERROR);
-        return FALSE;
-    }
-    m_bExecuted = true;
     const auto started = std::chrono::steady_clock::now();
     CParametricAnalysis& pa = *m_pending;
-    pa.AttachControlObject(run->m_pQlav->m_pControl);
+    pa.AttachControlObject(qlav->m_pControl);
     std::vector<CString> lines;
     const std::vector<CString> periods = ModelPeriodTags(model);
     std::vector<ParametricParameter> parameters =

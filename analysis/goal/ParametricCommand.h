@@ -6,6 +6,7 @@
 // parametric tables in one transaction, the run to "ParametricAnalysis.lst".
 #pragma once
 
+#include "analysis/base/AnalysisCommand.h"
 #include "analysis/parametric/ParametricAnalysis.h"
 #include "formats/NonlinearStatus.h"
 
@@ -20,14 +21,9 @@ struct ParametricChoice
     CString comment;
 };
 
-class CParametricCommand
+class CParametricCommand : public CAnalysisCommand<CParametricCommand, ParametricChoice>
 {
 public:
-    static CParametricCommand& Get();
-    using DialogHook = std::function<bool(CQuorModelFile& model, ParametricChoice& choice)>;
-    void SetDialog(DialogHook dialog) { m_dialog = std::move(dialog); }
-    using ViewerHook = std::function<void(CQuorModelFile& model, int mode)>;
-    void SetViewer(ViewerHook viewer) { m_viewer = std::move(viewer); }
     void ShowResults(CQuorModelFile& model, int mode);
 
     BOOL Perform();
@@ -37,14 +33,9 @@ public:
     std::function<void(int, const CString&)> m_onStep;
 
 private:
-    DialogHook m_dialog;
-    ViewerHook m_viewer;
+    BOOL Analyse(CQuorModelFile& model, const ParametricChoice& choice);
     std::unique_ptr<CParametricAnalysis> m_pending;
     ParaObjInput m_input;
-    bool m_bExecuted = false;
-    bool m_bSucceeded = false;
-    int m_nLastSolution = 0;
-    int m_nLastCase = 0;
 };
 
 // The title of the model's case of that number; empty when there is none.

@@ -4,7 +4,7 @@
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
-#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "analysis/base/AnalysisCaseRun.h"
@@ -23,6 +23,7 @@ namespace
 {
 
 constexpr double kNoValue = 1e30;
+const char kNotSolved[] = "Cannot perform Ranging Analysis: the selected case was not solved properly";
 
 const CString& SelectionSetting(const CModelSettingValues& s, int kind)
 {
@@ -52,12 +53,12 @@ double Look(const std::map<CString, double>& map, const CString& name)
 
 const std::map<CString, double>& MinimumMap(int kind)
 {
-    return kind == 2 ? theApp.m_ProductMinMap : kind == 3 ? theApp.m_CapacityMinMap : theApp.m_FeedstockMinMap;
+    return AnalysisApp().Minima(RangingBoundKind(kind));
 }
 
 const std::map<CString, double>& MaximumMap(int kind)
 {
-    return kind == 2 ? theApp.m_ProductMaxMap : kind == 3 ? theApp.m_CapacityMaxMap : theApp.m_FeedstockMaxMap;
+    return AnalysisApp().Maxima(RangingBoundKind(kind));
 }
 
 } // namespace
@@ -107,8 +108,8 @@ std::vector<CString> RangingEarlierPeriodColumns(CQuorModelFile& model, int kind
                 column = plain.Left(plain.GetLength() - 1) + p + plain.Right(1);
             }
             columns.push_back(column);
-            theApp.m_ColumnMaxMap.emplace(column, Look(MaximumMap(kind), name));
-            theApp.m_ColumnMinMap.emplace(column, Look(MinimumMap(kind), name));
+            AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, Look(MaximumMap(kind), name));
+            AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, Look(MinimumMap(kind), name));
         }
     return columns;
 }
@@ -139,70 +140,64 @@ std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind)
         const CString column =
             RangingColumnName(kind, item, IsGroupName(item, groups), modelKind, s.m_PeriodToAnalyze.GetValue());
         columns.push_back(column);
-        theApp.m_ColumnMaxMap.emplace(column, look(maxs, item));
-        theApp.m_ColumnMinMap.emplace(column, look(mins, item));
+        AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, look(maxs, item));
+        AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, look(mins, item));
     }
     return columns;
 }
 
-CRangingAnalysis& CRangingAnalysis::Get()
-{
-    static CRangingAnalysis analysis;
-    return analysis;
-}
-
 BOOL CRangingAnalysis::Perform()
 {
-    CQuorModelFile* model = theApp.m_model.get();
-    if (model == nullptr)
-        return FALSE;
-    theApp.m_nAnalysisMode = kAnalysisRanging;
-    CModelSettingValues& s = model->m_settings;
     RangingChoice choice;
-    choice.kind = StoredRangingKind(s);
-    choice.caseTitle.Format("%03d", s.m_CaseToAnalyze.GetValue());
-    if (m_dialog && !theApp.m_bAutomated && theApp.m_bShowRunDialogs)
-    {
-        if (!m_dialog(*model, choice))
-            return FALSE;
-    }
-    if (choice.kind < 1 || choice.kind > 3)
-    {
-        WriteRunMessage("Error - No variables have been selected for ranging (SelectedFeedstocks, "
-                        "SelectedProducts and SelectedCapacities are empty)",
-                        RUNMSG_ERROR);
-        return FALSE;
-    }
+    return PerformOn(
+        kAnalysisRanging,
+        [&](CQuorModelFile& model)
+        {
+            const CModelSettingValues& s = model.m_settings;
+            choice.kind = StoredRangingKind(s);
+            choice.caseTitle.Format("%03d", s.m_CaseToAnalyze.GetValue());
+            if (!Choose(model, choice))
+                return false;
+            if (choice.kind >= 1 && choice.kind <= 3)
+                return true;
+            WriteRunMessage("Error - No variables have been selected for ranging (SelectedFeedstocks, "
+                            "SelectedProducts and SelectedCapacities are empty)",
+                            RUNMSG_ERROR);
+            return false;
+        },
+        [&](CQuorModelFile& model) { return Analyse(model, choice); });
+}
+
+BOOL CRangingAnalysis::Analyse(CQuorModelFile& model, const RangingChoice& choice)
+{
     m_nKind = choice.kind;
-    s.m_CaseFBR.SetValue(0);
-    const CSettingsPutBack putBack(s);
+    CModelSettingValues& s = model.m_settings;
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
     m_block = std::make_unique<CFeedstockInfoDataBlock>();
     m_block->m_nCaseID = caseNumber;
     m_block->m_strCaseDescription = choice.caseTitle;
     m_block->m_strDescription = choice.comment + COleDateTime::GetCurrentTime().Format(" %x %H:%M");
-    m_block->m_SelectedColumns = RangingSelectedColumns(*model, m_nKind);
-    m_block->m_FixedPeriodColumns = RangingEarlierPeriodColumns(*model, m_nKind);
+    m_block->m_SelectedColumns = RangingSelectedColumns(model, m_nKind);
+    m_block->m_FixedPeriodColumns = RangingEarlierPeriodColumns(model, m_nKind);
     m_pending = std::make_unique<CFeedRangeMain>(*m_block);
     if (m_nKind == 1 && s.m_UseAllFeedstocksInFBR.GetValue() != 0)
-        m_pending->m_AllFeedstockColumns = RangingAllFeedstockColumns(*model);
-    m_pending->m_strModelName = model->m_strModelName;
-    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model->GetModelDirectory());
+        m_pending->m_AllFeedstockColumns = RangingAllFeedstockColumns(model);
+    m_pending->m_strModelName = model.m_strModelName;
+    m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model.GetModelDirectory());
     m_pending->m_nRangeTypeID = m_nKind;
     m_pending->m_strRangeTable = RangingResultsTable(m_nKind);
-    m_pending->m_displays = ReadDisplayItems(*model, ModelPeriodTags(*model));
+    m_pending->m_displays = ReadDisplayItems(model, ModelPeriodTags(model));
     if (m_block->m_SelectedColumns.empty())
     {
         WriteRunMessage(CString("Error - No ") + RangingKindLabel(m_nKind) + " has been selected for ranging",
                         RUNMSG_ERROR);
-        theApp.ClearAnalysisMaps();
+        AnalysisApp().ClearBounds();
         m_pending.reset();
         m_block.reset();
         return FALSE;
     }
     m_bExecuted = m_bSucceeded = false;
-    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: ranging was stopped",
-                    "Cannot perform Ranging Analysis: the selected case was not solved properly");
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: ranging was stopped", kNotSolved);
     BOOL result = FALSE;
     if (m_bExecuted && m_bSucceeded)
     {
@@ -210,63 +205,36 @@ BOOL CRangingAnalysis::Perform()
         m_pending->m_nSolutionID = m_block->m_nSolutionID = solution;
         for (CFeedstockInfo& info : m_block->m_Results)
             info.m_nSolutionID = solution;
-        const auto started = std::chrono::steady_clock::now();
-        BOOL stored = FALSE;
-        {
-            CAnalysisTablesTransaction transaction;
-            stored = m_pending->WriteRangeResults() && m_pending->WriteAnalysisHeader() && transaction.Commit();
-        }
-        m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const BOOL stored =
+            StoreTables(*m_pending, [&] { return m_pending->WriteRangeResults() && m_pending->WriteAnalysisHeader(); });
         m_pending->m_Lines.push_back(m_pending->TimesLine());
         result = stored;
         if (stored)
-        {
-            m_nLastSolution = solution;
-            m_nLastCase = caseNumber;
             m_bReports = s.m_CreateRangingSpreadsheetsOn.GetValue() != 0;
-        }
         for (const CString& pass : m_pending->m_failedPasses)
             WriteRunMessage("The ranging solve " + pass + " failed; its direction was skipped", RUNMSG_WARNING);
     }
     CString error;
-    if (!m_pending->WriteListing(JoinPath(model->GetModelDirectory(), CString(RangingBaseName(m_nKind)) + ".lst"),
+    if (!m_pending->WriteListing(JoinPath(model.GetModelDirectory(), CString(RangingBaseName(m_nKind)) + ".lst"),
                                  error))
         WriteRunMessage(error, RUNMSG_WARNING);
-    theApp.ClearAnalysisMaps();
+    AnalysisApp().ClearBounds();
     m_pending.reset();
     m_block.reset();
     if (result)
-        ShowResults(*model, 0);
+        ShowResults(model, 0);
     return result;
-}
-
-void CRangingAnalysis::ShowResults(CQuorModelFile& model, int mode)
-{
-    if (mode == 0 && m_bReports && m_nLastSolution > 0)
-    {
-        WriteAnalysisReportAfterRun(model, AnalysisKind::Ranging, m_nLastSolution, m_nLastCase, "Ranging");
-    }
-    if (m_viewer)
-        m_viewer(model, mode);
 }
 
 BOOL CRangingAnalysis::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)
 {
-    CVENK* run = CurrentVenkRun();
-    if (!m_pending || run == nullptr || run->m_pQlav == nullptr)
+    CQlav* qlav = SolvedCase(m_pending != nullptr, status, kNotSolved, RUNMSG_WARNING);
+    if (qlav == nullptr)
         return FALSE;
-    if (status != NonlinearStatus::Converged)
-    {
-        WriteRunMessage("Cannot perform Ranging Analysis: the selected case was not solved properly", RUNMSG_WARNING);
-        return FALSE;
-    }
-    m_bExecuted = true;
-    const auto started = std::chrono::steady_clock::now();
     // The case stores its own base solve: its objective is not the last
     // ranging solve's.
-    const double caseObjective = run->m_pQlav->m_dObjective;
-    m_bSucceeded = m_pending->Execute(*run->m_pQlav, model.m_settings, m_nKind) != FALSE;
-    run->m_pQlav->m_dObjective = caseObjective;
-    m_pending->m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double caseObjective = qlav->m_dObjective;
+    m_bSucceeded = TimedWork(*m_pending, [&] { return m_pending->Execute(*qlav, model.m_settings, m_nKind); }) != FALSE;
+    qlav->m_dObjective = caseObjective;
     return m_bSucceeded ? TRUE : FALSE;
 }

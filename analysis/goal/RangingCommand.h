@@ -5,6 +5,8 @@
 // the results tables in one transaction, the listing "<Kind>Ranging.lst".
 #pragma once
 
+#include "analysis/base/AnalysisCommand.h"
+#include "analysis/base/AnalysisResults.h"
 #include "analysis/ranging/FeedRangeMain.h"
 #include "formats/NonlinearStatus.h"
 
@@ -35,30 +37,23 @@ std::vector<CString> RangingEarlierPeriodColumns(CQuorModelFile& model, int kind
 // The feedstock columns of the setting AllFeedstocks, in list order.
 std::vector<CString> RangingAllFeedstockColumns(CQuorModelFile& model);
 
-class CRangingAnalysis
+class CRangingAnalysis : public CAnalysisCommand<CRangingAnalysis, RangingChoice>
 {
 public:
-    static CRangingAnalysis& Get();
-    using DialogHook = std::function<bool(CQuorModelFile& model, RangingChoice& choice)>;
-    void SetDialog(DialogHook dialog) { m_dialog = std::move(dialog); }
-    using ViewerHook = std::function<void(CQuorModelFile& model, int mode)>;
-    void SetViewer(ViewerHook viewer) { m_viewer = std::move(viewer); }
     // After a run (mode 0) the report of the analysis stored last is made too
     // (CreateRangingSpreadsheetsOn); then the viewer, when there is one.
-    void ShowResults(CQuorModelFile& model, int mode);
+    void ShowResults(CQuorModelFile& model, int mode)
+    {
+        ShowStored(model, mode, m_bReports, AnalysisKind::Ranging, "Ranging");
+    }
 
     BOOL Perform();
     BOOL AfterCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status);
 
 private:
-    DialogHook m_dialog;
-    ViewerHook m_viewer;
-    int m_nLastSolution = 0;
-    int m_nLastCase = 0;
+    BOOL Analyse(CQuorModelFile& model, const RangingChoice& choice);
     bool m_bReports = false;
     std::unique_ptr<CFeedstockInfoDataBlock> m_block;
     std::unique_ptr<CFeedRangeMain> m_pending;
     int m_nKind = 1;
-    bool m_bExecuted = false;
-    bool m_bSucceeded = false;
 };

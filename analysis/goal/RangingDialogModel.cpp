@@ -1,10 +1,10 @@
 #include "analysis/goal/RangingDialogModel.h"
 
+#include "run/AnalysisAppAdapter.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/basket/BasketDialogModel.h"
 #include "analysis/goal/ParametricDialogModel.h"
-#include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 
 #include <algorithm>
@@ -61,12 +61,12 @@ CString RangingBoundText(double value)
 
 std::map<CString, double>& CRangingDialogModel::MinMap(int type) const
 {
-    return type == 2 ? theApp.m_ProductMinMap : type == 3 ? theApp.m_CapacityMinMap : theApp.m_FeedstockMinMap;
+    return AnalysisApp().Minima(RangingBoundKind(type));
 }
 
 std::map<CString, double>& CRangingDialogModel::MaxMap(int type) const
 {
-    return type == 2 ? theApp.m_ProductMaxMap : type == 3 ? theApp.m_CapacityMaxMap : theApp.m_FeedstockMaxMap;
+    return AnalysisApp().Maxima(RangingBoundKind(type));
 }
 
 BOOL CRangingDialogModel::Load(CQuorModelFile& model, CString& error)
@@ -108,7 +108,7 @@ BOOL CRangingDialogModel::Load(CQuorModelFile& model, CString& error)
         if (number == s.m_CaseToAnalyze.GetValue())
             m_nCase = static_cast<int>(m_cases.size()) - 1;
     }
-    theApp.ClearAnalysisMaps();
+    AnalysisApp().ClearBounds();
     m_solutions = {"<None>"};
     m_nSolution = 0;
     for (const int n : VenkSolutionNumbers(model))
@@ -451,7 +451,7 @@ BOOL CRangingDialogModel::Store(CQuorModelFile& model, RangingChoice& choice, CS
     s.m_UseAllFeedstocksInFBR.SetValue(m_bAllFeedstocks ? 1 : 0);
     s.m_GenerateOn.SetValue(m_bGenerate ? 1 : 0);
     if (m_bGenerate)
-        theApp.m_bGenerateLocalModels = true;
+        AnalysisApp().GenerateLocalModelsNextRun();
     s.m_ResolveObjfnOn.SetValue(m_bResolve ? 1 : 0);
     s.m_Range_Analysis_Set_Minima_Zero.SetValue(m_bSetMinimaZero ? 1 : 0);
     choice.kind = m_nType;

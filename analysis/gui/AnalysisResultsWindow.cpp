@@ -1,10 +1,10 @@
 #include "analysis/gui/AnalysisResultsWindow.h"
 
+#include "run/AnalysisAppAdapter.h"
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
 #include "analysis/goal/AnalysisCommands.h"
-#include "appcore/QUOR32App.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "gui/framework/QtText.h"
@@ -55,7 +55,7 @@ CAnalysisResultsWindow::CAnalysisResultsWindow(CQuorModelFile& model, AnalysisKi
 bool CAnalysisResultsWindow::Load()
 {
     CString error;
-    if (!ReadAnalysisResults(GetResultsDatabasePath(theApp, m_model.m_strModelName), m_kind, m_results, error))
+    if (!ReadAnalysisResults(AnalysisApp().ResultsDatabasePath(m_model.m_strModelName), m_kind, m_results, error))
     {
         ShowWarning(error);
         return false;

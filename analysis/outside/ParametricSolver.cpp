@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -551,12 +553,13 @@ int CreateParametricAnalysisForQUOR(ParametricStudyHandle* study, const char* mo
 {
     if (study == nullptr)
         return 0;
-    auto* s = new CParametricStudy;
+    auto s = std::make_unique<CParametricStudy>();
     s->folder = modelFolder != nullptr ? modelFolder : "";
     s->periodic = periodic != 0;
     s->writeKwr = writeKwr != 0;
     s->caseNumber = caseNumber;
-    *study = s;
+    // The handle owns the study until CleanUpParametricSolver takes it back.
+    *study = s.release();
     return 1;
 }
 
@@ -647,8 +650,8 @@ void CleanUpParametricSolver(ParametricStudyHandle* study)
 {
     if (study == nullptr)
         return;
-    delete *study;
-    *study = nullptr;
+    // The study goes with its handle.
+    const std::unique_ptr<CParametricStudy> owned(std::exchange(*study, nullptr));
 }
 
 int ParametricStepCount(ParametricStudyHandle study)

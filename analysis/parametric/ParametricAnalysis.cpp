@@ -2,8 +2,6 @@
 
 #include "analysis/base/DisplayItems.h"
 
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
 #include "lib/nlmodel/QVTMgr.h"
@@ -31,7 +29,7 @@ void StudyRunMessage(const char* text, int length, int severity)
 
 int StudyPump()
 {
-    return PumpMessages() != FALSE || theApp.m_bStopRequested ? 1 : 0;
+    return AnalysisStopAsked() ? 1 : 0;
 }
 
 void ResultCallback(void* context, const char* name, double value, double activity, int variable, int group,
@@ -399,16 +397,7 @@ BOOL CParametricAnalysis::WriteDisplays()
 
 BOOL CParametricAnalysis::WriteListing(const CString& path, CString& error) const
 {
-    std::ofstream out;
-    OpenStreamNoFollow(out, PathToUtf8(path), false);
-    for (const CString& line : m_Lines)
-        out << line.str() << "\n";
-    out << TimesLine().str() << "\n";
-    out.close();
-    if (!out)
-    {
-        error = "the listing " + path + " was not written";
-        return FALSE;
-    }
-    return TRUE;
+    std::vector<CString> lines = m_Lines;
+    lines.push_back(TimesLine());
+    return WriteAnalysisListing(path, lines, error);
 }

@@ -1,10 +1,9 @@
 #include "analysis/ranging/FeedRangeMain.h"
 
+#include "analysis/base/AnalysisProblem.h"
 #include "analysis/basket/FeedBasketMain.h"
 #include "analysis/basket/MinimumFeedstock.h"
 #include "analysis/outside/QVTOperations.h"
-#include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
@@ -28,15 +27,6 @@ const char kMinimumRow[] = "MINFEEDOBJFCN";
 const char kObjective[] = "OBJFN";
 constexpr double kAtBound = 0.001;
 constexpr double kFloorMargin = 1e-4;
-
-void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
-{
-    auto& terms = problem.Terms();
-    terms.erase(std::remove_if(terms.begin(), terms.end(),
-                               [&](const CQVTTerm& t)
-                               { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
-                terms.end());
-}
 
 void RemoveRowTerms(IQVTMgr& problem, int row)
 {
@@ -110,13 +100,10 @@ int CFeedstockInfoDataBlock::AddFeedstockInfo(const CString& rangeCase, const CS
     info.m_strVariableName = variable;
     info.m_dVariableValue = value;
     info.m_dObjective = objective;
-    const auto at = std::lower_bound(m_Results.begin(), m_Results.end(), info,
-                                     [](const CFeedstockInfo& a, const CFeedstockInfo& b)
-                                     { return CompareFeedstockInfos(a, b) < 0; });
-    if (at != m_Results.end() && CompareFeedstockInfos(*at, info) == 0)
-        return -1;
-    m_Results.insert(at, info);
-    return 0;
+    return InsertSortedRecord(
+        m_Results, info,
+        [](const CFeedstockInfo& a, const CFeedstockInfo& b) { return CompareFeedstockInfos(a, b) < 0; },
+        [](const CFeedstockInfo& a, const CFeedstockInfo& b) { return CompareFeedstockInfos(a, b) == 0; });
 }
 
 const char* RangingKindLabel(int kind)
@@ -183,18 +170,9 @@ double RangingObjectiveFloor(const CModelSettingValues& s, double x)
     return std::min(x - abs, x - pct * std::fabs(x));
 }
 
-CFeedRangeMain::CFeedRangeMain(CFeedstockInfoDataBlock& block) : m_block(block)
+CFeedRangeMain::CFeedRangeMain(CFeedstockInfoDataBlock& block)
+    : CSolutionAnalysis(block, "PrRangeAnalysis"), m_block(block)
 {
-    m_nCaseID = block.m_nCaseID;
-    m_nSolutionID = block.m_nSolutionID;
-    m_strCaseDescription = block.m_strCaseDescription;
-    m_strDescription = block.m_strDescription;
-}
-
-BOOL CFeedRangeMain::WriteAnalysisHeader()
-{
-    m_strAnalysisTable = "PrRangeAnalysis";
-    return CSolutionAnalysis::WriteAnalysisHeader();
 }
 
 BOOL CFeedRangeMain::WriteRangeResults()
@@ -205,17 +183,8 @@ BOOL CFeedRangeMain::WriteRangeResults()
         {"SolutionID", 0, 0}, {"SolutionDescription", 1, 64}, {"QuorCaseID", 0, 0},    {"QuorCaseDescription", 1, 64},
         {"RangeCase", 1, 64}, {"VariableName", 1, 32},        {"VariableValue", 2, 0}, {"OBJFN", 2, 0}};
     for (const CFeedstockInfo& info : m_block.m_Results)
-    {
-        auto& r = rows.AddRow();
-        r[0].integer = info.m_nSolutionID;
-        r[1].text = info.m_strSolutionDescription;
-        r[2].integer = info.m_nCaseID;
-        r[3].text = info.m_strCaseDescription;
-        r[4].text = info.m_strRangeCase;
-        r[5].text = info.m_strVariableName;
-        r[6].number = info.m_dVariableValue;
-        r[7].number = info.m_dObjective;
-    }
+        rows.Add(info.m_nSolutionID, info.m_strSolutionDescription, info.m_nCaseID, info.m_strCaseDescription,
+                 info.m_strRangeCase, info.m_strVariableName, info.m_dVariableValue, info.m_dObjective);
     return Store(rows);
 }
 
@@ -428,26 +397,15 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         default: return 2;
         }
     };
-    std::vector<std::pair<std::string, std::string>> savedOptions;
+    SolverOptions savedOptions;
     auto setRangingOptions = [&]
     {
-        savedOptions.clear();
-        for (const char* keyword : {"GLOBALOPTIM", "RESCNVGTOLABS", "OBJCNVGTOL", "FEASREDUCTIONLAST"})
-        {
-            std::string value;
-            control->GetOption(keyword, value);
-            savedOptions.emplace_back(keyword, value);
-        }
-        control->SetOption("GLOBALOPTIM", "0");
-        control->SetOption("RESCNVGTOLABS", "1.0E+8");
-        control->SetOption("OBJCNVGTOL", "1.0E-03");
-        control->SetOption("FEASREDUCTIONLAST", "NO");
+        savedOptions = SetSolverOptions(*control, {{"GLOBALOPTIM", "0"},
+                                                   {"RESCNVGTOLABS", "1.0E+8"},
+                                                   {"OBJCNVGTOL", "1.0E-03"},
+                                                   {"FEASREDUCTIONLAST", "NO"}});
     };
-    auto restoreRangingOptions = [&]
-    {
-        for (const auto& [keyword, value] : savedOptions)
-            control->SetOption(keyword, value);
-    };
+    auto restoreRangingOptions = [&] { RestoreSolverOptions(*control, savedOptions); };
 
     // The fewest feedstocks of the base case (feedstock ranging with
     // PerformCrudeReductionAlsoOn): the count minimised with the margin held
@@ -605,20 +563,8 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
             }
 
     // The ranging model: OBJFN a column held at or above its floor, FEEDOBJFCN the objective.
-    CQVTColumn& objective = data.GetOrAddColumn(kObjective);
-    objective.m_dLower = m_dFloor - kFloorMargin;
-    objective.m_dUpper = kQvtInfinity;
-    objective.m_dValue = base;
-    objective.m_bHasValue = true;
-    const int objectiveColumn = objective.m_nIndex;
     double constant = 0;
-    if (CQVTRow* row = data.FindRow(kObjective))
-    {
-        constant = row->m_dRhs;
-        row->m_cType = 'E';
-        row->m_dRhs = -constant;
-        data.SetCoefficient(row->m_nIndex, objectiveColumn, -1.0);
-    }
+    const int objectiveColumn = HoldObjectiveAsColumn(data, m_dFloor - kFloorMargin, base, constant);
     const int rangeRow = data.GetOrAddRow(kRangeRow, 'N').m_nIndex;
     problem->Rows()[static_cast<std::size_t>(rangeRow)].m_cType = 'N';
     control->SetOption("OBJROWNAME", kRangeRow);
@@ -675,10 +621,30 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         }
     } back{*control, *problem, objectiveColumn, rangeRow, constant};
 
+    // Holds the ranged column at the value found (with the floor's margin
+    // when the value lies inside its bounds); the bound it had.
+    auto holdAt = [&](int index, bool maximise, double held)
+    {
+        CQVTColumn& column = problem->Columns()[static_cast<std::size_t>(index)];
+        const double savedBound = maximise ? column.m_dLower : column.m_dUpper;
+        const bool inside = column.m_dLower < held && column.m_dUpper > held;
+        if (maximise)
+            column.m_dLower = inside ? held - kFloorMargin : held;
+        else
+            column.m_dUpper = inside ? held + kFloorMargin : held;
+        return savedBound;
+    };
+    // The ranged columns' values of the solve and its objective.
+    auto valueLines = [&](double objective)
+    {
+        for (std::size_t k = 0; k < v; ++k)
+            Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
+        Line("          Display Variable OBJFN = " + BasketNumber(objective));
+    };
     for (std::size_t i = 0; i < v; ++i)
     {
         const CString tag = RangeTag(names[i]);
-        if (PumpMessages() != FALSE || theApp.m_bStopRequested)
+        if (AnalysisStopAsked())
         {
             m_bUserExit = true;
             Line("\n User stopped before convergence.\n\n");
@@ -734,22 +700,14 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                 Line(caseLine + " - Results");
                 control->GetColumnValue(kObjective, fj);
                 selected = values();
-                for (std::size_t k = 0; k < v; ++k)
-                    Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
-                Line("          Display Variable OBJFN = " + BasketNumber(fj));
+                valueLines(fj);
                 held = selected[i];
             }
             if (resolve)
             {
                 // Final economic evaluation: the margin optimised again with
                 // the column held at the value found.
-                CQVTColumn& column = problem->Columns()[static_cast<std::size_t>(c->m_nIndex)];
-                const double savedBound = maximise ? column.m_dLower : column.m_dUpper;
-                const bool inside = column.m_dLower < held && column.m_dUpper > held;
-                if (maximise)
-                    column.m_dLower = inside ? held - kFloorMargin : held;
-                else
-                    column.m_dUpper = inside ? held + kFloorMargin : held;
+                const double savedBound = holdAt(c->m_nIndex, maximise, held);
                 back.ToEconomic();
                 const int solved = solve(what + " " + tag + " Ranging Analysis: Final Economic Evaluation", "MAXIMIZE");
                 CQVTColumn& again = problem->Columns()[static_cast<std::size_t>(c->m_nIndex)];
@@ -765,21 +723,13 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                 control->SetOption("OPTDIRECTION", direction);
                 Line(" ");
                 Line(caseLine + " - Final Economic Results");
-                for (std::size_t k = 0; k < v; ++k)
-                    Line(" " + label + RangeTag(names[k]) + " = " + BasketNumber(selected[k]));
-                Line("          Display Variable OBJFN = " + BasketNumber(fj));
+                valueLines(fj);
             }
             m_solveCases.Store(*control, "Ranging: " + what + " " + tag, fj);
             if (minimumFeeds)
             {
                 // The fewest feedstocks with this column held at the value found.
-                CQVTColumn& column = problem->Columns()[static_cast<std::size_t>(c->m_nIndex)];
-                const double savedBound = maximise ? column.m_dLower : column.m_dUpper;
-                const bool inside = column.m_dLower < held && column.m_dUpper > held;
-                if (maximise)
-                    column.m_dLower = inside ? held - kFloorMargin : held;
-                else
-                    column.m_dUpper = inside ? held + kFloorMargin : held;
+                const double savedBound = holdAt(c->m_nIndex, maximise, held);
                 MinimumFeedstockState state;
                 SetupMinimumFeedstockProblem(feeds, kMinimumRow, *control, *problem, base, m_dFloor, state);
                 OverrideBasketSolverOptions(*control, state);
@@ -867,15 +817,5 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
 
 BOOL CFeedRangeMain::WriteListing(const CString& path, CString& error) const
 {
-    std::ofstream out;
-    OpenStreamNoFollow(out, PathToUtf8(path), false);
-    for (const CString& line : m_Lines)
-        out << line.str() << "\n";
-    out.close();
-    if (!out)
-    {
-        error = "the listing " + path + " was not written";
-        return FALSE;
-    }
-    return TRUE;
+    return WriteAnalysisListing(path, m_Lines, error);
 }

@@ -71,7 +71,6 @@ class CFeedRangeMain : public CSolutionAnalysis
 public:
     explicit CFeedRangeMain(CFeedstockInfoDataBlock& block);
 
-    BOOL WriteAnalysisHeader() override;
     BOOL WriteRangeResults();
 
     // The run on the solved problem of `qlav` with the ranging settings of

@@ -15,6 +15,7 @@
 #include "ui/commands/UserTools.h"
 #include "ui/commands/MultipleModelExecution.h"
 #include "appcore/Integration.h"
+#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
 #include "util/LocaleInfo.h"
@@ -33,10 +34,12 @@
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
+#include "run/AnalysisAppAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/FileOpening.h"
 #include "run/StandardModelRun.h"
 #include "integration/IntegrationCommands.h"
+#include "integration/assay/IntegrationAppAdapter.h"
 #include "integration/gui/IntegrationDialogs.h"
 #include "model/ProgramSettings.h"
 #include "modeldb/ProductBanner.h"
@@ -63,9 +66,7 @@
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace
 {
@@ -194,6 +195,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     hooks.applyTextViewSettings = ApplyTextViewSettings;
     hooks.buildOpenFileFilter = BuildOpenFileFilter;
     SetProgramSettingsHooks(hooks);
+    // The nonlinear subsystems reach the application object through its adapter.
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
 
     CStartupRequest request;
     // The model path is the window's to open (below); the start-up routine
@@ -209,6 +212,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallExternalModelTreeCommands();
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
+    // The integration commands reach the application through their services.
+    InstallIntegrationAppState(theApp);
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
     EnableMessageBoxes(TRUE);
     // A model that asks for the SLP solver has its cases solved by it.
@@ -218,6 +223,8 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // User equations, curves and correlations are the solve's own terms.
     InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
+    // The analyses read and set the application's state through their services.
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(theApp));
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();
@@ -253,14 +260,6 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     InstallRangingDialog(frame.get());
     InstallAnalysisResultsWindows(frame.get());
     InstallWindowIntegration(frame.get());
-    SetClipboardTextSource(
-        []
-        {
-            QClipboard* clipboard = QGuiApplication::clipboard();
-            const CString text = FromQString(clipboard->text());
-            clipboard->clear();
-            return text;
-        });
     RegisterEditBoundsWindow();
     RegisterDataAssistantWindows();
     RegisterScheduleWindows();
@@ -305,7 +304,6 @@ int ShutDownWindow()
 {
     InstallFileOpeningWindows(false);
     SetIntegration(nullptr);
-    SetClipboardTextSource(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
     if (!theApp.m_bAutomated)

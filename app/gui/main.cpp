@@ -15,6 +15,7 @@
 #include "app/gui/DesktopRegistration.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
+#include "integration/automation/AutomationAppAdapter.h"
 #include "integration/automation/gui/AutomationBus.h"
 #include "integration/automation/gui/AutomationHost.h"
 #include "appcore/QUOR32App.h"
@@ -76,7 +77,9 @@ int main(int argc, char** argv)
     // (SetWindowPlacement).
     if (!commandLine.automation)
         frame->show();
-    // Started by a client: the document is served on the session bus.
+    // Started by a client: the document is served on the session bus, its
+    // members reaching the application through their services.
+    InstallAutomationAppState(theApp);
     QString busError;
     if (commandLine.automation && !StartAutomationServer(frame.get(), true, busError))
     {

@@ -25,11 +25,13 @@
 #include "analysis/goal/AnalysisCommands.h"
 #include "appcore/EventPump.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
+#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
+#include "run/AnalysisAppAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/QlavGenSim.h"
@@ -46,6 +48,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "run/StandardModelRun.h"
 #include "integration/IntegrationCommands.h"
+#include "integration/assay/IntegrationAppAdapter.h"
 #include "model/GlobalModelOfLocal.h"
 #include "model/ModelFileProtection.h"
 #include "model/ModelSummary.h"
@@ -196,6 +199,8 @@ extern "C" void OnInterrupt(int)
 // program is to end at once.
 bool StartConsoleProgram()
 {
+    // The nonlinear subsystems reach the application object through its adapter.
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
     CStartupRequest request;
     request.consoleProgram = true;
     request.version = kVersionNumbers;
@@ -221,6 +226,8 @@ bool StartConsoleProgram()
     InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.
     InstallSolutionAnalyses();
+    // The analyses read and set the application's state through their services.
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(theApp));
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();
@@ -228,7 +235,9 @@ bool StartConsoleProgram()
     // A scheduling model's passes build their schedules on schedule documents.
     InstallSchedulePassDocuments();
     // The integration commands answer that their outside components are
-    // not part of this program.
+    // not part of this program; they reach the application through their
+    // services.
+    InstallIntegrationAppState(theApp);
     InstallIntegration(IntegrationWindows());
     return running;
 }

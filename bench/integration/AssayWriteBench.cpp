@@ -50,18 +50,18 @@ void WriteReturnedAssays(benchmark::State& state)
     for (auto _ : state)
     {
         assay::AssaySheetEntryLists lists;
-        auto* list = new assay::AssaySheetEntryList(path, "ASSAYS");
+        auto list = std::make_unique<assay::AssaySheetEntryList>(path, "ASSAYS");
         list->entries.reserve(static_cast<size_t>(kRows) * kCrudes);
         for (int c = 0; c < kCrudes; ++c)
             for (int r = 0; r < kRows; ++r)
             {
-                auto* e = new assay::AssayDataEntry;
+                auto e = std::make_unique<assay::AssayDataEntry>();
                 e->row = 1 + r;
                 e->column = 2 + c;
                 e->value = 0.001 * (r + 1) + c;
-                list->entries.push_back(e);
+                list->entries.push_back(std::move(e));
             }
-        lists.push_back(list);
+        lists.push_back(std::move(list));
         assay::CAssayManager manager;
         if (!manager.WriteSheetEntries(lists))
             state.SkipWithError("the workbook was not written");

@@ -1,7 +1,7 @@
 #include "integration/assay/AssayLibraryCollection.h"
 
 #include "appcore/ModelExecution.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -113,9 +113,10 @@ CString RowName(const CQuorIoTable& t, int r)
 
 bool UpdateShortcutDistillationFlag(const CQuorModelFile& model)
 {
-    theApp.m_bShortcutDistillation =
+    const bool on =
         model.m_settings.m_UseQlavOn.GetValue() != 0 && model.m_settings.m_VENK_ShortcutDistlOn.GetValue() != 0;
-    return theApp.m_bShortcutDistillation;
+    IntegrationSession().SetShortcutDistillation(on);
+    return on;
 }
 
 bool IsAssayTableCacheIncomplete(const CachedTableReader& reader)

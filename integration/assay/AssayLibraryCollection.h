@@ -26,7 +26,7 @@ namespace assay
 using CachedTableReader = std::function<bool(const CString& table, CTableFilTable& out)>;
 
 // The model uses the shortcut distillation crude model: the SLP solver with
-// shortcut distillation on. Sets theApp.m_bShortcutDistillation.
+// shortcut distillation on. The session's shortcut distillation switch is set so.
 bool UpdateShortcutDistillationFlag(const CQuorModelFile& model);
 
 void CollectAssayLibraries(CQuorModelFile& model, AssayLibraryList& out, bool rowPrefixTags, bool fromTableCache,

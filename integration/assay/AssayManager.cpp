@@ -4,7 +4,7 @@
 
 #include "appcore/EventPump.h"
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "cases/AssembledCase.h"
@@ -46,6 +46,18 @@ AssayExchangeHooks& Hooks()
 {
     static AssayExchangeHooks hooks;
     return hooks;
+}
+
+// The open model's assay tables are taken again from its file, and the model
+// trees hear that the file changed.
+void AnnounceModelFileChange()
+{
+    if (CQuorModelFile* current = IntegrationModels().CurrentModel())
+        current->SyncAssayTables();
+    if (Hooks().modelFileChanged)
+        Hooks().modelFileChanged();
+    else
+        Services::Get().frame().NotifyModelTrees(11);
 }
 
 std::string Str(const CString& s)
@@ -113,13 +125,6 @@ std::vector<CString> AssayLibraryKeys(const CQuorModelFile& model)
 
 } // namespace
 
-AssaySheetEntryList::~AssaySheetEntryList()
-{
-    if (!IsStaging())
-        for (AssayDataEntry* e : entries)
-            delete e;
-}
-
 void SetAssayExchangeHooks(AssayExchangeHooks hooks)
 {
     Hooks() = std::move(hooks);
@@ -132,7 +137,7 @@ const AssayExchangeHooks& GetAssayExchangeHooks()
 
 CString ChooseAssayTable(CQuorModelFile& model)
 {
-    if (theApp.m_bShortcutDistillation)
+    if (IntegrationSession().ShortcutDistillation())
         return "MICROCUT";
     std::vector<CString> keys = AssayLibraryKeys(model);
     if (keys.empty())
@@ -149,13 +154,13 @@ CAssayManager::~CAssayManager() = default;
 
 void CAssayManager::BeginBusy()
 {
-    theApp.SetIdle(FALSE);
+    IntegrationSession().SetIdle(false);
 }
 
 void CAssayManager::EndBusy()
 {
-    theApp.SetIdle(TRUE);
-    theApp.m_bSuppressUserInterface = 0;
+    IntegrationSession().SetIdle(true);
+    IntegrationSession().SetUserInterfaceSuppressed(false);
 }
 
 // ------------------------------------------------------- model data handed over
@@ -163,7 +168,7 @@ void CAssayManager::EndBusy()
 void CAssayManager::CollectCases(AssayCaseList& list) const
 {
     const CString model = GetCurrentModelName();
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = IntegrationModels().Cases();
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
     {
         const CAssembledCase* c = state.m_arrAssembledCases.GetAt(i);
@@ -178,7 +183,7 @@ void CAssayManager::CollectCases(AssayCaseList& list) const
 
 void CAssayManager::CollectPeriods(AssayTableList& list) const
 {
-    CQuorPeriodList& periods = GetPeriodList(theApp);
+    CQuorPeriodList& periods = IntegrationModels().Periods();
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
     {
         const CQuorPeriod* p = periods.m_periods.GetAt(i);
@@ -265,13 +270,13 @@ void CAssayManager::CollectAssayWorkbooks(AssayWorkbookList& list)
     };
     for (size_t i = 0; i < assayTableNames.size() && i < assayTableDescriptions.size(); ++i)
         add(assayTableNames[i], assayTableDescriptions[i]);
-    if (theApp.m_bShortcutDistillation)
+    if (IntegrationSession().ShortcutDistillation())
         add("MICROCUT", "MICROCUT");
 }
 
 bool CAssayManager::SendModelData(IQuorIntegratorWrapper& wrapper, int mode)
 {
-    theApp.m_nAssayBasis = 999;
+    IntegrationSession().SetAssayBasis(999);
     AssayCaseList cases;
     AssayTableList periods, entries;
     AssayFormulaList formulas;
@@ -300,22 +305,20 @@ bool CAssayManager::SendModelData(IQuorIntegratorWrapper& wrapper, int mode)
             }
         }
     }
-    if (!libraries.empty())
-        wrapper.SetAssayLibraries(libraries);
-    if (!cases.empty())
-        wrapper.SetCases(cases);
-    if (!periods.empty())
-        wrapper.SetPeriods(periods);
-    if (!formulas.empty())
-        wrapper.SetPropertyFormulas(formulas);
-    if (!workbooks.empty())
-        wrapper.SetAssayWorkbooks(workbooks);
-    if (!entries.empty())
-        wrapper.SetAssayTableEntries(entries);
-    if (!purchases.empty())
-        wrapper.SetPurchases(purchases);
-    if (!units.empty())
-        wrapper.SetCrudeUnits(units);
+    // Each list goes to the product only when it holds anything.
+    const auto handOver = [&wrapper](auto set, const auto& list)
+    {
+        if (!list.empty())
+            (wrapper.*set)(list);
+    };
+    handOver(&IQuorIntegratorWrapper::SetAssayLibraries, libraries);
+    handOver(&IQuorIntegratorWrapper::SetCases, cases);
+    handOver(&IQuorIntegratorWrapper::SetPeriods, periods);
+    handOver(&IQuorIntegratorWrapper::SetPropertyFormulas, formulas);
+    handOver(&IQuorIntegratorWrapper::SetAssayWorkbooks, workbooks);
+    handOver(&IQuorIntegratorWrapper::SetAssayTableEntries, entries);
+    handOver(&IQuorIntegratorWrapper::SetPurchases, purchases);
+    handOver(&IQuorIntegratorWrapper::SetCrudeUnits, units);
     if (wrapper.FileOption() != 0)
         wrapper.SetExchangeFileNames("ASSAYToKriv.xml", "BUYToKriv.xml", "CRDDISTLToKriv.xml",
                                      "AssayExcelFilesToKriv.xml");
@@ -326,8 +329,9 @@ bool CAssayManager::SendModelData(IQuorIntegratorWrapper& wrapper, int mode)
 
 CQuorModelFile& CAssayManager::TableModel(const CString& table) const
 {
-    if ((table == "SUPPLY" || table == "GSUPPLY") && theApp.m_model && theApp.m_model->IsGlobal())
-        return *theApp.m_model;
+    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    if ((table == "SUPPLY" || table == "GSUPPLY") && current && current->IsGlobal())
+        return *current;
     return *m_model;
 }
 
@@ -502,7 +506,7 @@ bool CAssayManager::AddWorkbookCopiesToTable(const CString& table)
 
 bool CAssayManager::RestoreEvaluationSources()
 {
-    if (CQuorModelFile* current = FindModelFile(theApp, GetCurrentModelName()))
+    if (CQuorModelFile* current = IntegrationModels().FindModel(GetCurrentModelName()))
         current->RemoveTableSource("CASE", evaluationWorkbookName);
     m_model->RemoveAllTableSources(returnedTableName);
     m_model->RemoveAllTableSources("CRDDISTL");
@@ -526,12 +530,7 @@ bool CAssayManager::UpdateAssayWorkbookSources(IQuorIntegratorWrapper& wrapper)
             AddTableToModelFile(m_model, Text(record->table), Text(record->file), Text(record->sheet), record->enabled);
     SaveModel();
     FreeWorkbookList(list.get());
-    if (theApp.m_model)
-        theApp.m_model->SyncAssayTables();
-    if (Hooks().modelFileChanged)
-        Hooks().modelFileChanged();
-    else
-        Services::Get().frame().NotifyModelTrees(11);
+    AnnounceModelFileChange();
     return true;
 }
 
@@ -645,7 +644,8 @@ bool CAssayManager::ProcessReturnedData(IQuorIntegratorWrapper& wrapper, bool ev
         std::unique_ptr<AssayExportBaseRecord> returned = wrapper.GetReturnedTable();
         returnedTableName = returned ? Text(returned->name) : CString();
     }
-    if (returnedTableName.IsEmpty() || (returnedTableName == "MICROCUT" && !theApp.m_bShortcutDistillation))
+    if (returnedTableName.IsEmpty() ||
+        (returnedTableName == "MICROCUT" && !IntegrationSession().ShortcutDistillation()))
     {
         EndProcessing();
         return false;
@@ -679,12 +679,7 @@ bool CAssayManager::ProcessReturnedData(IQuorIntegratorWrapper& wrapper, bool ev
     if (evaluation)
         RestoreEvaluationSources();
     SaveModel();
-    if (theApp.m_model)
-        theApp.m_model->SyncAssayTables();
-    if (Hooks().modelFileChanged)
-        Hooks().modelFileChanged();
-    else
-        Services::Get().frame().NotifyModelTrees(11);
+    AnnounceModelFileChange();
     EndProcessing();
     return outcome;
 }
@@ -783,7 +778,7 @@ void CAssayManager::RunExchange(const CString& tableName)
                         RUNMSG_ERROR);
         return;
     }
-    wrapper->Connect(theApp.m_bShortcutDistillation ? 2 : 0, Str(dir), theApp.m_nAssayBasis,
+    wrapper->Connect(IntegrationSession().ShortcutDistillation() ? 2 : 0, Str(dir), IntegrationSession().AssayBasis(),
                      Str(GetProgramOptions().SvcServerAndPortDefault));
     SendModelData(*wrapper, 1);
     const bool fileOption = wrapper->FileOption() != 0;
@@ -820,11 +815,12 @@ void CAssayManager::RunExchange(const CString& tableName)
     wrapper->SetQuantityUnit(Str(units.m_VOLBASIS.GetValue() != 0 ? units.m_VOL.GetValue() : units.m_WGT.GetValue()));
     wrapper->SetCurrencyUnit(Str(units.m_MONEY.GetValue()));
     wrapper->SetTimeUnit(Str(units.m_TIME.GetValue()));
-    wrapper->SetSelectedModel(Str(theApp.m_strSelectedModel));
+    wrapper->SetSelectedModel(Str(IntegrationModels().SelectedModel()));
     const CString handshake = GetHandshakeText();
     CString connection;
-    if (theApp.m_model && theApp.m_model->m_settings.IsAccessOutput())
-        connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + GetResultsDatabasePath(theApp);
+    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    if (current && current->m_settings.IsAccessOutput())
+        connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + IntegrationModels().ResultsDatabasePath();
     LaunchAssayShell(workingFolder, workingFolder + mapping, handshake, hostAndPort + "/" + path);
 
     auto fromNames = [&]
@@ -853,7 +849,7 @@ void CAssayManager::RunExchange(const CString& tableName)
             report(ok ? "Tarvo Assay Management Spot Crude Evaluation completed"
                       : "Tarvo Assay Management Spot Crude Evaluation completed with errors",
                    ok ? RUNMSG_INFO : RUNMSG_ERROR);
-            wrapper->SetSolution(theApp.m_nSolutionId);
+            wrapper->SetSolution(IntegrationSession().LastSolutionId());
             wrapper->SetResultsDatabase(Str(connection));
             wrapper->EvaluationDone(ok);
             break;
@@ -888,8 +884,8 @@ void CAssayManager::RunExchange(const CString& tableName)
         case AssayEventRefresh:
             SendModelData(*wrapper, 0);
             report("Tarvo Assay Management data refreshed", RUNMSG_INFO);
-            if (theApp.m_model)
-                theApp.m_model->SyncAssayTables();
+            if (CQuorModelFile* current = IntegrationModels().CurrentModel())
+                current->SyncAssayTables();
             wrapper->RefreshDone(true);
             break;
         case AssayEventClosed:

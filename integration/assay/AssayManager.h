@@ -22,22 +22,22 @@ namespace assay
 
 inline constexpr const char* kNewData = "NewData";
 
-// One workbook sheet's cells for the writers. A list whose workbook path is
-// "NewData" stages cells whose place is still open: it never writes and
-// never deletes them (the list of the sheet they are placed in owns them).
+// One workbook sheet's cells for the writers; the list owns them. A list
+// whose workbook path is "NewData" stages cells whose place is still open:
+// it is never written, a staged cell moves to the list of the sheet it is
+// placed in, and the cells never placed go with the staging list.
 struct AssaySheetEntryList
 {
     CString workbook;
     CString sheet;
-    std::vector<AssayDataEntry*> entries;
+    std::vector<std::unique_ptr<AssayDataEntry>> entries;
 
     AssaySheetEntryList(const CString& w, const CString& s) : workbook(w), sheet(s) {}
-    ~AssaySheetEntryList();
     AssaySheetEntryList(const AssaySheetEntryList&) = delete;
     AssaySheetEntryList& operator=(const AssaySheetEntryList&) = delete;
     bool IsStaging() const { return workbook == kNewData; }
 };
-using AssaySheetEntryLists = std::vector<AssaySheetEntryList*>;
+using AssaySheetEntryLists = std::vector<std::unique_ptr<AssaySheetEntryList>>;
 
 // What the program around an exchange provides; each may be left empty.
 struct AssayExchangeHooks
@@ -98,7 +98,7 @@ public:
     static bool IsCrudeHeaderRow(const char* name);
     static bool HasCrudeStarRow(const char* name, const char* crude, const CQuorIoTable& table);
     static bool GetReferenceCell(const CString& row, const CString& column, const CQuorIoTable& table, CString& text);
-    static bool CommitTextEntry(AssaySheetEntryList& list, AssayDataEntry* pending, bool isNew,
+    static bool CommitTextEntry(AssaySheetEntryList& list, std::unique_ptr<AssayDataEntry> pending, bool isNew,
                                 const std::string& description);
     static AssayDataEntry& MakePropertyEntry(AssayDataEntry& out, const AssayPropertyRecord& property, const char* row,
                                              const char* crude, const CQuorIoTable& table, bool& write);

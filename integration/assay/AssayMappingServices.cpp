@@ -2,7 +2,7 @@
 
 #include "integration/assay/AssayLibraryCollection.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -27,7 +27,8 @@ IntegratorPtr Connect()
                         RUNMSG_ERROR);
         return wrapper;
     }
-    wrapper->Connect(theApp.m_bShortcutDistillation ? 2 : 0, GetCurrentModelDirectory().str(), theApp.m_nAssayBasis,
+    const IIntegrationSession& session = IntegrationSession();
+    wrapper->Connect(session.ShortcutDistillation() ? 2 : 0, GetCurrentModelDirectory().str(), session.AssayBasis(),
                      GetProgramOptions().SvcServerAndPortDefault.str());
     return wrapper;
 }
@@ -38,7 +39,7 @@ bool WriteAssayExchangeFiles(CQuorModelFile* model, const CString& tableName, co
                              const CString& buyFile, const CString& crddistlFile, const CString& workbooksFile,
                              bool allTables)
 {
-    theApp.m_nAssayBasis = 999;
+    IntegrationSession().SetAssayBasis(999);
     if (!model)
         return false;
     AssayTableList entries;

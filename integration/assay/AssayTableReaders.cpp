@@ -1,6 +1,6 @@
 #include "integration/assay/AssayTableReaders.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "formats/TableFilTable.h"
 #include "integration/assay/AssayNameLists.h"
 #include "tables/QuorIoTable.h"
@@ -94,19 +94,19 @@ CString GetAssayPropertyTag(const CString& row, bool extendedTags, bool rowPrefi
         }
         return row.Left(FirstIs(row, '*') ? 5 : 4);
     }
-    int& basis = theApp.m_nAssayBasis;
+    IIntegrationSession& session = IntegrationSession();
     if (FirstIs(row, 'V'))
     {
-        basis = 1;
+        session.SetAssayBasis(1);
         return "VOL";
     }
     if (FirstIs(row, 'W'))
     {
-        basis = 0;
+        session.SetAssayBasis(0);
         return "WGT";
     }
     if (FirstIs(row, 'D'))
-        return basis == 0 ? "WGT" : basis == 1 ? "VOL" : "DEF";
+        return session.AssayBasis() == 0 ? "WGT" : session.AssayBasis() == 1 ? "VOL" : "DEF";
     if (FirstIs(row, 'I'))
     {
         if (extendedTags)

@@ -5,7 +5,7 @@
 // extended tags). With rowPrefixTags set a property is named by the row's
 // prefix (its first four characters, five for a starred row); otherwise by
 // the kind of row: V "VOL", W "WGT", D by the assay basis met so far, I the
-// quality. The assay basis (theApp.m_nAssayBasis) is 1 after a V row and 0
+// quality. The session's assay basis is 1 after a V row and 0
 // after a W row, and keeps its value from call to call.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "integration/assay/AssayNameLists.h"
 #include "integration/assay/AssayTableReaders.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
@@ -57,7 +57,7 @@ bool NoValue(double v)
 // entry of its MODELS list named so (ignoring case); empty when none is.
 CString LocalModelTag(const CString& name)
 {
-    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CLocalModelLists& locals = IntegrationModels().LocalModels();
     for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
     {
         const CLocalModel* local = locals.m_localModelList.GetAt(i);
@@ -80,17 +80,17 @@ std::unique_ptr<CQuorIoTable> ReadWritableTable(const CQuorModelFile& model, con
 
 AssaySheetEntryList& ListFor(AssaySheetEntryLists& lists, const CString& workbook, const CString& sheet)
 {
-    for (AssaySheetEntryList* l : lists)
+    for (const auto& l : lists)
         if (l->workbook == workbook && l->sheet == sheet)
             return *l;
-    lists.push_back(new AssaySheetEntryList(workbook, sheet));
+    lists.push_back(std::make_unique<AssaySheetEntryList>(workbook, sheet));
     return *lists.back();
 }
 
-AssayDataEntry* NewEntry(const CString& row, const CString& column, const std::string& text, double value, int sheetRow,
-                         int sheetColumn)
+std::unique_ptr<AssayDataEntry> NewEntry(const CString& row, const CString& column, const std::string& text,
+                                         double value, int sheetRow, int sheetColumn)
 {
-    auto* e = new AssayDataEntry;
+    auto e = std::make_unique<AssayDataEntry>();
     e->rowName = Str(row);
     e->columnName = Str(column);
     e->text = text;
@@ -100,14 +100,73 @@ AssayDataEntry* NewEntry(const CString& row, const CString& column, const std::s
     return e;
 }
 
-void FreeLists(AssaySheetEntryLists& lists)
+// The lists that stage cells, in list order.
+std::vector<AssaySheetEntryList*> StagingLists(const AssaySheetEntryLists& lists)
 {
-    // Staging lists first forget, then the owners delete.
-    while (!lists.empty())
+    std::vector<AssaySheetEntryList*> staged;
+    for (const auto& l : lists)
+        if (l->IsStaging())
+            staged.push_back(l.get());
+    return staged;
+}
+
+// The name's index in the list; a name not there yet is added at its end.
+int IndexAddingName(const CString& name, std::vector<CString>& list)
+{
+    const int k = FindNameInList(name, list);
+    if (k >= 0)
+        return k;
+    list.push_back(name);
+    return static_cast<int>(list.size()) - 1;
+}
+
+// The names of the new rows, in the key column of each sheet that holds the
+// table's row `anchor`, after the sheet's last row.
+void AddNewRowNames(AssaySheetEntryLists& lists, CQuorIoTable& table, const CString& anchor,
+                    const std::vector<CString>& newRows)
+{
+    if (newRows.empty())
+        return;
+    for (int s : table.GetRowSources(anchor))
     {
-        delete lists.back();
-        lists.pop_back();
+        const CIoTableDescription* d = table.tableSources.GetAt(s);
+        if (!d || d->sourceText.IsEmpty())
+            continue;
+        const int last = table.GetSourceLastRow(d->sourceText, d->tableName);
+        const int key = table.GetSourceKeyColumn(d->sourceText, d->tableName);
+        for (size_t k = 0; k < newRows.size(); ++k)
+            ListFor(lists, d->sourceText, d->tableName)
+                .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0, last + 1 + static_cast<int>(k),
+                                            key < 0 ? 0 : key));
     }
+}
+
+// Where the table's cell of a row and a crude column lies; a row the table
+// does not hold is looked for in its starred rows when `starredToo`.
+struct CellPlace
+{
+    int row;
+    int column;
+    CString workbook;
+    CString sheet;
+};
+
+CellPlace LocateCell(CQuorIoTable& table, const CString& name, const CString& tag, bool starredToo)
+{
+    CellPlace at{table.GetSheetRowByName(name, tag), table.GetSheetColumnByName(name, tag), CString(), CString()};
+    if (starredToo && at.row < 0 && at.column < 0)
+    {
+        at.row = table.GetSheetRowInStarRowsByName(name, tag);
+        at.column = table.GetSheetColumnInStarRowsByName(name, tag);
+        table.GetCellWorkbookByNameInStarRows(at.workbook, name, tag);
+        table.GetCellSheetByNameInStarRows(at.sheet, name, tag);
+    }
+    else
+    {
+        table.GetCellWorkbookByName(at.workbook, name, tag);
+        table.GetCellSheetByName(at.sheet, name, tag);
+    }
+    return at;
 }
 
 // The first data row's index in the first source's rows: the anchor row.
@@ -176,11 +235,11 @@ bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
                 text += "\n" + why;
             WriteRunMessage(text, RUNMSG_ERROR);
             ShowWarning(text);
-            FreeLists(lists);
+            lists.clear();
             refreshFormulas();
             return false;
         }
-        for (const AssayDataEntry* e : list.entries)
+        for (const auto& e : list.entries)
         {
             if (e->row < 0 || e->column < 0)
                 continue;
@@ -212,7 +271,7 @@ bool CAssayManager::WriteSheetEntries(AssaySheetEntryLists& lists)
         else if (std::none_of(saved.begin(), saved.end(), [&path](const CString& b) { return b == path; }))
             saved.push_back(path);
     }
-    FreeLists(lists);
+    lists.clear();
     refreshFormulas();
     return result;
 }
@@ -265,15 +324,11 @@ bool CAssayManager::GetReferenceCell(const CString& row, const CString& column, 
     return false;
 }
 
-bool CAssayManager::CommitTextEntry(AssaySheetEntryList& list, AssayDataEntry* pending, bool isNew,
+bool CAssayManager::CommitTextEntry(AssaySheetEntryList& list, std::unique_ptr<AssayDataEntry> pending, bool isNew,
                                     const std::string& description)
 {
-    if (!pending)
-        return true;
-    if (isNew && !description.empty())
-        list.entries.push_back(pending);
-    else
-        delete pending;
+    if (pending && isNew && !description.empty())
+        list.entries.push_back(std::move(pending));
     return true;
 }
 
@@ -441,52 +496,21 @@ bool CAssayManager::WriteCrudeDistillationTable(AssayLibraryList& units)
         }
     }
     const CString anchor = AnchorRow(*table);
-    AssaySheetEntryLists staged;
-    for (AssaySheetEntryList* l : lists)
-        if (l->IsStaging())
-            staged.push_back(l);
-    for (AssaySheetEntryList* stage : staged)
-        for (AssayDataEntry* e : stage->entries)
+    // A staged cell that finds no sheet stays with its staging list.
+    for (AssaySheetEntryList* stage : StagingLists(lists))
+        for (auto& e : stage->entries)
         {
             CString wb, sh;
             table->GetCellWorkbookByName(wb, anchor, Text(e->columnName));
             table->GetCellSheetByName(sh, anchor, Text(e->columnName));
             if (wb.IsEmpty())
                 continue;
-            int k = FindNameInList(Text(e->rowName), newRows);
-            if (k < 0)
-            {
-                newRows.push_back(Text(e->rowName));
-                k = static_cast<int>(newRows.size()) - 1;
-            }
+            const int k = IndexAddingName(Text(e->rowName), newRows);
             e->column = table->GetSheetColumnByName(anchor, Text(e->columnName));
             e->row = table->GetSourceLastRow(wb, sh) + 1 + k;
-            ListFor(lists, wb, sh).entries.push_back(e);
+            ListFor(lists, wb, sh).entries.push_back(std::move(e));
         }
-    // Staged cells that found no sheet are owned by nobody: delete them here.
-    for (AssaySheetEntryList* stage : staged)
-        for (AssayDataEntry* e : stage->entries)
-        {
-            bool placed = false;
-            for (AssaySheetEntryList* l : lists)
-                if (!l->IsStaging() && std::find(l->entries.begin(), l->entries.end(), e) != l->entries.end())
-                    placed = true;
-            if (!placed)
-                delete e;
-        }
-    if (!newRows.empty())
-        for (int s : table->GetRowSources(anchor))
-        {
-            const CIoTableDescription* d = table->tableSources.GetAt(s);
-            if (!d || d->sourceText.IsEmpty())
-                continue;
-            const int last = table->GetSourceLastRow(d->sourceText, d->tableName);
-            const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
-            for (size_t k = 0; k < newRows.size(); ++k)
-                ListFor(lists, d->sourceText, d->tableName)
-                    .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
-                                                last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
-        }
+    AddNewRowNames(lists, *table, anchor, newRows);
     WriteSheetEntries(lists);
     return true;
 }
@@ -501,7 +525,8 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         WriteRunMessage("BUY has no source to write the returned crudes into.", RUNMSG_ERROR);
         return false;
     }
-    const bool global = theApp.m_model && theApp.m_model->IsGlobal() && theApp.m_model.get() != m_model;
+    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    const bool global = current && current->IsGlobal() && current != m_model;
     const bool hasText = buy->FindColumn("TEXT") > 0;
     const CString localTag = global ? LocalModelTag(m_model->m_strModelName) : CString();
     bool result = true;
@@ -512,7 +537,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         CQuorIoTable* t = buy.get();
         if (j > 0)
         {
-            owned = ReadWritableTable(*theApp.m_model, targets[j]);
+            owned = ReadWritableTable(*current, targets[j]);
             t = owned.get();
             if (!t || t->tableSources.GetSize() == 0)
             {
@@ -523,8 +548,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
             }
         }
         AssaySheetEntryLists lists;
-        AssaySheetEntryList& staging = *(new AssaySheetEntryList(kNewData, kNewData));
-        std::vector<AssayDataEntry*> cells;
+        std::vector<std::unique_ptr<AssayDataEntry>> cells;
         std::vector<CString> seen, newRows, missing;
         auto collect = [&](const AssayCrudeHeaderRecord& r)
         {
@@ -550,12 +574,11 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
             for (const auto& r : list->crudeHeaders)
                 collect(*r);
         }
-        delete &staging;
         const CString anchor = AnchorRow(*t);
         CString cost = "COST";
         if (t->FindColumn(cost) < 0)
         {
-            CQuorPeriodList& periods = GetPeriodList(theApp);
+            CQuorPeriodList& periods = IntegrationModels().Periods();
             for (int p = 0; p < periods.m_periods.GetSize(); ++p)
             {
                 cost = "COST" + periods.m_periods.GetAt(p)->name;
@@ -597,20 +620,14 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
                     NewEntry(CString(), "***", "***", 0, header, first + static_cast<int>(missing.size())));
         }
         const int last = t->GetSourceLastRow(wb, sh);
-        for (AssayDataEntry* e : cells)
+        for (auto& e : cells)
         {
             e->column = t->GetSheetColumnByName(anchor, Text(e->columnName));
             for (int c = 0; c < 3 && e->column < 0; ++c)
                 if (e->columnName == known[c])
                     e->column = positions[c] >= 0 ? positions[c] : t->GetSheetColumnByName(anchor, known[c]);
-            int k = FindNameInList(Text(e->rowName), newRows);
-            if (k < 0)
-            {
-                newRows.push_back(Text(e->rowName));
-                k = static_cast<int>(newRows.size()) - 1;
-            }
-            e->row = last + 1 + k;
-            target.entries.push_back(e);
+            e->row = last + 1 + IndexAddingName(Text(e->rowName), newRows);
+            target.entries.push_back(std::move(e));
         }
         const int key = t->GetSourceKeyColumn(wb, sh);
         if (!wb.IsEmpty())
@@ -621,7 +638,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
             result = false;
         if (cells.empty())
         {
-            FreeLists(lists);
+            lists.clear();
             continue;
         }
         WriteSheetEntries(lists);
@@ -636,9 +653,9 @@ std::unique_ptr<AssaySheetEntryList> CAssayManager::CollectReferenceFormulas(con
 {
     auto out = std::make_unique<AssaySheetEntryList>(list.workbook, list.sheet);
     const std::string prefix = Str(referenceCrude.Left(3));
-    for (const AssayDataEntry* e : list.entries)
+    for (const auto& e : list.entries)
         if (e->columnName.compare(0, prefix.size(), prefix) == 0 && !e->text.empty() && e->text[0] == '=')
-            out->entries.push_back(new AssayDataEntry(*e));
+            out->entries.push_back(std::make_unique<AssayDataEntry>(*e));
     return out;
 }
 
@@ -708,7 +725,7 @@ void CAssayManager::CopyReferenceCommentRows(const NewColumnBase& base, int k, c
         if (wb.IsEmpty())
             continue;
         const int row = table.GetCellSheetRowInCommentRows(i, 0);
-        AssayDataEntry* e =
+        std::unique_ptr<AssayDataEntry> e =
             table.IsFormulaInCommentRows(i, rc)
                 ? NewEntry(name, newCrude, "COPY FORMULA", referenceColumn, row, base(wb, sh) + k)
                 : NewEntry(name, newCrude, std::string(),
@@ -716,7 +733,7 @@ void CAssayManager::CopyReferenceCommentRows(const NewColumnBase& base, int k, c
                                ? kNoValue
                                : table.GetDoubleInCommentRows(i, rc),
                            row, base(wb, sh) + k);
-        ListFor(lists, wb, sh).entries.push_back(e);
+        ListFor(lists, wb, sh).entries.push_back(std::move(e));
     }
 }
 
@@ -761,8 +778,8 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
         AssaySheetEntryLists lists;
         std::vector<CString> textRows, newRows, newCrudes;
         CString referenceCrude, firstCrude;
-        auto file = [&](AssayDataEntry* e, const CString& wb, const CString& sh)
-        { ListFor(lists, wb, sh).entries.push_back(e); };
+        auto file = [&](std::unique_ptr<AssayDataEntry> e, const CString& wb, const CString& sh)
+        { ListFor(lists, wb, sh).entries.push_back(std::move(e)); };
         for (auto& crude : library->crudes)
         {
             if (!crude->name.empty() && crude->name[0] == '!')
@@ -786,23 +803,10 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 else if (referenceCrude.IsEmpty() && n.CompareNoCase("*REFCRD") == 0 &&
                          (!v->text.empty() || !NoValue(v->value)))
                     referenceCrude = tag;
-                int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
-                CString wb, sh;
-                if (r < 0 && c < 0)
-                {
-                    r = table->GetSheetRowInStarRowsByName(n, tag);
-                    c = table->GetSheetColumnInStarRowsByName(n, tag);
-                    table->GetCellWorkbookByNameInStarRows(wb, n, tag);
-                    table->GetCellSheetByNameInStarRows(sh, n, tag);
-                }
-                else
-                {
-                    table->GetCellWorkbookByName(wb, n, tag);
-                    table->GetCellSheetByName(sh, n, tag);
-                }
-                AssayDataEntry* e = NewEntry(n, tag, v->text, v->value, r, c);
+                const auto [r, c, wb, sh] = LocateCell(*table, n, tag, true);
                 const bool staged = r < 0 || c < 0 || wb.IsEmpty();
-                file(e, staged ? CString(kNewData) : wb, staged ? CString(kNewData) : sh);
+                file(NewEntry(n, tag, v->text, v->value, r, c), staged ? CString(kNewData) : wb,
+                     staged ? CString(kNewData) : sh);
                 const bool isNew = AddNameToList(n, textRows);
                 if (hasText && isNew && !v->description.empty() && IsCrudeStarRow(n))
                     CommitTextEntry(ListFor(lists, staged ? CString(kNewData) : wb, staged ? CString(kNewData) : sh),
@@ -829,30 +833,15 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                         n = uncommented;
                         addCommentOut(n);
                     }
-                    int r = table->GetSheetRowByName(n, tag), c = table->GetSheetColumnByName(n, tag);
-                    const bool temp = IsStarredCutValueRow(n);
-                    CString wb, sh;
-                    if (temp && r < 0 && c < 0)
-                    {
-                        r = table->GetSheetRowInStarRowsByName(n, tag);
-                        c = table->GetSheetColumnInStarRowsByName(n, tag);
-                        table->GetCellWorkbookByNameInStarRows(wb, n, tag);
-                        table->GetCellSheetByNameInStarRows(sh, n, tag);
-                    }
-                    else
-                    {
-                        table->GetCellWorkbookByName(wb, n, tag);
-                        table->GetCellSheetByName(sh, n, tag);
-                    }
+                    const auto [r, c, wb, sh] = LocateCell(*table, n, tag, IsStarredCutValueRow(n));
                     bool write = true;
                     AssayDataEntry content;
                     MakePropertyEntry(content, *p, n, tag, *table, write);
                     if (!write)
                         continue;
-                    AssayDataEntry* e = NewEntry(n, tag, content.text, content.value, r, c);
                     const bool staged = r < 0 || c < 0 || wb.IsEmpty();
                     const CString lw = staged ? CString(kNewData) : wb, ls = staged ? CString(kNewData) : sh;
-                    file(e, lw, ls);
+                    file(NewEntry(n, tag, content.text, content.value, r, c), lw, ls);
                     const bool isNew = AddNameToList(n, textRows);
                     const int existing = table->GetSheetRowByName(n, tag) >= 0
                                              ? table->GetSheetRowByName(n, tag)
@@ -899,21 +888,16 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                 s >= 0 && s < table->tableSources.GetSize() ? table->tableSources.GetAt(s) : nullptr;
             if (!d)
                 continue;
-            for (AssaySheetEntryList* l : lists)
+            for (const auto& l : lists)
                 if (l->workbook == d->sourceText && l->sheet == d->tableName)
                 {
                     referenceFormulas.push_back(CollectReferenceFormulas(*l, referenceCrude));
                     break;
                 }
         }
-        // Place the staged cells.
-        AssaySheetEntryLists staged;
-        for (AssaySheetEntryList* l : lists)
-            if (l->IsStaging())
-                staged.push_back(l);
-        std::vector<AssayDataEntry*> placed;
-        for (AssaySheetEntryList* stage : staged)
-            for (AssayDataEntry* e : stage->entries)
+        // Place the staged cells; one that finds no sheet stays with its staging list.
+        for (AssaySheetEntryList* stage : StagingLists(lists))
+            for (auto& e : stage->entries)
             {
                 const CString row = Text(e->rowName), column = Text(e->columnName);
                 int knownRow = table->GetSheetRowByName(row, referenceCrude);
@@ -927,18 +911,7 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                     continue;
                 const int baseRow = table->GetSourceLastRow(wb, sh) + 1;
                 const int baseColumn = newColumnBase(wb, sh);
-                if (knownRow < 0)
-                {
-                    int k = FindNameInList(row, newRows);
-                    if (k < 0)
-                    {
-                        newRows.push_back(row);
-                        k = static_cast<int>(newRows.size()) - 1;
-                    }
-                    e->row = baseRow + k;
-                }
-                else
-                    e->row = knownRow;
+                e->row = knownRow < 0 ? baseRow + IndexAddingName(row, newRows) : knownRow;
                 if (Text(e->text).CompareNoCase("Formula") == 0)
                 {
                     e->text.clear();
@@ -964,7 +937,7 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                         for (const auto& f : referenceFormulas)
                         {
                             const int base = newColumnBase(f->workbook, f->sheet);
-                            for (const AssayDataEntry* y : f->entries)
+                            for (const auto& y : f->entries)
                                 ListFor(lists, f->workbook, f->sheet)
                                     .entries.push_back(NewEntry(Text(y->rowName), column, "COPY FORMULA",
                                                                 referenceColumn, y->row, base + k));
@@ -974,26 +947,9 @@ bool CAssayManager::WriteAssaysTable(AssayLibraryList& libraries, const CString&
                     }
                     e->column = baseColumn + k;
                 }
-                ListFor(lists, wb, sh).entries.push_back(e);
-                placed.push_back(e);
+                ListFor(lists, wb, sh).entries.push_back(std::move(e));
             }
-        for (AssaySheetEntryList* stage : staged)
-            for (AssayDataEntry* e : stage->entries)
-                if (std::find(placed.begin(), placed.end(), e) == placed.end())
-                    delete e;
-        if (!newRows.empty())
-            for (int s : table->GetRowSources(lastRowName))
-            {
-                const CIoTableDescription* d = table->tableSources.GetAt(s);
-                if (!d || d->sourceText.IsEmpty())
-                    continue;
-                const int last = table->GetSourceLastRow(d->sourceText, d->tableName);
-                const int key = table->GetSourceKeyColumn(d->sourceText, d->tableName);
-                for (size_t k = 0; k < newRows.size(); ++k)
-                    ListFor(lists, d->sourceText, d->tableName)
-                        .entries.push_back(NewEntry(newRows[k], "ROWNAMES", Str(newRows[k]), 0,
-                                                    last + 1 + static_cast<int>(k), key < 0 ? 0 : key));
-            }
+        AddNewRowNames(lists, *table, lastRowName, newRows);
         if (!refWb.IsEmpty())
         {
             const int header = table->GetSourceHeaderRow(refWb, refSh);
@@ -1068,7 +1024,8 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
         suffix = (*periods)[0]->name;
     wrapper.SetPeriodSuffix(suffix);
     const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
-    const bool global = theApp.m_model && theApp.m_model->IsGlobal();
+    CQuorModelFile* openModel = IntegrationModels().CurrentModel();
+    const bool global = openModel && openModel->IsGlobal();
     const std::string localName = Str(m_model->m_strModelName);
     const std::string localTag = global ? Str(LocalModelTag(m_model->m_strModelName)) : std::string();
     const std::string supplyRow = name + localTag;
@@ -1128,12 +1085,12 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
     xml << "</Cases>\n";
     // The cases are the current model's (a global model's for one of its
     // plants): the workbook lies in its folder and is one of its CASE sources.
-    CQuorModelFile& current = theApp.m_model ? *theApp.m_model : *m_model;
+    CQuorModelFile& current = openModel ? *openModel : *m_model;
     CString sheet;
     if (!AddCasesFromXml(xml.str(), evaluationWorkbookName, sheet, current))
         return false;
-    return AddTableToCurrentModel(theApp, "CASE", JoinPath(current.GetModelDirectory(), evaluationWorkbookName), sheet,
-                                  true) != FALSE;
+    return IntegrationModels().AddTableSource("CASE", JoinPath(current.GetModelDirectory(), evaluationWorkbookName),
+                                              sheet, true) != FALSE;
 }
 
 bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
@@ -1141,20 +1098,21 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     std::unique_ptr<AssayCaseList> cases = wrapper.GetCases();
     const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
     const CString model = GetCurrentModelName();
-    CCaseState& state = GetCaseState(theApp);
+    IIntegrationModels& models = IntegrationModels();
+    CCaseState& state = models.Cases();
     // The case numbers in use: when the model's cases were not assembled yet,
     // they are now, so that the evaluation case takes a number no case has.
     bool assembled = false;
     for (int i = 0; i < state.m_arrAssembledCases.GetSize() && !assembled; ++i)
         assembled = state.m_arrAssembledCases.GetAt(i) &&
                     state.m_arrAssembledCases.GetAt(i)->m_strModel.CompareNoCase(model) == 0;
-    if (!assembled && theApp.m_model)
+    if (CQuorModelFile* current = models.CurrentModel(); !assembled && current)
     {
-        RefreshCaseContext(theApp, state);
+        models.RefreshedCases();
         CRawCaseArray raw, localRaw;
         state.m_arrAssembledCases.DeleteAll();
-        if (ReadRawCases(state, *theApp.m_model, raw, localRaw))
-            AssembleCases(state, *theApp.m_model, raw, localRaw, state.m_arrAssembledCases);
+        if (ReadRawCases(state, *current, raw, localRaw))
+            AssembleCases(state, *current, raw, localRaw, state.m_arrAssembledCases);
     }
     auto taken = [&](int n)
     {
@@ -1193,7 +1151,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         WriteRunMessage("Error creating new Excel files for Tarvo Assay Management", RUNMSG_ERROR);
         return false;
     }
-    CQuorModelFile& settingsModel = theApp.m_model ? *theApp.m_model : *m_model;
+    CQuorModelFile& settingsModel = models.CurrentModel() ? *models.CurrentModel() : *m_model;
     const int solveOn = settingsModel.m_settings.m_SolveOn.GetValue();
     const CString caseStack = settingsModel.m_settings.m_CaseStack.GetValue();
     const int caseStackOn = settingsModel.m_settings.m_CaseStackOn.GetValue();
@@ -1201,9 +1159,10 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     settingsModel.m_settings.m_CaseStackOn.SetValue(1);
     settingsModel.m_settings.m_SolveOn.SetValue(1);
     const BOOL boxes = AreMessageBoxesEnabled();
-    const BYTE executionDialog = theApp.m_bShowExecutionDialog;
+    IIntegrationSession& session = IntegrationSession();
+    const BYTE executionDialog = session.ExecutionDialogShown();
     // Unattended: no execution dialog and no message boxes while the cases run.
-    theApp.m_bShowExecutionDialog = 0;
+    session.SetExecutionDialogShown(0);
     EnableMessageBoxes(FALSE);
     bool ok = false;
     try
@@ -1218,7 +1177,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         ok = false;
     }
     EnableMessageBoxes(boxes);
-    theApp.m_bShowExecutionDialog = executionDialog;
+    session.SetExecutionDialogShown(executionDialog);
     settingsModel.m_settings.m_SolveOn.SetValue(solveOn);
     settingsModel.m_settings.m_CaseStack.SetValue(caseStack);
     settingsModel.m_settings.m_CaseStackOn.SetValue(caseStackOn);
@@ -1226,13 +1185,10 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     {
         const CAssembledCase* c = state.m_arrAssembledCases.GetAt(i);
         if (c && c->m_nCase == evaluationCase && c->m_strModel.CompareNoCase(model) == 0)
-        {
-            delete c;
-            state.m_arrAssembledCases.RemoveAt(i);
-        }
+            state.m_arrAssembledCases.DeleteAt(i);
     }
     BeginBusy();
-    return ok && !theApp.m_bRunFailed;
+    return ok && !session.RunFailed();
 }
 
 } // namespace assay

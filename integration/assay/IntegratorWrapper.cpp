@@ -55,7 +55,9 @@ IQuorIntegratorWrapper* IQuorIntegratorWrapper::CreateInstance()
 
 void IQuorIntegratorWrapper::Destroy(IQuorIntegratorWrapper* wrapper)
 {
-    delete wrapper;
+    // What CreateInstance released from the factory's owning pointer goes
+    // back into one, which deletes it.
+    const std::unique_ptr<IQuorIntegratorWrapper> released(wrapper);
 }
 
 void IQuorIntegratorWrapper::SetFactory(Factory factory)

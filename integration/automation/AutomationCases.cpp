@@ -1,5 +1,5 @@
 // Case lists, case selection, added cases and the case table update.
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseTableReader.h"
@@ -26,7 +26,7 @@ namespace
 // when they cannot be read, the cases assembled last.
 const CAssembledCaseArray& AssembledCases()
 {
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = IntegrationModels().Cases();
     if (CQuorModelFile* model = CurrentModel())
         if (ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
             AssembleCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
@@ -153,7 +153,7 @@ CString CDocumentAutomation::GetSelectedCaseString()
 
 BOOL CDocumentAutomation::SetCaseNumber(long nCase)
 {
-    theApp.m_nCurrentCaseNumber = static_cast<int>(nCase);
+    IntegrationSession().SetCurrentCaseNumber(static_cast<int>(nCase));
     return TRUE;
 }
 
@@ -193,7 +193,7 @@ BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& 
         WriteRunMessage("UpdateCaseTable: the case XML does not read: " + error, RUNMSG_ERROR);
         return FALSE;
     }
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = IntegrationModels().Cases();
     if (!ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
     {
         WriteRunMessage("UpdateCaseTable: the existing cases could not be read.", RUNMSG_ERROR);

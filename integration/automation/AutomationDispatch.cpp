@@ -5,7 +5,7 @@
 #include "platform/afx/Codepage.h"
 #include "util/HeadlessMessagePresenter.h"
 
-#include <map>
+#include <iterator>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -15,77 +15,58 @@ namespace
 // ---- Argument slots: what each parameter type of a member takes from its
 // coerced variant, and what an output slot gives back.
 
+// The types a member's parameters and result may have, with their kinds in
+// the same order.
+template <typename... T>
+struct TypeList
+{
+};
+using MemberTypes = TypeList<void, CString, short, long, double, BOOL, OleDate, COleVariant, VARIANT*, CString*>;
+constexpr AutomationKind kMemberKinds[] = {AutomationKind::None,   AutomationKind::Text,    AutomationKind::Short,
+                                           AutomationKind::Long,   AutomationKind::Double,  AutomationKind::Bool,
+                                           AutomationKind::Date,   AutomationKind::Variant, AutomationKind::Variant,
+                                           AutomationKind::TextOut};
+
+template <typename U, typename... T>
+constexpr size_t IndexOf(TypeList<T...>)
+{
+    constexpr bool same[] = {std::is_same_v<U, T>...};
+    for (size_t i = 0; i < sizeof...(T); ++i)
+        if (same[i])
+            return i;
+    return sizeof...(T);
+}
+
+// The kind of a parameter or result type.
 template <typename T>
-struct Slot;
-
-template <>
-struct Slot<const CString&>
+constexpr AutomationKind KindOf()
 {
-    static constexpr AutomationKind kind = AutomationKind::Text;
-    explicit Slot(VARIANT* v) : value(CStringFromBstr(v->bstrVal)) {}
-    const CString& Get() { return value; }
-    void Finish(VARIANT*) {}
-    CString value;
+    constexpr size_t index = IndexOf<std::remove_cvref_t<T>>(MemberTypes{});
+    static_assert(index < std::size(kMemberKinds), "unsupported member type");
+    return kMemberKinds[index];
+}
+
+// A by-value argument from its variant, coerced to its kind.
+struct ArgumentValue
+{
+    static CString Of(VARIANT* v, std::type_identity<CString>) { return CStringFromBstr(v->bstrVal); }
+    static short Of(VARIANT* v, std::type_identity<short>) { return v->iVal; }
+    static long Of(VARIANT* v, std::type_identity<long>) { return v->lVal; }
+    static double Of(VARIANT* v, std::type_identity<double>) { return v->dblVal; }
+    static BOOL Of(VARIANT* v, std::type_identity<BOOL>) { return v->boolVal != VARIANT_FALSE ? TRUE : FALSE; }
+    static OleDate Of(VARIANT* v, std::type_identity<OleDate>) { return OleDate{v->date}; }
+    static VARIANT* Of(VARIANT* v, std::type_identity<VARIANT*>) { return v; }
 };
 
-template <>
-struct Slot<short>
+template <typename T>
+struct Slot
 {
-    static constexpr AutomationKind kind = AutomationKind::Short;
-    explicit Slot(VARIANT* v) : value(v->iVal) {}
-    short Get() { return value; }
+    using Value = std::remove_cvref_t<T>;
+    static constexpr AutomationKind kind = KindOf<T>();
+    explicit Slot(VARIANT* v) : value(ArgumentValue::Of(v, std::type_identity<Value>{})) {}
+    const Value& Get() { return value; }
     void Finish(VARIANT*) {}
-    short value;
-};
-
-template <>
-struct Slot<long>
-{
-    static constexpr AutomationKind kind = AutomationKind::Long;
-    explicit Slot(VARIANT* v) : value(v->lVal) {}
-    long Get() { return value; }
-    void Finish(VARIANT*) {}
-    long value;
-};
-
-template <>
-struct Slot<double>
-{
-    static constexpr AutomationKind kind = AutomationKind::Double;
-    explicit Slot(VARIANT* v) : value(v->dblVal) {}
-    double Get() { return value; }
-    void Finish(VARIANT*) {}
-    double value;
-};
-
-template <>
-struct Slot<BOOL>
-{
-    static constexpr AutomationKind kind = AutomationKind::Bool;
-    explicit Slot(VARIANT* v) : value(v->boolVal != VARIANT_FALSE ? TRUE : FALSE) {}
-    BOOL Get() { return value; }
-    void Finish(VARIANT*) {}
-    BOOL value;
-};
-
-template <>
-struct Slot<OleDate>
-{
-    static constexpr AutomationKind kind = AutomationKind::Date;
-    explicit Slot(VARIANT* v) { value.value = v->date; }
-    OleDate Get() { return value; }
-    void Finish(VARIANT*) {}
-    OleDate value;
-};
-
-template <>
-struct Slot<VARIANT*>
-{
-    static constexpr AutomationKind kind = AutomationKind::Variant;
-    explicit Slot(VARIANT* v) : value(v) {}
-    VARIANT* Get() { return value; }
-    void Finish(VARIANT*) {}
-    VARIANT* value;
+    Value value;
 };
 
 template <>
@@ -134,28 +115,6 @@ inline void PutResult(COleVariant& r, COleVariant v)
     r = std::move(v);
 }
 
-template <typename R>
-constexpr AutomationKind ResultKind()
-{
-    if constexpr (std::is_void_v<R>)
-        return AutomationKind::None;
-    else if constexpr (std::is_same_v<R, BOOL>)
-        return AutomationKind::Bool;
-    else if constexpr (std::is_same_v<R, long>)
-        return AutomationKind::Long;
-    else if constexpr (std::is_same_v<R, double>)
-        return AutomationKind::Double;
-    else if constexpr (std::is_same_v<R, OleDate>)
-        return AutomationKind::Date;
-    else if constexpr (std::is_same_v<R, CString>)
-        return AutomationKind::Text;
-    else
-    {
-        static_assert(std::is_same_v<R, COleVariant>, "unsupported result type");
-        return AutomationKind::Variant;
-    }
-}
-
 template <typename R, typename... A, size_t... I>
 void CallMember(R (CDocumentAutomation::*fn)(A...), CDocumentAutomation& doc, std::vector<VARIANT*>& args,
                 COleVariant& result, std::index_sequence<I...>)
@@ -168,346 +127,219 @@ void CallMember(R (CDocumentAutomation::*fn)(A...), CDocumentAutomation& doc, st
     (std::get<I>(slots).Finish(args[I]), ...);
 }
 
-template <typename R, typename... A>
-AutomationMember Method(const char* name, R (CDocumentAutomation::*fn)(A...))
+// A member with the names of its arguments as clients see them (none, or
+// one for each argument).
+template <typename R, typename... A, typename... N>
+AutomationMember Method(const char* name, R (CDocumentAutomation::*fn)(A...), N... argNames)
 {
+    static_assert(sizeof...(N) == 0 || sizeof...(N) == sizeof...(A), "one name for each argument");
     AutomationMember m;
     m.name = name;
     m.args = {Slot<A>::kind...};
-    m.result = ResultKind<R>();
+    m.result = KindOf<R>();
     m.handler = [fn](CDocumentAutomation& doc, std::vector<VARIANT*>& args, COleVariant& result)
     { CallMember(fn, doc, args, result, std::index_sequence_for<A...>{}); };
+    m.argNames = {CString(argNames)...};
     return m;
 }
 
-#define QUOR_MEMBER(name) Method(#name, &CDocumentAutomation::name)
+#define QUOR_MEMBER(name, ...) Method(#name, &CDocumentAutomation::name __VA_OPT__(, ) __VA_ARGS__)
 
-// The names of the members' arguments, in the members' order of arguments.
-void NameArguments(std::vector<AutomationMember>& members)
+// A property read through its getter.
+template <typename R>
+AutomationMember Property(const char* name, R (CDocumentAutomation::*get)() const)
 {
-    static const std::map<CString, std::vector<CString>> names = {
-        {"OpenModel", {"modelDirectory"}},
-        {"RunModel", {"showDialog"}},
-        {"SetStackAllCases", {"on"}},
-        {"SetCases", {"cases"}},
-        {"CleanupModel", {"modelDirectory"}},
-        {"SetCaseComparisonName", {"name"}},
-        {"RunCaseComparison", {"first", "last"}},
-        {"SetMinObj", {"value"}},
-        {"SetFixBal", {"on"}},
-        {"SetMaxPass", {"value"}},
-        {"SetMaxIPass", {"value"}},
-        {"SetMaxPass1", {"value"}},
-        {"SetATol", {"value"}},
-        {"SetRTol", {"value"}},
-        {"SetDTol", {"value"}},
-        {"GetNumberOfAssignedTables", {"table"}},
-        {"IsTableEnabled", {"table", "index"}},
-        {"GetTableFile", {"table", "index"}},
-        {"GetTableSheet", {"table", "index"}},
-        {"EnableTable", {"table", "index", "enable"}},
-        {"SetTableFile", {"table", "index", "file", "sheet"}},
-        {"AddTableFile", {"table", "file", "sheet"}},
-        {"RemoveTableFile", {"table", "index"}},
-        {"SetGenerateOn", {"on"}},
-        {"SetHalvikModelFile", {"path"}},
-        {"SetScheduleStartDate", {"date"}},
-        {"SetModelType", {"code"}},
-        {"SetMaxStep", {"value"}},
-        {"SetTableRows", {"value"}},
-        {"SetTableColumns", {"value"}},
-        {"SetTableRowColumns", {"value"}},
-        {"SetLPMatrixRows", {"value"}},
-        {"SetLPMatrixColumns", {"value"}},
-        {"SetLPNonZeros", {"value"}},
-        {"SetRecursedItems", {"value"}},
-        {"SetRecursedCoefficients", {"value"}},
-        {"SetModelTitle", {"title"}},
-        {"SetRecInvsp", {"model", "value"}},
-        {"GetRecInvsp", {"model"}},
-        {"SetSolveOn", {"on"}},
-        {"SetGenerateLocalModels", {"on"}},
-        {"SetCompareModelNames", {"first", "second"}},
-        {"SetTimeText", {"text"}},
-        {"GetNote", {"number"}},
-        {"SetNote", {"text", "number"}},
-        {"SetDisplayMessageBox", {"on"}},
-        {"RunDataValidation", {"showDialog"}},
-        {"SetP1", {"value"}},
-        {"SetP2", {"value"}},
-        {"SetP3", {"value"}},
-        {"SetP4", {"value"}},
-        {"SetDatabaseDescription", {"text"}},
-        {"GetIntegerSetting", {"name"}},
-        {"SetIntegerSetting", {"name", "value"}},
-        {"GetDoubleSetting", {"name"}},
-        {"SetDoubleSetting", {"name", "value"}},
-        {"GetDateSetting", {"name"}},
-        {"SetDateSetting", {"name", "date"}},
-        {"GetStringSetting", {"name"}},
-        {"SetStringSetting", {"name", "value"}},
-        {"OpenModelFile", {"modelFile"}},
-        {"GetStandardTable", {"table", "model"}},
-        {"SetWindowPlacement", {"showState"}},
-        {"ModelArchive", {"archive", "option1", "option2", "unused"}},
-        {"ModelUnarchive", {"archive", "folder"}},
-        {"GetStandardTableEx", {"table", "model", "array"}},
-        {"SetDatabaseModelID", {"id"}},
-        {"SetOdbcDatabaseConnectionInfo", {"text1", "text2", "text3"}},
-        {"SaveModelFile", {"noQuestions"}},
-        {"GetTableList", {"model", "array"}},
-        {"SetDatabaseOutputFormat", {"format"}},
-        {"SetCompactDatabase", {"on"}},
-        {"EvaluateSubmodelCalculator", {"file", "changes", "results"}},
-        {"TextMethod1", {"text", "variant1", "variant2"}},
-        {"TestMethod2", {"text", "variant1", "variant2"}},
-        {"SuppressSiServer", {"server", "model", "suppress"}},
-        {"EnableTableEx", {"model", "table", "index", "enable"}},
-        {"EvaluateSaveSubmodelCalculator", {"file", "changes", "results", "savePath", "solve"}},
-        {"SetUseQRColnames", {"on"}},
-        {"EvaluateSubmodelCalculatorEx", {"file", "changes", "results", "rowData"}},
-        {"RefreshSmcFileCoefficients", {"modelFile", "smcFile"}},
-        {"GetRawStandardTable", {"table", "model", "array"}},
-        {"SetFixBalG", {"on"}},
-        {"ImportExternalModelData", {"modelDirectory", "workbook", "modelName", "sheet"}},
-        {"SetModelDefaultSettings", {"model", "group"}},
-        {"SetQuorWinGlobalOption", {"name", "value"}},
-        {"GetQuorWinGlobalOption", {"name"}},
-        {"GetPropertyResult", {"model", "property", "count", "xml"}},
-        {"GetPropertyCalculator", {"xml"}},
-        {"GetPropertyArgs", {"model", "property", "args", "ranges"}},
-        {"SolveNewMG", {"value"}},
-        {"GetModelNonDefaultSettings", {"group", "xml"}},
-        {"GetExternalModels", {"xml"}},
-        {"GetNonlinearEquations", {"xml"}},
-        {"GetIntegerSettingModel", {"model", "name"}},
-        {"SetIntegerSettingModel", {"model", "name", "value"}},
-        {"GetDoubleSettingModel", {"model", "name"}},
-        {"SetDoubleSettingModel", {"model", "name", "value"}},
-        {"GetDateSettingModel", {"model", "name"}},
-        {"SetDateSettingModel", {"model", "name", "date"}},
-        {"GetStringSettingModel", {"model", "name"}},
-        {"SetStringSettingModel", {"model", "name", "value"}},
-        {"SetCasesXml", {"xml"}},
-        {"GetCases", {"text"}},
-        {"SetCaseNumber", {"case"}},
-        {"SetSetting", {"name", "value"}},
-        {"AddCases", {"xml", "workbook"}},
-        {"RemoveSpreadsheet", {"table", "file", "model", "unused"}},
-        {"GetCaseHierarchy", {"text"}},
-        {"RunModelEx", {"progressFile", "messageFile", "stopFile", "user", "computer"}},
-        {"UpdateCaseTable", {"xml", "workbook"}},
-        {"KeepAliveCR", {"value", "on"}},
-        {"SetSuppressUserInterface", {"suppress"}},
-        {"UpdateSubmodelTable", {"model", "table", "xml", "message"}},
-        {"CreateEvaluationSetup", {"model", "table", "xml", "caseNumbers", "message"}},
-        {"ClearEvaluationSetup", {"model", "table", "message"}},
-        {"OpenModelEx", {"protectedDirectory"}},
-        {"RunParametricAnalysis", {"case", "solution", "writeDatabase", "generate"}},
-        {"GetCapacities", {"case"}},
-        {"GetSales", {"case"}},
-        {"GetPurchases", {"case"}},
-        {"GetProcessLimits", {"case"}},
-    };
-    for (AutomationMember& m : members)
-        if (const auto at = names.find(m.name); at != names.end() && at->second.size() == m.args.size())
-            m.argNames = at->second;
+    AutomationMember m;
+    m.name = name;
+    m.result = KindOf<R>();
+    m.property = true;
+    m.handler = [get](CDocumentAutomation& doc, std::vector<VARIANT*>&, COleVariant& r) { PutResult(r, (doc.*get)()); };
+    return m;
 }
 
 std::vector<AutomationMember> BuildMembers()
 {
-    AutomationMember userControl;
-    userControl.name = "UserControl";
-    userControl.result = AutomationKind::Bool;
-    userControl.property = true;
-    userControl.handler = [](CDocumentAutomation& doc, std::vector<VARIANT*>&, COleVariant& r)
-    { PutResult(r, doc.GetUserControl()); };
+    AutomationMember userControl = Property("UserControl", &CDocumentAutomation::GetUserControl);
     userControl.setter = [](CDocumentAutomation& doc, std::vector<VARIANT*>& args, COleVariant&)
     { doc.SetUserControl(args[0]->boolVal != VARIANT_FALSE); };
-
-    AutomationMember processId;
-    processId.name = "ProcessID";
-    processId.result = AutomationKind::Long;
-    processId.property = true;
-    processId.handler = [](CDocumentAutomation& doc, std::vector<VARIANT*>&, COleVariant& r)
-    { PutResult(r, doc.GetProcessID()); };
+    const AutomationMember processId = Property("ProcessID", &CDocumentAutomation::GetProcessID);
 
     return {
         userControl,
-        QUOR_MEMBER(OpenModel),
+        QUOR_MEMBER(OpenModel, "modelDirectory"),
         QUOR_MEMBER(CloseQuorWin),
-        QUOR_MEMBER(RunModel),
-        QUOR_MEMBER(SetStackAllCases),
-        QUOR_MEMBER(SetCases),
-        QUOR_MEMBER(CleanupModel),
-        QUOR_MEMBER(SetCaseComparisonName),
-        QUOR_MEMBER(RunCaseComparison),
+        QUOR_MEMBER(RunModel, "showDialog"),
+        QUOR_MEMBER(SetStackAllCases, "on"),
+        QUOR_MEMBER(SetCases, "cases"),
+        QUOR_MEMBER(CleanupModel, "modelDirectory"),
+        QUOR_MEMBER(SetCaseComparisonName, "name"),
+        QUOR_MEMBER(RunCaseComparison, "first", "last"),
         QUOR_MEMBER(ClearMinObj),
-        QUOR_MEMBER(SetMinObj),
-        QUOR_MEMBER(SetFixBal),
+        QUOR_MEMBER(SetMinObj, "value"),
+        QUOR_MEMBER(SetFixBal, "on"),
         QUOR_MEMBER(IsMinObjOn),
         QUOR_MEMBER(GetMinObj),
         QUOR_MEMBER(IsFixBalOn),
         QUOR_MEMBER(GetMaxPass),
-        QUOR_MEMBER(SetMaxPass),
+        QUOR_MEMBER(SetMaxPass, "value"),
         QUOR_MEMBER(GetMaxIPass),
-        QUOR_MEMBER(SetMaxIPass),
+        QUOR_MEMBER(SetMaxIPass, "value"),
         QUOR_MEMBER(GetMaxPass1),
-        QUOR_MEMBER(SetMaxPass1),
+        QUOR_MEMBER(SetMaxPass1, "value"),
         QUOR_MEMBER(GetATol),
-        QUOR_MEMBER(SetATol),
+        QUOR_MEMBER(SetATol, "value"),
         QUOR_MEMBER(GetRTol),
-        QUOR_MEMBER(SetRTol),
+        QUOR_MEMBER(SetRTol, "value"),
         QUOR_MEMBER(GetDTol),
-        QUOR_MEMBER(SetDTol),
-        QUOR_MEMBER(GetNumberOfAssignedTables),
-        QUOR_MEMBER(IsTableEnabled),
-        QUOR_MEMBER(GetTableFile),
-        QUOR_MEMBER(GetTableSheet),
-        QUOR_MEMBER(EnableTable),
-        QUOR_MEMBER(SetTableFile),
-        QUOR_MEMBER(AddTableFile),
-        QUOR_MEMBER(RemoveTableFile),
+        QUOR_MEMBER(SetDTol, "value"),
+        QUOR_MEMBER(GetNumberOfAssignedTables, "table"),
+        QUOR_MEMBER(IsTableEnabled, "table", "index"),
+        QUOR_MEMBER(GetTableFile, "table", "index"),
+        QUOR_MEMBER(GetTableSheet, "table", "index"),
+        QUOR_MEMBER(EnableTable, "table", "index", "enable"),
+        QUOR_MEMBER(SetTableFile, "table", "index", "file", "sheet"),
+        QUOR_MEMBER(AddTableFile, "table", "file", "sheet"),
+        QUOR_MEMBER(RemoveTableFile, "table", "index"),
         QUOR_MEMBER(UpdateModelTree),
-        QUOR_MEMBER(SetGenerateOn),
-        QUOR_MEMBER(SetHalvikModelFile),
-        QUOR_MEMBER(SetScheduleStartDate),
-        QUOR_MEMBER(SetModelType),
+        QUOR_MEMBER(SetGenerateOn, "on"),
+        QUOR_MEMBER(SetHalvikModelFile, "path"),
+        QUOR_MEMBER(SetScheduleStartDate, "date"),
+        QUOR_MEMBER(SetModelType, "code"),
         QUOR_MEMBER(GetSolutionStatusText),
         QUOR_MEMBER(GetObjectiveFunctionValue),
         QUOR_MEMBER(GetSolutionRecursionPasses),
         QUOR_MEMBER(GetSolutionItemsOutOfTolerance),
         QUOR_MEMBER(GetMaxStep),
-        QUOR_MEMBER(SetMaxStep),
+        QUOR_MEMBER(SetMaxStep, "value"),
         QUOR_MEMBER(GetVersion),
         QUOR_MEMBER(RunMultipleModels),
         QUOR_MEMBER(GetLastRunID),
-        QUOR_MEMBER(SetTableRows),
+        QUOR_MEMBER(SetTableRows, "value"),
         QUOR_MEMBER(GetTableRows),
-        QUOR_MEMBER(SetTableColumns),
+        QUOR_MEMBER(SetTableColumns, "value"),
         QUOR_MEMBER(GetTableColumns),
-        QUOR_MEMBER(SetTableRowColumns),
+        QUOR_MEMBER(SetTableRowColumns, "value"),
         QUOR_MEMBER(GetTableRowColumns),
-        QUOR_MEMBER(SetLPMatrixRows),
+        QUOR_MEMBER(SetLPMatrixRows, "value"),
         QUOR_MEMBER(GetLPMatrixRows),
-        QUOR_MEMBER(SetLPMatrixColumns),
+        QUOR_MEMBER(SetLPMatrixColumns, "value"),
         QUOR_MEMBER(GetLPMatrixColumns),
-        QUOR_MEMBER(SetLPNonZeros),
+        QUOR_MEMBER(SetLPNonZeros, "value"),
         QUOR_MEMBER(GetLPNonZeros),
-        QUOR_MEMBER(SetRecursedItems),
+        QUOR_MEMBER(SetRecursedItems, "value"),
         QUOR_MEMBER(GetRecursedItems),
-        QUOR_MEMBER(SetRecursedCoefficients),
+        QUOR_MEMBER(SetRecursedCoefficients, "value"),
         QUOR_MEMBER(GetRecursedCoefficients),
-        QUOR_MEMBER(SetModelTitle),
+        QUOR_MEMBER(SetModelTitle, "title"),
         QUOR_MEMBER(GetModelTitle),
-        QUOR_MEMBER(SetRecInvsp),
-        QUOR_MEMBER(GetRecInvsp),
-        QUOR_MEMBER(SetSolveOn),
-        QUOR_MEMBER(SetGenerateLocalModels),
-        QUOR_MEMBER(SetCompareModelNames),
+        QUOR_MEMBER(SetRecInvsp, "model", "value"),
+        QUOR_MEMBER(GetRecInvsp, "model"),
+        QUOR_MEMBER(SetSolveOn, "on"),
+        QUOR_MEMBER(SetGenerateLocalModels, "on"),
+        QUOR_MEMBER(SetCompareModelNames, "first", "second"),
         QUOR_MEMBER(GetTimeText),
-        QUOR_MEMBER(SetTimeText),
-        QUOR_MEMBER(GetNote),
-        QUOR_MEMBER(SetNote),
-        QUOR_MEMBER(SetDisplayMessageBox),
+        QUOR_MEMBER(SetTimeText, "text"),
+        QUOR_MEMBER(GetNote, "number"),
+        QUOR_MEMBER(SetNote, "text", "number"),
+        QUOR_MEMBER(SetDisplayMessageBox, "on"),
         QUOR_MEMBER(GetMainWindowTitle),
-        QUOR_MEMBER(RunDataValidation),
-        QUOR_MEMBER(SetP1),
+        QUOR_MEMBER(RunDataValidation, "showDialog"),
+        QUOR_MEMBER(SetP1, "value"),
         QUOR_MEMBER(GetP1),
-        QUOR_MEMBER(SetP2),
+        QUOR_MEMBER(SetP2, "value"),
         QUOR_MEMBER(GetP2),
-        QUOR_MEMBER(SetP3),
+        QUOR_MEMBER(SetP3, "value"),
         QUOR_MEMBER(GetP3),
-        QUOR_MEMBER(SetP4),
+        QUOR_MEMBER(SetP4, "value"),
         QUOR_MEMBER(GetP4),
-        QUOR_MEMBER(SetDatabaseDescription),
-        QUOR_MEMBER(GetIntegerSetting),
-        QUOR_MEMBER(SetIntegerSetting),
-        QUOR_MEMBER(GetDoubleSetting),
-        QUOR_MEMBER(SetDoubleSetting),
-        QUOR_MEMBER(GetDateSetting),
-        QUOR_MEMBER(SetDateSetting),
-        QUOR_MEMBER(GetStringSetting),
-        QUOR_MEMBER(SetStringSetting),
-        QUOR_MEMBER(OpenModelFile),
-        QUOR_MEMBER(GetStandardTable),
+        QUOR_MEMBER(SetDatabaseDescription, "text"),
+        QUOR_MEMBER(GetIntegerSetting, "name"),
+        QUOR_MEMBER(SetIntegerSetting, "name", "value"),
+        QUOR_MEMBER(GetDoubleSetting, "name"),
+        QUOR_MEMBER(SetDoubleSetting, "name", "value"),
+        QUOR_MEMBER(GetDateSetting, "name"),
+        QUOR_MEMBER(SetDateSetting, "name", "date"),
+        QUOR_MEMBER(GetStringSetting, "name"),
+        QUOR_MEMBER(SetStringSetting, "name", "value"),
+        QUOR_MEMBER(OpenModelFile, "modelFile"),
+        QUOR_MEMBER(GetStandardTable, "table", "model"),
         QUOR_MEMBER(GetFirstVersionNumber),
         QUOR_MEMBER(GetSecondVersionNumber),
         QUOR_MEMBER(GetThirdVersionNumber),
-        QUOR_MEMBER(SetWindowPlacement),
+        QUOR_MEMBER(SetWindowPlacement, "showState"),
         QUOR_MEMBER(GetOutputDatabaseFilePath),
-        QUOR_MEMBER(ModelArchive),
-        QUOR_MEMBER(ModelUnarchive),
-        QUOR_MEMBER(GetStandardTableEx),
+        QUOR_MEMBER(ModelArchive, "archive", "option1", "option2", "unused"),
+        QUOR_MEMBER(ModelUnarchive, "archive", "folder"),
+        QUOR_MEMBER(GetStandardTableEx, "table", "model", "array"),
         QUOR_MEMBER(GetDatabaseModelID),
-        QUOR_MEMBER(SetDatabaseModelID),
-        QUOR_MEMBER(SetOdbcDatabaseConnectionInfo),
+        QUOR_MEMBER(SetDatabaseModelID, "id"),
+        QUOR_MEMBER(SetOdbcDatabaseConnectionInfo, "text1", "text2", "text3"),
         QUOR_MEMBER(RunSaveToDatabase),
         QUOR_MEMBER(SuppressAllSpreadsheetTables),
-        QUOR_MEMBER(SaveModelFile),
-        QUOR_MEMBER(GetTableList),
+        QUOR_MEMBER(SaveModelFile, "noQuestions"),
+        QUOR_MEMBER(GetTableList, "model", "array"),
         QUOR_MEMBER(GetDatabaseOutputFormat),
-        QUOR_MEMBER(SetDatabaseOutputFormat),
-        QUOR_MEMBER(SetCompactDatabase),
+        QUOR_MEMBER(SetDatabaseOutputFormat, "format"),
+        QUOR_MEMBER(SetCompactDatabase, "on"),
         QUOR_MEMBER(GetLastSolutionID),
         QUOR_MEMBER(CloseModel),
-        QUOR_MEMBER(EvaluateSubmodelCalculator),
-        QUOR_MEMBER(TextMethod1),
-        QUOR_MEMBER(TestMethod2),
-        QUOR_MEMBER(SuppressSiServer),
-        QUOR_MEMBER(EnableTableEx),
-        QUOR_MEMBER(EvaluateSaveSubmodelCalculator),
+        QUOR_MEMBER(EvaluateSubmodelCalculator, "file", "changes", "results"),
+        QUOR_MEMBER(TextMethod1, "text", "variant1", "variant2"),
+        QUOR_MEMBER(TestMethod2, "text", "variant1", "variant2"),
+        QUOR_MEMBER(SuppressSiServer, "server", "model", "suppress"),
+        QUOR_MEMBER(EnableTableEx, "model", "table", "index", "enable"),
+        QUOR_MEMBER(EvaluateSaveSubmodelCalculator, "file", "changes", "results", "savePath", "solve"),
         QUOR_MEMBER(SaveModelToDatabase),
         QUOR_MEMBER(SuppressAllSpreadsheets),
-        QUOR_MEMBER(SetUseQRColnames),
-        QUOR_MEMBER(EvaluateSubmodelCalculatorEx),
-        QUOR_MEMBER(RefreshSmcFileCoefficients),
-        QUOR_MEMBER(GetRawStandardTable),
-        QUOR_MEMBER(SetFixBalG),
+        QUOR_MEMBER(SetUseQRColnames, "on"),
+        QUOR_MEMBER(EvaluateSubmodelCalculatorEx, "file", "changes", "results", "rowData"),
+        QUOR_MEMBER(RefreshSmcFileCoefficients, "modelFile", "smcFile"),
+        QUOR_MEMBER(GetRawStandardTable, "table", "model", "array"),
+        QUOR_MEMBER(SetFixBalG, "on"),
         QUOR_MEMBER(IsFixBalOnG),
-        QUOR_MEMBER(ImportExternalModelData),
-        QUOR_MEMBER(SetModelDefaultSettings),
-        QUOR_MEMBER(SetQuorWinGlobalOption),
-        QUOR_MEMBER(GetQuorWinGlobalOption),
-        QUOR_MEMBER(GetPropertyResult),
-        QUOR_MEMBER(GetPropertyCalculator),
-        QUOR_MEMBER(GetPropertyArgs),
-        QUOR_MEMBER(SolveNewMG),
+        QUOR_MEMBER(ImportExternalModelData, "modelDirectory", "workbook", "modelName", "sheet"),
+        QUOR_MEMBER(SetModelDefaultSettings, "model", "group"),
+        QUOR_MEMBER(SetQuorWinGlobalOption, "name", "value"),
+        QUOR_MEMBER(GetQuorWinGlobalOption, "name"),
+        QUOR_MEMBER(GetPropertyResult, "model", "property", "count", "xml"),
+        QUOR_MEMBER(GetPropertyCalculator, "xml"),
+        QUOR_MEMBER(GetPropertyArgs, "model", "property", "args", "ranges"),
+        QUOR_MEMBER(SolveNewMG, "value"),
         QUOR_MEMBER(DoNotSaveDocInstance),
-        QUOR_MEMBER(GetModelNonDefaultSettings),
-        QUOR_MEMBER(GetExternalModels),
-        QUOR_MEMBER(GetNonlinearEquations),
-        QUOR_MEMBER(GetIntegerSettingModel),
-        QUOR_MEMBER(SetIntegerSettingModel),
-        QUOR_MEMBER(GetDoubleSettingModel),
-        QUOR_MEMBER(SetDoubleSettingModel),
-        QUOR_MEMBER(GetDateSettingModel),
-        QUOR_MEMBER(SetDateSettingModel),
-        QUOR_MEMBER(GetStringSettingModel),
-        QUOR_MEMBER(SetStringSettingModel),
-        QUOR_MEMBER(SetCasesXml),
-        QUOR_MEMBER(GetCases),
-        QUOR_MEMBER(SetCaseNumber),
-        QUOR_MEMBER(SetSetting),
+        QUOR_MEMBER(GetModelNonDefaultSettings, "group", "xml"),
+        QUOR_MEMBER(GetExternalModels, "xml"),
+        QUOR_MEMBER(GetNonlinearEquations, "xml"),
+        QUOR_MEMBER(GetIntegerSettingModel, "model", "name"),
+        QUOR_MEMBER(SetIntegerSettingModel, "model", "name", "value"),
+        QUOR_MEMBER(GetDoubleSettingModel, "model", "name"),
+        QUOR_MEMBER(SetDoubleSettingModel, "model", "name", "value"),
+        QUOR_MEMBER(GetDateSettingModel, "model", "name"),
+        QUOR_MEMBER(SetDateSettingModel, "model", "name", "date"),
+        QUOR_MEMBER(GetStringSettingModel, "model", "name"),
+        QUOR_MEMBER(SetStringSettingModel, "model", "name", "value"),
+        QUOR_MEMBER(SetCasesXml, "xml"),
+        QUOR_MEMBER(GetCases, "text"),
+        QUOR_MEMBER(SetCaseNumber, "case"),
+        QUOR_MEMBER(SetSetting, "name", "value"),
         QUOR_MEMBER(GetNumberExternalModels),
-        QUOR_MEMBER(AddCases),
-        QUOR_MEMBER(RemoveSpreadsheet),
+        QUOR_MEMBER(AddCases, "xml", "workbook"),
+        QUOR_MEMBER(RemoveSpreadsheet, "table", "file", "model", "unused"),
         processId,
-        QUOR_MEMBER(GetCaseHierarchy),
-        QUOR_MEMBER(RunModelEx),
-        QUOR_MEMBER(UpdateCaseTable),
+        QUOR_MEMBER(GetCaseHierarchy, "text"),
+        QUOR_MEMBER(RunModelEx, "progressFile", "messageFile", "stopFile", "user", "computer"),
+        QUOR_MEMBER(UpdateCaseTable, "xml", "workbook"),
         QUOR_MEMBER(GetSelectedCaseString),
-        QUOR_MEMBER(KeepAliveCR),
-        QUOR_MEMBER(SetSuppressUserInterface),
-        QUOR_MEMBER(UpdateSubmodelTable),
-        QUOR_MEMBER(CreateEvaluationSetup),
-        QUOR_MEMBER(ClearEvaluationSetup),
-        QUOR_MEMBER(OpenModelEx),
-        QUOR_MEMBER(RunParametricAnalysis),
-        QUOR_MEMBER(GetCapacities),
-        QUOR_MEMBER(GetSales),
-        QUOR_MEMBER(GetPurchases),
-        QUOR_MEMBER(GetProcessLimits),
+        QUOR_MEMBER(KeepAliveCR, "value", "on"),
+        QUOR_MEMBER(SetSuppressUserInterface, "suppress"),
+        QUOR_MEMBER(UpdateSubmodelTable, "model", "table", "xml", "message"),
+        QUOR_MEMBER(CreateEvaluationSetup, "model", "table", "xml", "caseNumbers", "message"),
+        QUOR_MEMBER(ClearEvaluationSetup, "model", "table", "message"),
+        QUOR_MEMBER(OpenModelEx, "protectedDirectory"),
+        QUOR_MEMBER(RunParametricAnalysis, "case", "solution", "writeDatabase", "generate"),
+        QUOR_MEMBER(GetCapacities, "case"),
+        QUOR_MEMBER(GetSales, "case"),
+        QUOR_MEMBER(GetPurchases, "case"),
+        QUOR_MEMBER(GetProcessLimits, "case"),
     };
 }
 
@@ -628,7 +460,6 @@ const std::vector<AutomationMember>& AutomationMembers()
     static const std::vector<AutomationMember> members = []()
     {
         std::vector<AutomationMember> built = BuildMembers();
-        NameArguments(built);
         for (AutomationMember& m : built)
             for (const char* name : {"GetSolutionStatusText", "GetObjectiveFunctionValue", "GetSolutionRecursionPasses",
                                      "GetSolutionItemsOutOfTolerance", "GetVersion", "GetLastRunID"})

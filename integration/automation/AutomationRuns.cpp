@@ -1,7 +1,7 @@
 // Unattended runs, the submodel evaluation setup, the submodel calculator,
 // property formulas, external models and nonlinear equations.
 #include "appcore/ExternalModels.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/RunRecords.h"
 #include "appcore/Services.h"
@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 using namespace automation;
@@ -74,20 +75,7 @@ public:
     RunContext(const CString& progress, const CString& messages, const CString& stop, const CString& user,
                const CString& computer)
     {
-        CQUOR32App& app = theApp;
-        app.m_strCaseStatusFileFormat = progress;
-        app.m_strMessageFeedFile = messages;
-        app.m_strStopRequestFile = stop;
-        app.m_strMachineNameOverride = computer;
-        app.m_nMessageFeedCount = 0;
-        const int slash = user.Find('\\');
-        if (slash >= 0)
-        {
-            app.m_strUserDomainOverride = user.Left(slash);
-            app.m_strUserNameOverride = user.Mid(slash + 1);
-        }
-        else
-            app.m_strUserNameOverride = user;
+        AutomationState().BeginClientRun(progress, messages, stop, user, computer);
         m_scenario = GetScenarioToolRequest();
         ClearScenarioToolRequest();
         if (CQuorModelFile* model = CurrentModel())
@@ -96,18 +84,9 @@ public:
     }
     ~RunContext()
     {
-        CQUOR32App& app = theApp;
         GetScenarioToolRequest() = m_scenario;
         SetIntSetting("VENK_MS_ShowPlot", m_showPlot);
-        app.m_CaseResults.DeleteAll();
-        app.m_strModelToOpen.Empty();
-        app.m_strCaseStatusFileFormat.Empty();
-        app.m_strMessageFeedFile.Empty();
-        app.m_strStopRequestFile.Empty();
-        app.m_strUserNameOverride.Empty();
-        app.m_strMachineNameOverride.Empty();
-        app.m_strUserDomainOverride.Empty();
-        app.m_nMessageFeedCount = 0;
+        AutomationState().EndClientRun();
     }
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
@@ -155,17 +134,19 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
                         SetIntSetting("GenerateOn", bGenerate);
                         SetIntSetting("WriteDatabase", bWriteDatabase);
                         SetIntSetting("WriteParametricsXLR", 0);
-                        if (!theApp.m_model)
+                        if (!CurrentModel())
                             return FALSE;
                         // The command's automated road: no dialog, no box, the
                         // case title of the case the settings name.
-                        const BYTE dialog = theApp.m_bShowExecutionDialog;
-                        const bool automated = theApp.m_bAutomated;
-                        theApp.m_bShowExecutionDialog = 0;
-                        theApp.m_bAutomated = true;
+                        IIntegrationSession& session = IntegrationSession();
+                        IAutomationState& state = AutomationState();
+                        const BYTE dialog = session.ExecutionDialogShown();
+                        const bool automated = state.Automated();
+                        session.SetExecutionDialogShown(0);
+                        state.SetAutomated(true);
                         const BOOL done = SolutionAnalyses().Perform(ID_PARAMETRIC_PERFORM);
-                        theApp.m_bShowExecutionDialog = dialog;
-                        theApp.m_bAutomated = automated;
+                        session.SetExecutionDialogShown(dialog);
+                        state.SetAutomated(automated);
                         return done ? TRUE : FALSE;
                     });
 }
@@ -176,7 +157,7 @@ namespace
 {
 BOOL IsSubmodelTableOf(const CString& strModel, const CString& strTable)
 {
-    CQuorModelFile* model = GetCaseState(theApp).FindModelByName(strModel);
+    CQuorModelFile* model = IntegrationModels().Cases().FindModelByName(strModel);
     return model && model->IsSubmodelTable(strTable);
 }
 } // namespace
@@ -243,7 +224,7 @@ BOOL CDocumentAutomation::ClearEvaluationSetup(const CString& strModel, const CS
 BOOL CDocumentAutomation::RemoveSpreadsheet(const CString& strTable, const CString& strFile, const CString& strModel,
                                             BOOL)
 {
-    CQuorModelFile* model = FindNamedModel(strModel);
+    CQuorModelFile* model = ModelNamed(strModel);
     if (!model)
         return FALSE;
     const BOOL removed = model->RemoveTableSource(strTable, strFile);
@@ -336,7 +317,7 @@ long ReadChanges(VARIANT* pChanges)
         auto change =
             std::make_unique<CRowColValue>(CStringFromBstr(cells[0].bstrVal), CStringFromBstr(cells[1].bstrVal));
         change->m_dValue = value;
-        theApp.m_calcInputs.push_back(std::move(change));
+        AutomationState().Calculator().inputs.push_back(std::move(change));
     }
     return 0;
 }
@@ -345,11 +326,11 @@ long ReadChanges(VARIANT* pChanges)
 long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
                                              VARIANT* pRowData, const CString& strSavePath, BOOL bSolve)
 {
-    CQUOR32App& app = theApp;
-    app.m_calcInputs.clear();
-    app.m_calcRowInfo.clear();
-    app.m_calcValues.clear();
-    app.m_calcPoolProperties.clear();
+    const CalculatorEvaluation calculator = AutomationState().Calculator();
+    calculator.inputs.clear();
+    calculator.rowInfo.clear();
+    calculator.values.clear();
+    calculator.poolProperties.clear();
     if (!FileExists(strFile))
         return 1;
     if (const long status = ReadChanges(pChanges))
@@ -361,7 +342,7 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
         return status;
     TagIndex rowTags;
     TagIndex columnTags;
-    for (const auto& v : app.m_calcValues)
+    for (const auto& v : calculator.values)
     {
         rowTags.Add(v->m_strRow);
         columnTags.Add(v->m_strColumn);
@@ -371,7 +352,7 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
     if (!pRowData)
     {
         COleSafeArray results = MakeArray(rowTags.Size() + 1, columnTags.Size() + 1);
-        for (const auto& v : app.m_calcValues)
+        for (const auto& v : calculator.values)
         {
             if (v->m_dValue == 1e30)
                 continue;
@@ -386,11 +367,11 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
         return 0;
     }
     std::vector<const CSmcRowInfo*> info;
-    for (const auto& i : app.m_calcRowInfo)
+    for (const auto& i : calculator.rowInfo)
         info.push_back(i.get());
     std::sort(info.begin(), info.end(), [](const CSmcRowInfo* a, const CSmcRowInfo* b) { return *a < *b; });
     COleSafeArray results = MakeArray(rowTags.Size() + 1, columnTags.Size() + 4);
-    for (const auto& v : app.m_calcValues)
+    for (const auto& v : calculator.values)
     {
         const LONG r = rowTags.Find(v->m_strRow) + 1;
         if (v->m_strRow == "ActivityRow")
@@ -420,10 +401,10 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
             Put(results, r, c, COleVariant(v->m_dValue));
         }
     }
-    COleSafeArray rowData = MakeArray(static_cast<int>(app.m_calcPoolProperties.size()), 3);
-    for (size_t i = 0; i < app.m_calcPoolProperties.size(); ++i)
+    COleSafeArray rowData = MakeArray(static_cast<int>(calculator.poolProperties.size()), 3);
+    for (size_t i = 0; i < calculator.poolProperties.size(); ++i)
     {
-        const CRowColValue& p = *app.m_calcPoolProperties[i];
+        const CRowColValue& p = *calculator.poolProperties[i];
         Put(rowData, static_cast<LONG>(i), 0, COleVariant(p.m_strRow));
         Put(rowData, static_cast<LONG>(i), 1, COleVariant(p.m_strColumn));
         Put(rowData, static_cast<LONG>(i), 2, COleVariant(p.m_dValue));
@@ -497,23 +478,12 @@ CString SerializeXml(CXmlDocument& doc)
     const std::string cp1252 = Utf8ToCp1252(text);
     return CString(cp1252.data(), static_cast<int>(cp1252.size()));
 }
-
-CQuorModelFile* FormulaModel(const CString& strModel)
-{
-    CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
-        return current;
-    for (CQuorModelFile* local : LocalModels())
-        if (local->m_strModelName == strModel)
-            return local;
-    return nullptr;
-}
 } // namespace
 
 double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CString& strProperty, long nCount,
                                               const CString& strXml)
 {
-    CQuorModelFile* model = FormulaModel(strModel);
+    CQuorModelFile* model = ModelNamed(strModel);
     if (!model || nCount < 0)
         return 1e30;
     CArray<double, double> values;
@@ -535,30 +505,43 @@ double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CSt
     return result;
 }
 
-void CDocumentAutomation::GetPropertyCalculator(CString* pXml)
+namespace
 {
-    CQuorModelFile* current = CurrentModel();
-    if (!current)
+// The listing of the open model and its local models: a document of the root
+// element with one "Model" element for each model, named so and filled by
+// `write`; nothing changes without a model.
+void ListOpenModels(CString* pXml, const char* rootName,
+                    const std::function<void(CQuorModelFile& model, CXmlElement& element)>& write)
+{
+    const std::vector<CQuorModelFile*> models = OpenModelFiles();
+    if (models.empty())
         return;
     CXmlDocument doc;
-    CXmlElement root = doc.Create("DataInfo");
-    std::vector<CQuorModelFile*> models{current};
-    for (CQuorModelFile* local : LocalModels())
-        models.push_back(local);
+    CXmlElement root = doc.Create(rootName);
     for (CQuorModelFile* model : models)
     {
         CXmlElement element = root.AddChild("Model");
         element.SetText(model->m_strModelName);
-        for (int i = 0; i < model->m_formulas.GetSize(); ++i)
-            WritePropertyFormulaXml(element, *model->m_formulas[i]);
+        write(*model, element);
     }
     *pXml = SerializeXml(doc);
+}
+} // namespace
+
+void CDocumentAutomation::GetPropertyCalculator(CString* pXml)
+{
+    ListOpenModels(pXml, "DataInfo",
+                   [](CQuorModelFile& model, CXmlElement& element)
+                   {
+                       for (int i = 0; i < model.m_formulas.GetSize(); ++i)
+                           WritePropertyFormulaXml(element, *model.m_formulas[i]);
+                   });
 }
 
 void CDocumentAutomation::GetPropertyArgs(const CString& strModel, const CString& strProperty, CString* pArgs,
                                           CString* pRanges)
 {
-    CQuorModelFile* model = FormulaModel(strModel);
+    CQuorModelFile* model = ModelNamed(strModel);
     if (!model)
         return;
     CStringArray inputs;
@@ -678,33 +661,23 @@ long CDocumentAutomation::GetNumberExternalModels()
 
 void CDocumentAutomation::GetNonlinearEquations(CString* pXml)
 {
-    CQuorModelFile* current = CurrentModel();
-    if (!current)
-        return;
-    CXmlDocument doc;
-    CXmlElement root = doc.Create("NonlinearEquations");
-    std::vector<CQuorModelFile*> models{current};
-    for (CQuorModelFile* local : LocalModels())
-        models.push_back(local);
-    for (CQuorModelFile* model : models)
-    {
-        CXmlElement element = root.AddChild("Model");
-        element.SetText(model->m_strModelName);
-        if (model->m_userEquationVariables.GetSize() > 0)
-        {
-            CXmlElement variables = element.AddChild("UserEquationVariables");
-            for (int i = 0; i < model->m_userEquationVariables.GetSize(); ++i)
-                model->m_userEquationVariables[i]->WriteXml(variables);
-        }
-        // Every group and equation, each naming its parent group, as the model
-        // file keeps them: a nested entry is not lost.
-        if (model->m_userEquations.GetSize() > 0)
-        {
-            CXmlElement equations = element.AddChild("UserEquations");
-            for (int i = 0; i < model->m_userEquations.GetSize(); ++i)
-                if (model->m_userEquations[i])
-                    model->m_userEquations[i]->WriteXml(equations);
-        }
-    }
-    *pXml = SerializeXml(doc);
+    ListOpenModels(pXml, "NonlinearEquations",
+                   [](CQuorModelFile& model, CXmlElement& element)
+                   {
+                       if (model.m_userEquationVariables.GetSize() > 0)
+                       {
+                           CXmlElement variables = element.AddChild("UserEquationVariables");
+                           for (int i = 0; i < model.m_userEquationVariables.GetSize(); ++i)
+                               model.m_userEquationVariables[i]->WriteXml(variables);
+                       }
+                       // Every group and equation, each naming its parent group, as
+                       // the model file keeps them: a nested entry is not lost.
+                       if (model.m_userEquations.GetSize() > 0)
+                       {
+                           CXmlElement equations = element.AddChild("UserEquations");
+                           for (int i = 0; i < model.m_userEquations.GetSize(); ++i)
+                               if (model.m_userEquations[i])
+                                   model.m_userEquations[i]->WriteXml(equations);
+                       }
+                   });
 }

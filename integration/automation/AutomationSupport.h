@@ -15,9 +15,16 @@ namespace automation
 CQuorModelFile* CurrentModel();
 // The local models of a global model, in list order (empty otherwise).
 std::vector<CQuorModelFile*> LocalModels();
-// The model as CQUOR32App::FindModelFile finds it: trailing blanks trimmed,
-// an empty name the open model.
+// The open model followed by its local models (empty without a model).
+std::vector<CQuorModelFile*> OpenModelFiles();
+// The model as the application's FindModelFile finds it: trailing blanks
+// trimmed, an empty name the open model.
 CQuorModelFile* FindModelTrimmed(const CString& strModel);
+// The model that the named-model members address: the open model; in a
+// global model the global model or the local model of that name
+// (case-sensitive), null for any other name (rather than the last local
+// model of the list).
+CQuorModelFile* ModelNamed(const CString& strModel);
 
 // The setting item of that name (exact, case-sensitive) in the model's
 // current settings; null without a model or item.

@@ -1,6 +1,6 @@
 // Table sources, simulation servers, model tables as variant arrays, the
 // table entry lists of a case, and the protected open.
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseTableReader.h"
@@ -103,7 +103,7 @@ BOOL CDocumentAutomation::SetTableFile(const CString& strTable, short n, const C
 
 BOOL CDocumentAutomation::AddTableFile(const CString& strTable, const CString& strFile, const CString& strSheet)
 {
-    return AddTableToCurrentModel(theApp, strTable, strFile, strSheet, true);
+    return IntegrationModels().AddTableSource(strTable, strFile, strSheet, true);
 }
 
 BOOL CDocumentAutomation::RemoveTableFile(const CString& strTable, long n)
@@ -143,8 +143,8 @@ BOOL CDocumentAutomation::GetTableList(const CString& strModel, VARIANT* pOut)
 
 void CDocumentAutomation::SuppressAllSpreadsheetTables()
 {
-    if (theApp.m_model)
-        SuppressAllWorkbooks(theApp, *theApp.m_model, false);
+    if (CQuorModelFile* model = CurrentModel())
+        IntegrationModels().SuppressAllWorkbooks(*model, false);
 }
 
 void CDocumentAutomation::SuppressAllSpreadsheets()
@@ -154,7 +154,7 @@ void CDocumentAutomation::SuppressAllSpreadsheets()
 
 BOOL CDocumentAutomation::SuppressSiServer(const CString& strServer, const CString& strModel, BOOL bSuppress)
 {
-    CQuorModelFile* model = strModel.IsEmpty() ? CurrentModel() : FindModelFile(theApp, strModel);
+    CQuorModelFile* model = strModel.IsEmpty() ? CurrentModel() : IntegrationModels().FindModel(strModel);
     if (!model)
         return FALSE;
     for (int i = 0; i < model->m_servers.GetSize(); ++i)
@@ -180,8 +180,7 @@ CCaseTable* CurrentCaseTable(const CString& strTable)
     CQuorModelFile* model = CurrentModel();
     if (!model)
         return nullptr;
-    CCaseState& state = GetCaseState(theApp);
-    RefreshCaseContext(theApp, state);
+    CCaseState& state = IntegrationModels().RefreshedCases();
     // The case tables are read afresh: a case the client changed since the
     // last read is applied as it stands now.
     if (ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
@@ -189,7 +188,7 @@ CCaseTable* CurrentCaseTable(const CString& strTable)
     if (state.m_arrAssembledCases.GetSize() == 0)
         return nullptr;
     CAssembledCase* assembled =
-        FindAssembledCase(state.m_arrAssembledCases, theApp.m_nCurrentCaseNumber, model->m_strModelName);
+        FindAssembledCase(state.m_arrAssembledCases, IntegrationSession().CurrentCaseNumber(), model->m_strModelName);
     if (!assembled)
         return nullptr;
     BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *assembled);
@@ -328,7 +327,7 @@ CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
     CQuorModelFile* model = CurrentModel();
     if (!model)
         return CString();
-    theApp.m_nCurrentCaseNumber = nCase < 0 ? 0 : static_cast<int>(nCase);
+    IntegrationSession().SetCurrentCaseNumber(nCase < 0 ? 0 : static_cast<int>(nCase));
     RawTableRows raw;
     bool special = false;
     if (std::unique_ptr<CQuorIoTable> table = ReadModelTable(*model, strTable, special))
@@ -351,7 +350,7 @@ CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
         }
     }
     CString entries;
-    CQUOR32Doc::ListTableEntries(static_cast<int>(nCase), strTable, raw, GetCaseState(theApp), entries);
+    CQUOR32Doc::ListTableEntries(static_cast<int>(nCase), strTable, raw, IntegrationModels().Cases(), entries);
     return entries;
 }
 
@@ -369,14 +368,14 @@ CString CDocumentAutomation::GetSales(long nCase)
 
 CString CDocumentAutomation::GetCapacities(long nCase)
 {
-    if (!CurrentModel() || !FindModelFile(theApp, CurrentModel()->m_strModelName))
+    if (!CurrentModel() || !IntegrationModels().FindModel(CurrentModel()->m_strModelName))
         return CString();
     return ListEntries(nCase, "CAPS");
 }
 
 CString CDocumentAutomation::GetProcessLimits(long nCase)
 {
-    if (!CurrentModel() || !FindModelFile(theApp, CurrentModel()->m_strModelName))
+    if (!CurrentModel() || !IntegrationModels().FindModel(CurrentModel()->m_strModelName))
         return CString();
     return ListEntries(nCase, "PROCLIM");
 }

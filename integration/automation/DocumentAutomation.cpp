@@ -6,9 +6,9 @@
 #include "ui/commands/ModelCommands.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/FrameNotifications.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "integration/automation/AutomationSupport.h"
@@ -28,6 +28,7 @@
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
+#include <type_traits>
 #include <unistd.h>
 
 using namespace automation;
@@ -38,18 +39,22 @@ namespace automation
 {
 CQuorModelFile* CurrentModel()
 {
-    return theApp.m_model.get();
+    return IntegrationModels().CurrentModel();
 }
 
 std::vector<CQuorModelFile*> LocalModels()
 {
-    std::vector<CQuorModelFile*> models;
-    if (!theApp.m_model || !theApp.m_model->IsGlobal() || !theApp.m_localModels)
-        return models;
-    const auto& files = theApp.m_localModels->m_localModelFiles;
-    for (int i = 0; i < files.GetSize(); ++i)
-        if (files[i])
-            models.push_back(files[i]);
+    return IntegrationModels().LocalModelFiles();
+}
+
+std::vector<CQuorModelFile*> OpenModelFiles()
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current)
+        return {};
+    std::vector<CQuorModelFile*> models{current};
+    for (CQuorModelFile* local : LocalModels())
+        models.push_back(local);
     return models;
 }
 
@@ -59,11 +64,22 @@ CQuorModelFile* FindModelTrimmed(const CString& strModel)
     name.TrimRight();
     if (name.IsEmpty())
     {
-        if (!theApp.m_model)
+        if (!CurrentModel())
             return nullptr;
-        name = theApp.m_model->m_strModelName;
+        name = CurrentModel()->m_strModelName;
     }
-    return FindModelFile(theApp, name);
+    return IntegrationModels().FindModel(name);
+}
+
+CQuorModelFile* ModelNamed(const CString& strModel)
+{
+    CQuorModelFile* current = CurrentModel();
+    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
+        return current;
+    for (CQuorModelFile* local : LocalModels())
+        if (local->m_strModelName == strModel)
+            return local;
+    return nullptr;
 }
 
 CSettingItem* FindSetting(CQuorModelFile* pModel, const CString& strName)
@@ -150,27 +166,28 @@ class UnattendedRun
 {
 public:
     explicit UnattendedRun(BOOL bShowDialog)
-        : m_prevAutomation(theApp.m_bAutomationCall), m_prevDialogs(theApp.m_bShowRunDialogs),
+        : m_prevAutomation(AutomationState().AutomationCall()), m_prevDialogs(AutomationState().RunDialogsShown()),
           m_prevBoxes(AreMessageBoxesEnabled())
     {
-        theApp.m_bAutomationCall = 1;
+        IAutomationState& state = AutomationState();
+        state.SetAutomationCall(1);
         // A run a client started asks no question and waits for no box.
         EnableMessageBoxes(FALSE);
         // While the client has switched the user interface off, no dialog
         // waits for a person either, even one the client asked for.
-        if (bShowDialog && theApp.m_bSuppressUserInterface)
+        if (bShowDialog && IntegrationSession().UserInterfaceSuppressed())
         {
             WriteRunMessage("The run's dialog is not shown while the user interface is suppressed.", RUNMSG_INFO);
             bShowDialog = FALSE;
         }
-        theApp.m_bShowExecutionDialog = bShowDialog ? 1 : 0;
-        theApp.m_bShowRunDialogs = bShowDialog != FALSE;
+        IntegrationSession().SetExecutionDialogShown(bShowDialog ? 1 : 0);
+        state.SetRunDialogsShown(bShowDialog != FALSE);
     }
     ~UnattendedRun()
     {
-        theApp.m_bShowExecutionDialog = 1;
-        theApp.m_bShowRunDialogs = m_prevDialogs;
-        theApp.m_bAutomationCall = m_prevAutomation;
+        IntegrationSession().SetExecutionDialogShown(1);
+        AutomationState().SetRunDialogsShown(m_prevDialogs);
+        AutomationState().SetAutomationCall(m_prevAutomation);
         EnableMessageBoxes(m_prevBoxes);
     }
     UnattendedRun(const UnattendedRun&) = delete;
@@ -254,7 +271,9 @@ BOOL SetDateIn(CQuorModelFile* model, const CString& strName, OleDate date)
     return TRUE;
 }
 
-BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& strValue)
+// With `resetOutputKind` a DatabaseOutputFormat stored has the settings work
+// out the output's kind again.
+BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& strValue, bool resetOutputKind = true)
 {
     if (!model)
         return FALSE;
@@ -262,7 +281,7 @@ BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& str
     SetConnectionText(model, strName, strValue, handled);
     if (handled)
         return TRUE;
-    if (strName == "DatabaseOutputFormat")
+    if (resetOutputKind && strName == "DatabaseOutputFormat")
         model->m_settings.ResetOutputKindCache();
     auto* item = FindTypedSetting<CSettingStr>(model, strName);
     if (!item)
@@ -336,15 +355,15 @@ BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
     m_doc.SetModifiedFlag(FALSE);
     if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
         return FALSE;
-    theApp.m_strModelToOpen = strModelDirectory;
+    AutomationState().SetModelToOpen(strModelDirectory);
     CString failure;
     if (!OpenModelFolder(strModelDirectory, &failure))
     {
-        theApp.m_strModelToOpen.Empty();
+        AutomationState().SetModelToOpen(CString());
         WriteRunMessage("OpenModel: the model " + strModelDirectory + " could not be opened: " + failure, RUNMSG_ERROR);
         return FALSE;
     }
-    theApp.NotifyModelTrees(TREEHINT_RELOAD);
+    IntegrationModels().NotifyModelTrees(TREEHINT_RELOAD);
     return TRUE;
 }
 
@@ -374,7 +393,7 @@ void CDocumentAutomation::CloseQuorWin()
 
 void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
 {
-    theApp.m_bSaveModelFileOn = bNoQuestions != FALSE;
+    AutomationState().SetSaveModelFileOn(bNoQuestions != FALSE);
     SaveModelFileCommand();
 }
 
@@ -383,13 +402,13 @@ BOOL CDocumentAutomation::CleanupModel(const CString& strModelDirectory)
     if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
         return FALSE;
     CleanupModelDirectory(strModelDirectory, GetProgramOptions().CleanupOption);
-    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    IntegrationModels().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     return TRUE;
 }
 
 void CDocumentAutomation::UpdateModelTree()
 {
-    theApp.NotifyModelTrees(TREEHINT_RELOAD);
+    IntegrationModels().NotifyModelTrees(TREEHINT_RELOAD);
 }
 
 BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
@@ -403,10 +422,10 @@ BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
                             // A run that cannot start leaves the flag set: no
                             // model, or a model type that cannot run, is a
                             // failure, never a success.
-                            theApp.m_bRunFailed = true;
+                            IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
-                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
-                            CloseOutputFiles(theApp);
+                            failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
+                            AutomationState().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
                         return failed ? FALSE : TRUE;
@@ -419,12 +438,12 @@ BOOL CDocumentAutomation::RunMultipleModels()
                     [&]() -> BOOL
                     {
                         UnattendedRun unattended(FALSE);
-                        const bool automated = theApp.m_bAutomated;
-                        theApp.m_bAutomated = true;
-                        theApp.m_bRunFailed = true;
+                        const bool automated = AutomationState().Automated();
+                        AutomationState().SetAutomated(true);
+                        IntegrationSession().SetRunFailed(true);
                         ExecuteCommand(ID_MULTIPLE_MODEL_EXECUTION);
-                        theApp.m_bAutomated = automated;
-                        return theApp.m_bRunFailed ? FALSE : TRUE;
+                        AutomationState().SetAutomated(automated);
+                        return IntegrationSession().RunFailed() ? FALSE : TRUE;
                     });
 }
 
@@ -435,11 +454,11 @@ BOOL CDocumentAutomation::RunDataValidation(BOOL bShowDialog)
                     {
                         {
                             UnattendedRun unattended(bShowDialog);
-                            theApp.m_bRunFailed = true;
+                            IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_DATA_VALIDATION);
                         }
                         m_doc.SetModifiedFlag(FALSE);
-                        return theApp.m_bRunFailed ? FALSE : TRUE;
+                        return IntegrationSession().RunFailed() ? FALSE : TRUE;
                     });
 }
 
@@ -448,7 +467,8 @@ BOOL CDocumentAutomation::SolveNewMG(long)
     return GuardRun("SolveNewMG",
                     [&]() -> BOOL
                     {
-                        if (!theApp.m_model)
+                        CQuorModelFile* model = CurrentModel();
+                        if (!model)
                             return FALSE;
                         BOOL failed = TRUE;
                         {
@@ -456,16 +476,16 @@ BOOL CDocumentAutomation::SolveNewMG(long)
                             // The nonlinear run with a new generation: the run
                             // of the open model with the generator on, which
                             // loads the tables and builds the problem afresh.
-                            CSettingInt& generator = theApp.m_model->m_settings.m_UseVenkMGOn;
+                            CSettingInt& generator = model->m_settings.m_UseVenkMGOn;
                             const int before = generator.GetValue();
                             generator.SetValue(1);
-                            theApp.m_bMatrixGeneratorModelLoaded = false;
-                            theApp.m_bRunFailed = true;
+                            AutomationState().ReloadMatrixGeneratorModel();
+                            IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
-                            failed = theApp.m_bRunFailed ? TRUE : FALSE;
-                            if (theApp.m_model)
-                                theApp.m_model->m_settings.m_UseVenkMGOn.SetValue(before);
-                            CloseOutputFiles(theApp);
+                            failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
+                            if (CQuorModelFile* after = CurrentModel())
+                                after->m_settings.m_UseVenkMGOn.SetValue(before);
+                            AutomationState().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
                         return failed ? FALSE : TRUE;
@@ -487,13 +507,14 @@ BOOL CDocumentAutomation::RunCaseComparison(long nFirst, long nLast)
     return GuardRun("RunCaseComparison",
                     [&]() -> BOOL
                     {
-                        if (!theApp.m_model)
+                        CQuorModelFile* model = CurrentModel();
+                        if (!model)
                             return FALSE;
-                        const BYTE automation = theApp.m_bAutomationCall;
-                        theApp.m_bAutomationCall = 1;
-                        const int done = ::RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory,
+                        const BYTE automation = AutomationState().AutomationCall();
+                        AutomationState().SetAutomationCall(1);
+                        const int done = ::RunCaseComparison(*model, GetProgramOptions().HomeDirectory,
                                                              static_cast<int>(nFirst), static_cast<int>(nLast));
-                        theApp.m_bAutomationCall = automation;
+                        AutomationState().SetAutomationCall(automation);
                         return done != 0 ? TRUE : FALSE;
                     });
 }
@@ -510,7 +531,8 @@ long CDocumentAutomation::SaveModelToDatabase()
 
 BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1, BOOL, const CString&)
 {
-    if (!theApp.m_model || GetProgramOptions().Model.IsEmpty() || strArchive.GetLength() < 5)
+    CQuorModelFile* model = CurrentModel();
+    if (!model || GetProgramOptions().Model.IsEmpty() || strArchive.GetLength() < 5)
         return FALSE;
     CArchiveDialogModel dialog;
     dialog.InitFromOpenModel();
@@ -519,7 +541,7 @@ BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1,
     ArchiveModelRequest request;
     // A relative name is taken in the model folder, never in the server's
     // working folder, which the client neither chose nor sees.
-    request.outputFile = MakeAbsolutePath(theApp.m_model->GetModelDirectory(), strArchive);
+    request.outputFile = MakeAbsolutePath(model->GetModelDirectory(), strArchive);
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     const ManagementResult result = ArchiveModel(request);
@@ -563,7 +585,7 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
         return FALSE;
     // The blocks live in the engine's one instance, which holds the open
     // model's: another model's file is not loaded beside them.
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = CurrentModel();
     if (!model || !IsSamePath(model->GetModelDirectory(), strModelDirectory))
     {
         WriteRunMessage("ImportExternalModelData: " + strModelDirectory +
@@ -579,10 +601,10 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
     }
     IExternalModels& engine = Services::Get().externalModels();
     engine.ClearBlockValues(engine.GetInputOutputMap());
-    const bool saveOn = theApp.m_bSaveModelFileOn;
-    theApp.m_bSaveModelFileOn = true;
+    const bool saveOn = AutomationState().SaveModelFileOn();
+    AutomationState().SetSaveModelFileOn(true);
     SaveModelFileCommand();
-    theApp.m_bSaveModelFileOn = saveOn;
+    AutomationState().SetSaveModelFileOn(saveOn);
     return TRUE;
 }
 
@@ -596,9 +618,9 @@ BOOL CDocumentAutomation::SetModelDefaultSettings(const CString& strModel, const
 
 BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CString* pXml)
 {
-    if (!theApp.m_model)
+    if (!CurrentModel())
         return FALSE;
-    *pXml = ::GetModelNonDefaultSettings(*theApp.m_model, strGroup);
+    *pXml = ::GetModelNonDefaultSettings(*CurrentModel(), strGroup);
     return TRUE;
 }
 
@@ -663,69 +685,45 @@ BOOL CDocumentAutomation::SetStringSetting(const CString& strName, const CString
 
 // ---- Settings of a named model ---------------------------------------------------
 
-CQuorModelFile* CDocumentAutomation::FindNamedModel(const CString& strModel)
-{
-    CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
-        return current;
-    // A name that is neither the global model nor one of its local models
-    // addresses no model (rather than the last local model of the list).
-    for (CQuorModelFile* local : LocalModels())
-        if (local->m_strModelName == strModel)
-            return local;
-    return nullptr;
-}
-
 long CDocumentAutomation::GetIntegerSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingInt>(FindNamedModel(strModel), strName, "an integer").GetValue();
+    return RequireSetting<CSettingInt>(ModelNamed(strModel), strName, "an integer").GetValue();
 }
 
 BOOL CDocumentAutomation::SetIntegerSettingModel(const CString& strModel, const CString& strName, long nValue)
 {
-    return SetIntegerIn(FindNamedModel(strModel), strName, nValue);
+    return SetIntegerIn(ModelNamed(strModel), strName, nValue);
 }
 
 double CDocumentAutomation::GetDoubleSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingDouble>(FindNamedModel(strModel), strName, "a double").GetValue();
+    return RequireSetting<CSettingDouble>(ModelNamed(strModel), strName, "a double").GetValue();
 }
 
 BOOL CDocumentAutomation::SetDoubleSettingModel(const CString& strModel, const CString& strName, double dValue)
 {
-    return SetDoubleIn(FindNamedModel(strModel), strName, dValue);
+    return SetDoubleIn(ModelNamed(strModel), strName, dValue);
 }
 
 OleDate CDocumentAutomation::GetDateSettingModel(const CString& strModel, const CString& strName)
 {
-    return OleDate{RequireSetting<CSettingDateTime>(FindNamedModel(strModel), strName, "a date").GetValue().m_dt};
+    return OleDate{RequireSetting<CSettingDateTime>(ModelNamed(strModel), strName, "a date").GetValue().m_dt};
 }
 
 BOOL CDocumentAutomation::SetDateSettingModel(const CString& strModel, const CString& strName, OleDate date)
 {
-    return SetDateIn(FindNamedModel(strModel), strName, date);
+    return SetDateIn(ModelNamed(strModel), strName, date);
 }
 
 CString CDocumentAutomation::GetStringSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingStr>(FindNamedModel(strModel), strName, "a text").GetValue();
+    return RequireSetting<CSettingStr>(ModelNamed(strModel), strName, "a text").GetValue();
 }
 
 BOOL CDocumentAutomation::SetStringSettingModel(const CString& strModel, const CString& strName,
                                                 const CString& strValue)
 {
-    CQuorModelFile* model = FindNamedModel(strModel);
-    if (!model)
-        return FALSE;
-    bool handled = false;
-    SetConnectionText(model, strName, strValue, handled);
-    if (handled)
-        return TRUE;
-    auto* item = FindTypedSetting<CSettingStr>(model, strName);
-    if (!item)
-        return FALSE;
-    item->SetValue(strValue);
-    return TRUE;
+    return SetTextIn(ModelNamed(strModel), strName, strValue, false);
 }
 
 BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strValue)
@@ -758,10 +756,6 @@ void CDocumentAutomation::ClearMinObj()
 {
     automation::SetDoubleSetting("MINOBJ", 1e30);
 }
-void CDocumentAutomation::SetMinObj(double d)
-{
-    automation::SetDoubleSetting("MINOBJ", d);
-}
 void CDocumentAutomation::SetFixBal(BOOL b)
 {
     SetIntSetting("FIXBAL", b);
@@ -770,61 +764,9 @@ BOOL CDocumentAutomation::IsMinObjOn()
 {
     return CurrentModel() && DoubleSetting("MINOBJ") != 1e30 ? TRUE : FALSE;
 }
-double CDocumentAutomation::GetMinObj()
-{
-    return DoubleSetting("MINOBJ");
-}
 BOOL CDocumentAutomation::IsFixBalOn()
 {
     return static_cast<BOOL>(IntSetting("FIXBAL"));
-}
-long CDocumentAutomation::GetMaxPass()
-{
-    return IntSetting("MAXPASS");
-}
-void CDocumentAutomation::SetMaxPass(long n)
-{
-    SetIntSetting("MAXPASS", n);
-}
-long CDocumentAutomation::GetMaxIPass()
-{
-    return IntSetting("MAXIPASS");
-}
-void CDocumentAutomation::SetMaxIPass(long n)
-{
-    SetIntSetting("MAXIPASS", n);
-}
-long CDocumentAutomation::GetMaxPass1()
-{
-    return IntSetting("MAXPASS1");
-}
-void CDocumentAutomation::SetMaxPass1(long n)
-{
-    SetIntSetting("MAXPASS1", n);
-}
-double CDocumentAutomation::GetATol()
-{
-    return DoubleSetting("ATOL");
-}
-void CDocumentAutomation::SetATol(double d)
-{
-    automation::SetDoubleSetting("ATOL", d);
-}
-double CDocumentAutomation::GetRTol()
-{
-    return DoubleSetting("RTOL");
-}
-void CDocumentAutomation::SetRTol(double d)
-{
-    automation::SetDoubleSetting("RTOL", d);
-}
-double CDocumentAutomation::GetDTol()
-{
-    return DoubleSetting("DTOL");
-}
-void CDocumentAutomation::SetDTol(double d)
-{
-    automation::SetDoubleSetting("DTOL", d);
 }
 void CDocumentAutomation::SetGenerateOn(BOOL b)
 {
@@ -859,63 +801,88 @@ BOOL CDocumentAutomation::SetModelType(long nCode)
     return TRUE;
 }
 
-CString CDocumentAutomation::GetSolutionStatusText()
-{
-    return theApp.m_strRunStatus;
-}
-double CDocumentAutomation::GetObjectiveFunctionValue()
-{
-    return theApp.m_dObjective;
-}
-long CDocumentAutomation::GetSolutionRecursionPasses()
-{
-    return theApp.m_nStatusPassCount;
-}
-long CDocumentAutomation::GetSolutionItemsOutOfTolerance()
-{
-    return theApp.m_nStatusItemsOutOfTolerance;
-}
-double CDocumentAutomation::GetMaxStep()
-{
-    return DoubleSetting("MAXSTEP");
-}
-void CDocumentAutomation::SetMaxStep(double d)
-{
-    automation::SetDoubleSetting("MAXSTEP", d);
-}
+// Members that answer what the automation state holds.
+#define QUOR_STATE_MEMBER(Type, member, state)                                                                         \
+    Type CDocumentAutomation::member()                                                                                 \
+    {                                                                                                                  \
+        return AutomationState().state();                                                                              \
+    }
+QUOR_STATE_MEMBER(CString, GetSolutionStatusText, RunStatus)
+QUOR_STATE_MEMBER(double, GetObjectiveFunctionValue, Objective)
+QUOR_STATE_MEMBER(long, GetSolutionRecursionPasses, RecursionPasses)
+QUOR_STATE_MEMBER(long, GetSolutionItemsOutOfTolerance, ItemsOutOfTolerance)
+QUOR_STATE_MEMBER(CString, GetLastRunID, LastRunId)
+QUOR_STATE_MEMBER(long, GetFirstVersionNumber, VersionMajor)
+QUOR_STATE_MEMBER(long, GetSecondVersionNumber, VersionMinor)
+QUOR_STATE_MEMBER(long, GetThirdVersionNumber, VersionBuild)
+#undef QUOR_STATE_MEMBER
+
 CString CDocumentAutomation::GetVersion()
 {
-    return theApp.m_strVersion.IsEmpty() ? CString(kProgramVersionNumbers) : theApp.m_strVersion;
-}
-CString CDocumentAutomation::GetLastRunID()
-{
-    return theApp.m_runIdText;
+    const CString version = AutomationState().VersionText();
+    return version.IsEmpty() ? CString(kProgramVersionNumbers) : version;
 }
 
-#define QUOR_STATISTIC(name)                                                                                           \
-    BOOL CDocumentAutomation::Set##name(long n)                                                                        \
+namespace
+{
+template <typename T>
+T SettingValue(const char* pszName)
+{
+    if constexpr (std::is_same_v<T, long>)
+        return IntSetting(pszName);
+    else
+        return DoubleSetting(pszName);
+}
+
+BOOL StoreSetting(const char* pszName, long nValue)
+{
+    return SetIntSetting(pszName, nValue);
+}
+
+BOOL StoreSetting(const char* pszName, double dValue)
+{
+    return automation::SetDoubleSetting(pszName, dValue);
+}
+} // namespace
+
+// The Get and Set members of one setting of the open model: its value (0
+// without a model or item) and its store (FALSE then, where Set answers).
+#define QUOR_SETTING_MEMBERS(SetResult, Type, name, setting)                                                           \
+    Type CDocumentAutomation::Get##name()                                                                              \
     {                                                                                                                  \
-        return SetIntSetting(#name, n);                                                                                \
+        return SettingValue<Type>(setting);                                                                            \
     }                                                                                                                  \
-    long CDocumentAutomation::Get##name()                                                                              \
+    SetResult CDocumentAutomation::Set##name(Type value)                                                               \
     {                                                                                                                  \
-        return IntSetting(#name);                                                                                      \
+        return static_cast<SetResult>(StoreSetting(setting, value));                                                   \
     }
-QUOR_STATISTIC(TableRows)
-QUOR_STATISTIC(TableColumns)
-QUOR_STATISTIC(TableRowColumns)
-QUOR_STATISTIC(LPMatrixRows)
-QUOR_STATISTIC(LPMatrixColumns)
-QUOR_STATISTIC(LPNonZeros)
-QUOR_STATISTIC(RecursedItems)
-QUOR_STATISTIC(RecursedCoefficients)
-#undef QUOR_STATISTIC
+QUOR_SETTING_MEMBERS(void, double, MinObj, "MINOBJ")
+QUOR_SETTING_MEMBERS(void, double, ATol, "ATOL")
+QUOR_SETTING_MEMBERS(void, double, RTol, "RTOL")
+QUOR_SETTING_MEMBERS(void, double, DTol, "DTOL")
+QUOR_SETTING_MEMBERS(void, double, MaxStep, "MAXSTEP")
+QUOR_SETTING_MEMBERS(void, double, P2, "P2")
+QUOR_SETTING_MEMBERS(void, double, P3, "P3")
+QUOR_SETTING_MEMBERS(void, double, P4, "P4")
+QUOR_SETTING_MEMBERS(void, long, MaxPass, "MAXPASS")
+QUOR_SETTING_MEMBERS(void, long, MaxIPass, "MAXIPASS")
+QUOR_SETTING_MEMBERS(void, long, MaxPass1, "MAXPASS1")
+QUOR_SETTING_MEMBERS(void, long, DatabaseModelID, "DatabaseModelID")
+QUOR_SETTING_MEMBERS(BOOL, long, TableRows, "TableRows")
+QUOR_SETTING_MEMBERS(BOOL, long, TableColumns, "TableColumns")
+QUOR_SETTING_MEMBERS(BOOL, long, TableRowColumns, "TableRowColumns")
+QUOR_SETTING_MEMBERS(BOOL, long, LPMatrixRows, "LPMatrixRows")
+QUOR_SETTING_MEMBERS(BOOL, long, LPMatrixColumns, "LPMatrixColumns")
+QUOR_SETTING_MEMBERS(BOOL, long, LPNonZeros, "LPNonZeros")
+QUOR_SETTING_MEMBERS(BOOL, long, RecursedItems, "RecursedItems")
+QUOR_SETTING_MEMBERS(BOOL, long, RecursedCoefficients, "RecursedCoefficients")
+#undef QUOR_SETTING_MEMBERS
 
 BOOL CDocumentAutomation::SetModelTitle(const CString& strTitle)
 {
     if (!CurrentModel())
         return FALSE;
-    return theApp.SetModelTitle(strTitle);
+    return AutomationState().SetModelTitle(strTitle);
 }
 
 CString CDocumentAutomation::GetModelTitle()
@@ -923,27 +890,11 @@ CString CDocumentAutomation::GetModelTitle()
     return TextSetting("TITLE1") + TextSetting("TITLE2") + TextSetting("TITLE3");
 }
 
-namespace
-{
-// The model of the recursed-pool inventory-spec members: in a global model
-// the one of that name (the global model first), else the open model.
-CQuorModelFile* InventorySpecModel(const CString& strModel)
-{
-    CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
-        return current;
-    for (CQuorModelFile* local : LocalModels())
-        if (local->m_strModelName == strModel)
-            return local;
-    return nullptr;
-}
-} // namespace
-
 BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
 {
     if (nValue < 1 || nValue > 3)
         return FALSE;
-    auto* item = FindTypedSetting<CSettingInt>(InventorySpecModel(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+    auto* item = FindTypedSetting<CSettingInt>(ModelNamed(strModel), "XDR_InventorySpecBlendsInRecursedPools");
     if (!item)
         return FALSE;
     item->SetValue(static_cast<int>(nValue - 1));
@@ -952,8 +903,7 @@ BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
 
 long CDocumentAutomation::GetRecInvsp(const CString& strModel)
 {
-    const auto* item =
-        FindTypedSetting<CSettingInt>(InventorySpecModel(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+    const auto* item = FindTypedSetting<CSettingInt>(ModelNamed(strModel), "XDR_InventorySpecBlendsInRecursedPools");
     return item ? item->GetValue() : 0;
 }
 
@@ -966,7 +916,7 @@ BOOL CDocumentAutomation::SetGenerateLocalModels(BOOL b)
 {
     if (!CurrentModel() || !CurrentModel()->IsGlobal())
         return FALSE;
-    theApp.m_bGenerateLocalModels = b != FALSE;
+    AutomationState().SetGenerateLocalModels(b != FALSE);
     return TRUE;
 }
 
@@ -1012,61 +962,15 @@ double CDocumentAutomation::GetP1()
 {
     return 0.0;
 }
-void CDocumentAutomation::SetP2(double d)
-{
-    automation::SetDoubleSetting("P2", d);
-}
-double CDocumentAutomation::GetP2()
-{
-    return DoubleSetting("P2");
-}
-void CDocumentAutomation::SetP3(double d)
-{
-    automation::SetDoubleSetting("P3", d);
-}
-double CDocumentAutomation::GetP3()
-{
-    return DoubleSetting("P3");
-}
-void CDocumentAutomation::SetP4(double d)
-{
-    automation::SetDoubleSetting("P4", d);
-}
-double CDocumentAutomation::GetP4()
-{
-    return DoubleSetting("P4");
-}
 
 void CDocumentAutomation::SetDatabaseDescription(const CString& strText)
 {
-    theApp.m_outputDatabaseTexts[1] = strText;
-}
-
-long CDocumentAutomation::GetFirstVersionNumber()
-{
-    return theApp.GetVersionMajor();
-}
-long CDocumentAutomation::GetSecondVersionNumber()
-{
-    return theApp.GetVersionMinor();
-}
-long CDocumentAutomation::GetThirdVersionNumber()
-{
-    return theApp.GetVersionBuild();
+    AutomationState().SetOutputDatabaseDescription(strText);
 }
 
 CString CDocumentAutomation::GetOutputDatabaseFilePath()
 {
-    return GetResultsDatabasePath(theApp, CString());
-}
-
-long CDocumentAutomation::GetDatabaseModelID()
-{
-    return IntSetting("DatabaseModelID");
-}
-void CDocumentAutomation::SetDatabaseModelID(long n)
-{
-    SetIntSetting("DatabaseModelID", n);
+    return IntegrationModels().ResultsDatabasePath(CString());
 }
 
 void CDocumentAutomation::SetOdbcDatabaseConnectionInfo(const CString&, const CString&, const CString&)
@@ -1098,7 +1002,7 @@ void CDocumentAutomation::SetCompactDatabase(BOOL b)
 }
 long CDocumentAutomation::GetLastSolutionID()
 {
-    return theApp.m_nSolutionId;
+    return IntegrationSession().LastSolutionId();
 }
 void CDocumentAutomation::SetUseQRColnames(BOOL b)
 {
@@ -1135,10 +1039,10 @@ BOOL CDocumentAutomation::KeepAliveCR(long, BOOL)
 
 BOOL CDocumentAutomation::SetSuppressUserInterface(BOOL bSuppress)
 {
-    theApp.m_bSuppressUserInterface = bSuppress ? 1 : 0;
+    IntegrationSession().SetUserInterfaceSuppressed(bSuppress != FALSE);
     EnableMessageBoxes(bSuppress ? FALSE : TRUE);
     if (!bSuppress)
-        theApp.m_strModelToOpen.Empty();
+        AutomationState().SetModelToOpen(CString());
     return TRUE;
 }
 

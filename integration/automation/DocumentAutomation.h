@@ -264,10 +264,6 @@ public:
     CString GetPurchases(long nCase);
     CString GetProcessLimits(long nCase);
 
-    // The model that the named-model members address (the current model; in
-    // a global model the local model of that name, case-sensitive), else null.
-    CQuorModelFile* FindNamedModel(const CString& strModel);
-
 private:
     // Runs `body` as a run member: FALSE with a message while another runs.
     BOOL GuardRun(const char* member, const std::function<BOOL()>& body);

@@ -1,7 +1,7 @@
 #include "integration/automation/SubmodelManager.h"
 
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "cases/CaseState.h"
 #include "cases/CaseXml.h"
 #include "integration/automation/AutomationSupport.h"
@@ -67,7 +67,7 @@ CSubmodelManager::CSubmodelManager(const CString& strModel, const CString& strTa
 {
     if (m_strModel.IsEmpty() || m_strTable.IsEmpty())
         return;
-    m_pModel = GetCaseState(theApp).FindModelByName(m_strModel);
+    m_pModel = IntegrationModels().Cases().FindModelByName(m_strModel);
     if (!m_pModel)
         return;
     CStringArray paths;
@@ -130,7 +130,7 @@ BOOL CSubmodelManager::ApplyRigorousModelXml(const CString& strXml, const CStrin
     {
         AddTableToModelFile(m_pModel, m_strTable, copy, m_strSheet, false);
         automation::SaveModelFileCommand();
-        theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+        IntegrationModels().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
         strWorkbook = m_strWorkbook;
     }
     return WriteRigorousDataToGrid(strWorkbook, strXml, strMessage);

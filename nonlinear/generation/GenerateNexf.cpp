@@ -5,6 +5,7 @@
 
 #include "appcore/BlendCorrelations.h"
 #include "appcore/EventPump.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -141,7 +142,7 @@ void ReadGoBoundsTables(CQuorModelFile& model)
     };
     if (model.IsGlobal())
     {
-        CLocalModelLists& locals = GetLocalModelLists(theApp);
+        CLocalModelLists& locals = GetLocalModelLists();
         for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
             apply(*locals.m_localModelFiles[i], 61967, 61968, locals.m_localModelFiles[i]->m_strModelName);
         apply(model, 61969, 61971, model.m_strModelName);
@@ -568,7 +569,7 @@ BOOL CNLPExport::Generate(CNLPFile& file, const std::function<bool()>& stop)
 BOOL CanUsePreviousVenkSolution(const CQuorModelFile& model)
 {
     CString path;
-    return theApp.m_bUsePreviousVenkSolution && model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
+    return NonlinearApp().UsePreviousSolution() && model.m_settings.m_UseVenkMGOn.GetValue() == 0 &&
            FindFileInFolder(model.GetModelDirectory(), "VENK_Solution.dat", path);
 }
 
@@ -577,11 +578,19 @@ BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& n
     CString report = model.m_settings.m_RecursionValidationReport.GetValue();
     if (report.IsEmpty())
         report = "RecursionValidation";
-    theApp.SetIdle(FALSE); // busy while the export runs, as the tree's command makes it
+    NonlinearApp().SetIdle(FALSE); // busy while the export runs, as the tree's command makes it
+    // The NEXF generation is the application object's own member (defined above).
     const BOOL ok = theApp.GenerateNexfModel(&model, matrixFile, report, ".txt");
-    theApp.SetIdle(TRUE);
+    NonlinearApp().SetIdle(TRUE);
     if (!ok)
         return FALSE;
-    nexfPath = theApp.m_strNexfPath;
+    nexfPath = NonlinearApp().NexfPath();
     return TRUE;
+}
+
+BOOL GenerateCaseNexf(CQuorModelFile& model)
+{
+    // The NEXF generation is the application object's own member (defined above).
+    // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
+    return theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps");
 }

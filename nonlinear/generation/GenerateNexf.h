@@ -1,7 +1,8 @@
-// Nonlinear model generation from outside the nonlinear run: the NLP export
-// of a matrix file (the model tree's command and `quor nlp`). The entries
-// themselves are CQUOR32App::GenerateNexfModel and GenerateLocalNexf
-// (appcore/QUOR32App.h), defined in this folder.
+// Nonlinear model generation for its callers: the NLP export of a matrix
+// file (the model tree's command and `quor nlp`) and the nonlinear model of a
+// nonlinear run's case. The entries themselves are
+// CQUOR32App::GenerateNexfModel and GenerateLocalNexf (appcore/QUOR32App.h),
+// defined in this folder.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -18,3 +19,8 @@ BOOL CanUsePreviousVenkSolution(const CQuorModelFile& model);
 // ".txt", and its conversion log beside it; `nexfPath` receives the file
 // written. FALSE when it could not be written (message 593 shown).
 BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& nexfPath);
+
+// Writes the nonlinear model of a run's case, nexf.mps with its log
+// nexf-log.txt, from the run's matrix file MPSPROB.MPS in the model folder.
+// FALSE when it could not be written.
+BOOL GenerateCaseNexf(CQuorModelFile& model);

@@ -1,6 +1,6 @@
 #include "nonlinear/generation/GlobalNexf.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/StatusDisplay.h"
 #include "formats/FixedFields.h"
 #include "formats/ModelType.h"
@@ -609,7 +609,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     // global solution holds taking its value (the converged recursion's).
     std::unordered_set<std::string> started;
     std::unordered_map<std::string, double> solved;
-    if (const int n = theApp.m_nStartSolutionCase; n != 0)
+    if (const int n = NonlinearApp().StartSolutionCase(); n != 0)
     {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%03d", n);

@@ -1,7 +1,7 @@
 #include "nonlinear/generation/NLPExport.h"
 #include "nonlinear/generation/PoolTempMatrix.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
@@ -102,7 +102,8 @@ CQLAV_Vars& CNLPExport::LocalLists() const
 
 CQLAV_Vars& CNLPExport::OpenLists() const
 {
-    return theApp.m_model ? theApp.m_model->m_nonlinearVars : LocalLists();
+    CQuorModelFile* openModel = NonlinearApp().Model();
+    return openModel ? openModel->m_nonlinearVars : LocalLists();
 }
 
 void CNLPExport::AddNamedValue(CQlavOwningArray<CSiInputValue>& list, const CString& name, double value)
@@ -177,7 +178,8 @@ void CNLPExport::BuildLinearRowsAndColumns(CNLPFile& file)
 {
     const bool local = !m_strLocalModel.IsEmpty();
     CQLAV_Vars& lists = OpenLists();
-    const double minObj = theApp.m_model ? theApp.m_model->m_settings.m_MINOBJ.GetValue() : 1e30;
+    const CQuorModelFile* openModel = NonlinearApp().Model();
+    const double minObj = openModel ? openModel->m_settings.m_MINOBJ.GetValue() : 1e30;
     std::unordered_set<std::string> utilityColumns; // PURC/SELL columns of utility balances
 
     // Rows in the order of the file.

@@ -6,7 +6,7 @@
 #include "nonlinear/generation/NLPExport.h"
 
 #include "appcore/BlendCorrelations.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "host/EngineMessages.h"
 #include "model/QuorModelFile.h"
@@ -272,7 +272,8 @@ void CNLPExport::AddDorfNonlinearity(CNLPFile& file, CDorf& dorf, const std::uno
 BOOL CNLPExport::ApplyDorfScaledLimits(CNLPFile& file)
 {
     const CModelSettingValues& settings = Settings();
-    const CModelSettingValues& open = theApp.m_model ? theApp.m_model->m_settings : settings;
+    const CQuorModelFile* openModel = NonlinearApp().Model();
+    const CModelSettingValues& open = openModel ? openModel->m_settings : settings;
     const bool warnOnly =
         open.m_VENK_EnforceRegulatoryBounds.GetValue() == 0 && settings.m_VENK_EnforceRegulatoryBounds.GetValue() == 0;
     const bool tighter = open.m_UseTighterBoundsOnQualitiesOn.GetValue() != 0;

@@ -3,7 +3,7 @@
 // start values and the quality variables moved by their recursion errors.
 #include "nonlinear/generation/NLPExport.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
@@ -122,14 +122,14 @@ void CNLPExport::InitializeLinearVariables(CNLPFile& file)
 void CNLPExport::InitializeNexf(CNLPFile& file)
 {
     CString name = "VENK_Solution.dat";
-    if (!theApp.m_bUsePreviousVenkSolution)
+    if (!NonlinearApp().UsePreviousSolution())
     {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%03d", theApp.m_nStartSolutionCase);
+        std::snprintf(suffix, sizeof suffix, ".%03d", NonlinearApp().StartSolutionCase());
         name = CString("VENK_Solution") + suffix;
     }
-    const CString folder = !m_strLocalModel.IsEmpty() && theApp.m_model
-                               ? theApp.m_model->GetModelDirectory()
+    const CString folder = !m_strLocalModel.IsEmpty() && NonlinearApp().Model()
+                               ? NonlinearApp().Model()->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     const CString path = ResolveInFolder(folder, name);
     // Every column by the name the solution file gives it (with the local
@@ -150,13 +150,13 @@ void CNLPExport::InitializeNexf(CNLPFile& file)
     addKeys(file.m_AuxCols);
     values.Sort();
     const BOOL read = IsFilePath(path) && ReadNexfSolutionValues(path, values);
-    if (theApp.m_bReportSolutionFile)
+    if (NonlinearApp().ReportSolutionFile())
     {
         char line[100];
         std::snprintf(line, sizeof line, LoadResourceString(read ? 61952 : 61953).GetString(), name.GetString());
         WriteRunMessage(CString(" "), 0);
         WriteRunMessage(CString(line), 0);
-        theApp.m_bReportSolutionFile = false;
+        NonlinearApp().SetReportSolutionFile(false);
     }
     if (!read)
         return;
@@ -434,8 +434,8 @@ const std::vector<ModifyRecord>* CNLPExport::OwnModifyRecords()
     m_bModifyRead = true;
     m_bModifyUsable = false;
     m_ModifyRecords.clear();
-    const CString folder = !m_strLocalModel.IsEmpty() && theApp.m_model
-                               ? theApp.m_model->GetModelDirectory()
+    const CString folder = !m_strLocalModel.IsEmpty() && NonlinearApp().Model()
+                               ? NonlinearApp().Model()->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     CString path;
     if (!FindFileInFolder(folder, runfiles::kModify, path))

@@ -1,8 +1,8 @@
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 
 #include "appcore/CaseStatusReporting.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/NonlinearRuns.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/RunRecords.h"
 #include "appcore/Services.h"
@@ -65,12 +65,12 @@ void CMatrixGeneratorApp::SetGridHost(GridHost* host)
 
 void CMatrixGeneratorApp::ClearModelLists()
 {
-    theApp.m_aInternalTables.DeleteAll();
-    theApp.m_materialNames.RemoveAll();
-    theApp.m_utilityNames.RemoveAll();
-    theApp.m_capacityNames.RemoveAll();
-    theApp.m_qualityNames.RemoveAll();
-    theApp.m_aErrorNumbers.RemoveAll();
+    NonlinearApp().ClearInternalTables();
+    NonlinearApp().MaterialNames().RemoveAll();
+    NonlinearApp().UtilityNames().RemoveAll();
+    NonlinearApp().CapacityNames().RemoveAll();
+    NonlinearApp().QualityNames().RemoveAll();
+    NonlinearApp().ClearErrorNumbers();
 }
 
 void CMatrixGeneratorApp::AppendErrorNumbers(const std::vector<long>& numbers)
@@ -79,7 +79,7 @@ void CMatrixGeneratorApp::AppendErrorNumbers(const std::vector<long>& numbers)
     {
         if (number == 0)
             break;
-        theApp.m_aErrorNumbers.Add(static_cast<int>(number));
+        NonlinearApp().AddErrorNumber(static_cast<int>(number));
     }
 }
 
@@ -95,8 +95,7 @@ void CMatrixGeneratorApp::BuildInternalTables(const std::vector<CString>& texts)
     {
         if (texts[k] == "*" && k + 1 < texts.size())
         {
-            current = new CInternalTable(texts[++k]);
-            theApp.m_aInternalTables.AddTail(current);
+            current = &NonlinearApp().AddInternalTable(texts[++k]);
         }
         else if (current != nullptr)
             current->m_lines.AddTail(texts[k]);
@@ -105,10 +104,11 @@ void CMatrixGeneratorApp::BuildInternalTables(const std::vector<CString>& texts)
 
 void CMatrixGeneratorApp::ShowLoadNotice(BOOL invalidData)
 {
-    if (!invalidData || theApp.m_bSuppressUserInterface != 0 || !ReportTableLoadErrors() || theApp.m_bAutomated)
+    if (!invalidData || NonlinearApp().UserInterfaceSuppressed() || !ReportTableLoadErrors() ||
+        NonlinearApp().Automated())
         return;
-    const bool preventing =
-        theApp.m_model && theApp.m_model->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0;
+    const bool preventing = NonlinearApp().Model() &&
+                            NonlinearApp().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0;
     const CString text =
         FormatResourceString(preventing ? IDS_MG_INVALID_DATA_NO_SOLVE : IDS_MG_INVALID_DATA, "TableLoadLog.lst");
     ShowInformation(text);
@@ -117,14 +117,14 @@ void CMatrixGeneratorApp::ShowLoadNotice(BOOL invalidData)
 void CMatrixGeneratorApp::AfterTableLoad(const std::vector<long>& numbers, BOOL invalidData)
 {
     AppendErrorNumbers(numbers);
-    theApp.m_bTableLoadErrors = invalidData != FALSE;
-    if (theApp.m_bStopRequested)
+    NonlinearApp().SetTableLoadErrors(invalidData != FALSE);
+    if (NonlinearApp().StopRequested())
     {
-        theApp.m_bStopRequested = false;
+        NonlinearApp().SetStopRequested(false);
         if (invalidData)
         {
             WriteRunMessage(LoadResourceString(IDS_MG_TABLE_LOAD_CANCELED), RUNMSG_ERROR);
-            theApp.m_bCloseModelRequested = true;
+            NonlinearApp().RequestModelClose();
             return;
         }
     }
@@ -133,16 +133,16 @@ void CMatrixGeneratorApp::AfterTableLoad(const std::vector<long>& numbers, BOOL 
 
 void CMatrixGeneratorApp::LoadModelIntoMatrixGenerator(BOOL)
 {
-    const BOOL wasIdle = theApp.m_bIdle;
+    const BOOL wasIdle = NonlinearApp().Idle();
     ClearModelLists();
     const CString name = GetProgramOptions().Model;
     const CString folder = ModelFolderWithSeparator();
     std::error_code ec;
-    if (name.IsEmpty() || !theApp.m_model ||
+    if (name.IsEmpty() || !NonlinearApp().Model() ||
         !std::filesystem::exists(PathToUtf8(JoinPath(GetProgramOptions().HomeDirectory, name) + "/QuorModel.qorx"), ec))
     {
-        if (theApp.m_model)
-            theApp.m_model->m_settings.m_UseVenkMGOn.SetValue(0);
+        if (NonlinearApp().Model())
+            NonlinearApp().Model()->m_settings.m_UseVenkMGOn.SetValue(0);
         return;
     }
     if (!Component())
@@ -151,23 +151,23 @@ void CMatrixGeneratorApp::LoadModelIntoMatrixGenerator(BOOL)
         if (!Component())
             return;
         Component()->Advise(&MatrixGeneratorHold().m_mgEventSink);
-        theApp.m_dwMatrixGeneratorCookie = 1;
+        NonlinearApp().SetEventsConnected(true);
     }
     std::vector<long> numbers;
     BOOL invalid = FALSE;
     try
     {
-        Component()->Initialize(theApp.m_bAutomated ? TRUE : FALSE);
+        Component()->Initialize(NonlinearApp().Automated() ? TRUE : FALSE);
         Component()->LoadModel(name, folder, 0);
-        theApp.m_bMatrixGeneratorModelLoaded = true;
-        theApp.m_bIdle = FALSE;
+        NonlinearApp().SetModelLoaded(true);
+        NonlinearApp().SetIdle(FALSE);
         Component()->LoadTables(numbers, invalid, TRUE);
     }
     catch (const std::exception& e)
     {
         ShowUnhandled(IDS_MG_START_FAILED, e);
     }
-    theApp.m_bIdle = wasIdle;
+    NonlinearApp().SetIdle(wasIdle);
     AfterTableLoad(numbers, invalid);
 }
 
@@ -177,15 +177,15 @@ void CMatrixGeneratorApp::ResetModelData()
     if (!Component())
     {
         LoadModelIntoMatrixGenerator(FALSE);
-        if (theApp.m_bTableGridConnected)
+        if (NonlinearApp().TableGridConnected())
             ConnectTableGrid();
         return;
     }
     std::vector<long> numbers;
     BOOL invalid = FALSE;
-    const bool reload = theApp.m_model &&
-                        theApp.m_model->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
-                        theApp.m_bTableLoadErrors;
+    const bool reload = NonlinearApp().Model() &&
+                        NonlinearApp().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
+                        NonlinearApp().TableLoadErrors();
     try
     {
         Component()->LoadTables(numbers, invalid, reload ? TRUE : FALSE);
@@ -199,10 +199,10 @@ void CMatrixGeneratorApp::ResetModelData()
 
 void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
 {
-    theApp.m_aErrorNumbers.RemoveAll();
-    if (!theApp.m_model)
+    NonlinearApp().ClearErrorNumbers();
+    if (!NonlinearApp().Model())
         return;
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *NonlinearApp().Model();
     CTypedPtrArray<CPtrArray, CTableFile*> files;
     model.GetEnabledTableFiles("CASE", files);
     std::vector<CString> paths, sheets;
@@ -230,7 +230,8 @@ void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
     BOOL invalid = FALSE;
     try
     {
-        Component()->LoadCases(s.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 && theApp.m_bTableLoadErrors,
+        Component()->LoadCases(s.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
+                                   NonlinearApp().TableLoadErrors(),
                                s.m_AO_MarkDuplicateRowsColsAsTableLoadErrors.GetValue() != 0, model.m_strModelName,
                                paths, sheets, numbers, invalid);
     }
@@ -239,7 +240,7 @@ void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
         ShowUnhandled(IDS_MG_CASES_FAILED, e);
     }
     MarkCaseErrors(numbers);
-    if (invalid && theApp.m_bSuppressUserInterface == 0 && !theApp.m_bAutomated)
+    if (invalid && !NonlinearApp().UserInterfaceSuppressed() && !NonlinearApp().Automated())
         ShowLoadNotice(invalid);
 }
 
@@ -248,25 +249,25 @@ void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
     MatrixGeneratorHold().m_bValidationFailed = true;
     if (!Component())
         LoadModelIntoMatrixGenerator(FALSE);
-    if (!Component() || !theApp.m_model)
+    if (!Component() || !NonlinearApp().Model())
         return;
-    theApp.m_aInternalTables.DeleteAll();
-    theApp.m_materialNames.RemoveAll();
-    theApp.m_utilityNames.RemoveAll();
+    NonlinearApp().ClearInternalTables();
+    NonlinearApp().MaterialNames().RemoveAll();
+    NonlinearApp().UtilityNames().RemoveAll();
     WriteRunMessage("", RUNMSG_INFO);
     BOOL failed = FALSE;
     std::vector<CString> texts;
     try
     {
-        Component()->ValidateModel(first, second, theApp.m_model->GetModelDirectory(), failed, texts);
+        Component()->ValidateModel(first, second, NonlinearApp().Model()->GetModelDirectory(), failed, texts);
     }
     catch (const std::exception& e)
     {
         ShowUnhandled(IDS_MG_VALIDATION_FAILED, e);
     }
-    if (theApp.m_bStopRequested)
+    if (NonlinearApp().StopRequested())
     {
-        theApp.m_bStopRequested = false;
+        NonlinearApp().SetStopRequested(false);
         if (failed)
         {
             WriteRunMessage(LoadResourceString(IDS_MG_VALIDATION_CANCELED), RUNMSG_ERROR);
@@ -285,7 +286,7 @@ void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
 BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names, int value)
 {
     std::vector<long> cases;
-    const CCaseState& state = GetCaseState(theApp);
+    const CCaseState& state = GetCaseState();
     for (int i = 0; i < state.m_arrSelectedCases.GetSize(); ++i)
         cases.push_back(state.m_arrSelectedCases[i]);
     if (cases.empty())
@@ -293,30 +294,30 @@ BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names,
     std::vector<CString> nameList;
     for (int i = 0; i < names.GetSize(); ++i)
         nameList.push_back(names[i]);
-    theApp.m_aInternalTables.DeleteAll();
-    theApp.m_materialNames.RemoveAll();
-    theApp.m_utilityNames.RemoveAll();
+    NonlinearApp().ClearInternalTables();
+    NonlinearApp().MaterialNames().RemoveAll();
+    NonlinearApp().UtilityNames().RemoveAll();
     if (!Component())
         LoadModelIntoMatrixGenerator(FALSE);
-    if (!Component() || !theApp.m_model)
+    if (!Component() || !NonlinearApp().Model())
         return FALSE;
-    const CModelSettingValues& s = theApp.m_model->m_settings;
+    const CModelSettingValues& s = NonlinearApp().Model()->m_settings;
     WriteRunMessage("", RUNMSG_INFO);
     BOOL failed = FALSE;
     std::vector<CString> texts;
     std::vector<long> numbers;
     try
     {
-        Component()->StackCases(cases, nameList, value, theApp.m_bCases, s.m_GenerateOn.GetValue() != 0,
-                                s.m_SolveOn.GetValue() != 0, s.m_ApplyPenalties.GetValue() == 1, failed, texts,
-                                numbers);
+        Component()->StackCases(cases, nameList, value, NonlinearApp().RunsCases() ? TRUE : FALSE,
+                                s.m_GenerateOn.GetValue() != 0, s.m_SolveOn.GetValue() != 0,
+                                s.m_ApplyPenalties.GetValue() == 1, failed, texts, numbers);
     }
     catch (const std::exception& e)
     {
         ShowUnhandled(IDS_MG_STACKING_FAILED, e);
         failed = TRUE;
     }
-    if (theApp.m_bStopRequested && failed)
+    if (NonlinearApp().StopRequested() && failed)
     {
         WriteRunMessage(LoadResourceString(IDS_MG_EXECUTION_CANCELED), RUNMSG_ERROR);
         return FALSE;
@@ -326,7 +327,7 @@ BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names,
         WriteRunMessage(LoadResourceString(IDS_MG_CASE_ERRORS), RUNMSG_ERROR);
         WriteRunMessage("", RUNMSG_INFO);
     }
-    theApp.m_bGenerationDone = true;
+    NonlinearApp().SetGenerationDone();
     BuildInternalTables(texts);
     MarkCaseErrors(numbers);
     return failed ? FALSE : TRUE;
@@ -334,7 +335,7 @@ BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names,
 
 void CMatrixGeneratorApp::EndMatrixGeneration()
 {
-    if (!Component() || !theApp.m_bGenerationDone)
+    if (!Component() || !NonlinearApp().GenerationDone())
         return;
     try
     {
@@ -386,12 +387,12 @@ BOOL CMatrixGeneratorApp::InNameList(const char* category, CStringList& list, co
 
 BOOL CMatrixGeneratorApp::IsMaterial(const CString& name)
 {
-    return InNameList("Materials", theApp.m_materialNames, name);
+    return InNameList("Materials", NonlinearApp().MaterialNames(), name);
 }
 
 BOOL CMatrixGeneratorApp::IsUtility(const CString& name)
 {
-    return InNameList("Utilities", theApp.m_utilityNames, name);
+    return InNameList("Utilities", NonlinearApp().UtilityNames(), name);
 }
 
 void CMatrixGeneratorApp::RefreshMatrixGeneratorList()
@@ -412,9 +413,9 @@ void CMatrixGeneratorApp::ReleaseMatrixGenerator()
     if (grid != nullptr)
         grid->Close();
     Component()->Advise(nullptr);
-    theApp.m_dwMatrixGeneratorCookie = 0;
+    NonlinearApp().SetEventsConnected(false);
     MatrixGeneratorHold().m_pMatrixGenerator.reset();
-    theApp.m_bMatrixGeneratorModelLoaded = false;
+    NonlinearApp().SetModelLoaded(false);
     CloseTableGridView();
 }
 
@@ -432,7 +433,7 @@ BOOL CMatrixGeneratorApp::ConnectTableGrid()
         {
             std::intptr_t window = 0;
             grid->Attach(view, window);
-            theApp.m_bTableGridConnected = true;
+            NonlinearApp().SetTableGridConnected(true);
         }
     return TRUE;
 }
@@ -441,12 +442,12 @@ BOOL CMatrixGeneratorApp::NotifyTableGrid()
 {
     if (!Component())
         return FALSE;
-    if (theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0)
+    if (NonlinearApp().Model() && NonlinearApp().Model()->m_settings.m_UseVenkMGOn.GetValue() != 0)
         if (ITableGrid* grid = Component()->QueryTableGrid())
         {
             grid->Reload();
-            theApp.m_bTableGridLoaded = true;
-            theApp.m_bTableGridConnected = true;
+            NonlinearApp().SetTableGridLoaded(true);
+            NonlinearApp().SetTableGridConnected(true);
             if (g_gridHost != nullptr)
                 g_gridHost->Refresh();
         }
@@ -455,9 +456,9 @@ BOOL CMatrixGeneratorApp::NotifyTableGrid()
 
 void CMatrixGeneratorApp::ReloadTableGrid()
 {
-    if (!theApp.m_bMatrixGeneratorModelLoaded)
+    if (!NonlinearApp().ModelLoaded())
         return;
-    if (theApp.m_bTableGridConnected)
+    if (NonlinearApp().TableGridConnected())
         NotifyTableGrid();
     else if (ConnectTableGrid())
         NotifyTableGrid();
@@ -474,7 +475,7 @@ void CMatrixGeneratorApp::SendTextToTableGrid(const CString& modelName)
 
 void CMatrixGeneratorApp::ShowTableInGrid(const CString& itemText)
 {
-    if (!Component() || !theApp.m_bTableGridLoaded)
+    if (!Component() || !NonlinearApp().TableGridLoaded())
         return;
     if (ITableGrid* grid = Component()->QueryTableGrid())
         if (grid->ShowTable(TableNameOfTreeItem(itemText)) == S_OK && g_gridHost != nullptr)
@@ -485,8 +486,8 @@ void CMatrixGeneratorApp::CloseTableGridView()
 {
     if (g_gridHost != nullptr)
         g_gridHost->CloseGridView();
-    theApp.m_bTableGridLoaded = false;
-    theApp.m_bTableGridConnected = false;
+    NonlinearApp().SetTableGridLoaded(false);
+    NonlinearApp().SetTableGridConnected(false);
 }
 
 BOOL CMatrixGeneratorApp::HasComponent() const
@@ -501,7 +502,7 @@ namespace
 ITableGrid* LoadedGrid()
 {
     IMatrixGenerator* component = MatrixGeneratorHold().m_pMatrixGenerator.get();
-    if (component == nullptr || !theApp.m_bTableGridLoaded)
+    if (component == nullptr || !NonlinearApp().TableGridLoaded())
         return nullptr;
     return component->QueryTableGrid();
 }

@@ -1,6 +1,6 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -138,7 +138,7 @@ std::string TableLoadIssueKey(const CString& table, const CString& row, const CS
 
 CQuorModelFile* CQvtMatrixGenerator::Model() const
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = NonlinearApp().Model();
     if (model == nullptr || (!m_modelName.IsEmpty() && model->m_strModelName.CompareNoCase(m_modelName) != 0))
         return nullptr;
     return model;
@@ -147,10 +147,10 @@ CQuorModelFile* CQvtMatrixGenerator::Model() const
 bool CQvtMatrixGenerator::Say(long code, const CString& text)
 {
     if (m_events == nullptr)
-        return theApp.m_bStopRequested;
+        return NonlinearApp().StopRequested();
     BOOL cancel = FALSE;
     m_events->NotifyMessage2(code, text.GetString(), &cancel);
-    return cancel != FALSE || theApp.m_bStopRequested;
+    return cancel != FALSE || NonlinearApp().StopRequested();
 }
 
 HRESULT CQvtMatrixGenerator::Initialize(BOOL automated)
@@ -307,7 +307,7 @@ HRESULT CQvtMatrixGenerator::LoadCases(BOOL, BOOL, const CString&, const std::ve
 HRESULT CQvtMatrixGenerator::GetCaseList(CString& text, CMatrixGeneratorListArrays& arrays)
 {
     text = m_modelName;
-    const CCaseState& state = GetCaseState(theApp);
+    const CCaseState& state = GetCaseState();
     std::vector<const CAssembledCase*> cases;
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
         if (const CAssembledCase* c = state.m_arrAssembledCases[i];

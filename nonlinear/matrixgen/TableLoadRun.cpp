@@ -1,7 +1,7 @@
 #include "nonlinear/matrixgen/TableLoadRun.h"
 
 #include "appcore/MatrixGenerator.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -76,7 +76,7 @@ CString SettingText(int value)
 
 void ReportCurrentCaseError()
 {
-    Services::Get().status().SetCaseStatus(theApp.m_nCurrentCaseNumber, 8);
+    Services::Get().status().SetCaseStatus(NonlinearApp().CurrentCaseNumber(), 8);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     int result = 1;
     bool loadedHere = false;
     MatrixGeneratorHold().m_mgEventSink.m_bErrorReported = false;
-    theApp.m_aInternalTables.DeleteAll();
+    NonlinearApp().ClearInternalTables();
     if (!rerun)
         GetVenkCaseLists() = VenkCaseLists();
 
@@ -108,8 +108,8 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     if (disableOnErrors)
     {
         CMatrixGeneratorApp::ReportTableLoadErrors() = false;
-        if (theApp.m_bTableLoadErrors)
-            theApp.m_bMatrixGeneratorModelLoaded = false;
+        if (NonlinearApp().TableLoadErrors())
+            NonlinearApp().SetModelLoaded(false);
     }
     CStringArray names;
     if (s.m_GenerateOn.GetValue() != 0)
@@ -117,7 +117,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         names.Add(model.m_strModelName);
         if (model.IsGlobal())
         {
-            const CLocalModelLists& lists = GetLocalModelLists(theApp);
+            const CLocalModelLists& lists = GetLocalModelLists();
             for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
                 if (const CQuorModelFile* local = lists.m_localModelFiles[i])
                     names.Add(local->m_strModelName);
@@ -129,7 +129,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         s.m_SaveCaseMpsOn.SetValue(1);
 
     // The tables: kept from the last load, or loaded now.
-    if (theApp.m_bMatrixGeneratorModelLoaded && MatrixGeneratorHold().m_pMatrixGenerator)
+    if (NonlinearApp().ModelLoaded() && MatrixGeneratorHold().m_pMatrixGenerator)
     {
         if (s.m_GenerateOn.GetValue() != 0)
         {
@@ -142,18 +142,18 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         mg.ReleaseMatrixGenerator();
         loadedHere = true;
         mg.LoadModelIntoMatrixGenerator(FALSE);
-        if (theApp.m_bMatrixGeneratorModelLoaded)
+        if (NonlinearApp().ModelLoaded())
             mg.ConnectTableGrid();
     }
     if (disableOnErrors)
         CMatrixGeneratorApp::ReportTableLoadErrors() = reportErrors;
-    if (!theApp.m_bMatrixGeneratorModelLoaded || !MatrixGeneratorHold().m_pMatrixGenerator)
+    if (!NonlinearApp().ModelLoaded() || !MatrixGeneratorHold().m_pMatrixGenerator)
     {
         s.m_SaveCaseMpsOn.SetValue(saveCaseMps);
         WriteRunMessage("*** The tables could not be loaded into the matrix generator", RUNMSG_ERROR);
         return 0;
     }
-    if (disableOnErrors && theApp.m_bTableLoadErrors)
+    if (disableOnErrors && NonlinearApp().TableLoadErrors())
     {
         mg.ReloadTableGrid();
         const CString where = loadedHere ? CString(kTableLoadLog) : s.m_ExecutionLog.GetValue() + ".lst";
@@ -175,10 +175,10 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         mg.LoadCasesForMatrixGenerator(TRUE);
         // Cases bound for the parallel solve: its processes start while the
         // cases are stacked, so that their start-up is not waited for after.
-        const CCaseState& state = GetCaseState(theApp);
+        const CCaseState& state = GetCaseState();
         std::optional<CSolverFarmHeadStart> headStart;
-        if (s.m_SolveOn.GetValue() != 0 && theApp.m_bCases != FALSE && state.m_arrSelectedCases.GetSize() > 1 &&
-            s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && theApp.m_nAnalysisMode <= 0)
+        if (s.m_SolveOn.GetValue() != 0 && NonlinearApp().RunsCases() && state.m_arrSelectedCases.GetSize() > 1 &&
+            s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && NonlinearApp().AnalysisMode() <= 0)
             headStart.emplace(model, static_cast<int>(state.m_arrSelectedCases.GetSize()));
         const BOOL stacked = mg.StackCasesInMatrixGenerator(names, s.m_QLAV_BasisIn.GetValue());
         if (s.m_SolveOn.GetValue() != 0)
@@ -191,7 +191,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
             std::error_code ec;
             const bool empty =
                 present && std::filesystem::file_size(PathToUtf8(MakeAbsolutePath(folder, actual)), ec) == 0 && !ec;
-            if (!present || theApp.m_bStopRequested || (!empty && !ReadCaseInfoFile(folder, lines, error)))
+            if (!present || NonlinearApp().StopRequested() || (!empty && !ReadCaseInfoFile(folder, lines, error)))
             {
                 WriteRunMessage("*** " + LoadResourceString(IDS_CASE_NOT_GENERATED), RUNMSG_ERROR);
                 if (!error.IsEmpty())
@@ -250,14 +250,14 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     if (!rerun && result != 0 && s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0 &&
         !lists.infeasibleCases.empty())
     {
-        theApp.m_bPenaltyRerun = true;
+        NonlinearApp().SetPenaltyRerun(true);
         RemovePath(MakeAbsolutePath(model.GetModelDirectory(), "QuorDbExportData.xml"));
         const int purge = s.m_DatabasePurgeOn.GetValue();
         s.m_DatabasePurgeOn.SetValue(0);
         std::vector<int> cases = lists.infeasibleCases;
         std::sort(cases.begin(), cases.end());
         cases.erase(std::unique(cases.begin(), cases.end()), cases.end());
-        CCaseState& state = GetCaseState(theApp);
+        CCaseState& state = GetCaseState();
         state.m_arrSelectedCases.RemoveAll();
         for (int number : cases)
             state.m_arrSelectedCases.Add(number);
@@ -269,11 +269,11 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         setSaved("ApplyPenalties", 1);
         RunWithTableLoad(model, true);
         s.m_DatabasePurgeOn.SetValue(purge);
-        theApp.m_bPenaltyRerun = false;
+        NonlinearApp().SetPenaltyRerun(false);
     }
 
-    mg.SendTextToTableGrid(theApp.m_strSelectedModel);
-    if (theApp.m_nAnalysisMode == 0 && theApp.m_bTableGridConnected)
+    mg.SendTextToTableGrid(NonlinearApp().SelectedModel());
+    if (NonlinearApp().AnalysisMode() == 0 && NonlinearApp().TableGridConnected())
         mg.ReloadTableGrid();
     return result;
 }

@@ -1,9 +1,9 @@
 #include "nonlinear/solve/CaseProblem.h"
 
-#include "appcore/QUOR32App.h"
 #include "formats/ModifyFile.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/generation/GenerateNexf.h"
 #include "nonlinear/solve/Qlav.h"
 #include "lib/nlmodel/QVTCaseCollection.h"
 #include "lib/nlmodel/QVT_Exception.h"
@@ -84,8 +84,7 @@ bool CCaseProblemBuilder::BuildCase(bool firstCase, bool regenerated, const CStr
     std::string why;
     if (generate)
     {
-        // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
-        if (!theApp.GenerateNexfModel(&m_model, "mpsprob.mps", "nexf", ".mps"))
+        if (!GenerateCaseNexf(m_model))
         {
             error = "the nonlinear model of the case could not be written (see the conversion log)";
             return false;

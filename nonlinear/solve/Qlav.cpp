@@ -6,7 +6,6 @@
 
 #include "appcore/EventPump.h"
 #include "appcore/StatusDisplay.h"
-#include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
@@ -252,7 +251,7 @@ void CQlav::CollectModelFiles()
         return;
     if (m_pModel->IsGlobal())
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        const CLocalModelLists& lists = GetLocalModelLists();
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             m_ModelFiles.push_back(lists.m_localModelFiles[i]);
     }

@@ -9,7 +9,6 @@
 #include "nonlinear/simulation/SimulationRunner.h"
 
 #include "appcore/BlendCorrelations.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "host/ServerPass.h"
@@ -70,7 +69,7 @@ CString CQlavGenSimContext::PlantCode(int model)
 {
     if (m_driver.m_pModel == nullptr || !m_driver.m_pModel->IsGlobal())
         return CString();
-    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    const CLocalModelLists& lists = GetLocalModelLists();
     return model >= 0 && model < lists.m_localModelCodes.GetSize() ? lists.m_localModelCodes[model] : CString();
 }
 

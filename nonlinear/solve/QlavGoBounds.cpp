@@ -2,7 +2,6 @@
 // sampling lower bounds of the temporarily bounded columns, the GOBOUNDS
 // tables' named limits and DEFAULT fallbacks, the models' quality limits,
 // and fallbacks for every column left with an infinite bound.
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -48,7 +47,7 @@ bool CellNumber(const CQuorIoTable& table, int row, int column, double& value)
 
 std::string FirstPeriodName()
 {
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = GetPeriodList();
     return periods.m_periods.GetSize() > 0 ? periods.m_periods.GetAt(0)->name.str() : std::string();
 }
 
@@ -91,7 +90,7 @@ int CQlav::ApplyGlobalOptimizationBounds(std::ostream& log)
         std::string tag;
     };
     std::vector<Visit> visits;
-    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CLocalModelLists& locals = GetLocalModelLists();
     const bool solveGlobal = m_pModel->IsGlobal();
     auto visit = [&](int index)
     {

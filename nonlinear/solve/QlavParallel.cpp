@@ -11,7 +11,7 @@
 #include "nonlinear/solve/QlavParallel.h"
 
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 #include "formats/CaseInfoFile.h"
@@ -591,7 +591,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     bool finishFailed = false;
     while (true)
     {
-        if (PumpMessages() != FALSE || theApp.m_bStopRequested)
+        if (PumpMessages() != FALSE || NonlinearApp().StopRequested())
         {
             if (!stop)
             {
@@ -662,7 +662,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
             if (h.kind == HandOver::RunMessage)
                 WriteRunMessage(CString(h.text.c_str()), h.severity);
             else if (h.kind == HandOver::Chart)
-                theApp.m_dObjective = h.value;
+                NonlinearApp().SetObjective(h.value);
             else
             {
                 received.insert(h.caseNumber);
@@ -797,11 +797,11 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
     }
     if (stopped)
     {
-        theApp.m_bStopRequested = true;
+        NonlinearApp().SetStopRequested(true);
         if (m_pHostCallBack != nullptr)
             m_pHostCallBack->m_bStopped = true;
         RecordSolveStatus(NonlinearStatus::Converged);
-        theApp.m_strRunStatus = "USER EXIT";
+        NonlinearApp().SetRunStatus("USER EXIT");
         return TRUE;
     }
     // A case whose process ended before it sent a result failed.

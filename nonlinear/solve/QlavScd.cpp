@@ -2,7 +2,7 @@
 // side of the problem builder (its tables, settings and problem), the model
 // prepared for every model of the solve and generated into the problem, and
 // its configuration files.
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -38,15 +38,15 @@ CScdBuildContext MakeContext(CQlav& driver, CQuorModelFile* model)
     ctx.crudeTbp = &driver.m_CrudeTbp;
     for (const CString& name : driver.m_PointNames)
         ctx.pointNames.push_back(name.str());
-    ctx.calibrationRunning = theApp.m_bScdCalibrationRun;
-    ctx.qualityVariables = &theApp.m_scdQualityVariables;
+    ctx.calibrationRunning = NonlinearApp().ScdCalibrationRun();
+    ctx.qualityVariables = &NonlinearApp().ScdQualityVariables();
     return ctx;
 }
 
 // "<stem>%06d.scd" of the current case, or "<stem>.scd" without one.
 CString ConfigurationPath(const CQuorModelFile& model, const char* stem)
 {
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = GetCaseState().m_pCurrentCase;
     CString name = stem;
     if (current != nullptr)
     {

@@ -1,6 +1,5 @@
 #include "nonlinear/solve/QlavSolutionDiagnostics.h"
 
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"
@@ -336,7 +335,7 @@ std::vector<CString> PeriodCodes(const CQuorModelFile& model)
     std::vector<CString> codes;
     if (!model.IsPeriodic())
         return codes;
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = GetPeriodList();
     for (int p = 0; p < periods.m_periods.GetSize(); ++p)
         codes.push_back(periods.m_periods[p]->name);
     return codes;
@@ -348,7 +347,7 @@ CQuorModelFile* ModelOfTag(CQuorModelFile* main, const CString& tag)
 {
     if (tag.IsEmpty() || main == nullptr || !main->IsGlobal())
         return main;
-    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    CLocalModelLists& locals = GetLocalModelLists();
     for (int i = 0; i < locals.m_localModelCodes.GetSize() && i < locals.m_localModelFiles.GetSize(); ++i)
         if (locals.m_localModelCodes[i] == tag)
             return locals.m_localModelFiles[i];
@@ -367,7 +366,7 @@ std::unique_ptr<CResultsContext> RunFolderOf(CQuorModelFile& model, int caseNumb
     e->m_pMainModel = &model;
     e->m_nExportKind = CResultsContext::EXPORT_SMC;
     e->m_nCase = caseNumber;
-    e->m_pPeriodList = &GetPeriodList(theApp);
+    e->m_pPeriodList = &GetPeriodList();
     return e;
 }
 
@@ -398,7 +397,7 @@ void CQlav::WriteSolutionDiagnostics()
     input.autoVolumeWeight = s.m_AutoVolumeWeightOn.GetValue() != 0;
     input.globalModel = m_pModel->GetModelType() == MODELTYPE_GLOBAL;
     input.periodCodes = PeriodCodes(*m_pModel);
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = GetCaseState().m_pCurrentCase;
     const int caseNumber = current != nullptr ? current->m_nCase : 0;
     input.readPoolColumns = [this, caseNumber](const CString& tag, CTableFilTable& table)
     {
@@ -419,7 +418,7 @@ void CQlav::WritePguessAoWorkbook(int caseOverride)
         return;
     SolvedColumns columns;
     columns.ReadFrom(*m_pControl);
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = GetCaseState().m_pCurrentCase;
     const int caseNumber = caseOverride >= 0 ? caseOverride : current != nullptr ? current->m_nCase : 0;
     const bool hasCase = caseOverride >= 0 ? caseOverride >= 1 : current != nullptr;
     const std::vector<CString> codes = PeriodCodes(*m_pModel);
@@ -428,7 +427,7 @@ void CQlav::WritePguessAoWorkbook(int caseOverride)
     std::vector<std::pair<CQuorModelFile*, CString>> targets;
     if (m_pModel->IsGlobal())
     {
-        CLocalModelLists& locals = GetLocalModelLists(theApp);
+        CLocalModelLists& locals = GetLocalModelLists();
         for (int i = 0; i < locals.m_localModelCodes.GetSize() && i < locals.m_localModelFiles.GetSize(); ++i)
             targets.emplace_back(locals.m_localModelFiles[i], locals.m_localModelCodes[i]);
     }

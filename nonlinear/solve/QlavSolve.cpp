@@ -2,7 +2,7 @@
 // problem loaded from NEXF or the case started on the problem in the solver,
 // the solve passes, and the end of the solve with its solution files.
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"
@@ -144,7 +144,7 @@ void PutBasisInPlace(const std::string& folder, const std::string& saved, const 
 
 const CAssembledCase* CurrentCase()
 {
-    return GetCaseState(theApp).m_pCurrentCase;
+    return GetCaseState().m_pCurrentCase;
 }
 
 int CurrentCaseNumber()
@@ -726,7 +726,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
         state.relativeDifference = m_dPreviousObjective != 0
                                        ? state.absoluteDifference / std::fabs(m_dPreviousObjective)
                                        : state.absoluteDifference / (std::fabs(m_dPreviousObjective) + 1);
-        const bool stop = PumpMessages() != FALSE || theApp.m_bStopRequested ||
+        const bool stop = PumpMessages() != FALSE || NonlinearApp().StopRequested() ||
                           relativeTolerance >= state.relativeDifference ||
                           objectiveTolerance >= state.absoluteDifference;
         KeepBestSolution(log, m_dObjective, state.pass, stop || state.pass == state.passes - 1);
@@ -917,7 +917,7 @@ bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveDa
         const CModelSettingValues& s = m_pModel->m_settings;
         if ((data != nullptr || s.m_UseVenkMGOn.GetValue() != 0) && s.m_PenaltiesOnLargeMarginals.GetValue() != 0)
         {
-            const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+            const CAssembledCase* current = GetCaseState().m_pCurrentCase;
             CopyOver(FsPath(solutionFile),
                      folder + "/" + CCaseFileNames::Solution(current != nullptr ? current->m_nCase : 0).str());
         }
@@ -937,7 +937,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
         m_pHostCallBack->m_bStopped = false;
     }
     m_nSolveStatus = NonlinearStatus::Converged;
-    theApp.m_strRunStatus = "CONVERGED SOLUTION";
+    NonlinearApp().SetRunStatus("CONVERGED SOLUTION");
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
     const bool multiStart = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0;
@@ -977,7 +977,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
         }
         const CAssembledCase* current = CurrentCase();
         if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
-            theApp.m_nAnalysisMode > 0 || (current != nullptr && current->m_bFbr != 0))
+            NonlinearApp().AnalysisMode() > 0 || (current != nullptr && current->m_bFbr != 0))
             m_pControl->SetWarmStart(1);
         status = m_pControl->RunStep(kQlavStepSolve);
     }
@@ -1175,7 +1175,7 @@ void CQlav::RecordSolveStatus(NonlinearStatus status)
     if (stopped)
     {
         m_nSolveStatus = NonlinearStatus::Converged;
-        theApp.m_strRunStatus = "USER EXIT";
+        NonlinearApp().SetRunStatus("USER EXIT");
         Message("User stopped before convergence.");
         return;
     }
@@ -1184,33 +1184,33 @@ void CQlav::RecordSolveStatus(NonlinearStatus status)
     switch (status)
     {
     case NonlinearStatus::Failed:
-        theApp.m_strRunStatus = "FAILED TO INITIALIZE";
+        NonlinearApp().SetRunStatus("FAILED TO INITIALIZE");
         Message("Initialization Failed.");
         break;
     case NonlinearStatus::IterationLimit:
-        theApp.m_strRunStatus = "MAXPASS EXCEEDED";
+        NonlinearApp().SetRunStatus("MAXPASS EXCEEDED");
         Message("Maximum Iteration Exceeded.");
         lists.infeasibleCases.push_back(number);
         break;
     case NonlinearStatus::Unbounded:
-        theApp.m_strRunStatus = "UNBOUNDED SOLUTION";
+        NonlinearApp().SetRunStatus("UNBOUNDED SOLUTION");
         Message("Unbounded Problem");
         break;
     case NonlinearStatus::Infeasible:
-        theApp.m_strRunStatus = "INFEASIBLE SOLUTN";
+        NonlinearApp().SetRunStatus("INFEASIBLE SOLUTN");
         Message("Infeasible Problem.");
         lists.infeasibleCases.push_back(number);
         break;
-    case NonlinearStatus::TimeLimit: theApp.m_strRunStatus = "MAX TIME"; break;
-    case NonlinearStatus::ActivePenalties: theApp.m_strRunStatus = "ACTIVE PENALTIES"; break;
+    case NonlinearStatus::TimeLimit: NonlinearApp().SetRunStatus("MAX TIME"); break;
+    case NonlinearStatus::ActivePenalties: NonlinearApp().SetRunStatus("ACTIVE PENALTIES"); break;
     default:
-        theApp.m_strRunStatus = "CONVERGED SOLUTION";
+        NonlinearApp().SetRunStatus("CONVERGED SOLUTION");
         Message("Successful Solution.");
         if (m_pModel->m_settings.m_AutomaticPenaltiesMode.GetValue() != 0 &&
             m_pModel->m_settings.m_ApplyPenalties.GetValue() == 0)
         {
             lists.convergedCases.push_back(number);
-            lists.caseResults.emplace(number, std::make_pair(theApp.m_strRunStatus, m_dObjective));
+            lists.caseResults.emplace(number, std::make_pair(NonlinearApp().RunStatus(), m_dObjective));
         }
         break;
     }

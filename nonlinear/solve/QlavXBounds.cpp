@@ -1,6 +1,6 @@
 // The column bounds of the XBOUNDS table and the bound overrides that the
 // solution analyses leave in the application before they re-solve.
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "lib/nlmodel/QVTMgr.h"
@@ -187,9 +187,9 @@ int CQlav::ApplyAnalysisBoundOverrides()
 {
     if (m_pProblem != nullptr)
     {
-        ApplyOverrides(*m_pProblem, theApp.m_ColumnMaxMap, true);
-        ApplyOverrides(*m_pProblem, theApp.m_ColumnMinMap, false);
+        ApplyOverrides(*m_pProblem, NonlinearApp().ColumnMaxBounds(), true);
+        ApplyOverrides(*m_pProblem, NonlinearApp().ColumnMinBounds(), false);
     }
-    theApp.ClearAnalysisMaps();
+    NonlinearApp().ClearAnalysisBounds();
     return 1;
 }

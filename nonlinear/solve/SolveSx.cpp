@@ -1,7 +1,7 @@
 #include "nonlinear/solve/SolveSx.h"
 
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/SchedulePasses.h"
 #include "model/QuorModelFile.h"
@@ -34,7 +34,7 @@ private:
 
 bool StopRequested()
 {
-    return PumpMessages() != FALSE || theApp.m_bStopRequested;
+    return PumpMessages() != FALSE || NonlinearApp().StopRequested();
 }
 } // namespace
 
@@ -59,7 +59,7 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
     bool review = false;
     for (;;)
     {
-        if (theApp.m_bInteractiveSchedule && passes.askContinue)
+        if (NonlinearApp().InteractiveSchedule() && passes.askContinue)
         {
             const int choice = passes.askContinue(scheduleStatus, pass);
             review = choice == 1;
@@ -114,12 +114,13 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
             passes.afterPass();
         if (stop)
             break;
-        if (!violationCleared && ((scheduleStatus == 0 && !theApp.m_bMipActivated) || maxPasses < 1))
+        if (!violationCleared && ((scheduleStatus == 0 && !NonlinearApp().MipActivated()) || maxPasses < 1))
             break;
         if (scheduleStatus == 0 && violationCleared)
-            theApp.m_bMipActivated = false;
+            NonlinearApp().SetMipActivated(false);
         ++pass;
-        if (theApp.m_unchangedMipPasses >= s.m_SXMipIdenticalPasses.GetValue() && pass <= s.m_SXMipPasses.GetValue())
+        if (NonlinearApp().UnchangedMipPasses() >= s.m_SXMipIdenticalPasses.GetValue() &&
+            pass <= s.m_SXMipPasses.GetValue())
             WriteRunMessage(LoadResourceString(IDS_SX_MIP_SKIPPED), RUNMSG_INFO);
         // The next solve takes up the case's problem in the solver, with the
         // schedule's updates: never the run's base problem again (a case

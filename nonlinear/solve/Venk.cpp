@@ -1,6 +1,6 @@
 #include "nonlinear/solve/Venk.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
@@ -39,8 +39,9 @@ public:
 // Names and opens the solver log, starts the solver and runs the cases.
 int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& runCases)
 {
-    ClearVenkRunFiles(model.GetModelDirectory(), theApp.m_bUsePreviousVenkSolution);
-    run.m_strLogName = theApp.m_strListingBaseName.IsEmpty() ? CString("nul") : theApp.m_strListingBaseName + ".lst";
+    ClearVenkRunFiles(model.GetModelDirectory(), NonlinearApp().UsePreviousSolution());
+    run.m_strLogName =
+        NonlinearApp().ListingBaseName().IsEmpty() ? CString("nul") : NonlinearApp().ListingBaseName() + ".lst";
     run.m_pQlav->m_strDetailsPath = VenkSolverLogPath(model.GetModelDirectory(), run.m_strLogName);
     std::string path = run.m_pQlav->m_strDetailsPath.str();
     for (char& c : path)
@@ -83,7 +84,7 @@ void CVENK::ApplyRunSettings(CModelSettingValues& s) const
 {
     // Proving global optimality, or an analysis, solves each case once; the
     // analysis is the application's mode as it stands when the case starts.
-    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || theApp.m_nAnalysisMode > 0)
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || NonlinearApp().AnalysisMode() > 0)
         s.m_VENK_ResolveOn.SetValue(0);
     s.m_UseQuorSxDllOn.SetValue(1);
     s.m_SolveOn.SetValue(1);
@@ -165,7 +166,7 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
     run.m_pQlav->m_pModel = &model;
     run.m_nModelType = modelType;
     model.m_nonlinearVars.RemoveAll();
-    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    const CLocalModelLists& lists = GetLocalModelLists();
     if (model.IsGlobal())
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             if (CQuorModelFile* local = lists.m_localModelFiles[i])
@@ -200,13 +201,13 @@ int GetVenkStartSolutionNumber(bool* fromCase)
 {
     const CVENK* run = CurrentVenkRun();
     const CString folder = run && run->m_pQlav->m_pModel ? run->m_pQlav->m_pModel->GetModelDirectory() : CString();
-    return GetStartSolutionNumber(GetCaseState(theApp).m_pCurrentCase, run ? run->m_nBasisIn : 0, folder, fromCase);
+    return GetStartSolutionNumber(GetCaseState().m_pCurrentCase, run ? run->m_nBasisIn : 0, folder, fromCase);
 }
 
 int GetVenkSaveSolutionNumber()
 {
     const CVENK* run = CurrentVenkRun();
-    return GetSaveSolutionNumber(GetCaseState(theApp).m_pCurrentCase, run ? run->m_nBasisOut : 0);
+    return GetSaveSolutionNumber(GetCaseState().m_pCurrentCase, run ? run->m_nBasisOut : 0);
 }
 
 int IsLoadPreviousCaseBasisOn()

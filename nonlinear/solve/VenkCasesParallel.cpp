@@ -1,6 +1,6 @@
 #include "appcore/MatrixGenerator.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/SolutionAnalyses.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
@@ -78,16 +78,16 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         return 0;
     }
     CModelSettingValues& s = model.m_settings;
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = GetCaseState();
     std::vector<int> cases;
     for (int i = 0; i < state.m_arrSelectedCases.GetSize(); ++i)
         cases.push_back(state.m_arrSelectedCases[i]);
-    const bool withCases = theApp.m_bCases != FALSE && !cases.empty();
+    const bool withCases = NonlinearApp().RunsCases() && !cases.empty();
 
     // The parallel road for several cases (a single case on the solver farm
     // is not offered: the model settings have no such switch).
     bool parallel = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases.size() > 1;
-    if (theApp.m_nAnalysisMode > 0)
+    if (NonlinearApp().AnalysisMode() > 0)
         parallel = false;
     const RememberedSettings remembered(s);
     s.m_SolveOn.SetValue(1);
@@ -130,7 +130,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         CAssembledCase* current =
             withCases ? FindAssembledCase(state.m_arrAssembledCases, caseNumber, model.m_strModelName) : nullptr;
         state.m_pCurrentCase = current;
-        theApp.m_nCurrentCaseNumber = caseNumber;
+        NonlinearApp().SetCurrentCaseNumber(caseNumber);
         SetStatusBarText("Optimizing ...");
         const CaseInfoLine* line = FindCaseLine(lines, caseNumber);
         if (line == nullptr)
@@ -138,7 +138,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             // A case whose problem was not generated (its LP road failed,
             // or its workbook was missing) is not solved.
             WriteRunMessage("*** Errors in case.  Matrix not generated.", RUNMSG_ERROR);
-            return theApp.m_nAnalysisMode > 0 ? 0 : -1;
+            return NonlinearApp().AnalysisMode() > 0 ? 0 : -1;
         }
         if (solved != nullptr && solved->m_nStatus == kParallelSolveFailed)
         {
@@ -197,7 +197,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         // solves on the problem the solver holds now, as on the road without
         // the matrix generator; the case then stores what the analysis left.
         const bool basketCase = current != nullptr && current->m_bFbr != 0 && s.m_CaseFBR.GetValue() != 0;
-        if (theApp.m_nAnalysisMode > 0 || basketCase)
+        if (NonlinearApp().AnalysisMode() > 0 || basketCase)
             SolutionAnalyses().AfterNonlinearCaseSolve(model, caseNumber, status);
         const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
         CString said;
@@ -205,7 +205,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
                     solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : NonlinearStatusText(status),
                     solver != nullptr ? solver->Iterations() : 0, qlav.m_dObjective);
         WriteRunMessage(said, status == NonlinearStatus::Converged ? RUNMSG_INFO : RUNMSG_WARNING);
-        if (theApp.m_bStopRequested || theApp.m_strRunStatus == "USER EXIT")
+        if (NonlinearApp().StopRequested() || NonlinearApp().RunStatus() == "USER EXIT")
             return 0;
         NonlinearCaseResult result;
         result.caseNumber = caseNumber;
@@ -215,7 +215,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         state.m_pCurrentCase = current;
         if (!hooks->finishCase(result))
             return 0;
-        if (theApp.m_nAnalysisMode > 0 && status != NonlinearStatus::Converged &&
+        if (NonlinearApp().AnalysisMode() > 0 && status != NonlinearStatus::Converged &&
             status != NonlinearStatus::ActivePenalties)
             return 0;
         return 1;
@@ -227,15 +227,15 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         // as its result arrives, in the order they arrive.
         NonlinearStatus status = NonlinearStatus::None;
         bool ended = false;
-        const BOOL ran =
-            qlav.SolveCasesParallel(status, cases,
-                                    [&](const CQLAVParallelSolveData& solved)
-                                    {
-                                        if (ended)
-                                            return false;
-                                        ended = solveCase(solved.m_nCase, &solved) == 0 && !theApp.m_bStopRequested;
-                                        return !ended;
-                                    });
+        const BOOL ran = qlav.SolveCasesParallel(status, cases,
+                                                 [&](const CQLAVParallelSolveData& solved)
+                                                 {
+                                                     if (ended)
+                                                         return false;
+                                                     ended = solveCase(solved.m_nCase, &solved) == 0 &&
+                                                             !NonlinearApp().StopRequested();
+                                                     return !ended;
+                                                 });
         if (!ran || ended || status == NonlinearStatus::None)
             return 0;
         return 1;
@@ -244,7 +244,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
     const std::size_t count = withCases ? cases.size() : 1;
     for (std::size_t index = 0; index < count; ++index)
     {
-        if (theApp.m_bStopRequested)
+        if (NonlinearApp().StopRequested())
             return 0;
         const int caseNumber = withCases ? cases[index] : 0;
         if (solveCase(caseNumber, nullptr) == 0)

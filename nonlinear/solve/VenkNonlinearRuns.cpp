@@ -1,8 +1,8 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/SolveSx.h"
 
+#include "appcore/NonlinearAppState.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "appcore/StatusDisplay.h"
@@ -12,6 +12,7 @@
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
+#include "nonlinear/generation/GenerateNexf.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
@@ -152,7 +153,7 @@ void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog)
         return;
     }
     SetStatusBarText("Generating " + solverLog);
-    if (const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase)
+    if (const CAssembledCase* current = GetCaseState().m_pCurrentCase)
     {
         CString header;
         header.Format("\nCASE %d: %s", current->m_nCase, current->m_strName.GetString());
@@ -460,20 +461,19 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     if (settings.m_VENK_Solver.GetValue() == 1)
         WriteRunMessage("WARNING: the CONOPT solver is not available: the case is solved by the SLP solver",
                         RUNMSG_WARNING);
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = GetCaseState().m_pCurrentCase;
     const bool basketCase = current != nullptr && current->m_bFbr != 0 && settings.m_CaseFBR.GetValue() != 0;
 
     // The case's start: its own matrix gives a new problem; otherwise the
     // base problem takes the case's changes and the case's LP point.
     const bool fastCase = FastCaseMode();
-    const bool lpStart = GetVenkStartSolutionNumber() == 0 && !theApp.m_bUsePreviousVenkSolution &&
+    const bool lpStart = GetVenkStartSolutionNumber() == 0 && !NonlinearApp().UsePreviousSolution() &&
                          settings.m_VENK_UseLinearInitialization.GetValue() != 0;
     const bool newProblem = request.firstCase || request.regenerated || fastCase;
     CQlav& qlav = *run->m_pQlav;
     if (newProblem)
     {
-        // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
-        if (!theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps"))
+        if (!GenerateCaseNexf(model))
         {
             WriteRunMessage("The nonlinear model of the case could not be written (see the conversion log)",
                             RUNMSG_ERROR);
@@ -516,7 +516,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     }
     CString label;
     label.Format("CASE %d: %s", request.caseNumber, current != nullptr ? current->m_strName.GetString() : "");
-    const int saveBase = request.firstCase && !fastCase && theApp.m_bCases ? 1 : 0;
+    const int saveBase = request.firstCase && !fastCase && NonlinearApp().RunsCases() ? 1 : 0;
     const int loadProblem = newProblem ? 1 : 0;
     bool passesFailed = false;
     if (request.schedule != nullptr)
@@ -541,7 +541,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     // its answer: one whose files could not be kept (the run ends), or one
     // that converged with penalty columns still active.
     const CString solutionFile((folder + "/solutionfil.fil").c_str());
-    if (theApp.m_bCases && current != nullptr && !KeepNumberedCaseFiles(folder, *current, settings))
+    if (NonlinearApp().RunsCases() && current != nullptr && !KeepNumberedCaseFiles(folder, *current, settings))
     {
         RemovePath(solutionFile);
         return FALSE;
@@ -551,7 +551,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     // The analysis under way, or the case's basket reduction, takes its
     // solves on the problem the solver holds now; the case then stores the
     // solution the analysis left.
-    if (theApp.m_nAnalysisMode > 0 || basketCase)
+    if (NonlinearApp().AnalysisMode() > 0 || basketCase)
         SolutionAnalyses().AfterNonlinearCaseSolve(model, request.caseNumber, status);
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;

@@ -65,7 +65,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
     // A plant's trade counts as the period's money, like every other line
     // (not per day: the inventory, penalty and operating-cost lines are the
     // period's totals, and the lines together make the objective).
-    const double divided = PeriodMoney(col, *period.m_pPeriod);
+    const double periodMoney = PeriodMoney(col, *period.m_pPeriod);
     const bool icst = Begins(name, "ICST");
     if (Begins(name, strSalePrefix) || icst)
     {
@@ -87,7 +87,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         {
             if (local)
             {
-                f = divided;
+                f = periodMoney;
                 return icst ? 3 : 1;
             }
             return icst ? 7 : 8;
@@ -97,7 +97,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         // revenue is in the objective all the same.
         if (local && !icst && s && !Begins(name, "SELL"))
         {
-            f = divided;
+            f = periodMoney;
             return 1;
         }
         SendEcoSumWarning(c, true, tag);
@@ -112,7 +112,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         {
             if (local)
             {
-                f = divided;
+                f = periodMoney;
                 return iprc ? 1 : 3;
             }
             return iprc ? 8 : 7;
@@ -124,7 +124,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
         // of the plant's BUY table.
         if (local && !iprc && s && col.m_values[1] != 0)
         {
-            f = divided;
+            f = periodMoney;
             return 3;
         }
         SendEcoSumWarning(c, false, tag);

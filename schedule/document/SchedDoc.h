@@ -203,7 +203,8 @@ public:
     std::vector<CString> GetScreenMenuCaptions() const;
 
     // ---- Scheduler and checks ----
-    // The scheduler the document calls (a CBasicScheduler unless replaced).
+    // The scheduler the document calls: its own CSchedScheduler unless
+    // SetScheduler replaced it.
     ISchedScheduler& Scheduler() { return *m_pScheduler; }
     void SetScheduler(std::unique_ptr<ISchedScheduler> pScheduler) { m_pScheduler = std::move(pScheduler); }
     void ComputeMaterialLevels() { m_pScheduler->ComputeMaterialLevels(*this); }

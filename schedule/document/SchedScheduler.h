@@ -1,9 +1,9 @@
 // The scheduler's operations the schedule document relies on: material
 // levels from the flow intervals, limit violations per period, and putting
 // batches into and moving them within a unit's period lists. The document
-// calls them through this interface; CBasicScheduler is the plain form built
-// here (levels as running sums, no batch sequencing), which a full scheduler
-// replaces with SetScheduler.
+// calls them through this interface: its own CSchedScheduler unless
+// SetScheduler installs another. CBasicScheduler is the plain form (levels as
+// running sums, no batch sequencing).
 #pragma once
 
 #include "platform/afx/String.h"

@@ -474,12 +474,12 @@ void CResultSelectDialog::Fill()
     m_filling = true;
     for (int kind = 0; kind < 4; ++kind)
     {
-        const SmcResultList& source = m_rules.List(static_cast<CSubmodCalcResultSelect::ListKind>(kind));
+        const StoredSolutionList& source = m_rules.List(static_cast<CSubmodCalcResultSelect::ListKind>(kind));
         QTableWidget* list = m_lists[static_cast<size_t>(kind)];
         list->setRowCount(static_cast<int>(source.rows.size()));
         for (size_t r = 0; r < source.rows.size(); ++r)
         {
-            const SmcResultListRow& row = source.rows[r];
+            const StoredSolutionRow& row = source.rows[r];
             list->setItem(static_cast<int>(r), 0, new QTableWidgetItem(QString::number(row.id)));
             for (size_t c = 0; c < row.texts.size() && static_cast<int>(c) + 1 < list->columnCount(); ++c)
                 list->setItem(static_cast<int>(r), static_cast<int>(c) + 1,

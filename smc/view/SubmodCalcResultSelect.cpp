@@ -1,6 +1,5 @@
 #include "smc/view/SubmodCalcResultSelect.h"
 
-#include "platform/afx/OleDateTime.h"
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoRecordset.h"
 #include "platform/db/DbRecordset.h"
@@ -29,29 +28,14 @@ BOOL RunSmcQuery(CAdoConnection* connection, const CString& sql, const std::vect
 namespace
 {
 
-const char* const kSolutionQuery = "SELECT SolutionID, ModelID, DateTime, Description FROM PrSolution ORDER BY "
-                                   "SolutionID";
-const char* const kNodeQuery = "SELECT PrNode.SolutionID, PrNode.NodeID, PrModel.Tag AS Tag, PrModel.ModelName AS "
-                               "NodeName FROM PrNode, PrModel WHERE (PrNode.SolutionID = PrModel.SolutionID) AND "
-                               "(PrNode.NodeID = PrModel.ModelID) AND (PrNode.DummyFlag <> 1) AND "
-                               "PrNode.SolutionID = ? ORDER BY PrNode.NodeID";
-const char* const kCaseQuery = "SELECT SolutionID, CaseID, Description, ObjectiveFunction FROM PrCase WHERE "
-                               "SolutionID=? ORDER BY CaseID";
-const char* const kPeriodQuery = "SELECT SolutionID, CaseID, Description, Days, ReportFlag, PeriodID, Tag FROM "
-                                 "PrPeriod WHERE ReportFlag=1 AND SolutionID=? AND CaseID=?  ORDER BY PeriodID";
-
-// The date of a stored solution as the dialog shows it.
-CString DateText(const CDbValue& value)
-{
-    if (value.GetKind() == CDbValue::kindText)
-    {
-        double date = 0;
-        if (!ParseDbDateTime(value.TextRef(), date))
-            return value.TextRef();
-        return COleDateTime(date).Format("%c");
-    }
-    return COleDateTime(value.AsDate()).Format("%c");
-}
+// The nodes of a solution (?: the solution; tag and model name).
+const StoredListQuery kNodesQuery = {
+    "SELECT PrNode.SolutionID, PrNode.NodeID, PrModel.Tag AS Tag, PrModel.ModelName AS "
+    "NodeName FROM PrNode, PrModel WHERE (PrNode.SolutionID = PrModel.SolutionID) AND "
+    "(PrNode.NodeID = PrModel.ModelID) AND (PrNode.DummyFlag <> 1) AND "
+    "PrNode.SolutionID = ? ORDER BY PrNode.NodeID",
+    1,
+    {2, 3}};
 
 } // namespace
 
@@ -72,63 +56,37 @@ CString CSubmodCalcResultSelect::PeriodTag(int id) const
     return it == m_mapPeriodTags.end() ? CString() : it->second;
 }
 
-BOOL CSubmodCalcResultSelect::FillList(ListKind list, const CString& sql, const std::vector<int>& params, int idField,
-                                       const std::vector<int>& textFields, int currentId)
+BOOL CSubmodCalcResultSelect::FillList(ListKind list, const StoredListQuery& query, const std::vector<int>& params)
 {
     std::vector<CDbValue> values;
     for (int p : params)
         values.emplace_back(p);
-    SmcResultList& target = m_lists[list];
-    std::vector<SmcResultListRow> rows;
-    std::vector<CString> names;
-    const BOOL ran = RunSmcQuery(m_pConnection, sql, values,
+    std::vector<StoredSolutionRow> rows;
+    const BOOL ran = RunSmcQuery(m_pConnection, query.sql, values,
                                  [&](const CDbRecordset& rs)
                                  {
-                                     if (rs.GetValue(idField).IsNull())
-                                         return;
-                                     if (list == kSolutions && rs.GetValue(2).IsNull())
-                                         return;
-                                     SmcResultListRow row;
-                                     row.id = static_cast<int>(rs.GetValue(idField).AsInt());
-                                     for (int field : textFields)
-                                     {
-                                         const CDbValue& value = rs.GetValue(field);
-                                         if (value.IsNull())
-                                             row.texts.emplace_back();
-                                         else if (list == kSolutions && field == 2)
-                                             row.texts.push_back(DateText(value));
-                                         else
-                                             row.texts.push_back(value.AsText());
-                                     }
-                                     if (list == kNodes)
-                                         names.push_back(rs.GetValue(3).IsNull() ? CString() : rs.GetValue(3).AsText());
-                                     rows.push_back(std::move(row));
+                                     if (StoredSolutionRow row; ReadStoredRow(rs, query, row))
+                                         rows.push_back(std::move(row));
                                  });
     if (!ran)
         return FALSE;
-    target.rows = std::move(rows);
-    target.focused = -1;
-    if (list == kNodes)
-        m_nodeNames = std::move(names);
-    (void)currentId;
+    m_lists[list].rows = std::move(rows);
+    m_lists[list].focused = -1;
     return TRUE;
 }
 
-void CSubmodCalcResultSelect::SelectAndCascade(ListKind list, int currentId, int nameField)
+void CSubmodCalcResultSelect::SelectAndCascade(ListKind list, int currentId)
 {
-    SmcResultList& target = m_lists[list];
-    if (target.rows.empty())
-        return;
-    int chosen = -1;
-    for (size_t r = 0; r < target.rows.size(); ++r)
-    {
-        if (target.rows[r].id == currentId)
-            chosen = static_cast<int>(r);
-        if (nameField >= 0 && !m_strLocalModelName.IsEmpty() && r < m_nodeNames.size() &&
-            m_nodeNames[r] == m_strLocalModelName)
-            chosen = static_cast<int>(r);
-    }
-    OnListFocusChanged(list, chosen < 0 ? 0 : chosen);
+    // A node whose model is the local model chosen in the application is
+    // chosen too, the later of the two rows winning.
+    const int row = RowToChoose(m_lists[list], currentId,
+                                [&](const StoredSolutionRow& node)
+                                {
+                                    return list == kNodes && !m_strLocalModelName.IsEmpty() && node.texts.size() > 1 &&
+                                           node.texts[1] == m_strLocalModelName;
+                                });
+    if (row >= 0)
+        OnListFocusChanged(list, row);
 }
 
 BOOL CSubmodCalcResultSelect::OnInitDialog()
@@ -136,9 +94,9 @@ BOOL CSubmodCalcResultSelect::OnInitDialog()
     m_bOkEnabled = FALSE;
     if (m_pConnection == nullptr)
         return FALSE;
-    if (!FillList(kSolutions, kSolutionQuery, {}, 0, {2, 3}, m_nSolutionID))
+    if (!FillList(kSolutions, kStoredSolutionsQuery, {}))
         return FALSE;
-    SelectAndCascade(kSolutions, m_nSolutionID, -1);
+    SelectAndCascade(kSolutions, m_nSolutionID);
     m_offered.clear();
     if (m_pColumns != nullptr)
         for (const auto& column : *m_pColumns)
@@ -151,7 +109,7 @@ BOOL CSubmodCalcResultSelect::OnInitDialog()
 
 void CSubmodCalcResultSelect::OnListFocusChanged(ListKind list, int row)
 {
-    SmcResultList& source = m_lists[list];
+    StoredSolutionList& source = m_lists[list];
     if (row < 0 || row >= static_cast<int>(source.rows.size()))
         return;
     if (list != kSolutions && m_nSolutionID < 0)
@@ -164,26 +122,25 @@ void CSubmodCalcResultSelect::OnListFocusChanged(ListKind list, int row)
     {
     case kSolutions:
         m_nSolutionID = id;
-        if (!FillList(kNodes, kNodeQuery, {m_nSolutionID}, 1, {2, 3}, m_nNodeID))
+        if (!FillList(kNodes, kNodesQuery, {m_nSolutionID}))
             return;
         m_mapNodeTags.clear();
-        for (const SmcResultListRow& node : m_lists[kNodes].rows)
+        for (const StoredSolutionRow& node : m_lists[kNodes].rows)
             m_mapNodeTags.emplace(node.id, node.texts.empty() ? CString() : node.texts[0]);
-        SelectAndCascade(kNodes, m_nNodeID, 3);
-        if (!FillList(kCases, kCaseQuery, {m_nSolutionID}, 1, {2}, m_nCaseID))
+        SelectAndCascade(kNodes, m_nNodeID);
+        if (!FillList(kCases, kStoredCasesQuery, {m_nSolutionID}))
             return;
-        SelectAndCascade(kCases, m_nCaseID, -1);
+        SelectAndCascade(kCases, m_nCaseID);
         break;
     case kNodes: m_nNodeID = id; break;
     case kCases:
         m_nCaseID = id;
-        if (!FillList(kPeriods, kPeriodQuery, {m_nSolutionID, static_cast<int>(static_cast<short>(m_nCaseID))}, 5,
-                      {6, 2}, m_nPeriodID))
+        if (!FillList(kPeriods, kStoredPeriodsQuery, {m_nSolutionID, static_cast<int>(static_cast<short>(m_nCaseID))}))
             return;
         m_mapPeriodTags.clear();
-        for (const SmcResultListRow& period : m_lists[kPeriods].rows)
+        for (const StoredSolutionRow& period : m_lists[kPeriods].rows)
             m_mapPeriodTags.emplace(period.id, period.texts.empty() ? CString() : period.texts[0]);
-        SelectAndCascade(kPeriods, m_nPeriodID, -1);
+        SelectAndCascade(kPeriods, m_nPeriodID);
         break;
     case kPeriods: m_nPeriodID = id; break;
     }

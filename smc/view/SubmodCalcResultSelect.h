@@ -5,6 +5,7 @@
 // shows these lists and passes the planner's choices in.
 #pragma once
 
+#include "results/StoredSolutionLists.h"
 #include "smc/SmcRecords.h"
 
 #include <functional>
@@ -20,19 +21,6 @@ class CDbValue;
 // row over; FALSE (after a message naming the failure) when it cannot run.
 BOOL RunSmcQuery(CAdoConnection* connection, const CString& sql, const std::vector<CDbValue>& params,
                  const std::function<void(const CDbRecordset&)>& row);
-
-struct SmcResultListRow
-{
-    int id = -1;
-    std::vector<CString> texts; // the columns after the ID
-};
-
-struct SmcResultList
-{
-    std::vector<SmcResultListRow> rows;
-    int focused = -1;
-    bool enabled = true;
-};
 
 class CSubmodCalcResultSelect
 {
@@ -67,7 +55,7 @@ public:
     }
 
     BOOL IsOkEnabled() const { return m_bOkEnabled; }
-    const SmcResultList& List(ListKind list) const { return m_lists[list]; }
+    const StoredSolutionList& List(ListKind list) const { return m_lists[list]; }
     const std::vector<CSubmodCalcCol*>& OfferedColumns() const { return m_offered; }
     bool IsChecked(int index) const { return m_checked.at(static_cast<size_t>(index)); }
     CString NodeTag(int id) const;
@@ -86,14 +74,12 @@ public:
 
 private:
     void SetAllChecked(bool checked);
-    BOOL FillList(ListKind list, const CString& sql, const std::vector<int>& params, int idField,
-                  const std::vector<int>& textFields, int currentId);
-    void SelectAndCascade(ListKind list, int currentId, int nameField);
+    BOOL FillList(ListKind list, const StoredListQuery& query, const std::vector<int>& params);
+    void SelectAndCascade(ListKind list, int currentId);
 
     std::vector<std::unique_ptr<CSubmodCalcCol>>* m_pColumns;
-    SmcResultList m_lists[4];
+    StoredSolutionList m_lists[4];
     std::vector<CSubmodCalcCol*> m_offered;
     std::vector<bool> m_checked;
-    std::vector<CString> m_nodeNames;
     BOOL m_bOkEnabled = FALSE;
 };

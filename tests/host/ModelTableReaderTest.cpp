@@ -7,6 +7,7 @@
 #include "appcore/InputImage.h"
 #include "appcore/ModelDatabase.h"
 #include "appcore/QUOR32App.h"
+#include "host/ModelTableBuffers.h"
 #include "host/ModelTableReader.h"
 #include "host/PseudoTables.h"
 #include "host/RunSourceStamps.h"
@@ -784,4 +785,36 @@ TEST_F(ModelTableReaderTest, RowsMergeIntoTheFirstDeliveredRowOfTheirKeyCutToThe
     EXPECT_EQ(b.ErrorKey(), Padded("ANS", 8));
     Model().m_dbConnection.SetDbSourceKind(DBSOURCE_NOT);
     Services::Get().SetModelDb(nullptr);
+}
+
+// One set of buffers serves an export's reads one after another: each read
+// gives its own table's keys, texts and values, whatever an earlier, larger
+// table left in the buffers; a table the buffers cannot hold is delivered as
+// far as they hold it and said not to fit.
+TEST_F(ModelTableReaderTest, OneSetOfBuffersServesReadAfterRead)
+{
+    AddTable("BUY", {{"b.xlsx", "S"}},
+             {{"S",
+               {{"ROWNAMES", "TEXT", "COST", "MAX"},
+                {"ANS", "Alaska North Slope", "20", "80"},
+                {"NSF", "North Sea Forties", "22", ""},
+                {"WTI", "West Texas", "25", "90"}}}});
+    AddTable("SELL", {{"s.xlsx", "S"}}, {{"S", {{"ROWNAMES", "PRICE"}, {"LPG", "300"}}}});
+    CModelTableBuffers buffers(2, 4, 8, 8);
+
+    EXPECT_EQ(buffers.Read("BUY", "", false), TABLE_TOO_MANY_ROWS);
+    ASSERT_EQ(buffers.Rows(), 2);
+    ASSERT_EQ(buffers.Columns(), 2);
+    EXPECT_STREQ(buffers.RowKey(1), "NSF");
+    EXPECT_STREQ(buffers.RowText(1), "North Sea Forties");
+    EXPECT_STREQ(buffers.ColumnKey(1), "MAX");
+
+    EXPECT_EQ(buffers.Read("SELL", "", false), TABLE_OK);
+    EXPECT_TRUE(buffers.CountsFit());
+    ASSERT_EQ(buffers.Rows(), 1);
+    ASSERT_EQ(buffers.Columns(), 1);
+    EXPECT_EQ(buffers.TextColumns(), 0);
+    EXPECT_STREQ(buffers.RowKey(0), "LPG");
+    EXPECT_STREQ(buffers.ColumnKey(0), "PRICE");
+    EXPECT_FLOAT_EQ(buffers.Values()[0], 300.0f);
 }

@@ -16,6 +16,7 @@
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/LegacyTables.h"
 #include "results/runrecords/RunRecords.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -44,12 +45,7 @@ protected:
     {
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
-        InstallResultsServices();
-        InstallRunRecords();
-        fs::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         model.m_settings.m_SolveOn.SetValue(1);
         model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
         model.m_settings.m_TITLE1.SetValue("Winter ");
@@ -120,7 +116,7 @@ TEST_F(LegacyTablesTest, SequenceCallsTheEngineThenWritesTheCaseTables)
               "2\n");
     // The primal tables, value for value from the solution file.
     EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, NAME, STATUS, ACTIVITY, SLACK, LORHS IS NULL, HIRHS, MARVALUE "
-                           "FROM QRPRIMLR WHERE \\\"CASE\\\" = 0 ORDER BY rowid LIMIT 3"),
+                           "FROM QRPRIMLR WHERE \"CASE\" = 0 ORDER BY rowid LIMIT 3"),
               "0|OBJFN|FR|11.0|-11.0|1||1.0\n0|R1|UL|4.0|0.0|1|4.0|2.0\n0|R2|BS|6.0|1.0|1|7.0|0.0\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT NAME, STATUS, ACTIVITY, COST, LOBND, HIBND IS NULL FROM QRPRIMLC "
                            "ORDER BY rowid LIMIT 2"),
@@ -150,14 +146,14 @@ TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
               "Bounded Variables\nR_CaseInfo\nR_OBJFN\nR_PeriodLengths\nR_QRSETTING\n");
 
     // Case 7 "Base" with period 3 of 30 days, PERIODTIME 2.
-    Sqlite(Db(), "DROP TABLE QRBUY; CREATE TABLE QRBUY (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, STRMID TEXT, "
-                 "ACTIVITY REAL, \\\"MIN\\\" REAL, \\\"MAX\\\" REAL, COST REAL, MARVALUE REAL, VWBASIS TEXT, "
+    Sqlite(Db(), "DROP TABLE QRBUY; CREATE TABLE QRBUY (RUNID TEXT, \"CASE\" INTEGER, PERIOD TEXT, STRMID TEXT, "
+                 "ACTIVITY REAL, \"MIN\" REAL, \"MAX\" REAL, COST REAL, MARVALUE REAL, VWBASIS TEXT, "
                  "VTW REAL, GRPNUM INTEGER);"
-                 "INSERT INTO QRCASE (RUNID, \\\"CASE\\\", TITLE) VALUES ('R9', 7, 'Base');"
-                 "INSERT INTO QRPERIOD (RUNID, \\\"CASE\\\", PERIOD, DAYS) VALUES ('R9', 7, '3', 30), "
+                 "INSERT INTO QRCASE (RUNID, \"CASE\", TITLE) VALUES ('R9', 7, 'Base');"
+                 "INSERT INTO QRPERIOD (RUNID, \"CASE\", PERIOD, DAYS) VALUES ('R9', 7, '3', 30), "
                  "('R9', 7, '4', 0);"
-                 "INSERT INTO QRSETTNG (RUNID, \\\"CASE\\\", KEYWORD, DOUBLE_VAL) VALUES ('R9', 7, 'PERIODTIME', 2);"
-                 "INSERT INTO QRBUY (RUNID, \\\"CASE\\\", PERIOD, STRMID, MARVALUE) VALUES ('R9', 7, '3', 'ANS', 6), "
+                 "INSERT INTO QRSETTNG (RUNID, \"CASE\", KEYWORD, DOUBLE_VAL) VALUES ('R9', 7, 'PERIODTIME', 2);"
+                 "INSERT INTO QRBUY (RUNID, \"CASE\", PERIOD, STRMID, MARVALUE) VALUES ('R9', 7, '3', 'ANS', 6), "
                  "('R9', 7, '4', 'ANS', 6);");
     ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
     // Calling it again replaces each view: one of each name.
@@ -174,18 +170,17 @@ TEST_F(LegacyTablesTest, ReportWriterQueriesAreViewsOverTheTablesThere)
 
     // The stream disposition crosstab has a column per unit the run wrote,
     // the rates (thousands) summed; the next run's units make its columns.
-    Sqlite(Db(), "CREATE TABLE IF NOT EXISTS QRSTRMID (RUNID TEXT, \\\"CASE\\\" INTEGER, STRMID TEXT, "
-                 "\\\"DESC\\\" TEXT, UOM TEXT);"
-                 "CREATE TABLE QRUNITOP (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, TAG TEXT, UNITOP TEXT, "
+    Sqlite(Db(), "CREATE TABLE IF NOT EXISTS QRSTRMID (RUNID TEXT, \"CASE\" INTEGER, STRMID TEXT, "
+                 "\"DESC\" TEXT, UOM TEXT);"
+                 "CREATE TABLE QRUNITOP (RUNID TEXT, \"CASE\" INTEGER, PERIOD TEXT, TAG TEXT, UNITOP TEXT, "
                  "RATE REAL, TYPE TEXT);"
-                 "INSERT INTO QRSTRMID (RUNID, \\\"CASE\\\", STRMID, \\\"DESC\\\", UOM) VALUES "
+                 "INSERT INTO QRSTRMID (RUNID, \"CASE\", STRMID, \"DESC\", UOM) VALUES "
                  "('R9', 7, 'NAP', 'Naphtha', 'BBL');"
                  "INSERT INTO QRUNITOP VALUES ('R9', 7, '3', 'NAP', 'CDU', 0.5, 'M'), ('R9', 7, '3', 'NAP', 'CDU', "
                  "0.25, 'M'), ('R9', 7, '3', 'NAP', 'O''K', 2, 'M'), ('R9', 7, '3', 'NAP', 'FUEL', 9, 'U');");
     ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
     Close();
-    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \\\"Crosstab - Stream Disposition\\\""),
-              "7|3|NAP|Naphtha|BBL|750.0|2000.0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"Crosstab - Stream Disposition\""), "7|3|NAP|Naphtha|BBL|750.0|2000.0\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT name FROM pragma_table_info('Crosstab - Stream Disposition') WHERE cid >= 5"),
               "CDU\nO'K\n");
     Sqlite(Db(), "UPDATE QRUNITOP SET UNITOP = 'HTR' WHERE UNITOP = 'CDU'");
@@ -211,11 +206,11 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
     // Gasoline of case 7, period 3: light naphtha 25% and reformate 75% of a
     // blend of 0.5 thousand barrels a day (BLENDING -0.5), butane left out.
     Sqlite(Db(), "DELETE FROM QRPRIMLR;"
-                 "CREATE TABLE QRSTRMID (RUNID TEXT, \\\"CASE\\\" INTEGER, STRMID TEXT, \\\"DESC\\\" TEXT, UOM TEXT);"
-                 "CREATE TABLE QRRECIPE (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, PRODUCT TEXT, BLENDSTOCK TEXT, "
+                 "CREATE TABLE QRSTRMID (RUNID TEXT, \"CASE\" INTEGER, STRMID TEXT, \"DESC\" TEXT, UOM TEXT);"
+                 "CREATE TABLE QRRECIPE (RUNID TEXT, \"CASE\" INTEGER, PERIOD TEXT, PRODUCT TEXT, BLENDSTOCK TEXT, "
                  "VOLRECIPE REAL);"
-                 "CREATE TABLE QRSDSUM (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, STRMID TEXT, BLENDING REAL);"
-                 "CREATE TABLE QRQUALTY (RUNID TEXT, \\\"CASE\\\" INTEGER, PERIOD TEXT, STRMID TEXT, QUALID TEXT, "
+                 "CREATE TABLE QRSDSUM (RUNID TEXT, \"CASE\" INTEGER, PERIOD TEXT, STRMID TEXT, BLENDING REAL);"
+                 "CREATE TABLE QRQUALTY (RUNID TEXT, \"CASE\" INTEGER, PERIOD TEXT, STRMID TEXT, QUALID TEXT, "
                  "VALUE REAL);"
                  "INSERT INTO QRSTRMID VALUES ('R9', 7, 'LN', 'Light naphtha', 'BBL'), ('R9', 7, 'RFT', 'Reformate', "
                  "'BBL'), ('R9', 7, 'BUT', 'Butane', 'BBL'), ('R9', 8, 'LN', 'Naphtha of case 8', 'BBL');"
@@ -227,7 +222,7 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
                  "('R9', 7, '3', 'LN', 'TEL', 1), ('R9', 7, '3', 'LN', 'RVP', 12), ('R9', 7, '3', 'RFT', 'RON', 98), "
                  "('R9', 7, '3', 'RFT', 'SUL', 0.001), ('R9', 7, '3', 'BUT', 'RON', 93), "
                  "('R9', 7, '4', 'LN', 'RON', 71);"
-                 "INSERT INTO QRPRIMLR (RUNID, \\\"CASE\\\", PERIOD, NAME) VALUES ('R9', 7, '3', 'NRONGSL'), "
+                 "INSERT INTO QRPRIMLR (RUNID, \"CASE\", PERIOD, NAME) VALUES ('R9', 7, '3', 'NRONGSL'), "
                  "('R9', 7, '3', 'XSULGSL'), ('R9', 7, '3', 'XTELGSL'), ('R9', 7, '3', 'LRVPGSL'), "
                  "('R9', 7, '3', 'XRVPFOL'), ('R9', 7, '3', 'VBALGSL');");
     ASSERT_TRUE(CreateReportWriterQueries(Export(), *theApp.m_model)) << Export().GetLastError().str();
@@ -236,12 +231,12 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
     EXPECT_EQ(Sqlite(Db(), "SELECT group_concat(name, ',') FROM pragma_table_info('" + blended + "')"),
               "CASE,PERIOD,Product,Comp,Description,BBLS/Day,Vol %,RON,SUL\n");
     // Barrels a day: 0.5 thousand x the share; the qualities as QRQUALTY holds them.
-    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \\\"" + blended + "\\\""),
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"" + blended + "\""),
               "7|3|GSL|LN|Light naphtha|125.0|25.0|70.0|0.02\n7|3|GSL|RFT|Reformate|375.0|75.0|98.0|0.001\n");
     const std::string excluded = "Crosstab - Specification Component Excluded";
     EXPECT_EQ(Sqlite(Db(), "SELECT group_concat(name, ',') FROM pragma_table_info('" + excluded + "')"),
               "CASE,PERIOD,Product,Comp,Description,RON\n");
-    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \\\"" + excluded + "\\\""), "7|3|GSL|BUT|Butane|93.0\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"" + excluded + "\""), "7|3|GSL|BUT|Butane|93.0\n");
 }
 
 TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)
@@ -297,7 +292,7 @@ TEST_F(LegacyTablesTest, LinkTablesReadTheirOwnSections)
     ASSERT_TRUE(WriteQrLinksTables(Export(), *theApp.m_model, TRUE));
     ASSERT_TRUE(WriteQrLinksTables(Export(), *theApp.m_model, FALSE));
     Close();
-    EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", PERIOD, NodeFrom, NodeTo, STRMID, RateFrom, RateTo FROM QRLINKS"),
+    EXPECT_EQ(Sqlite(Db(), "SELECT \"CASE\", PERIOD, NodeFrom, NodeTo, STRMID, RateFrom, RateTo FROM QRLINKS"),
               "7|0|CDU|SRF|NAP|1.5|1.25\n7|3|SRF|BLD|RFT|0.0|7.0\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT PERIOD, UTILID, RateFrom, RateTo FROM QRULINKS"), "2|STM|2.0|3.0\n");
 }
@@ -316,8 +311,8 @@ TEST_F(LegacyTablesTest, ApplicationEntriesWriteWithTheRunsCurrentCase)
     EXPECT_EQ(theApp.WriteQrLinksTables(theApp.m_model.get(), FALSE), TRUE);
     EXPECT_EQ(theApp.WriteQrPeriodTable(nullptr), 0);
     Close();
-    EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", STRMID FROM QRLINKS"), "4|NAP\n");
-    EXPECT_EQ(Sqlite(Db(), "SELECT \\\"CASE\\\", UTILID FROM QRULINKS"), "4|STM\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT \"CASE\", STRMID FROM QRLINKS"), "4|NAP\n");
+    EXPECT_EQ(Sqlite(Db(), "SELECT \"CASE\", UTILID FROM QRULINKS"), "4|STM\n");
 }
 
 TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
@@ -355,7 +350,7 @@ TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
     EXPECT_TRUE(m_presenter.GetMessages().size() > 0 &&
                 m_presenter.GetMessages().back().text.Find("Required column TEXT is missing") >= 0);
     Close();
-    EXPECT_EQ(Sqlite(Db(), "SELECT RUNID, \\\"CASE\\\", Code, DESC, DESC IS NULL FROM QRDEPOTS"),
+    EXPECT_EQ(Sqlite(Db(), "SELECT RUNID, \"CASE\", Code, DESC, DESC IS NULL FROM QRDEPOTS"),
               "R9|4|N|Northern terminal an|0\nR9|4|S||1\n");
 }
 

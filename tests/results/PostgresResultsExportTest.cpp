@@ -3,10 +3,9 @@
 // throw-away PostgreSQL server on loopback. psql gives the SQLite file's
 // rows back, and the SQLite file reads back through its own ODBC driver.
 #include "model/QuorModelFile.h"
-#include "platform/db/DbConnectString.h"
 #include "results/QuorDbExport.h"
-#include "tests/platform/db/PostgresServer.h"
 #include "tests/results/SqliteQuery.h"
+#include "tests/support/PostgresStore.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -36,11 +35,10 @@ bool ExportFixtureCase(CQuorDbExport& e)
 
 } // namespace
 
-TEST(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
+using PostgresResultsExport = testsupport::PostgresStoreTest;
+
+TEST_F(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available";
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
     testsupport::TempFolder home{"pg-results"};
     CHeadlessMessagePresenter presenter;
@@ -59,25 +57,14 @@ TEST(PostgresResultsExport, CaseInTheServerEqualsTheSqliteFile)
     CQuorDbExport toServer;
     toServer.m_strBaseDirectory = CString(home.str().c_str());
     toServer.m_pMainModel = &model;
-    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
-                                                         {"SERVER", "127.0.0.1"},
-                                                         {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                                         {"DATABASE", "postgres"},
-                                                         {"UID", "postgres"},
-                                                         {"PWD", CPostgresServer::kPassword},
-                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
+    toServer.m_strOutputConnection = StoreConnection();
     ASSERT_TRUE(ExportFixtureCase(toServer)) << toServer.GetLastError().GetString();
     // No message or log line names the password.
     for (const CString& line : toServer.m_exportLog)
         EXPECT_EQ(line.Find(CPostgresServer::kPassword), -1) << line.GetString();
 
     const std::string sqliteFile = home.File("FIXLP/Results.Mdb");
-    auto psql = [&](const std::string& sql)
-    {
-        return resultstest::RunCommand("PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
-                                       " psql -X -q --csv -t -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
-                                       " -U postgres -d postgres -c '" + sql + "' 2>&1");
-    };
+    auto psql = [&](const std::string& sql) { return Psql({"--csv", "-t", "-c", sql}); };
     // Whole numbers as psql prints them (sqlite3 adds ".0" to a real).
     auto sqlite = [&](const std::string& sql)
     {

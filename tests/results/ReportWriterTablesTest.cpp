@@ -13,6 +13,7 @@
 #include "results/runrecords/ExportTable.h"
 #include "results/runrecords/LegacyTables.h"
 #include "results/runrecords/RunRecords.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -43,12 +44,7 @@ protected:
     {
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
-        InstallResultsServices();
-        InstallRunRecords();
-        fs::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         model.m_settings.m_ModelTables.SetValue(40);
         theApp.m_runIdText = "R9";
         theApp.m_nCurrentCaseNumber = 2;
@@ -213,7 +209,7 @@ TEST_F(ReportWriterTablesTest, CaseRowsAreRolledUpIntoTheGroupings)
 
     // Streams: each group's VTWSORT is the plain average of its members';
     // a stream in two groups counts in both.
-    EXPECT_EQ(Sqlite(Db(), "SELECT STRMID, DESC, ROWORDER, VTWSORT FROM RWSTRMID WHERE \\\"CASE\\\" = 2 "
+    EXPECT_EQ(Sqlite(Db(), "SELECT STRMID, DESC, ROWORDER, VTWSORT FROM RWSTRMID WHERE \"CASE\" = 2 "
                            "AND RUNID = 'R9' ORDER BY ROWORDER"),
               "URG|Regular|1|0.75\nPRG|Premium|2|0.25\nLCN|Light cat naphtha|3|0.5\nHCN|Heavy cat naphtha|4|1.0\n"
               "LTN|Light naphtha|5|0.75\nNAP|Naphtha|6|0.75\nGAS|All gasolines|7|0.5\n");

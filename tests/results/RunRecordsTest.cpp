@@ -16,6 +16,7 @@
 #include "results/runrecords/RunRecords.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -41,13 +42,8 @@ protected:
     {
         m_presenter.SetLogSink({});
         m_previous = SetMessagePresenter(&m_presenter);
-        InstallResultsServices();
-        InstallRunRecords();
+        resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         GetRunLogState() = CRunLogState();
-        fs::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
     }
     void TearDown() override
     {
@@ -120,7 +116,7 @@ TEST_F(RunRecordsTest, EntriesWriteRowsIntoTheModelsResultsDatabase)
     EXPECT_EQ(exportLog.back(), "Failed to open table: QRBUY\n");
 
     EXPECT_TRUE(CloseOutputFiles(theApp));
-    EXPECT_EQ(Sqlite(ResultsFile(), "SELECT RUNID, \\\"CASE\\\", TITLE IS NULL, OBJ, RUNDATE IS NULL FROM QRCASE"),
+    EXPECT_EQ(Sqlite(ResultsFile(), "SELECT RUNID, \"CASE\", TITLE IS NULL, OBJ, RUNDATE IS NULL FROM QRCASE"),
               "R123|3|1|1.0e+30|1\n");
     EXPECT_EQ(Sqlite(LogFile(), "SELECT RUNID FROM QRLOG11"), "R1\n");
 
@@ -258,7 +254,7 @@ TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
 
     ASSERT_TRUE(WriteCaseRunRecords(app));
     CloseOutputFiles(app);
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT SolutionID, Time, System, Version, Model, \\\"Case\\\", Passes, ObjFn, "
+    EXPECT_EQ(Sqlite(LogFile(), "SELECT SolutionID, Time, System, Version, Model, \"Case\", Passes, ObjFn, "
                                 "Status IS NULL, SolveTime, InitCond IS NULL, FinalCond FROM PrLog"),
               "4|08:00:00|QUOZ|12.34.56789|MAIN|2|5|1180.5|1|01:02:03|1|7.5\n");
     // QRLOG11 came first and has the system code as it stood.
@@ -312,7 +308,7 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
             lists.m_reportedLocalModelNames.Add(name);
         fs::create_directories(m_home.path() / name);
         Sqlite(m_home.File(std::string(name) + "/Results.Mdb"),
-               "CREATE TABLE QRCAPID(RUNID, \\\"CASE\\\", CAPID, DESC, UOM, ROWORDER); "
+               "CREATE TABLE QRCAPID(RUNID, \"CASE\", CAPID, DESC, UOM, ROWORDER); "
                "INSERT INTO QRCAPID VALUES ('R1', 1, 'CAT', 'Cat cracker', 'KBD', 3), "
                "('R0', 1, 'OLD', 'Older run', 'KBD', 1);");
     }
@@ -324,13 +320,13 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
         periods.m_periods.Add(p);
     }
     Sqlite(ResultsFile(),
-           "CREATE TABLE QRDEMAND(RUNID, \\\"CASE\\\", MARKETID, PERIOD, STRMID, MODELID, PRICE, MIN, MAX, "
+           "CREATE TABLE QRDEMAND(RUNID, \"CASE\", MARKETID, PERIOD, STRMID, MODELID, PRICE, MIN, MAX, "
            "MARVALUE, UPRICE, ACTIVITY); "
            "INSERT INTO QRDEMAND VALUES ('R1', 1, 'M', '2', 'GAS', NULL, 10, 1, 9, 3, 0, 0.5), "
            "('R1', 1, 'M', '2', 'GAS', 'A', 2, 0, 0, 0, 0, 0.25); "
            "CREATE TABLE QRSTRMID(STRMID, VTWSORT); INSERT INTO QRSTRMID VALUES ('S1', 5), ('S1', 7), ('S2', 1); "
            "CREATE TABLE QRVTWSRT(STRMID, VTWSORT); "
-           "CREATE TABLE qrbuy(RUNID, \\\"CASE\\\", PERIOD, STRMID); CREATE TABLE QRCASE(RUNID, \\\"CASE\\\");");
+           "CREATE TABLE qrbuy(RUNID, \"CASE\", PERIOD, STRMID); CREATE TABLE QRCASE(RUNID, \"CASE\");");
 
     EXPECT_TRUE(MergeQrCapIdTable(app));
     EXPECT_TRUE(WriteQrDayDemandTable(app));
@@ -340,11 +336,11 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
     CloseOutputFiles(app);
 
     const std::string db = ResultsFile();
-    EXPECT_EQ(Sqlite(db, "SELECT RUNID, \\\"CASE\\\", MODELID, CAPID, DESC, UOM, ROWORDER FROM QRCAPID"),
+    EXPECT_EQ(Sqlite(db, "SELECT RUNID, \"CASE\", MODELID, CAPID, DESC, UOM, ROWORDER FROM QRCAPID"),
               "R1|1|A|CAT|Cat cracker|KBD|3\n");
     // Two global rows of the global demand, each spread over the 2.5 days of period 2 (8 to 10 January).
-    EXPECT_EQ(Sqlite(db, "SELECT MODELID IS NULL, PERIOD, date(DATE), ACTIVITY, PRICE, \\\"INDEX\\\" FROM QRDAYDEM "
-                         "ORDER BY \\\"INDEX\\\""),
+    EXPECT_EQ(Sqlite(db, "SELECT MODELID IS NULL, PERIOD, date(DATE), ACTIVITY, PRICE, \"INDEX\" FROM QRDAYDEM "
+                         "ORDER BY \"INDEX\""),
               "1|2|2026-01-08|500.0|10.0|1\n1|2|2026-01-09|500.0|10.0|2\n1|2|2026-01-10|500.0|10.0|3\n"
               "0|2|2026-01-08|250.0|2.0|4\n0|2|2026-01-09|250.0|2.0|5\n0|2|2026-01-10|250.0|2.0|6\n");
     EXPECT_EQ(Sqlite(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'QRDAYSUP'"), "0\n");
@@ -373,7 +369,7 @@ TEST_F(RunRecordsTest, TagMappingTablesCopyTheDictionaries)
     tags.Modes.Insert("Base", "M2");
     EXPECT_TRUE(WriteTagMappingTables(theApp, &main));
     CloseOutputFiles(theApp);
-    EXPECT_EQ(Sqlite(ResultsFile(), "SELECT SolutionID, \\\"CASE\\\", ShortTag, ExtendedTag FROM PrTagMappingModes"),
+    EXPECT_EQ(Sqlite(ResultsFile(), "SELECT SolutionID, \"CASE\", ShortTag, ExtendedTag FROM PrTagMappingModes"),
               "3|0|M2|Base\n3|0|M1|Summer operating mod\n");
     EXPECT_EQ(Sqlite(ResultsFile(), "SELECT COUNT(*) FROM PrTagMappingPlants"), "0\n");
     // The dictionary keeps the whole tag.

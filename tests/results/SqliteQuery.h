@@ -1,6 +1,9 @@
-// Shell helpers of the results tests: a command's standard output and a
-// query through the sqlite3 CLI ('|' between columns).
+// Helpers of the results tests: a shell command's standard output, and a
+// query through the sqlite3 CLI ('|' between columns, a NULL empty), the
+// query passed to it as one argument.
 #pragma once
+
+#include "tests/support/TestData.h"
 
 #include <array>
 #include <cstdio>
@@ -23,9 +26,11 @@ inline std::string RunCommand(const std::string& command)
     return out;
 }
 
+// The rows, or the program's error.
 inline std::string Sqlite(const std::string& file, const std::string& sql)
 {
-    return RunCommand("sqlite3 -separator '|' '" + file + "' \"" + sql + "\" 2>&1");
+    return testsupport::ProgramOutput({"sqlite3", "-batch", "-init", "/dev/null", "-separator", "|", file, sql},
+                                      nullptr, true);
 }
 
 } // namespace resultstest

@@ -4,6 +4,7 @@
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
 #include "results/QuorDbExport.h"
+#include "tests/results/SqliteQuery.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -11,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,19 +26,6 @@ std::string ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string SqliteRows(const std::string& file, const std::string& sql)
-{
-    std::string out;
-    FILE* p = popen(("sqlite3 -separator '|' '" + file + "' \"" + sql + "\" 2>&1").c_str(), "r");
-    std::array<char, 4096> buf{};
-    size_t n;
-    while (p && (n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    if (p)
-        pclose(p);
-    return out;
 }
 
 } // namespace
@@ -148,10 +134,10 @@ TEST(TrancolExport, ThreeBasisTwoNonBasisEntriesGiveTheDocumentedRows)
     const std::string db = home.File("M/Results.Mdb");
     // DJ, the first basis name without cost, the second with the second cost;
     // the third basis name and the first cost are not stored.
-    EXPECT_EQ(SqliteRows(db, "SELECT SolutionID, CaseID, SequenceID, BasisName, Cost FROM PrTrancolBasis"),
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT SolutionID, CaseID, SequenceID, BasisName, Cost FROM PrTrancolBasis"),
               "2|4|0|DJ|\n2|4|1|BASIS1|\n2|4|2|BASIS2|6.5\n");
-    EXPECT_EQ(SqliteRows(db, "SELECT SequenceID, ColumnID, NonBasisName, Value FROM PrTrancolNonBasis "
-                             "ORDER BY ColumnID, SequenceID"),
+    EXPECT_EQ(resultstest::Sqlite(db, "SELECT SequenceID, ColumnID, NonBasisName, Value FROM PrTrancolNonBasis "
+                                      "ORDER BY ColumnID, SequenceID"),
               "0|1|NB1|0.25\n1|1|NB1|-0.5\n2|1|NB1|-1.5\n0|2|NB2|-0.75\n1|2|NB2|-10.5\n2|2|NB2|-11.5\n");
 
     // Only removing: the file goes, nothing is stored, the answer is FALSE.

@@ -15,6 +15,7 @@
 #include "model/ModelSummary.h"
 #include "nonlinear/generation/NLPExport.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
@@ -73,26 +74,14 @@ Feed FeedOf(const std::string& unit, const std::string& feed)
 
 const char* const kRuns[][2] = {{"CD1", "ALT"}, {"CD1", "BHV"}, {"CD2", "BHV"}, {"CD2", "MIX"}};
 
-class CrudeModelRun : public ::testing::Test
+class CrudeModelRun : public ModelRunFixture
 {
 protected:
+    CrudeModelRun() : ModelRunFixture("cruderun") {}
     void SetUp() override
     {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ModelRunFixture::SetUp();
         fs::copy(testsupport::TestDataFile("crude/crude-two"), Folder(), fs::copy_options::recursive);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
     }
     fs::path Folder() const { return m_home.path() / "crude-two"; }
     std::string Peer(const std::string& program, const std::vector<std::string>& arguments)
@@ -126,11 +115,6 @@ protected:
     // coded: the run replaced the model's tags by codes of its own.
     void ExpectTheSameRun(const CRunReport& workbook, const CRunReport& kept, const fs::path& database, bool extended,
                           bool coded);
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"cruderun"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 } // namespace
@@ -298,9 +282,9 @@ void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunRepor
     }
     const std::string columns = "SELECT replace(ColumnName, ':', ''), printf('%.9f', Activity) FROM PrPrimalColumn "
                                 "WHERE ColumnName NOT LIKE '%OPC%' ORDER BY 1";
-    const std::string want = testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", columns);
+    const std::string want = testsupport::QuerySqlite(Folder() / "Results.Mdb", columns);
     EXPECT_GT(std::count(want.begin(), want.end(), '\n'), 10);
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), database / "Results.Mdb", columns), want);
+    EXPECT_EQ(testsupport::QuerySqlite(database / "Results.Mdb", columns), want);
 
     // The nonlinear export reads each unit's assay (ZASS + unit) from both
     // caches alike: the twin's yields and qualities, per unit and crude.

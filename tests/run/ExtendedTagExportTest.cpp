@@ -9,6 +9,7 @@
 #include "run/ServiceInstallation.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -38,37 +39,11 @@ const char kSheetsScript[] = "import openpyxl,sys\n"
                              "  print('|'.join(str(c.value) for c in next(ws.iter_rows(max_row=1))))\n"
                              "  print('|'.join(str(r[0].value) for r in ws.iter_rows(min_row=2)))\n";
 
-class ExtendedTagExport : public ::testing::Test
+class ExtendedTagExport : public ModelRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-    void TearDown() override
-    {
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"xtag-export"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
+    ExtendedTagExport() : ModelRunFixture("xtag-export") {}
 };
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 } // namespace
 

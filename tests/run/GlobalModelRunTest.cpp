@@ -17,6 +17,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/bridge/TextProtection.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
@@ -124,16 +125,13 @@ std::map<std::string, double> TwinValues(const std::string& output)
     return values;
 }
 
-class GlobalModelRunTest : public ::testing::Test
+class GlobalModelRunTest : public ModelRunFixture
 {
 protected:
+    GlobalModelRunTest() : ModelRunFixture("global") {}
     void SetUp() override
     {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ModelRunFixture::SetUp();
         for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
             ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
     }
@@ -149,17 +147,6 @@ protected:
             fs::copy(from / name, Folder(name), fs::copy_options::recursive);
         }
     }
-    void TearDown() override
-    {
-        for (EngineEdition e :
-             {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
-            GetEngineLibraries().ReleaseEdition(e);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
     fs::path Folder(const char* model = "Global") const { return m_home.path() / model; }
     // Runs the open model by `run` with `recorder` watching the cases named
     // (every case when none are).
@@ -171,11 +158,7 @@ protected:
         request.observer = &recorder;
         ASSERT_TRUE(run(request, report)) << report.failure.str();
     }
-    void Open()
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-    }
+    void Open() { OpenFolder(Folder()); }
     // Every case of the open model run by `run` (`count` of them, none
     // failed), `recorder` watching.
     static void RunAllCases(BOOL (*run)(const CRunRequest&, CRunReport&), CaseRecorder& recorder, std::size_t count)
@@ -254,11 +237,6 @@ protected:
         server->m_strProgram = "southsrv.sh";
         plant->m_servers.Add(server);
     }
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"global"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
@@ -322,8 +300,7 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
     // less the allocation cost and at their own gate (LPG and residue at
     // North, naphtha and LPG at South), and their purchases at the global
     // price plus their own.
-    const auto query = [&](const std::string& sql)
-    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    const auto query = [&](const std::string& sql) { return testsupport::QuerySqlite(Folder() / "Results.Mdb", sql); };
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Cost, 4) FROM PrTransfer WHERE CaseID = 1 ORDER BY Activity"),
               "23.0|2.0\n27.0|0.7\n30.0|1.5\n33.0|2.0\n");
     EXPECT_EQ(query("SELECT round(Activity, 4), round(Price, 4) FROM PrSale WHERE CaseID = 1 AND Activity > 0 "
@@ -413,9 +390,9 @@ TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
                         last.activities.at(std::string(name.GetString()) + code), 1e-4)
                 << name.str();
         }
-        EXPECT_NE(testsupport::QuerySqlite(m_home.path(), Folder(plant) / "Results.Mdb",
-                                           "SELECT COUNT(*) FROM QRSDSUM WHERE [CASE] = 4"),
-                  "0\n");
+        EXPECT_NE(
+            testsupport::QuerySqlite(Folder(plant) / "Results.Mdb", "SELECT COUNT(*) FROM QRSDSUM WHERE [CASE] = 4"),
+            "0\n");
     }
 }
 
@@ -461,8 +438,7 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
     EXPECT_NEAR(sulphur({{"BRESFOLN", 2.0}, {"BDSLFOLN", 0.2}, {"BSRSFOLS", 3.5}, {"BDSLFOLS", 0.3}}), 1.5, 1e-6);
     // The group's quality in the global model's older tables, decoded from
     // its row, and its members' volumes.
-    const auto query = [&](const std::string& sql)
-    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    const auto query = [&](const std::string& sql) { return testsupport::QuerySqlite(Folder() / "Results.Mdb", sql); };
     EXPECT_EQ(query("SELECT GRPID, QUALID, round(VALUE, 6), MINSPEC, MAXSPEC FROM QRGBSPEC WHERE [CASE] = 1"),
               "GFO|SUL|1.5|None|1.5\n");
     std::ostringstream members;
@@ -519,8 +495,7 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsByWeightEqualTheTwin)
     EXPECT_NEAR(sulphur({nrs, dsln}), 1.4, 1e-6);
     EXPECT_NEAR(sulphur({nrs, dsln, srs, dsls}), 1.5, 1e-6);
     EXPECT_LE(sulphur({srs, dsls}), 3.0 + 1e-6);
-    const auto query = [&](const std::string& sql)
-    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    const auto query = [&](const std::string& sql) { return testsupport::QuerySqlite(Folder() / "Results.Mdb", sql); };
     EXPECT_EQ(query("SELECT GRPID, QUALID, round(VALUE, 6), MINSPEC, MAXSPEC FROM QRGBSPEC WHERE [CASE] = 1"),
               "GFO|SUL|1.5|None|1.5\n");
 }
@@ -673,7 +648,7 @@ TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
     ExpectEveryCaseEqualsTheTwin(recorder, "param outside := 1;", {{"IPRCANSN", "crudeNx"}, {"ICSTGSLB", "gslBx"}});
     std::ostringstream want;
     want << "SUPPLY from Plant N|ANS|" << recorder.cases.at(1).activities.at("IPRCANSN") * 60.5 << ".0\n";
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(Folder() / "Results.Mdb",
                                        "SELECT Tag1, Tag2, round(Activity, 4) FROM PrPenalty WHERE CaseID = 1"),
               want.str());
 }
@@ -842,7 +817,7 @@ TEST_F(GlobalModelRunTest, EachPlantsFactorsAreItsOwnConvergedGravities)
         want += line;
     }
     EXPECT_EQ(testsupport::QuerySqlite(
-                  m_home.path(), Folder() / "Results.Mdb",
+                  Folder() / "Results.Mdb",
                   "SELECT V.CaseID, M.Tag, CAST(round(V.Value * 100000) AS INTEGER) FROM PrVTW AS V "
                   "JOIN PrStream AS S ON S.CaseID = V.CaseID AND S.NodeID = V.NodeID AND S.StreamID = V.StreamID "
                   "JOIN PrModel AS M ON M.ModelID = V.NodeID WHERE S.Tag = 'RES' AND M.Tag <> '.' "
@@ -886,7 +861,7 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
     }
     EXPECT_GT(activity("TRESSNP2"), 1.0); // the periods' mixes differ
     EXPECT_EQ(testsupport::QuerySqlite(
-                  m_home.path(), Folder() / "Results.Mdb",
+                  Folder() / "Results.Mdb",
                   "SELECT V.PeriodID, CAST(round(V.Value * 100000) AS INTEGER) FROM PrVTW AS V "
                   "JOIN PrStream AS S ON S.CaseID = V.CaseID AND S.NodeID = V.NodeID AND S.StreamID = V.StreamID "
                   "JOIN PrModel AS M ON M.ModelID = V.NodeID WHERE S.Tag = 'RES' AND M.Tag = 'N' "
@@ -958,8 +933,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
     ASSERT_NE(at, std::string::npos) << out;
     const double twin = std::strtod(out.c_str() + at + 10, nullptr);
     EXPECT_NEAR(recorder.cases.begin()->second.objective, twin, 1e-6 * twin);
-    const auto query = [&](const std::string& sql)
-    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    const auto query = [&](const std::string& sql) { return testsupport::QuerySqlite(Folder() / "Results.Mdb", sql); };
     EXPECT_EQ(query("SELECT m.Tag, u.Tag, u.CrudeUnitFlag FROM PrUnit u JOIN PrModel m ON m.ModelID = u.ModelID "
                     "WHERE u.Tag = 'SCDU' ORDER BY m.Tag"),
               "N|SCDU|1\nS|SCDU|0\n");
@@ -1038,7 +1012,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
         depot = twin.at(std::string("closeD") + p);
     }
     const std::string stock = testsupport::QuerySqlite(
-        m_home.path(), Folder() / "Results.Mdb",
+        Folder() / "Results.Mdb",
         "SELECT i.PeriodID, coalesce(m.Tag, d.Tag) AS node, round(i.Opening, 4) + 0.0, round(i.Closing, 4) + 0.0 "
         "FROM PrInventory i LEFT JOIN PrModel m ON m.ModelID = i.NodeID LEFT JOIN PrDepot d ON d.DepotID = i.NodeID "
         "ORDER BY i.PeriodID, node DESC");
@@ -1047,8 +1021,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     // (of the run's one case, which the older tables number 0 when the model
     // has no case table), its marginal value the matrix's, for the period's
     // days together.
-    const auto query = [&](const std::string& sql)
-    { return testsupport::QuerySqlite(m_home.path(), Folder() / "Results.Mdb", sql); };
+    const auto query = [&](const std::string& sql) { return testsupport::QuerySqlite(Folder() / "Results.Mdb", sql); };
     EXPECT_EQ(query("SELECT COUNT(*) FROM QRDINV"), "2\n");
     EXPECT_EQ(query("SELECT COUNT(*) FROM QRDINV q JOIN PrDepot d ON d.Tag = q.MODELID "
                     "JOIN PrPeriod p ON p.Tag = q.PERIOD JOIN PrInventory i ON i.CaseID = p.CaseID AND "

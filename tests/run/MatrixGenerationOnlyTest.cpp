@@ -15,6 +15,7 @@
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -31,34 +32,12 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class MatrixGenerationOnly : public ::testing::Test
+class MatrixGenerationOnly : public ModelRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-    void TearDown() override
-    {
-        for (EngineEdition e :
-             {EngineEdition::Standard, EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
-            GetEngineLibraries().ReleaseEdition(e);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
-    }
+    MatrixGenerationOnly() : ModelRunFixture("genonly") {}
     fs::path Folder(const char* model) const { return m_home.path() / model; }
-    void Open(const char* model)
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder(model).string().c_str()), error)) << error.str();
-    }
+    void Open(const char* model) { OpenFolder(Folder(model)); }
     // GenerateOn and SolveOn set to values a generation-only run does not use.
     void SetRunSettings()
     {
@@ -70,11 +49,6 @@ protected:
         EXPECT_EQ(theApp.m_model->m_settings.m_GenerateOn.GetValue(), 0);
         EXPECT_EQ(theApp.m_model->m_settings.m_SolveOn.GetValue(), 1);
     }
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"genonly"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "run/ServiceInstallation.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/platform/db/PostgresServer.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -22,9 +23,10 @@
 #include <memory>
 #include <string>
 
-class ServerRunFixture : public ::testing::Test
+class ServerRunFixture : public ModelRunFixture
 {
 protected:
+    ServerRunFixture() : ModelRunFixture("server-run") {}
     static void SetUpTestSuite()
     {
         if (CPostgresServer::MissingPackage().empty())
@@ -39,22 +41,7 @@ protected:
                                      << " (scripts/setup installs it)";
         ASSERT_TRUE(Server() && Server()->IsRunning()) << "the throw-away PostgreSQL server did not start:\n"
                                                        << (Server() ? Server()->Log() : std::string());
-        InstallServiceImplementations();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
-    }
-    void TearDown() override
-    {
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        if (m_previous)
-            SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
+        ModelRunFixture::SetUp();
     }
 
     static std::unique_ptr<CPostgresServer>& Server()
@@ -69,9 +56,4 @@ protected:
                  Server()->GetPort(), database, CPostgresServer::kPassword);
         return s;
     }
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"server-run"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };

@@ -897,8 +897,8 @@ TEST_F(StandardModelRunTest, TheComponentCrosstabsShowTheRecipesAndTheComponents
     CRunReport report;
     ASSERT_TRUE(Run(report, {1})) << report.failure.str();
     const std::string db = (Folder() / "Results.Mdb").string();
-    const std::string blended = "\\\"Crosstab - Specification Component Blended\\\"";
-    const std::string excluded = "\\\"Crosstab - Specification Component Excluded\\\"";
+    const std::string blended = "\"Crosstab - Specification Component Blended\"";
+    const std::string excluded = "\"Crosstab - Specification Component Excluded\"";
     EXPECT_EQ(Sqlite(db, "SELECT group_concat(name, ',') FROM pragma_table_info('Crosstab - Specification Component "
                          "Blended')"),
               "CASE,PERIOD,Product,Comp,Description,BBLS/Day,Vol %,CET,RON,RVP,SPG,SUL\n");
@@ -911,11 +911,9 @@ TEST_F(StandardModelRunTest, TheComponentCrosstabsShowTheRecipesAndTheComponents
     // The components of a blend make up the whole of it: its volume on the
     // recipe, in barrels a day.
     EXPECT_EQ(
-        Sqlite(
-            db,
-            "SELECT round(sum(C.\\\"Vol %\\\"), 6), round(sum(C.\\\"BBLS/Day\\\") - 1000 * (SELECT max(VOLBLEND) FROM "
-            "QRRECIPE WHERE PRODUCT = 'RGS'), 6) FROM " +
-                blended + " AS C WHERE C.Product = 'RGS'"),
+        Sqlite(db, "SELECT round(sum(C.\"Vol %\"), 6), round(sum(C.\"BBLS/Day\") - 1000 * (SELECT max(VOLBLEND) FROM "
+                   "QRRECIPE WHERE PRODUCT = 'RGS'), 6) FROM " +
+                       blended + " AS C WHERE C.Product = 'RGS'"),
         "100.0|0.0\n");
     EXPECT_EQ(Sqlite(db, "SELECT group_concat(name, ',') FROM pragma_table_info('Crosstab - Specification Component "
                          "Excluded')"),
@@ -997,19 +995,18 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
 
     const std::string log = (m_home.path() / "QRLOG11.Mdb").string();
     const std::string results_db = (Folder() / "Results.Mdb").string();
-    EXPECT_EQ(
-        Sqlite(log, "SELECT \\\"Case\\\", Status, SolutionID, System, length(TotalTime) FROM PrLog ORDER BY rowid"),
-        "2|CONVERGED SOLUTION|1|QUOZ|8\n3|INFEASIBLE SOLUTN|1|QUOZ|8\n4|CONVERGED SOLUTION|1|QUOZ|8\n");
-    EXPECT_EQ(Sqlite(log, "SELECT \\\"CASE\\\", STATUS, length(RUNID), MODEL FROM QRLOG11 ORDER BY rowid"),
+    EXPECT_EQ(Sqlite(log, "SELECT \"Case\", Status, SolutionID, System, length(TotalTime) FROM PrLog ORDER BY rowid"),
+              "2|CONVERGED SOLUTION|1|QUOZ|8\n3|INFEASIBLE SOLUTN|1|QUOZ|8\n4|CONVERGED SOLUTION|1|QUOZ|8\n");
+    EXPECT_EQ(Sqlite(log, "SELECT \"CASE\", STATUS, length(RUNID), MODEL FROM QRLOG11 ORDER BY rowid"),
               "2|CONVERGED SOLUTION|4|Refinery\n3|INFEASIBLE SOLUTN|4|Refinery\n4|CONVERGED SOLUTION|4|Refinery\n");
-    EXPECT_EQ(Sqlite(results_db, "SELECT \\\"CASE\\\", STATUS FROM QRSOLUTN ORDER BY rowid"),
+    EXPECT_EQ(Sqlite(results_db, "SELECT \"CASE\", STATUS FROM QRSOLUTN ORDER BY rowid"),
               "2|CONVERGED SOLUTION\n3|INFEASIBLE SOLUTN\n4|CONVERGED SOLUTION\n");
     EXPECT_EQ(Sqlite(results_db, "SELECT CaseID, SolutionStatus FROM PrCase ORDER BY CaseID"), "2|1\n3|5\n4|1\n");
     EXPECT_EQ(Sqlite(results_db, "SELECT SolutionID, CaseID, Description, SelFormula, SetParentCase, Truncated "
                                  "FROM PrCaseSet"),
               "1|5|" + std::string(report.cases[3].title.str()) + "|OBJFN > 100|4|1\n");
     // The older tables of each case, completed with their key indexes.
-    EXPECT_EQ(Sqlite(results_db, "SELECT DISTINCT \\\"CASE\\\" FROM QRCASE ORDER BY 1"), "2\n3\n4\n");
+    EXPECT_EQ(Sqlite(results_db, "SELECT DISTINCT \"CASE\" FROM QRCASE ORDER BY 1"), "2\n3\n4\n");
     EXPECT_NE(Sqlite(results_db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'QRCASE key'"), "");
 }
 
@@ -1033,7 +1030,7 @@ TEST_F(StandardModelRunTest, ACaseWithoutASolutionIsRecordedAsFailed)
     outcome.skipped = true;
     EXPECT_TRUE(CompleteCaseOutput(outcome));
     CloseRunOutput(*theApp.m_model, {3}, false);
-    EXPECT_EQ(Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \\\"Case\\\", Status FROM PrLog"),
+    EXPECT_EQ(Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \"Case\", Status FROM PrLog"),
               "3|SYSTEM ERROR\n");
     const std::string results = (Folder() / "Results.Mdb").string();
     EXPECT_EQ(Sqlite(results, "SELECT CaseID, Truncated FROM PrCaseSet"), "3|0\n");

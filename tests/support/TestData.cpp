@@ -1,12 +1,17 @@
 #include "tests/support/TestData.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+extern char** environ;
 
 namespace testsupport
 {
@@ -102,22 +107,11 @@ std::string ShellQuoted(const std::string& text)
                                          << "; scripts/setup installs it)";
 }
 
-std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesystem::path& database,
-                        const std::string& sql)
+std::string QuerySqlite(const std::filesystem::path& database, const std::string& sql)
 {
-    const std::string script = (scratch / "query.py").string();
-    std::ofstream(script) << "import sqlite3,sys\nc=sqlite3.connect(sys.argv[1])\n"
-                             "for r in c.execute(sys.argv[2]): print('|'.join(str(v) for v in r))\n";
-    std::string out;
-    const std::string command = "python3 " + script + " " + database.string() + " \"" + sql + "\"";
-    if (FILE* p = popen(command.c_str(), "r"))
-    {
-        char buf[4096];
-        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+    // No ~/.sqliterc: the output is the program's own.
+    return ProgramOutput(
+        {"sqlite3", "-batch", "-init", "/dev/null", "-separator", "|", "-nullvalue", "None", database.string(), sql});
 }
 
 ::testing::AssertionResult LoadModelDatabase(const std::filesystem::path& database, const std::string& rows)
@@ -147,6 +141,64 @@ std::string CommandOutput(const std::string& command, int* status)
         const int raw = ::pclose(pipe);
         *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
+    return out;
+}
+
+std::string ProgramOutput(const std::vector<std::string>& argv, int* status, bool withErrors,
+                          const std::vector<std::string>& environment)
+{
+    int ignored = 0;
+    if (status == nullptr)
+        status = &ignored;
+    *status = -1;
+    std::string out;
+    if (argv.empty())
+        return out;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    // The entries given come first: the program's getenv finds them before
+    // this process's own of the same name.
+    std::vector<char*> env;
+    for (const std::string& e : environment)
+        env.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e != nullptr; ++e)
+        env.push_back(*e);
+    env.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return out;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (withErrors)
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned == 0)
+    {
+        char buffer[4096];
+        for (;;)
+        {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        int raw = 0;
+        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR)
+        {
+        }
+        *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    ::close(fds[0]);
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport
 {
@@ -35,6 +36,15 @@ std::filesystem::path BuildDir();
 // `status` when one is given (-1 when it did not exit normally).
 std::string CommandOutput(const std::string& command, int* status = nullptr);
 
+// Runs the program argv[0] (looked up on PATH) with the arguments as they
+// stand, no shell between: its standard output, and its standard error
+// with it when `withErrors`; its exit status in `status` when one is given
+// (-1 when it did not start or exit normally). `environment` holds
+// NAME=value entries that the program sees besides (or instead of) this
+// process's own.
+std::string ProgramOutput(const std::vector<std::string>& argv, int* status = nullptr, bool withErrors = false,
+                          const std::vector<std::string>& environment = {});
+
 // Copies examples/NAME into `home`/NAME and runs it with the program
 // (`quor run`), the engine library given and a settings folder of its own in
 // `home`; a failure holds the run's output.
@@ -50,10 +60,9 @@ std::string CommandOutput(const std::string& command, int* status = nullptr);
 ::testing::AssertionResult HasProgram(const std::string& program, const std::string& package);
 
 // The rows of a query of an SQLite database (a results database), one a
-// line, values separated by "|", read with python3's sqlite3; the script
-// goes into the folder `scratch`.
-std::string QuerySqlite(const std::filesystem::path& scratch, const std::filesystem::path& database,
-                        const std::string& sql);
+// line, values separated by "|" and a NULL written "None", as the sqlite3
+// program prints them; the query is passed to it as one argument.
+std::string QuerySqlite(const std::filesystem::path& database, const std::string& sql);
 
 // Makes the SQLite model database `database` from tests/data/modeldb/
 // schema.sql and the rows file tests/data/modeldb/ROWS with the sqlite3

@@ -7,7 +7,7 @@
 #include "validation/SolutionComparisonChoices.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
-#include "tests/platform/db/PostgresServer.h"
+#include "tests/support/PostgresStore.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -83,11 +83,10 @@ std::string PostgresScript(const std::string& database, const std::string& table
            std::regex_replace(rows, std::regex("INSERT INTO \"?(\\w+)\"?\\s*VALUES"), "INSERT INTO \"$1\" VALUES");
 }
 
-TEST(PostgresSolutionComparison, TheStoreGivesTheListingAndWorkbookOfTheResultsFile)
+using PostgresSolutionComparison = testsupport::PostgresStoreTest;
+
+TEST_F(PostgresSolutionComparison, TheStoreGivesTheListingAndWorkbookOfTheResultsFile)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("pg-solution-comparison");
     ASSERT_TRUE(testsupport::RunExampleModel("Refinery", home.path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
@@ -101,10 +100,7 @@ TEST(PostgresSolutionComparison, TheStoreGivesTheListingAndWorkbookOfTheResultsF
         PostgresScript(database.string(), "PrCase") + "\n" + PostgresScript(database.string(), "PrPrimalColumn");
     ASSERT_NE(script.find("CREATE TABLE \"PrPrimalColumn\""), std::string::npos) << script.substr(0, 400);
     std::ofstream(folder / "load.sql") << script;
-    const std::string psql = "PGPASSWORD='" + std::string(CPostgresServer::kPassword) + "' '" +
-                             CPostgresServer::BinDir() + "/psql' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
-                             " -U postgres -d postgres -v ON_ERROR_STOP=1 -q ";
-    ASSERT_EQ(Shell(psql + "-f '" + (folder / "load.sql").string() + "' 2>&1"), "") << script.substr(0, 600);
+    ASSERT_EQ(Psql({"-v", "ON_ERROR_STOP=1", "-f", (folder / "load.sql").string()}), "") << script.substr(0, 600);
 
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
@@ -113,7 +109,7 @@ TEST(PostgresSolutionComparison, TheStoreGivesTheListingAndWorkbookOfTheResultsF
     model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
     CString connection;
     connection.Format("Data Source=127.0.0.1,%d;Initial Catalog=postgres;User ID=postgres;Password=%s",
-                      server.GetPort(), CPostgresServer::kPassword);
+                      m_server.GetPort(), CPostgresServer::kPassword);
     model.m_settings.m_DatabaseOutputConnection.SetValue(connection);
 
     const auto compare = [&](CSolutionResults& results, const std::string& name, const char* mask, bool diff)

@@ -188,7 +188,7 @@ TEST_F(SolutionComparisonRun, MissingResultsAndTables)
     // A results file without the tables.
     testsupport::TempFolder empty("solution-comparison-empty");
     const std::filesystem::path db = empty.path() / "Empty.db";
-    testsupport::QuerySqlite(empty.path(), db, "CREATE TABLE Other (x INTEGER)");
+    testsupport::QuerySqlite(db, "CREATE TABLE Other (x INTEGER)");
     ASSERT_TRUE(results.OpenFile(Path(db))) << results.GetLastError().GetString();
     std::vector<CStoredSolution> cases;
     EXPECT_EQ(results.ReadCases(cases), CSolutionResults::CannotOpen);

@@ -34,12 +34,6 @@ double& KnownExcelVersion()
     return version;
 }
 
-std::function<CString()>& ClipboardSource()
-{
-    static std::function<CString()> source;
-    return source;
-}
-
 CDocument*& StartPageDocument()
 {
     static CDocument* document = nullptr;
@@ -180,14 +174,4 @@ void ReopenReportDocument(const CString& path)
     }
     if (CDocTemplate* explorer = CDocTemplateRegistry::Get().ByMember("m_pExplorerDocTemplate"))
         explorer->OpenDocumentFile(path, TRUE);
-}
-
-void SetClipboardTextSource(std::function<CString()> source)
-{
-    ClipboardSource() = std::move(source);
-}
-
-CString TakeClipboardText()
-{
-    return ClipboardSource() ? ClipboardSource()() : CString();
 }

@@ -39,8 +39,3 @@ void ShowStartPage();
 // Closes a report document open on the path and opens the path again in the
 // report browser.
 void ReopenReportDocument(const CString& path);
-
-// The clipboard's text (then emptied) through the source the window
-// installs; empty without one.
-void SetClipboardTextSource(std::function<CString()> source);
-CString TakeClipboardText();

@@ -72,7 +72,7 @@ BOOL MatrixComparisonCommand(const CString& mainWindowCaption, const DesktopOpen
 BOOL MatrixComparisonAnswered(const DesktopOpener& open)
 {
     Answered() = true;
-    const CString answer = TakeClipboardAnswer();
+    const CString answer = TakeClipboardText();
     theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     CString name;
     if (answer == "quor::ok")

@@ -4,25 +4,13 @@
 // chosen). The dialog shows these lists and passes the planner's choices in.
 #pragma once
 
-#include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "results/StoredSolutionLists.h"
 
 #include <vector>
 
 class CDbConnection;
-
-struct BoundWizImportRow
-{
-    int id = -1;
-    std::vector<CString> texts; // the columns after the ID
-};
-
-struct BoundWizImportList
-{
-    std::vector<BoundWizImportRow> rows;
-    int focused = -1;
-    bool enabled = true;
-};
+class CDbValue;
 
 class CVenkBoundWizImportDlgModel
 {
@@ -41,7 +29,7 @@ public:
     void OnListFocusChanged(ListKind list, int row);
 
     BOOL IsOkEnabled() const { return m_bOkEnabled; }
-    const BoundWizImportList& List(ListKind list) const { return m_lists[list]; }
+    const StoredSolutionList& List(ListKind list) const { return m_lists[list]; }
 
     CDbConnection* m_pConnection = nullptr; // not owned
     int m_nSolutionID = -1;
@@ -49,9 +37,9 @@ public:
     int m_nPeriodID = -1;
 
 private:
-    BOOL FillList(ListKind list, const char* table);
+    BOOL FillList(ListKind list, const StoredListQuery& query, const std::vector<CDbValue>& params, const char* table);
     void SelectAndCascade(ListKind list, int currentId);
 
-    BoundWizImportList m_lists[3];
+    StoredSolutionList m_lists[3];
     BOOL m_bOkEnabled = FALSE;
 };

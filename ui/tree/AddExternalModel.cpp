@@ -262,24 +262,29 @@ bool AskToViewTheSummary(const CString& message,
     return view;
 }
 
+bool StartExternalModelEngine(const CQuorModelFile& model, const std::function<void(const CString& text)>& message)
+{
+    const CModelSettingValues& settings = model.m_settings;
+    const int code = Services::Get().externalModels().StartEngine(
+        settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver, settings.m_VENK_EM_InputOutputMapOn,
+        settings.m_VENK_EM_PerturbationSize.GetValue(), model.GetModelDirectory());
+    if (code == IExternalModels::StartOk)
+        return true;
+    CString text;
+    if (code == IExternalModels::StartHostLibraryMissing)
+        text = ExternalModelEngineNotAvailableText();
+    else
+        text.Format("Failed to Initialize ZEQA - error code %d", code);
+    message(text);
+    return false;
+}
+
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
 {
     IExternalModels& engine = Services::Get().externalModels();
-    const CModelSettingValues& settings = model.m_settings;
     const CString folder = model.GetModelDirectory();
-    const int code =
-        engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
-                           settings.m_VENK_EM_InputOutputMapOn, settings.m_VENK_EM_PerturbationSize.GetValue(), folder);
-    if (code != IExternalModels::StartOk)
-    {
-        CString text;
-        if (code == IExternalModels::StartHostLibraryMissing)
-            text = ExternalModelEngineNotAvailableText();
-        else
-            text.Format("Failed to Initialize ZEQA - error code %d", code);
-        ui.message(text);
+    if (!StartExternalModelEngine(model, ui.message))
         return FALSE;
-    }
     CAddExternalModelDlgModel dialog;
     if (!ui.dialog || !ui.dialog(dialog))
         return FALSE;

@@ -115,6 +115,11 @@ struct AddExternalModelUi
 };
 BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui);
 
+// Starts the external-model engine in the model's folder with the model's
+// trace level, solver, input/output map and perturbation size; false, the
+// failure given to `message`, when it did not start.
+bool StartExternalModelEngine(const CQuorModelFile& model, const std::function<void(const CString& text)>& message);
+
 // Whether the file of a QVT model (kind 3) holds a hybrid model, which the
 // engine takes as kind 9: asked when such a block is added and when a
 // suppressed one is included again. The nonlinear solver library of this

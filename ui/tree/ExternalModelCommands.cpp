@@ -12,7 +12,6 @@
 #include "model/ExternalModelWorksheet.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
-#include "tables/TableSources.h"
 #include "ui/tree/AddExternalModel.h"
 #include "ui/tree/DisplayInfeasibleVariablesDlgModel.h"
 #include "ui/tree/QuorTreeViewBase.h"
@@ -27,7 +26,6 @@
 #include "platform/os/NoFollowFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <variant>
 
@@ -315,20 +313,8 @@ void ViewInputOutputMap(TreeCommandUi& ui, CQuorModelFile& model)
     IExternalModels& engine = Services::Get().externalModels();
     if (!engine.HasInstance())
         return;
-    const CModelSettingValues& settings = model.m_settings;
-    const int code = engine.StartEngine(settings.m_QLAV_TraceLevel, settings.m_VENK_EM_ZRVSolver,
-                                        settings.m_VENK_EM_InputOutputMapOn,
-                                        settings.m_VENK_EM_PerturbationSize.GetValue(), model.GetModelDirectory());
-    if (code != IExternalModels::StartOk)
-    {
-        CString text;
-        if (code == IExternalModels::StartHostLibraryMissing)
-            text = ExternalModelEngineNotAvailableText();
-        else
-            text.Format("Failed to Initialize ZEQA - error code %d", code);
-        ShowWarning(text);
+    if (!StartExternalModelEngine(model, [](const CString& text) { ShowWarning(text); }))
         return;
-    }
     const CString log = OpenCommandLog(model);
     // The map is written at trace level 1 at least.
     const int previous = engine.SetTraceLevel(0);
@@ -345,35 +331,24 @@ void ViewInputOutputMap(TreeCommandUi& ui, CQuorModelFile& model)
     OpenInViewer(ui, log);
 }
 
-void Export(CQuorTreeViewBase& view, TreeCommandUi& ui, CQuorModelFile& model, const CString& block)
+void Export(TreeCommandUi& ui, CQuorModelFile& model, const CString& block)
 {
-    CString extension = model.GetWorkbookExtension();
-    extension.MakeLower();
     CString path;
-    if (!ui.chooseExportWorkbook || !ui.chooseExportWorkbook(model.GetModelDirectory(), extension, path))
-        return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(PathToUtf8(path), ec) &&
-        (!ui.askYesNo || !ui.askYesNo("The file already exists. Overwrite?")))
+    if (!ChooseExportWorkbook(ui, model, true, path))
         return;
     CString error;
     if (!CQuorTreeViewBase::ExportExternalModelData(block, path, model, error))
         ShowWarning("Export failed due to the following error:\n\n" + error);
-    (void)view;
 }
 
 void Import(CQuorTreeViewBase& view, TreeCommandUi& ui, CQuorModelFile& model, const CString& block)
 {
     CString path;
-    if (!ui.chooseImportWorkbook ||
-        !ui.chooseImportWorkbook(model.GetModelDirectory(), model.GetWorkbookExtension(), path))
-        return;
-    CStringList names;
     std::vector<CString> sheets;
-    if (GetWorkbookSheetNames(path, names, TRUE))
-        for (POSITION pos = names.GetHeadPosition(); pos;)
-            sheets.push_back(names.GetNext(pos));
-    else
+    bool sheetsRead = false;
+    if (!ChooseImportWorkbook(ui, model, path, sheets, sheetsRead))
+        return;
+    if (!sheetsRead)
         ShowWarning("Unable to read sheet information from table " + path +
                     ".\n\nThis table might be in an unrecognizable format.");
     CString sheet;
@@ -414,14 +389,8 @@ void CreateContainerSubmodel(TreeCommandUi& ui, CQuorModelFile& model, const CSt
 {
     ExternalModelBlockData data;
     Services::Get().externalModels().GetBlockData(block, model.m_strModelName, data);
-    CString extension = model.GetWorkbookExtension();
-    extension.MakeLower();
     CString path;
-    if (!ui.chooseExportWorkbook || !ui.chooseExportWorkbook(model.GetModelDirectory(), extension, path))
-        return;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(PathToUtf8(path), ec) &&
-        (!ui.askYesNo || !ui.askYesNo("The file already exists. Overwrite?")))
+    if (!ChooseExportWorkbook(ui, model, true, path))
         return;
     CString error;
     if (!CQuorTreeViewBase::WriteContainerSubmodelTable(block, path, model, ContainerTagsOf(model, data), error))
@@ -482,7 +451,7 @@ void RunExternalModelTreeCommand(CQuorTreeViewBase& view, TreeCommandUi& ui, UIN
         default: break;
         }
     if (model != nullptr && !block.IsEmpty() && id == kExportBlock)
-        return Export(view, ui, *model, block);
+        return Export(ui, *model, block);
     if (model != nullptr && !block.IsEmpty() && id == kImportBlock)
         return Import(view, ui, *model, block);
     if (model != nullptr && !block.IsEmpty() && id == kContainerSubmodel)

@@ -10,7 +10,6 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "model/nonlinear/PropertyFormulaSection.h"
 #include "platform/os/Path.h"
-#include "tables/TableSources.h"
 #include "ui/tree/EquationExchange.h"
 #include "ui/tree/NonlinearDialogStrings.h"
 #include "ui/tree/PropertyFormulaDlgModel.h"
@@ -508,10 +507,8 @@ void CTreeCommands::ReportExchange(UINT message, const CStringArray& messages, b
 void CTreeCommands::ExportEquationsToExcel()
 {
     CQuorModelFile& model = *Model();
-    CString extension = model.GetWorkbookExtension();
-    extension.MakeLower();
     CString path;
-    if (!m_ui.chooseExportWorkbook || !m_ui.chooseExportWorkbook(model.GetModelDirectory(), extension, path))
+    if (!ChooseExportWorkbook(m_ui, model, false, path))
         return;
     CStringArray messages;
     const bool exported = ExportUserEquations(model, path, messages);
@@ -523,14 +520,10 @@ void CTreeCommands::ImportEquationsFromExcel()
 {
     CQuorModelFile& model = *Model();
     CString path;
-    if (!m_ui.chooseImportWorkbook ||
-        !m_ui.chooseImportWorkbook(model.GetModelDirectory(), model.GetWorkbookExtension(), path))
-        return;
-    CStringList names;
     std::vector<CString> sheets;
-    if (GetWorkbookSheetNames(path, names, TRUE))
-        for (POSITION pos = names.GetHeadPosition(); pos;)
-            sheets.push_back(names.GetNext(pos));
+    bool sheetsRead = false;
+    if (!ChooseImportWorkbook(m_ui, model, path, sheets, sheetsRead))
+        return;
     CString sheet;
     if (!m_ui.selectWorksheet || !m_ui.selectWorksheet(sheets, sheet))
         return;

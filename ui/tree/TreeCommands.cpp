@@ -21,6 +21,7 @@
 #include "platform/os/Path.h"
 #include "platform/os/Shell.h"
 #include "resources/CommandIds.h"
+#include "tables/TableSources.h"
 #include "tables/excel/SharedExcel.h"
 #include "tables/worksheet/WksFile.h"
 #include "ui/tree/AddWorkbook.h"
@@ -34,6 +35,7 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -201,6 +203,32 @@ int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CSt
                       ++moved;
                   });
     return moved;
+}
+
+bool ChooseExportWorkbook(TreeCommandUi& ui, const CQuorModelFile& model, bool askOverwrite, CString& path)
+{
+    CString extension = model.GetWorkbookExtension();
+    extension.MakeLower();
+    if (!ui.chooseExportWorkbook || !ui.chooseExportWorkbook(model.GetModelDirectory(), extension, path))
+        return false;
+    std::error_code ec;
+    return !askOverwrite || !std::filesystem::is_regular_file(PathToUtf8(path), ec) ||
+           (ui.askYesNo && ui.askYesNo("The file already exists. Overwrite?"));
+}
+
+bool ChooseImportWorkbook(TreeCommandUi& ui, const CQuorModelFile& model, CString& path, std::vector<CString>& sheets,
+                          bool& sheetsRead)
+{
+    if (!ui.chooseImportWorkbook ||
+        !ui.chooseImportWorkbook(model.GetModelDirectory(), model.GetWorkbookExtension(), path))
+        return false;
+    CStringList names;
+    sheets.clear();
+    sheetsRead = GetWorkbookSheetNames(path, names, TRUE) != FALSE;
+    if (sheetsRead)
+        for (POSITION pos = names.GetHeadPosition(); pos;)
+            sheets.push_back(names.GetNext(pos));
+    return true;
 }
 
 CQuorModelFile* CTreeCommands::Model() const

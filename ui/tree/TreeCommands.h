@@ -127,6 +127,16 @@ int RenameWorkbookSources(CQuorModelFile& model, const CString& oldPath, const C
 // Every source in the old folder (ignoring case) moves to the new one.
 int MoveFolderSources(CQuorModelFile& model, const CString& oldFolder, const CString& newFolder);
 
+// The workbook an export writes: the save dialog in the model's folder with
+// the model's workbook extension in lower case. With `askOverwrite` a file
+// that exists is replaced only when the user agrees. False: cancelled.
+bool ChooseExportWorkbook(TreeCommandUi& ui, const CQuorModelFile& model, bool askOverwrite, CString& path);
+// The workbook an import reads (the open dialog in the model's folder) and
+// its sheets; `sheetsRead` is false when they could not be listed. False:
+// cancelled.
+bool ChooseImportWorkbook(TreeCommandUi& ui, const CQuorModelFile& model, CString& path, std::vector<CString>& sheets,
+                          bool& sheetsRead);
+
 class CTreeCommands
 {
 public:

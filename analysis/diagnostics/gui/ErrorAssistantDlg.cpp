@@ -206,5 +206,7 @@ void RegisterErrorAssistantDialog()
             CErrorAssistantDlg dialog(assistant, preselect, QApplication::activeWindow());
             dialog.exec();
         });
+    // The error assistant works on the application object its command hands
+    // it; the text view's hook has no caller that holds it.
     CQuorTxtView::SetErrorAssistant([](const CString& text) { ShowErrorAssistant(theApp, text); });
 }

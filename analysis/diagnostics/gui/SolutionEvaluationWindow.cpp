@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -168,13 +169,13 @@ void RegisterSolutionEvaluationWindow()
             if (doc == nullptr)
                 return FALSE;
             auto* widget = new CQuorDoctorWidget(*doc);
-            auto* frame = new CChildFrame(*doc, widget, &widget->View(), nullptr);
-            frame->setObjectName(QStringLiteral("SolutionEvaluationFrame"));
-            if (!AddChildFrame(frame))
-            {
-                delete frame;
+            auto owned = std::make_unique<CChildFrame>(*doc, widget, &widget->View(), nullptr);
+            owned->setObjectName(QStringLiteral("SolutionEvaluationFrame"));
+            // Without a document area the frame goes, and its widget with it.
+            if (!AddChildFrame(owned.get()))
                 return FALSE;
-            }
+            // The document area holds the frame now.
+            CChildFrame* frame = owned.release();
             frame->showMaximized();
             // The component builds its window inside the view now that it exists.
             doc->StartComponent(&widget->View());

@@ -447,7 +447,8 @@ CAutomationBusServer::~CAutomationBusServer()
 {
     if (g_server == this)
         g_server = nullptr;
-    delete m_peerServer;
+    // The server stops listening before its socket's folder goes.
+    m_peerServer.reset();
     if (!m_peerFolder.isEmpty())
         QDir(m_peerFolder).removeRecursively();
 }
@@ -475,19 +476,19 @@ QString CAutomationBusServer::PeerAddress(QString& error)
     }
     m_peerFolder = QFile::decodeName(folder);
     const QString socket = QDir(m_peerFolder).filePath("bus");
-    auto* server = new QDBusServer("unix:path=" + AddressValue(socket), this);
+    auto server = std::make_unique<QDBusServer>("unix:path=" + AddressValue(socket), this);
     if (!server->isConnected() || ::chmod(QFile::encodeName(socket).constData(), S_IRUSR | S_IWUSR) != 0)
     {
         error = server->isConnected() ? socket + ": its mode could not be set" : server->lastError().message();
-        delete server;
+        server.reset();
         QDir(m_peerFolder).removeRecursively();
         m_peerFolder.clear();
         return QString();
     }
-    connect(server, &QDBusServer::newConnection, this, &CAutomationBusServer::PeerConnected);
-    m_peerServer = server;
+    connect(server.get(), &QDBusServer::newConnection, this, &CAutomationBusServer::PeerConnected);
+    m_peerServer = std::move(server);
     windowidle::Install();
-    return server->address();
+    return m_peerServer->address();
 }
 
 void CAutomationBusServer::PeerConnected(const QDBusConnection& peer)

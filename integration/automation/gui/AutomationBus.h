@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class CDocumentAutomation;
 class QDBusServer;
@@ -72,7 +73,7 @@ private:
     QDBusServiceWatcher* m_watcher = nullptr;
     QSet<QString> m_clients;
     std::map<QString, bool> m_callerAllowed; // by unique name: never reused on a bus
-    QDBusServer* m_peerServer = nullptr;
+    std::unique_ptr<QDBusServer> m_peerServer;
     QString m_peerFolder;
     QSet<QString> m_peers; // the names of the accepted direct connections
 };

@@ -1,6 +1,6 @@
 #include "nonlinear/scd/run/ScdService.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "host/HostModelServices.h"
@@ -72,14 +72,14 @@ int CScdCrudeModelService::RunForTags(const CString& modelName, const std::vecto
 int CScdCrudeModelService::RunCalibration(const CString& modelName, const std::vector<CString>& firstTags,
                                           const std::vector<CString>& secondTags, std::vector<double> (&values)[4])
 {
-    if (!theApp.m_bScdCalibrationRun)
+    if (!NonlinearApp().ScdCalibrationRun())
         return -1;
     CQuorModelFile* model = FindEngineModel(modelName);
     if (model == nullptr)
         return -1;
     CScdServiceInput in = MakeInput(*model);
     in.writer = &Services::Get().resultTables();
-    in.solutionId = theApp.m_nSolutionId;
+    in.solutionId = NonlinearApp().SolutionId();
     in.declareFields = model->m_settings.IsAccessOutput() || model->m_settings.m_CreateAccessDbAlso.GetValue() != 0;
     std::string message;
     if (!CalibrateScdModel(in, message, Names(firstTags), Names(secondTags), values))

@@ -1,11 +1,17 @@
 #include "analysis/basket/BasketColumns.h"
+#include "analysis/basket/BasketReduction.h"
 #include "analysis/basket/MinimumFeedstock.h"
 #include "analysis/goal/GoalProgramMain.h"
+#include "appcore/QUOR32App.h"
+#include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
+#include "run/AnalysisAppAdapter.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -41,6 +47,29 @@ TEST(BasketColumns, QuotedNamesRoundTrip)
     EXPECT_EQ(text, "@@@LCR@@@ @@@HCR@@@ @@@A B@@@ ");
     EXPECT_EQ(DecodeQuotedNames(text), names);
     EXPECT_TRUE(DecodeQuotedNames("").empty());
+}
+
+// The basket's bounds reach the nonlinear solve through the analyses'
+// services: with the services of another application object installed, its
+// maps take them and the program's application object is left alone.
+TEST(AnalysisServices, TheBasketBoundsGoToTheInstalledApplication)
+{
+    CQUOR32App other;
+    other.m_FeedstockMinMap["LCR"] = 5;
+    other.m_FeedstockMaxMap["LCR"] = 75;
+    theApp.ClearAnalysisMaps();
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(other));
+    struct PutBack
+    {
+        ~PutBack() { SetAnalysisApp(nullptr); }
+    } putBack;
+    CQuorModelFile model;
+    model.m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR"}));
+    PrepareBasketFeedBounds(model, FeedstockBasketSelection());
+    EXPECT_DOUBLE_EQ(other.m_ColumnMinMap["PURCLCR"], 5);
+    EXPECT_DOUBLE_EQ(other.m_ColumnMaxMap["PURCLCR"], 75);
+    EXPECT_TRUE(theApp.m_ColumnMinMap.empty());
+    EXPECT_TRUE(theApp.m_ColumnMaxMap.empty());
 }
 
 // A problem with an objective row, two feeds (one without an upper bound)

@@ -11,6 +11,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
+#include "tests/results/ResultsModel.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -60,11 +61,7 @@ TEST(ErrorLogExport, TheRowsLandInTheModelsResultsFile)
     std::filesystem::create_directories(home.path() / "MAIN");
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "MAIN";
-    model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+    resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     GetProgramOptions().Model = "MAIN";
     GetEngineMessages().RemoveAll();
     Add("W20", "*** W20. Cost missing", {"BUY", "", "CAPS"});

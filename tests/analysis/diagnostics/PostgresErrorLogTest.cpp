@@ -10,12 +10,13 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
-#include "platform/db/DbConnectString.h"
 #include "results/QuorDbExport.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
-#include "tests/platform/db/PostgresServer.h"
+#include "tests/results/ResultsModel.h"
+#include "tests/results/SqliteQuery.h"
+#include "tests/support/PostgresStore.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -23,28 +24,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace
 {
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        std::array<char, 1024> buffer;
-        std::size_t n = 0;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            out.append(buffer.data(), n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 void Add(const char* code, const char* text, std::vector<const char*> tables)
 {
     auto m = std::make_unique<CErrorMessage>();
@@ -58,21 +43,16 @@ void Add(const char* code, const char* text, std::vector<const char*> tables)
 }
 } // namespace
 
-TEST(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
+using PostgresErrorLog = testsupport::PostgresStoreTest;
+
+TEST_F(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("pg-errorlog");
     std::filesystem::create_directories(home.path() / "MAIN");
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "MAIN";
-    model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+    CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     GetProgramOptions().Model = "MAIN";
     GetEngineMessages().RemoveAll();
     Add("W20", "*** W20. Cost missing", {"BUY", "", "CAPS"});
@@ -86,13 +66,7 @@ TEST(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
     CQuorDbExport toServer;
     toServer.m_strBaseDirectory = CString(home.str().c_str());
     toServer.m_pMainModel = &model;
-    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
-                                                         {"SERVER", "127.0.0.1"},
-                                                         {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                                         {"DATABASE", "postgres"},
-                                                         {"UID", "postgres"},
-                                                         {"PWD", CPostgresServer::kPassword},
-                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
+    toServer.m_strOutputConnection = StoreConnection();
     SetResultTableWriter(std::make_unique<CDbExportTableWriter>(&toServer));
     assistant.SetOutputCloser(
         []
@@ -108,11 +82,8 @@ TEST(PostgresErrorLog, TheStoreHoldsTheRowsOfTheResultsFile)
 
     const std::string select = "SELECT \"Code\", \"Message\", \"Row\", \"Column\", \"Table1\", \"Table2\", "
                                "\"Table3\", \"Table4\" FROM \"ErrorLog\"";
-    const std::string fromServer =
-        Shell("PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q -A -t -F \"|\" -h 127.0.0.1 -p " +
-              std::to_string(server.GetPort()) + " -U postgres -d postgres -c '" + select + " ORDER BY \"Code\"' 2>&1");
-    const std::string fromFile = Shell("sqlite3 -separator \"|\" '" + home.File("MAIN/Results.Mdb") + "' '" + select +
-                                       " ORDER BY \"Code\"' 2>&1");
+    const std::string fromServer = Psql({"-A", "-t", "-F", "|", "-c", select + " ORDER BY \"Code\""});
+    const std::string fromFile = resultstest::Sqlite(home.File("MAIN/Results.Mdb"), select + " ORDER BY \"Code\"");
     EXPECT_EQ(fromFile, "E10|Bound crossed|ROWA|COLB||||\nW20| Cost missing|ROWA|COLB|BUY||CAPS|\n");
     EXPECT_EQ(fromServer, fromFile);
 }

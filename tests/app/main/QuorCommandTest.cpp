@@ -88,7 +88,7 @@ protected:
                                   name.substr(0, 4).c_str(), name.substr(4).c_str(), value);
                     want += line;
                 }
-        EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+        EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                            "SELECT DISTINCT t.CaseID, t.Kind, s.Tag, printf('%.3f', t.Activity) FROM "
                                            "(SELECT CaseID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION "
                                            "ALL SELECT CaseID, StreamID, Activity, 'SELL' FROM PrSale) t "
@@ -108,7 +108,7 @@ protected:
             want += line;
         }
         EXPECT_EQ(
-            testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+            testsupport::QuerySqlite(model / "Results.Mdb",
                                      "SELECT DISTINCT l.CaseID, printf('%.3f', l.Activity) FROM PrCapacityLimit l "
                                      "JOIN PrCapacity c ON c.CaseID = l.CaseID AND c.CapacityID = l.CapacityID "
                                      "WHERE c.Tag = '" +
@@ -242,7 +242,7 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheBlendingExampleToItsTwinsOptimum)
             want += line;
         }
     EXPECT_EQ(
-        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+        testsupport::QuerySqlite(model / "Results.Mdb",
                                  "SELECT DISTINCT q.CaseID, s.Tag, printf('%.3f', q.Value) FROM PrBlendQuality q "
                                  "JOIN PrStream s ON s.StreamID = q.BlendID JOIN PrQuality k "
                                  "ON k.QualityID = q.QualityID WHERE k.Tag = 'RON' AND q.CaseID <= 7 ORDER BY 1, 2"),
@@ -294,24 +294,24 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
                 stocks += line;
             }
         }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT CaseID, PeriodID, substr(ColumnName, 1, 7), printf('%.3f', "
                                        "abs(Activity)) FROM PrPrimalColumn WHERE substr(ColumnName, 1, 7) IN "
                                        "('PURCANS', 'PURCCUT', 'SCDUANS', 'SELLDSL', 'SELLFOL', 'SELLGSL', "
                                        "'SPOLRES', 'SRFMHNA') ORDER BY 1, 2, 3"),
               plan);
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT i.CaseID, i.PeriodID, s.Tag, printf('%.3f', i.Opening), "
                                        "printf('%.3f', i.Closing) FROM PrInventory i JOIN PrStream s ON "
                                        "s.CaseID = i.CaseID AND s.StreamID = i.StreamID ORDER BY 1, 2, 3"),
               stocks);
     ASSERT_FALSE(penalties.empty());
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT CaseID, PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM "
                                        "PrPenalty ORDER BY 1, 2, 4"),
               penalties);
     // Purchases and sales carry the same activities as their columns.
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT count(*) FROM PrPurchase u JOIN PrPrimalColumn k ON k.CaseID = "
                                        "u.CaseID AND k.PeriodID = u.PeriodID AND k.ColumnName = 'PURC' || (SELECT "
                                        "Tag FROM PrStream s WHERE s.CaseID = u.CaseID AND s.StreamID = u.StreamID) "
@@ -321,7 +321,7 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfThePeriodicExampleToItsTwinsPlan)
     for (std::size_t c = 0; c < twin.size(); ++c)
     {
         const std::string at = testsupport::QuerySqlite(
-            m_home.path(), model / "Results.Mdb",
+            model / "Results.Mdb",
             "SELECT group_concat('FPL' || (q.PeriodID + 1) || '=' || printf('%.9g', q.Value), ',') FROM "
             "(SELECT q.PeriodID, q.Value FROM PrStreamQuality q JOIN PrStream s ON s.CaseID = q.CaseID AND "
             "s.StreamID = q.StreamID JOIN PrQuality k ON k.CaseID = q.CaseID AND k.QualityID = q.QualityID "
@@ -450,7 +450,7 @@ TEST_F(QuorCommandTest, APeriodicRunWithTheRecursionSwitchedOffEndsItsCasesNotRe
         std::snprintf(line, sizeof line, "case %3d  Not recursed", c);
         EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
     }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT group_concat(SolutionStatus || '/' || (PropOutofTolerance > 0), ' ') "
                                        "FROM (SELECT * FROM PrCase ORDER BY CaseID)"),
               "6/1 6/1 6/1 6/1 6/1\n");
@@ -504,18 +504,18 @@ TEST_F(QuorCommandTest, RunsThePeriodicRefineryToItsTwinsOptimum)
             penalties += line;
         }
     }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT t.PeriodID, t.Kind || s.Tag, printf('%.3f', t.Activity) FROM "
                                        "(SELECT PeriodID, StreamID, Activity, 'PURC' AS Kind FROM PrPurchase UNION "
                                        "ALL SELECT PeriodID, StreamID, Activity, 'SELL' FROM PrSale) t "
                                        "JOIN PrStream s ON s.StreamID = t.StreamID ORDER BY 1, 2"),
               transactions);
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT i.PeriodID, s.Tag, printf('%.3f', i.Opening), printf('%.3f', i.Closing) "
                                        "FROM PrInventory i JOIN PrStream s ON s.StreamID = i.StreamID "
                                        "ORDER BY 1, s.Tag = 'ANS'"),
               stocks);
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT PeriodID, PenaltyTypeID, Tag1, printf('%.3f', Activity) FROM PrPenalty "
                                        "ORDER BY 1"),
               penalties);
@@ -532,13 +532,13 @@ TEST_F(QuorCommandTest, RunsThePeriodicRefineryToItsTwinsOptimum)
         std::snprintf(line, sizeof line, "%d|%.3f\n", p, -duals[0].activities.at("DUALDSL" + std::to_string(p + 1)));
         marginals += line;
     }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT i.PeriodID, printf('%.3f', i.MarginalValue) FROM PrInventory i "
                                        "JOIN PrStream s ON s.StreamID = i.StreamID WHERE s.Tag = 'DSL' ORDER BY 1"),
               marginals);
     // The streams BLNXXX lists take their user-defined report order from its
     // rows' order; every other stream has none.
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT Tag, ifnull(UserDefinedReportOrder, '-') FROM PrStream "
                                        "ORDER BY StreamID"),
               "...|-\nANS|-\nGSL|-\nDSL|4\nFOL|-\nLNA|1\nHNA|-\nRES|3\nRFT|2\n");
@@ -573,7 +573,7 @@ TEST_F(QuorCommandTest, RunsThePeriodicRefineryToItsTwinsOptimum)
         std::snprintf(line, sizeof line, "%d|12|%.3f\n%d|13|%.3f\n", p, held, p, aim);
         economics += line;
     }
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT PeriodID, EconomicSummaryTypeID, printf('%.3f', Activity) FROM "
                                        "PrEconomicSummary WHERE EconomicSummaryTypeID IN (12, 13) ORDER BY 1, 2"),
               economics);
@@ -594,13 +594,13 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanSpecification)
     const double objective = OptimalObjective(o.output);
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
     EXPECT_EQ(
-        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+        testsupport::QuerySqlite(model / "Results.Mdb",
                                  "SELECT g.Tag, COUNT(m.MemberPeriodID) FROM PrGroup g JOIN PrGroupPeriodSpanning s "
                                  "ON s.GroupID = g.GroupID AND s.CaseID = g.CaseID LEFT JOIN PrGroupMember m "
                                  "ON m.GroupID = g.GroupID AND m.CaseID = g.CaseID GROUP BY g.Tag"),
         "G12|2\n");
     EXPECT_EQ(
-        testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+        testsupport::QuerySqlite(model / "Results.Mdb",
                                  "SELECT p.Tag, printf('%.3f', q.MinValue), printf('%.3f', q.Value) FROM "
                                  "PrGroupQuality q JOIN PrGroup g ON g.GroupID = q.GroupID AND g.CaseID = q.CaseID "
                                  "JOIN PrPeriod p ON p.PeriodID = q.PeriodID AND p.CaseID = q.CaseID JOIN PrQuality k "
@@ -625,7 +625,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithASpanRecipeAndStoresItsShare)
     char want[128];
     std::snprintf(want, sizeof want, "0|YLNAGSL|BVBLGSL|%.4f\n1|YLNAGSL|BVBLGSL|%.4f\n",
                   twin[0].activities.at("SHARELNAGSL1"), twin[0].activities.at("SHARELNAGSL2"));
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT PeriodID, DependentVar, IndependentVar, printf('%.4f', "
                                        "CoefficientValue) FROM PrGeneralRecursion ORDER BY 1"),
               want);
@@ -640,7 +640,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicPoolModelAndStoresEachPeriodsPoolQuality)
     const fs::path model = CopyEngineModel("periodic-pool-held");
     const Outcome o = Run("run '" + model.string() + "'");
     EXPECT_EQ(o.status, 0) << o.output;
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT q.PeriodID, printf('%.3f', q.Value), q.OriginID FROM PrStreamQuality q "
                                        "JOIN PrStream s ON s.StreamID = q.StreamID WHERE s.Tag = 'POL' ORDER BY 1"),
               "0|3.000|2\n1|2.500|2\n");
@@ -703,9 +703,9 @@ TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsW
             std::string sql = query;
             sql.replace(sql.find("CASES"), 5, cases);
             SCOPED_TRACE(sql);
-            const std::string fromWorkbook = testsupport::QuerySqlite(m_home.path(), workbook / "Results.Mdb", sql);
+            const std::string fromWorkbook = testsupport::QuerySqlite(workbook / "Results.Mdb", sql);
             EXPECT_GT(std::count(fromWorkbook.begin(), fromWorkbook.end(), '\n'), 3);
-            EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb", sql), fromWorkbook);
+            EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb", sql), fromWorkbook);
         }
     }
 }
@@ -765,7 +765,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
     EXPECT_EQ(o.status, 0) << o.output;
     const double objective = OptimalObjective(o.output);
     EXPECT_LE(std::fabs(objective - twin[0].objective), 1e-6 * std::fabs(twin[0].objective)) << o.output;
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT i.PeriodID, g.Tag, printf('%.3f', i.MaxValue), printf('%.3f', i.Target) "
                                        "FROM PrGroupInventory i JOIN PrGroup g ON g.GroupID = i.GroupID AND "
                                        "g.CaseID = i.CaseID ORDER BY 1"),
@@ -781,7 +781,7 @@ TEST_F(QuorCommandTest, RunsAPeriodicModelWithAGroupInventory)
         penalties += line;
     }
     EXPECT_FALSE(penalties.empty());
-    EXPECT_EQ(testsupport::QuerySqlite(m_home.path(), model / "Results.Mdb",
+    EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
                                        "SELECT PeriodID, PenaltyTypeID, printf('%.3f', Activity) FROM PrPenalty "
                                        "WHERE Tag1 = 'STK' ORDER BY 1"),
               penalties);
@@ -957,7 +957,7 @@ TEST_F(QuorCommandTest, TheEconomicSummaryOfEachExampleAddsUpToItsObjective)
         // The model is tagged "."; the objective weighs each period's lines
         // by the period's present-value factor (1 in a model of one period).
         const std::string sums = testsupport::QuerySqlite(
-            m_home.path(), model / "Results.Mdb",
+            model / "Results.Mdb",
             "SELECT c.CaseID, printf('%.3f', c.ObjectiveFunction), printf('%.3f', (SELECT sum(e.Activity * "
             "p.PresentValueFactor) FROM PrEconomicSummary e JOIN PrModel m ON m.ModelID = e.ModelID JOIN PrPeriod p ON "
             "p.CaseID = e.CaseID AND p.PeriodID = e.PeriodID WHERE e.CaseID = c.CaseID AND m.Tag = '.')) FROM PrCase c "

@@ -19,24 +19,50 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
-TEST(HelpRoute, F1AndHelpButtonsOpenTheTopicOfTheFocusedWindow)
+namespace
 {
+
+// A help folder of the test's own, the messages collected, and the pages the
+// program opens listed instead of opened.
+class HelpRoute : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder.File("html"));
+        SetHelpFolder(folder.str().c_str());
+        presenter.SetLogSink({});
+        previous = SetMessagePresenter(&presenter);
+        SetHelpPageOpener(
+            [this](const CString& path, CString&) -> BOOL
+            {
+                opened.push_back(path.str());
+                return TRUE;
+            });
+    }
+    void TearDown() override
+    {
+        SetHelpPageOpener({});
+        SetHelpFolder(CString());
+        SetMessagePresenter(previous);
+    }
+    void AddPage(const std::string& name) { std::ofstream(folder.File("html/" + name)) << "<html></html>"; }
+
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder{"help-route"};
-    std::filesystem::create_directories(folder.File("html"));
-    std::ofstream(folder.File("html/HIDD_FIND.htm")) << "<html></html>";
-    SetHelpFolder(folder.str().c_str());
     CHeadlessMessagePresenter presenter;
-    presenter.SetLogSink({});
-    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    IMessagePresenter* previous = nullptr;
     std::vector<std::string> opened;
-    SetHelpPageOpener(
-        [&](const CString& path, CString&) -> BOOL
-        {
-            opened.push_back(path.str());
-            return TRUE;
-        });
+};
+
+} // namespace
+
+TEST_F(HelpRoute, F1AndHelpButtonsOpenTheTopicOfTheFocusedWindow)
+{
+    AddPage("HIDD_FIND.htm");
     InstallHelpKey();
 
     QWidget main;
@@ -68,36 +94,15 @@ TEST(HelpRoute, F1AndHelpButtonsOpenTheTopicOfTheFocusedWindow)
     std::ofstream(folder.File("secret.htm")) << "x";
     EXPECT_FALSE(ShowHtmlHelpTopic("../secret"));
     EXPECT_EQ(opened.size(), 2u);
-
-    SetHelpPageOpener({});
-    SetHelpFolder(CString());
-    SetMessagePresenter(previous);
 }
 
 // An item without a page of its own opens the help contents, not a claim
 // that help is not installed.
-TEST(HelpRoute, ATopicWithoutItsPageShowsTheContents)
+TEST_F(HelpRoute, ATopicWithoutItsPageShowsTheContents)
 {
-    testsupport::AppStateGuard guard;
-    testsupport::TempFolder folder{"help-contents"};
-    std::filesystem::create_directories(folder.File("html"));
-    std::ofstream(folder.File("html/Help_Contents.htm")) << "<html></html>";
-    SetHelpFolder(folder.str().c_str());
-    CHeadlessMessagePresenter presenter;
-    presenter.SetLogSink({});
-    IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    std::vector<std::string> opened;
-    SetHelpPageOpener(
-        [&](const CString& path, CString&) -> BOOL
-        {
-            opened.push_back(path.str());
-            return TRUE;
-        });
+    AddPage("Help_Contents.htm");
     EXPECT_TRUE(ShowHtmlHelpTopic("BUY"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], folder.File("html/Help_Contents.htm"));
     EXPECT_TRUE(presenter.GetMessages().empty());
-    SetHelpPageOpener({});
-    SetHelpFolder(CString());
-    SetMessagePresenter(previous);
 }

@@ -50,9 +50,9 @@ void MakeWorkbook(const std::filesystem::path& path)
     ASSERT_TRUE(editor.SaveAs(P(path)));
 }
 
-AssayDataEntry* Cell(int row, int column, const std::string& text, double value)
+std::unique_ptr<AssayDataEntry> Cell(int row, int column, const std::string& text, double value)
 {
-    auto* e = new AssayDataEntry;
+    auto e = std::make_unique<AssayDataEntry>();
     e->row = row;
     e->column = column;
     e->text = text;
@@ -88,17 +88,21 @@ protected:
     testsupport::TempFolder folder;
 };
 
-TEST_F(AssayExchangeTest, SheetEntriesWriteEveryKindOfCellAndStagingListsOwnNothing)
+TEST_F(AssayExchangeTest, SheetEntriesWriteEveryKindOfCellAndNoStagedOne)
 {
     const auto book = folder.path() / "assays.xlsx";
     MakeWorkbook(book);
     AssaySheetEntryLists lists;
-    auto* real = new AssaySheetEntryList(P(book), "assays");
-    real->entries = {Cell(1, 1, "", 0.5), Cell(1, 3, "", kNoValue), Cell(2, 0, "*NAMCRD", 0),
-                     Cell(1, 4, "COPY FORMULA", 2), Cell(5, -1, "", 9)};
-    auto* staging = new AssaySheetEntryList(kNewData, kNewData);
-    staging->entries = {real->entries[0], real->entries[2]}; // shared: deleted once, by the real list
-    lists = {staging, real};
+    // A staged cell has no sheet yet: it is never written, wherever it points.
+    lists.push_back(std::make_unique<AssaySheetEntryList>(kNewData, kNewData));
+    lists.back()->entries.push_back(Cell(6, 6, "", 99));
+    lists.push_back(std::make_unique<AssaySheetEntryList>(P(book), "assays"));
+    AssaySheetEntryList& real = *lists.back();
+    real.entries.push_back(Cell(1, 1, "", 0.5));
+    real.entries.push_back(Cell(1, 3, "", kNoValue));
+    real.entries.push_back(Cell(2, 0, "*NAMCRD", 0));
+    real.entries.push_back(Cell(1, 4, "COPY FORMULA", 2));
+    real.entries.push_back(Cell(5, -1, "", 9));
     CAssayManager manager;
     EXPECT_TRUE(manager.WriteSheetEntries(lists));
     EXPECT_TRUE(lists.empty());
@@ -110,6 +114,7 @@ TEST_F(AssayExchangeTest, SheetEntriesWriteEveryKindOfCellAndStagingListsOwnNoth
     EXPECT_EQ(check.GetFormula(0, 1, 2), "B2*2");                        // untouched formula stays
     EXPECT_EQ(check.GetFormula(0, 1, 4), "D2*2");                        // copied two columns on
     EXPECT_NE(check.GetCellXml(0, 2, 0).find("*NAMCRD"), std::string::npos);
+    EXPECT_EQ(check.GetCellXml(0, 6, 6).find("<v>"), std::string::npos); // the staged cell
 }
 
 TEST_F(AssayExchangeTest, AMissingWorkbookStopsTheWriterNamingItAndLeavesTheLaterListsUnwritten)
@@ -118,12 +123,13 @@ TEST_F(AssayExchangeTest, AMissingWorkbookStopsTheWriterNamingItAndLeavesTheLate
     MakeWorkbook(first);
     MakeWorkbook(last);
     AssaySheetEntryLists lists;
-    lists.push_back(new AssaySheetEntryList(P(first), "ASSAYS"));
-    lists.back()->entries.push_back(Cell(3, 3, "", 11));
-    lists.push_back(new AssaySheetEntryList(P(folder.path() / "missing.xlsx"), "ASSAYS"));
-    lists.back()->entries.push_back(Cell(3, 3, "", 12));
-    lists.push_back(new AssaySheetEntryList(P(last), "ASSAYS"));
-    lists.back()->entries.push_back(Cell(3, 3, "", 13));
+    const std::pair<std::filesystem::path, double> books[] = {
+        {first, 11}, {folder.path() / "missing.xlsx", 12}, {last, 13}};
+    for (const auto& [book, value] : books)
+    {
+        lists.push_back(std::make_unique<AssaySheetEntryList>(P(book), "ASSAYS"));
+        lists.back()->entries.push_back(Cell(3, 3, "", value));
+    }
     CAssayManager manager;
     EXPECT_FALSE(manager.WriteSheetEntries(lists));
     EXPECT_TRUE(lists.empty());

@@ -1,6 +1,7 @@
 // The dispatch table of the document's automation members: the order and
 // names of the 175 members, binding by name, Invoke with its coercions and
 // its failures, the two properties and the shared IsNumericText.
+#include "integration/automation/AutomationAppAdapter.h"
 #include "integration/automation/AutomationDispatch.h"
 #include "integration/automation/DocumentAutomation.h"
 
@@ -219,6 +220,8 @@ TEST(AutomationDispatchTest, TheTableHoldsTheMembersInOrderAndBindsByNameIgnorin
 class AutomationInvokeTest : public ::testing::Test
 {
 protected:
+    AutomationInvokeTest() { InstallAutomationAppState(theApp); }
+
     HRESULT Call(const char* name, std::vector<COleVariant> args, COleVariant& result, unsigned flags = 1)
     {
         m_args = std::move(args);

@@ -2,6 +2,7 @@
 // name and of a named model, the accessors, table sources, case lists and
 // the case table update, the model table as an array, and an unattended run
 // with its message and stop files.
+#include "integration/automation/AutomationAppAdapter.h"
 #include "integration/automation/AutomationDispatch.h"
 #include "integration/automation/CaseTableUpdate.h"
 #include "integration/automation/DocumentAutomation.h"
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         InstallServiceImplementations();
+        InstallAutomationAppState(theApp);
         theApp.LoadSettings();
         m_presenter.SetLogSink(nullptr);
         m_previous = SetMessagePresenter(&m_presenter);

@@ -1,5 +1,6 @@
 // The XML members on a model with property formulas and user equations: the
 // texts read back through the model file's own section readers.
+#include "integration/automation/AutomationAppAdapter.h"
 #include "integration/automation/DocumentAutomation.h"
 
 #include "appcore/QUOR32App.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         InstallServiceImplementations();
+        InstallAutomationAppState(theApp);
         theApp.LoadSettings();
         m_presenter.SetLogSink(nullptr);
         m_previous = SetMessagePresenter(&m_presenter);

@@ -243,7 +243,7 @@ bool EngineRunFixture::ExportResults(std::string& error)
 
 std::string EngineRunFixture::QueryResults(const std::string& sql) const
 {
-    return testsupport::QuerySqlite(m_home, Folder() / "Results.Mdb", sql);
+    return testsupport::QuerySqlite(Folder() / "Results.Mdb", sql);
 }
 
 std::string EngineRunFixture::Read(const std::string& name) const

@@ -2,6 +2,7 @@
 // a converged solve and an infeasible one written and read back, the report
 // with its diagnostics limited, and damaged files refused with no report.
 #include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/NexfText.h"
 #include "lib/slp/RvqFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -73,19 +74,18 @@ TEST(RvqFile, AnInfeasibleEndListsItsViolatedRowsLargestFirst)
     testsupport::TempFolder folder("rvq-inf");
     IQLAV_Control control;
     IQVTMgr* store = nullptr;
-    control.AttachToProblem(store);
-    std::string error;
     // x * y = 1 and x + y >= 3 with x, y in [0, 0.5]: both rows stay violated.
-    ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n E  R  1  X  Y\n G  S  1  X\n G  S  1  Y\nRHS\n"
-                                    "  RHS1  R  1\n  RHS1  S  3\nBOUNDS\n UP BND1  X  0.5\n UP BND1  Y  0.5\n"
-                                    "INITIAL\n   X  0.2\n   Y  0.2\n",
-                                    "inf.nexf", error))
-        << error;
+    ASSERT_TRUE(LoadNexf(control, store,
+                         "XLINEAR\n N  OBJ  1  X\n E  R  1  X  Y\n G  S  1  X\n G  S  1  Y\nRHS\n"
+                         "  RHS1  R  1\n  RHS1  S  3\nBOUNDS\n UP BND1  X  0.5\n UP BND1  Y  0.5\n"
+                         "INITIAL\n   X  0.2\n   Y  0.2\n",
+                         "inf.nexf"));
     control.SetOption("FEASREDUCTION", "NO");
     EXPECT_NE(control.RunStep(kQlavStepSolve), kSlpConverged);
     const std::string base = folder.File("M_case3");
     ASSERT_EQ(control.WriteRvqFile(base + ".rvq"), 0);
     CRvqData d;
+    std::string error;
     ASSERT_TRUE(ReadRvqFile(base + ".rvq", d, error)) << error;
     ASSERT_EQ(d.violations.size(), 2u);
     EXPECT_EQ(d.violations[0].row, "S"); // 3 - 1 = 2 against 1 - 0.25 = 0.75

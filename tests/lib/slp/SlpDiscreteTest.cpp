@@ -3,6 +3,7 @@
 // iterations hold the choices fixed, and the end point is the best discrete
 // one, where rounding the continuous optimum is not.
 #include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/NexfText.h"
 
 #include <gtest/gtest.h>
 
@@ -62,9 +63,7 @@ TEST(SlpDiscrete, TheStepsSearchTheDiscreteChoicesAndEndAtTheBestOne)
         SCOPED_TRACE(c.name);
         IQLAV_Control control;
         IQVTMgr* store = nullptr;
-        control.AttachToProblem(store);
-        std::string error;
-        ASSERT_TRUE(store->LoadNexfText(c.nexf + "ENDATA\n", "mip.nexf", error)) << error;
+        ASSERT_TRUE(LoadNexf(control, store, c.nexf + "ENDATA\n", "mip.nexf"));
         ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
         std::vector<double> x;
         control.GetColumnValues(x);
@@ -95,13 +94,11 @@ TEST(SlpDiscrete, TheStartGoesToTheNearestPointOfEachColumnsDomain)
         SCOPED_TRACE(testing::Message() << "start " << s.x << ", " << s.y);
         IQLAV_Control control;
         IQVTMgr* store = nullptr;
-        control.AttachToProblem(store);
-        std::string error;
-        ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\nBOUNDS\n SC BND X 3.2\n UP BND X 4\n"
-                                        " LO BND Y 1\n UP BND Y 5\nINITIAL\n   X  " +
-                                            std::to_string(s.x) + "\n   Y  " + std::to_string(s.y) + "\nENDATA\n",
-                                        "start.nexf", error))
-            << error;
+        ASSERT_TRUE(LoadNexf(control, store,
+                             "XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\nBOUNDS\n SC BND X 3.2\n UP BND X 4\n"
+                             " LO BND Y 1\n UP BND Y 5\nINITIAL\n   X  " +
+                                 std::to_string(s.x) + "\n   Y  " + std::to_string(s.y) + "\nENDATA\n",
+                             "start.nexf"));
         ASSERT_EQ(control.InitialValueBoundReset(), 0);
         EXPECT_DOUBLE_EQ(store->Columns()[store->FindColumn("X")].m_dValue, s.atX);
         EXPECT_DOUBLE_EQ(store->Columns()[store->FindColumn("Y")].m_dValue, s.atY);
@@ -117,13 +114,11 @@ TEST(SlpDiscrete, TheBranchAndBoundRegionHoldsTheIntegersAroundAFractionalPoint)
     // gives 5.25, two give 5.56, three give 4.06.
     IQLAV_Control control;
     IQVTMgr* store = nullptr;
-    control.AttachToProblem(store);
-    std::string error;
-    ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  5.2  X\n N  OBJ  -1  X  X\n N  OBJ  -0.3  N  N\n"
-                                    " L  CAP  1  X\n L  CAP  -1.5  N\nBOUNDS\n UI BND N 5\n UP BND X 5\n"
-                                    "INITIAL\n   X  2.25\n   N  1.5\nENDATA\n",
-                                    "count.nexf", error))
-        << error;
+    ASSERT_TRUE(LoadNexf(control, store,
+                         "XLINEAR\n N  OBJ  5.2  X\n N  OBJ  -1  X  X\n N  OBJ  -0.3  N  N\n"
+                         " L  CAP  1  X\n L  CAP  -1.5  N\nBOUNDS\n UI BND N 5\n UP BND X 5\n"
+                         "INITIAL\n   X  2.25\n   N  1.5\nENDATA\n",
+                         "count.nexf"));
     control.SetOption("STEPMODE", "ON");
     control.SetOption("STEPSIZE", "0.05");
     ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);

@@ -2,6 +2,7 @@
 // Schittkowski's test set) written with product terms, and Haverly's three
 // pooling problems, whose best profits are 400, 600 and 750.
 #include "lib/slp/QLAV_Control.h"
+#include "tests/lib/slp/NexfText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
@@ -169,9 +170,7 @@ TEST(SlpSolver, LinearProblemSolvesOneLp)
         SCOPED_TRACE(c.text);
         IQLAV_Control control;
         IQVTMgr* store = nullptr;
-        control.AttachToProblem(store);
-        std::string error;
-        ASSERT_TRUE(store->LoadNexfText(c.text, "lin.nexf", error)) << error;
+        ASSERT_TRUE(LoadNexf(control, store, c.text, "lin.nexf"));
         ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
         double f = 0;
         control.GetObjectiveValue(f);
@@ -326,12 +325,10 @@ TEST(SlpSolver, InfeasibleProblemsEndWithTheirCodes)
     // x * y = 1 with x, y in [0, 0.5]: the breakers stay at every weight.
     IQLAV_Control control;
     IQVTMgr* store = nullptr;
-    control.AttachToProblem(store);
-    std::string error;
-    ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n E  R  1  X  Y\nRHS\n  RHS1  R  1\n"
-                                    "BOUNDS\n UP BND1  X  0.5\n UP BND1  Y  0.5\nINITIAL\n   X  0.2\n   Y  0.2\n",
-                                    "inf.nexf", error))
-        << error;
+    ASSERT_TRUE(LoadNexf(control, store,
+                         "XLINEAR\n N  OBJ  1  X\n E  R  1  X  Y\nRHS\n  RHS1  R  1\n"
+                         "BOUNDS\n UP BND1  X  0.5\n UP BND1  Y  0.5\nINITIAL\n   X  0.2\n   Y  0.2\n",
+                         "inf.nexf"));
     EXPECT_EQ(control.RunStep(kQlavStepSolve), kSlpBreakersLeft);
     // Options without breakers: the first LP has no solution, so breakers
     // go on every row to bring the point back, and stay.
@@ -610,13 +607,11 @@ TEST(SlpSolver, ADiscretePartItCannotHonourIsRefusedByName)
         SCOPED_TRACE(c.sets);
         IQLAV_Control control;
         IQVTMgr* store = nullptr;
-        control.AttachToProblem(store);
-        std::string error;
-        ASSERT_TRUE(store->LoadNexfText(std::string("XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  1  Y\n"
-                                                    "RHS\n    RHS1  C  4\nSETS\n") +
-                                            c.sets + "ENDATA\n",
-                                        "sets.nexf", error))
-            << error;
+        ASSERT_TRUE(LoadNexf(control, store,
+                             std::string("XLINEAR\n N  OBJ  1  X\n N  OBJ  1  Y\n L  C  1  X\n L  C  1  Y\n"
+                                         "RHS\n    RHS1  C  4\nSETS\n") +
+                                 c.sets + "ENDATA\n",
+                             "sets.nexf"));
         const int status = control.RunStep(kQlavStepSolve);
         EXPECT_EQ(status, kSlpLibraryError);
         EXPECT_EQ(NonlinearStatusOfSlp(status), NonlinearStatus::Failed);
@@ -654,14 +649,12 @@ TEST(SlpSolver, AStartOffTheRowsOnlyByItsPrecisionHoldsTheSolve)
         SCOPED_TRACE(start.x);
         IQLAV_Control control;
         IQVTMgr* store = nullptr;
-        control.AttachToProblem(store);
-        std::string error;
-        ASSERT_TRUE(store->LoadNexfText("XLINEAR\n N  OBJ  1  X\n E  BAL  1  X\n E  BAL  -1  Y\n L  CAP  1  Y  Z\n"
-                                        "RHS\n    RHS1  CAP  2000000\nBOUNDS\n UP BND Y 1000000\n LO BND Z 1\n"
-                                        " UP BND Z 2\nINITIAL\n   X  " +
-                                            std::to_string(start.x) + "\n   Y  1000000\n   Z  1\nENDATA\n",
-                                        "start.nexf", error))
-            << error;
+        ASSERT_TRUE(LoadNexf(control, store,
+                             "XLINEAR\n N  OBJ  1  X\n E  BAL  1  X\n E  BAL  -1  Y\n L  CAP  1  Y  Z\n"
+                             "RHS\n    RHS1  CAP  2000000\nBOUNDS\n UP BND Y 1000000\n LO BND Z 1\n"
+                             " UP BND Z 2\nINITIAL\n   X  " +
+                                 std::to_string(start.x) + "\n   Y  1000000\n   Z  1\nENDATA\n",
+                             "start.nexf"));
         ASSERT_EQ(control.RunStep(kQlavStepSolve), kSlpConverged);
         ASSERT_NE(control.Solver(), nullptr);
         EXPECT_EQ(control.Solver()->StartNote().find("not held to it") == std::string::npos, start.held)

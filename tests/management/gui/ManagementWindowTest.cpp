@@ -638,7 +638,7 @@ TEST_F(ManagementWindowTest, PurgeRemovesTheChosenCasesAndTheRunWithItsLastCase)
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
     QuorRun(model);
     const fs::path db = model / "Results.Mdb";
-    auto sql = [&](const std::string& query) { return testsupport::QuerySqlite(m_dir.path(), db, query); };
+    auto sql = [&](const std::string& query) { return testsupport::QuerySqlite(db, query); };
     const std::string listing = sql("SELECT PrSolution.SolutionID, PrCase.CaseID FROM PrCase, PrModel, PrSolution, "
                                     "PrSolutionStatus WHERE PrSolution.SolutionID=PrModel.SolutionID AND "
                                     "PrSolution.ModelID=PrModel.ModelID AND PrSolution.SolutionID=PrCase.SolutionID "

@@ -13,6 +13,7 @@
 #include "run/ServiceInstallation.h"
 #include "run/StandardModelRun.h"
 #include "tables/worksheet/WksFile.h"
+#include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -33,17 +34,14 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class TableLoadRun : public ::testing::Test
+class TableLoadRun : public ModelRunFixture
 {
 protected:
+    TableLoadRun() : ModelRunFixture("table-load-run") {}
     void SetUp() override
     {
-        InstallServiceImplementations();
+        ModelRunFixture::SetUp();
         InstallMatrixGenerator();
-        m_presenter.SetLogSink(nullptr);
-        m_previous = SetMessagePresenter(&m_presenter);
-        EnableMessageBoxes(FALSE);
-        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
         ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", Folder()));
     }
     void TearDown() override
@@ -51,34 +49,12 @@ protected:
         MatrixGeneratorOperations().ReleaseMatrixGenerator();
         theApp.m_bMatrixGeneratorModelLoaded = false;
         theApp.m_bTableLoadErrors = false;
-        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
-        ReleaseWksFileCache(TRUE);
-        SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.SetIdle(TRUE);
-        Services::Get().ResetToHeadless();
+        ModelRunFixture::TearDown();
     }
 
     fs::path Folder() const { return m_home.path() / "PoolingAO"; }
-    std::string Read(const char* name) const
-    {
-        std::ifstream in(Folder() / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void Open()
-    {
-        CString error;
-        ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
-    }
-    BOOL Run(CRunReport& report, std::vector<int> cases, IRunObserver* observer = nullptr)
-    {
-        CRunRequest request;
-        request.cases = std::move(cases);
-        request.observer = observer;
-        return RunStandardModel(request, report);
-    }
+    std::string Read(const char* name) const { return ReadFile(Folder() / name); }
+    void Open() { OpenFolder(Folder()); }
     // BUY's cost of MSC (cell C4 of the first sheet of Pooling.xlsx).
     void SetMscCost(const CWorkbookValue& value)
     {
@@ -87,11 +63,6 @@ protected:
         ASSERT_TRUE(book.SetValue(0, 3, 2, value));
         ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
     }
-
-    testsupport::AppStateGuard m_state;
-    testsupport::TempFolder m_home{"table-load-run"};
-    CHeadlessMessagePresenter m_presenter;
-    IMessagePresenter* m_previous = nullptr;
 };
 
 } // namespace

@@ -1,8 +1,9 @@
 // The calibration's ten PrScd tables written through the program's results
 // writer into a throw-away PostgreSQL server on loopback (the server store,
 // through unixODBC's PostgreSQL driver); psql gives back the rows written.
+#include "tests/results/ResultsModel.h"
 #include "tests/nonlinear/scd/ScdCalibrationFixture.h"
-#include "tests/platform/db/PostgresServer.h"
+#include "tests/support/PostgresStore.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -10,7 +11,6 @@
 #include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
-#include "platform/db/DbConnectString.h"
 #include "results/QuorDbExport.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -20,11 +20,10 @@
 
 using namespace scdcal;
 
-TEST(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
+using PostgresScdTables = testsupport::PostgresStoreTest;
+
+TEST_F(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
     testsupport::AppStateGuard guard;
     testsupport::TempFolder temp("pg-scd");
     const std::string folder = temp.str();
@@ -33,22 +32,12 @@ TEST(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
     const auto measured = RunScript(folder, truth);
     ASSERT_FALSE(measured.empty());
     Fixture f(measured);
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "SCDTEST";
-    model.SetModelDirectory(CString(folder.c_str()));
+    CQuorModelFile& model = resultstest::InstallResultsModel("SCDTEST", folder);
 
     CQuorDbExport toServer;
     toServer.m_strBaseDirectory = CString(folder.c_str());
     toServer.m_pMainModel = &model;
-    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
-                                                         {"SERVER", "127.0.0.1"},
-                                                         {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                                         {"DATABASE", "postgres"},
-                                                         {"UID", "postgres"},
-                                                         {"PWD", CPostgresServer::kPassword},
-                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
+    toServer.m_strOutputConnection = StoreConnection();
     CDbExportTableWriter serverWriter(&toServer);
     CTableRows kept;
     CTeeTableWriter tee(kept, serverWriter);
@@ -65,10 +54,7 @@ TEST(PostgresScdTables, TheServerStoreHoldsTheCalibrationsRows)
     {
         SCOPED_TRACE(table);
         const auto columns = KeptColumns(kept, table);
-        const std::string stored =
-            resultstest::RunCommand("PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
-                                    " psql -X -q -A -t -F '|' -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
-                                    " -U postgres -d postgres -c '" + SelectColumns(table, columns) + "' 2>&1");
+        const std::string stored = Psql({"-A", "-t", "-F", "|", "-c", SelectColumns(table, columns)});
         EXPECT_EQ(DifferentLines(StoredLines(stored), KeptLines(kept, table, columns)), "");
     }
 }

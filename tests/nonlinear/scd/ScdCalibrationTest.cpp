@@ -5,6 +5,7 @@
 // tables say why and leave the stored calibration as it was; the tables read
 // back with sqlite3 from the results database equal the rows written; the
 // engine's request for the model's values answers our model's evaluation.
+#include "tests/results/ResultsModel.h"
 #include "tests/nonlinear/scd/ScdCalibrationFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
@@ -218,14 +219,9 @@ TEST(ScdCalibration, TheTablesReadBackFromTheResultsDatabase)
     const auto measured = RunScript(folder, truth);
     ASSERT_FALSE(measured.empty());
     Fixture f(measured);
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "SCDTEST";
     // The results database lies in the model's folder, named after the model.
     const std::string modelFolder = folder + "/SCDTEST";
-    std::filesystem::create_directories(modelFolder);
-    model.SetModelDirectory(CString(modelFolder.c_str()));
+    resultstest::InstallResultsModel("SCDTEST", modelFolder);
     CTableRows kept;
     CTeeTableWriter tee(kept, GetResultTableWriter());
     std::string message;

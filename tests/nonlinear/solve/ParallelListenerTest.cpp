@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <set>
@@ -338,9 +339,14 @@ TEST(ParallelListener, ACompletedSolveEndsTheListenerWhateverAPeerKeepsSending)
     Listener listener(folder, token, {1});
     ASSERT_TRUE(listener.Start());
     // The solve completes while the peer trickles; the peer gives up after 20 s.
+    // A completed solve with no connection open ends the listener at once, so
+    // the solve completes only once the peer (a slow start under load) is in.
     std::thread completes(
         [&]
         {
+            const auto connected = folder.path() / "trickling";
+            for (int waited = 0; waited < 2000 && !std::filesystem::exists(connected); ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             listener.completed = true;
         });

@@ -64,6 +64,8 @@ def state(s, wait=3.0):
 
 if mode == "trickle":
     s = connect()
+    # The test completes the solve only once this peer is connected.
+    open(os.path.join(folder, "trickling"), "w").close()
     message = load("good1.bin")
     began = time.monotonic()
     ended = False

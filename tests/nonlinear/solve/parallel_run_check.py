@@ -222,6 +222,14 @@ def worker_folders(model):
     return sorted(n for n in os.listdir(model) if n.startswith("stackwork."))
 
 
+def send(pid, sig):
+    """Signals a process that may have ended on its own meanwhile."""
+    try:
+        os.kill(pid, sig)
+    except ProcessLookupError:
+        pass
+
+
 def check_stacking_ends(quor, work, env, numbered):
     """The later cases' LP starts run in worker processes (quor stack-worker):
     one killed makes its case fail by name while the others are stored; a
@@ -250,7 +258,7 @@ def check_stacking_ends(quor, work, env, numbered):
             if held:
                 break
             if seen:
-                os.kill(seen[0], signal.SIGCONT)
+                send(seen[0], signal.SIGCONT)
             proc.communicate()
         if not held:
             failures.append("%s: no worker process was seen stacking cases" % how)
@@ -258,7 +266,7 @@ def check_stacking_ends(quor, work, env, numbered):
         if not farm_processes(model):
             failures.append("%s: no solver process was started while the cases were stacked" % how)
         if how == "worker killed":
-            os.kill(seen[0], signal.SIGKILL)
+            send(seen[0], signal.SIGKILL)
         elif how == "stop":
             proc.send_signal(signal.SIGINT)
         else:
@@ -276,7 +284,7 @@ def check_stacking_ends(quor, work, env, numbered):
         if leftover(model):
             failures.append("%s: processes left: %s" % (how, leftover(model)))
             for line in leftover(model):
-                os.kill(int(line.split()[0]), signal.SIGKILL)
+                send(int(line.split()[0]), signal.SIGKILL)
         text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
         if how == "stop" and "USER EXIT" not in text[-400:]:
             failures.append("stop: the run's log does not end with USER EXIT: %s" % text[-400:])
@@ -313,9 +321,9 @@ def check_killed_worker(quor, work, env, numbered, hold_mpiexec=False):
         connected = len(workers) >= 2
         if connected and (held or not hold_mpiexec):
             if hold_mpiexec:
-                os.kill(held[0], signal.SIGSTOP)
+                send(held[0], signal.SIGSTOP)
             killed = workers[-1]
-            os.kill(killed, signal.SIGKILL)
+            send(killed, signal.SIGKILL)
         time.sleep(0.002)
     ended = time.time()
     try:
@@ -324,7 +332,7 @@ def check_killed_worker(quor, work, env, numbered, hold_mpiexec=False):
         proc.kill()
         proc.communicate()
         for line in leftover(model):
-            os.kill(int(line.split()[0]), signal.SIGKILL)
+            send(int(line.split()[0]), signal.SIGKILL)
         return ["the run with a killed solver process did not end%s" % (" (mpiexec held)" if hold_mpiexec else "")]
     if killed is None:
         return ["no solver process was seen to kill"]
@@ -343,7 +351,7 @@ def check_killed_worker(quor, work, env, numbered, hold_mpiexec=False):
     if leftover(model):
         failures.append("processes left after the kill: %s" % leftover(model))
         for line in leftover(model):
-            os.kill(int(line.split()[0]), signal.SIGKILL)
+            send(int(line.split()[0]), signal.SIGKILL)
     return failures
 
 
@@ -371,7 +379,7 @@ def check_killed_workstation(quor, work, env, numbered):
         runners = [pid for name, pid in farm if name == "mpiexec"]
         if len(workers) >= 2 and runners:
             held = runners[0]
-            os.kill(held, signal.SIGSTOP)
+            send(held, signal.SIGSTOP)
             proc.kill()
         time.sleep(0.002)
     proc.wait()
@@ -383,7 +391,7 @@ def check_killed_workstation(quor, work, env, numbered):
     if left:
         failures.append("solver processes %s still run 3 s after the workstation was killed" % left)
     try:
-        os.kill(held, signal.SIGCONT)
+        send(held, signal.SIGCONT)
     except ProcessLookupError:
         pass  # mpiexec ended with the workstation
     began = time.time()
@@ -392,7 +400,7 @@ def check_killed_workstation(quor, work, env, numbered):
     if leftover(model):
         failures.append("processes left after the workstation was killed: %s" % leftover(model))
         for line in leftover(model):
-            os.kill(int(line.split()[0]), signal.SIGKILL)
+            send(int(line.split()[0]), signal.SIGKILL)
     return failures
 
 

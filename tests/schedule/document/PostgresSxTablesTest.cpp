@@ -2,7 +2,8 @@
 // results writer: into the model's SQLite results file and into a
 // throw-away PostgreSQL server on loopback (the server store, through
 // unixODBC's PostgreSQL driver); psql gives the SQLite file's rows back.
-#include "tests/platform/db/PostgresServer.h"
+#include "tests/results/ResultsModel.h"
+#include "tests/support/PostgresStore.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
@@ -11,7 +12,6 @@
 #include "appcore/ResultTableWriter.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
-#include "platform/db/DbConnectString.h"
 #include "results/QuorDbExport.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -32,20 +32,15 @@
 
 using namespace schedtest;
 
-TEST(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
+using PostgresSxTables = testsupport::PostgresStoreTest;
+
+TEST_F(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("pg-sxtables");
     std::filesystem::create_directories(home.path() / "MAIN");
     MessageRecorder messages;
-    InstallResultsServices();
-    InstallRunRecords();
-    CQuorModelFile& model = CreateApplicationModel(theApp);
-    model.m_strModelName = "MAIN";
-    model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+    CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
     model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
     theApp.m_nCurrentCaseNumber = 0;
     theApp.m_runIdText = "PG1";
@@ -59,13 +54,7 @@ TEST(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
     CQuorDbExport toServer;
     toServer.m_strBaseDirectory = CString(home.str().c_str());
     toServer.m_pMainModel = &model;
-    toServer.m_strOutputConnection = BuildConnectString({{"DRIVER", "PostgreSQL ANSI"},
-                                                         {"SERVER", "127.0.0.1"},
-                                                         {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                                         {"DATABASE", "postgres"},
-                                                         {"UID", "postgres"},
-                                                         {"PWD", CPostgresServer::kPassword},
-                                                         {"ConnSettings", "SET client_encoding TO 'UTF8'"}});
+    toServer.m_strOutputConnection = StoreConnection();
     SetResultTableWriter(std::make_unique<CDbExportTableWriter>(&toServer));
     ASSERT_TRUE(doc.WriteScheduleTables());
     GetResultTableWriter().CloseDatabases();
@@ -73,12 +62,7 @@ TEST(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
     CloseOutputDatabases(theApp);
 
     const std::string file = home.File("MAIN/Results.Mdb");
-    const auto psql = [&](const std::string& sql)
-    {
-        return resultstest::RunCommand("PGPASSWORD=" + std::string(CPostgresServer::kPassword) +
-                                       " psql -X -q --csv -t -h 127.0.0.1 -p " + std::to_string(server.GetPort()) +
-                                       " -U postgres -d postgres -c '" + sql + "' 2>&1");
-    };
+    const auto psql = [&](const std::string& sql) { return Psql({"--csv", "-t", "-c", sql}); };
     // Whole numbers as psql prints them (sqlite3 adds ".0" to a real).
     const auto sqlite = [&](const std::string& sql)
     {
@@ -145,11 +129,8 @@ TEST(PostgresSxTables, TheServerStoreHoldsTheSqliteFilesRows)
 // statement carries, with a date column (whose markers the driver handles
 // worst), arrives whole, value for value, through full statements and the
 // shorter last one.
-TEST(PostgresSxTables, ManyRowsWithDatesArriveWhole)
+TEST_F(PostgresSxTables, ManyRowsWithDatesArriveWhole)
 {
-    CPostgresServer server;
-    if (!server.IsRunning())
-        GTEST_SKIP() << "PostgreSQL or its ODBC driver is not available: " << CPostgresServer::MissingPackage();
     // The writer's own connection (the driver puts the values in the
     // statement's text, batches of up to 9999 values) and one whose server
     // prepares each statement (batches under 1000 markers).
@@ -165,21 +146,11 @@ TEST(PostgresSxTables, ManyRowsWithDatesArriveWhole)
         testsupport::TempFolder home("pg-manyrows");
         std::filesystem::create_directories(home.path() / "MAIN");
         MessageRecorder messages;
-        InstallResultsServices();
-        InstallRunRecords();
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", home.File("MAIN"));
         CQuorDbExport toServer;
         toServer.m_strBaseDirectory = CString(home.str().c_str());
         toServer.m_pMainModel = &model;
-        CDbConnectParts parts = {{"DRIVER", "PostgreSQL ANSI"},
-                                 {"SERVER", "127.0.0.1"},
-                                 {"PORT", CString(std::to_string(server.GetPort()).c_str())},
-                                 {"DATABASE", "postgres"},
-                                 {"UID", "postgres"},
-                                 {"PWD", CPostgresServer::kPassword},
-                                 {"ConnSettings", "SET client_encoding TO 'UTF8'"}};
+        CDbConnectParts parts = StoreConnectionParts();
         if (c.prepare != nullptr)
             parts.emplace_back("UseServerSidePrepare", c.prepare);
         toServer.m_strOutputConnection = BuildConnectString(parts);
@@ -209,12 +180,11 @@ TEST(PostgresSxTables, ManyRowsWithDatesArriveWhole)
         w.CloseDatabases();
         SetResultTableWriter(nullptr);
         EXPECT_TRUE(messages.Messages().empty());
-        const std::string answer = resultstest::RunCommand(
-            "PGPASSWORD=" + std::string(CPostgresServer::kPassword) + " psql -X -q --csv -t -h 127.0.0.1 -p " +
-            std::to_string(server.GetPort()) +
-            " -U postgres -d postgres -c 'SELECT COUNT(*), COUNT(DISTINCT \"Date\"), MIN(\"Date\"), MAX(\"Date\"), "
-            "SUM(\"Amount\"), COUNT(DISTINCT \"Tank\"), MAX(\"Tank\") FROM \"" +
-            std::string(c.table) + "\"' 2>&1");
+        const std::string answer =
+            Psql({"--csv", "-t", "-c",
+                  "SELECT COUNT(*), COUNT(DISTINCT \"Date\"), MIN(\"Date\"), MAX(\"Date\"), SUM(\"Amount\"), "
+                  "COUNT(DISTINCT \"Tank\"), MAX(\"Tank\") FROM \"" +
+                      std::string(c.table) + "\""});
         // 1203 hours from the first of January 2026: the last at 02:00 on 20 February.
         EXPECT_EQ(answer, "1203,1203,2026-01-01 00:00:00,2026-02-20 02:00:00,361501.5,500,T'\\499\n");
     }

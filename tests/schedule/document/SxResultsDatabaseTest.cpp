@@ -2,6 +2,7 @@
 // program's own results writer, read back with the sqlite3 program: the
 // "Save Schedule to Database" command on a document opened from a .shd
 // fixture, and a name the writer cannot make its table under (a view).
+#include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
@@ -30,12 +31,7 @@ class SxResultsDatabase : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InstallResultsServices();
-        InstallRunRecords();
-        std::filesystem::create_directories(m_home.path() / "MAIN");
-        CQuorModelFile& model = CreateApplicationModel(theApp);
-        model.m_strModelName = "MAIN";
-        model.SetModelDirectory(CString(m_home.File("MAIN").c_str()));
+        CQuorModelFile& model = resultstest::InstallResultsModel("MAIN", m_home.File("MAIN"));
         model.m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
         theApp.m_nCurrentCaseNumber = 0;
         EnableMessageBoxes(TRUE);

@@ -87,7 +87,7 @@ TEST_F(BoundWizardImport, TheListsCascadeFromThePresetsOrTheirFirstRows)
     model.m_nCaseID = 2;
     model.m_nPeriodID = 99; // not stored: the first period
     ASSERT_TRUE(model.OnInitDialog(false));
-    const BoundWizImportList& solutions = model.List(L::kSolutions);
+    const StoredSolutionList& solutions = model.List(L::kSolutions);
     ASSERT_EQ(solutions.rows.size(), 12u);
     for (int k = 0; k < 12; ++k)
     {

@@ -579,3 +579,63 @@ TEST_F(TreeCommandsTest, ModelTypeAndSpreadsheetExtensionCommands)
     }
     Services::Get().ResetToHeadless();
 }
+
+// The workbook an export writes is chosen in the model's folder with the
+// model's extension in lower case; where the command asks, a file that
+// exists is replaced only when the user agrees. An import takes the sheets
+// of the workbook chosen and says when it could not list them.
+TEST_F(TreeCommandsTest, TheWorkbookAnExportWritesOrAnImportReads)
+{
+    const CString existing = CString((home.path() / "Other" / "blend.xls").string().c_str());
+    const CString fresh = CString((home.path() / "Other" / "new.xls").string().c_str());
+    CString offered;
+    ui.chooseExportWorkbook = [&](const CString& in, const CString& extension, CString& chosen)
+    {
+        EXPECT_STREQ(in, folder);
+        EXPECT_STREQ(extension, "xls");
+        chosen = offered;
+        return !offered.IsEmpty();
+    };
+    const struct
+    {
+        bool askOverwrite;
+        bool exists;
+        bool agree;
+        bool chosen;
+        std::size_t asked;
+    } cases[] = {
+        {false, true, false, true, 0}, // the equations' export replaces without asking
+        {true, false, false, true, 0}, // a new file: nothing to ask
+        {true, true, true, true, 1},
+        {true, true, false, false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.askOverwrite << c.exists << c.agree);
+        questions.clear();
+        answerYes = c.agree;
+        offered = c.exists ? existing : fresh;
+        CString path;
+        EXPECT_EQ(ChooseExportWorkbook(ui, *model, c.askOverwrite, path), c.chosen);
+        EXPECT_EQ(questions.size(), c.asked);
+        EXPECT_STREQ(path, offered);
+    }
+    offered.Empty();
+    CString path;
+    EXPECT_FALSE(ChooseExportWorkbook(ui, *model, false, path)) << "cancelled";
+
+    std::vector<CString> sheets{"stale"};
+    bool listed = true;
+    EXPECT_FALSE(ChooseImportWorkbook(ui, *model, path, sheets, listed)) << "no dialog: cancelled";
+    ui.chooseImportWorkbook = [&](const CString& in, const CString& extension, CString& chosen)
+    {
+        EXPECT_STREQ(in, folder);
+        EXPECT_STREQ(extension, "Xls");
+        chosen = existing;
+        return true;
+    };
+    EXPECT_TRUE(ChooseImportWorkbook(ui, *model, path, sheets, listed));
+    EXPECT_STREQ(path, existing);
+    EXPECT_FALSE(listed) << "blend.xls holds no workbook";
+    EXPECT_TRUE(sheets.empty());
+}

@@ -96,9 +96,9 @@ void CBoundWizImportDialog::Refill()
     m_filling = true;
     for (int i = 0; i < 3; ++i)
     {
-        const BoundWizImportList& list = m_model.List(static_cast<CVenkBoundWizImportDlgModel::ListKind>(i));
+        const StoredSolutionList& list = m_model.List(static_cast<CVenkBoundWizImportDlgModel::ListKind>(i));
         m_lists[i]->clear();
-        for (const BoundWizImportRow& row : list.rows)
+        for (const StoredSolutionRow& row : list.rows)
         {
             QStringList texts{QString::number(row.id)};
             for (const CString& text : row.texts)

@@ -1,0 +1,79 @@
+#include "analysis/base/AnalysisCommand.h"
+
+#include "analysis/base/AnalysisResults.h"
+#include "analysis/base/SolutionAnalysis.h"
+#include "appcore/RunLog.h"
+#include "model/QuorModelFile.h"
+#include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/Venk.h"
+#include "run/AnalysisAppAdapter.h"
+
+#include <chrono>
+
+BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorModelFile& model)>& choose,
+                                     const std::function<BOOL(CQuorModelFile& model)>& analyse)
+{
+    CQuorModelFile* model = AnalysisApp().Model();
+    if (model == nullptr)
+        return FALSE;
+    AnalysisApp().SetAnalysisMode(mode);
+    if (!choose(*model))
+        return FALSE;
+    CModelSettingValues& s = model->m_settings;
+    s.m_CaseFBR.SetValue(0);
+    const CSettingsPutBack putBack(s);
+    return analyse(*model);
+}
+
+bool CAnalysisCommandBase::DialogsShown()
+{
+    return AnalysisApp().ShowsDialogs();
+}
+
+CQlav* CAnalysisCommandBase::SolvedCase(bool pending, NonlinearStatus status, const CString& notSolved, int severity,
+                                        bool needsControl)
+{
+    CVENK* run = CurrentVenkRun();
+    if (!pending || run == nullptr || run->m_pQlav == nullptr || (needsControl && run->m_pQlav->m_pControl == nullptr))
+        return nullptr;
+    if (status != NonlinearStatus::Converged)
+    {
+        WriteRunMessage(notSolved, severity);
+        return nullptr;
+    }
+    m_bExecuted = true;
+    return run->m_pQlav.get();
+}
+
+BOOL CAnalysisCommandBase::TimedWork(CSolutionAnalysis& analysis, const std::function<BOOL()>& work)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const BOOL done = work();
+    analysis.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return done;
+}
+
+BOOL CAnalysisCommandBase::StoreTables(CSolutionAnalysis& analysis, const std::function<BOOL()>& write)
+{
+    const BOOL stored = TimedWork(analysis,
+                                  [&]() -> BOOL
+                                  {
+                                      CAnalysisTablesTransaction transaction;
+                                      return write() && transaction.Commit() ? TRUE : FALSE;
+                                  });
+    if (stored)
+    {
+        m_nLastSolution = analysis.m_nSolutionID;
+        m_nLastCase = analysis.m_nCaseID;
+    }
+    return stored;
+}
+
+void CAnalysisCommandBase::ShowStored(CQuorModelFile& model, int mode, bool reports, AnalysisKind kind,
+                                      const char* what, bool view) const
+{
+    if (mode == 0 && reports && m_nLastSolution > 0)
+        WriteAnalysisReportAfterRun(model, kind, m_nLastSolution, m_nLastCase, what);
+    if (m_viewer && view)
+        m_viewer(model, mode);
+}

@@ -1,0 +1,61 @@
+#include "analysis/base/AnalysisProblem.h"
+
+#include "lib/nlmodel/QVTMgr.h"
+#include "lib/slp/QLAV_Control.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const char kObjective[] = "OBJFN";
+
+} // namespace
+
+void RemoveLinearTerm(IQVTMgr& problem, int row, int column)
+{
+    auto& terms = problem.Terms();
+    terms.erase(std::remove_if(terms.begin(), terms.end(),
+                               [&](const CQVTTerm& t)
+                               { return t.IsLinear() && t.m_nRow == row && t.m_nColumn == column; }),
+                terms.end());
+}
+
+int HoldObjectiveAsColumn(CQVTModelData& data, double lower, double level, double& constant)
+{
+    CQVTColumn& objective = data.GetOrAddColumn(kObjective);
+    objective.m_dLower = lower;
+    objective.m_dUpper = kQvtInfinity;
+    objective.m_dValue = level;
+    objective.m_bHasValue = true;
+    const int column = objective.m_nIndex;
+    constant = 0;
+    if (CQVTRow* row = data.FindRow(kObjective))
+    {
+        constant = row->m_dRhs;
+        row->m_cType = 'E';
+        row->m_dRhs = -constant;
+        data.SetCoefficient(row->m_nIndex, column, -1.0);
+    }
+    return column;
+}
+
+SolverOptions SetSolverOptions(IQLAV_Control& control, const SolverOptions& options)
+{
+    SolverOptions saved;
+    for (const auto& [keyword, value] : options)
+    {
+        std::string before;
+        control.GetOption(keyword, before);
+        saved.emplace_back(keyword, before);
+    }
+    for (const auto& [keyword, value] : options)
+        control.SetOption(keyword, value);
+    return saved;
+}
+
+void RestoreSolverOptions(IQLAV_Control& control, const SolverOptions& saved)
+{
+    for (const auto& [keyword, value] : saved)
+        control.SetOption(keyword, value);
+}

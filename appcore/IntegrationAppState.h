@@ -1,0 +1,151 @@
+// The application's state that the exchanges with outside planning products
+// and the automation members read and set, in the few services they need:
+// the open model with its plants, cases and periods; the switches an exchange
+// or a member sets around what it starts; what the last run left. The
+// programs install the implementation over the application object at
+// start-up (and the test programs that reach these commands); a service used
+// before it is installed throws std::logic_error naming it.
+#pragma once
+
+#include "appcore/RunRecords.h"
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <memory>
+#include <vector>
+
+class CCaseState;
+class CLocalModelLists;
+class CQuorModelFile;
+class CQuorPeriodList;
+
+// The open model, its plants, its cases and its periods.
+class IIntegrationModels
+{
+public:
+    virtual ~IIntegrationModels() = default;
+    // Null when no model is open.
+    virtual CQuorModelFile* CurrentModel() const = 0;
+    // The local model files of an open global model, in list order; empty
+    // for any other model.
+    virtual std::vector<CQuorModelFile*> LocalModelFiles() const = 0;
+    // The current model file or the first local model file of that name
+    // (ignoring case); null when none.
+    virtual CQuorModelFile* FindModel(const CString& name) const = 0;
+    virtual CLocalModelLists& LocalModels() = 0;
+    virtual CQuorPeriodList& Periods() = 0;
+    // The model's cases and the case in hand.
+    virtual CCaseState& Cases() = 0;
+    // The same, their model context taken again from the open model.
+    virtual CCaseState& RefreshedCases() = 0;
+    // The model chosen in the model tree.
+    virtual CString SelectedModel() const = 0;
+    // The results database of the model (empty: the current one).
+    virtual CString ResultsDatabasePath(const CString& modelName = CString()) = 0;
+    // Adds the workbook (with its sheet or range part) as a source of the
+    // current model's table.
+    virtual BOOL AddTableSource(const CString& table, const CString& path, const CString& part, bool enabled) = 0;
+    // Disables every table source of the model (and of its local models).
+    virtual void SuppressAllWorkbooks(CQuorModelFile& model, bool ask) = 0;
+    // The model trees are told of a change (a TREEHINT_ code).
+    virtual void NotifyModelTrees(int hint) = 0;
+};
+
+// The switches an exchange or an automation member sets around what it
+// starts, and what they read back.
+class IIntegrationSession
+{
+public:
+    virtual ~IIntegrationSession() = default;
+    // No dialog or box waits for a person while the user interface is suppressed.
+    virtual bool UserInterfaceSuppressed() const = 0;
+    virtual void SetUserInterfaceSuppressed(bool suppressed) = 0;
+    // 0: the next run's execution dialog confirms itself at once; 1: it is shown.
+    virtual BYTE ExecutionDialogShown() const = 0;
+    virtual void SetExecutionDialogShown(BYTE shown) = 0;
+    // How the last run ended; set before a run that clears it only when it succeeds.
+    virtual bool RunFailed() const = 0;
+    virtual void SetRunFailed(bool failed) = 0;
+    // FALSE while an exchange runs.
+    virtual void SetIdle(bool idle) = 0;
+    virtual int LastSolutionId() const = 0;
+    // The assay basis of an exchange: 999 not yet known, 1 after a volume
+    // row, 0 after a weight row of the assays read.
+    virtual int AssayBasis() const = 0;
+    virtual void SetAssayBasis(int basis) = 0;
+    // The model uses the shortcut distillation crude model.
+    virtual bool ShortcutDistillation() const = 0;
+    virtual void SetShortcutDistillation(bool on) = 0;
+    virtual int CurrentCaseNumber() const = 0;
+    virtual void SetCurrentCaseNumber(int caseNumber) = 0;
+};
+
+// The submodel calculator's evaluation: the changes a client hands in and
+// the lists the calculator fills.
+struct CalculatorEvaluation
+{
+    std::vector<std::unique_ptr<CRowColValue>>& inputs;
+    std::vector<std::unique_ptr<CSmcRowInfo>>& rowInfo;
+    std::vector<std::unique_ptr<CRowColValue>>& values;
+    std::vector<std::unique_ptr<CRowColValue>>& poolProperties;
+};
+
+// What only the automation members set and read.
+class IAutomationState
+{
+public:
+    virtual ~IAutomationState() = default;
+    // Set for the duration of a run a member starts: the run asks no question.
+    virtual BYTE AutomationCall() const = 0;
+    virtual void SetAutomationCall(BYTE call) = 0;
+    virtual bool RunDialogsShown() const = 0;
+    virtual void SetRunDialogsShown(bool shown) = 0;
+    // The program is driven by a client.
+    virtual bool Automated() const = 0;
+    virtual void SetAutomated(bool automated) = 0;
+    // Save Model File saves without asking.
+    virtual bool SaveModelFileOn() const = 0;
+    virtual void SetSaveModelFileOn(bool on) = 0;
+    virtual void SetModelToOpen(const CString& folder) = 0;
+    // The next run loads the model into the matrix generator afresh.
+    virtual void ReloadMatrixGeneratorModel() = 0;
+    virtual void SetGenerateLocalModels(bool generate) = 0;
+    // The second output-database text: the results' description.
+    virtual void SetOutputDatabaseDescription(const CString& text) = 0;
+    // What the last run left.
+    virtual CString RunStatus() const = 0;
+    virtual double Objective() const = 0;
+    virtual int RecursionPasses() const = 0;
+    virtual int ItemsOutOfTolerance() const = 0;
+    virtual CString LastRunId() const = 0;
+    // The program's version text (empty until start-up sets it) and its numbers.
+    virtual CString VersionText() const = 0;
+    virtual int VersionMajor() const = 0;
+    virtual int VersionMinor() const = 0;
+    virtual int VersionBuild() const = 0;
+    virtual BOOL SetModelTitle(const CString& title) = 0;
+    // The results and the input image of a run are stored and closed.
+    virtual void CloseOutputFiles() = 0;
+    // The progress, message and stop files of a client's run, and the user
+    // and computer its results record ("DOMAIN\user" or "user").
+    virtual void BeginClientRun(const CString& progress, const CString& messages, const CString& stop,
+                                const CString& user, const CString& computer) = 0;
+    // All of that cleared again, with the case results of the run.
+    virtual void EndClientRun() = 0;
+    virtual CalculatorEvaluation Calculator() = 0;
+};
+
+// The installed services; each throws std::logic_error until installed.
+IIntegrationModels& IntegrationModels();
+IIntegrationSession& IntegrationSession();
+IAutomationState& AutomationState();
+
+// The open model and the session come from one object over the application.
+class IIntegrationAppState : public IIntegrationModels, public IIntegrationSession
+{
+};
+
+// Installs the implementation (null removes it). Install on the
+// user-interface thread before the commands run.
+void SetIntegrationAppState(std::unique_ptr<IIntegrationAppState> state);
+void SetAutomationState(std::unique_ptr<IAutomationState> state);

@@ -1,0 +1,266 @@
+#include "appcore/NonlinearAppAdapter.h"
+
+#include "appcore/QUOR32App.h"
+
+bool CNonlinearAppAdapter::StopRequested() const
+{
+    return m_app.m_bStopRequested;
+}
+
+void CNonlinearAppAdapter::SetStopRequested(bool stop)
+{
+    m_app.m_bStopRequested = stop;
+}
+
+CString CNonlinearAppAdapter::RunStatus() const
+{
+    return m_app.m_strRunStatus;
+}
+
+void CNonlinearAppAdapter::SetRunStatus(const CString& status)
+{
+    m_app.m_strRunStatus = status;
+}
+
+BOOL CNonlinearAppAdapter::Idle() const
+{
+    return m_app.m_bIdle;
+}
+
+void CNonlinearAppAdapter::SetIdle(BOOL idle)
+{
+    m_app.SetIdle(idle);
+}
+
+bool CNonlinearAppAdapter::Automated() const
+{
+    return m_app.m_bAutomated;
+}
+
+bool CNonlinearAppAdapter::UserInterfaceSuppressed() const
+{
+    return m_app.m_bSuppressUserInterface != 0;
+}
+
+void CNonlinearAppAdapter::SetObjective(double objective)
+{
+    m_app.m_dObjective = objective;
+}
+
+CQuorModelFile* CNonlinearAppAdapter::Model() const
+{
+    return m_app.m_model.get();
+}
+
+CString CNonlinearAppAdapter::SelectedModel() const
+{
+    return m_app.m_strSelectedModel;
+}
+
+int CNonlinearAppAdapter::CurrentCaseNumber() const
+{
+    return m_app.m_nCurrentCaseNumber;
+}
+
+void CNonlinearAppAdapter::SetCurrentCaseNumber(int caseNumber)
+{
+    m_app.m_nCurrentCaseNumber = caseNumber;
+}
+
+bool CNonlinearAppAdapter::RunsCases() const
+{
+    return m_app.m_bCases != FALSE;
+}
+
+void CNonlinearAppAdapter::SetPenaltyRerun(bool rerun)
+{
+    m_app.m_bPenaltyRerun = rerun;
+}
+
+int CNonlinearAppAdapter::AnalysisMode() const
+{
+    return m_app.m_nAnalysisMode;
+}
+
+const std::map<CString, double>& CNonlinearAppAdapter::ColumnMaxBounds() const
+{
+    return m_app.m_ColumnMaxMap;
+}
+
+const std::map<CString, double>& CNonlinearAppAdapter::ColumnMinBounds() const
+{
+    return m_app.m_ColumnMinMap;
+}
+
+void CNonlinearAppAdapter::ClearAnalysisBounds()
+{
+    m_app.ClearAnalysisMaps();
+}
+
+bool CNonlinearAppAdapter::InteractiveSchedule() const
+{
+    return m_app.m_bInteractiveSchedule;
+}
+
+bool CNonlinearAppAdapter::MipActivated() const
+{
+    return m_app.m_bMipActivated;
+}
+
+void CNonlinearAppAdapter::SetMipActivated(bool activated)
+{
+    m_app.m_bMipActivated = activated;
+}
+
+int CNonlinearAppAdapter::UnchangedMipPasses() const
+{
+    return m_app.m_unchangedMipPasses;
+}
+
+CString CNonlinearAppAdapter::ListingBaseName() const
+{
+    return m_app.m_strListingBaseName;
+}
+
+bool CNonlinearAppAdapter::UsePreviousSolution() const
+{
+    return m_app.m_bUsePreviousVenkSolution;
+}
+
+int CNonlinearAppAdapter::StartSolutionCase() const
+{
+    return m_app.m_nStartSolutionCase;
+}
+
+bool CNonlinearAppAdapter::ReportSolutionFile() const
+{
+    return m_app.m_bReportSolutionFile;
+}
+
+void CNonlinearAppAdapter::SetReportSolutionFile(bool report)
+{
+    m_app.m_bReportSolutionFile = report;
+}
+
+CString CNonlinearAppAdapter::NexfPath() const
+{
+    return m_app.m_strNexfPath;
+}
+
+int CNonlinearAppAdapter::SolutionId() const
+{
+    return m_app.m_nSolutionId;
+}
+
+bool CNonlinearAppAdapter::ScdCalibrationRun() const
+{
+    return m_app.m_bScdCalibrationRun;
+}
+
+std::vector<std::string>& CNonlinearAppAdapter::ScdQualityVariables()
+{
+    return m_app.m_scdQualityVariables;
+}
+
+void CNonlinearAppAdapter::ClearInternalTables()
+{
+    m_app.m_aInternalTables.DeleteAll();
+}
+
+CInternalTable& CNonlinearAppAdapter::AddInternalTable(const CString& name)
+{
+    auto table = std::make_unique<CInternalTable>(name);
+    CInternalTable& added = *table;
+    m_app.m_aInternalTables.AddTail(table.release());
+    return added;
+}
+
+CStringList& CNonlinearAppAdapter::MaterialNames()
+{
+    return m_app.m_materialNames;
+}
+
+CStringList& CNonlinearAppAdapter::UtilityNames()
+{
+    return m_app.m_utilityNames;
+}
+
+CStringList& CNonlinearAppAdapter::CapacityNames()
+{
+    return m_app.m_capacityNames;
+}
+
+CStringList& CNonlinearAppAdapter::QualityNames()
+{
+    return m_app.m_qualityNames;
+}
+
+void CNonlinearAppAdapter::ClearErrorNumbers()
+{
+    m_app.m_aErrorNumbers.RemoveAll();
+}
+
+void CNonlinearAppAdapter::AddErrorNumber(int number)
+{
+    m_app.m_aErrorNumbers.Add(number);
+}
+
+bool CNonlinearAppAdapter::TableLoadErrors() const
+{
+    return m_app.m_bTableLoadErrors;
+}
+
+void CNonlinearAppAdapter::SetTableLoadErrors(bool errors)
+{
+    m_app.m_bTableLoadErrors = errors;
+}
+
+bool CNonlinearAppAdapter::ModelLoaded() const
+{
+    return m_app.m_bMatrixGeneratorModelLoaded;
+}
+
+void CNonlinearAppAdapter::SetModelLoaded(bool loaded)
+{
+    m_app.m_bMatrixGeneratorModelLoaded = loaded;
+}
+
+void CNonlinearAppAdapter::SetEventsConnected(bool connected)
+{
+    m_app.m_dwMatrixGeneratorCookie = connected ? 1 : 0;
+}
+
+void CNonlinearAppAdapter::RequestModelClose()
+{
+    m_app.m_bCloseModelRequested = true;
+}
+
+bool CNonlinearAppAdapter::GenerationDone() const
+{
+    return m_app.m_bGenerationDone;
+}
+
+void CNonlinearAppAdapter::SetGenerationDone()
+{
+    m_app.m_bGenerationDone = true;
+}
+
+bool CNonlinearAppAdapter::TableGridLoaded() const
+{
+    return m_app.m_bTableGridLoaded;
+}
+
+void CNonlinearAppAdapter::SetTableGridLoaded(bool loaded)
+{
+    m_app.m_bTableGridLoaded = loaded;
+}
+
+bool CNonlinearAppAdapter::TableGridConnected() const
+{
+    return m_app.m_bTableGridConnected;
+}
+
+void CNonlinearAppAdapter::SetTableGridConnected(bool connected)
+{
+    m_app.m_bTableGridConnected = connected;
+}

@@ -1,0 +1,155 @@
+// The application's state that the nonlinear subsystems read and set, in a
+// few small services: the user's stop request and the run's status, the
+// model and the run in hand, the start solution and the files of a nonlinear
+// generation and solve, and what the matrix generator component keeps
+// between its calls. One object serves them all: the application object's
+// adapter (appcore/NonlinearAppAdapter.h), which both programs install at
+// start-up and which also serves until a program or a test installs another.
+#pragma once
+
+#include "platform/afx/String.h"
+#include "platform/afx/Types.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CInternalTable;
+class CQuorModelFile;
+class CStringList;
+
+// The user's stop request, the run's status and the application's busy state.
+class INonlinearRunControl
+{
+public:
+    virtual ~INonlinearRunControl() = default;
+    virtual bool StopRequested() const = 0;
+    // Set when the solve itself ends on a stop (a solver process stopped);
+    // cleared when a table load or validation has taken the stop.
+    virtual void SetStopRequested(bool stop) = 0;
+    // The engine's last word on the run ("CONVERGED SOLUTION", "USER EXIT", ...).
+    virtual CString RunStatus() const = 0;
+    virtual void SetRunStatus(const CString& status) = 0;
+    // FALSE while a run, load or analysis is active.
+    virtual BOOL Idle() const = 0;
+    virtual void SetIdle(BOOL idle) = 0;
+    // An automation client drives the program.
+    virtual bool Automated() const = 0;
+    // No window or question is shown.
+    virtual bool UserInterfaceSuppressed() const = 0;
+    // The objective the run's status display shows.
+    virtual void SetObjective(double objective) = 0;
+};
+
+// The open model and the run in hand: its cases, the analysis under way and
+// a scheduling run's switches.
+class INonlinearRunContext
+{
+public:
+    virtual ~INonlinearRunContext() = default;
+    // Null when no model is open.
+    virtual CQuorModelFile* Model() const = 0;
+    // The model the model trees have chosen.
+    virtual CString SelectedModel() const = 0;
+    virtual int CurrentCaseNumber() const = 0;
+    virtual void SetCurrentCaseNumber(int caseNumber) = 0;
+    // The run solves the model's cases (not the base model alone).
+    virtual bool RunsCases() const = 0;
+    // The infeasible cases are being run again with penalties.
+    virtual void SetPenaltyRerun(bool rerun) = 0;
+    // The analysis under way (AnalysisMode of appcore/SolutionAnalyses.h; 0 none).
+    virtual int AnalysisMode() const = 0;
+    // The bounds by model column an analysis sets for the next solve (1e30:
+    // no value); emptied, with the analysis's other bounds, once applied.
+    virtual const std::map<CString, double>& ColumnMaxBounds() const = 0;
+    virtual const std::map<CString, double>& ColumnMinBounds() const = 0;
+    virtual void ClearAnalysisBounds() = 0;
+    // A scheduling run stops at each scheduling step (Ctrl+I).
+    virtual bool InteractiveSchedule() const = 0;
+    // The schedule asked for an integer solve.
+    virtual bool MipActivated() const = 0;
+    virtual void SetMipActivated(bool activated) = 0;
+    // Consecutive integer solves that left the integers as they were.
+    virtual int UnchangedMipPasses() const = 0;
+    // The iteration listing's base name of the run (empty: no listing).
+    virtual CString ListingBaseName() const = 0;
+};
+
+// The start solution and the files of a nonlinear model's generation and
+// solve, and the shortcut distillation calibration's part in them.
+class INonlinearSolution
+{
+public:
+    virtual ~INonlinearSolution() = default;
+    // Start from the previous nonlinear solution.
+    virtual bool UsePreviousSolution() const = 0;
+    // Start from the stored solution of this case number (0: none).
+    virtual int StartSolutionCase() const = 0;
+    // The first stored-solution read of a generation notes its file in the run log.
+    virtual bool ReportSolutionFile() const = 0;
+    virtual void SetReportSolutionFile(bool report) = 0;
+    // The NEXF file written last.
+    virtual CString NexfPath() const = 0;
+    // The results' solution id of the run.
+    virtual int SolutionId() const = 0;
+    // The shortcut distillation calibration runs; the quality variables the
+    // crude model's builds made.
+    virtual bool ScdCalibrationRun() const = 0;
+    virtual std::vector<std::string>& ScdQualityVariables() = 0;
+};
+
+// What the application keeps of the matrix generator component between its
+// calls: the internal tables and name lists it answered, the error numbers
+// of its last load, and the state of the model load and the table grid.
+class IMatrixGeneratorState
+{
+public:
+    virtual ~IMatrixGeneratorState() = default;
+    // The internal tables of the last validation or stacking; a new one is
+    // added empty, under its name, and kept until the tables are cleared.
+    virtual void ClearInternalTables() = 0;
+    virtual CInternalTable& AddInternalTable(const CString& name) = 0;
+    // The component's names by category, read on first use.
+    virtual CStringList& MaterialNames() = 0;
+    virtual CStringList& UtilityNames() = 0;
+    virtual CStringList& CapacityNames() = 0;
+    virtual CStringList& QualityNames() = 0;
+    // The error numbers of the last table load, case load or stacking.
+    virtual void ClearErrorNumbers() = 0;
+    virtual void AddErrorNumber(int number) = 0;
+    // The last table load found invalid data.
+    virtual bool TableLoadErrors() const = 0;
+    virtual void SetTableLoadErrors(bool errors) = 0;
+    // The model is loaded into the component.
+    virtual bool ModelLoaded() const = 0;
+    virtual void SetModelLoaded(bool loaded) = 0;
+    // The component's events reach the application.
+    virtual void SetEventsConnected(bool connected) = 0;
+    // A table load stopped with invalid data: the model is to be closed.
+    virtual void RequestModelClose() = 0;
+    // The cases have been stacked (the generation is ended at the run's end).
+    virtual bool GenerationDone() const = 0;
+    virtual void SetGenerationDone() = 0;
+    virtual bool TableGridLoaded() const = 0;
+    virtual void SetTableGridLoaded(bool loaded) = 0;
+    virtual bool TableGridConnected() const = 0;
+    virtual void SetTableGridConnected(bool connected) = 0;
+};
+
+// The four services in one object, as the application object's adapter
+// serves them.
+class INonlinearAppState : public INonlinearRunControl,
+                           public INonlinearRunContext,
+                           public INonlinearSolution,
+                           public IMatrixGeneratorState
+{
+};
+
+// The installed state (the adapter over the program's application object
+// until another is installed).
+INonlinearAppState& NonlinearApp();
+// Installs a state; null installs the application object's adapter again.
+// Install on the user-interface thread before work starts: a replaced state
+// is destroyed at once.
+void SetNonlinearApp(std::unique_ptr<INonlinearAppState> state);

@@ -1,0 +1,67 @@
+#include "integration/assay/IntegrationAppAdapter.h"
+
+#include "appcore/QUOR32App.h"
+#include "cases/CaseState.h"
+#include "model/AppRunServices.h"
+#include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+
+std::vector<CQuorModelFile*> CIntegrationAppAdapter::LocalModelFiles() const
+{
+    std::vector<CQuorModelFile*> models;
+    if (!m_app.m_model || !m_app.m_model->IsGlobal() || !m_app.m_localModels)
+        return models;
+    const auto& files = m_app.m_localModels->m_localModelFiles;
+    for (int i = 0; i < files.GetSize(); ++i)
+        if (files[i])
+            models.push_back(files[i]);
+    return models;
+}
+
+CQuorModelFile* CIntegrationAppAdapter::FindModel(const CString& name) const
+{
+    return FindModelFile(m_app, name);
+}
+
+CLocalModelLists& CIntegrationAppAdapter::LocalModels()
+{
+    return GetLocalModelLists(m_app);
+}
+
+CQuorPeriodList& CIntegrationAppAdapter::Periods()
+{
+    return GetPeriodList(m_app);
+}
+
+CCaseState& CIntegrationAppAdapter::Cases()
+{
+    return GetCaseState(m_app);
+}
+
+CCaseState& CIntegrationAppAdapter::RefreshedCases()
+{
+    CCaseState& state = GetCaseState(m_app);
+    RefreshCaseContext(m_app, state);
+    return state;
+}
+
+CString CIntegrationAppAdapter::ResultsDatabasePath(const CString& modelName)
+{
+    return GetResultsDatabasePath(m_app, modelName);
+}
+
+BOOL CIntegrationAppAdapter::AddTableSource(const CString& table, const CString& path, const CString& part,
+                                            bool enabled)
+{
+    return AddTableToCurrentModel(m_app, table, path, part, enabled);
+}
+
+void CIntegrationAppAdapter::SuppressAllWorkbooks(CQuorModelFile& model, bool ask)
+{
+    ::SuppressAllWorkbooks(m_app, model, ask);
+}
+
+void InstallIntegrationAppState(CQUOR32App& app)
+{
+    SetIntegrationAppState(std::make_unique<CIntegrationAppAdapter>(app));
+}

@@ -1,0 +1,47 @@
+// The automation members' state of appcore/IntegrationAppState.h over the
+// application object.
+#pragma once
+
+#include "appcore/IntegrationAppState.h"
+#include "appcore/QUOR32App.h"
+
+class CAutomationAppAdapter final : public IAutomationState
+{
+public:
+    explicit CAutomationAppAdapter(CQUOR32App& app) : m_app(app) {}
+
+    BYTE AutomationCall() const override { return m_app.m_bAutomationCall; }
+    void SetAutomationCall(BYTE call) override { m_app.m_bAutomationCall = call; }
+    bool RunDialogsShown() const override { return m_app.m_bShowRunDialogs; }
+    void SetRunDialogsShown(bool shown) override { m_app.m_bShowRunDialogs = shown; }
+    bool Automated() const override { return m_app.m_bAutomated; }
+    void SetAutomated(bool automated) override { m_app.m_bAutomated = automated; }
+    bool SaveModelFileOn() const override { return m_app.m_bSaveModelFileOn; }
+    void SetSaveModelFileOn(bool on) override { m_app.m_bSaveModelFileOn = on; }
+    void SetModelToOpen(const CString& folder) override { m_app.m_strModelToOpen = folder; }
+    void ReloadMatrixGeneratorModel() override { m_app.m_bMatrixGeneratorModelLoaded = false; }
+    void SetGenerateLocalModels(bool generate) override { m_app.m_bGenerateLocalModels = generate; }
+    void SetOutputDatabaseDescription(const CString& text) override { m_app.m_outputDatabaseTexts[1] = text; }
+    CString RunStatus() const override { return m_app.m_strRunStatus; }
+    double Objective() const override { return m_app.m_dObjective; }
+    int RecursionPasses() const override { return m_app.m_nStatusPassCount; }
+    int ItemsOutOfTolerance() const override { return m_app.m_nStatusItemsOutOfTolerance; }
+    CString LastRunId() const override { return m_app.m_runIdText; }
+    CString VersionText() const override { return m_app.m_strVersion; }
+    int VersionMajor() const override { return m_app.GetVersionMajor(); }
+    int VersionMinor() const override { return m_app.GetVersionMinor(); }
+    int VersionBuild() const override { return m_app.GetVersionBuild(); }
+    BOOL SetModelTitle(const CString& title) override { return m_app.SetModelTitle(title); }
+    void CloseOutputFiles() override;
+    void BeginClientRun(const CString& progress, const CString& messages, const CString& stop, const CString& user,
+                        const CString& computer) override;
+    void EndClientRun() override;
+    CalculatorEvaluation Calculator() override;
+
+private:
+    CQUOR32App& m_app;
+};
+
+// Installs the adapter over the application object. The members also use
+// the integration's services (integration/assay/IntegrationAppAdapter.h).
+void InstallAutomationAppState(CQUOR32App& app);
