@@ -657,7 +657,7 @@ TEST(Layout, AppObjectOnlyWhereListed)
 {
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the app-core service interfaces (as the run does through "
-                      "appcore/RunAppState.h), or say in a comment why this use stays"},
+                      "appcore/RunAppState.h); a use that must stay says why in a comment beside it"},
                      {"nonlinear/", "analysis/", "integration/"}, &AppObjectLines);
 }
 
