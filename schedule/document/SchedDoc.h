@@ -193,7 +193,7 @@ public:
 
     // ---- Screen model ----
     // Reads MODEL.TXT and places the units from SCHED.INI; appends to
-    // m_listScreens and m_aReportMessages (Part of the schedule build).
+    // m_listScreens and m_aReportMessages (one step of the schedule build).
     void LoadScreenModel();
     // The same from the texts given (the two files' contents).
     void LoadScreenModelText(const std::string& modelText, const CProfileFile& schedIni);
