@@ -190,27 +190,32 @@ void CSolutionAnalysis::AddItemRows(std::vector<std::unique_ptr<CAnalysisObj>> C
     }
 }
 
-bool CSolutionAnalysis::SolverHoldsProblem(const CQlav& qlav, const std::function<void(const CString&, int)>& line)
+void CSolutionAnalysis::Line(const CString& text, int severity)
+{
+    WriteRunMessage(text, severity);
+    m_Lines.push_back(text);
+}
+
+bool CSolutionAnalysis::SolverHoldsProblem(const CQlav& qlav)
 {
     if (qlav.m_pControl != nullptr && qlav.m_pProblem != nullptr)
         return true;
-    line("Error: Unable to get the QVT model", RUNMSG_ERROR);
-    line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
+    Line("Error: Unable to get the QVT model", RUNMSG_ERROR);
+    Line("Error Msg from server: the nonlinear solver holds no problem", RUNMSG_ERROR);
     return false;
 }
 
-void CSolutionAnalysis::ExportFinalSolution(IQLAV_Control& control, const CString& folder,
-                                            const std::function<void(const CString&, int)>& line)
+void CSolutionAnalysis::ExportFinalSolution(IQLAV_Control& control, const CString& folder)
 {
     const auto started = std::chrono::steady_clock::now();
     CString error;
     if (!WriteNonlinearSolutionFile(control, control.LastStatus(), JoinPath(folder, "solutionfil.fil"), error))
-        line("The final solution file was not written: " + error, RUNMSG_WARNING);
+        Line("The final solution file was not written: " + error, RUNMSG_WARNING);
     else if (IsFilePath(JoinPath(folder, runfiles::kRecursion)) &&
              !WriteNonlinearRecursionFiles(control, folder, error))
-        line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
+        Line("The recursion files of the final solution were not written: " + error, RUNMSG_WARNING);
     if (control.WriteSolutionFile(PathToUtf8(JoinPath(folder, "VENK_Solution.dat"))) == 0)
-        line(" Wrote solution file VENK_Solution.dat", RUNMSG_INFO);
+        Line(" Wrote solution file VENK_Solution.dat", RUNMSG_INFO);
     m_dExportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
@@ -292,8 +297,7 @@ BOOL CSolutionAnalysis::WriteDisplays()
 }
 
 AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log, const CString& caseName,
-                                                 const CString& title, int severity,
-                                                 const std::function<void(const CString&, int)>& line)
+                                                 const CString& title, int severity)
 {
     IQLAV_Control& control = *qlav.m_pControl;
     auto serverText = [&]
@@ -306,8 +310,8 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
     control.SetWarmStart(0);
     if (control.InitialValueBoundReset() != 0 || control.Initialize() != 0)
     {
-        line("Failure during QLAV Initialization (" + title + ")", RUNMSG_ERROR);
-        line("Error Msg from server: " + serverText(), RUNMSG_ERROR);
+        Line("Failure during QLAV Initialization (" + title + ")", RUNMSG_ERROR);
+        Line("Error Msg from server: " + serverText(), RUNMSG_ERROR);
         return AnalysisSolveResult::NotStarted;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -315,8 +319,8 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
     m_dSolverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
     {
-        line("Failure during QLAV Solve (" + title + ")", severity);
-        line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + serverText(), severity);
+        Line("Failure during QLAV Solve (" + title + ")", severity);
+        Line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + serverText(), severity);
         return AnalysisSolveResult::NotConverged;
     }
     return AnalysisSolveResult::Solved;

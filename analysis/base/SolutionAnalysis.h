@@ -154,6 +154,9 @@ public:
     double m_dExportSeconds = 0; // the final solution's files, which the case would write anyway
     CString TimesLine() const;
 
+    // The analysis's listing, one entry a line.
+    std::vector<CString> m_Lines;
+
     // Tests and the benchmarks store elsewhere; empty: the results database.
     AnalysisTableStore m_store;
     // Each solve as a case of its own (WriteDatabase): begun by the command.
@@ -170,15 +173,16 @@ protected:
     {
     }
     BOOL Store(const AnalysisTableRows& rows);
+    // The line on the run log with the severity (0: RUNMSG_INFO) and in the listing.
+    void Line(const CString& text, int severity = 0);
+    // The solver holds a problem and its control; otherwise two error lines
+    // say so.
+    bool SolverHoldsProblem(const CQlav& qlav);
     // The case's files in the folder hold the solver's final solution (its
     // solution file, the recursion files where the run writes them, and
-    // VENK_Solution.dat); what was not written is told to `line`. The time
-    // counts as the export's.
-    // The solver holds a problem and its control; otherwise the two error
-    // lines say so to `line`.
-    static bool SolverHoldsProblem(const CQlav& qlav, const std::function<void(const CString&, int)>& line);
-    void ExportFinalSolution(IQLAV_Control& control, const CString& folder,
-                             const std::function<void(const CString&, int)>& line);
+    // VENK_Solution.dat); a line tells what was not written. The time counts
+    // as the export's.
+    void ExportFinalSolution(IQLAV_Control& control, const CString& folder);
     // The rows of the solves' items (their variables or displays) that are
     // kept: each item's own row (`define`) from the first solve, and its
     // activity in every solve into `results`.
@@ -188,8 +192,8 @@ protected:
     // One solve of the problem the SLP control of `qlav` holds, named
     // `caseName`, from the columns' levels (no warm start), its time added to
     // m_dSolverSeconds, its iteration log to `log`. A failure is told by two
-    // lines to `line`: initialisation always as an error, a solve that does
-    // not converge with `severity`.
+    // lines: initialisation always as an error, a solve that does not
+    // converge with `severity`.
     AnalysisSolveResult SolveStep(CQlav& qlav, std::ostream& log, const CString& caseName, const CString& title,
-                                  int severity, const std::function<void(const CString&, int)>& line);
+                                  int severity);
 };

@@ -39,12 +39,6 @@ CFeedBasketMain::CFeedBasketMain(CFeedstockBasketInfoDataBlock& block)
     m_nRangeTypeID = 4;
 }
 
-void CFeedBasketMain::Line(const CString& text, int severity)
-{
-    WriteRunMessage(text, severity);
-    m_Lines.push_back(text);
-}
-
 void CFeedBasketMain::FeedLines(const std::vector<double>& values, bool dropSeverity)
 {
     for (std::size_t m = 0; m < m_FeedColumns.size(); ++m)
@@ -76,7 +70,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     Line(CString("QUOR ") + kFeedLabel + " Basket Reduction Analysis V1.0");
     IQLAV_Control* control = qlav.m_pControl;
     IQVTMgr* problem = qlav.m_pProblem;
-    if (!SolverHoldsProblem(qlav, [this](const CString& text, int severity) { Line(text, severity); }))
+    if (!SolverHoldsProblem(qlav))
         return FALSE;
     std::vector<std::string> feeds;
     for (std::size_t m = 0; m < m_FeedColumns.size(); ++m)
@@ -173,9 +167,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     {
         solveName.Format("%03d_%s", caseNumber, suffix);
         control->SetCaseDescription(title);
-        return SolveStep(qlav, log, solveName, solveName, RUNMSG_WARNING,
-                         [this](const CString& text, int severity)
-                         { Line(text, severity); }) == AnalysisSolveResult::Solved;
+        return SolveStep(qlav, log, solveName, solveName, RUNMSG_WARNING) == AnalysisSolveResult::Solved;
     };
     auto putBack = [&]
     {
@@ -245,8 +237,7 @@ BOOL CFeedBasketMain::Execute(CQlav& qlav, CQuorModelFile& model, int caseNumber
     DisplayLines(final, *control);
 
     // The case's files now hold the final solution.
-    ExportFinalSolution(*control, model.GetModelDirectory(),
-                        [this](const CString& text, int severity) { Line(text, severity); });
+    ExportFinalSolution(*control, model.GetModelDirectory());
     Line(" ");
     return TRUE;
 }

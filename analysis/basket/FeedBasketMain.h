@@ -39,7 +39,6 @@ public:
     std::vector<CString> m_FeedColumns;           // the chosen feedstocks' columns
     std::vector<CString> m_FeedSources;           // where each came from, for messages
     std::vector<CString> m_PreviousPeriodColumns; // fixed at their values when asked
-    std::vector<CString> m_Lines;                 // the listing
     // The DISPLAY items recorded for the base and the final solve after
     // OBJFN; those the problem has no column or row for are said and left out.
     std::vector<DisplayItem> m_displays;
@@ -52,7 +51,6 @@ public:
     std::vector<double> m_FinalValues;
 
 private:
-    void Line(const CString& text, int severity = 0);
     void FeedLines(const std::vector<double>& values, bool dropSeverity);
     void DisplayLines(CAnalysisInfo& info, const IQLAV_Control& control);
     CFeedstockBasketInfoDataBlock& m_block;

@@ -89,12 +89,6 @@ BOOL CGoalProgramMain::WriteGoalResults()
     return Store(rows);
 }
 
-void CGoalProgramMain::Line(const CString& text, int severity)
-{
-    WriteRunMessage(text, severity);
-    m_Lines.push_back(text);
-}
-
 BOOL CGoalProgramMain::Record(CQlav& qlav, int goal, const CString& solve, double objective)
 {
     IQLAV_Control& control = *qlav.m_pControl;
@@ -151,7 +145,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     (void)model;
     IQLAV_Control* control = qlav.m_pControl;
     IQVTMgr* problem = qlav.m_pProblem;
-    if (!SolverHoldsProblem(qlav, [this](const CString& text, int severity) { Line(text, severity); }))
+    if (!SolverHoldsProblem(qlav))
         return FALSE;
     const std::size_t n = m_block.m_goalNames.size();
     if (n == 0)
@@ -225,9 +219,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     auto solve = [&](const CString& name, const char* direction) -> bool
     {
         control->SetOption("OPTDIRECTION", direction);
-        if (SolveStep(qlav, log, name, name, RUNMSG_ERROR,
-                      [this](const CString& text, int severity)
-                      { Line(text, severity); }) == AnalysisSolveResult::Solved)
+        if (SolveStep(qlav, log, name, name, RUNMSG_ERROR) == AnalysisSolveResult::Solved)
             return true;
         m_strFailedPass = name;
         return false;
@@ -297,8 +289,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     m_solveCases.TitleAnalysedCase(m_nCaseID);
 
     // The case's files hold the final solution.
-    ExportFinalSolution(*control, model.GetModelDirectory(),
-                        [this](const CString& text, int severity) { Line(text, severity); });
+    ExportFinalSolution(*control, model.GetModelDirectory());
     Line(" ");
     return TRUE;
 }

@@ -61,13 +61,11 @@ public:
     double m_dFinalChange = 0;            // the last goal's in the final solve
     CString m_strFailedPass;
     bool m_bUserExit = false;
-    std::vector<CString> m_Lines;
     // The DISPLAY items recorded for every solve after OBJFN; those the
     // problem has no column or row for are said and left out by Execute.
     std::vector<DisplayItem> m_displays;
 
 private:
-    void Line(const CString& text, int severity = 0);
     BOOL Record(CQlav& qlav, int goal, const CString& solve, double objective);
     CGoalInfoDataBlock& m_block;
 };

@@ -107,7 +107,6 @@ public:
     // Each exported step (the stepper's number and text); a test or the
     // command sees the step's files while they are there.
     std::function<void(int, const CString&)> m_onStep;
-    std::vector<CString> m_Lines;
     int m_nStepsExported = 0;
     CString m_strModelFolder;
 };

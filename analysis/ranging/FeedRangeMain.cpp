@@ -181,12 +181,6 @@ CString CFeedRangeMain::RangeTag(const CString& column) const
     return column.Mid(m_nTagStart, m_nTagLength);
 }
 
-void CFeedRangeMain::Line(const CString& text, int severity)
-{
-    WriteRunMessage(text, severity);
-    m_Lines.push_back(text);
-}
-
 void CFeedRangeMain::Record(const CString& direction, const CString& name, const CString& label,
                             const std::vector<double>& values, double objective)
 {
@@ -257,7 +251,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
     IQLAV_Control* control = qlav.m_pControl;
     IQVTMgr* problem = qlav.m_pProblem;
     const CString label = CString(" ") + RangingKindLabel(kind) + " ";
-    if (!SolverHoldsProblem(qlav, [this](const CString& text, int severity) { Line(text, severity); }))
+    if (!SolverHoldsProblem(qlav))
         return FALSE;
     const int modelType = settings.m_ModelType.GetValue();
     const bool periodic = IsPeriodicModelType(modelType), global = IsGlobalModelType(modelType);
@@ -371,8 +365,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         control->SetOption("OPTDIRECTION", direction);
         CString name;
         name.Format("%03d_%d", caseToAnalyze, caseCounter++);
-        switch (SolveStep(qlav, log, name, title, RUNMSG_WARNING,
-                          [this](const CString& text, int severity) { Line(text, severity); }))
+        switch (SolveStep(qlav, log, name, title, RUNMSG_WARNING))
         {
         case AnalysisSolveResult::Solved: return 0;
         case AnalysisSolveResult::NotConverged: return 1;

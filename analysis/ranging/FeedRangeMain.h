@@ -89,7 +89,6 @@ public:
     int m_nTagLength = 3;
     bool m_bUserExit = false;
     std::vector<CString> m_failedPasses;
-    std::vector<CString> m_Lines;
     double m_dFloor = 0;
     // The DISPLAY items recorded for every solve after OBJFN; those the
     // problem has no column or row for are said and left out by Execute.
@@ -102,7 +101,6 @@ public:
     std::vector<std::pair<CString, int>> m_MinimumFeedstockCounts;
 
 private:
-    void Line(const CString& text, int severity = 0);
     void Record(const CString& direction, const CString& name, const CString& label, const std::vector<double>& values,
                 double objective);
     CFeedstockInfoDataBlock& m_block;
