@@ -1,5 +1,6 @@
 #include "analysis/base/SolutionAnalysis.h"
 
+#include "analysis/base/AnalysisProblem.h"
 #include "run/AnalysisAppAdapter.h"
 #include "appcore/EventPump.h"
 #include "appcore/ResultTableWriter.h"
@@ -300,18 +301,12 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
                                                  const CString& title, int severity)
 {
     IQLAV_Control& control = *qlav.m_pControl;
-    auto serverText = [&]
-    {
-        std::string text;
-        control.GetErrorMessage(1, text);
-        return CString(text.c_str());
-    };
     control.SetCaseName(caseName.str());
     control.SetWarmStart(0);
     if (control.InitialValueBoundReset() != 0 || control.Initialize() != 0)
     {
         Line("Failure during QLAV Initialization (" + title + ")", RUNMSG_ERROR);
-        Line("Error Msg from server: " + serverText(), RUNMSG_ERROR);
+        Line("Error Msg from server: " + CString(SolverErrorText(control).c_str()), RUNMSG_ERROR);
         return AnalysisSolveResult::NotStarted;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -320,7 +315,8 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
     if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
     {
         Line("Failure during QLAV Solve (" + title + ")", severity);
-        Line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + serverText(), severity);
+        Line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + CString(SolverErrorText(control).c_str()),
+             severity);
         return AnalysisSolveResult::NotConverged;
     }
     return AnalysisSolveResult::Solved;
