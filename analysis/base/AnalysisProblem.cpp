@@ -5,13 +5,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-const char kObjective[] = "OBJFN";
-
-} // namespace
-
 std::string SolverErrorText(const IQLAV_Control& control)
 {
     std::string text;
@@ -42,14 +35,14 @@ void KeepSolvedPoint(const IQLAV_Control& control, IQVTMgr& problem)
 
 int HoldObjectiveAsColumn(CQVTModelData& data, double lower, double level, double& constant)
 {
-    CQVTColumn& objective = data.GetOrAddColumn(kObjective);
+    CQVTColumn& objective = data.GetOrAddColumn(kObjectiveName);
     objective.m_dLower = lower;
     objective.m_dUpper = kQvtInfinity;
     objective.m_dValue = level;
     objective.m_bHasValue = true;
     const int column = objective.m_nIndex;
     constant = 0;
-    if (CQVTRow* row = data.FindRow(kObjective))
+    if (CQVTRow* row = data.FindRow(kObjectiveName))
     {
         constant = row->m_dRhs;
         row->m_cType = 'E';

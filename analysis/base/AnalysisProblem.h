@@ -11,6 +11,9 @@ class CQVTModelData;
 class IQLAV_Control;
 class IQVTMgr;
 
+// The name of the economic objective, its row and, held as one, its column.
+inline constexpr char kObjectiveName[] = "OBJFN";
+
 // The solver's text of its last error.
 std::string SolverErrorText(const IQLAV_Control& control);
 

@@ -10,8 +10,6 @@
 namespace
 {
 
-const char kObjective[] = "OBJFN";
-
 // Row kinds: 1 the objective and 5 a free row are both N rows (the
 // objective is named by OBJROWNAME), 2 equality, 3 less-or-equal.
 void SetKind(CQVTRow& row, int kind)
@@ -42,13 +40,13 @@ void SetupMinimumFeedstockProblem(const std::vector<std::string>& feeds, const s
                                   MinimumFeedstockState& state)
 {
     CQVTModelData& data = problem.GetModelData();
-    CQVTColumn& objective = data.GetOrAddColumn(kObjective);
+    CQVTColumn& objective = data.GetOrAddColumn(kObjectiveName);
     objective.m_dValue = baseObjective;
     objective.m_bHasValue = true;
     objective.m_dLower = floor - 1e-4;
     objective.m_dUpper = kQvtInfinity;
     const int objectiveColumn = objective.m_nIndex;
-    if (CQVTRow* row = data.FindRow(kObjective))
+    if (CQVTRow* row = data.FindRow(kObjectiveName))
     {
         // OBJFN = the row's terms + its constant.
         if (row->m_cType == 'N')
@@ -109,7 +107,7 @@ void PreferTheBetterMargin(const std::string& objectiveRow, IQVTMgr& problem, do
     // The margin enters the count with a weight so small that its whole span
     // above the floor is worth half a feedstock, never a feedstock more.
     const int countRow = problem.FindRow(objectiveRow);
-    const int objectiveColumn = problem.FindColumn(kObjective);
+    const int objectiveColumn = problem.FindColumn(kObjectiveName);
     if (countRow >= 0 && objectiveColumn >= 0 && baseObjective - floor > 1e-9)
         problem.GetModelData().SetCoefficient(countRow, objectiveColumn, -0.5 / (baseObjective - floor));
 }
@@ -143,7 +141,7 @@ void SetupFinalEconomicProblem(const std::vector<std::string>& feeds, const std:
         if (CQVTRow* bigM = data.FindRow("M_" + feed))
             SetKind(*bigM, 5);
     }
-    if (CQVTColumn* objective = data.FindColumn(kObjective))
+    if (CQVTColumn* objective = data.FindColumn(kObjectiveName))
     {
         objective->m_dLower = -kQvtInfinity;
         if (countRow >= 0)
@@ -169,23 +167,23 @@ void RestoreFeedstockBounds(const std::vector<std::string>& feeds, const std::st
 void RestoreEconomicObjective(IQLAV_Control& control, IQVTMgr& problem, const MinimumFeedstockState& state)
 {
     CQVTModelData& data = problem.GetModelData();
-    const int objectiveColumn = problem.FindColumn(kObjective);
-    if (CQVTRow* row = data.FindRow(kObjective))
+    const int objectiveColumn = problem.FindColumn(kObjectiveName);
+    if (CQVTRow* row = data.FindRow(kObjectiveName))
     {
         const int rowIndex = row->m_nIndex;
         if (objectiveColumn >= 0)
             RemoveLinearTerm(problem, rowIndex, objectiveColumn);
-        row = data.FindRow(kObjective);
+        row = data.FindRow(kObjectiveName);
         SetKind(*row, 1);
         row->m_dRhs = state.objectiveConstant;
     }
     // The column is free again and out of every row: it constrains nothing.
-    if (CQVTColumn* objective = data.FindColumn(kObjective))
+    if (CQVTColumn* objective = data.FindColumn(kObjectiveName))
     {
         objective->m_dLower = -kQvtInfinity;
         objective->m_dUpper = kQvtInfinity;
     }
-    control.SetOption("OBJROWNAME", kObjective);
+    control.SetOption("OBJROWNAME", kObjectiveName);
     control.SetOption("OPTDIRECTION", "MAXIMIZE");
 }
 

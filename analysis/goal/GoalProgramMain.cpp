@@ -21,7 +21,6 @@ namespace
 {
 
 const char kGoalRow[] = "GOALOBJFCN";
-const char kObjective[] = "OBJFN";
 constexpr double kHoldMargin = 0.0001;
 constexpr double kFixedTolerance = 0.001;
 
@@ -129,10 +128,10 @@ BOOL CGoalProgramMain::Record(CQlav& qlav, int goal, const CString& solve, doubl
         Line("     Variable " + m_block.m_goalNames[j] + " = " + BasketNumber(value));
         m_block.AddGoalInfo(solve, m_block.m_goalNames[j], value, objective);
         if (j == 0)
-            info.AddVariable(kObjective, 0, objective).m_strDescription = "Objective Function Value";
+            info.AddVariable(kObjectiveName, 0, objective).m_strDescription = "Objective Function Value";
         info.AddVariable(m_block.m_goalNames[j], static_cast<int>(j) + 1, value);
     }
-    info.AddDisplay(kObjective, 0, objective);
+    info.AddDisplay(kObjectiveName, 0, objective);
     Line("     Display Variable OBJFN = " + BasketNumber(objective));
     const std::vector<double> shown = RecordDisplayValues(info, m_displays, control);
     for (std::size_t k = 0; k < m_displays.size(); ++k)
@@ -198,7 +197,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
         ~EconomicObjectiveBack()
         {
             CQVTModelData& d = problem.GetModelData();
-            if (CQVTRow* row = d.FindRow(kObjective))
+            if (CQVTRow* row = d.FindRow(kObjectiveName))
             {
                 RemoveLinearTerm(problem, row->m_nIndex, column);
                 row->m_cType = 'N';
@@ -209,7 +208,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
             CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
             c.m_dLower = -kQvtInfinity;
             c.m_dUpper = kQvtInfinity;
-            control.SetOption("OBJROWNAME", kObjective);
+            control.SetOption("OBJROWNAME", kObjectiveName);
             control.SetOption("OPTDIRECTION", "MAXIMIZE");
         }
     } back{*control, *problem, objectiveColumn, constant};
@@ -265,9 +264,9 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
              (maximised ? "Maximize" : "Minimize") + " " + goal);
         if (!solve(name, maximised ? "MAXIMIZE" : "MINIMIZE"))
             return FALSE;
-        if (!Record(qlav, static_cast<int>(i), name, level(kObjective)))
+        if (!Record(qlav, static_cast<int>(i), name, level(kObjectiveName)))
             return FALSE;
-        m_solveCases.Store(*control, (i == 0 ? "Secondary Goal: " : "Tertiary Goal: ") + name, level(kObjective));
+        m_solveCases.Store(*control, (i == 0 ? "Secondary Goal: " : "Tertiary Goal: ") + name, level(kObjectiveName));
     }
 
     const CString& last = m_block.m_goalNames[n - 1];
@@ -282,7 +281,7 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
     if (!solve("Final", "MAXIMIZE"))
         return FALSE;
     Line(" --- Final Objective: Maximize OBJFN ");
-    const double final = level(kObjective);
+    const double final = level(kObjectiveName);
     if (!Record(qlav, static_cast<int>(n), "Final", final))
         return FALSE;
     qlav.m_dObjective = final;

@@ -24,7 +24,6 @@ namespace
 
 const char kRangeRow[] = "FEEDOBJFCN";
 const char kMinimumRow[] = "MINFEEDOBJFCN";
-const char kObjective[] = "OBJFN";
 constexpr double kAtBound = 0.001;
 constexpr double kFloorMargin = 1e-4;
 
@@ -195,7 +194,7 @@ void CFeedRangeMain::Record(const CString& direction, const CString& name, const
         m_block.AddFeedstockInfo(label, tag, values[k], objective);
         info.AddVariable(tag, static_cast<int>(k), values[k]);
     }
-    info.AddDisplay(kObjective, 0, objective);
+    info.AddDisplay(kObjectiveName, 0, objective);
     if (m_pControl != nullptr)
         RecordDisplayValues(info, m_displays, *m_pControl);
 }
@@ -450,7 +449,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
             given_up();
             return FALSE;
         }
-        control->GetColumnValue(kObjective, reported);
+        control->GetColumnValue(kObjectiveName, reported);
         selected = values();
         Line(" ");
         for (std::size_t k = 0; k < feeds.size(); ++k)
@@ -555,7 +554,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         void ToEconomic()
         {
             CQVTModelData& d = problem.GetModelData();
-            if (CQVTRow* row = d.FindRow(kObjective))
+            if (CQVTRow* row = d.FindRow(kObjectiveName))
             {
                 RemoveLinearTerm(problem, row->m_nIndex, column);
                 row->m_cType = 'N';
@@ -565,7 +564,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
             CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
             c.m_dLower = -kQvtInfinity;
             c.m_dUpper = kQvtInfinity;
-            control.SetOption("OBJROWNAME", kObjective);
+            control.SetOption("OBJROWNAME", kObjectiveName);
             control.SetOption("OPTDIRECTION", "MAXIMIZE");
         }
         // The ranging model again: OBJFN an equality defining its column,
@@ -573,7 +572,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         void ToRanging(double lower, double level)
         {
             CQVTModelData& d = problem.GetModelData();
-            if (CQVTRow* row = d.FindRow(kObjective))
+            if (CQVTRow* row = d.FindRow(kObjectiveName))
             {
                 row->m_cType = 'E';
                 row->m_dRhs = -constant;
@@ -673,7 +672,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                 }
                 Line(" ");
                 Line(caseLine + " - Results");
-                control->GetColumnValue(kObjective, fj);
+                control->GetColumnValue(kObjectiveName, fj);
                 selected = values();
                 valueLines(fj);
                 held = selected[i];
@@ -748,7 +747,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
                     const int solved = solve(title + " Final Economic Evaluation", "MAXIMIZE");
                     if (solved == 0)
                     {
-                        control->GetColumnValue(kObjective, fj);
+                        control->GetColumnValue(kObjectiveName, fj);
                         selected = values();
                         Line(" ");
                         Line(caseLine + " - Final Results with Minimum Number of Feedstocks");
