@@ -52,6 +52,22 @@ int HoldObjectiveAsColumn(CQVTModelData& data, double lower, double level, doubl
     return column;
 }
 
+void ReleaseObjectiveColumn(IQLAV_Control& control, IQVTMgr& problem, int column, double constant)
+{
+    CQVTModelData& d = problem.GetModelData();
+    if (CQVTRow* row = d.FindRow(kObjectiveName))
+    {
+        RemoveLinearTerm(problem, row->m_nIndex, column);
+        row->m_cType = 'N';
+        row->m_dRhs = constant;
+    }
+    CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
+    c.m_dLower = -kQvtInfinity;
+    c.m_dUpper = kQvtInfinity;
+    control.SetOption("OBJROWNAME", kObjectiveName);
+    control.SetOption("OPTDIRECTION", "MAXIMIZE");
+}
+
 SolverOptions SetSolverOptions(IQLAV_Control& control, const SolverOptions& options)
 {
     SolverOptions saved;

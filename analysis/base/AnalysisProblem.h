@@ -28,6 +28,9 @@ void KeepSolvedPoint(const IQLAV_Control& control, IQVTMgr& problem);
 // an equality that defines the column. The column's index; `constant` is
 // the row's right-hand side before (0 without the row).
 int HoldObjectiveAsColumn(CQVTModelData& data, double lower, double level, double& constant);
+// The inverse of HoldObjectiveAsColumn: OBJFN the maximised objective row
+// again with its right-hand side `constant`, and the column free and out of it.
+void ReleaseObjectiveColumn(IQLAV_Control& control, IQVTMgr& problem, int column, double constant);
 
 // Solver options by keyword and value.
 using SolverOptions = std::vector<std::pair<std::string, std::string>>;

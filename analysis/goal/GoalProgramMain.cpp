@@ -196,20 +196,9 @@ BOOL CGoalProgramMain::Execute(CQlav& qlav, CQuorModelFile& model)
         double constant;
         ~EconomicObjectiveBack()
         {
-            CQVTModelData& d = problem.GetModelData();
-            if (CQVTRow* row = d.FindRow(kObjectiveName))
-            {
-                RemoveLinearTerm(problem, row->m_nIndex, column);
-                row->m_cType = 'N';
-                row->m_dRhs = constant;
-            }
-            if (CQVTRow* goal = d.FindRow(kGoalRow))
+            ReleaseObjectiveColumn(control, problem, column, constant);
+            if (CQVTRow* goal = problem.GetModelData().FindRow(kGoalRow))
                 goal->m_cType = 'N';
-            CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
-            c.m_dLower = -kQvtInfinity;
-            c.m_dUpper = kQvtInfinity;
-            control.SetOption("OBJROWNAME", kObjectiveName);
-            control.SetOption("OPTDIRECTION", "MAXIMIZE");
         }
     } back{*control, *problem, objectiveColumn, constant};
 

@@ -553,19 +553,8 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         // OBJFN the objective row again (FEEDOBJFCN kept for the next pass).
         void ToEconomic()
         {
-            CQVTModelData& d = problem.GetModelData();
-            if (CQVTRow* row = d.FindRow(kObjectiveName))
-            {
-                RemoveLinearTerm(problem, row->m_nIndex, column);
-                row->m_cType = 'N';
-                row->m_dRhs = constant;
-            }
+            ReleaseObjectiveColumn(control, problem, column, constant);
             problem.Rows()[static_cast<std::size_t>(rangeRow)].m_cType = 'N';
-            CQVTColumn& c = problem.Columns()[static_cast<std::size_t>(column)];
-            c.m_dLower = -kQvtInfinity;
-            c.m_dUpper = kQvtInfinity;
-            control.SetOption("OBJROWNAME", kObjectiveName);
-            control.SetOption("OPTDIRECTION", "MAXIMIZE");
         }
         // The ranging model again: OBJFN an equality defining its column,
         // held at or above `lower`, and FEEDOBJFCN the objective.
@@ -588,10 +577,7 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
         ~EconomicObjectiveBack()
         {
             ToEconomic();
-            auto& terms = problem.Terms();
-            terms.erase(std::remove_if(terms.begin(), terms.end(),
-                                       [&](const CQVTTerm& t) { return t.IsLinear() && t.m_nRow == rangeRow; }),
-                        terms.end());
+            RemoveRowTerms(problem, rangeRow);
         }
     } back{*control, *problem, objectiveColumn, rangeRow, constant};
 
