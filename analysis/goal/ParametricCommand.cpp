@@ -14,8 +14,6 @@
 #include "platform/os/Path.h"
 #include "results/runrecords/DbExportTableWriter.h"
 
-#include <chrono>
-
 namespace
 {
 
@@ -110,33 +108,35 @@ BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearSta
     CQlav* qlav = SolvedCase(m_pending != nullptr, status, kInitialSolve, RUNMSG_ERROR, true);
     if (qlav == nullptr)
         return FALSE;
-    const auto started = std::chrono::steady_clock::now();
     CParametricAnalysis& pa = *m_pending;
-    pa.AttachControlObject(qlav->m_pControl);
-    std::vector<CString> lines;
-    const std::vector<CString> periods = ModelPeriodTags(model);
-    std::vector<ParametricParameter> parameters =
-        ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
-    FillLimitScales(model, parameters);
-    for (const CString& line : lines)
-    {
-        WriteRunMessage(line, RUNMSG_ERROR);
-        pa.m_Lines.push_back(line);
-    }
-    pa.AddParameters(parameters);
-    const BOOL processed = pa.ProcessDataObjects();
-    pa.WriteDisplayMessages();
-    if (processed)
-    {
-        pa.LoadDisplays(model, periods);
-        pa.ExcludeUnknownNames();
-        WriteRunMessage(" ", RUNMSG_INFO);
-        m_bSucceeded = pa.Solve(0, 0) != FALSE;
-        if (m_bSucceeded)
-            pa.RetrieveResults();
-        pa.WriteDisplayMessages();
-    }
-    pa.m_dSolverSeconds += ParametricSolverSeconds(pa.m_hStudy);
-    pa.m_dWorkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return m_bSucceeded ? TRUE : FALSE;
+    return TimedWork(pa,
+                     [&]
+                     {
+                         pa.AttachControlObject(qlav->m_pControl);
+                         std::vector<CString> lines;
+                         const std::vector<CString> periods = ModelPeriodTags(model);
+                         std::vector<ParametricParameter> parameters =
+                             ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
+                         FillLimitScales(model, parameters);
+                         for (const CString& line : lines)
+                         {
+                             WriteRunMessage(line, RUNMSG_ERROR);
+                             pa.m_Lines.push_back(line);
+                         }
+                         pa.AddParameters(parameters);
+                         const BOOL processed = pa.ProcessDataObjects();
+                         pa.WriteDisplayMessages();
+                         if (processed)
+                         {
+                             pa.LoadDisplays(model, periods);
+                             pa.ExcludeUnknownNames();
+                             WriteRunMessage(" ", RUNMSG_INFO);
+                             m_bSucceeded = pa.Solve(0, 0) != FALSE;
+                             if (m_bSucceeded)
+                                 pa.RetrieveResults();
+                             pa.WriteDisplayMessages();
+                         }
+                         pa.m_dSolverSeconds += ParametricSolverSeconds(pa.m_hStudy);
+                         return m_bSucceeded ? TRUE : FALSE;
+                     });
 }
