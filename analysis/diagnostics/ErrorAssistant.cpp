@@ -1,6 +1,5 @@
 #include "analysis/diagnostics/ErrorAssistant.h"
 
-#include "appcore/QUOR32App.h"
 #include "run/AnalysisAppAdapter.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"

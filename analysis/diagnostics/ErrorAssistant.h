@@ -17,8 +17,6 @@
 #include <functional>
 #include <vector>
 
-class CQUOR32App;
-
 // Control and command ids of the dialog and its popup menu (199).
 constexpr UINT IDD_ERROR_ASSISTANT = 198;
 constexpr UINT IDR_ERROR_ASSISTANT_POPUP = 199;
