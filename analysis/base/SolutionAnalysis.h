@@ -16,6 +16,7 @@
 #include "analysis/records/AnalysisRecords.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -43,10 +44,12 @@ struct AnalysisTableRows
 
     std::vector<Value>& AddRow() { return rows.emplace_back(fields.size()); }
     // A row of the values in field order: whole numbers to long fields,
-    // floating numbers to double fields, anything else to text fields.
+    // floating numbers to double fields, anything else to text fields; no
+    // more values than the table has fields.
     template <class... Values>
     std::vector<Value>& Add(const Values&... values)
     {
+        assert(sizeof...(values) <= fields.size());
         std::vector<Value>& row = AddRow();
         std::size_t at = 0;
         (Put(row[at++], values), ...);
