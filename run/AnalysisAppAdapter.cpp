@@ -11,7 +11,7 @@ namespace
 
 std::unique_ptr<IAnalysisApp>& Installed()
 {
-    static std::unique_ptr<IAnalysisApp> installed;
+    static std::unique_ptr<IAnalysisApp> installed = std::make_unique<CAnalysisAppAdapter>(QuorApp());
     return installed;
 }
 
@@ -19,15 +19,12 @@ std::unique_ptr<IAnalysisApp>& Installed()
 
 IAnalysisApp& AnalysisApp()
 {
-    if (Installed())
-        return *Installed();
-    static CAnalysisAppAdapter application(theApp);
-    return application;
+    return *Installed();
 }
 
 void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app)
 {
-    Installed() = std::move(app);
+    Installed() = app ? std::move(app) : std::make_unique<CAnalysisAppAdapter>(QuorApp());
 }
 
 CQuorModelFile* CAnalysisAppAdapter::Model() const

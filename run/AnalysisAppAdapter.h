@@ -44,6 +44,6 @@ private:
 // The installed services; until one is installed, the adapter over the
 // program's application object (also in a process that never starts up).
 IAnalysisApp& AnalysisApp();
-// Installs the services (both programs at start-up, a test its own); null
+// Installs the services (a test its own); null
 // puts the adapter over the program's application object back.
 void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app);

@@ -93,12 +93,7 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
     const BOOL solved = NonlinearRuns().SolveCase(m_run.model, request, objective, status);
     // A stop during the solve ends the run, as does a solve that ended
     // before its passes: the case leaves no solution file behind.
-    IRunInterruption& interruption = m_run.services.interruption;
-    if (interruption.StopRequested() || (solved && interruption.RunStatus() == "USER EXIT"))
-    {
-        interruption.Cancel();
-        m_control.Abort("Execution interrupted by user");
-    }
+    AbortIfStopped(solved != FALSE);
     if (!solved)
     {
         CString why;
@@ -193,13 +188,8 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
     // says so then): the workers' cases are not waited for.
     const auto stopIfRequested = [this]
     {
-        IRunInterruption& interruption = m_run.services.interruption;
         PumpMessages();
-        if (interruption.StopRequested() || interruption.RunStatus() == "USER EXIT")
-        {
-            interruption.Cancel();
-            m_control.Abort("Execution interrupted by user");
-        }
+        AbortIfStopped(true);
     };
     stopIfRequested();
     workers.Wait(stopIfRequested);
@@ -219,6 +209,16 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
         }
     }
     return TRUE;
+}
+
+void NonlinearCaseSteps::AbortIfStopped(bool userExitCounts)
+{
+    IRunInterruption& interruption = m_run.services.interruption;
+    if (interruption.StopRequested() || (userExitCounts && interruption.RunStatus() == "USER EXIT"))
+    {
+        interruption.Cancel();
+        m_control.Abort("Execution interrupted by user");
+    }
 }
 
 std::vector<std::vector<int>> NonlinearCaseSteps::WorkerShares() const

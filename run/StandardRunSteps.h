@@ -449,6 +449,9 @@ private:
     // The shares of the cases that worker processes stack, the first (this
     // process's) left out; empty when this process stacks them all.
     std::vector<std::vector<int>> WorkerShares() const;
+    // Ends the run when a stop was asked for, or (when `userExitCounts`)
+    // when the run status says the user ended the solve.
+    void AbortIfStopped(bool userExitCounts);
     void HandBackCase(const CRunCaseOutcome& outcome);
     // Takes a case a worker stacked as if this process had stacked it.
     void TakeWorkerCase(int caseNumber, const CString& workerFolder, const CString& failure,

@@ -15,7 +15,6 @@
 #include "ui/commands/UserTools.h"
 #include "ui/commands/MultipleModelExecution.h"
 #include "appcore/Integration.h"
-#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
 #include "util/LocaleInfo.h"
@@ -34,7 +33,6 @@
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
-#include "run/AnalysisAppAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/FileOpening.h"
 #include "run/StandardModelRun.h"
@@ -195,8 +193,6 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     hooks.applyTextViewSettings = ApplyTextViewSettings;
     hooks.buildOpenFileFilter = BuildOpenFileFilter;
     SetProgramSettingsHooks(hooks);
-    // The nonlinear subsystems reach the application object through its adapter.
-    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
 
     CStartupRequest request;
     // The model path is the window's to open (below); the start-up routine
@@ -223,8 +219,6 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // User equations, curves and correlations are the solve's own terms.
     InstallGenSimNonLinearities();
     InstallSolutionAnalyses();
-    // The analyses read and set the application's state through their services.
-    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(theApp));
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();

@@ -25,13 +25,11 @@
 #include "analysis/goal/AnalysisCommands.h"
 #include "appcore/EventPump.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
-#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
-#include "run/AnalysisAppAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/QlavGenSim.h"
@@ -199,8 +197,6 @@ extern "C" void OnInterrupt(int)
 // program is to end at once.
 bool StartConsoleProgram()
 {
-    // The nonlinear subsystems reach the application object through its adapter.
-    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
     CStartupRequest request;
     request.consoleProgram = true;
     request.version = kVersionNumbers;
@@ -226,8 +222,6 @@ bool StartConsoleProgram()
     InstallGenSimNonLinearities();
     // A case that asks for a basket reduction has it on its nonlinear solve.
     InstallSolutionAnalyses();
-    // The analyses read and set the application's state through their services.
-    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(theApp));
     // The matrix generator component, and the run with the table load of a
     // model that uses it (in place of the runs above for such a model).
     InstallMatrixGenerator();

@@ -177,8 +177,8 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         // cases are stacked, so that their start-up is not waited for after.
         const CCaseState& state = GetCaseState();
         std::optional<CSolverFarmHeadStart> headStart;
-        if (s.m_SolveOn.GetValue() != 0 && NonlinearApp().RunsCases() && state.m_arrSelectedCases.GetSize() > 1 &&
-            s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && NonlinearApp().AnalysisMode() <= 0)
+        if (s.m_SolveOn.GetValue() != 0 && NonlinearApp().RunsCases() &&
+            CasesSolveInParallel(s, static_cast<std::size_t>(state.m_arrSelectedCases.GetSize())))
             headStart.emplace(model, static_cast<int>(state.m_arrSelectedCases.GetSize()));
         const BOOL stacked = mg.StackCasesInMatrixGenerator(names, s.m_QLAV_BasisIn.GetValue());
         if (s.m_SolveOn.GetValue() != 0)

@@ -14,6 +14,7 @@ void ParallelResultQueue::Append(std::unique_ptr<CQLAVParallelSolveData> result)
 std::unique_ptr<CQLAVParallelSolveData> ParallelResultQueue::TakeFirst(int milliseconds)
 {
     std::unique_lock<std::mutex> hold(m_lock);
+    // With no time to wait, the queue is looked at once.
     m_added.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return m_woken || !m_results.empty(); });
     if (m_results.empty())
         return nullptr;
@@ -29,16 +30,6 @@ void ParallelResultQueue::Wake()
         m_woken = true;
     }
     m_added.notify_all();
-}
-
-std::unique_ptr<CQLAVParallelSolveData> ParallelResultQueue::TakeFirst()
-{
-    const std::lock_guard<std::mutex> hold(m_lock);
-    if (m_results.empty())
-        return nullptr;
-    std::unique_ptr<CQLAVParallelSolveData> first = std::move(m_results.front());
-    m_results.pop_front();
-    return first;
 }
 
 bool ParallelResultQueue::IsEmpty() const

@@ -15,10 +15,9 @@ class ParallelResultQueue
 {
 public:
     void Append(std::unique_ptr<CQLAVParallelSolveData> result);
-    // The first result, taken out of the queue; null when it is empty.
-    std::unique_ptr<CQLAVParallelSolveData> TakeFirst();
-    // The same, waiting up to `milliseconds` for one (or for Wake).
-    std::unique_ptr<CQLAVParallelSolveData> TakeFirst(int milliseconds);
+    // The first result, taken out of the queue, waiting up to `milliseconds`
+    // for one (or for Wake); null when the queue is still empty.
+    std::unique_ptr<CQLAVParallelSolveData> TakeFirst(int milliseconds = 0);
     // Ends the waits of TakeFirst now (the listener has ended).
     void Wake();
     bool IsEmpty() const;

@@ -10,6 +10,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -91,6 +92,11 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
 // missing or unreadable, a case is missing from it during an analysis, a
 // case could not be finished, the solver failed or the run was stopped.
 int RunVenkCasesParallel(CQuorModelFile& model);
+
+// Whether a run's cases go the parallel road: more than one case, no proof
+// of global optimality asked for, and not in an analysis. The table load's
+// head start of the solver farm asks the same.
+bool CasesSolveInParallel(const CModelSettingValues& s, std::size_t cases);
 
 // The solver log's path for a log name: "nul" is the null device.
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName);

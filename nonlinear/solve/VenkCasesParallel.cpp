@@ -68,6 +68,11 @@ const CaseInfoLine* FindCaseLine(const std::vector<CaseInfoLine>& lines, int cas
 
 } // namespace
 
+bool CasesSolveInParallel(const CModelSettingValues& s, std::size_t cases)
+{
+    return s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases > 1 && NonlinearApp().AnalysisMode() <= 0;
+}
+
 int RunVenkCasesParallel(CQuorModelFile& model)
 {
     CVENK* run = CurrentVenkRun();
@@ -86,9 +91,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
 
     // The parallel road for several cases (a single case on the solver farm
     // is not offered: the model settings have no such switch).
-    bool parallel = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases.size() > 1;
-    if (NonlinearApp().AnalysisMode() > 0)
-        parallel = false;
+    const bool parallel = CasesSolveInParallel(s, cases.size());
     const RememberedSettings remembered(s);
     s.m_SolveOn.SetValue(1);
     if (s.m_QLAV_SmallestNzPoolColActivity.GetValue() == 0 && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&

@@ -344,14 +344,15 @@ void ForEachCalculatedQuality(const CRecursionFile& file, Take take)
     const std::size_t items = file.ItemCount();
     const std::size_t first = static_cast<std::size_t>(std::max(0, file.bounds[0]));
     for (std::size_t k = first; k < items && static_cast<std::int32_t>(k) < file.bounds[1]; ++k)
+    {
+        std::string column = file.firstNames[k];
+        column.erase(column.find_last_not_of(' ') + 1);
+        if (column.size() < 2 || column[0] != 'Q')
+            continue;
         for (std::size_t c = 0; c < file.columns.size(); ++c)
-        {
-            std::string column = file.firstNames[k];
-            column.erase(column.find_last_not_of(' ') + 1);
-            if (column.size() < 2 || column[0] != 'Q' || !CRecursionFile::HasValue(file.values[c * items + k]))
-                continue;
-            take(k, c, column + (file.columns[c] == ' ' ? std::string() : std::string(1, file.columns[c])));
-        }
+            if (CRecursionFile::HasValue(file.values[c * items + k]))
+                take(k, c, column + (file.columns[c] == ' ' ? std::string() : std::string(1, file.columns[c])));
+    }
 }
 
 // The engine's recursion writes single precision; a nonlinear solve's export
