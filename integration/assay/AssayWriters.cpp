@@ -1099,7 +1099,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
     const CString model = GetCurrentModelName();
     IIntegrationModels& models = IntegrationModels();
-    CCaseState& state = models.Cases();
+    CCaseState& state = models.RefreshedCases();
     // The case numbers in use: when the model's cases were not assembled yet,
     // they are now, so that the evaluation case takes a number no case has.
     bool assembled = false;
@@ -1108,7 +1108,6 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
                     state.m_arrAssembledCases.GetAt(i)->m_strModel.CompareNoCase(model) == 0;
     if (CQuorModelFile* current = models.CurrentModel(); !assembled && current)
     {
-        models.RefreshedCases();
         CRawCaseArray raw, localRaw;
         state.m_arrAssembledCases.DeleteAll();
         if (ReadRawCases(state, *current, raw, localRaw))

@@ -145,6 +145,15 @@ AutomationMember Method(const char* name, R (CDocumentAutomation::*fn)(A...), N.
 
 #define QUOR_MEMBER(name, ...) Method(#name, &CDocumentAutomation::name __VA_OPT__(, ) __VA_ARGS__)
 
+// A member that reads only the run's status values (or constants), and so
+// may be answered off the window thread: its body touches no window, no Qt
+// object and no model, and pumps no events.
+AutomationMember StatusMember(AutomationMember m)
+{
+    m.readsRunStatusOnly = true;
+    return m;
+}
+
 // A property read through its getter.
 template <typename R>
 AutomationMember Property(const char* name, R (CDocumentAutomation::*get)() const)
@@ -205,15 +214,15 @@ std::vector<AutomationMember> BuildMembers()
         QUOR_MEMBER(SetHalvikModelFile, "path"),
         QUOR_MEMBER(SetScheduleStartDate, "date"),
         QUOR_MEMBER(SetModelType, "code"),
-        QUOR_MEMBER(GetSolutionStatusText),
-        QUOR_MEMBER(GetObjectiveFunctionValue),
-        QUOR_MEMBER(GetSolutionRecursionPasses),
-        QUOR_MEMBER(GetSolutionItemsOutOfTolerance),
+        StatusMember(QUOR_MEMBER(GetSolutionStatusText)),
+        StatusMember(QUOR_MEMBER(GetObjectiveFunctionValue)),
+        StatusMember(QUOR_MEMBER(GetSolutionRecursionPasses)),
+        StatusMember(QUOR_MEMBER(GetSolutionItemsOutOfTolerance)),
         QUOR_MEMBER(GetMaxStep),
         QUOR_MEMBER(SetMaxStep, "value"),
-        QUOR_MEMBER(GetVersion),
+        StatusMember(QUOR_MEMBER(GetVersion)),
         QUOR_MEMBER(RunMultipleModels),
-        QUOR_MEMBER(GetLastRunID),
+        StatusMember(QUOR_MEMBER(GetLastRunID)),
         QUOR_MEMBER(SetTableRows, "value"),
         QUOR_MEMBER(GetTableRows),
         QUOR_MEMBER(SetTableColumns, "value"),
@@ -457,16 +466,7 @@ const char* AutomationKindName(AutomationKind kind)
 
 const std::vector<AutomationMember>& AutomationMembers()
 {
-    static const std::vector<AutomationMember> members = []()
-    {
-        std::vector<AutomationMember> built = BuildMembers();
-        for (AutomationMember& m : built)
-            for (const char* name : {"GetSolutionStatusText", "GetObjectiveFunctionValue", "GetSolutionRecursionPasses",
-                                     "GetSolutionItemsOutOfTolerance", "GetVersion", "GetLastRunID"})
-                if (m.name == name)
-                    m.readsRunStatusOnly = true;
-        return built;
-    }();
+    static const std::vector<AutomationMember> members = BuildMembers();
     return members;
 }
 

@@ -271,8 +271,8 @@ COleSafeArray MakeArray(int rows, int columns)
     return array;
 }
 
-// Reads the changes array into the application's change list; 0 or the status.
-long ReadChanges(VARIANT* pChanges)
+// Reads the changes array into `inputs`; 0 or the status.
+long ReadChanges(VARIANT* pChanges, std::vector<std::unique_ptr<CRowColValue>>& inputs)
 {
     COleSafeArray changes;
     try
@@ -317,7 +317,7 @@ long ReadChanges(VARIANT* pChanges)
         auto change =
             std::make_unique<CRowColValue>(CStringFromBstr(cells[0].bstrVal), CStringFromBstr(cells[1].bstrVal));
         change->m_dValue = value;
-        AutomationState().Calculator().inputs.push_back(std::move(change));
+        inputs.push_back(std::move(change));
     }
     return 0;
 }
@@ -333,7 +333,7 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
     calculator.poolProperties.clear();
     if (!FileExists(strFile))
         return 1;
-    if (const long status = ReadChanges(pChanges))
+    if (const long status = ReadChanges(pChanges, calculator.inputs))
         return status;
     const int status = EvaluateSubmodelCalculatorFile(strFile, strSavePath, bSolve);
     if (status == -1)

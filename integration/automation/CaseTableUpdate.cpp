@@ -219,8 +219,8 @@ void MergeRawCases(CRawCaseArray& cases, CRawCaseArray& newCases, const std::vec
                     }
                     else
                     {
-                        cases.DeleteAt(i);
-                        cases.InsertAt(i, owned.release());
+                        const std::unique_ptr<CRawCase> old(cases[i]);
+                        cases.SetAt(i, owned.release());
                         placed = true;
                         lastPlaced = x->m_nCase;
                     }
