@@ -542,11 +542,7 @@ int CPlexSolver::SolveLpStep()
         StatusText();
         if (!WriteBasisFile(BuildPath("BASIS.DAT")))
             Abort("During %s\n%s", "mbasewrite", (LPCTSTR)LastError());
-        // An infeasible LP names the table limits it cannot meet.
-        if (m_status == PLEX_INFEASIBLE)
-            WriteUnmetLimits(*this);
-        else
-            RemoveUnmetLimits(*this);
+        NoteUnmetLimits(*this, m_status == PLEX_INFEASIBLE);
     }
     FetchSolution();
     m_rawStatus = m_status;

@@ -151,3 +151,11 @@ void RemoveUnmetLimits(CLpDriver& driver)
 {
     std::remove(CLpDriver::FsPath(driver.BuildPath(runfiles::kUnmetLimits)).c_str());
 }
+
+void NoteUnmetLimits(CLpDriver& driver, bool infeasible)
+{
+    if (infeasible)
+        WriteUnmetLimits(driver);
+    else
+        RemoveUnmetLimits(driver);
+}

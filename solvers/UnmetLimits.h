@@ -28,3 +28,6 @@ std::vector<formats::TableLimit> FindUnmetLimits(const lp::LpProblem& problem,
 void WriteUnmetLimits(CLpDriver& driver);
 // Removes the run folder's unmet limits: the solve did not end infeasible.
 void RemoveUnmetLimits(CLpDriver& driver);
+// After a driver's LP step: an infeasible LP names the table limits it
+// cannot meet, written by WriteUnmetLimits; otherwise the file is removed.
+void NoteUnmetLimits(CLpDriver& driver, bool infeasible);

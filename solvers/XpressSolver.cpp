@@ -439,11 +439,7 @@ int CXpressSolver::SolveLpStep()
     if (m_step != SolveStep::Windup)
     {
         WriteBasis(BuildPath("BASIS.DAT"));
-        // An infeasible LP names the table limits it cannot meet.
-        if (m_lpStatus == XLP_INFEASIBLE)
-            WriteUnmetLimits(*this);
-        else
-            RemoveUnmetLimits(*this);
+        NoteUnmetLimits(*this, m_lpStatus == XLP_INFEASIBLE);
     }
     GetLpSol();
     NegateDuals();

@@ -40,10 +40,10 @@ QAction* CCommandActions::Action(UINT nID)
         return existing;
     auto* action = new QAction(m_owner);
     action->setObjectName(QStringLiteral("cmd%1").arg(nID));
-    const QString prompt = ToQString(CommandPrompt(nID));
-    action->setText(prompt);
-    action->setStatusTip(prompt);
-    action->setToolTip(ToQString(CommandTooltip(nID)));
+    const CommandTips& tips = m_tips[nID] = {ToQString(CommandPrompt(nID)), ToQString(CommandTooltip(nID))};
+    action->setText(tips.prompt);
+    action->setStatusTip(tips.prompt);
+    action->setToolTip(tips.tooltip);
     QList<QKeySequence> keys;
     for (const AcceleratorResource& key : AcceleratorTable128())
         if (key.command == nID)
@@ -133,10 +133,18 @@ void CCommandActions::UpdateAction(UINT nID)
     if (state.m_bTextSet)
         action->setText(ToQString(state.m_strText));
     // A disabled command's tips say what it needs.
-    const QString prompt = ToQString(CommandPrompt(nID)), tooltip = ToQString(CommandTooltip(nID));
+    const CommandTips& tips = m_tips.at(nID);
     const QString needs = state.m_bEnabled || state.m_strNeeds.IsEmpty() ? QString() : ToQString(state.m_strNeeds);
-    action->setStatusTip(needs.isEmpty() ? prompt : prompt + QStringLiteral(": needs ") + needs);
-    action->setToolTip(needs.isEmpty() ? tooltip : tooltip + QStringLiteral(" (needs ") + needs + QLatin1Char(')'));
+    if (needs.isEmpty())
+    {
+        action->setStatusTip(tips.prompt);
+        action->setToolTip(tips.tooltip);
+    }
+    else
+    {
+        action->setStatusTip(tips.prompt + QStringLiteral(": needs ") + needs);
+        action->setToolTip(tips.tooltip + QStringLiteral(" (needs ") + needs + QLatin1Char(')'));
+    }
 }
 
 bool CCommandActions::eventFilter(QObject* watched, QEvent* event)

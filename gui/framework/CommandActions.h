@@ -70,6 +70,14 @@ private:
     CCommandRouter& m_router;
     QWidget* m_owner;
     std::map<UINT, QAction*> m_actions;
+    // An action's status tip and tool tip from its command's strings, kept
+    // from its making: they never change for a command.
+    struct CommandTips
+    {
+        QString prompt;
+        QString tooltip;
+    };
+    std::map<UINT, CommandTips> m_tips;
     std::vector<QPointer<QToolBar>> m_toolbars;
     std::map<UINT, DynamicList> m_dynamicLists;
     QTimer m_toolbarTimer;

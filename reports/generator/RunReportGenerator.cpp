@@ -829,12 +829,14 @@ private:
 // query and the column its rows are ordered by.
 using CSectionQueries = std::map<std::pair<CString, CString>, CCaseQuery>;
 
-// A connection with the case queries it has prepared.
+// A connection with the case queries it has prepared, and the connections
+// beside it that a large case's sections are read on.
 struct CReportConnection
 {
     std::unique_ptr<CDbConnection> db;
     std::map<CString, std::unique_ptr<CDbStatement>> prepared;
     CSectionQueries sectionQueries;
+    std::vector<CReportConnection> readers;
 };
 
 class CCaseReportWriter
@@ -855,16 +857,17 @@ public:
     // writer or by those sharing `largestRows` with it.
     CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
         : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_prepared(m_ownPrepared),
-          m_sectionQueries(m_ownSectionQueries), m_largestRows(nullptr)
+          m_sectionQueries(m_ownSectionQueries), m_largestRows(nullptr), m_readers(m_ownReaders)
     {
     }
     // A writer on a connection of a run's report workers, whose prepared
-    // queries stay with the connection for the next writer.
+    // queries and side connections stay with the connection for the next
+    // writer.
     CCaseReportWriter(CReportConnection& connection, const CReportPlan& plan, Notify notify, Convert convert,
                       OpenConnection openMore, std::atomic<size_t>* largestRows)
         : m_db(*connection.db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
           m_prepared(connection.prepared), m_sectionQueries(connection.sectionQueries), m_openMore(std::move(openMore)),
-          m_largestRows(largestRows)
+          m_largestRows(largestRows), m_readers(connection.readers)
     {
     }
 
@@ -1237,7 +1240,8 @@ private:
     OpenConnection m_openMore;
     std::atomic<size_t>* m_largestRows;
     size_t m_expectedRows = 0;
-    std::vector<CReportConnection> m_readers; // the connections beside m_db
+    std::vector<CReportConnection> m_ownReaders;
+    std::vector<CReportConnection>& m_readers; // the connections beside m_db
 };
 
 // A report's workbook written by the application's sink from its cells as
@@ -1313,9 +1317,9 @@ void WriteCaseKeepingFailure(CCaseReportOutcome& outcome, Write&& write)
 
 // The read-only connections of a run's report workers: each is opened once,
 // at its first use, and handed from worker to worker for the rest of the
-// run with the case queries prepared on it, so that the catalogue of the
-// results file is read and the queries are prepared once per connection
-// instead of once per worker.
+// run with the case queries prepared on it and the connections opened
+// beside it, so that the catalogue of the results file is read and the
+// queries are prepared once per connection instead of once per worker.
 class CReportConnections
 {
 public:
