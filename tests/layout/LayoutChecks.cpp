@@ -47,12 +47,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Tests and benchmarks may include any folder, and tests may include Qt.
-bool IsTestOrBench(const std::string& file)
-{
-    return StartsWith(file, "tests/") || StartsWith(file, "bench/");
-}
-
 struct Include
 {
     int line;
@@ -152,6 +146,11 @@ std::set<std::string> TopLevelFolders(const std::string& root)
         if (entry.is_directory() && entry.path().filename().string().front() != '.')
             folders.insert(entry.path().filename().string());
     return folders;
+}
+
+bool IsTestOrBench(const std::string& file)
+{
+    return StartsWith(file, "tests/") || StartsWith(file, "bench/");
 }
 
 bool IsCodeFile(const std::string& file)

@@ -29,6 +29,9 @@ std::vector<std::string> RepositoryFiles(const std::string& root);
 // one of them is an include of the project's own code.
 std::set<std::string> TopLevelFolders(const std::string& root);
 
+// Files under tests/ or bench/: tests and benchmarks may include any folder,
+// and tests may include Qt.
+bool IsTestOrBench(const std::string& file);
 // C and C++ sources, headers and the included tables (.inc, .def).
 bool IsCodeFile(const std::string& file);
 // Files whose comments and strings the outside-reference check reads:

@@ -595,8 +595,7 @@ TEST(Layout, EachGlobalClassIsDefinedOnce)
 {
     std::map<std::string, std::vector<std::string>> places;
     for (const std::string& file : RepositoryFiles(kRoot))
-        if (IsCodeFile(file) && file.rfind("tests/", 0) != 0 && file.rfind("bench/", 0) != 0 &&
-            file.rfind("examples/", 0) != 0)
+        if (IsCodeFile(file) && !IsTestOrBench(file) && file.rfind("examples/", 0) != 0)
             for (const GlobalClassDefinition& d : GlobalClassDefinitions(ReadText(kRoot + "/" + file)))
                 places[d.name].push_back(file + ":" + std::to_string(d.line));
     for (const auto& [name, where] : places)
@@ -624,7 +623,7 @@ void CheckAgainstList(const CountedRule& rule, const std::vector<std::string>& f
     int files = 0;
     for (const std::string& file : RepositoryFiles(kRoot))
     {
-        if (!IsCodeFile(file) || file.rfind("tests/", 0) == 0 || file.rfind("bench/", 0) == 0)
+        if (!IsCodeFile(file) || IsTestOrBench(file))
             continue;
         const bool inFolders = std::any_of(folders.begin(), folders.end(),
                                            [&](const std::string& f) { return f.empty() || file.rfind(f, 0) == 0; });
@@ -657,7 +656,7 @@ TEST(Layout, AppObjectOnlyWhereListed)
 {
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the app-core service interfaces (as the run does through "
-                      "appcore/RunAppState.h); a use that must stay says why in a comment beside it"},
+                      "appcore/RunAppState.h)"},
                      {"nonlinear/", "analysis/", "integration/"}, &AppObjectLines);
 }
 

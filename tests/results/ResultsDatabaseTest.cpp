@@ -10,6 +10,7 @@
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -181,8 +182,7 @@ TEST_F(ResultsDbTest, NewFileReceivesEveryUnconditionalTableWithItsColumnsAndKey
 // A template found damaged, holding rows or other tables is made again.
 TEST_F(ResultsDbTest, NewFileStartsAsTheKeptTemplateAndABadTemplateIsMadeAgain)
 {
-    const char* previous = std::getenv("XDG_CACHE_HOME");
-    const std::string saved = previous ? previous : "";
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
     const auto useCache = [&](const std::string& name)
     {
         ::setenv("XDG_CACHE_HOME", m_home.File(name).c_str(), 1);
@@ -258,11 +258,6 @@ TEST_F(ResultsDbTest, NewFileStartsAsTheKeptTemplateAndABadTemplateIsMadeAgain)
     m_export.CloseDatabases();
     EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "0\n");
     EXPECT_NE(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "0\n");
-
-    if (previous)
-        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(ResultsDbTest, ConditionalTablesOnlyUnderTheirSettings)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "results/rundescription/RunDescriptionData.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 
@@ -19,29 +20,6 @@ using namespace rundescription;
 
 namespace
 {
-
-// Sets an environment variable for the life of the object.
-class EnvGuard
-{
-public:
-    EnvGuard(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvGuard()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
 
 std::string ReadBytes(const fs::path& path)
 {
@@ -86,7 +64,7 @@ class RunDescriptionTest : public ::testing::Test
 {
 protected:
     testsupport::TempFolder m_temp{"rundesc"};
-    EnvGuard m_drive{"QUOR_DRIVE_C", m_temp.str()};
+    testsupport::ScopedEnv m_drive{"QUOR_DRIVE_C", m_temp.str()};
     fs::path ModelFolder() const { return m_temp.path() / "Models" / "Refinery"; }
 
     void SetUp() override { fs::create_directories(ModelFolder()); }

@@ -5,8 +5,6 @@
 
 #include "tests/support/TestData.h"
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace resultstest
@@ -14,23 +12,13 @@ namespace resultstest
 
 inline std::string RunCommand(const std::string& command)
 {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
+    return testsupport::CommandOutput(command);
 }
 
 // The rows, or the program's error.
 inline std::string Sqlite(const std::string& file, const std::string& sql)
 {
-    return testsupport::ProgramOutput({"sqlite3", "-batch", "-init", "/dev/null", "-separator", "|", file, sql},
-                                      nullptr, true);
+    return testsupport::SqliteRows(file, sql, "", true);
 }
 
 } // namespace resultstest

@@ -50,9 +50,6 @@ protected:
         ReleaseWksFileCache(TRUE);
         if (m_presenterInstalled)
             SetMessagePresenter(m_previous);
-        EnableMessageBoxes(TRUE);
-        theApp.m_bUnattended = false;
-        theApp.SetIdle(TRUE);
         Services::Get().ResetToHeadless();
         ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
     }

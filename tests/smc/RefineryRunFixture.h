@@ -28,10 +28,8 @@ protected:
     static void SetUpTestSuite()
     {
         Home() = std::make_unique<testsupport::TempFolder>("smc-run");
-        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", Folder()));
-        int status = -1;
-        const std::string log = RunRefinery(&status);
-        ASSERT_EQ(status, 0) << log;
+        ASSERT_TRUE(
+            testsupport::RunExampleModel("Refinery", Home()->path(), QUOR_PROGRAM_PATH, QUOR_ENGINE_LIBRARY_PATH));
     }
     static void TearDownTestSuite() { Home().reset(); }
 
@@ -56,7 +54,7 @@ protected:
         CString error;
         ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
     }
-    // Runs the copied model with the console program; its output.
+    // Runs the copied model again with the console program; its output.
     static std::string RunRefinery(int* status)
     {
         return testsupport::CommandOutput("cd '" + Home()->str() + "' && QUOR_SETTINGS_DIR='" +

@@ -107,11 +107,18 @@ std::string ShellQuoted(const std::string& text)
                                          << "; scripts/setup installs it)";
 }
 
-std::string QuerySqlite(const std::filesystem::path& database, const std::string& sql)
+std::string SqliteRows(const std::filesystem::path& database, const std::string& sql, const char* nullText,
+                       bool withErrors)
 {
     // No ~/.sqliterc: the output is the program's own.
     return ProgramOutput(
-        {"sqlite3", "-batch", "-init", "/dev/null", "-separator", "|", "-nullvalue", "None", database.string(), sql});
+        {"sqlite3", "-batch", "-init", "/dev/null", "-separator", "|", "-nullvalue", nullText, database.string(), sql},
+        nullptr, withErrors);
+}
+
+std::string QuerySqlite(const std::filesystem::path& database, const std::string& sql)
+{
+    return SqliteRows(database, sql, "None", false);
 }
 
 ::testing::AssertionResult LoadModelDatabase(const std::filesystem::path& database, const std::string& rows)

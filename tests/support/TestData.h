@@ -64,6 +64,12 @@ std::string ProgramOutput(const std::vector<std::string>& argv, int* status = nu
 // program prints them; the query is passed to it as one argument.
 std::string QuerySqlite(const std::filesystem::path& database, const std::string& sql);
 
+// The rows of a query of an SQLite database through the sqlite3 program (no
+// ~/.sqliterc), one a line, values separated by "|" and a NULL written
+// `nullText`; the program's standard error with them when `withErrors`.
+std::string SqliteRows(const std::filesystem::path& database, const std::string& sql, const char* nullText,
+                       bool withErrors);
+
 // Makes the SQLite model database `database` from tests/data/modeldb/
 // schema.sql and the rows file tests/data/modeldb/ROWS with the sqlite3
 // program; a failure names the command.

@@ -1,5 +1,6 @@
 #include "platform/os/Path.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,29 +22,6 @@ void Touch(const std::string& file)
 {
     std::ofstream(file) << "x";
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old, m_had = true;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
 
 } // namespace
 
@@ -71,8 +49,8 @@ TEST(Path, WindowsStylePathsMapToTheFileSystem)
     for (const auto& c : cases)
         EXPECT_EQ(PathToUtf8(c.in), c.out) << c.in;
 
-    ScopedEnv drive("QUOR_DRIVE_D", "/mnt/d/");
-    ScopedEnv unc("QUOR_UNC_ROOT", "/srv/unc");
+    testsupport::ScopedEnv drive("QUOR_DRIVE_D", "/mnt/d/");
+    testsupport::ScopedEnv unc("QUOR_UNC_ROOT", "/srv/unc");
     EXPECT_EQ(PathToUtf8("d:\\Data\\x"), "/mnt/d/Data/x");
     EXPECT_EQ(PathToUtf8("\\\\host\\share"), "/srv/unc/host/share");
 
