@@ -229,8 +229,8 @@ std::string ImageName(std::uint64_t key)
 }
 
 // The kept file carries a check of its bytes where the database's header
-// keeps the user version and the application id (offsets 60 to 67, zero in
-// the image itself): a file cut short, changed or made for other tables
+// keeps the user version and the incremental-vacuum flag (offsets 60 to 67,
+// zero in the image itself): a file cut short, changed or made for other tables
 // fails it and is made again. The image is checked whole (ImageHoldsPlan)
 // before it is kept.
 constexpr std::size_t kCheckAt = 60;
