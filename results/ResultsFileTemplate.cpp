@@ -45,6 +45,31 @@ std::function<std::vector<CResultsFileView>()>& ViewsSource()
     return views;
 }
 
+} // namespace
+
+std::vector<COpenResultsTable::Column> TemplateColumns(const CResultsTableDef& def, bool alternate)
+{
+    std::vector<COpenResultsTable::Column> columns;
+    for (const CResultsColumnDef& c : def.columns)
+    {
+        const CString name = alternate ? "QR_" + CString(c.name) : CString(c.name);
+        bool seen = false;
+        for (const COpenResultsTable::Column& earlier : columns)
+            seen = seen || SameName(earlier.name, name);
+        if (!seen)
+            columns.push_back({name, c.kind, c.kind == ResultsColumnKind::Text ? c.size : 0});
+    }
+    return columns;
+}
+
+bool KeyIndexesWanted(const CModelSettingValues& settings)
+{
+    return settings.m_CreateIndexes.GetValue() != 0 && settings.IsAccessOutput();
+}
+
+namespace
+{
+
 // The statements the results tables of these settings are made with, the
 // same texts the results writer would execute table by table, and the
 // report views over them as the export makes them.
@@ -53,7 +78,7 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
     CTemplatePlan plan;
     const CDbDialect dialect(CDbDialect::dialectSqlite);
     const bool alternate = s.m_AlternateDatabaseCols.GetValue() != 0;
-    const bool indexes = s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput();
+    const bool indexes = KeyIndexesWanted(s);
     plan.keyIndexes = indexes;
     const auto field = [&](const CString& name) { return alternate ? "QR_" + name : name; };
     for (const CResultsTableDef& def : GetResultsSchema())
@@ -65,16 +90,8 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
             continue;
         CDbTableDefInfo table;
         table.m_strName = name;
-        for (const CResultsColumnDef& c : def.columns)
-        {
-            const CString column = field(c.name);
-            bool seen = false;
-            for (const CDbColumnInfo& earlier : table.m_columns)
-                seen = seen || SameName(earlier.m_strName, column);
-            if (!seen)
-                table.m_columns.push_back(
-                    ResultsColumnInfo(column, c.kind, c.kind == ResultsColumnKind::Text ? c.size : 0));
-        }
+        for (const COpenResultsTable::Column& c : TemplateColumns(def, alternate))
+            table.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
         if (table.m_columns.empty())
             continue;
         plan.statements.push_back(dialect.CreateTableStatement(table));
@@ -212,8 +229,8 @@ std::string ImageName(std::uint64_t key)
 }
 
 // The kept file carries a check of its bytes where the database's header
-// keeps the user version and the application id (offsets 60 to 67, zero in
-// the image itself): a file cut short, changed or made for other tables
+// keeps the user version and the incremental-vacuum flag (offsets 60 to 67,
+// zero in the image itself): a file cut short, changed or made for other tables
 // fails it and is made again. The image is checked whole (ImageHoldsPlan)
 // before it is kept.
 constexpr std::size_t kCheckAt = 60;

@@ -29,6 +29,15 @@ struct CResultsFileImage
     bool keyIndexes = false;
 };
 
+// The columns a new results file gives the table `def`: its declared ones,
+// each name once (names compared without case), with the QR_ prefix when
+// `alternate` (AlternateDatabaseCols), a size for text columns only.
+std::vector<COpenResultsTable::Column> TemplateColumns(const CResultsTableDef& def, bool alternate);
+
+// The results tables have their key indexes under these settings:
+// CreateIndexes with Access output.
+bool KeyIndexesWanted(const CModelSettingValues& settings);
+
 // A report view the results file holds, as the export makes it.
 struct CResultsFileView
 {

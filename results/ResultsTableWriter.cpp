@@ -849,20 +849,11 @@ bool CResultsTableWriter::DeclaredAsTemplate(const COpenResultsTable& table) con
 {
     // The key index as these settings would make it (a case may change them).
     const CModelSettingValues& s = Settings();
-    if (table.m_pDb == nullptr ||
-        table.m_pDb->TemplateKeyIndexes() != (s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput()))
+    if (table.m_pDb == nullptr || table.m_pDb->TemplateKeyIndexes() != KeyIndexesWanted(s))
         return false;
     // The image's columns: the declaration's, each name once.
-    std::vector<COpenResultsTable::Column> columns;
-    for (const CResultsColumnDef& c : table.m_pTemplate->columns)
-    {
-        const CString name = MakeFieldName(c.name);
-        bool seen = false;
-        for (const auto& earlier : columns)
-            seen = seen || earlier.name.CompareNoCase(name) == 0;
-        if (!seen)
-            columns.push_back({name, c.kind, c.kind == ResultsColumnKind::Text ? c.size : 0});
-    }
+    const std::vector<COpenResultsTable::Column> columns =
+        TemplateColumns(*table.m_pTemplate, s.m_AlternateDatabaseCols.GetValue() != 0);
     if (columns.size() != table.m_columns.size())
         return false;
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -905,7 +896,7 @@ BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bRepo
         // The table's key index, named apart from the table: SQLite and
         // PostgreSQL keep index and table names in one name space.
         const CModelSettingValues& s = Settings();
-        if (!pTable->m_bEnded && !fromImage && s.m_CreateIndexes.GetValue() != 0 && s.IsAccessOutput())
+        if (!pTable->m_bEnded && !fromImage && KeyIndexesWanted(s))
         {
             std::vector<CString> keys;
             GetTableKeyColumns(pTable->m_strName, keys);

@@ -186,6 +186,11 @@ void JoinDescriptions(const GeneratedModel& part, GeneratedModel& g, const std::
         l.name += code;
         g.minMaxLimits.push_back(std::move(l));
     }
+    for (formats::TableLimit l : part.tableLimits)
+    {
+        l.name += code;
+        g.tableLimits.push_back(std::move(l));
+    }
     for (ProcessLimit l : part.processLimits)
     {
         for (std::string* name : {&l.column, &l.upperRow, &l.lowerRow, &l.upPenalty, &l.downPenalty})

@@ -32,7 +32,8 @@ void JoinRecursion(const RecursionStructure& from, RecursionStructure& to, const
 void JoinMatrix(const LpMatrix& part, LpMatrix& to, const std::string& code, int objectiveRow, double objectiveFactor,
                 bool keepIntegers, std::vector<int>& rows, std::vector<int>& columns);
 
-// What describes the part (purchases, sales, capacities, process limits,
+// What describes the part (purchases, sales, capacities, its limits (those
+// the optimum can be held by and those its tables set), process limits,
 // blends, penalties, branching priorities unless `keepIntegers` is clear)
 // and its recursion, named as JoinMatrix named its rows and columns.
 void JoinDescriptions(const GeneratedModel& part, GeneratedModel& to, const std::vector<int>& rows,
