@@ -1,5 +1,7 @@
 #include "lib/engine/EngineHost.h"
 
+#include "lib/engine/ExpertRules.h"
+#include "formats/ModelType.h"
 #include "formats/engine/TableRequest.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
@@ -221,6 +223,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
 {
     if (m_callbacks->ReadModelTable == nullptr)
         return 10;
+    PrepareExpertChanges(name, issues);
     const std::string tableField = Padded(name, kKeyWidth);
     const std::string model = Padded(m_modelName, kModelNameWidth);
     int maxRows = std::max(m_parameters->tableRows, 256);
@@ -287,6 +290,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
             issues.push_back(
                 {false, TableRequestResultText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
         RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
+        ApplyExpertChanges(name, rows, columns, cells);
         return TABLE_OK;
     }
 }
@@ -518,6 +522,124 @@ bool EngineHost::EvaluateFormula(const PropertyFormula& formula, const std::vect
         return false;
     value = 1e30;
     return m_callbacks->HostEvaluatePropertyFormula(formula.handle, inputs.data(), &value) == 0 && value != 1e30;
+}
+
+void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<EngineIssue>& issues) const
+{
+    if (m_judgingExpertRules || table == "EXPERT")
+        return; // the rules' own reads see the tables as delivered
+    m_expertActive = false;
+    if (m_callbacks->HostIsCurrentCaseExpert == nullptr || m_callbacks->HostIsCurrentCaseExpert() == 0)
+        return;
+    const int caseNumber = CurrentCase();
+    if (m_expert != nullptr && m_expert->CaseNumber() == caseNumber && m_expert->ModelName() == m_modelName)
+    {
+        m_expertActive = true;
+        return;
+    }
+    m_judgingExpertRules = true;
+    struct Done
+    {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_judgingExpertRules};
+    std::vector<ExpertRule> rules;
+    bool present = false;
+    std::string error;
+    std::vector<EngineIssue> found;
+    std::vector<std::string> log;
+    ExpertChanges changes;
+    if (!ReadExpertRules(*this, rules, present, error))
+        issues.push_back(
+            {true, "Case " + std::to_string(caseNumber) + " uses the EXPERT rules, but " + error, "EXPERT", "", ""});
+    else if (!present)
+        found.push_back({false,
+                         "Case " + std::to_string(caseNumber) +
+                             " uses the EXPERT rules, but the model has no EXPERT table: no entry is changed",
+                         "EXPERT", "", ""});
+    else
+    {
+        auto read = [this](const std::string& name, InputTable& t)
+        {
+            std::vector<EngineIssue> ignored; // the generation reads it again and reports
+            return ReadTable(name, t, ignored) == TABLE_OK;
+        };
+        const int type = ModelType();
+        const bool periodic = type == MODELTYPE_PERIODIC || type == MODELTYPE_GLOBAL_PERIODIC ||
+                              type == kEngineModelTypePeriodicScheduling;
+        changes = ExpertChanges::Judge(caseNumber, m_modelName, periodic, rules, read, found, log);
+    }
+    std::string key = RunKey(*this) + std::to_string(caseNumber) + '\n';
+    for (const std::string& line : log)
+        key += line + '\n';
+    for (const EngineIssue& i : found)
+        key += i.text + '\n';
+    if (FirstReportOfRun(key))
+    {
+        Log("EXPERT rules of case " + std::to_string(caseNumber) + " (" + m_modelName +
+            "): " + std::to_string(rules.size()) + (rules.size() == 1 ? " rule" : " rules"));
+        for (const std::string& line : log)
+            Log("  " + line);
+        for (const EngineIssue& i : found)
+            Report(i);
+    }
+    m_expert = std::make_shared<const ExpertChanges>(std::move(changes));
+    m_expertActive = true;
+}
+
+void EngineHost::ApplyExpertChanges(const std::string& name, int& rows, int& columns, std::size_t& cells) const
+{
+    if (!m_expertActive || m_expert == nullptr)
+        return;
+    const ExpertChanges::Entries* entries = m_expert->For(name);
+    if (entries == nullptr)
+        return;
+    TableBuffers& b = m_tableBuffers;
+    auto find = [](const std::vector<char>& keys, int count, const std::string& key)
+    {
+        int i = 0;
+        while (i < count && !SameAsTrimmed(keys.data() + static_cast<std::size_t>(i) * kKeyWidth, kKeyWidth, key))
+            ++i;
+        return i;
+    };
+    for (const auto& [at, value] : *entries)
+    {
+        const int r = find(b.rowKeys, rows, at.first);
+        const int c = find(b.columnKeys, columns, at.second);
+        // A period's entry the table has no row or column of (judged so) is
+        // added, where the buffers have room, all its other cells empty.
+        const std::size_t wantRows = static_cast<std::size_t>(std::max(rows, r + 1));
+        const std::size_t wantColumns = static_cast<std::size_t>(std::max(columns, c + 1));
+        if (wantRows * kKeyWidth > b.rowKeys.size() || wantColumns * kKeyWidth > b.columnKeys.size() ||
+            wantRows * wantColumns > b.values.size() || cells != static_cast<std::size_t>(rows) * columns)
+            continue;
+        if (c == columns)
+        {
+            for (int k = rows - 1; k >= 0; --k)
+            {
+                const auto from = b.values.begin() + static_cast<std::ptrdiff_t>(k) * columns;
+                std::copy_backward(from, from + columns,
+                                   b.values.begin() + static_cast<std::ptrdiff_t>(k) * (columns + 1) + columns);
+                b.values[static_cast<std::size_t>(k) * (columns + 1) + columns] = InputTable::kMissing;
+            }
+            std::memcpy(b.columnKeys.data() + static_cast<std::size_t>(c) * kKeyWidth,
+                        Padded(at.second, kKeyWidth).data(), kKeyWidth);
+            ++columns;
+        }
+        if (r == rows)
+        {
+            std::fill(b.values.begin() + static_cast<std::ptrdiff_t>(rows) * columns,
+                      b.values.begin() + static_cast<std::ptrdiff_t>(rows + 1) * columns, InputTable::kMissing);
+            std::memcpy(b.rowKeys.data() + static_cast<std::size_t>(r) * kKeyWidth, Padded(at.first, kKeyWidth).data(),
+                        kKeyWidth);
+            ++rows;
+        }
+        cells = static_cast<std::size_t>(rows) * columns;
+        b.dirtyRows = std::max(b.dirtyRows, static_cast<std::size_t>(rows));
+        b.dirtyColumns = std::max(b.dirtyColumns, static_cast<std::size_t>(columns));
+        b.dirtyValues = std::max(b.dirtyValues, cells);
+        b.values[static_cast<std::size_t>(r) * columns + c] = value;
+    }
 }
 
 int EngineHost::CurrentCase() const

@@ -17,6 +17,8 @@
 namespace qengine
 {
 
+class ExpertChanges;
+
 // An error or warning about the input, with where it was found.
 struct EngineIssue
 {
@@ -143,6 +145,15 @@ private:
     // fits; on success `rows`, `columns` and `cells` describe the answer.
     int Request(const std::string& name, std::vector<EngineIssue>& issues, int& rows, int& columns,
                 std::size_t& cells) const;
+    // For a case that asks for the model's EXPERT rules (slot 89): the
+    // entries they set, judged once per case and model (their outcome and
+    // their faults reported once per run), made the active changes of the
+    // table requests that follow; no active changes otherwise. An error
+    // (the EXPERT table cannot be read) goes to `issues`.
+    void PrepareExpertChanges(const std::string& table, std::vector<EngineIssue>& issues) const;
+    // The active changes of the table `name` laid over the answer in
+    // m_tableBuffers (a period's entry the table lacks added to it).
+    void ApplyExpertChanges(const std::string& name, int& rows, int& columns, std::size_t& cells) const;
     // Whether the answer in m_tableBuffers is `known`.
     bool AnswerIs(const InputTable& known, int rows, int columns, std::size_t cells) const;
     // The answer in m_tableBuffers as a table.
@@ -172,6 +183,11 @@ private:
     int m_modelType = MODELTYPE_STANDARD; // a plant's own type
     bool m_plant = false;
     mutable TableBuffers m_tableBuffers;
+    // The EXPERT rules' entries of the current case, while a case asks for
+    // them; the tables their rules read are read without them.
+    mutable std::shared_ptr<const ExpertChanges> m_expert;
+    mutable bool m_expertActive = false;
+    mutable bool m_judgingExpertRules = false;
 };
 
 // "table T, row R, column C" for the parts that are set.

@@ -8,6 +8,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "lib/engine/CaseComparison.h"
+#include "lib/engine/ExpertRules.h"
 #include "formats/engine/EngineResult.h"
 #include "lib/engine/FlowsheetOutput.h"
 #include "lib/engine/GenerationKeeper.h"
@@ -286,6 +287,7 @@ bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error)
 int EngineSession::Generate()
 {
     m_host.Log("Matrix generation of " + m_host.ModelName());
+    NameBlendOptimizerTables(m_host);
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);

@@ -1,0 +1,210 @@
+// The EXPERT rules of a case flagged EXPERT, run as `quor run` runs them on a
+// copy of examples/Blending: the rules' changes reach the matrix exactly as
+// the same changes made in a case, each rule tests the values the rules
+// before it set, and a rule that addresses no entry is named in the run log.
+#include "platform/workbook/XlsxEditor.h"
+#include "tests/run/ModelRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using Cell = std::variant<std::monostate, double, std::string>;
+using Rows = std::vector<std::vector<Cell>>;
+
+void WriteSheets(const fs::path& path, const std::vector<std::pair<std::string, Rows>>& sheets)
+{
+    CXlsxEditor editor;
+    ASSERT_TRUE(editor.CreateNew(sheets.front().first.c_str()));
+    for (std::size_t s = 0; s < sheets.size(); ++s)
+    {
+        const int index = s == 0 ? 0 : editor.AddSheet(sheets[s].first.c_str());
+        ASSERT_GE(index, 0);
+        const Rows& rows = sheets[s].second;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+            {
+                if (const double* d = std::get_if<double>(&rows[r][c]))
+                {
+                    ASSERT_TRUE(editor.SetNumber(index, int(r), int(c), *d));
+                }
+                else if (const std::string* t = std::get_if<std::string>(&rows[r][c]))
+                {
+                    ASSERT_TRUE(editor.SetText(index, int(r), int(c), t->c_str()));
+                }
+            }
+    }
+    ASSERT_TRUE(editor.SaveAs(path.string().c_str())) << editor.GetErrorMessage().str();
+}
+
+// Replaces the first `from` of a text file by `to`.
+void Replace(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
+class ExpertRulesRun : public ModelRunFixture
+{
+protected:
+    ExpertRulesRun() : ModelRunFixture("expertrun") {}
+    fs::path Folder() const { return m_home.path() / m_example; }
+
+    // The example with an EXPERT table of `rules` and a CASE table of its
+    // own in Expert.xlsx.
+    void MakeModel(const Rows& rules, const Rows& cases, bool listed = true)
+    {
+        ASSERT_TRUE(testsupport::CopyExampleModel(m_example, Folder()));
+        Rows expert = {{std::string("IfTable"), std::string("Row"), std::string("Column"), std::string("Relation"),
+                        std::string("Value"), std::string("SetTable"), std::string("SetRow"), std::string("SetColumn"),
+                        std::string("SetValue"), std::string("RuleNumber")}};
+        expert.insert(expert.end(), rules.begin(), rules.end());
+        const Rows tanks = {{std::string("Tank"), std::string("Product"), std::string("Capacity")},
+                            {std::string("T1"), std::string("GSL"), 100.0}};
+        WriteSheets(Folder() / "Expert.xlsx", {{"EXPERT", expert}, {"CASE", cases}, {"ZBL_Tanks", tanks}});
+        const fs::path model = Folder() / "QuorModel.qorx";
+        Replace(model, m_example == "Blending" ? "<File>Cases.xlsx[CASE]</File>" : "<File>Periodic.xlsx[CASE]</File>",
+                "<File>Expert.xlsx[CASE]</File>");
+        // A table of the blend optimizer too, which the run names as not used.
+        Replace(model, "  </Tables>",
+                "    <Table>\n      <Name>ZBL_Tanks</Name>\n      <File>Expert.xlsx[ZBL_Tanks]</File>\n"
+                "      <Enabled>1</Enabled>\n      <TableType>13</TableType>\n    </Table>\n  </Tables>");
+        if (listed)
+            Replace(model, "  </Tables>",
+                    "    <Table>\n      <Name>EXPERT</Name>\n      <File>Expert.xlsx[EXPERT]</File>\n"
+                    "      <Enabled>1</Enabled>\n      <TableType>5</TableType>\n    </Table>\n  </Tables>");
+        OpenFolder(Folder());
+    }
+    std::string RunLog() const { return ReadFile(Folder() / "ExecutionLog.lst"); }
+
+    std::string m_example = "Blending";
+};
+
+std::vector<Cell> Rule(const char* ifTable, const char* row, const char* column, const char* relation, double value,
+                       const char* setTable, const char* setRow, const char* setColumn, double setValue, double number)
+{
+    return {std::string(ifTable),
+            std::string(row),
+            std::string(column),
+            std::string(relation),
+            value,
+            std::string(setTable),
+            std::string(setRow),
+            std::string(setColumn),
+            setValue,
+            number};
+}
+
+std::vector<Cell> Line(std::initializer_list<Cell> cells)
+{
+    return cells;
+}
+
+} // namespace
+
+TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
+{
+    const std::string t = "TABLE", r = "ROWNAMES";
+    MakeModel(
+        {
+            // Crude at most 60; then, seeing that, mogas at most 20; the
+            // third tests a value the first two leave alone and does not hold.
+            Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 60, 1),
+            Rule("BUY", "ANS", "MAX", "=", 60, "SELL", "MOG", "MAX", 20, 2),
+            Rule("buy", "NC4", "COST", "lt", 10, "BUY", "NC4", "MAX", 0, 3),
+            // No entry: a stream the table lacks, a column the table lacks.
+            Rule("BUY", "XYZ", "COST", ">", 0, "BUY", "ANS", "MAX", 0, 4),
+            Rule("BUY", "ANS", "COST", ">", 0, "SELL", "MOG", "PRICEX", 1, 5),
+            Rule("BUY", "ANS", "COST", "~", 0, "BUY", "ANS", "MAX", 0, 6),
+        },
+        {Line({std::string("CASE 1"), std::string("Base")}), Line({std::string("CASE 2"), std::string("The rules")}),
+         Line({std::string("EXPERT")}), Line({std::string("CASE 3"), std::string("Their changes made here")}),
+         Line({t, std::string("BUY")}), Line({r, std::string("MAX")}), Line({std::string("ANS"), 60.0}),
+         Line({t, std::string("SELL")}), Line({r, std::string("MAX")}), Line({std::string("MOG"), 20.0})});
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 3u);
+    const double base = report.cases[0].objective, expert = report.cases[1].objective,
+                 direct = report.cases[2].objective;
+    EXPECT_NEAR(base, 758.583682, 1e-5);
+    EXPECT_GT(std::fabs(direct - base), 1.0) << "the changes change the answer";
+    EXPECT_NEAR(expert, direct, 1e-6 * std::fabs(direct)) << "expert " << expert << ", base " << base;
+
+    const std::string log = RunLog();
+    for (const char* line : {
+             "EXPERT rule 1: BUY ANS COST = 40 > 0 holds: BUY ANS MAX set to 60",
+             "EXPERT rule 2: BUY ANS MAX = 60 = 60 holds: SELL MOG MAX set to 20",
+             "EXPERT rule 3: buy NC4 COST = 30 lt 10 does not hold: nothing set",
+             "EXPERT rule 4 addresses no entry of table BUY (no row XYZ): the rule is not applied (table BUY, row XYZ, "
+             "column COST)",
+             "EXPERT rule 5 addresses no entry of table SELL (no column PRICEX): the rule is not applied (table SELL, "
+             "row MOG, column PRICEX)",
+             "EXPERT rule 6 has the relation \"~\"",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Reported once for the case, not at each engine call.
+    EXPECT_EQ(log.find("EXPERT rule 1:"), log.rfind("EXPERT rule 1:"));
+    const std::string zbl = "the table ZBL_Tanks is an input of the blend optimizer, which is not available on this "
+                            "platform: the run does not use it";
+    EXPECT_NE(log.find(zbl), std::string::npos) << log;
+    EXPECT_EQ(log.find(zbl), log.rfind(zbl)) << "once in the run";
+}
+
+TEST_F(ExpertRulesRun, AnExpertCaseOfAModelWithoutRulesIsNamed)
+{
+    const Rows cases = {Line({std::string("CASE 1"), std::string("Base")}),
+                        Line({std::string("CASE 2"), std::string("The rules")}), Line({std::string("EXPERT")})};
+    for (const bool listed : {true, false})
+    {
+        SCOPED_TRACE(listed ? "a table of no rule" : "no table");
+        fs::remove_all(Folder());
+        MakeModel({}, cases, listed);
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 2u);
+        EXPECT_NEAR(report.cases[1].objective, report.cases[0].objective, 1e-6);
+        const std::string said = listed ? "EXPERT rules of case 2 (Blending): 0 rules"
+                                        : "Case 2 uses the EXPERT rules, but the model has no EXPERT table";
+        EXPECT_NE(RunLog().find(said), std::string::npos) << RunLog();
+    }
+}
+
+// In a periodic model a rule whose names end in "." is a rule of each
+// period: the crude may cost more in February only, and only February's
+// purchase is then held, in a column of that period the table lacks.
+TEST_F(ExpertRulesRun, APeriodRuleIsJudgedInEachPeriod)
+{
+    m_example = "Periodic";
+    MakeModel({Rule("BUY", "ANS", "COST.", ">", 41.5, "BUY", "ANS", "MAX.", 30, 1)},
+              {Line({std::string("CASE 1"), std::string("Base")}),
+               Line({std::string("CASE 2"), std::string("The rules")}), Line({std::string("EXPERT")}),
+               Line({std::string("CASE 3"), std::string("February's crude at most 30")}),
+               Line({std::string("TABLE"), std::string("BUY")}), Line({std::string("ROWNAMES"), std::string("MAX2")}),
+               Line({std::string("ANS"), 30.0})});
+    CRunReport report;
+    ASSERT_EQ(RunPeriodicModel(CRunRequest(), report), 1) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 3u);
+    const double base = report.cases[0].objective, expert = report.cases[1].objective,
+                 direct = report.cases[2].objective;
+    EXPECT_GT(std::fabs(direct - base), 1.0);
+    EXPECT_NEAR(expert, direct, 1e-6 * std::fabs(direct)) << "expert " << expert << ", base " << base;
+    const std::string log = RunLog();
+    for (const char* line : {"EXPERT rule 1: BUY ANS COST1 = 40 > 41.5 does not hold: nothing set",
+                             "EXPERT rule 1: BUY ANS COST2 = 42 > 41.5 holds: BUY ANS MAX2 set to 30",
+                             "EXPERT rule 1: BUY ANS COST3 = 41 > 41.5 does not hold: nothing set"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
