@@ -208,3 +208,32 @@ TEST_F(ExpertRulesRun, APeriodRuleIsJudgedInEachPeriod)
                              "EXPERT rule 1: BUY ANS COST3 = 41 > 41.5 does not hold: nothing set"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
+
+// A model kept in the model database takes its rules from EE_EXPERT: the
+// crude model of tests/data/crude/crude-db with three cases of its own.
+TEST_F(ExpertRulesRun, TheRulesOfAModelDatabaseApplyAlike)
+{
+    const fs::path folder = m_home.path() / "crude-db";
+    fs::copy(testsupport::TestDataFile("crude/crude-db"), folder, fs::copy_options::recursive);
+    const fs::path database = folder / "model.db";
+    ASSERT_TRUE(testsupport::LoadModelDatabase(database, "crude.sql"));
+    testsupport::SqliteRows(
+        database,
+        "INSERT INTO EE_CASES VALUES (1, 1, 'Base', 0, 0, 0);"
+        "INSERT INTO EE_CASES VALUES (1, 2, 'The rules', 0, 1, 0);"
+        "INSERT INTO EE_CASES VALUES (1, 3, 'Their change made here', 0, 0, 0);"
+        "INSERT INTO EE_EXPERT VALUES (1, 'BUY', 'ALT', 'COST', '>', 0, 'BUY', 'ALT', 'MAX', 30, 1);"
+        "INSERT INTO EE_PURCHASES VALUES (1, 3, 1, 0, NULL, NULL, 30.0, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL);",
+        "None", false);
+    OpenFolder(folder);
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 3u);
+    const double base = report.cases[0].objective, expert = report.cases[1].objective,
+                 direct = report.cases[2].objective;
+    EXPECT_GT(std::fabs(direct - base), 1.0);
+    EXPECT_NEAR(expert, direct, 1e-6 * std::fabs(direct)) << "expert " << expert << ", base " << base;
+    const std::string log = ReadFile(folder / "ExecutionLog.lst");
+    EXPECT_NE(log.find("EXPERT rule 1: BUY ALT COST = 70 > 0 holds: BUY ALT MAX set to 30"), std::string::npos) << log;
+}
