@@ -8,7 +8,6 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "lib/engine/CaseComparison.h"
-#include "lib/engine/ExpertRules.h"
 #include "formats/engine/EngineResult.h"
 #include "lib/engine/FlowsheetOutput.h"
 #include "lib/engine/GenerationKeeper.h"
@@ -25,6 +24,7 @@
 #include "lib/engine/ReportWriter.h"
 #include "lib/engine/ScheduleModifications.h"
 #include "lib/engine/TableCacheOutput.h"
+#include "lib/engine/UnusedInputs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -288,6 +288,7 @@ int EngineSession::Generate()
 {
     m_host.Log("Matrix generation of " + m_host.ModelName());
     NameBlendOptimizerTables(m_host);
+    NameDorfTables(m_host);
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);

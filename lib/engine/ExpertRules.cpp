@@ -102,44 +102,6 @@ bool FirstReportOfRun(const std::string& key)
     return g_reports.insert(key).second;
 }
 
-void NameBlendOptimizerTables(const EngineHost& host)
-{
-    const QuorHostCallbackTable& cb = host.Callbacks();
-    if (cb.HostReadBlendOptimizationTables == nullptr || !FirstReportOfRun(RunKey(host) + "ZBL"))
-        return;
-    // The engine's short names of the tables (the host maps them).
-    static const char* const kShortNames[][2] = {
-        {"ZBLComp", "ZBL_Components"}, {"ZBLBlnd", "ZBL_Blenders"},
-        {"ZBLCfg", "ZBL_Config"},      {"ZBLProd", "ZBL_Products"},
-        {"ZBLBMix", "ZBL_Blend_Mix"},  {"ZBLTarg", "ZBL_Blend_Targets"},
-        {"ZBLQual", "ZBL_Qualities"},  {"ZBLSpec", "ZBL_Product_Specs"},
-        {"ZBLTnks", "ZBL_Tanks"},      {"ZBLInit", "ZBL_Initial_Tank_Service"}};
-    std::string model = host.ModelName();
-    model.resize(kModelNameWidth, ' ');
-    // One optional text column: only the rows are counted.
-    const std::string textName(kNameWidth, ' ');
-    const int optional = 1;
-    constexpr int kCapacity = 1 << 16;
-    std::vector<char> texts(static_cast<std::size_t>(kCapacity) * 8, ' ');
-    float value = 0;
-    for (const auto& [engineName, table] : kShortNames)
-    {
-        std::string field = engineName;
-        field.resize(8, ' ');
-        int rows = 0;
-        const int code =
-            cb.HostReadBlendOptimizationTables(field.c_str(), model.c_str(), 0, 1, kNameWidth, 8, kCapacity, nullptr,
-                                               textName.c_str(), &rows, texts.data(), &value, nullptr, &optional);
-        if (code == 10 || code == 100 || ((code == 0 || code == 121) && rows == 0))
-            continue;
-        host.Report({false,
-                     std::string("the table ") + table +
-                         " is an input of the blend optimizer, which is not available on this platform: the run "
-                         "does not use it",
-                     table, "", ""});
-    }
-}
-
 bool ExpertRelationHolds(const std::string& relation, double value, double bound, bool& known)
 {
     const std::string r = Upper(relation);

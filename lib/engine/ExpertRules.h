@@ -83,8 +83,4 @@ std::string RunKey(const EngineHost& host);
 // True the first time `key` is asked for.
 bool FirstReportOfRun(const std::string& key);
 
-// The tables of the blend optimizer (ZBL_*) the model holds rows of, named
-// once in the run as not used: the optimizer is not available here.
-void NameBlendOptimizerTables(const EngineHost& host);
-
 } // namespace qengine

@@ -75,14 +75,20 @@ protected:
         expert.insert(expert.end(), rules.begin(), rules.end());
         const Rows tanks = {{std::string("Tank"), std::string("Product"), std::string("Capacity")},
                             {std::string("T1"), std::string("GSL"), 100.0}};
-        WriteSheets(Folder() / "Expert.xlsx", {{"EXPERT", expert}, {"CASE", cases}, {"ZBL_Tanks", tanks}});
+        const Rows dorf = {{std::string("ROWNAMES"), std::string("TEXT"), std::string("GSL")},
+                           {std::string("RESET"), std::string("Start again"), 1.0}};
+        WriteSheets(Folder() / "Expert.xlsx",
+                    {{"EXPERT", expert}, {"CASE", cases}, {"ZBL_Tanks", tanks}, {"DORF", dorf}});
         const fs::path model = Folder() / "QuorModel.qorx";
         Replace(model, m_example == "Blending" ? "<File>Cases.xlsx[CASE]</File>" : "<File>Periodic.xlsx[CASE]</File>",
                 "<File>Expert.xlsx[CASE]</File>");
-        // A table of the blend optimizer too, which the run names as not used.
+        // A table of the blend optimizer and one of blend correlations too,
+        // which the run names as not used.
         Replace(model, "  </Tables>",
                 "    <Table>\n      <Name>ZBL_Tanks</Name>\n      <File>Expert.xlsx[ZBL_Tanks]</File>\n"
-                "      <Enabled>1</Enabled>\n      <TableType>13</TableType>\n    </Table>\n  </Tables>");
+                "      <Enabled>1</Enabled>\n      <TableType>13</TableType>\n    </Table>\n"
+                "    <Table>\n      <Name>DORF</Name>\n      <File>Expert.xlsx[DORF]</File>\n"
+                "      <Enabled>1</Enabled>\n      <TableType>3</TableType>\n    </Table>\n  </Tables>");
         if (listed)
             Replace(model, "  </Tables>",
                     "    <Table>\n      <Name>EXPERT</Name>\n      <File>Expert.xlsx[EXPERT]</File>\n"
@@ -158,10 +164,15 @@ TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // Reported once for the case, not at each engine call.
     EXPECT_EQ(log.find("EXPERT rule 1:"), log.rfind("EXPERT rule 1:"));
-    const std::string zbl = "the table ZBL_Tanks is an input of the blend optimizer, which is not available on this "
-                            "platform: the run does not use it";
-    EXPECT_NE(log.find(zbl), std::string::npos) << log;
-    EXPECT_EQ(log.find(zbl), log.rfind(zbl)) << "once in the run";
+    for (const std::string unused :
+         {"the table ZBL_Tanks is an input of the blend optimizer, which is not available on this platform: the run "
+          "does not use it",
+          "the table DORF (blend correlations) is not used by this engine: the matrix generation does not read it, "
+          "and no blend-correlation coefficients (DORFCOEFF.DAT) are made from it"})
+    {
+        EXPECT_NE(log.find(unused), std::string::npos) << log;
+        EXPECT_EQ(log.find(unused), log.rfind(unused)) << "once in the run";
+    }
 }
 
 TEST_F(ExpertRulesRun, AnExpertCaseOfAModelWithoutRulesIsNamed)
