@@ -52,8 +52,15 @@
 //   pool column S + cut + cut, each quality recursed; the EST cells weight
 //   the crudes in the first estimate.
 // The tower is one column per crude: the vacuum cuts come out of the crude's
-// column with the atmospheric ones, so S + u has no separate vacuum part and
-// no pooled-cut columns. The unit's assay is cached as ZASS + u: columns its
+// column with the atmospheric ones, and S + u has no pooled-cut columns.
+// A unit that a report row takes by its parts (flag 1: the atmospheric
+// tower, 2: the vacuum tower) has a vacuum part besides: per crude with a
+// vacuum feed a column V! + code after the crudes' (the "!" marks the part
+// for the results collector), tied to the crude's column by the row E +
+// crude + u (the feed, the yields of the vacuum cuts, per unit of crude),
+// making the vacuum cuts per unit of feed with their qualities, and holding
+// the vacuum tower's capacity and VAC utilities; the same optimum as the
+// single column. The unit's assay is cached as ZASS + u: columns its
 // crudes, rows VBAL/WBAL + cut (yields) and I + quality + cut, after the
 // overrides and moves. Errors name table, row and column; with any error the
 // caller writes neither matrix nor cache.
@@ -303,6 +310,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
     const std::size_t unitCount = units.size();
     int vacuumRow = -1;
     std::vector<int> estimateRows, atmRows, vacRows;
+    std::vector<bool> towersApart(unitCount, false);
     for (int r = 0; r < distl->RowCount(); ++r)
     {
         const std::string& row = distl->Row(r);
@@ -312,17 +320,19 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             ;
         else if (StartsWith(row, "REPORT"))
         {
-            // A unit's columns here carry its atmospheric and vacuum cuts
-            // together: a report unit takes the unit whole.
+            // 1: the unit's atmospheric part, 2: its vacuum part, 3: the
+            // whole unit. A unit reported by its parts has them apart.
             for (std::size_t u = 0; u < unitCount; ++u)
-                if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0 &&
-                    distl->Value(r, static_cast<int>(u)) != 3)
-                    Error(distl->Value(r, static_cast<int>(u)) == 1 || distl->Value(r, static_cast<int>(u)) == 2
-                              ? "a crude unit's columns carry its atmospheric and vacuum cuts together: its "
-                                "atmospheric part (flag 1) or vacuum part (flag 2) cannot be reported apart; a "
-                                "report unit takes the crude unit whole (flag 3)"
-                              : "a report unit's cell is 0 (the crude unit is not in it) or 3 (the whole unit)",
-                          "CRDDISTL", row, units[u]);
+                if (distl->Has(r, static_cast<int>(u)))
+                {
+                    const double flag = distl->Value(r, static_cast<int>(u));
+                    if (flag == 1 || flag == 2)
+                        towersApart[u] = true;
+                    else if (flag != 0 && flag != 3)
+                        Error("a report unit's cell is 0 (the crude unit is not in it), 1 (its atmospheric part), 2 "
+                              "(its vacuum part) or 3 (the whole unit)",
+                              "CRDDISTL", row, units[u]);
+                }
         }
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "EST"))
             estimateRows.push_back(r);
@@ -894,8 +904,9 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's qualities
                     qualitiesOf[i][k] = qualitiesOf[i][static_cast<std::size_t>(first)];
         std::vector<std::string> rows, texts;
-        std::vector<std::vector<float>> cells; // by row, then crude
+        std::vector<std::vector<float>> cells; // by row, then column
         std::map<std::string, std::size_t> rowOf;
+        std::size_t width = n; // the crudes' columns, then the vacuum part's
         auto row = [&](const std::string& name, const std::string& text) -> std::vector<float>&
         {
             const auto it = rowOf.find(name);
@@ -904,7 +915,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             rowOf.emplace(name, rows.size());
             rows.push_back(name);
             texts.push_back(text);
-            cells.emplace_back(n, InputTable::kMissing);
+            cells.emplace_back(width, InputTable::kMissing);
             return cells.back();
         };
         auto add = [](float& cell, double v)
@@ -1012,8 +1023,10 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             if (distl->Has(r, static_cast<int>(u)))
                 for (std::size_t i = 0; i < n; ++i)
                     add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i], distl->Value(r, static_cast<int>(u)));
+        const bool apart =
+            towersApart[u] && std::any_of(vacuumFeed.begin(), vacuumFeed.end(), [](double f) { return f > 0; });
         for (const int r : vacRows)
-            if (distl->Has(r, static_cast<int>(u)))
+            if (distl->Has(r, static_cast<int>(u)) && !apart)
                 for (std::size_t i = 0; i < n; ++i)
                     if (vacuumFeed[i] != 0)
                         add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i],
@@ -1042,12 +1055,78 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                     r >= 0 && distl->Has(r, static_cast<int>(u)) ? distl->Value(r, static_cast<int>(u)) : 0.0;
             }
 
+        std::vector<std::string> columns = unitCrudes;
+        if (apart)
+        {
+            // The vacuum part: per crude that feeds the tower a column that
+            // takes the crude's vacuum feed (tied to the crude's column by
+            // the row E + crude + unit) and makes its vacuum cuts, per unit
+            // of feed; the tower's capacity and utilities go with it. Its
+            // columns come after the crudes', the first named with "!" as
+            // its second character, which marks the vacuum part.
+            static constexpr char kCodes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+            std::vector<std::size_t> fed;
+            for (std::size_t i = 0; i < n; ++i)
+                if (vacuumFeed[i] > 0)
+                    fed.push_back(i);
+            if (fed.size() > sizeof kCodes - 1)
+            {
+                Error("a crude unit reported by its towers takes at most " + std::to_string(sizeof kCodes - 1) +
+                          " crudes into its vacuum tower",
+                      "CRDDISTL", "", tag);
+                continue;
+            }
+            width = n + fed.size();
+            for (std::vector<float>& c : cells)
+                c.resize(width, InputTable::kMissing);
+            auto vacuumCut = [&](const std::string& name)
+            {
+                const int k = cutIndex(name);
+                return k >= 0 && (cuts[static_cast<std::size_t>(k)].types[u] == 2 ||
+                                  cuts[static_cast<std::size_t>(k)].types[u] == 3 ||
+                                  cuts[static_cast<std::size_t>(k)].types[u] == 34);
+            };
+            for (std::size_t r = 0; r < rows.size(); ++r)
+            {
+                const std::string& name = rows[r];
+                const bool quality = name.size() >= 5 && name[0] == 'I' && vacuumCut(name.substr(4));
+                if (!quality && !(IsYieldRow(name) && vacuumCut(name.substr(4))) && !StartsWith(name, "CCAPVT"))
+                    continue;
+                for (std::size_t v = 0; v < fed.size(); ++v)
+                {
+                    float& from = cells[r][fed[v]];
+                    if (from == InputTable::kMissing)
+                        continue;
+                    cells[r][n + v] =
+                        quality ? from : static_cast<float>(static_cast<double>(from) / vacuumFeed[fed[v]]);
+                    from = InputTable::kMissing;
+                }
+            }
+            for (const int r : vacRows)
+                if (distl->Has(r, static_cast<int>(u)))
+                    for (std::size_t v = 0; v < fed.size(); ++v)
+                        add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[n + v],
+                            distl->Value(r, static_cast<int>(u)));
+            for (std::size_t v = 0; v < fed.size(); ++v)
+            {
+                const std::size_t i = fed[v];
+                std::vector<float>& tie = row("E" + unitCrudes[i] + tag, "Vacuum feed of " + unitCrudes[i]);
+                tie[i] = static_cast<float>(vacuumFeed[i]);
+                tie[n + v] = -1;
+                columns.push_back(std::string("V!") + kCodes[v]);
+                // The same weight in a pool's first estimate as the crude's
+                // column had for the cuts it made.
+                const auto w = m_makerWeights.find("S" + tag + unitCrudes[i]);
+                m_makerWeights["S" + tag + columns.back()] =
+                    (w != m_makerWeights.end() ? w->second : 1.0) * vacuumFeed[i];
+            }
+        }
         std::vector<float> values;
-        values.reserve(rows.size() * n);
+        values.reserve(rows.size() * width);
         for (const auto& r : cells)
             values.insert(values.end(), r.begin(), r.end());
         PreparedCrudeUnit prepared;
-        prepared.submodel = InputTable("S" + tag, rows, unitCrudes, texts, std::move(values));
+        prepared.submodel = InputTable("S" + tag, rows, columns, texts, std::move(values));
         std::vector<float> zassValues;
         for (const auto& r : zassCells)
             zassValues.insert(zassValues.end(), r.begin(), r.end());

@@ -209,6 +209,66 @@ TEST_F(CrudeModelRun, UnitAndReportUnitRecordsAreTheTwinsCutFlows)
     }
 }
 
+// crude-towers: crude-two with report units of the crude units' parts
+// (CRDDISTL REPORT02 flags 1: the atmospheric towers, REPORT03 flags 2: the
+// vacuum towers). Each unit's vacuum part is a column per crude that takes
+// the crude's vacuum feed: the same optimum as crude-two, the same records of
+// the units and of REPORT01 (flag 3), and each part's report unit holds its
+// own tower's cuts at the statement's yields of the run's charges.
+TEST_F(CrudeModelRun, EachTowerOfTheCrudeUnitsIsAReportUnitOfItsOwn)
+{
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(Folder().string().c_str()), error)) << error.str();
+    CRunReport whole;
+    ASSERT_TRUE(RunStandardModel(CRunRequest(), whole)) << whole.failure.str();
+    const std::map<std::string, double> before = UnitMaterials();
+
+    const fs::path towers = m_home.path() / "crude-towers";
+    fs::copy(testsupport::TestDataFile("crude/crude-towers"), towers, fs::copy_options::recursive);
+    ASSERT_TRUE(OpenApplicationModel(CString(towers.string().c_str()), error)) << error.str();
+    CRunReport parts;
+    ASSERT_TRUE(RunStandardModel(CRunRequest(), parts)) << parts.failure.str();
+    ASSERT_EQ(parts.cases.size(), 1u);
+    ASSERT_EQ(whole.cases.size(), 1u);
+    EXPECT_NEAR(parts.cases[0].objective, whole.cases[0].objective, 1e-6 * std::fabs(whole.cases[0].objective));
+    const std::map<std::string, double> records = UnitMaterials(towers);
+    auto record = [&](const std::string& key)
+    {
+        const auto it = records.find(key);
+        return it == records.end() ? 0.0 : it->second;
+    };
+    for (const auto& [key, value] : before)
+    {
+        SCOPED_TRACE(key);
+        EXPECT_NEAR(record(key), value, 1e-5 * std::max(1.0, std::fabs(value)));
+    }
+    std::map<std::string, double> want;
+    for (const auto& run : kRuns)
+    {
+        const std::string unit = run[0], feed = run[1];
+        const double x = record("S" + unit + "|" + feed + "|1");
+        const Feed f = FeedOf(unit, feed);
+        want["REPORT02|" + feed + "|1"] += x;
+        for (const auto& [cut, yield] : std::map<std::string, double>{{"NAP", f.nap}, {"KER", f.ker}, {"DSL", f.dsl}})
+        {
+            want["REPORT02|" + cut + "|0"] += yield * x;
+            want["REPORT03|" + cut + "|0"] += 0;
+        }
+        for (const auto& [cut, yield] : std::map<std::string, double>{{"VGO", f.vgo}, {"RES", f.res}})
+        {
+            want["REPORT03|" + cut + "|0"] += yield * x;
+            want["REPORT02|" + cut + "|0"] += 0;
+        }
+        want["REPORT03|" + feed + "|1"] += 0;
+    }
+    ASSERT_GT(want["REPORT03|VGO|0"], 1);
+    for (const auto& [key, value] : want)
+    {
+        SCOPED_TRACE(key);
+        EXPECT_NEAR(record(key), value, 1e-5 * std::max(1.0, value));
+    }
+}
+
 // The same model kept in an SQLite model database (tests/data/modeldb/
 // crude.sql, each crude unit with its own assay, served with the database's
 // row names), kept in the form of a model with extended tags

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the model folders crude-two (README.md states it), crude-tank,
-crude-coded and crude-periodic next to this script (or those named as arguments), with the
+crude-coded, crude-periodic and crude-towers next to this script (or those named as arguments), with the
 workbook writer of examples/make_crude_example.py."""
 import os
 import sys
@@ -148,6 +148,17 @@ PERIODIC_TABLES = [("PERIODS", 9, [["ROWNAMES", "TEXT", "LEN", "PVF"], ["1", "Fi
                                    ["2", "Second", 1, 1]])] + TABLES
 
 
+# crude-towers: crude-two with report units of the crude units' parts:
+# REPORT02 their atmospheric towers, REPORT03 their vacuum towers.
+def towers(tables):
+    out = []
+    for table, kind, rows in tables:
+        if table == "CRDDISTL":
+            rows = rows + [["REPORT02", "Atmospheric towers", 1, 1], ["REPORT03", "Vacuum towers", 2, 2]]
+        out.append((table, kind, rows))
+    return out
+
+
 def write_model(name, tables, model_type, settings=()):
     folder = os.path.join(here, name)
     os.makedirs(folder, exist_ok=True)
@@ -163,7 +174,7 @@ def write_model(name, tables, model_type, settings=()):
 
 
 def main():
-    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded", "crude-periodic"]
+    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded", "crude-periodic", "crude-towers"]
     if "crude-two" in names:
         write_model("crude-two", TABLES, 0)
     if "crude-tank" in names:
@@ -172,6 +183,8 @@ def main():
         write_model("crude-coded", coded(TABLES), 0, [("UseExtendedTagsOn", 1)])
     if "crude-periodic" in names:
         write_model("crude-periodic", PERIODIC_TABLES, 1)
+    if "crude-towers" in names:
+        write_model("crude-towers", towers(TABLES), 0)
 
 
 if __name__ == "__main__":

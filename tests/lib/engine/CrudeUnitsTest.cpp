@@ -411,25 +411,12 @@ TEST_F(CrudeUnits, FaultsOfAllocationsPoolsAndSwingsAreNamed)
         {"a swing fraction above 1", {{"SWING", "KERDSL", "CD1", 1.5}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
         {"a negative swing fraction", {{"SWING", "KERDSL", "CD1", -0.1}}, "SWING", "KERDSL", "CD1", "from 0 to 1"},
         {"a mix of no crude", {{"CRDMIX", "MIX", "ZZZ", 10}}, "CRDMIX", "MIX", "ZZZ", "no crude with an assay"},
-        // A unit's columns carry both towers' cuts: a report takes it whole.
-        {"a report of the atmospheric part",
-         {{"CRDDISTL", "REPORT01", "CD2", 1}},
-         "CRDDISTL",
-         "REPORT01",
-         "CD2",
-         "atmospheric part (flag 1) or vacuum part (flag 2) cannot be reported apart"},
-        {"a report of the vacuum part",
-         {{"CRDDISTL", "REPORT02", "CD1", 2}},
-         "CRDDISTL",
-         "REPORT02",
-         "CD1",
-         "cannot be reported apart"},
         {"a report flag of no meaning",
          {{"CRDDISTL", "REPORT01", "CD1", 4}},
          "CRDDISTL",
          "REPORT01",
          "CD1",
-         "is 0 (the crude unit is not in it) or 3"},
+         "is 0 (the crude unit is not in it), 1 (its atmospheric part), 2 (its vacuum part) or 3"},
     };
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     for (const Fault& f : faults)
