@@ -41,14 +41,15 @@ bool GlobalGenerator::ComponentWeight(const SpecMember& member, const std::strin
                                       const LpOrigin& at)
 {
     const Blend& b = *member.blend;
-    // A pool's weight follows the recursion of its gravity at the plant; over
-    // plants only streams of a known gravity are weighed.
+    // A pool's weight follows the recursion of its gravity at the plant: a
+    // blend's weight total takes it where the pool recurses its gravity
+    // (WeightTotal); any other weight of a pool over plants is refused.
     if (m_model->recursion.FindPool(comp + member.period + member.plant) >= 0)
     {
         Error("the component " + comp + " of blend " + b.name.substr(0, 3) + " at plant " +
                   std::string(1, member.plant) +
-                  " is a pool: a specification over plants of a quality blended by weight takes streams of a known "
-                  "specific gravity",
+                  " is a pool: a specification over plants of a quality blended by weight weighs a pool only in "
+                  "the blend's weight total, where the pool recurses its specific gravity (SPG) at the plant",
               at.table, at.row, at.column);
         return false;
     }
@@ -73,16 +74,29 @@ double GlobalGenerator::PlantVtw(char plant) const
 int GlobalGenerator::WeightTotal(const SpecMember& member, const LpOrigin& at)
 {
     LpMatrix& m = m_model->matrix;
+    RecursionStructure& rs = m_model->recursion;
     const Blend& b = *member.blend;
     // The plant's own weight specifications made the blend's weight already.
     if (const int total = m.FindColumn("BWBL" + b.name); total >= 0)
         return total;
+    // A component's weight a barrel: its gravity x VTW, or for a pool that
+    // recurses its gravity at the plant that estimate x VTW (-1 in `pools`).
     std::vector<double> weights;
+    std::vector<std::pair<int, int>> pools; // (pool, its SPG quality), or (-1, -1)
     for (const std::string& comp : b.components)
     {
+        const int pool = rs.FindPool(comp + member.period + member.plant);
+        const int spg = pool >= 0 ? rs.pools[static_cast<std::size_t>(pool)].FindQuality("SPG") : -1;
+        if (pool >= 0 && spg >= 0)
+        {
+            pools.emplace_back(pool, spg);
+            weights.push_back(PlantVtw(member.plant));
+            continue;
+        }
         double weight = 0;
         if (!ComponentWeight(member, comp, weight, at))
             return -1;
+        pools.emplace_back(-1, -1);
         weights.push_back(weight);
     }
     m.SetOrigin(at.table, at.row, at.column);
@@ -91,7 +105,19 @@ int GlobalGenerator::WeightTotal(const SpecMember& member, const LpOrigin& at)
     m.Set(total, ewbl, -1.0);
     for (std::size_t i = 0; i < b.components.size(); ++i)
         if (const int col = m.FindColumn("B" + b.components[i] + b.name); col >= 0)
-            m.Set(col, ewbl, weights[i]);
+        {
+            if (pools[i].first < 0)
+            {
+                m.Set(col, ewbl, weights[i]);
+                continue;
+            }
+            // The blend's weight follows the pool's gravity as the recursion
+            // moves it, its error column reaching the row as in the pool's
+            // other destinations.
+            m.Set(col, ewbl, 0.0);
+            AddRecursedConsumer(*m_model, ewbl, col, pools[i].first, pools[i].second, weights[i], m_state);
+            m_recursedSpecs = true;
+        }
     return total;
 }
 

@@ -135,6 +135,9 @@ protected:
         for (const char* name : {"Global", "NorthPlant", "SouthPlant"})
             ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home.path() / name));
     }
+    // A run of the test model folder global/models/`model` against the
+    // pooling oracle of the same name.
+    void ExpectThePoolingOracle(const char* model);
     // The global model and its two plants replaced by those of a test model
     // folder of tests/data (its models' folders `names`).
     void UseModels(const char* folder,
@@ -874,10 +877,10 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
 // gasolines of pool-weight-sulphur at most 1.4 sulphur by weight together):
 // the run converges to the pooling oracle's value at the pool's qualities
 // its flows give, and no nearby point of the oracle is better.
-TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityMeetsTheOracle)
+void GlobalModelRunTest::ExpectThePoolingOracle(const char* model)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
-    UseModels("global/models/global-weight-pool", {"Global", "North"});
+    UseModels((std::string("global/models/") + model).c_str(), {"Global", "North"});
     Open();
     CaseRecorder recorder(Folder());
     ASSERT_NO_FATAL_FAILURE(RunAllCases(RunGlobalModel, recorder, 1));
@@ -905,10 +908,10 @@ TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityM
     char at[128];
     std::snprintf(at, sizeof at, "SPG=%.12g,SUL=%.12g", weight / volume, std::min(sulphur / weight, 1.4 - 1e-7));
     std::string error;
-    const std::string out = lptest::RunPeer("python3",
-                                            {testsupport::TestDataFile("engine/pooling_oracle.py").string(),
-                                             "global-weight-pool", "--at", at, "--grid", "0.005", "2"},
-                                            m_home.path().string(), error);
+    const std::string out = lptest::RunPeer(
+        "python3",
+        {testsupport::TestDataFile("engine/pooling_oracle.py").string(), model, "--at", at, "--grid", "0.005", "2"},
+        m_home.path().string(), error);
     ASSERT_TRUE(error.empty()) << error;
     std::istringstream in(out);
     std::string word;
@@ -916,6 +919,19 @@ TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityM
     in >> word >> value >> word >> best;
     EXPECT_NEAR(run.objective, value, 1e-6 * std::fabs(value)) << at << "\n" << out;
     EXPECT_LE(best, run.objective + 1e-6 * std::fabs(run.objective)) << out;
+}
+
+TEST_F(GlobalModelRunTest, ASpecificationOverPlantsOfAPoolsWeightBlendedQualityMeetsTheOracle)
+{
+    ExpectThePoolingOracle("global-weight-pool");
+}
+
+// The same where the plant's gasolines have no sulphur limits of their own
+// (global-weight-pool-total): the global limit makes their weight totals,
+// the pool's weight in them following its recursed gravity.
+TEST_F(GlobalModelRunTest, ABlendsWeightTotalOverPlantsFollowsItsPoolsGravity)
+{
+    ExpectThePoolingOracle("global-weight-pool-total");
 }
 
 // global-periodic with North's crude unit described by the crude tables:

@@ -9,6 +9,7 @@ param spg;
 param sul;
 param poolcost default 0;
 param groupmax default 1e30; # at most this sulphur by weight in both blends together
+param limits default 1; # 0: the blends have no sulphur limits of their own
 
 set CRUDES := {"HSA", "LSB", "MSC"};
 param cost{CRUDES};
@@ -29,7 +30,7 @@ maximize margin: sum{b in BLENDS} price[b] * (pooled[b] + direct[b])
 s.t. volume: sum{c in CRUDES} feed[c] = sum{b in BLENDS} pooled[b];
 s.t. weight: sum{c in CRUDES} gravity[c] * feed[c] = spg * sum{b in BLENDS} pooled[b];
 s.t. sulphur_weight: sum{c in CRUDES} sulphur[c] * gravity[c] * feed[c] = sul * spg * sum{b in BLENDS} pooled[b];
-s.t. limit{b in BLENDS}: sul * spg * pooled[b] + sulphur["MSC"] * gravity["MSC"] * direct[b]
+s.t. limit{b in BLENDS: limits > 0}: sul * spg * pooled[b] + sulphur["MSC"] * gravity["MSC"] * direct[b]
     <= sulmax[b] * (spg * pooled[b] + gravity["MSC"] * direct[b]);
 s.t. group: sum{b in BLENDS} (sul * spg * pooled[b] + sulphur["MSC"] * gravity["MSC"] * direct[b])
     <= groupmax * sum{b in BLENDS} (spg * pooled[b] + gravity["MSC"] * direct[b]);

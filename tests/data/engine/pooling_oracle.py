@@ -245,16 +245,17 @@ def crude_two(q, case):
         return open(lp).read()
 
 
-def weight_sulphur(q, case, pooling_cost=0.0, group_max=1e30):
+def weight_sulphur(q, case, pooling_cost=0.0, group_max=1e30, limits=1):
     """pool-weight-sulphur's twin pool-weight.mod with the pool's gravity and
     sulphur by weight fixed (SPG, SUL), written out as an LP file by glpsol.
     pooling_cost: paid on every unit that enters the pool; group_max: the
-    most sulphur by weight of both blends together."""
+    most sulphur by weight of both blends together; limits 0: the blends
+    have no sulphur limits of their own."""
     twin = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pool-weight.mod")
     text = open(twin).read()
     head, tail = text.rsplit("end;", 1)
-    fixed = "param spg := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;\nparam groupmax := %.12g;" % (
-        q["SPG"], q["SUL"], pooling_cost, group_max)
+    fixed = ("param spg := %.12g;\nparam sul := %.12g;\nparam poolcost := %.12g;\nparam groupmax := %.12g;\n"
+             "param limits := %d;" % (q["SPG"], q["SUL"], pooling_cost, group_max, limits))
     with tempfile.TemporaryDirectory() as tmp:
         model, lp = os.path.join(tmp, "m.mod"), os.path.join(tmp, "m.lp")
         with open(model, "w") as f:
@@ -267,6 +268,12 @@ def global_weight_pool(q, case):
     """global-weight-pool (tests/data/global): pool-weight-sulphur with both
     blends together at most 1.4 sulphur by weight."""
     return weight_sulphur(q, case, group_max=1.4)
+
+
+def global_weight_pool_total(q, case):
+    """global-weight-pool-total (tests/data/global): global-weight-pool
+    without the blends' own sulphur limits."""
+    return weight_sulphur(q, case, group_max=1.4, limits=0)
 
 
 def weight_kept(q, case, octane=False, pooling_cost=0.0, sale=False):
@@ -314,7 +321,7 @@ def vpool_weight_sulphur(q, case):
 MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": submodel, "pool-pcalc": pcalc,
           "pool-proclim": proclim, "pool-bonus": bonus, "pool-upool": classic, "pool-vpool": vpool, "pool-caps": caps,
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
-          "global-weight-pool": global_weight_pool,
+          "global-weight-pool": global_weight_pool, "global-weight-pool-total": global_weight_pool_total,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,

@@ -38,6 +38,10 @@ global model and its plants), from the global example's tables
              weight), with both gasolines under one sulphur limit by weight
              set by the global model (GBLNMIX, GBLNSPEC); the pooling oracle
              (engine/pooling_oracle.py global-weight-pool) is its twin.
+  global-weight-pool-total - global-weight-pool without North's own
+             sulphur limits (BLNSPEC): the global limit makes the gasolines'
+             weights, the pool's by its recursed gravity; the pooling oracle
+             (global-weight-pool-total) is its twin.
   global-periodic-spg - global-periodic where North pools its crude unit's
              residue (gravity 0.95) with residue piped from South (0.99) and
              recurses the pool's gravity, whose mix differs by period.
@@ -337,6 +341,22 @@ def weight_pool(home):
     ], 2)
 
 
+def weight_pool_total(home):
+    """global-weight-pool where North's gasolines have no sulphur limits of
+    their own (no BLNSPEC): the global limit makes their weights, the pool's
+    by its recursed gravity."""
+    sys.path.insert(0, os.path.join(HERE, "..", "engine"))
+    import make_engine_models
+    import make_pooling_models
+    tables = [t for t in make_pooling_models.weight_sulphur() if t[0] != "BLNSPEC"]
+    make_engine_models.write_model(os.path.join(home, "North"), tables, make_pooling_models.SETTINGS)
+    write_model(os.path.join(home, "Global"), [
+        ("MODELS", 11, [["ROWNAMES", "TEXT"], ["N", "North"]]),
+        ("GBLNMIX", 3, [["ROWNAMES", "TEXT", "GSX"], ["GS1N", "North gasoline 1", 1], ["GS2N", "North gasoline 2", 1]]),
+        ("GBLNSPEC", 3, [["ROWNAMES", "TEXT", "GSX"], ["XSUL", "Sulphur of both gasolines", 1.4]]),
+    ], 2)
+
+
 def periodic_spg(home):
     """global-periodic with North's residue a pool (submodel SPOL) of its
     crude unit's residue NRS and of South's residue piped to it (at most 10
@@ -395,6 +415,9 @@ def main():
         home = os.path.join(HERE, "models", "global-periodic-spg")
         shutil.rmtree(home, ignore_errors=True)
         periodic_spg(home)
+        home = os.path.join(HERE, "models", "global-weight-pool-total")
+        shutil.rmtree(home, ignore_errors=True)
+        weight_pool_total(home)
     finally:
         shutil.rmtree(work)
 
