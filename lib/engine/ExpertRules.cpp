@@ -158,8 +158,14 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
             return nullptr;
         return &(tables[engineName] = std::move(t));
     };
-    for (const ExpertRule& rule : rules)
+    for (ExpertRule rule : rules)
     {
+        // A name still ending in the period placeholder (a rule the table
+        // service did not repeat per period: a model database's, or one of
+        // a model without periods) addresses the entry of every period.
+        for (std::string* name : {&rule.ifRow, &rule.ifColumn, &rule.setRow, &rule.setColumn})
+            if (name->size() > 1 && name->back() == '.')
+                name->pop_back();
         const std::string label = "EXPERT rule " + std::to_string(rule.number);
         auto warn = [&](const std::string& text, const std::string& t, const std::string& r, const std::string& c)
         {

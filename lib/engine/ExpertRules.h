@@ -60,7 +60,9 @@ public:
     // `issues` naming its table, row and column, and every rule's outcome
     // is a line of `log`. In a periodic model (`periodic`) an entry of a
     // period the table has no column or row of (MAX2 beside MAX, LNA2
-    // beside LNA) reads the entry of every period, and setting it adds it.
+    // beside LNA) reads the entry of every period, and setting it adds it;
+    // a name that still ends in the period placeholder "." (not repeated
+    // per period by the host) is the entry of every period.
     using TableReader = std::function<bool(const std::string& name, InputTable& table)>;
     static ExpertChanges Judge(int caseNumber, const std::string& model, bool periodic,
                                const std::vector<ExpertRule>& rules, const TableReader& read,

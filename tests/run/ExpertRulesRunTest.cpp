@@ -221,7 +221,9 @@ TEST_F(ExpertRulesRun, APeriodRuleIsJudgedInEachPeriod)
 }
 
 // A model kept in the model database takes its rules from EE_EXPERT: the
-// crude model of tests/data/crude/crude-db with three cases of its own.
+// crude model of tests/data/crude/crude-db with three cases of its own. Its
+// rules are not repeated per period: a name ending in the placeholder "."
+// is the entry of every period.
 TEST_F(ExpertRulesRun, TheRulesOfAModelDatabaseApplyAlike)
 {
     const fs::path folder = m_home.path() / "crude-db";
@@ -234,6 +236,10 @@ TEST_F(ExpertRulesRun, TheRulesOfAModelDatabaseApplyAlike)
         "INSERT INTO EE_CASES VALUES (1, 2, 'The rules', 0, 1, 0);"
         "INSERT INTO EE_CASES VALUES (1, 3, 'Their change made here', 0, 0, 0);"
         "INSERT INTO EE_EXPERT VALUES (1, 'BUY', 'ALT', 'COST', '>', 0, 'BUY', 'ALT', 'MAX', 30, 1);"
+        "INSERT INTO EE_EXPERT VALUES (1, 'BUY', 'BHV', 'COST.', '>', 0, 'BUY', 'BHV', 'MAX.', 10, "
+        "2);"
+        "INSERT INTO EE_PURCHASES VALUES (1, 3, 2, 0, NULL, NULL, 10.0, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL);"
         "INSERT INTO EE_PURCHASES VALUES (1, 3, 1, 0, NULL, NULL, 30.0, NULL, NULL, NULL, NULL, "
         "NULL, NULL, NULL, NULL);",
         "None", false);
@@ -246,5 +252,7 @@ TEST_F(ExpertRulesRun, TheRulesOfAModelDatabaseApplyAlike)
     EXPECT_GT(std::fabs(direct - base), 1.0);
     EXPECT_NEAR(expert, direct, 1e-6 * std::fabs(direct)) << "expert " << expert << ", base " << base;
     const std::string log = ReadFile(folder / "ExecutionLog.lst");
-    EXPECT_NE(log.find("EXPERT rule 1: BUY ALT COST = 70 > 0 holds: BUY ALT MAX set to 30"), std::string::npos) << log;
+    for (const char* line : {"EXPERT rule 1: BUY ALT COST = 70 > 0 holds: BUY ALT MAX set to 30",
+                             "EXPERT rule 2: BUY BHV COST = 58 > 0 holds: BUY BHV MAX set to 10"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }
