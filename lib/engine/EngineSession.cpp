@@ -9,6 +9,7 @@
 #include "formats/TransDatFile.h"
 #include "lib/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
+#include "lib/engine/ExpertRules.h"
 #include "lib/engine/FlowsheetOutput.h"
 #include "lib/engine/GenerationKeeper.h"
 #include "lib/engine/GlobalResultTables.h"
@@ -287,6 +288,8 @@ bool EngineSession::WriteCaseState(int caseNumber, int pass, std::string& error)
 int EngineSession::Generate()
 {
     m_host.Log("Matrix generation of " + m_host.ModelName());
+    if (m_host.CurrentCase() < 0)
+        ForgetReportsOfRun(m_host);
     NameBlendOptimizerTables(m_host);
     NameDorfTables(m_host);
     std::shared_ptr<const GeneratedModel> generated;

@@ -94,6 +94,14 @@ std::string RunKey(const EngineHost& host)
            host.ModelName() + '\n';
 }
 
+void ForgetReportsOfRun(const EngineHost& host)
+{
+    const std::string prefix = RunKey(host);
+    const std::lock_guard<std::mutex> lock(g_reportsLock);
+    for (auto it = g_reports.lower_bound(prefix); it != g_reports.end() && it->rfind(prefix, 0) == 0;)
+        it = g_reports.erase(it);
+}
+
 bool FirstReportOfRun(const std::string& key)
 {
     const std::lock_guard<std::mutex> lock(g_reportsLock);

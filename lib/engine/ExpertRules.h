@@ -84,5 +84,9 @@ bool ReadExpertRules(const EngineHost& host, std::vector<ExpertRule>& rules, boo
 std::string RunKey(const EngineHost& host);
 // True the first time `key` is asked for.
 bool FirstReportOfRun(const std::string& key);
+// Forgets what was reported under the host's run key: a generation without
+// a current case starts a run, which reports again (a run id may repeat
+// for runs started close together).
+void ForgetReportsOfRun(const EngineHost& host);
 
 } // namespace qengine

@@ -173,6 +173,14 @@ TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
         EXPECT_NE(log.find(unused), std::string::npos) << log;
         EXPECT_EQ(log.find(unused), log.rfind(unused)) << "once in the run";
     }
+    // A second run (the same run id, started within the same 20 seconds)
+    // says it all again.
+    CRunReport again;
+    ASSERT_TRUE(Run(again)) << again.failure.str();
+    const std::string second = RunLog();
+    for (const char* line : {"EXPERT rule 1: BUY ANS COST = 40 > 0 holds: BUY ANS MAX set to 60",
+                             "the table ZBL_Tanks is an input of the blend optimizer"})
+        EXPECT_NE(second.find(line), std::string::npos) << line << "\n" << second;
 }
 
 TEST_F(ExpertRulesRun, AnExpertCaseOfAModelWithoutRulesIsNamed)
