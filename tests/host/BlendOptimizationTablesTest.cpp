@@ -14,7 +14,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
-#include "platform/workbook/XlsxEditor.h"
+#include "tests/support/WorkbookSheets.h"
 #include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/host/EngineTestServices.h"
@@ -35,34 +35,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-using Cell = std::variant<std::monostate, double, std::string>;
-using Rows = std::vector<std::vector<Cell>>;
-
-void WriteSheets(const fs::path& path, const std::vector<std::pair<std::string, Rows>>& sheets)
-{
-    CXlsxEditor editor;
-    ASSERT_TRUE(editor.CreateNew(sheets.front().first.c_str()));
-    for (std::size_t s = 0; s < sheets.size(); ++s)
-    {
-        int index = s == 0 ? 0 : editor.AddSheet(sheets[s].first.c_str());
-        ASSERT_GE(index, 0);
-        const Rows& rows = sheets[s].second;
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-            {
-                const Cell& cell = rows[r][c];
-                if (const double* d = std::get_if<double>(&cell))
-                {
-                    ASSERT_TRUE(editor.SetNumber(index, int(r), int(c), *d));
-                }
-                else if (const std::string* t = std::get_if<std::string>(&cell))
-                {
-                    ASSERT_TRUE(editor.SetText(index, int(r), int(c), t->c_str()));
-                }
-            }
-    }
-    ASSERT_TRUE(editor.SaveAs(path.string().c_str())) << editor.GetErrorMessage().str();
-}
+using Cell = testsupport::SheetCell;
+using Rows = testsupport::SheetRows;
+using testsupport::WriteSheets;
 
 std::string Field(const std::string& text, std::size_t width)
 {

@@ -2,7 +2,7 @@
 // copy of examples/Blending: the rules' changes reach the matrix exactly as
 // the same changes made in a case, each rule tests the values the rules
 // before it set, and a rule that addresses no entry is named in the run log.
-#include "platform/workbook/XlsxEditor.h"
+#include "tests/support/WorkbookSheets.h"
 #include "tests/run/ModelRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,33 +19,9 @@ namespace fs = std::filesystem;
 namespace
 {
 
-using Cell = std::variant<std::monostate, double, std::string>;
-using Rows = std::vector<std::vector<Cell>>;
-
-void WriteSheets(const fs::path& path, const std::vector<std::pair<std::string, Rows>>& sheets)
-{
-    CXlsxEditor editor;
-    ASSERT_TRUE(editor.CreateNew(sheets.front().first.c_str()));
-    for (std::size_t s = 0; s < sheets.size(); ++s)
-    {
-        const int index = s == 0 ? 0 : editor.AddSheet(sheets[s].first.c_str());
-        ASSERT_GE(index, 0);
-        const Rows& rows = sheets[s].second;
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-            {
-                if (const double* d = std::get_if<double>(&rows[r][c]))
-                {
-                    ASSERT_TRUE(editor.SetNumber(index, int(r), int(c), *d));
-                }
-                else if (const std::string* t = std::get_if<std::string>(&rows[r][c]))
-                {
-                    ASSERT_TRUE(editor.SetText(index, int(r), int(c), t->c_str()));
-                }
-            }
-    }
-    ASSERT_TRUE(editor.SaveAs(path.string().c_str())) << editor.GetErrorMessage().str();
-}
+using Cell = testsupport::SheetCell;
+using Rows = testsupport::SheetRows;
+using testsupport::WriteSheets;
 
 // Replaces the first `from` of a text file by `to`.
 void Replace(const fs::path& file, const std::string& from, const std::string& to)
