@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -162,6 +163,98 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
                 r.m_updatedPGuesses.Add(std::move(g));
                 AddUpdatedQuality(c, r, name, image.columns[p], value);
             }
+        }
+    }
+}
+
+// True with the quality in `base` when `code` names a quality's product
+// with the gravity (or the specific volume) that a pool recurses in its
+// place: the quality's code in lower case.
+bool IsProductCode(const CString& code, CString& base)
+{
+    bool lower = false;
+    base = code;
+    for (int k = 0; k < code.GetLength(); ++k)
+    {
+        const char ch = code.GetAt(k);
+        if (ch >= 'A' && ch <= 'Z')
+            return false;
+        lower = lower || (ch >= 'a' && ch <= 'z');
+    }
+    base.MakeUpper();
+    return lower;
+}
+
+// A pool that averages a quality on the other basis than its own recurses
+// the quality's product with its gravity (a pool kept by volume: beside
+// R + SPG + pool) or with its specific volume (kept by weight: beside
+// R + SPv + pool), so that its rows stay linear. The pool's quality itself
+// is the product over its divisor, period by period, which the results
+// store as recursed (its start value likewise from the two start values),
+// in place of the start estimate the component-quality table holds.
+void ProductPoolQualities(CQualityCollector& c)
+{
+    const CRecursionFile& image = c.m_state.m_recursion;
+    const int end = std::min<int>(image.bounds[0], static_cast<int>(image.ItemCount()));
+    const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
+    std::map<std::pair<CString, CString>, int> itemOf; // (pool, quality code) -> item
+    const auto split = [&](int i, CString& qualityTag, CString& streamTag)
+    {
+        const CString name = Trimmed(image.firstNames[static_cast<size_t>(i)]);
+        qualityTag = Mid(name, 1, 3);
+        streamTag = Mid(name, 4, 3);
+        if (venk && name.GetLength() > 9)
+        {
+            qualityTag = Mid(name, 1, 6);
+            streamTag = Mid(name, 7, 3);
+        }
+    };
+    for (int i = 0; i < end; ++i)
+    {
+        CString qualityTag, streamTag;
+        split(i, qualityTag, streamTag);
+        itemOf.emplace(std::make_pair(streamTag, qualityTag), i);
+    }
+    for (int i = 0; i < end; ++i)
+    {
+        CString qualityTag, streamTag, baseTag;
+        split(i, qualityTag, streamTag);
+        if (!IsProductCode(qualityTag, baseTag) || itemOf.count({streamTag, baseTag}) != 0)
+            continue;
+        auto divisor = itemOf.find({streamTag, CString("SPG")});
+        if (divisor == itemOf.end())
+            divisor = itemOf.find({streamTag, CString("SPv")});
+        CDbStream* stream = c.m_pModel->FindStream(streamTag);
+        CDbQuality* base = c.m_pModel->FindQuality(baseTag);
+        CDbQuality* product = c.m_pModel->FindQuality(qualityTag);
+        if (divisor == itemOf.end() || !stream || !base)
+            continue;
+        CDbQuality* divisorQuality = c.m_pModel->FindQuality(divisor->first.second);
+        for (std::size_t p = 0; p < image.columns.size(); ++p)
+        {
+            CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), i);
+            const double g = RecursionValue(c, static_cast<int>(p), divisor->second);
+            if (!period || !CRecursionFile::HasValue(g) || g == 0)
+                continue;
+            CDbPeriod& r = c.Results(*period);
+            CDbStreamQuality* sq = FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, base->m_nId);
+            if (!sq)
+            {
+                r.m_streamQualities.Add(
+                    std::make_unique<CDbStreamQuality>(stream->m_nId, c.m_pModel->m_nId, base->m_nId, &c.m_export));
+                sq = r.m_streamQualities.GetLast();
+            }
+            sq->m_dValue = RecursionValue(c, static_cast<int>(p), i) / g;
+            sq->m_nOriginID = kOriginRecursed;
+            const CDbStreamQuality* pi =
+                product ? FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, product->m_nId) : nullptr;
+            const CDbStreamQuality* gi =
+                divisorQuality ? FindStreamQuality(r, stream->m_nId, c.m_pModel->m_nId, divisorQuality->m_nId)
+                               : nullptr;
+            sq->m_dInitialValue = pi && gi && pi->m_dInitialValue != kDbUnset && gi->m_dInitialValue != kDbUnset &&
+                                          gi->m_dInitialValue != 0
+                                      ? pi->m_dInitialValue / gi->m_dInitialValue
+                                      : kDbUnset;
         }
     }
 }
@@ -582,6 +675,7 @@ void BuildStreamQualities(CQualityCollector& c)
             c.ReadTable("PGPER", pgper, FALSE);
         }
         RecursedQualities(c, pguess, bPguess, pgper);
+        ProductPoolQualities(c);
         CalculatedQualities(c);
         RecursionEntries(c);
     }
