@@ -14,7 +14,10 @@ recursion) and once by the nonlinear solve (UseQlavOn 1, SolveOn 1).
   whose sulphur blends by weight and is recursed as its product with the
   pool's gravity, stored with the sulphur it ended at (the product over the
   gravity, 1.5 at North and 1.3 at South), not its start estimate 1.2, in
-  PrStreamQuality and in PrSolutionValues.
+  PrStreamQuality and in PrSolutionValues;
+- tests/data/engine/models/pool-weight-kept-octane: a pool kept by weight,
+  which recurses its specific volume and its octane (blended by volume) as
+  their product, stored with its gravity and octane as recursed.
 
   results_both_roads.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -33,6 +36,7 @@ from model_settings import set_model_settings  # noqa: E402
 
 RESULT_TABLES = os.path.join(ROOT, "tests", "data", "results", "result-tables")
 TWO_POOLS = os.path.join(ROOT, "tests", "data", "global", "models", "global-two-weight-pools")
+KEPT_BY_WEIGHT = os.path.join(ROOT, "tests", "data", "engine", "models", "pool-weight-kept-octane")
 ROADS = (("lp", ()), ("nonlinear", (("UseQlavOn", 1), ("SolveOn", 1))))
 
 
@@ -129,9 +133,9 @@ def check_result_tables(road, db):
     return failures
 
 
-def pool_sulphur(db):
-    """Plant -> (stored SUL of POL with its origin, product sul / gravity SPG,
-    PrSolutionValues QSULPOL + plant)."""
+def pool_qualities(db):
+    """(plant tag ("." for a model of its own) -> quality -> (POL's stored
+    value, its origin); PrSolutionValues' QSULPOL + plant -> value)."""
     found = {}
     rows = db.execute(
         "SELECT m.Tag, q.Tag, sq.Value, sq.OriginID FROM PrStreamQuality sq "
@@ -146,9 +150,26 @@ def pool_sulphur(db):
     return found, values
 
 
+def check_kept_by_weight(road, db):
+    """pool-weight-kept-octane: a pool kept by weight recurses its specific
+    volume SPv and its octane (blended by volume) as ron = octane x SPv."""
+    failures = []
+    q = pool_qualities(db)[0].get(".", {})
+    if not all(k in q for k in ("SPv", "ron", "RON", "SPG")):
+        return ["%s road: the pool kept by weight lacks SPv, ron, RON or SPG: %r" % (road, q)]
+    sv, ron = q["SPv"][0], q["ron"][0]
+    for tag, wanted in (("RON", ron / sv), ("SPG", 1 / sv)):
+        value, origin = q[tag]
+        print("%s road, pool kept by weight: POL %s %.7g (origin %d)" % (road, tag, value, origin))
+        if origin != 2 or not close(value, wanted):
+            failures.append("%s road, pool kept by weight: POL %s stored %r (origin %d), expected %r (origin 2)" %
+                            (road, tag, value, origin, wanted))
+    return failures
+
+
 def check_pools(road, db):
     failures = []
-    found, values = pool_sulphur(db)
+    found, values = pool_qualities(db)
     for plant, ended in (("N", 1.5), ("S", 1.3)):
         q = found.get(plant, {})
         if not all(k in q for k in ("SUL", "sul", "SPG")):
@@ -192,6 +213,11 @@ def main():
             set_model_settings(os.path.join(model, "QuorModel.qorx"), settings)
         pools[road] = run(quor, work, model)
         failures += check_pools(road, pools[road])
+        model = os.path.join(work, road, "pool-weight-kept-octane")
+        shutil.copytree(KEPT_BY_WEIGHT, model)
+        if settings:
+            set_model_settings(os.path.join(model, "QuorModel.qorx"), settings)
+        failures += check_kept_by_weight(road, run(quor, work, model))
     failures += check_primal_rows(refinery["lp"], refinery["nonlinear"])
     for f in failures:
         print("FAIL: " + f)
