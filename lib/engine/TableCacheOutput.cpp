@@ -20,7 +20,7 @@ namespace qengine
 namespace
 {
 
-constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG", "BLNSPEX", "INITSUSC"};
+constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG", "BLNSPEX", "INITSUSC", "TABSLP"};
 constexpr int kMatrixCase = 0; // the serving matrix of every case: the base matrix
 
 bool IsDerivedName(const std::string& name)
@@ -196,6 +196,28 @@ InputTable InitialSusceptibilities(const GeneratedModel& model)
         const std::string blend = b.blend.substr(0, std::min<std::size_t>(3, b.blend.size()));
         if (seen.insert({b.quality, blend}).second)
             out.Set(out.Row(b.quality), out.Column(blend), static_cast<float>(b.estimate));
+    }
+    return out.Take();
+}
+
+// The start estimates of the general recursion items, the shares of the
+// span recipes: a row per recipe, its text the item as the recursion file
+// names it (its row name in eight characters, then the column it scales,
+// BVBL + blend), column VALUE the start share. A periodic model's items
+// carry no period code; others would not fit the eight characters.
+InputTable GeneralRecursionStarts(const GeneratedModel& model)
+{
+    DerivedTable out("TABSLP");
+    constexpr std::size_t kDependentWidth = 8;
+    const int value = out.Column("VALUE");
+    for (const SpanRecipe& r : model.recursion.spanRecipes)
+    {
+        const std::string dependent = "Y" + r.name;
+        if (model.periodCodes.empty() || dependent.size() > kDependentWidth)
+            continue;
+        std::string text = dependent;
+        text.resize(kDependentWidth, ' ');
+        out.Set(out.Row(dependent, text + "BVBL" + r.blend), value, static_cast<float>(r.estimate));
     }
     return out.Take();
 }
@@ -403,6 +425,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         owned.push_back(ToCacheTable(groups, "BLNSPEX"));
     if (InputTable susceptibilities = InitialSusceptibilities(model); susceptibilities.RowCount() > 0)
         owned.push_back(ToCacheTable(susceptibilities, "INITSUSC"));
+    if (InputTable starts = GeneralRecursionStarts(model); starts.RowCount() > 0)
+        owned.push_back(ToCacheTable(starts, "TABSLP"));
 
     TableCacheFacts facts;
     const std::unordered_map<std::string, std::int16_t> groups = StandardGroupFlags(model);

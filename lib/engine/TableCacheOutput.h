@@ -8,9 +8,11 @@
 // columns their recursed qualities, the current estimates), zproclim
 // (columns MIN and MAX, no rows until process limits are generated),
 // ROWSORG (the per-period coefficients, PeriodCoefficients.h: empty for a
-// model without periods), BLNSPEX (the product groups' specifications) and
+// model without periods), BLNSPEX (the product groups' specifications),
 // INITSUSC (rows qualities, columns blends: the start estimates of the
-// susceptibilities to additives; only with additives).
+// susceptibilities to additives; only with additives) and TABSLP (the start
+// shares of the span recipes, each row's text naming its general recursion
+// item; only with span recipes).
 // A model table of one of these names is not cached under it; the merged
 // estimates and their continuation tables go under the one name PGUESS.
 //

@@ -17,7 +17,9 @@ recursion) and once by the nonlinear solve (UseQlavOn 1, SolveOn 1).
   PrStreamQuality and in PrSolutionValues;
 - tests/data/engine/models/pool-weight-kept-octane: a pool kept by weight,
   which recurses its specific volume and its octane (blended by volume) as
-  their product, stored with its gravity and octane as recursed.
+  their product, stored with its gravity and octane as recursed;
+- tests/data/engine/models/periodic-recipe: the start share of its span
+  recipe, a general recursion item, stored as the item's initial value.
 
   results_both_roads.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -37,6 +39,7 @@ from model_settings import set_model_settings  # noqa: E402
 RESULT_TABLES = os.path.join(ROOT, "tests", "data", "results", "result-tables")
 TWO_POOLS = os.path.join(ROOT, "tests", "data", "global", "models", "global-two-weight-pools")
 KEPT_BY_WEIGHT = os.path.join(ROOT, "tests", "data", "engine", "models", "pool-weight-kept-octane")
+SPAN_RECIPE = os.path.join(ROOT, "tests", "data", "engine", "models", "periodic-recipe")
 ROADS = (("lp", ()), ("nonlinear", (("UseQlavOn", 1), ("SolveOn", 1))))
 
 
@@ -167,6 +170,17 @@ def check_kept_by_weight(road, db):
     return failures
 
 
+def check_span_recipe(road, db):
+    """periodic-recipe: light naphtha's share of gasoline held over periods 1
+    and 2, a general recursion item whose start share (an even share of the
+    blend's two components) the table cache's TABSLP gives."""
+    got = sorted(db.execute("SELECT PeriodID, DependentVar, IndependentVar, InitialValue FROM PrGeneralRecursion"))
+    wanted = [(0, "YLNAGSL", "BVBLGSL", 0.5), (1, "YLNAGSL", "BVBLGSL", 0.5)]
+    if got != wanted:
+        return ["%s road: PrGeneralRecursion %r, expected %r" % (road, got, wanted)]
+    return []
+
+
 def check_pools(road, db):
     failures = []
     found, values = pool_qualities(db)
@@ -218,6 +232,11 @@ def main():
         if settings:
             set_model_settings(os.path.join(model, "QuorModel.qorx"), settings)
         failures += check_kept_by_weight(road, run(quor, work, model))
+        model = os.path.join(work, road, "periodic-recipe")
+        shutil.copytree(SPAN_RECIPE, model)
+        if settings:
+            set_model_settings(os.path.join(model, "QuorModel.qorx"), settings)
+        failures += check_span_recipe(road, run(quor, work, model))
     failures += check_primal_rows(refinery["lp"], refinery["nonlinear"])
     for f in failures:
         print("FAIL: " + f)
