@@ -826,6 +826,8 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
         // The tables of the whole model only the results read.
         for (const std::string& name : ResultOnlyTableNames())
             Read(name);
+        if (const InputTable* t = Read("ALTTAGS"))
+            ReportDroppedAlternatePairs(*t, issues);
         if (!ReadPlants())
             return ENGINE_INPUT_ERROR;
         for (const GlobalPlant& p : m_plants)

@@ -2250,24 +2250,8 @@ void ModelGenerator::CacheResultTables()
     for (const std::string& name : ResultOnlyTableNames())
         Read(name, false);
     // Each period of a periodic model reads the same ALTTAGS: named once.
-    const InputTable* t = Read("ALTTAGS", false);
-    if (t == nullptr || (m_periodic != nullptr && m_period != 0))
-        return;
-    for (int r = 0; r < t->RowCount(); ++r)
-    {
-        const std::string& base = t->Row(r);
-        std::string alternate = t->Text(r);
-        alternate.erase(alternate.find_last_not_of(' ') + 1);
-        alternate.erase(0, alternate.find_first_not_of(' '));
-        if (base.empty())
-            continue;
-        if (alternate.empty())
-            Warning("the row names no alternate tag in its TEXT: the pair is left out", "ALTTAGS", base, "TEXT");
-        else if (base.size() > kAlternateTagWidth || alternate.size() > kAlternateTagWidth)
-            Warning("a tag of an alternate pair has at most " + std::to_string(kAlternateTagWidth) +
-                        " characters: the pair " + base + " / " + alternate + " is left out",
-                    "ALTTAGS", base, "TEXT");
-    }
+    if (const InputTable* t = Read("ALTTAGS", false); t != nullptr && (m_periodic == nullptr || m_period == 0))
+        ReportDroppedAlternatePairs(*t, *m_issues);
 }
 
 void ModelGenerator::GenerateRecursion()

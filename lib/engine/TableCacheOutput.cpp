@@ -1,6 +1,7 @@
 #include "lib/engine/TableCacheOutput.h"
 
 #include "formats/TableCacheFile.h"
+#include "lib/engine/EngineHost.h"
 #include "lib/engine/HelperTasks.h"
 #include "lib/engine/PeriodCoefficients.h"
 #include "platform/os/Path.h"
@@ -289,6 +290,34 @@ std::string TrimmedTag(const std::string& s)
 
 } // namespace
 
+std::pair<std::string, std::string> AlternatePairOf(const InputTable& alttags, int r)
+{
+    return {TrimmedTag(alttags.Row(r)), TrimmedTag(alttags.Text(r))};
+}
+
+std::string AlternatePairFault(const std::pair<std::string, std::string>& pair)
+{
+    // The trailer's slots hold four characters.
+    constexpr std::size_t kWidth = 4;
+    const auto& [base, alternate] = pair;
+    if (alternate.empty())
+        return "the row names no alternate tag in its TEXT: the pair is left out";
+    if (base.size() > kWidth || alternate.size() > kWidth)
+        return "a tag of an alternate pair has at most " + std::to_string(kWidth) + " characters: the pair " + base +
+               " / " + alternate + " is left out";
+    return {};
+}
+
+void ReportDroppedAlternatePairs(const InputTable& alttags, std::vector<EngineIssue>& issues)
+{
+    for (int r = 0; r < alttags.RowCount(); ++r)
+    {
+        const auto pair = AlternatePairOf(alttags, r);
+        if (std::string fault = pair.first.empty() ? std::string() : AlternatePairFault(pair); !fault.empty())
+            issues.push_back({false, std::move(fault), "ALTTAGS", alttags.Row(r), "TEXT"});
+    }
+}
+
 void AlternateTagPairs(const GeneratedModel& model, std::vector<std::pair<std::string, std::string>>& streams,
                        std::vector<std::pair<std::string, std::string>>& utilities)
 {
@@ -300,11 +329,10 @@ void AlternateTagPairs(const GeneratedModel& model, std::vector<std::pair<std::s
     const std::unordered_set<std::string> utilityTags(model.utilities.begin(), model.utilities.end());
     for (int r = 0; r < t->RowCount(); ++r)
     {
-        const std::string base = TrimmedTag(t->Row(r)), alternate = TrimmedTag(t->Text(r));
-        if (base.empty() || alternate.empty() || base.size() > kAlternateTagWidth ||
-            alternate.size() > kAlternateTagWidth)
+        auto pair = AlternatePairOf(*t, r);
+        if (pair.first.empty() || !AlternatePairFault(pair).empty())
             continue;
-        (utilityTags.count(base) != 0 ? utilities : streams).emplace_back(base, alternate);
+        (utilityTags.count(pair.first) != 0 ? utilities : streams).push_back(std::move(pair));
     }
 }
 

@@ -39,6 +39,8 @@
 namespace qengine
 {
 
+struct EngineIssue;
+
 struct TableCacheTarget
 {
     std::string mapPath, filPath; // the classic form
@@ -61,13 +63,18 @@ std::vector<std::string> CaseTableCacheFileNames();
 // them.
 const std::vector<std::string>& ResultOnlyTableNames();
 
-// The widest tag an alternate-tag pair of the trailer holds.
-inline constexpr std::size_t kAlternateTagWidth = 4;
+// The pair of row r of an ALTTAGS table (row: the base tag; text: its
+// alternate), blanks trimmed.
+std::pair<std::string, std::string> AlternatePairOf(const InputTable& alttags, int r);
+// Why the trailer cannot hold the pair (no alternate, or a tag wider than
+// its slots), empty when it can; a row without a base tag is no pair.
+std::string AlternatePairFault(const std::pair<std::string, std::string>& pair);
+// Names each ALTTAGS row of `alttags` whose pair is left out, as a warning.
+void ReportDroppedAlternatePairs(const InputTable& alttags, std::vector<EngineIssue>& issues);
 
-// The alternate-tag pairs of the model's ALTTAGS table (row: the base tag;
-// text: its alternate), a pair of utilities when the base is a utility of
-// the model, else of streams; pairs whose tags are empty or wider than the
-// trailer's slots are left out (the generation names them).
+// The alternate-tag pairs of the model's ALTTAGS table that the trailer can
+// hold, a pair of utilities when the base is a utility of the model, else
+// of streams.
 void AlternateTagPairs(const GeneratedModel& model, std::vector<std::pair<std::string, std::string>>& streams,
                        std::vector<std::pair<std::string, std::string>>& utilities);
 
