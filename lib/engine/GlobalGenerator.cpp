@@ -5,6 +5,7 @@
 #include "lib/engine/ModelGenerator.h"
 #include "lib/engine/RecursionJoin.h"
 #include "lib/engine/StockColumns.h"
+#include "lib/engine/TableCacheOutput.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -822,6 +823,11 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         Read("SETUP");
+        // The tables of the whole model only the results read.
+        for (const std::string& name : ResultOnlyTableNames())
+            Read(name);
+        if (const InputTable* t = Read("ALTTAGS"))
+            ReportDroppedAlternatePairs(*t, issues);
         if (!ReadPlants())
             return ENGINE_INPUT_ERROR;
         for (const GlobalPlant& p : m_plants)

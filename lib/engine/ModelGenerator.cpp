@@ -5,6 +5,7 @@
 #include "formats/engine/EngineContract.h"
 #include "lib/engine/GlobalGenerator.h"
 #include "lib/engine/PeriodicGenerator.h"
+#include "lib/engine/TableCacheOutput.h"
 
 #include <array>
 #include <algorithm>
@@ -172,6 +173,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         ApplyVirtualPoolExclusions();
         GenerateRecursion();
         CacheNonlinearTables();
+        CacheResultTables();
         ReportUnbuiltTables();
         CheckGroupMembers();
         CheckBalances();
@@ -2241,6 +2243,15 @@ void ModelGenerator::CacheNonlinearTables()
                              "MIP",      "POOLCOLT", "MICROCUT", "NCUTPOOL", "NCRDCUTS", "ATMDISTL", "VACDISTL",
                              "RFG",      "NONLIN",   "CURVE",    "INTERACT", "PBONUS",   "ADDITIVE"})
         Read(name, false);
+}
+
+void ModelGenerator::CacheResultTables()
+{
+    for (const std::string& name : ResultOnlyTableNames())
+        Read(name, false);
+    // Each period of a periodic model reads the same ALTTAGS: named once.
+    if (const InputTable* t = Read("ALTTAGS", false); t != nullptr && (m_periodic == nullptr || m_period == 0))
+        ReportDroppedAlternatePairs(*t, *m_issues);
 }
 
 void ModelGenerator::GenerateRecursion()

@@ -267,6 +267,9 @@ private:
     // Reads the tables only the nonlinear model generation uses, so that
     // the table cache holds them.
     void CacheNonlinearTables();
+    // Reads the tables only the results read (ResultOnlyTableNames), and
+    // names the ALTTAGS rows whose pair the table cache cannot hold.
+    void CacheResultTables();
     void CheckBalances();
     void CheckUnknownColumns();
     void CheckNameLengths();

@@ -1,6 +1,7 @@
 #include "lib/engine/TableCacheOutput.h"
 
 #include "formats/TableCacheFile.h"
+#include "lib/engine/EngineHost.h"
 #include "lib/engine/HelperTasks.h"
 #include "lib/engine/PeriodCoefficients.h"
 #include "platform/os/Path.h"
@@ -20,7 +21,7 @@ namespace qengine
 namespace
 {
 
-constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG", "BLNSPEX"};
+constexpr const char* kDerivedTables[] = {"BLNXXX", "QPOOL", "zproclim", "ROWSORG", "BLNSPEX", "INITSUSC", "TABSLP"};
 constexpr int kMatrixCase = 0; // the serving matrix of every case: the base matrix
 
 bool IsDerivedName(const std::string& name)
@@ -183,6 +184,45 @@ InputTable PoolQualities(const GeneratedModel& model)
     return out.Take();
 }
 
+// The start estimates of the blends' susceptibilities to their additives:
+// rows the qualities, columns the blends (a periodic model's blend without
+// its period code: the first estimate of a blend stands for all its
+// periods). Empty without additives.
+InputTable InitialSusceptibilities(const GeneratedModel& model)
+{
+    DerivedTable out("INITSUSC");
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const BlendSusceptibility& b : model.recursion.susceptibilities)
+    {
+        const std::string blend = b.blend.substr(0, std::min<std::size_t>(3, b.blend.size()));
+        if (seen.insert({b.quality, blend}).second)
+            out.Set(out.Row(b.quality), out.Column(blend), static_cast<float>(b.estimate));
+    }
+    return out.Take();
+}
+
+// The start estimates of the general recursion items, the shares of the
+// span recipes: a row per recipe, its text the item as the recursion file
+// names it (its row name in eight characters, then the column it scales,
+// BVBL + blend), column VALUE the start share. A periodic model's items
+// carry no period code; others would not fit the eight characters.
+InputTable GeneralRecursionStarts(const GeneratedModel& model)
+{
+    DerivedTable out("TABSLP");
+    constexpr std::size_t kDependentWidth = 8;
+    const int value = out.Column("VALUE");
+    for (const SpanRecipe& r : model.recursion.spanRecipes)
+    {
+        const std::string dependent = "Y" + r.name;
+        if (model.periodCodes.empty() || dependent.size() > kDependentWidth)
+            continue;
+        std::string text = dependent;
+        text.resize(kDependentWidth, ' ');
+        out.Set(out.Row(dependent, text + "BVBL" + r.blend), value, static_cast<float>(r.estimate));
+    }
+    return out.Take();
+}
+
 // The process limits as the results collector reads them: a row per limit
 // (Z + code, or Z + quality + code) in the order of the model's PROCLIM
 // table, its minimum and maximum as applied (a fixed limit is both), the
@@ -226,6 +266,74 @@ std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model)
             out.push_back({l.upperRow, l.upperRow, l.max});
     }
     return out;
+}
+
+const std::vector<std::string>& ResultOnlyTableNames()
+{
+    // Not REPORT: its warning-suppression columns hold texts, which a read
+    // for the cache would refuse as numbers.
+    static const std::vector<std::string> names = {"SOLNKPIS", "UNITS",   "GASES",  "GASPLANT",
+                                                   "NLPROP",   "PERCASE", "ALTTAGS"};
+    return names;
+}
+
+namespace
+{
+
+std::string TrimmedTag(const std::string& s)
+{
+    const std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+std::pair<std::string, std::string> AlternatePairOf(const InputTable& alttags, int r)
+{
+    return {TrimmedTag(alttags.Row(r)), TrimmedTag(alttags.Text(r))};
+}
+
+std::string AlternatePairFault(const std::pair<std::string, std::string>& pair)
+{
+    // The trailer's slots hold four characters.
+    constexpr std::size_t kWidth = 4;
+    const auto& [base, alternate] = pair;
+    if (alternate.empty())
+        return "the row names no alternate tag in its TEXT: the pair is left out";
+    if (base.size() > kWidth || alternate.size() > kWidth)
+        return "a tag of an alternate pair has at most " + std::to_string(kWidth) + " characters: the pair " + base +
+               " / " + alternate + " is left out";
+    return {};
+}
+
+void ReportDroppedAlternatePairs(const InputTable& alttags, std::vector<EngineIssue>& issues)
+{
+    for (int r = 0; r < alttags.RowCount(); ++r)
+    {
+        const auto pair = AlternatePairOf(alttags, r);
+        if (std::string fault = pair.first.empty() ? std::string() : AlternatePairFault(pair); !fault.empty())
+            issues.push_back({false, std::move(fault), "ALTTAGS", alttags.Row(r), "TEXT"});
+    }
+}
+
+void AlternateTagPairs(const GeneratedModel& model, std::vector<std::pair<std::string, std::string>>& streams,
+                       std::vector<std::pair<std::string, std::string>>& utilities)
+{
+    streams.clear();
+    utilities.clear();
+    const InputTable* t = model.FindTable("ALTTAGS");
+    if (t == nullptr)
+        return;
+    const std::unordered_set<std::string> utilityTags(model.utilities.begin(), model.utilities.end());
+    for (int r = 0; r < t->RowCount(); ++r)
+    {
+        auto pair = AlternatePairOf(*t, r);
+        if (pair.first.empty() || !AlternatePairFault(pair).empty())
+            continue;
+        (utilityTags.count(pair.first) != 0 ? utilities : streams).push_back(std::move(pair));
+    }
 }
 
 std::vector<std::string> CaseTableCacheFileNames()
@@ -343,6 +451,10 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     owned.push_back(ToCacheTable(FindPeriodCoefficients(model).rowsOrg, "ROWSORG"));
     if (InputTable groups = GroupSpecifications(model); groups.ColumnCount() > 0)
         owned.push_back(ToCacheTable(groups, "BLNSPEX"));
+    if (InputTable susceptibilities = InitialSusceptibilities(model); susceptibilities.RowCount() > 0)
+        owned.push_back(ToCacheTable(susceptibilities, "INITSUSC"));
+    if (InputTable starts = GeneralRecursionStarts(model); starts.RowCount() > 0)
+        owned.push_back(ToCacheTable(starts, "TABSLP"));
 
     TableCacheFacts facts;
     const std::unordered_map<std::string, std::int16_t> groups = StandardGroupFlags(model);
@@ -359,6 +471,12 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     }
     for (const std::string& u : model.utilities)
         facts.utilities.push_back(CString(u.c_str()));
+    std::vector<std::pair<std::string, std::string>> alternateStreams, alternateUtilities;
+    AlternateTagPairs(model, alternateStreams, alternateUtilities);
+    for (const auto& [base, alternate] : alternateStreams)
+        facts.alternateTags.emplace_back(CString(base.c_str()), CString(alternate.c_str()));
+    for (const auto& [base, alternate] : alternateUtilities)
+        facts.alternateUtilityTags.emplace_back(CString(base.c_str()), CString(alternate.c_str()));
     for (const std::string& unit : model.units)
         facts.processUnits.push_back({CString(unit.c_str()), 0});
     // The row conversion map: the upper row of every process limit in the

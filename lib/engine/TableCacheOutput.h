@@ -6,9 +6,13 @@
 // pool's current estimates in the pool's row, the estimate in place of the
 // BLNALL value of a pool stream that is also bought), QPOOL (rows the pools,
 // columns their recursed qualities, the current estimates), zproclim
-// (columns MIN and MAX, no rows until process limits are generated) and
+// (columns MIN and MAX, no rows until process limits are generated),
 // ROWSORG (the per-period coefficients, PeriodCoefficients.h: empty for a
-// model without periods).
+// model without periods), BLNSPEX (the product groups' specifications),
+// INITSUSC (rows qualities, columns blends: the start estimates of the
+// susceptibilities to additives; only with additives) and TABSLP (the start
+// shares of the span recipes, each row's text naming its general recursion
+// item; only with span recipes).
 // A model table of one of these names is not cached under it; the merged
 // estimates and their continuation tables go under the one name PGUESS.
 //
@@ -35,6 +39,8 @@
 namespace qengine
 {
 
+struct EngineIssue;
+
 struct TableCacheTarget
 {
     std::string mapPath, filPath; // the classic form
@@ -49,6 +55,28 @@ struct TableCacheTarget
 
 // The per-case files of the matrix's own case, then its case records.
 std::vector<std::string> CaseTableCacheFileNames();
+
+// The model tables the generation does not build from but the results
+// read from the table cache (key performance indicators, units of measure,
+// gas streams, alternate tags, per-case periods, ...): each
+// generation reads them when the model lists them, so that the cache holds
+// them.
+const std::vector<std::string>& ResultOnlyTableNames();
+
+// The pair of row r of an ALTTAGS table (row: the base tag; text: its
+// alternate), blanks trimmed.
+std::pair<std::string, std::string> AlternatePairOf(const InputTable& alttags, int r);
+// Why the trailer cannot hold the pair (no alternate, or a tag wider than
+// its slots), empty when it can; a row without a base tag is no pair.
+std::string AlternatePairFault(const std::pair<std::string, std::string>& pair);
+// Names each ALTTAGS row of `alttags` whose pair is left out, as a warning.
+void ReportDroppedAlternatePairs(const InputTable& alttags, std::vector<EngineIssue>& issues);
+
+// The alternate-tag pairs of the model's ALTTAGS table that the trailer can
+// hold, a pair of utilities when the base is a utility of the model, else
+// of streams.
+void AlternateTagPairs(const GeneratedModel& model, std::vector<std::pair<std::string, std::string>>& streams,
+                       std::vector<std::pair<std::string, std::string>>& utilities);
 
 // The bounds of the process limits as proclim.dat gives them (bound and name
 // word the upper or lower row): every limit in the matrix whose code no other

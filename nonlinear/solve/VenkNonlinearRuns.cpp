@@ -271,8 +271,11 @@ bool WriteNonlinearSolutionFile(const IQLAV_Control& control, int status, const 
         const int st = i == objective          ? SOLSTAT_FREE
                        : blamed(blamedRows, i) ? SOLSTAT_UNBOUNDED
                                                : RowStatus(a, lo, up, r.m_cType);
+        // The row's marginal value with the sign the LP road's files give
+        // it: the solve's dual reversed, so that a limit worth loosening in
+        // this maximised objective reads negative on both roads.
         w.WriteSoln(index++, r.m_strName.c_str(), st, a, r.m_cType == 'N' ? 0.0 : slack, Stored(lo), Stored(up),
-                    duals[i], 0);
+                    duals[i] != 0 ? -duals[i] : 0.0, 0);
     };
     if (objective >= 0)
         row(objective);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -163,6 +164,126 @@ void RecursedQualities(CQualityCollector& c, const CTableFilTable& pguess, bool 
                 AddUpdatedQuality(c, r, name, image.columns[p], value);
             }
         }
+    }
+}
+
+// True with the quality in `base` when `code` names a quality's product
+// with the gravity (or the specific volume) that a pool recurses in its
+// place: the quality's code in lower case.
+bool IsProductCode(const CString& code, CString& base)
+{
+    bool lower = false;
+    base = code;
+    for (int k = 0; k < code.GetLength(); ++k)
+    {
+        const char ch = code.GetAt(k);
+        if (ch >= 'A' && ch <= 'Z')
+            return false;
+        lower = lower || (ch >= 'a' && ch <= 'z');
+    }
+    base.MakeUpper();
+    return lower;
+}
+
+// The start value of a stream's quality in a period's results (unset when
+// the stream or quality is unknown or has none).
+double InitialOf(CQualityCollector& c, CDbPeriod& r, const CDbStream& stream, const CDbQuality* quality)
+{
+    const CDbStreamQuality* sq =
+        quality ? FindStreamQuality(r, stream.m_nId, c.m_pModel->m_nId, quality->m_nId) : nullptr;
+    return sq ? sq->m_dInitialValue : kDbUnset;
+}
+
+// A quality of a pool that the pool recurses through another item: in every
+// period the item has a value in, `value` (the period's column) gives it
+// (unset: none) and `initial` its start value (the period's results).
+template <class Value, class Initial>
+void StoreThroughItem(CQualityCollector& c, int item, const CDbStream& stream, const CDbQuality& quality, Value value,
+                      Initial initial)
+{
+    const CRecursionFile& image = c.m_state.m_recursion;
+    for (std::size_t p = 0; p < image.columns.size(); ++p)
+    {
+        CDbPeriod* period = PeriodOfItem(c, static_cast<int>(p), item);
+        const double v = period ? value(static_cast<int>(p)) : kDbUnset;
+        if (v == kDbUnset)
+            continue;
+        CDbPeriod& r = c.Results(*period);
+        CDbStreamQuality* sq = FindStreamQuality(r, stream.m_nId, c.m_pModel->m_nId, quality.m_nId);
+        if (!sq)
+        {
+            r.m_streamQualities.Add(
+                std::make_unique<CDbStreamQuality>(stream.m_nId, c.m_pModel->m_nId, quality.m_nId, &c.m_export));
+            sq = r.m_streamQualities.GetLast();
+        }
+        sq->m_dValue = v;
+        sq->m_nOriginID = kOriginRecursed;
+        sq->m_dInitialValue = initial(r);
+    }
+}
+
+// A pool that averages a quality on the other basis than its own recurses
+// the quality's product with its gravity (a pool kept by volume: beside
+// R + SPG + pool) or with its specific volume (kept by weight: beside
+// R + SPv + pool), so that its rows stay linear; a pool kept by weight
+// recurses its specific volume in place of its gravity. The pool's quality
+// is the product over its divisor, its gravity 1 over its specific volume,
+// period by period, which the results store as recursed (the start value
+// likewise from the start values), in place of the start estimate the
+// component-quality table holds.
+void QualitiesThroughPoolItems(CQualityCollector& c)
+{
+    const CRecursionFile& image = c.m_state.m_recursion;
+    const int end = std::min<int>(image.bounds[0], static_cast<int>(image.ItemCount()));
+    const bool venk = c.MainSettings().m_UseVenkMGOn.GetValue() != 0;
+    std::map<std::pair<CString, CString>, int> itemOf; // (pool, quality code) -> item
+    std::vector<std::pair<CString, CString>> tags;     // by item: (quality code, pool)
+    for (int i = 0; i < end; ++i)
+    {
+        const CString name = Trimmed(image.firstNames[static_cast<size_t>(i)]);
+        const bool wide = venk && name.GetLength() > 9;
+        tags.emplace_back(Mid(name, 1, wide ? 6 : 3), Mid(name, wide ? 7 : 4, 3));
+        itemOf.emplace(std::make_pair(tags.back().second, tags.back().first), i);
+    }
+    const auto ratio = [](double a, double b) { return a != kDbUnset && b != kDbUnset && b != 0 ? a / b : kDbUnset; };
+    const auto valueAt = [&](int p, int item)
+    {
+        const double v = RecursionValue(c, p, item);
+        return CRecursionFile::HasValue(v) ? v : kDbUnset;
+    };
+    for (int i = 0; i < end; ++i)
+    {
+        const CString& code = tags[static_cast<std::size_t>(i)].first;
+        const CString& pool = tags[static_cast<std::size_t>(i)].second;
+        CDbStream* stream = c.m_pModel->FindStream(pool);
+        if (!stream)
+            continue;
+        CString baseTag;
+        if (code == "SPv")
+        {
+            CDbQuality* spg = c.m_pModel->FindQuality("SPG");
+            CDbQuality* sv = c.m_pModel->FindQuality(code);
+            if (spg && itemOf.count({pool, CString("SPG")}) == 0)
+                StoreThroughItem(
+                    c, i, *stream, *spg, [&](int p) { return ratio(1.0, valueAt(p, i)); },
+                    [&](CDbPeriod& r) { return ratio(1.0, InitialOf(c, r, *stream, sv)); });
+            continue;
+        }
+        if (!IsProductCode(code, baseTag) || itemOf.count({pool, baseTag}) != 0)
+            continue;
+        auto divisor = itemOf.find({pool, CString("SPG")});
+        if (divisor == itemOf.end())
+            divisor = itemOf.find({pool, CString("SPv")});
+        CDbQuality* base = c.m_pModel->FindQuality(baseTag);
+        if (divisor == itemOf.end() || !base)
+            continue;
+        const int d = divisor->second;
+        CDbQuality* product = c.m_pModel->FindQuality(code);
+        CDbQuality* divisorQuality = c.m_pModel->FindQuality(divisor->first.second);
+        StoreThroughItem(
+            c, i, *stream, *base, [&](int p) { return ratio(valueAt(p, i), valueAt(p, d)); },
+            [&](CDbPeriod& r)
+            { return ratio(InitialOf(c, r, *stream, product), InitialOf(c, r, *stream, divisorQuality)); });
     }
 }
 
@@ -582,6 +703,7 @@ void BuildStreamQualities(CQualityCollector& c)
             c.ReadTable("PGPER", pgper, FALSE);
         }
         RecursedQualities(c, pguess, bPguess, pgper);
+        QualitiesThroughPoolItems(c);
         CalculatedQualities(c);
         RecursionEntries(c);
     }

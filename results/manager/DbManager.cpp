@@ -343,7 +343,11 @@ void CDbManager::FillPeriods(CDbCase& dbCase)
         period->m_dObjective = e.m_dObjective;
     }
     period->m_dStop = period->m_dStart + days;
-    period->m_strTag = extended ? tags.LookupPeriodTag(period->m_strName) : period->m_strName;
+    // The period is named by the first character of its PERCASE row, as the
+    // solution's names know it; its tag is the whole row key, so that the
+    // cases of rows P1 and P2 keep periods of their own.
+    const CString tagged = entry ? entry->m_strRowKey : period->m_strName;
+    period->m_strTag = extended ? tags.LookupPeriodTag(tagged) : tagged;
     period->m_dDays = days == 0 ? 1 : days;
     period->m_dPresentValueFactor = 1;
     period->m_bRecurse = period->m_bMip = period->m_bReport = 1;

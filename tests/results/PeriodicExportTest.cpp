@@ -228,7 +228,7 @@ TEST_F(PeriodicExportTest, StandardModelTakesThePerCasePeriod)
         const char* key;
         int number;
         double length;
-    } made[] = {{"A", 1, 7}, {"B", 1, 7}, {"C", 2, 14}};
+    } made[] = {{"P1", 1, 7}, {"P1", 1, 7}, {"P2", 2, 14}};
     for (const Row& r : made)
     {
         auto* p = new CPerCase;
@@ -247,7 +247,10 @@ TEST_F(PeriodicExportTest, StandardModelTakesThePerCasePeriod)
     const CDbCase& c = manager.Solution().FirstCase();
     ASSERT_EQ(c.m_periods.size(), 1u);
     const CDbPeriod& p = *c.m_periods[0];
-    EXPECT_EQ(p.m_strName, "C");
+    // Named by the row's first character, tagged by the whole row: the
+    // periods of rows P1 and P2 are two periods.
+    EXPECT_EQ(p.m_strName, "P");
+    EXPECT_EQ(p.m_strTag, "P2");
     EXPECT_EQ(p.m_dDays, 14);
     EXPECT_EQ(p.m_dStart, 45000.0 + 14);
     EXPECT_EQ(p.m_dStop, 45000.0 + 28);

@@ -42,6 +42,9 @@ global model and its plants), from the global example's tables
              sulphur limits (BLNSPEC): the global limit makes the gasolines'
              weights, the pool's by its recursed gravity; the pooling oracle
              (global-weight-pool-total) is its twin.
+  global-two-weight-pools - plants North and South, each with the pool of
+             pool-weight-sulphur (South's second gasoline at most 1.3
+             sulphur): each plant's pool ends at a sulphur of its own.
   global-periodic-spg - global-periodic where North pools its crude unit's
              residue (gravity 0.95) with residue piped from South (0.99) and
              recurses the pool's gravity, whose mix differs by period.
@@ -357,6 +360,27 @@ def weight_pool_total(home):
     ], 2)
 
 
+def two_weight_pools(home):
+    """Two plants, each holding pool-weight-sulphur (sulphur blended by
+    weight, recursed as its product with the pool's gravity): North as it
+    stands, South with its second gasoline at most 1.3 sulphur, so that the
+    two pools end at sulphurs of their own (1.5 and 1.3), neither at the
+    start estimate 1.2."""
+    sys.path.insert(0, os.path.join(HERE, "..", "engine"))
+    import make_engine_models
+    import make_pooling_models
+    make_engine_models.write_model(os.path.join(home, "North"), make_pooling_models.weight_sulphur(),
+                                   make_pooling_models.SETTINGS)
+    south = {name: [kind, rows] for name, kind, rows in make_pooling_models.weight_sulphur()}
+    south["BLNSPEC"] = [3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["XSUL", "", 2.5, 1.3]]]
+    make_engine_models.write_model(os.path.join(home, "South"),
+                                   [(name, kind, rows) for name, (kind, rows) in south.items()],
+                                   make_pooling_models.SETTINGS)
+    write_model(os.path.join(home, "Global"), [
+        ("MODELS", 11, [["ROWNAMES", "TEXT"], ["N", "North"], ["S", "South"]]),
+    ], 2)
+
+
 def periodic_spg(home):
     """global-periodic with North's residue a pool (submodel SPOL) of its
     crude unit's residue NRS and of South's residue piped to it (at most 10
@@ -412,6 +436,9 @@ def main():
         home = os.path.join(HERE, "models", "global-weight-pool")
         shutil.rmtree(home, ignore_errors=True)
         weight_pool(home)
+        home = os.path.join(HERE, "models", "global-two-weight-pools")
+        shutil.rmtree(home, ignore_errors=True)
+        two_weight_pools(home)
         home = os.path.join(HERE, "models", "global-periodic-spg")
         shutil.rmtree(home, ignore_errors=True)
         periodic_spg(home)

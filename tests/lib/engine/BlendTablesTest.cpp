@@ -290,8 +290,11 @@ TEST_F(BlendTablesModel, AnAdditiveConvergesToTheTwinWithTheSusceptibilityAtTheR
     std::string exportError;
     ASSERT_TRUE(ExportResults(exportError)) << exportError;
     char want[64];
-    std::snprintf(want, sizeof want, "PGS|RON|TEL|%.4f\n", susc);
-    EXPECT_EQ(QueryResults("SELECT b.Tag, q.Tag, u.Tag, printf('%.4f', s.Value) FROM PrSusceptibility s "
+    // Its start value, the mean of the components' (the table cache's
+    // INITSUSC), beside the value it converged to.
+    std::snprintf(want, sizeof want, "PGS|RON|TEL|%.4f|0.8000\n", susc);
+    EXPECT_EQ(QueryResults("SELECT b.Tag, q.Tag, u.Tag, printf('%.4f', s.Value), printf('%.4f', s.InitialValue) "
+                           "FROM PrSusceptibility s "
                            "JOIN PrStream b ON b.StreamID = s.BlendID JOIN PrQuality q ON q.QualityID = s.QualityID "
                            "JOIN PrUtility u ON u.UtilityID = s.UtilityID"),
               want);

@@ -237,6 +237,40 @@ TEST(EngineTableCache, PerCaseFormHoldsTheMatrixTablesAndEachCaseRecord)
     EXPECT_EQ(keys, (std::vector<std::int32_t>{5, 7, 2}));
 }
 
+// The ALTTAGS pairs reach both forms of the trailer: a pair whose base is a
+// utility of the model as a utility pair, the others as stream pairs; a row
+// without an alternate, or with a tag wider than the trailer's slots, is
+// left out (the generation names it).
+TEST(EngineTableCache, AlternateTagsReachTheTrailer)
+{
+    testsupport::TempFolder folder("tablecache");
+    GeneratedModel m = PoolingModel(40);
+    m.utilities = {"STM", "FUL"};
+    m.tables.emplace_back("ALTTAGS", std::vector<std::string>{"HGO", "STM", "KER", "LONGTAG", "NAP"},
+                          std::vector<std::string>{}, std::vector<std::string>{" LGO", "FUL", "", "ANS", "TOOLONG"},
+                          std::vector<float>{});
+    qengine::TableCacheTarget target{(folder.path() / "tables.map").string(), (folder.path() / "tables.fil").string(),
+                                     folder.path().string(), -1};
+    std::string error;
+    ASSERT_TRUE(qengine::WriteTableCache(target, m, kCapacity, 0, false, error)) << error;
+    const std::vector<std::pair<CString, CString>> streams = {{"HGO", "LGO"}}, utilities = {{"STM", "FUL"}};
+    std::string map;
+    CString err;
+    ASSERT_TRUE(formats::ReadWholeFile(CString((folder.path() / "tables.map").c_str()), map, err));
+    CTableMapSummary classic;
+    ASSERT_NE(formats::ReadClassicTrailer(map, kCapacity, classic, err), formats::TrailerResult::Damaged) << err.str();
+    CTableFilTable buy;
+    CTableMapSummary perCase;
+    ASSERT_TRUE(ReadCaseForm(folder.path(), 0, "BUY", buy, perCase));
+    for (const CTableMapSummary* summary : {&classic, &perCase})
+    {
+        TableCacheFacts facts;
+        ReadTableCacheFacts(*summary, facts);
+        EXPECT_EQ(facts.alternateTags, streams);
+        EXPECT_EQ(facts.alternateUtilityTags, utilities);
+    }
+}
+
 // A periodic model's columns, blends and balances carry the period code after
 // the stream's tag; each marks the stream of its tag, and the stocks mark
 // theirs inventoried.

@@ -8,7 +8,9 @@
 //
 //   gensim_run_oracle RUN_FOLDER POINT_FILE
 //
-// POINT_FILE holds "COLUMN name activity" and "ROW name marginal" lines.
+// POINT_FILE holds "COLUMN name activity" and "ROW name marginal" lines (the
+// marginal values as the results store them: the duals with their sign
+// reversed).
 // Prints "VIOLATION value where", "KKT value where", "OBJECTIVE value" and
 // "IPOPT value" (or "IPOPT failed"); exit status 0 when the problem could be
 // judged, else 1 (the reason printed).
@@ -64,7 +66,8 @@ int main(int argc, char** argv)
             seen[static_cast<std::size_t>(problem.FindColumn(name))] = true;
         }
         else if (kind == "ROW" && problem.FindRow(name) >= 0)
-            duals[static_cast<std::size_t>(problem.FindRow(name))] = value;
+            // A stored marginal value is the solve's dual with its sign reversed.
+            duals[static_cast<std::size_t>(problem.FindRow(name))] = -value;
     }
     for (std::size_t j = 0; j < x.size(); ++j)
         if (!seen[j])
