@@ -2301,6 +2301,49 @@ double ModelGenerator::RecurseSetting(const std::string& name, double fallback)
     return fallback;
 }
 
+void ModelGenerator::CheckSubmodelStreamsAndCapacities(const std::vector<char>& consumed,
+                                                       const std::vector<char>& supplied)
+{
+    // After an error the matrix lacks what the faulty rows would have made:
+    // what it leaves unsupplied is that error's, not a slip of its own.
+    if (std::any_of(m_issues->begin(), m_issues->end(), [](const EngineIssue& issue) { return issue.error; }))
+        return;
+    const LpMatrix& m = m_model->matrix;
+    const std::set<std::string> units(m_model->units.begin(), m_model->units.end());
+    std::vector<char> used(consumed.size(), 0);
+    for (std::size_t r = 0; r < used.size(); ++r)
+        used[r] = static_cast<char>(consumed[r] != 0 || supplied[r] != 0);
+    // The first submodel column that takes the stream names the table.
+    std::set<int> named;
+    for (int j = 0; j < m.ColumnCount(); ++j)
+    {
+        const LpOrigin origin = m.ColumnOrigin(j);
+        if (units.count(origin.table) == 0)
+            continue;
+        for (const auto& [r, v] : m.Column(j).entries)
+        {
+            if (v <= 0 || supplied[static_cast<std::size_t>(r)] || named.count(r) != 0)
+                continue;
+            const std::string& row = m.Row(r).name;
+            if (!StartsWith(row, "VBAL") && !StartsWith(row, "WBAL"))
+                continue;
+            named.insert(r);
+            Warning("nothing supplies the stream " + row.substr(4) +
+                        " that the submodel consumes: no purchase, submodel or blend makes it, so the submodel's "
+                        "vectors that take it cannot run",
+                    origin.table, row, origin.column);
+        }
+    }
+    for (const Capacity& cap : m_model->capacities)
+    {
+        const int r = m.FindRow(cap.row);
+        if (r < 0 || used[static_cast<std::size_t>(r)] || m.RowOrigin(r).table != "CAPS")
+            continue;
+        Warning("no submodel has the unit " + cap.unit + ": no vector uses its capacity, so the row limits nothing",
+                "CAPS", "C" + cap.unit);
+    }
+}
+
 void ModelGenerator::CheckBalances()
 {
     const LpMatrix& m = m_model->matrix;
@@ -2361,6 +2404,7 @@ void ModelGenerator::CheckBalances()
             if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }
+    CheckSubmodelStreamsAndCapacities(consumed, supplied);
     // The crude tables' own streams, whose yields would otherwise vanish
     // without a word.
     for (const std::string& cut : m_crudeCutNames)

@@ -271,6 +271,11 @@ private:
     // names the ALTTAGS rows whose pair the table cache cannot hold.
     void CacheResultTables();
     void CheckBalances();
+    // A stream a submodel consumes that nothing supplies, and a CAPS row
+    // whose capacity no column uses: both would change the optimum, or
+    // nothing, without a word. `consumed` and `supplied` mark the rows with
+    // a positive and a negative entry.
+    void CheckSubmodelStreamsAndCapacities(const std::vector<char>& consumed, const std::vector<char>& supplied);
     void CheckUnknownColumns();
     void CheckNameLengths();
     // Records a +-999 cell: the coefficient stands for plus or minus the

@@ -183,6 +183,34 @@ TEST_F(QuorConsoleOutputTest, AnInfeasibleCaseNamesTheTableLimitItCannotMeet)
         std::string::npos);
 }
 
+// Two slips that change the optimum, or nothing, without failing a table: a
+// stream a submodel consumes that nothing supplies, and a capacity of a unit
+// no submodel has. Each is a warning by table and row in the run log and in
+// the validation summary.
+TEST_F(QuorConsoleOutputTest, AStreamNothingSuppliesAndACapacityOfNoUnitAreWarned)
+{
+    const fs::path model = Copy("Refinery");
+    ReplaceInPart(model / "Submodels.xlsx", "xl/worksheets/sheet1.xml", "</sheetData>",
+                  "<row r=\"16\"><c r=\"A16\" t=\"inlineStr\"><is><t>VBALXYZ</t></is></c>"
+                  "<c r=\"C16\"><v>0.05</v></c></row></sheetData>");
+    ReplaceInPart(model / "Refinery.xlsx", "xl/worksheets/sheet5.xml", "</sheetData>",
+                  "<row r=\"5\"><c r=\"A5\" t=\"inlineStr\"><is><t>CHDS</t></is></c>"
+                  "<c r=\"D5\"><v>40</v></c></row></sheetData>");
+    const char* const warnings[] = {"Warning: nothing supplies the stream XYZ that the submodel consumes",
+                                    "(table SCDU, row VBALXYZ, column LCR)", "Warning: no submodel has the unit HDS",
+                                    "(table CAPS, row CHDS)"};
+    Run("run --cases 1 '" + model.string() + "'");
+    const std::string log = ReadAll(model / "ExecutionLog.lst");
+    for (const char* words : warnings)
+        EXPECT_NE(log.find(words), std::string::npos) << words << "\n" << log;
+    const Outcome validated = Run("validate '" + model.string() + "'");
+    const std::string summary = ReadAll(model / "Validation.lst");
+    for (const char* words : warnings)
+        EXPECT_NE(summary.find(std::string(words).substr(words[0] == 'W' ? 9 : 0)), std::string::npos)
+            << words << "\n"
+            << summary << validated.output;
+}
+
 // A local model of the global example run alone is refused before anything
 // is written, naming the global model to run.
 TEST_F(QuorConsoleOutputTest, ALocalModelRunAloneIsRefusedAndWritesNothing)
