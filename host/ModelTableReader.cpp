@@ -431,12 +431,11 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
         return TABLE_NOT_FOUND;
     }
 
-    // Pseudo-tables built from the settings.
+    // Pseudo-tables built from the settings. Each writes every cell of the
+    // rows and columns it declares (SHUTDOWN blanks its buffer itself), so
+    // the value buffer is not blanked here first.
     {
         CTimingTrace trace("BuildPseudo.Table");
-        for (const char* pseudo : {"SETUP", "RECURSE", "BLNPROP", "SHUTDOWN", "RFORMAT"})
-            if (tableName == pseudo)
-                SetAllValuesMissing(req);
         if (tableName == "SETUP")
             return BuildSetupPseudoTable(model->m_settings, modelName, req);
         if (tableName == "RECURSE")

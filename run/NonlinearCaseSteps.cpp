@@ -13,6 +13,7 @@
 #include "results/runrecords/RunRecords.h"
 #include "run/CaseStackWorkers.h"
 #include "appcore/EventPump.h"
+#include "appcore/ParallelRoad.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -235,7 +236,8 @@ std::vector<std::vector<int>> NonlinearCaseSteps::WorkerShares() const
         s.m_GenerateOn == 0 || s.m_VENK_GO_ProveGlobalOptimalityOn != 0 || s.m_LoadPreviousCaseBasisOn != 0 ||
         m_run.services.app.m_nAnalysisMode > 0 || m_run.services.app.m_bPenaltyRerun || m_kind.Global() ||
         m_kind.Periodic() || m_kind.Schedules() || state.m_aScenarioLogic.GetSize() > 0 ||
-        CaseStackWorkers::WorkerProgram().empty())
+        CaseStackWorkers::WorkerProgram().empty() ||
+        !EstimateParallelRoadOfLoadedModel(cases.size(), processors).Wins())
         return {};
     // A basket reduction case takes its solves on the case before it.
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)

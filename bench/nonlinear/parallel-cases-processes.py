@@ -4,7 +4,9 @@ processes: examples/PoolingAO with eight cases (the feasible four of its
 case table, twice) run by quor through mpiexec with four solver processes,
 against the same eight cases each solved by the serial road in a run of
 its own; and, apart, the start of mpiexec alone (four workers and rank 0
-running /bin/true). Wall times, medians of ROUNDS interleaved rounds.
+running /bin/true). Wall times, medians of ROUNDS interleaved rounds. These
+cases take milliseconds, so a run takes the parallel road only with no
+start-up counted for it (QUOR_FARM_START_SECONDS 0, set here).
 
   parallel-cases-processes.py QUOR WORK [ROUNDS]
 """
@@ -36,7 +38,7 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work, QUOR_FARM_START_SECONDS="0")
     parallel_run_check.SETTINGS = pooling_ao.SETTINGS + (("VENK_CaseStackNumberOfProcessors", 4),
                                                          ("VENK_CaseStackProcessorListIndex", -1))
     mpi_env = dict(env, OMPI_ALLOW_RUN_AS_ROOT="1", OMPI_ALLOW_RUN_AS_ROOT_CONFIRM="1")

@@ -177,9 +177,14 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         // cases are stacked, so that their start-up is not waited for after.
         const CCaseState& state = GetCaseState();
         std::optional<CSolverFarmHeadStart> headStart;
-        if (s.m_SolveOn.GetValue() != 0 && NonlinearApp().RunsCases() &&
-            CasesSolveInParallel(s, static_cast<std::size_t>(state.m_arrSelectedCases.GetSize())))
-            headStart.emplace(model, static_cast<int>(state.m_arrSelectedCases.GetSize()));
+        if (s.m_SolveOn.GetValue() != 0 && NonlinearApp().RunsCases())
+        {
+            const auto selected = static_cast<std::size_t>(state.m_arrSelectedCases.GetSize());
+            if (CasesSolveInParallel(s, selected))
+                headStart.emplace(model, static_cast<int>(selected));
+            else if (const CString why = ParallelRoadDeclined(s, selected); !why.IsEmpty())
+                WriteRunMessage(why, RUNMSG_INFO);
+        }
         const BOOL stacked = mg.StackCasesInMatrixGenerator(names, s.m_QLAV_BasisIn.GetValue());
         if (s.m_SolveOn.GetValue() != 0)
         {

@@ -404,6 +404,8 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
         f.workers > 0 ? f.workers
                       : std::max(1, std::min(s.m_VENK_CaseStackNumberOfProcessors.GetValue(), std::max(f.cases, 1)));
     const int penalty = s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0 ? 1 : 0;
+    // mpi_yield_when_idle: a process waiting inside MPI (its start and end)
+    // gives its processor up instead of spinning on it.
     launch.args = {"-n",
                    std::to_string(launch.processes + 1),
                    "--oversubscribe",
@@ -413,6 +415,9 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
                    "--mca",
                    "oob_tcp_if_include",
                    "lo",
+                   "--mca",
+                   "mpi_yield_when_idle",
+                   "1",
                    "-x",
                    "QUOR_SOLVE_TOKEN",
                    "-x",

@@ -93,10 +93,16 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
 // case could not be finished, the solver failed or the run was stopped.
 int RunVenkCasesParallel(CQuorModelFile& model);
 
-// Whether a run's cases go the parallel road: more than one case, no proof
-// of global optimality asked for, and not in an analysis. The table load's
-// head start of the solver farm asks the same.
+// Whether a run's cases may go the parallel road: more than one case, no
+// proof of global optimality asked for, and not in an analysis.
+bool CasesMaySolveInParallel(const CModelSettingValues& s, std::size_t cases);
+// Whether they go it: where they may and the road's estimate is the shorter
+// (appcore/ParallelRoad.h). The table load's head start of the solver farm
+// asks the same.
 bool CasesSolveInParallel(const CModelSettingValues& s, std::size_t cases);
+// The run log's line for cases that may go the parallel road but are solved
+// in turn because its estimate is the longer; empty otherwise.
+CString ParallelRoadDeclined(const CModelSettingValues& s, std::size_t cases);
 
 // The solver log's path for a log name: "nul" is the null device.
 CString VenkSolverLogPath(const CString& modelFolder, const CString& logName);

@@ -1,6 +1,7 @@
 #include "appcore/MatrixGenerator.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/NotAvailable.h"
+#include "appcore/ParallelRoad.h"
 #include "appcore/SolutionAnalyses.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
@@ -68,9 +69,36 @@ const CaseInfoLine* FindCaseLine(const std::vector<CaseInfoLine>& lines, int cas
 
 } // namespace
 
-bool CasesSolveInParallel(const CModelSettingValues& s, std::size_t cases)
+bool CasesMaySolveInParallel(const CModelSettingValues& s, std::size_t cases)
 {
     return s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases > 1 && NonlinearApp().AnalysisMode() <= 0;
+}
+
+bool CasesSolveInParallel(const CModelSettingValues& s, std::size_t cases)
+{
+    return CasesMaySolveInParallel(s, cases) &&
+           EstimateParallelRoadOfLoadedModel(cases, s.m_VENK_CaseStackNumberOfProcessors.GetValue()).Wins();
+}
+
+CString ParallelRoadDeclined(const CModelSettingValues& s, std::size_t cases)
+{
+    if (!CasesMaySolveInParallel(s, cases))
+        return {};
+    const ParallelRoadEstimate e =
+        EstimateParallelRoadOfLoadedModel(cases, s.m_VENK_CaseStackNumberOfProcessors.GetValue());
+    if (e.Wins())
+        return {};
+    CString why;
+    if (e.processes < 2)
+        why.Format("The %d cases are stacked and solved in turn in this process: one processor is set "
+                   "(VENK_CaseStackNumberOfProcessors)",
+                   static_cast<int>(cases));
+    else
+        why.Format("The %d cases are stacked and solved in turn in this process: the parallel road's start-up "
+                   "(about %.2f s) outweighs the %.2f s its %d processes would save",
+                   static_cast<int>(cases), e.startSeconds, e.serialSeconds - (e.parallelSeconds - e.startSeconds),
+                   e.processes);
+    return why;
 }
 
 int RunVenkCasesParallel(CQuorModelFile& model)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -269,5 +271,46 @@ TEST_F(PseudoTablesTest, RformatByModelType)
         EXPECT_EQ(b.RowKey(0), Padded("GLOBAL", 8));
         EXPECT_EQ(b.Value(0, 0), 0.0f);
         EXPECT_EQ(b.Value(0, 2), 1.0f);
+    }
+}
+
+// The table reader hands these builders the caller's value buffer without
+// blanking it first: each writes every cell of the rows and columns it
+// declares, and none beyond them.
+TEST_F(PseudoTablesTest, EveryDeclaredCellIsWrittenAndNoneBeyond)
+{
+    constexpr float kStale = -12345.0f;
+    CQuorModelFile& model = *theApp.m_model;
+    struct Build
+    {
+        const char* what;
+        int modelType;
+        int (*build)(CQuorModelFile&, const EngineTableRequest&);
+    };
+    const Build builds[] = {
+        {"SETUP", MODELTYPE_STANDARD,
+         [](CQuorModelFile& m, const EngineTableRequest& r) { return BuildSetupPseudoTable(m.m_settings, "", r); }},
+        {"RECURSE", MODELTYPE_STANDARD,
+         [](CQuorModelFile& m, const EngineTableRequest& r)
+         { return BuildRecursePseudoTable(m.m_settings, "", r, TRUE); }},
+        {"BLNPROP", MODELTYPE_STANDARD,
+         [](CQuorModelFile&, const EngineTableRequest& r) { return BuildBlnallPseudoTable("", r); }},
+        {"RFORMAT periodic", MODELTYPE_PERIODIC,
+         [](CQuorModelFile& m, const EngineTableRequest& r) { return BuildRformatPseudoTable(m, r); }},
+        {"RFORMAT global periodic", MODELTYPE_GLOBAL_PERIODIC,
+         [](CQuorModelFile& m, const EngineTableRequest& r) { return BuildRformatPseudoTable(m, r); }},
+    };
+    for (const Build& build : builds)
+    {
+        SCOPED_TRACE(build.what);
+        model.m_settings.m_ModelType.SetValue(build.modelType);
+        PseudoTableBuffers b(100, 10, 1000);
+        std::fill(b.values.begin(), b.values.end() - PseudoTableBuffers::kGuard, kStale);
+        ASSERT_EQ(build.build(model, b.req), 0);
+        const int cells = b.rows * std::max(b.columns, 0);
+        for (int i = 0; i < cells; ++i)
+            EXPECT_NE(b.values[static_cast<std::size_t>(i)], kStale) << "cell " << i << " of " << cells;
+        for (int i = cells; i < b.req.valueCapacity; ++i)
+            ASSERT_EQ(b.values[static_cast<std::size_t>(i)], kStale) << "cell " << i << " beyond " << cells;
     }
 }

@@ -7,15 +7,21 @@
 // (with a go file), every process first waits for the go file, so that
 // none spins in MPI while the workstation still makes the problems. A stop message from the
 // workstation ends a worker's solve at its next iteration, and the workers
-// then take no further task.
+// then take no further task. Every wait on another process (rank 0's for the
+// next ask, a worker's for its task, everyone's for the others at the end)
+// sleeps between looks instead of spinning in MPI's progress loop, so that a
+// waiting process leaves its processor to the ones still solving.
 #include "lib/slp/farm/FarmWork.h"
 
 #include <mpi.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -25,6 +31,37 @@ constexpr int kTagAsk = 1;
 constexpr int kTagTask = 2;
 constexpr int kNoTask = -1;
 
+// Waits for `request` to complete, looking at once and then at growing
+// intervals (from 20 microseconds up to 2 milliseconds): a hand-out takes
+// at most a couple of milliseconds longer than a spinning wait, against
+// solves of tens of milliseconds and more.
+void WaitWithoutSpinning(MPI_Request& request, MPI_Status* status)
+{
+    auto pause = std::chrono::microseconds(20);
+    int done = 0;
+    MPI_Test(&request, &done, status);
+    while (done == 0)
+    {
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(2000));
+        MPI_Test(&request, &done, status);
+    }
+}
+
+void Receive(int* data, int count, int source, int tag, MPI_Status* status)
+{
+    MPI_Request request;
+    MPI_Irecv(data, count, MPI_INT, source, tag, MPI_COMM_WORLD, &request);
+    WaitWithoutSpinning(request, status);
+}
+
+void Send(int* data, int count, int target, int tag)
+{
+    MPI_Request request;
+    MPI_Isend(data, count, MPI_INT, target, tag, MPI_COMM_WORLD, &request);
+    WaitWithoutSpinning(request, MPI_STATUS_IGNORE);
+}
+
 int HandOut(int workers, std::deque<int> tasks)
 {
     bool stopped = false;
@@ -33,7 +70,7 @@ int HandOut(int workers, std::deque<int> tasks)
     {
         int asked[2] = {0, 0}; // {stopped, unused}
         MPI_Status status;
-        MPI_Recv(asked, 2, MPI_INT, MPI_ANY_SOURCE, kTagAsk, MPI_COMM_WORLD, &status);
+        Receive(asked, 2, MPI_ANY_SOURCE, kTagAsk, &status);
         stopped = stopped || asked[0] != 0;
         int task = kNoTask;
         if (!stopped && !tasks.empty())
@@ -43,7 +80,7 @@ int HandOut(int workers, std::deque<int> tasks)
         }
         else
             ++done;
-        MPI_Send(&task, 1, MPI_INT, status.MPI_SOURCE, kTagTask, MPI_COMM_WORLD);
+        Send(&task, 1, status.MPI_SOURCE, kTagTask);
     }
     return 0;
 }
@@ -60,9 +97,9 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
     while (true)
     {
         int asked[2] = {connected && !connection.StopReceived() ? 0 : 1, 0};
-        MPI_Send(asked, 2, MPI_INT, 0, kTagAsk, MPI_COMM_WORLD);
+        Send(asked, 2, 0, kTagAsk);
         int task = kNoTask;
-        MPI_Recv(&task, 1, MPI_INT, 0, kTagTask, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+        Receive(&task, 1, 0, kTagTask, MPI_STATUS_IGNORE);
         if (task == kNoTask)
         {
             // Said before the process ends, so that the workstation can tell
@@ -114,6 +151,11 @@ int main(int argc, char** argv)
     }
     else
         answer = Work(args, rank, token);
+    // The processes done first wait here for the others, without spinning,
+    // so that the end's own synchronisation finds them all there.
+    MPI_Request ended;
+    MPI_Ibarrier(MPI_COMM_WORLD, &ended);
+    WaitWithoutSpinning(ended, MPI_STATUS_IGNORE);
     MPI_Finalize();
     return answer;
 }

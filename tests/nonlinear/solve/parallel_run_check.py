@@ -37,7 +37,12 @@ cases go to solvfarm under mpiexec:
   the others stored; a stop or a killed workstation while a worker
   stacks: none left (nor its folder, but after the workstation's kill);
 - mpiexec and the solver processes are started with the run, already
-  there while a worker stacks, and leave no go file behind.
+  there while a worker stacks, and leave no go file behind;
+- these cases take milliseconds, so the run takes the parallel road only
+  where QUOR_FARM_START_SECONDS counts no start-up for it (every check above
+  sets 0): without it the run stacks and solves them in turn in its own
+  process, says so on its run log, starts no mpiexec and stores the same
+  rows as the parallel road.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -182,6 +187,28 @@ def check_planted_links(quor, work, env, numbered, parallel, serial):
         if done.returncode != 0:
             failures.append("the %s run with planted links failed: %s" % (road, done.stderr[-600:]))
         failures += ["%s road: %s" % (road, f) for f in planted_links.changed_targets(model, victims, written)]
+    return failures
+
+
+def check_estimated_road(quor, work, env, numbered, parallel_rows):
+    """The same cases with the road's start-up counted: solved in turn here."""
+    failures = []
+    model = make(os.path.join(work, "estimated", "PoolingAO"), numbered)
+    own = dict(env)
+    del own["QUOR_FARM_START_SECONDS"]
+    done = run(quor, model, own, work)
+    if done.returncode != 0:
+        failures.append("the run by the estimate's road failed: %s" % done.stderr[-600:])
+    if "MPI Command Line" in open(os.path.join(model, "QLAV_Control.log"), encoding="latin-1").read():
+        failures.append("cases of milliseconds took the parallel road")
+    log = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+    if "The %d cases are stacked and solved in turn in this process" % len(numbered) not in log:
+        failures.append("the run log does not say the cases were solved in turn: %s" % log[:600])
+    got = rows_by_case(os.path.join(model, "Results.Mdb"))
+    for table in sorted(set(got) | set(parallel_rows)):
+        a, b = got.get(table, []), parallel_rows.get(table, [])
+        if len(a) != len(b) or not all(all(same(p, q) for p, q in zip(x, y)) for x, y in zip(a, b)):
+            failures.append("%s: the cases solved in turn store other rows than the parallel road" % table)
     return failures
 
 
@@ -408,7 +435,7 @@ def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work, QUOR_FARM_START_SECONDS="0")
     failures = []
     numbered = [(k + 1, c) for k, c in enumerate(CASES)]
 
@@ -487,6 +514,7 @@ def main():
             failures.append("solutionfil.fil differs from the serial road's")
 
     failures += check_planted_links(quor, work, env, numbered, parallel, serial[numbered[0][0]])
+    failures += check_estimated_road(quor, work, env, numbered, got)
 
     missing = make(os.path.join(work, "no-mpiexec", "PoolingAO"), numbered)
     bare = os.path.join(work, "bin")
