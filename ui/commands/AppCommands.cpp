@@ -748,7 +748,8 @@ CAppCommands::CAppCommands()
             if (m_hooks.toggleAo)
                 m_hooks.toggleAo();
             else
-                Report(FormatNotAvailable("The advanced optimisation settings", "the QUOR-AO toggle"), true);
+                Report(FormatNotAvailableWithoutWindow("The advanced optimisation toggle", "turning QUOR-AO on or off"),
+                       true);
         });
     // A model of short names saved as one workbook in the extended-tag format.
     Add(
