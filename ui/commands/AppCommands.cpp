@@ -96,13 +96,19 @@ CString ModelFolderOrHome()
 BOOL DefaultStartProgram(const CString& program, const std::vector<CString>& args, const CString& folder,
                          CString& error)
 {
-    CProcess process;
+    // The program runs on its own beside the window; a thread of its own
+    // collects it when it ends, so it leaves no defunct process behind while
+    // the window runs on.
+    auto process = std::make_shared<CProcess>();
     CProcess::Options options;
     options.workingDirectory = folder;
     options.stdinFromNull = TRUE;
-    if (process.Start(program, args, options))
+    if (process->Start(program, args, options))
+    {
+        std::thread([process]() { process->Wait(); }).detach();
         return TRUE;
-    error = process.GetLastError();
+    }
+    error = process->GetLastError();
     return FALSE;
 }
 
