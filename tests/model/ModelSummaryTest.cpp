@@ -64,7 +64,8 @@ TEST(ModelSummary, ReportMaskAtItsDefaultIsNotListed)
     const fs::path folder = settings.SettingsDir() / "PoolingAO";
     ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", folder));
     CString text, error;
-    ASSERT_TRUE(WriteModelSummary(folder.string().c_str(), text, error)) << error.GetString();
+    // As quor info opens it: the model opened, its RFORMAT taken over.
+    ASSERT_TRUE(OpenModelAndWriteSummary(folder.string().c_str(), text, error)) << error.GetString();
     const std::string s = text.str();
     EXPECT_EQ(s.find("?1111111"), std::string::npos) << s;
     EXPECT_EQ(s.find("  PAS "), std::string::npos) << s;
