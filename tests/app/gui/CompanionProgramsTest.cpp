@@ -88,6 +88,23 @@ TEST_F(RefineryGuiTest, DatabaseToolOpensTheResultsFileOrSaysWhatStopsIt)
     }
 }
 
+namespace
+{
+// The case comparison dialog when it is the window shown; a message box
+// shown instead is answered and its text kept in `messages`.
+QWidget* CaseComparisonDialogShown(QStringList& messages)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    {
+        messages << box->text();
+        box->done(QMessageBox::Ok);
+        return nullptr;
+    }
+    return modal != nullptr && modal->objectName() == QStringLiteral("id176") ? modal : nullptr;
+}
+} // namespace
+
 TEST_F(RefineryGuiTest, CaseComparisonWizardComparesTheCasesOfARun)
 {
     ASSERT_TRUE(
@@ -101,14 +118,8 @@ TEST_F(RefineryGuiTest, CaseComparisonWizardComparesTheCasesOfARun)
     QObject::connect(&timer, &QTimer::timeout,
                      [&]
                      {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (auto* box = qobject_cast<QMessageBox*>(modal))
-                         {
-                             messages << box->text();
-                             box->done(QMessageBox::Ok);
-                             return;
-                         }
-                         if (!modal || modal->objectName() != QStringLiteral("id176"))
+                         QWidget* modal = CaseComparisonDialogShown(messages);
+                         if (modal == nullptr)
                              return;
                          if (listed >= 0)
                          {
@@ -171,14 +182,8 @@ TEST_F(RefineryGuiTest, TheCaseComparisonReportOpensWhenAskedTo)
     QObject::connect(&timer, &QTimer::timeout,
                      [&]
                      {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (auto* box = qobject_cast<QMessageBox*>(modal))
-                         {
-                             messages << box->text();
-                             box->done(QMessageBox::Ok);
-                             return;
-                         }
-                         if (!modal || modal->objectName() != QStringLiteral("id176") || confirmed)
+                         QWidget* modal = CaseComparisonDialogShown(messages);
+                         if (modal == nullptr || confirmed)
                              return;
                          confirmed = true;
                          modal->findChild<QCheckBox*>("id61449")->setChecked(true);
