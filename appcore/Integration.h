@@ -26,6 +26,9 @@ public:
     // Planning Model Update: offered only when the utility component says
     // the planning side is there.
     virtual bool IsPlanningModelUpdateAvailable() const { return false; }
+    // Tarvo Assay Management (Run and Tools menus): offered only when the
+    // assay-management product is there.
+    virtual bool IsAssayManagementAvailable() const { return false; }
     virtual void PlanningModelUpdate() = 0;
 };
 

@@ -10,6 +10,19 @@ CString FormatNotAvailable(const char* service, const char* operation)
     return text;
 }
 
+CString FormatNotAvailableWithoutWindow(const char* service, const char* operation)
+{
+    CString text;
+    text.Format("%s: not available without the window; %s was not done.", service ? service : "A service",
+                operation ? operation : "the operation");
+    return text;
+}
+
+void ReportNotAvailableWithoutWindow(const char* service, const char* operation)
+{
+    WriteRunMessage(FormatNotAvailableWithoutWindow(service, operation), RUNMSG_ERROR);
+}
+
 void ReportNotAvailable(const char* service, const char* operation)
 {
     WriteRunMessage(FormatNotAvailable(service, operation), RUNMSG_ERROR);

@@ -12,3 +12,8 @@ void ReportNotAvailable(const char* service, const char* operation);
 void NoteNotAvailable(const char* service, const char* operation);
 // The text of that message.
 CString FormatNotAvailable(const char* service, const char* operation);
+// For what the window provides and a program without it lacks (the console
+// program, a test without the window's parts): "<service>: not available
+// without the window; <operation> was not done.", to the run log as an error.
+void ReportNotAvailableWithoutWindow(const char* service, const char* operation);
+CString FormatNotAvailableWithoutWindow(const char* service, const char* operation);

@@ -271,6 +271,11 @@ void CIntegrationCommands::PlanningModelUpdate()
     ReportIntegrationNotAvailable("The utility component's planning side", "Planning Model Update");
 }
 
+bool CIntegrationCommands::IsAssayManagementAvailable() const
+{
+    return IQuorIntegratorWrapper::IsAvailable();
+}
+
 void CIntegrationCommands::AssayManagement()
 {
     IIntegrationModels& models = IntegrationModels();

@@ -42,6 +42,7 @@ public:
     void AssayManagement() override;
     void ManageAssayData(CQuorModelFile* model, const CString& itemText, bool microcut) override;
     void PlanningModelUpdate() override;
+    bool IsAssayManagementAvailable() const override;
 
     // TRUE when a default server and its address are set after the
     // confirmation (shown unless the user asked not to see it).

@@ -110,8 +110,16 @@ CString FormatModelSummary(const CQuorModelFile& model)
         const CSettingItem* def = defaults.FindByName(item->GetName());
         // A value the program filled in at open (this machine's processors,
         // the open time) is not the planner's: the summary shows what the file holds.
-        const CString value = model.StoredValueText(*item);
-        const CString defaultText = def ? def->GetValueText() : CString();
+        CString value = model.StoredValueText(*item);
+        CString defaultText = def ? def->GetValueText() : CString();
+        // The report mask PAS begins with "?" in a model whose RFORMAT table
+        // is still to be taken over (the default); opening the model takes
+        // it over and makes it "1". Value and default are shown as a model
+        // holds them once opened.
+        if (item->GetName() == "PAS")
+            for (CString* text : {&value, &defaultText})
+                if (text->Left(1) == "?")
+                    *text = "1" + text->Mid(1);
         if (def && value == defaultText)
             continue;
         ++nDiffering;

@@ -168,7 +168,17 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
     readNonEmpty("ValidRep", "Validation");
     readNonEmpty("MatrixRep", "MatrixListing");
     readNonEmpty("MatBCDRep", "MatrixBCDListing");
-    readNonEmpty(prefix + "ItlogRep", "IterationLog");
+    {
+        // The older layout names the iteration log's file; the setting holds
+        // its name without the ".lst" the run adds.
+        CString value;
+        if (ini.Get(prefix + "ItlogRep", value) && !value.IsEmpty())
+        {
+            if (value.GetLength() > 4 && value.Right(4).CompareNoCase(".lst") == 0)
+                value = value.Left(value.GetLength() - 4);
+            SetText(settings, "IterationLog", value);
+        }
+    }
     readInt("Generate", "GenerateOn");
     readInt("Solve", "SolveOn");
     readInt("BasisIn", "BasisIn");

@@ -369,9 +369,11 @@ BOOL CQUOR32App::LoadModel()
                 archived = archive();
             }
             else
-                WriteRunMessage(CString("Archiving a model before its conversion is not available; the model is "
-                                        "opened read-only."),
-                                RUNMSG_WARNING);
+            {
+                const CString text = "Archiving a model before its conversion: not available without the window; "
+                                     "the model is opened read-only.";
+                WriteRunMessage(text, RUNMSG_WARNING);
+            }
             m_bArchiveBeforeConversion = false;
             model.m_bArchiveBeforeConversion = false;
             if (!archived)

@@ -41,6 +41,13 @@ CString CTableFile::GetBracketPart() const
     return part;
 }
 
+CString CTableFile::GetGivenBracketPart() const
+{
+    CString file, part;
+    SplitSourceText(GetGivenSource(), file, part);
+    return part;
+}
+
 CString CTableFile::GetFullPath(const CString& strModelDir) const
 {
     // The file as the planner spelled it (a source stored as "Refinery.xlsx"

@@ -17,6 +17,8 @@ public:
     // The file part (before the first "[") and the bracket part.
     CString GetFilePart() const;
     CString GetBracketPart() const;
+    // The sheet or table in brackets as the planner spelled it, for display.
+    CString GetGivenBracketPart() const;
     // The file part as the planner spelled it, for messages.
     CString GetGivenFilePart() const;
     // The whole source as the planner spelled it, as the model file keeps it.

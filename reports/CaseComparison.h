@@ -11,6 +11,7 @@
 #include "platform/afx/String.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 // One entry of a case list text: the case number's text as given and the key.
@@ -39,6 +40,13 @@ public:
     void SetCaseList(const CString& caseListText);
     const CString& GetCaseListText() const { return m_caseListText; }
     const std::vector<int>& GetCases() const { return m_cases; }
+    // A case's title, shown beside its number in the list ("" when unknown).
+    void SetCaseTitle(int caseNumber, const CString& title) { m_titles[caseNumber] = title; }
+    CString GetCaseTitle(int caseNumber) const
+    {
+        const auto it = m_titles.find(caseNumber);
+        return it == m_titles.end() ? CString() : it->second;
+    }
     bool IsCaseChecked(size_t index) const { return m_checked[index]; }
     void SetCaseChecked(size_t index, bool checked) { m_checked[index] = checked; }
     void CheckAllCases(bool checked);
@@ -93,6 +101,7 @@ private:
     CString m_caseListText;
     std::vector<CCaseListEntry> m_entries;
     std::vector<int> m_cases;
+    std::map<int, CString> m_titles;
     std::vector<bool> m_checked;
     std::vector<Node> m_nodes;
 };

@@ -8,6 +8,10 @@
 #include "reports/ReportGenerator.h"
 
 #include "appcore/QUOR32App.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseAssembly.h"
+#include "cases/CaseState.h"
+#include "cases/CaseTableReader.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"
@@ -39,13 +43,14 @@ CString ConnectionText(CQuorModelFile& model, const CString& homeDirectory)
                                                 : BuildJetConnectionString(model, homeDirectory);
 }
 
-// Opens a produced report, or warns that it is not there.
+// Opens a produced report, or warns that it is not there or could not be
+// opened.
 void OpenProduced(const CString& path)
 {
-    if (PathExists(path))
-        OpenFileByType(path);
-    else
+    if (!PathExists(path))
         ShowWarningFormat1(kReportMissing, path);
+    else if (!OpenFileByType(path))
+        ShowWarning("The case comparison report " + path + " was written but could not be opened.");
 }
 
 } // namespace
@@ -91,8 +96,10 @@ bool ConfirmCaseComparison(CQuorModelFile& model, const CString& homeDirectory, 
     generator->SetProgressSink(&GetReportEventSink());
     produced = generator->GenerateCaseComparison(
                    ConnectionText(model, homeDirectory) + "^" + choices.GetSelectedCaseText(), error) != FALSE;
-    if (!produced && !error.IsEmpty())
-        ShowWarning(error);
+    if (!produced)
+        ShowWarning(!error.IsEmpty() ? error
+                                     : "The case comparison report " + request.outputName +
+                                           " was not written; the run log may say why.");
     return true;
 }
 
@@ -123,6 +130,17 @@ int RunCaseComparison(CQuorModelFile& model, const CString& homeDirectory, int f
     if (std::unique_ptr<IReportGenerator> generator = Generator(model, homeDirectory))
         list = generator->GetCaseSolutionList(folder, error);
     choices.SetCaseList(list);
+    {
+        // The titles of the model's cases, shown beside their numbers.
+        CCaseState state;
+        RefreshCaseContext(theApp, state);
+        CRawCaseArray raw, localRaw;
+        CAssembledCaseArray assembled;
+        if (ReadRawCases(state, model, raw, localRaw) && AssembleCases(state, model, raw, localRaw, assembled))
+            for (int i = 0; i < assembled.GetSize(); ++i)
+                if (const CAssembledCase* c = assembled[i]; c != nullptr && choices.GetCaseTitle(c->m_nCase).IsEmpty())
+                    choices.SetCaseTitle(c->m_nCase, c->m_strName);
+    }
     choices.ApplyCaseRangeText(s.m_CaseComparisonCaseStack.GetValue());
     choices.BuildSections(model.IsGlobal(), model.IsPeriodic());
     choices.CheckAllSections(true);

@@ -148,6 +148,9 @@ bool WriteStackedCase(const CString& folder, const StackedCaseHandBack& handBack
             out << "\t" << Escape(table.str());
         out << "\n";
     }
+    for (const RunPassRecord& pass : handBack.passes)
+        out << "pass\t" << pass.pass << "\t" << Number(pass.objective) << "\t" << pass.itemsOutOfTolerance << "\t"
+            << Number(pass.seconds) << "\n";
     out << "log\t" << Escape(handBack.log) << "\n";
     out << "end\n";
     std::string why;
@@ -203,6 +206,13 @@ bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack&
             for (std::size_t k = 6; k < f.size(); ++k)
                 m.tables.push_back(f[k].c_str());
             handBack.messages.push_back(std::move(m));
+        }
+        else if (key == "pass" && f.size() == 5)
+        {
+            RunPassRecord pass;
+            ok = ToInt(f[1], pass.pass) && ToDouble(f[2], pass.objective) && ToInt(f[3], pass.itemsOutOfTolerance) &&
+                 ToDouble(f[4], pass.seconds);
+            handBack.passes.push_back(pass);
         }
         else if (key == "log")
             handBack.log = value;

@@ -31,6 +31,7 @@ struct StackedCaseHandBack
     CRunCaseOutcome outcome;
     std::vector<HandedBackMessage> messages; // those of the case's LP road
     std::string log;                         // the run log text of its LP road
+    std::vector<RunPassRecord> passes;       // the recursion passes of its LP road
 };
 
 // The hand-back file of a case in a worker's folder.

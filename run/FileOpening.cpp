@@ -157,7 +157,7 @@ BOOL OpenFileByType(const CString& requested)
         if (g_restoreArchive)
             opened = g_restoreArchive(path);
         else
-            ReportNotAvailable("Restoring a model archive", "the archive was not restored");
+            ReportNotAvailableWithoutWindow("Restoring a model archive", "the restore");
         break;
     case FileOpenKind::Matrix: opened = LaunchMatrixAnalysis(theApp.m_model.get(), path); break;
     case FileOpenKind::Other:

@@ -260,7 +260,10 @@ std::vector<std::vector<int>> NonlinearCaseSteps::WorkerShares() const
 void NonlinearCaseSteps::BaseSolved()
 {
     if (Stacking() && m_run.request.stackWorker)
+    {
         m_handBackMessages = static_cast<int>(GetEngineMessages().GetSize());
+        m_run.passes.clear(); // the base case's, no case's of the share
+    }
 }
 
 namespace
@@ -297,6 +300,8 @@ void NonlinearCaseSteps::HandBackCase(const CRunCaseOutcome& outcome)
 {
     StackedCaseHandBack handBack;
     handBack.outcome = outcome;
+    handBack.passes = std::move(m_run.passes);
+    m_run.passes.clear();
     const CEngineMessageList& messages = GetEngineMessages();
     for (int i = m_handBackMessages; i < messages.GetSize(); ++i)
     {
@@ -353,9 +358,13 @@ void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFol
     outcome.caseNumber = caseNumber;
     if (taken)
     {
-        // The case's run log text and engine messages, as its LP start here
-        // would have written them.
+        // The case's run log text, recursion passes and engine messages, as
+        // its LP start here would have written them.
         AppendWorkerLog(handBack.log);
+        if (m_run.request.observer != nullptr)
+            for (const RunPassRecord& pass : handBack.passes)
+                m_run.request.observer->OnPass(caseNumber, pass.pass, pass.objective, pass.itemsOutOfTolerance,
+                                               pass.seconds);
         for (const HandedBackMessage& m : handBack.messages)
         {
             auto message = std::make_unique<CErrorMessage>();

@@ -46,6 +46,9 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
                                            outcome.itemsOutOfTolerance, SecondsSince(start));
+        if (m_run.request.stackWorker)
+            m_run.passes.push_back(
+                {outcome.passes, outcome.objective, outcome.itemsOutOfTolerance, SecondsSince(start)});
         if (rec.aborted || (rec.result != 0 && rec.result != 1))
             m_control.CheckEngine(rec, runengine::EntryName("REC1").c_str());
         if (rec.result == 1)

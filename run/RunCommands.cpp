@@ -102,9 +102,9 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     }
     else
     {
-        static const char* const kTypeNames[] = {"Standard", "Periodic", "Global", "Global periodic"};
-        report.failure.Format("%s model runs are not in this build yet; nothing was run.",
-                              IsKnownModelType(type) ? kTypeNames[type] : "This type of");
+        report.failure.Format("The model's Model Type is %d, and no such model type exists (0 Standard, 1 Periodic, "
+                              "2 Global, 3 Global Periodic); nothing was run.",
+                              type);
     }
     // A periodic run whose scheduling pass report failed answers 2: it did not go through.
     app.m_bRunFailed = done != TRUE;

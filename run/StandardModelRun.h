@@ -50,6 +50,15 @@ struct CRunCaseOutcome
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
+// A recursion pass of a case as the observer is told of it.
+struct RunPassRecord
+{
+    int pass = 0;
+    double objective = 0;
+    int itemsOutOfTolerance = 0;
+    double seconds = 0;
+};
+
 // Told of the run's progress (a console line, the case status pane).
 class IRunObserver
 {

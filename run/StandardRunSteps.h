@@ -123,6 +123,9 @@ struct RunCommon
     RunFolder folder;
     std::string name;
     RunAppServices& services;
+    // A stack worker's recursion passes of the case in hand, handed back
+    // with it so that the run tells its observer of them too.
+    std::vector<RunPassRecord> passes = {};
 };
 
 // The solve step and the run's control: the steps between which a stop

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -298,11 +299,25 @@ bool CModelComparisonSections::WriteCaseSection(const CAssembledCaseArray& cases
 {
     if (cases1.GetSize() == 0 && cases2.GetSize() == 0)
         return false;
+    // The differences are gathered first: cases that agree in everything
+    // leave no heading without lines under it.
+    std::ostringstream differences;
+    CModelComparisonSections body(differences, m_dTolerance, m_bScientific, m_strModel1, m_strModel2);
+    body.WriteCaseDifferences(cases1, cases2);
+    if (differences.str().empty())
+        return false;
     m_out << std::string(84, '-') << "\n"
           << "Table"
           << ": "
           << "CASE"
-          << "\n\n";
+          << "\n\n"
+          << differences.str();
+    return true;
+}
+
+void CModelComparisonSections::WriteCaseDifferences(const CAssembledCaseArray& cases1,
+                                                    const CAssembledCaseArray& cases2)
+{
     if (cases1.GetSize() == 0)
         m_out << Text(415).str() << m_strModel1.str() << "\n\n";
     else if (cases2.GetSize() == 0)
@@ -363,5 +378,4 @@ bool CModelComparisonSections::WriteCaseSection(const CAssembledCaseArray& cases
             m_out << "CASE " << case2.GetCaseNumberText().str() << " " << Text(634).str() << Text(413).str() << " "
                   << case2.m_strName.str() << " \n\n";
     }
-    return true;
 }

@@ -32,10 +32,12 @@ public:
     // The settings heading and a line per differing setting (never
     // DatabaseOutputConnection).
     void WriteSettingsSection(const CSettingItemList& settings1, const CSettingItemList& settings2);
-    // The case section; FALSE (nothing written) when neither model has a case.
+    // The case section; FALSE (nothing written) when neither model has a case
+    // or the cases of both agree.
     bool WriteCaseSection(const CAssembledCaseArray& cases1, const CAssembledCaseArray& cases2);
 
 private:
+    void WriteCaseDifferences(const CAssembledCaseArray& cases1, const CAssembledCaseArray& cases2);
     void CompareCaseTables(const CAssembledCase& case1, const CAssembledCase& case2);
     void CaseValueLine(const CString& row, const CString& column, const CString& value1, const CString& value2,
                        const CString& table, const CString& caseNumber, bool& heading);

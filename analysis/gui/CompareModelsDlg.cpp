@@ -1,5 +1,6 @@
 #include "analysis/gui/CompareModelsDlg.h"
 
+#include "gui/framework/HelpRoute.h"
 #include "gui/framework/QtText.h"
 #include "util/MessageBoxes.h"
 
@@ -99,7 +100,8 @@ CCompareModelsDlg::CCompareModelsDlg(CCompareModelsChoices& choices, QWidget* pa
     ok->setDefault(true);
     QPushButton* cancel = Button("Cancel", "id2", this);
     QPushButton* help = Button("&Help", "id57670", this);
-    help->setEnabled(false);
+    SetHelpTopic(this, QStringLiteral("HIDD_COMPARE_MODELS"));
+    ConnectHelpButton(help);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

@@ -509,7 +509,20 @@ std::vector<std::pair<int, std::string>> RunLogProblems(const CString& runLogPat
 // of them, errors first.
 void PrintRunWarnings(const CString& runLogPath)
 {
-    const std::vector<std::pair<int, std::string>> problems = RunLogProblems(runLogPath);
+    std::vector<std::pair<int, std::string>> problems = RunLogProblems(runLogPath);
+    // The lines that say the generation or the run stopped for the faults
+    // above them ("Matrix generation failed: 1 error in the tables",
+    // "Execution aborted: ...") are no faults of their own: beside a fault
+    // they are neither counted nor shown again (the run's end was printed).
+    const auto stoppedForFaults = [](const std::pair<int, std::string>& p)
+    {
+        return p.first == RUNMSG_ERROR && (p.second.rfind("Error: Matrix generation failed:", 0) == 0 ||
+                                           p.second.rfind("Error: Execution aborted", 0) == 0);
+    };
+    const bool faults = std::any_of(problems.begin(), problems.end(),
+                                    [&](const auto& p) { return p.first == RUNMSG_ERROR && !stoppedForFaults(p); });
+    if (faults)
+        problems.erase(std::remove_if(problems.begin(), problems.end(), stoppedForFaults), problems.end());
     if (problems.empty())
         return;
     const auto errors =

@@ -842,6 +842,14 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     return state.status;
 }
 
+namespace
+{
+// The rows and columns an infeasible or unbounded end blames are the LP
+// subproblem's of the solve's last iteration, not the rows the case's end
+// finds outside their limits: the message says whose they are.
+constexpr const char* kBlamedBySubproblem = ", as the LP subproblem of the nonlinear solve's last iteration found it";
+} // namespace
+
 bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveData* data)
 {
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
@@ -869,7 +877,7 @@ bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveDa
             for (const std::string& row : data->m_Messages)
                 Message(CString(m_nSolveStatus == NonlinearStatus::Unbounded ? "*** Unbounded problem due to row "
                                                                              : "*** Infeasible problem due to row ") +
-                            row.c_str(),
+                            row.c_str() + kBlamedBySubproblem,
                         RUNMSG_WARNING);
     }
     // The engine's files of the solution: the wide solution file, duals
@@ -889,8 +897,8 @@ bool CQlav::ExportParallelSolution(std::ostream& log, const CQLAVParallelSolveDa
                 if (n >= 1 && n <= static_cast<int>(items.size()))
                 {
                     blamed.push_back(n - 1);
-                    line.Format("*** %s problem due to %s %s", why, kind,
-                                items[static_cast<std::size_t>(n - 1)].m_strName.c_str());
+                    line.Format("*** %s problem due to %s %s%s", why, kind,
+                                items[static_cast<std::size_t>(n - 1)].m_strName.c_str(), kBlamedBySubproblem);
                     Message(line, RUNMSG_WARNING);
                 }
         };

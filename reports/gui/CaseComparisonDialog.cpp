@@ -109,7 +109,10 @@ public:
         // The state shown.
         for (const int number : c.GetCases())
         {
-            auto* item = new QListWidgetItem(ToQString(CaseComparisonItemText(number)), m_cases);
+            // The case's number and its title, as the model's CASE table names it.
+            const CString title = c.GetCaseTitle(number);
+            auto* item = new QListWidgetItem(
+                ToQString(CaseComparisonItemText(number) + (title.IsEmpty() ? CString() : "  " + title)), m_cases);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         }
         BuildTree();

@@ -5,6 +5,7 @@
 #include "platform/bridge/TextProtection.h"
 #include "platform/os/SettingsStore.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,21 @@ TEST(ModelSummary, ListsTablesSourcesAndNonDefaultSettingsWithoutTouchingTheFold
         ++nFiles;
     }
     EXPECT_EQ(nFiles, 1) << "no backup or other file is made";
+}
+
+// The report mask PAS at its default, as a model holds it once opened, is
+// not listed as changed, nor is the default shown with its internal mark.
+TEST(ModelSummary, ReportMaskAtItsDefaultIsNotListed)
+{
+    testsupport::AppStateGuard settings;
+    const fs::path folder = settings.SettingsDir() / "PoolingAO";
+    ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", folder));
+    CString text, error;
+    // As quor info opens it: the model opened, its RFORMAT taken over.
+    ASSERT_TRUE(OpenModelAndWriteSummary(folder.string().c_str(), text, error)) << error.GetString();
+    const std::string s = text.str();
+    EXPECT_EQ(s.find("?1111111"), std::string::npos) << s;
+    EXPECT_EQ(s.find("  PAS "), std::string::npos) << s;
 }
 
 TEST(ModelSummary, FolderWithoutModelFileOrWithBadFileIsAnError)

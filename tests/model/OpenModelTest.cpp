@@ -359,7 +359,7 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     EXPECT_STREQ(s.m_CaseStack.GetValue(), "BASE");
     EXPECT_EQ(s.m_CaseStackOn.GetValue(), 4);
     EXPECT_STREQ(s.m_FullSolutionReport.GetValue(), "") << "present and empty empties it";
-    EXPECT_STREQ(s.m_IterationLog.GetValue(), "itlog.lst");
+    EXPECT_STREQ(s.m_IterationLog.GetValue(), "itlog") << "the file's name without the .lst the run adds";
     EXPECT_EQ(s.m_SummarySolutionReportOn.GetValue(), 1);
     // SETUP
     EXPECT_STREQ(s.m_TITLE1.GetValue(), "Older refinery");

@@ -140,6 +140,15 @@ TEST(ModelComparisonSections, CasesCompareHeadersTablesAndValues)
     CModelComparisonSections empty(nothing, 0.001, false, "A", "B");
     EXPECT_FALSE(empty.WriteCaseSection(none1, none2));
     EXPECT_EQ(nothing.str(), "");
+
+    // A model and its copy: the same cases leave no heading either.
+    CAssembledCaseArray same1, same2;
+    for (CAssembledCaseArray* cases : {&same1, &same2})
+        AddValue(*AddTable(*AddCase(*cases, 1, "Base"), "CAPS"), "CCDU", "MAX", 10);
+    std::ostringstream agreed;
+    CModelComparisonSections copies(agreed, 0.001, false, "A", "B");
+    EXPECT_FALSE(copies.WriteCaseSection(same1, same2));
+    EXPECT_EQ(agreed.str(), "");
 }
 
 } // namespace

@@ -59,7 +59,10 @@
 #include "util/PathUtils.h"
 #include "util/RegistryHelpers.h"
 
+#include <cctype>
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -93,13 +96,19 @@ CString ModelFolderOrHome()
 BOOL DefaultStartProgram(const CString& program, const std::vector<CString>& args, const CString& folder,
                          CString& error)
 {
-    CProcess process;
+    // The program runs on its own beside the window; a thread of its own
+    // collects it when it ends, so it leaves no defunct process behind while
+    // the window runs on.
+    auto process = std::make_shared<CProcess>();
     CProcess::Options options;
     options.workingDirectory = folder;
     options.stdinFromNull = TRUE;
-    if (process.Start(program, args, options))
+    if (process->Start(program, args, options))
+    {
+        std::thread([process]() { process->Wait(); }).detach();
         return TRUE;
-    error = process.GetLastError();
+    }
+    error = process->GetLastError();
     return FALSE;
 }
 
@@ -148,6 +157,10 @@ const char kNeedsUserInterface[] = "the window's user interface (it is suppresse
 const char kNeedsPeriodic[] = "a periodic model (Model Type)";
 const char kNeedsScheduling[] = "scheduling in the periodic model (QUOR-SX)";
 const char kNeedsNoAssistant[] = "no other data assistant window to be open";
+const char kNeedsAssayProduct[] = "the assay-management product, an outside product this platform lacks";
+const char kNeedsMatrixCompareProgram[] =
+    "the matrix comparison program, an outside product this platform lacks (its server entry under "
+    "SOFTWARE\\Classes in HKEY_LOCAL_MACHINE.settings)";
 const char kNeedsTableGrid[] = "the model's tables in the table grid (a model that uses the nonlinear matrix "
                                "generator; View > Reload Table Grid)";
 
@@ -254,16 +267,21 @@ void CAppCommands::Add(UINT first, UINT last, const char* name, StateRule rule, 
                     });
 }
 
-void CAppCommands::AddDisabled(UINT first, UINT last, const char* name, const char* answer)
+void CAppCommands::AddDisabled(UINT first, UINT last, const char* name, const char* answer, const char* needs)
 {
     m_infos.push_back(AppCommandInfo{first, last, name, false, answer});
-    m_rules.push_back([](const AppCommandState&, CCmdUI& ui) { ui.Enable(FALSE); });
+    const auto disable = [needs](CCmdUI& ui)
+    {
+        ui.Enable(FALSE);
+        if (needs != nullptr)
+            ui.SetNeeds(needs);
+    };
+    m_rules.push_back([disable](const AppCommandState&, CCmdUI& ui) { disable(ui); });
     const AppCommandInfo info = m_infos.back();
     // The rule disables the command, so the router never runs it; a direct
     // call (automation, a test) is still told why.
     AddCommandRange(
-        first, last, [this, info](UINT) { Report(NotAvailableText(info), true); },
-        [](CCmdUI& ui) { ui.Enable(FALSE); });
+        first, last, [this, info](UINT) { Report(NotAvailableText(info), true); }, disable);
 }
 
 void CAppCommands::AddUnavailable(UINT id, const char* name, const char* component)
@@ -271,7 +289,13 @@ void CAppCommands::AddUnavailable(UINT id, const char* name, const char* compone
     // The outside product has no form on this platform: the command stays
     // disabled and a direct call names the product.
     m_answers.push_back(FormatNotAvailable(component, name));
-    AddDisabled(id, id, name, m_answers.back().GetString());
+    const CString& answer = m_answers.back();
+    // The greyed command's tip: "needs the ..., an outside product this platform lacks".
+    CString needs = component;
+    if (!needs.IsEmpty())
+        needs.SetAt(0, static_cast<char>(std::tolower(static_cast<unsigned char>(needs[0]))));
+    m_answers.push_back(needs + ", an outside product this platform lacks");
+    AddDisabled(id, id, name, answer.GetString(), m_answers.back().GetString());
 }
 
 void CAppCommands::AddDataAssistantCommands()
@@ -704,7 +728,12 @@ CAppCommands::CAppCommands()
         [this](UINT) { OnCaseComparisonWizard(); });
     Add(
         ID_ERROR_ASSISTANT, ID_ERROR_ASSISTANT, "Error Assistant",
-        [](const AppCommandState& s, CCmdUI& ui) { ui.Enable(CanShowErrorAssistant(s.idle)); },
+        [](const AppCommandState& s, CCmdUI& ui)
+        {
+            EnableWhen(ui, {{!GetProgramOptions().Model.IsEmpty(), kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {CanShowErrorAssistant(s.idle), "the messages of a run (Run > Start Model Execution)"}});
+        },
         [](UINT) { ShowErrorAssistant(); });
     Add(
         ID_INVERT_PDIST_DISTRIBUTIONS, ID_INVERT_PDIST_DISTRIBUTIONS, "Invert PDIST Distributions",
@@ -714,7 +743,9 @@ CAppCommands::CAppCommands()
         [this](UINT) { OnInvertDistributions(); });
     Add(
         ID_MATRIX_COMPARISON, ID_MATRIX_COMPARISON, "Matrix Comparison",
-        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanRunMatrixComparison()); },
+        [](const AppCommandState&, CCmdUI& ui) {
+            EnableWhen(ui, {{CanRunMatrixComparison(), kNeedsMatrixCompareProgram}});
+        },
         [this](UINT) { MatrixComparisonCommand(kMainWindowCaption, m_hooks.openWithDesktop); });
     Add(ID_COMMAND_33462, ID_COMMAND_33462, "Matrix Comparison answered", Always,
         [this](UINT) { MatrixComparisonAnswered(m_hooks.openWithDesktop); });
@@ -748,7 +779,8 @@ CAppCommands::CAppCommands()
             if (m_hooks.toggleAo)
                 m_hooks.toggleAo();
             else
-                Report(FormatNotAvailable("The advanced optimisation settings", "the QUOR-AO toggle"), true);
+                Report(FormatNotAvailableWithoutWindow("The advanced optimisation toggle", "turning QUOR-AO on or off"),
+                       true);
         });
     // A model of short names saved as one workbook in the extended-tag format.
     Add(
@@ -799,19 +831,21 @@ CAppCommands::CAppCommands()
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { OnAnalysisPerform(command); });
     for (UINT id : {ID_PARAMETRIC_VIEW, ID_RANGING_VIEW, ID_BASKET_REDUCTION_VIEW, ID_GOAL_PROGRAMMING_VIEW})
         Add(id, id, "Advanced Optimization", analysisRule, [](UINT command) { SolutionAnalyses().View(command); });
-    // For a global model a local model must be chosen in the model combo.
-    Add(
-        ID_RUN_ASSAY_MANAGEMENT, ID_RUN_ASSAY_MANAGEMENT, "Tarvo Assay Management",
-        [](const AppCommandState& s, CCmdUI& ui)
-        {
-            const bool globalItself = IsGlobalModelType(s.modelType) &&
-                                      theApp.m_strSelectedModel.CompareNoCase(GetProgramOptions().Model) == 0;
-            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
-                            {s.idle, kNeedsIdle},
-                            {!s.suppressUserInterface, kNeedsUserInterface},
-                            {!globalItself, "a local model chosen in the model box (not the global model itself)"}});
-        },
-        [](UINT) { GetIntegration().AssayManagement(); });
+    // Tarvo Assay Management, in the Run and the Tools menu alike: the
+    // outside product, and for a global model a local model chosen in the
+    // model combo.
+    const StateRule assayRule = [](const AppCommandState& s, CCmdUI& ui)
+    {
+        const bool globalItself =
+            IsGlobalModelType(s.modelType) && theApp.m_strSelectedModel.CompareNoCase(GetProgramOptions().Model) == 0;
+        EnableWhen(ui, {{GetIntegration().IsAssayManagementAvailable(), kNeedsAssayProduct},
+                        {s.modelOpen, kNeedsModel},
+                        {s.idle, kNeedsIdle},
+                        {!s.suppressUserInterface, kNeedsUserInterface},
+                        {!globalItself, "a local model chosen in the model box (not the global model itself)"}});
+    };
+    for (UINT id : {ID_RUN_ASSAY_MANAGEMENT, ID_TOOLS_ASSAY_MANAGEMENT})
+        Add(id, id, "Tarvo Assay Management", assayRule, [](UINT) { GetIntegration().AssayManagement(); });
     Add(
         ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation",
         [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanLaunchSolutionEvaluation(theApp)); },
@@ -831,7 +865,12 @@ CAppCommands::CAppCommands()
     Add(
         ID_PLANNING_MODEL_UPDATE, ID_PLANNING_MODEL_UPDATE, "Planning Model Update",
         [](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(s.modelOpen && s.idle && GetIntegration().IsPlanningModelUpdateAvailable()); },
+        {
+            EnableWhen(ui, {{s.modelOpen, kNeedsModel},
+                            {s.idle, kNeedsIdle},
+                            {GetIntegration().IsPlanningModelUpdateAvailable(),
+                             "the utility component's planning side, an outside product this platform lacks"}});
+        },
         [](UINT) { GetIntegration().PlanningModelUpdate(); });
 
     // ---- Integration ----
@@ -890,9 +929,11 @@ CAppCommands::CAppCommands()
     Add(
         ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, "User Tools",
         [](const AppCommandState& s, CCmdUI& ui)
-        { ui.Enable(static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools); },
+        {
+            EnableWhen(ui, {{static_cast<int>(ui.m_nID - ID_USER_TOOL_FIRST) < s.userTools,
+                             "a tool added with Tools > Edit User Tools Menu"}});
+        },
         [this](UINT id) { OnUserTool(id); });
-    AddUnavailable(ID_TOOLS_ASSAY_MANAGEMENT, "Tarvo Assay Management", "The assay-management product");
     // The periodic charts are the outside charting component's.
     Add(
         ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES, ID_QUOR_PERIODIC_CHARTS_FROM_DATABASE_TABLES,

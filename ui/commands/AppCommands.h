@@ -157,8 +157,9 @@ public:
 
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
-    // A command that is always disabled; a direct call still reports `answer`.
-    void AddDisabled(UINT first, UINT last, const char* name, const char* answer);
+    // A command that is always disabled; a direct call still reports `answer`,
+    // and its tip says what it `needs` when given.
+    void AddDisabled(UINT first, UINT last, const char* name, const char* answer, const char* needs = nullptr);
     // An always-disabled command of an outside product this platform lacks.
     void AddUnavailable(UINT id, const char* name, const char* component);
     // Menu 171 and its toolbar button: enabled by the assistant's rules when

@@ -787,7 +787,7 @@ BOOL ShowTableWizards(const CQuorflowDoc& document, int node)
         return FALSE;
     if (!MainCommandPoster())
     {
-        ReportNotAvailable("The data assistants", "opening the node's data assistant");
+        ReportNotAvailableWithoutWindow("The data assistants of a flowsheet node", "opening the node's data assistant");
         return FALSE;
     }
     MainCommandPoster()(TableWizardCommandOf(document.m_arrNodes[static_cast<size_t>(node)]->GetMemberTypeCode()));

@@ -1,5 +1,6 @@
 #include "ui/settings/OutputDatabasePage.h"
 
+#include "appcore/NotAvailable.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
@@ -490,7 +491,8 @@ bool EditConnectionString(CString& connection, const CString& accessFile)
 {
     if (!Hook())
     {
-        ShowWarning("The connection dialog is not available in this build.");
+        ShowWarning(FormatNotAvailableWithoutWindow("The connection dialog of a server results database",
+                                                    "editing the connection"));
         return false;
     }
     return Hook()(connection, accessFile);

@@ -208,7 +208,7 @@ PageButton Editor(UINT id, const char* caption, const char* operation,
         INonlinearOptionForms* forms = GetNonlinearOptionForms();
         if (!forms || !current)
         {
-            ReportNotAvailable("The nonlinear option editors", operation);
+            ReportNotAvailableWithoutWindow("The nonlinear option editors", operation);
             return;
         }
         (forms->*edit)(*current);

@@ -169,8 +169,10 @@ CTreeNode* CQuorTreeViewBase::AddSourceItem(CTreeNode* item, const CQuorModelFil
     const CString fullPath = source.GetFullPath(model.GetModelDirectory());
     const CString part = source.GetBracketPart();
     const CString& base = m_context.currentModelDirectory;
+    // The source as the model file spells it: the file and its sheet in
+    // their own case, as the workbook and quor info show them.
     CString text;
-    MakeSourceText(MakeRelativePath(base, fullPath), part, text);
+    MakeSourceText(MakeRelativePath(base, fullPath), source.GetGivenBracketPart(), text);
     CTreeNode* child = nullptr;
     if (source.m_bEnabled)
     {

@@ -166,6 +166,57 @@ TEST_F(AnalysisDialogs, BasketCaseChangeReloadsTheCandidatesAndKeepsTheShownBoun
     EXPECT_EQ(model.Selected(), std::vector<CString>{"LCR"});
 }
 
+// A presenter whose planner answers Yes to every question.
+class YesPresenter : public CHeadlessMessagePresenter
+{
+public:
+    int ShowMessageBox(const MessageBoxRequest& request) override
+    {
+        CHeadlessMessagePresenter::ShowMessageBox(request);
+        return IDYES;
+    }
+};
+
+// Yes to taking the chosen case's bounds shows that case's Min and Max in
+// the dialog, for each case chosen in turn.
+TEST_F(AnalysisDialogs, BasketCaseChangeShowsTheCasesBoundsOnYes)
+{
+    YesPresenter yes;
+    IMessagePresenter* before = SetMessagePresenter(&yes);
+    Model().m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR", "HCR"}));
+    Model().m_settings.m_CaseToAnalyze.SetValue(0);
+    {
+        CBasketReductionDlg dialog(Model());
+        auto* selected = dialog.findChild<QTableWidget*>("id1414");
+        auto* cases = dialog.findChild<QComboBox*>("id1148");
+        ASSERT_NE(cases, nullptr);
+        const auto bounds = [&](const QString& name)
+        {
+            for (int r = 0; r < selected->rowCount(); ++r)
+                if (selected->item(r, 0)->text() == name)
+                    return selected->item(r, 3)->text() + QStringLiteral("/") + selected->item(r, 4)->text();
+            return QStringLiteral("missing");
+        };
+        const struct
+        {
+            int caseNumber;
+            const char* lcr;
+            const char* hcr;
+        } steps[] = {{5, "/50.00", "20.00/100.00"}, {1, "/90.00", "20.00/100.00"}, {2, "/90.00", "20.00/100.00"}};
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.caseNumber);
+            ASSERT_GT(cases->findData(step.caseNumber), 0);
+            cases->setCurrentIndex(cases->findData(step.caseNumber));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(bounds(QStringLiteral("LCR")), QString::fromLatin1(step.lcr));
+            EXPECT_EQ(bounds(QStringLiteral("HCR")), QString::fromLatin1(step.hcr));
+        }
+        EXPECT_FALSE(yes.GetMessages().empty());
+    }
+    SetMessagePresenter(before);
+}
+
 TEST_F(AnalysisDialogs, BasketCancelAndARefusedToleranceStoreNothing)
 {
     const CString before = Model().m_settings.m_SelectedFeedstocks.GetValue();

@@ -5,6 +5,7 @@
 
 #include "gui/framework/QtText.h"
 #include "tests/support/AppStateGuard.h"
+#include "util/HelpTopics.h"
 #include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -89,6 +91,35 @@ TEST(CompareModelsDlg, ActsOnTheChoices)
     EXPECT_EQ(choices.scientific, 0);
     CCompareModelsDlg::SetFileChooser(nullptr);
     SetMessagePresenter(previous);
+}
+
+// The Help button opens the dialog's own page, as the other dialogs' do.
+TEST(CompareModelsDlg, HelpOpensItsPage)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("compare-models-help");
+    std::filesystem::create_directories(folder.path() / "html");
+    std::ofstream(folder.path() / "html" / "HIDD_COMPARE_MODELS.htm") << "<html></html>";
+    SetHelpFolder(folder.path().string().c_str());
+    std::vector<std::string> opened;
+    SetHelpPageOpener(
+        [&](const CString& path, CString&) -> BOOL
+        {
+            opened.push_back(path.str());
+            return TRUE;
+        });
+    CCompareModelsChoices choices;
+    choices.currentModelFolder = (folder.path() / "Cur").string().c_str();
+    choices.previousModelFolder = choices.currentModelFolder;
+    choices.reportFileName = "ModelComparison.lst";
+    CCompareModelsDlg dialog(choices);
+    auto* help = dialog.findChild<QPushButton*>("id57670");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isEnabled());
+    QTest::mouseClick(help, Qt::LeftButton);
+    SetHelpPageOpener({});
+    SetHelpFolder(CString());
+    EXPECT_EQ(opened, (std::vector<std::string>{(folder.path() / "html" / "HIDD_COMPARE_MODELS.htm").string()}));
 }
 
 } // namespace

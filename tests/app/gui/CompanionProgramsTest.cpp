@@ -5,10 +5,15 @@
 #include "app/gui/CompanionPrograms.h"
 
 #include "tests/app/gui/GuiTestSupport.h"
+#include "app/gui/MainFrame.h"
+#include "gui/framework/CommandActions.h"
+#include "resources/CommandIds.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QTimer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -83,26 +88,38 @@ TEST_F(RefineryGuiTest, DatabaseToolOpensTheResultsFileOrSaysWhatStopsIt)
     }
 }
 
+namespace
+{
+// The case comparison dialog when it is the window shown; a message box
+// shown instead is answered and its text kept in `messages`.
+QWidget* CaseComparisonDialogShown(QStringList& messages)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    {
+        messages << box->text();
+        box->done(QMessageBox::Ok);
+        return nullptr;
+    }
+    return modal != nullptr && modal->objectName() == QStringLiteral("id176") ? modal : nullptr;
+}
+} // namespace
+
 TEST_F(RefineryGuiTest, CaseComparisonWizardComparesTheCasesOfARun)
 {
     ASSERT_TRUE(
         testsupport::RunExampleModel("Refinery", m_home.path() / "run", QUOR_PROGRAM, QUOR_ENGINE_LIBRARY_PATH));
     const std::filesystem::path model = m_home.path() / "run" / "Refinery";
     int listed = -1;
+    QString firstCase;
     QStringList messages;
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout,
                      [&]
                      {
-                         QWidget* modal = QApplication::activeModalWidget();
-                         if (auto* box = qobject_cast<QMessageBox*>(modal))
-                         {
-                             messages << box->text();
-                             box->done(QMessageBox::Ok);
-                             return;
-                         }
-                         if (!modal || modal->objectName() != QStringLiteral("id176"))
+                         QWidget* modal = CaseComparisonDialogShown(messages);
+                         if (modal == nullptr)
                              return;
                          if (listed >= 0)
                          {
@@ -114,6 +131,8 @@ TEST_F(RefineryGuiTest, CaseComparisonWizardComparesTheCasesOfARun)
                          auto* cases = modal->findChild<QListWidget*>("id1148");
                          ASSERT_NE(cases, nullptr);
                          listed = cases->count();
+                         if (listed > 0)
+                             firstCase = cases->item(0)->text();
                          auto* html = modal->findChild<QCheckBox*>("id61449");
                          ASSERT_NE(html, nullptr);
                          html->setChecked(true);
@@ -136,7 +155,56 @@ TEST_F(RefineryGuiTest, CaseComparisonWizardComparesTheCasesOfARun)
                                         QStringLiteral("Refinery"), QStringLiteral("Data Source='x'")}),
               0);
     EXPECT_EQ(listed, 6);
+    // Each case with its title beside its number.
+    EXPECT_EQ(firstCase, QStringLiteral(" Case 000001  Base"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral("\n")).toStdString();
     for (const char* file : {"QuorCaseComparisonReport.xml", "Compared.htm"})
         EXPECT_TRUE(std::filesystem::exists(model / file)) << file;
+}
+
+// Run > Case Comparison Report with "Open Report: HTML" ticked: the report
+// is written and opened in the window, or the planner is told why not.
+TEST_F(RefineryGuiTest, TheCaseComparisonReportOpensWhenAskedTo)
+{
+    ASSERT_TRUE(
+        testsupport::RunExampleModel("Refinery", m_home.path() / "run", QUOR_PROGRAM, QUOR_ENGINE_LIBRARY_PATH));
+    const std::filesystem::path model = m_home.path() / "run" / "Refinery";
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(model.string())}));
+    ASSERT_TRUE(frame);
+    frame->show();
+    auto* area = frame->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const int before = area->subWindowList().size();
+    QStringList messages;
+    bool confirmed = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout,
+                     [&]
+                     {
+                         QWidget* modal = CaseComparisonDialogShown(messages);
+                         if (modal == nullptr || confirmed)
+                             return;
+                         confirmed = true;
+                         modal->findChild<QCheckBox*>("id61449")->setChecked(true);
+                         modal->findChild<QLineEdit*>("id1145")->setText(QStringLiteral("Compared"));
+                         auto* range = modal->findChild<QLineEdit*>("id1316");
+                         range->setText(QStringLiteral("1-2"));
+                         Q_EMIT range->editingFinished();
+                         auto* open = modal->findChild<QCheckBox*>("id1425");
+                         ASSERT_NE(open, nullptr);
+                         open->setChecked(true);
+                         modal->findChild<QPushButton*>("id1")->click();
+                     });
+    timer.start();
+    EXPECT_EQ(frame->Actions().Execute(ID_CASE_COMPARISON_REPORT), RouteResult::Executed);
+    QApplication::processEvents();
+    timer.stop();
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(std::filesystem::exists(model / "Compared.htm"));
+    const bool opened = area->subWindowList().size() > before;
+    EXPECT_TRUE(opened || !messages.isEmpty()) << "the report neither opened nor was a reason given";
+    EXPECT_TRUE(opened) << messages.join(QStringLiteral("\n")).toStdString();
+    frame.reset();
+    ShutDownWindow();
 }

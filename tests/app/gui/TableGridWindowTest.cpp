@@ -265,6 +265,15 @@ TEST_F(RefineryGuiTest, DisabledCommandsSayWhatTheyNeed)
         {ID_QUOR_SX_CONFIGURATION, "needs a periodic model"},
         {ID_GENERATE_GLOBAL_MODEL_TABLES, "needs a global model"},
         {ID_RUN_STOP, "needs a run in progress"},
+        // Commands of outside products and commands waiting for something of
+        // the planner's.
+        {ID_ERROR_ASSISTANT, "needs the messages of a run"},
+        {ID_MATRIX_COMPARISON, "needs the matrix comparison program, an outside product this platform lacks"},
+        {ID_SCENARIO_EVALUATION_TOOL, "needs the scenario evaluation tool, an outside product this platform lacks"},
+        {ID_PLANNING_MODEL_UPDATE, "needs the utility component's planning side, an outside product"},
+        {ID_USER_TOOL_FIRST, "needs a tool added with Tools > Edit User Tools Menu"},
+        {ID_RUN_ASSAY_MANAGEMENT, "needs the assay-management product, an outside product this platform lacks"},
+        {ID_TOOLS_ASSAY_MANAGEMENT, "needs the assay-management product, an outside product this platform lacks"},
     };
     for (const auto& c : cases)
     {

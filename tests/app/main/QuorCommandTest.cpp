@@ -847,6 +847,23 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
         ASSERT_NE(first, std::string::npos) << o.output;
         EXPECT_EQ(o.output.find(folder.string(), first + 1), std::string::npos) << o.output;
     }
+    // A model of a type that does not exist says which type it holds.
+    {
+        const fs::path unknown = m_home.path() / "Unknown";
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", unknown));
+        std::ifstream in(unknown / "QuorModel.qorx");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string setting = "<Name>ModelType</Name>\n      <Value>0</Value>";
+        const size_t at = text.find(setting);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, setting.size(), "<Name>ModelType</Name>\n      <Value>7</Value>");
+        std::ofstream(unknown / "QuorModel.qorx") << text;
+        const Outcome o = Run("run '" + unknown.string() + "'");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_NE(o.output.find("Model Type is 7, and no such model type exists"), std::string::npos) << o.output;
+        EXPECT_FALSE(fs::exists(unknown / "MPSPROB.MPS"));
+    }
     // A mistyped folder beside a model with external models: the look for a
     // global model neither reads the neighbour's blocks nor says anything of
     // the engine they need.

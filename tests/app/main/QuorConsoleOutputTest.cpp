@@ -145,17 +145,29 @@ TEST_F(QuorConsoleOutputTest, EachLineSaysWhatItReports)
          })
         EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
     EXPECT_EQ(o.output.find("items out of tolerance"), std::string::npos) << o.output;
+    // Every case's recursion passes, in case order, those of the cases
+    // that worker processes stacked too.
+    std::size_t previous = 0;
+    for (const char* first : {"case   1  pass  1 (LP)", "case   2  pass  1 (LP)", "case   3  pass  1 (LP)",
+                              "case   4  pass  1 (LP)", "case   4  pass 10 (LP)", "case   5  pass  1 (LP)"})
+    {
+        const std::size_t at = o.output.find(first);
+        ASSERT_NE(at, std::string::npos) << first << "\n" << o.output;
+        EXPECT_GT(at, previous) << first << "\n" << o.output;
+        previous = at;
+    }
 }
 
 // An error of a table is counted as an error, not as a warning, and shown
-// first with its table, row and column.
+// first with its table, row and column. It is the planner's one fault: the
+// lines that say the generation and the run stopped for it are not counted.
 TEST_F(QuorConsoleOutputTest, ATableErrorIsCountedAsAnError)
 {
     const Outcome o = RunChangedRefinery("xl/worksheets/sheet1.xml", "<c r=\"C2\">\n        <v>80</v>",
                                          "<c r=\"C2\" t=\"inlineStr\"><is><t>eighty</t></is>");
     const fs::path& model = m_model;
     EXPECT_EQ(o.output.find(" warning"), std::string::npos) << o.output;
-    const std::size_t counted = o.output.find(" errors: see " + (model / "ExecutionLog.lst").string() + "\n");
+    const std::size_t counted = o.output.find("\n1 error: see " + (model / "ExecutionLog.lst").string() + "\n");
     ASSERT_NE(counted, std::string::npos) << o.output;
     EXPECT_NE(o.output.find("\n  Error: text where a number belongs (table BUY, row LCR, column COST)\n", counted),
               std::string::npos)

@@ -640,6 +640,29 @@ print("served", flush=True)
 """ % {"name": NAME, "path": PATH}
 
 
+def program_for(folder, quorwin):
+    """The window program and what it loads from beside itself, in a folder
+    the other user can reach: the build tree may lie in a folder of the
+    test's user alone (a home folder, a mktemp -d). Hard links where the
+    file system allows them, copies otherwise."""
+    os.makedirs(folder)
+    source = os.path.dirname(quorwin)
+    for name in (os.path.basename(quorwin), "libquorengine.so", "KHBlockTypes.xml"):
+        if not os.path.exists(os.path.join(source, name)):
+            continue
+        try:
+            os.link(os.path.join(source, name), os.path.join(folder, name))
+        except OSError:
+            shutil.copy2(os.path.join(source, name), folder)
+    return os.path.join(folder, os.path.basename(quorwin))
+
+
+def drop_to_other_user():
+    os.setgroups([])
+    os.setgid(OTHER_UID)
+    os.setuid(OTHER_UID)
+
+
 def users(quorwin, quor, work):
     """Calls from another Unix user are refused, on the session bus and on
     the direct connection, while the server's own user is served on both;
@@ -650,34 +673,40 @@ def users(quorwin, quor, work):
     if os.getuid() != 0:
         print("users: skipped: a server of another user needs the tests to run as root")
         return 77
-    # A bus that lets every user connect, so the refusal is the server's own.
     shared = tempfile.mkdtemp(prefix="quor-users-")
-    os.chmod(shared, 0o755)
-    config = os.path.join(shared, "bus.conf")
-    with open(config, "w") as f:
-        f.write(BUS_CONFIG % os.path.join(shared, "bus"))
-    daemon = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"],
-                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    address = daemon.stdout.readline().strip()
-    os.chmod(os.path.join(shared, "bus"), 0o777)
-    home, runtime = os.path.join(shared, "work"), os.path.join(shared, "runtime")
-    os.mkdir(runtime, 0o700)
-    model = fresh_model(home)
-    for folder, _, files in os.walk(shared):
-        for name in [folder] + [os.path.join(folder, f) for f in files]:
-            if name != shared:
-                os.chown(name, OTHER_UID, OTHER_UID)
-
-    def drop():
-        os.setgroups([])
-        os.setgid(OTHER_UID)
-        os.setuid(OTHER_UID)
-
-    env = dict(environment(home), XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=address)
-    server = subprocess.Popen([quorwin, "/Automation"], env=env, cwd=home, preexec_fn=drop,
-                              stdout=open(os.path.join(work, "quorwin-users.log"), "w"), stderr=subprocess.STDOUT)
-    own = None
+    daemon = server = own = None
     try:
+        os.chmod(shared, 0o755)
+        program = program_for(os.path.join(shared, "bin"), quorwin)
+        reach = subprocess.run(["test", "-x", program], preexec_fn=drop_to_other_user)
+        if reach.returncode != 0:
+            print("users: skipped: the user %d cannot reach %s (a folder above it is closed to others)"
+                  % (OTHER_UID, shared))
+            return 77
+        # A bus that lets every user connect, so the refusal is the server's own.
+        config = os.path.join(shared, "bus.conf")
+        with open(config, "w") as f:
+            f.write(BUS_CONFIG % os.path.join(shared, "bus"))
+        daemon = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        address = daemon.stdout.readline().strip()
+        if not check(address.startswith("unix:"), "the bus of the users check did not start"):
+            return
+        os.chmod(os.path.join(shared, "bus"), 0o777)
+        home, runtime = os.path.join(shared, "work"), os.path.join(shared, "runtime")
+        os.mkdir(runtime, 0o700)
+        model = fresh_model(home)
+        for folder, _, files in os.walk(shared):
+            if folder.startswith(os.path.join(shared, "bin")):
+                continue
+            for name in [folder] + [os.path.join(folder, f) for f in files]:
+                if name != shared:
+                    os.chown(name, OTHER_UID, OTHER_UID)
+
+        env = dict(environment(home), XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=address)
+        server = subprocess.Popen([program, "/Automation"], env=env, cwd=home, preexec_fn=drop_to_other_user,
+                                  stdout=open(os.path.join(work, "quorwin-users.log"), "w"),
+                                  stderr=subprocess.STDOUT)
         bus = dbus.bus.BusConnection(address)
         for _ in range(300):
             if bus.name_has_owner(NAME) or server.poll() is not None:
@@ -691,8 +720,9 @@ def users(quorwin, quor, work):
         check(answer == "org.freedesktop.DBus.Error.AccessDenied", "another user on the bus: %r" % answer)
 
         errors = os.path.join(work, "own-client.err")
-        own = subprocess.Popen([sys.executable, "-c", OWN_CLIENT, address, model], env=env, cwd="/", preexec_fn=drop,
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(errors, "w"), text=True)
+        own = subprocess.Popen([sys.executable, "-c", OWN_CLIENT, address, model], env=env, cwd="/",
+                               preexec_fn=drop_to_other_user, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=open(errors, "w"), text=True)
         peer = own.stdout.readline().strip()
         if not check(peer.startswith("unix:"), "the server's own user: %s" % open(errors).read()):
             return
@@ -705,12 +735,22 @@ def users(quorwin, quor, work):
         out, _ = own.communicate("go\n", timeout=60)
         check(out.strip() == "served", "the server's own user after the refusal: %s" % open(errors).read())
     finally:
+        # Every process this check started ends with it, whichever way it ends.
         if own and own.poll() is None:
             own.kill()
-        server.terminate()
-        wait_exit(server, 30)
-        daemon.terminate()
-        daemon.wait(30)
+            own.wait(30)
+        if server and server.poll() is None:
+            server.terminate()
+            if not wait_exit(server, 30):
+                server.kill()
+                server.wait(30)
+        if daemon and daemon.poll() is None:
+            daemon.terminate()
+            try:
+                daemon.wait(30)
+            except subprocess.TimeoutExpired:
+                daemon.kill()
+                daemon.wait(30)
         shutil.rmtree(shared, ignore_errors=True)
 
 

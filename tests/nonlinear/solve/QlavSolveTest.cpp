@@ -556,8 +556,12 @@ TEST_F(QlavSolveCases, AnInfeasibleSolveNamesTheRowsItsDiagnosisBlames)
             std::string said;
             for (const RunLogLine& line : runLog->GetLines())
                 said += line.text.str() + "\n";
+            // Each says whose row it is: the last LP subproblem's, not a row the
+            // case's end finds outside its limits.
             for (const char* row : {"DEMX", "DEMY"})
-                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row), std::string::npos)
+                EXPECT_NE(said.find(std::string("*** Infeasible problem due to row ") + row +
+                                    ", as the LP subproblem of the nonlinear solve's last iteration found it"),
+                          std::string::npos)
                     << said;
             SolutionFileData solution;
             CString error;

@@ -29,6 +29,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -238,6 +242,46 @@ protected:
     CString m_folder;
     CString m_workingProgram = "x-terminal-emulator";
 };
+
+// The children of this process that have ended and were not collected.
+int DefunctChildren()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && state == 'Z' &&
+            parent == static_cast<int>(::getpid()))
+            ++count;
+    }
+    return count;
+}
+
+// A program the window starts beside itself (the database tool, the case
+// comparison wizard, a user tool) is collected when it ends: no defunct
+// process is left while the window runs on.
+TEST_F(AppCommandsHandlers, StartedProgramsAreCollectedWhenTheyEnd)
+{
+    ASSERT_TRUE(m_saved.startProgram);
+    const int before = DefunctChildren();
+    CString error;
+    ASSERT_TRUE(m_saved.startProgram("true", {}, CString(), error)) << error.str();
+    ASSERT_TRUE(m_saved.startProgram("true", {}, CString(), error)) << error.str();
+    // Each ends at once; give the collection a moment, then look again.
+    for (int i = 0; i < 100 && DefunctChildren() > before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(DefunctChildren(), before);
+}
 
 // New, the outside products' commands and the document window and model
 // tree commands without their window are disabled; a direct call (automation,

@@ -172,6 +172,11 @@ TEST_F(RefineryGuiTest, F2GivesASourceANewSheetAndRenameAWorkbookRewritesItsTabl
     frame->show();
     CModelTreeView* view = ActiveSet(*frame)->View(ExplorerTreeKind::Tables);
     ASSERT_NE(SelectSource(*view, "SELL"), nullptr);
+    // The source is shown as the model file spells it, sheet name and all.
+    const CTreeNode* buy = view->Tree().Tree().Root().FindByLabel("BUY");
+    ASSERT_NE(buy, nullptr);
+    ASSERT_GT(buy->ChildCount(), 0);
+    EXPECT_EQ(buy->Child(0)->Label(), CString("Refinery.xlsx[BUY]"));
     QTest::keyClick(view, Qt::Key_F2);
     auto* editor = view->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
