@@ -117,7 +117,9 @@ private:
     // each recursed quality's row (the sending pool's estimate, recursed,
     // when the stream is a pool there too; else its BLNALL value there).
     void FeedPoolsAcrossPlants();
-    double AllocationCost(const std::string& stream, char market, char node) const;
+    // The DEMALLOC row of a stream's sales from a node to a market (its own,
+    // else the market and node's "..." row), -1 when there is none.
+    int AllocationRow(const std::string& stream, char market, char node) const;
     void GenerateNodeInventories();
     // The money row of a node in a period (a plant's own; a depot's made on
     // first use), carried into the objective at the period's PVF.

@@ -1,4 +1,5 @@
 #include "lib/engine/ModelGenerator.h"
+#include "lib/engine/TableColumns.h"
 
 #include "formats/engine/EngineResult.h"
 #include "formats/ModelType.h"
@@ -188,22 +189,13 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
 
 void ModelGenerator::CheckUnknownColumns()
 {
-    // The purchase and sale tables have a fixed set of columns: one the
-    // generation never looked for is a header it does not know, whose values
-    // would otherwise go unread without a word.
+    // A periodic model's tables are checked once, over its periods' views
+    // (PeriodicGenerator::CheckUnknownColumns).
     if (m_periodic != nullptr)
         return;
-    for (const char* name : {"BUY", "SELL", "UTILBUY", "UTILSEL"})
-    {
-        const auto it = m_tableIndex.find(name);
-        if (it == m_tableIndex.end() || it->second == nullptr)
-            continue;
-        const InputTable& t = *it->second;
-        for (int c = 0; c < t.ColumnCount(); ++c)
-            if (!t.ColumnAsked(c) && !t.Column(c).empty())
-                Warning("the column " + t.Column(c) + " is not a column of this table: its values are not read", name,
-                        "", t.Column(c));
-    }
+    for (const InputTable& t : m_model->tables)
+        CheckKeywordColumns(
+            t, "", [&](int c) { return t.ColumnAsked(c); }, *m_issues);
 }
 
 void ModelGenerator::ReadSettings()
@@ -2241,6 +2233,12 @@ void ModelGenerator::CacheNonlinearTables()
                              "MIP",      "POOLCOLT", "MICROCUT", "NCUTPOOL", "NCRDCUTS", "ATMDISTL", "VACDISTL",
                              "RFG",      "NONLIN",   "CURVE",    "INTERACT", "PBONUS",   "ADDITIVE"})
         Read(name, false);
+    // The reformulated-gasoline correlations belong to the nonlinear model:
+    // the LP matrix has no form for them.
+    if (const InputTable* rfg = Read("RFG", false); rfg != nullptr && rfg->RowCount() > 0)
+        Warning("the correlations of this table are used by the nonlinear model only: the LP matrix does not apply "
+                "them",
+                "RFG");
 }
 
 void ModelGenerator::GenerateRecursion()

@@ -4,6 +4,7 @@
 #include "lib/engine/ModelGenerator.h"
 #include "lib/engine/RecursionJoin.h"
 #include "lib/engine/StockColumns.h"
+#include "lib/engine/TableColumns.h"
 
 #include <algorithm>
 #include <tuple>
@@ -141,7 +142,9 @@ bool PeriodicGenerator::ReadPeriods()
         return false;
     }
     const int len = t->FindColumn("LEN"), pvf = t->FindColumn("PVF"), recurse = t->FindColumn("RECURSE"),
-              mip = t->FindColumn("MIP"), start = t->FindColumn("StartDate");
+              mip = t->FindColumn("MIP");
+    // The start date's header as delivered in the table's eight-character keys.
+    const int start = t->FindColumn("StartDate") >= 0 ? t->FindColumn("StartDate") : t->FindColumn("StartDat");
     bool ok = true;
     for (int r = 0; r < t->RowCount(); ++r)
     {
@@ -748,6 +751,7 @@ void PeriodicGenerator::GenerateInventories()
             s.target = cell("TARG", s.min);
             s.penalty = cell("PCOST", 0);
             s.holding = cell("HCOST", 0);
+            s.penaliseExcess = ExcessPenalised(*pinv, r);
             if (const StockBoundsFault fault = CheckStockBounds(s, code); fault.column != nullptr)
             {
                 Error(fault.text, "PINV", row, PeriodColumn(*pinv, fault.column, code));
@@ -1017,6 +1021,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
                       });
         GenerateInventories();
         GenerateSpanRecipes();
+        CheckUnknownColumns();
         RefreshPoolEstimates(model);
     }
     catch (const Stopped&)
@@ -1024,6 +1029,41 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
         return ENGINE_STOPPED;
     }
     return GenerationResult(issues);
+}
+
+void PeriodicGenerator::CheckUnknownColumns()
+{
+    // A column of a table as read is read when a period's view of the table
+    // read the column it became there (MAX2 the MAX of period 2's view).
+    for (const InputTable& t : m_model->tables)
+    {
+        if (!HasKeywordColumns(t.Name()))
+            continue;
+        const auto views = m_viewIndex.find(t.Name());
+        const auto read = [&](int c)
+        {
+            if (t.ColumnAsked(c))
+                return true;
+            std::string base;
+            const int p = HeaderPeriod(t.Name(), t.Column(c), base);
+            if (p == -2)
+                return true; // named already: the header's period is no period of PERIODS
+            if (views == m_viewIndex.end())
+                return false;
+            const std::string& name = p >= 0 ? base : t.Column(c);
+            for (std::size_t k = 0; k < views->second.size(); ++k)
+            {
+                const InputTable* v = views->second[k];
+                if (v == nullptr || (p >= 0 && static_cast<int>(k) != p))
+                    continue;
+                const auto at = std::find(v->Columns().begin(), v->Columns().end(), name);
+                if (at != v->Columns().end() && v->ColumnAsked(static_cast<int>(at - v->Columns().begin())))
+                    return true;
+            }
+            return false;
+        };
+        CheckKeywordColumns(t, m_model->periodCodes, read, *m_issues);
+    }
 }
 
 } // namespace qengine

@@ -1,0 +1,152 @@
+// The keyword columns of the tables the engine reads, each given by a case
+// over the standard and the periodic refinery (tests/data/engine/models):
+// a keyword the engine builds changes the optimum, any other column is
+// named by a warning as unread, and a column the engine reads is not.
+#include "EngineRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using enginetest::EngineRunFixture;
+using enginetest::Near;
+
+namespace
+{
+
+class TableKeywords : public EngineRunFixture
+{
+protected:
+    enum class Optimum
+    {
+        Any,   // not compared
+        Same,  // the base's
+        Lower, // below the base's
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<CaseCell> cells;
+        Optimum optimum;
+        const char* table; // the warning's table and column, nullptr for none
+        const char* column;
+        const char* words;
+    };
+
+    // Each case made current over the open model, generated and solved
+    // against the base optimum; the warnings of its generation checked.
+    void Expect(const std::vector<Case>& cases)
+    {
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const enginetest::SolveResult base = Solve();
+        ASSERT_EQ(base.result, 1);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(SolveBaseAgain());
+            ClearEngineMessages();
+            SetCurrentCase(2, c.cells);
+            ASSERT_EQ(NextCase().result, 0) << MessageText();
+            const enginetest::SolveResult s = Solve(false);
+            ASSERT_EQ(s.result, 1);
+            if (c.optimum == Optimum::Same)
+            {
+                EXPECT_TRUE(Near(s.objective, base.objective)) << s.objective << " " << base.objective;
+            }
+            if (c.optimum == Optimum::Lower)
+            {
+                EXPECT_LT(s.objective, base.objective - 1e-6 * std::fabs(base.objective));
+            }
+            if (c.table != nullptr)
+            {
+                EXPECT_TRUE(HasMessage(c.table, "", c.column, c.words)) << MessageText();
+            }
+            for (const Message& m : EngineMessages())
+                EXPECT_TRUE(m.text.find("its values are not read") == std::string::npos ||
+                            (c.table != nullptr && m.table == c.table && m.column == c.column))
+                    << m.table << " " << m.column << ": " << m.text;
+            ClearCurrentCase();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(TableKeywords, EachColumnOfTheStandardTablesIsReadOrNamed)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        {"a column the engine reads", {{"CAPS", "CCDU", "MAX", 70}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        {"BUY made-up", {{"BUY", "ANS", "COSTS", 1}}, Optimum::Same, "BUY", "COSTS", "is not a column of this table"},
+        {"BLENDS made-up",
+         {{"BLENDS", "GSL", "FOO", 1}},
+         Optimum::Same,
+         "BLENDS",
+         "FOO",
+         "is not a column of this table"},
+        {"SCALE COMP", {{"SCALE", "RON", "COMP", 1}}, Optimum::Same, "SCALE", "COMP", "is not used by this engine"},
+        {"SCALE MIN", {{"SCALE", "RON", "MIN", 80}}, Optimum::Same, "SCALE", "MIN", "is not used by this engine"},
+        {"SCALE MAX", {{"SCALE", "RON", "MAX", 99}}, Optimum::Same, "SCALE", "MAX", "is not used by this engine"},
+        {"CAPS MAX2",
+         {{"CAPS", "CCDU", "MAX2", 70}},
+         Optimum::Same,
+         "CAPS",
+         "MAX2",
+         "is a period's column, which a model without periods does not read"},
+        {"SELL keyword of another table",
+         {{"SELL", "GSL", "TARG", 1}},
+         Optimum::Same,
+         "SELL",
+         "TARG",
+         "is not used by this engine"},
+    }));
+}
+
+// DSL: OPEN 100, MIN 50, TARG 120, PCOST 5; ANS: MAX 500 and no target, so
+// its whole stock (500 in period 1) is an excess over the target.
+TEST_F(TableKeywords, EachColumnOfThePeriodicTablesIsReadOrNamed)
+{
+    ASSERT_TRUE(OpenModel("periodic") && UsePeriodicEdition());
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        {"PCOST alone charges the deficit only",
+         {{"PINV", "ANS", "PCOST", 1}},
+         Optimum::Same,
+         nullptr,
+         nullptr,
+         nullptr},
+        {"AOCOST charges the excess too",
+         {{"PINV", "ANS", "PCOST", 1}, {"PINV", "ANS", "AOCOST", 1}},
+         Optimum::Lower,
+         nullptr,
+         nullptr,
+         nullptr},
+        {"ACPRICE charges the excess too",
+         {{"PINV", "ANS", "PCOST", 1}, {"PINV", "ANS", "ACPRICE", 2}},
+         Optimum::Lower,
+         nullptr,
+         nullptr,
+         nullptr},
+        {"a period's column read", {{"CAPS", "CCDU", "MAX2", 50}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        {"OCOST reported", {{"PINV", "DSL", "OCOST", 3}}, Optimum::Same, nullptr, nullptr, nullptr},
+        {"PINV made-up", {{"PINV", "DSL", "FOO", 1}}, Optimum::Same, "PINV", "FOO", "is not a column of this table"},
+        {"PINV setting of the schedule",
+         {{"PINV", "DSL", "RATEMAX", 1}},
+         Optimum::Same,
+         "PINV",
+         "RATEMAX",
+         "is not used by this engine"},
+        {"PERIODS made-up",
+         {{"PERIODS", "1", "FOO", 1}},
+         Optimum::Same,
+         "PERIODS",
+         "FOO",
+         "is not a column of this table"},
+        {"a period's column of a table without them",
+         {{"SCALE", "RON", "MAX2", 1}},
+         Optimum::Same,
+         "SCALE",
+         "MAX2",
+         "is a period's column this engine does not read in this table"},
+    }));
+}
