@@ -178,6 +178,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckBalances();
         CheckNameLengths();
         CheckUnknownColumns();
+        CheckRowsColumns();
         SettleDirectCells();
     }
     catch (const Stopped&)
@@ -185,6 +186,27 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         return ENGINE_STOPPED;
     }
     return GenerationResult(issues);
+}
+
+void ModelGenerator::CheckRowsColumns()
+{
+    // Over the matrix of the model's tables a column that ROWS adds with no
+    // gain in the objective and no bound of BOUNDS or MIP (a misspelt name,
+    // a vector no table makes) is free to move the plan: it is named.
+    // After an error a column another table would have made may be missing:
+    // the error is what to mend.
+    if (!m_model->standardModel ||
+        std::any_of(m_issues->begin(), m_issues->end(), [](const EngineIssue& i) { return i.error; }))
+        return;
+    const LpMatrix& m = m_model->matrix;
+    for (const int col : m_rowsColumns)
+    {
+        const LpColumn& c = m.Column(col);
+        const double* gain = m.Find(col, 0);
+        if (c.kind == 'C' && c.lower == 0 && c.upper >= kInfinity && (gain == nullptr || *gain == 0))
+            Warning("the column is not in the matrix: table ROWS adds it as a new column of no cost and no bound",
+                    "ROWS", "", c.name);
+    }
 }
 
 void ModelGenerator::CheckUnknownColumns()
@@ -1868,8 +1890,12 @@ void ModelGenerator::GenerateRowsTable()
         if (std::find_if(std::begin(kReserved), std::end(kReserved), [&](const char* k) { return name == k; }) !=
             std::end(kReserved))
             continue;
+        columnOf[static_cast<std::size_t>(c)] = m.FindColumn(name);
+        if (columnOf[static_cast<std::size_t>(c)] >= 0)
+            continue;
         m.SetOrigin("ROWS", "", name);
         columnOf[static_cast<std::size_t>(c)] = m.AddColumn(name);
+        m_rowsColumns.push_back(columnOf[static_cast<std::size_t>(c)]);
         if (m.ColumnCount() - m_columnsAtLastPump >= 1000)
         {
             m_columnsAtLastPump = static_cast<std::size_t>(m.ColumnCount());

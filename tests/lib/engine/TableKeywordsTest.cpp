@@ -4,6 +4,11 @@
 // named by a warning as unread, and a column the engine reads is not.
 #include "EngineRunFixture.h"
 
+#include "appcore/QUOR32App.h"
+#include "cases/AssembledCase.h"
+#include "cases/CaseState.h"
+#include "tests/support/TestData.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +37,9 @@ protected:
         const char* table; // the warning's table and column, nullptr for none
         const char* column;
         const char* words;
+        // The case needs a matrix of its own (the run generates it again),
+        // whose generation alone is checked.
+        bool generated = false;
     };
 
     // Each case made current over the open model, generated and solved
@@ -47,6 +55,14 @@ protected:
             ASSERT_TRUE(SolveBaseAgain());
             ClearEngineMessages();
             SetCurrentCase(2, c.cells);
+            if (c.generated)
+            {
+                ASSERT_EQ(Generate().result, 0) << MessageText();
+                EXPECT_TRUE(HasMessage(c.table, "", c.column, c.words)) << MessageText();
+                ClearCurrentCase();
+                ASSERT_EQ(Generate().result, 0) << MessageText(); // the base's matrix again
+                continue;
+            }
             ASSERT_EQ(NextCase().result, 0) << MessageText();
             const enginetest::SolveResult s = Solve(false);
             ASSERT_EQ(s.result, 1);
@@ -149,4 +165,52 @@ TEST_F(TableKeywords, EachColumnOfThePeriodicTablesIsReadOrNamed)
          "MAX2",
          "is a period's column this engine does not read in this table"},
     }));
+}
+
+namespace
+{
+
+class CaseTables : public TableKeywords
+{
+protected:
+    // examples/Refinery copied and opened.
+    bool OpenRefinery()
+    {
+        m_model = "Refinery";
+        if (!testsupport::CopyExampleModel("Refinery", Folder()))
+            return false;
+        return LoadCopiedModel();
+    }
+};
+
+} // namespace
+
+// What a case gives that no table of the refinery holds is named: a
+// column of ROWS the matrix lacks, of no cost and no bound, by the engine;
+// a vector a submodel lacks by the host, as it names a new row.
+TEST_F(CaseTables, ACaseColumnTheMatrixLacksIsNamed)
+{
+    ASSERT_TRUE(OpenRefinery());
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        // The heavy-crude row over a purchase no table makes.
+        {"a ROWS column of no table",
+         {{"ROWS", "LCRDMIX", "PURCXYZ", -1}},
+         Optimum::Any,
+         "ROWS",
+         "PURCXYZ",
+         "table ROWS adds it as a new column of no cost and no bound",
+         true},
+    }));
+    // A reformer mode the submodel lacks.
+    SetCurrentCase(3, {{"SRFM", "VBALLSV", "XX", 1}, {"SRFM", "VBALRFT", "XX", -0.9}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    ASSERT_NE(current, nullptr);
+    bool named = false;
+    for (INT_PTR i = 0; i < current->m_arrStrings1.GetSize(); ++i)
+        named = named || current->m_arrStrings1[i] ==
+                             "Case 3: table SRFM has no column XX; the CASE change adds it as a "
+                             "new vector.";
+    EXPECT_TRUE(named);
+    ClearCurrentCase();
 }
