@@ -307,11 +307,24 @@ void GlobalGenerator::ReadLocalTags()
     }
 }
 
+void GlobalGenerator::ReadSettings()
+{
+    // FIXBALG: the depots' balances are equalities, as FIXBAL makes a
+    // plant's balances.
+    const InputTable* setup = Read("SETUP");
+    double fix = 0;
+    if (setup != nullptr && setup->ColumnCount() > 0 && setup->Get("FIXBALG", setup->Column(0), fix))
+        m_fixDepotBalances = fix != 0;
+    // The global model's recursion settings are its plants' (each plant's
+    // generation names its own).
+    CheckUnusedSettings(setup, nullptr, *m_issues);
+}
+
 int GlobalGenerator::NodeBalance(const std::string& stream, char node)
 {
     LpMatrix& m = m_model->matrix;
     if (IsDepot(node))
-        return m.AddRow("VBAL" + stream + node, 'L');
+        return m.AddRow("VBAL" + stream + node, m_fixDepotBalances ? 'E' : 'L');
     std::string local = stream;
     if (const auto it = m_localTags.find({stream.substr(0, 3), node}); it != m_localTags.end())
         local = it->second + stream.substr(3);
@@ -848,7 +861,7 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
         model.listedTables = m_host.TableList();
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
-        Read("SETUP");
+        ReadSettings();
         if (!ReadPlants())
             return ENGINE_INPUT_ERROR;
         for (const GlobalPlant& p : m_plants)

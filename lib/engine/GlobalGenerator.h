@@ -107,6 +107,9 @@ private:
     int GlobalBalance(const std::string& stream);
     void Bounds(const InputTable& t, int r, int column);
     double Cell(const InputTable& t, int r, const char* column, double fallback) const;
+    // SETUP and RECURSE of the global model: FIXBALG, and the settings the
+    // engine does not use named.
+    void ReadSettings();
     void GenerateSupplies();
     void GenerateDemands();
     void GenerateTransfers();
@@ -211,6 +214,7 @@ private:
         double length = 1, presentValue = 1;
     };
     std::vector<Period> m_periods;
+    bool m_fixDepotBalances = false; // FIXBALG
     void ReadPeriods();
 };
 

@@ -179,6 +179,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckNameLengths();
         CheckUnknownColumns();
         CheckRowsColumns();
+        CheckUnusedSettings(m_setup, Read("RECURSE", true), *m_issues); // RECURSE read by GenerateRecursion
         SettleDirectCells();
     }
     catch (const Stopped&)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace qengine
 {
@@ -154,6 +155,49 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
             continue;
         issues.push_back({false, text, table.Name(), "", column});
     }
+}
+
+void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues)
+{
+    struct Unused
+    {
+        const char* name;
+        double fallback; // the setting's default
+    };
+    static const std::vector<Unused> kSetup = {
+        {"ADSMALL", 0},    {"ALTBASIS", 0}, {"ARANGE", 30}, {"CRUDEXLS", 0},  {"DSMALL", 0.001}, {"FSMALL", 0.001},
+        {"FSMALL2", 0.01}, {"GALS", 42},    {"IEMPTY", 0},  {"INVROWS", 1},   {"ISTATGRP", 0},   {"ISTATORD", 0},
+        {"MSCALE", 1},     {"NXSCALE", 1},  {"TELCONV", 1}, {"WLARGE", 1e30}, {"WSMALL", 0}};
+    static const std::vector<Unused> kRecurse = {{"DAMP", 1},     {"FCONVDST", 0}, {"M2M", 0.01},     {"MAXPASS2", 10},
+                                                 {"MAXSTEPM", 0}, {"P2P", 0.01},   {"PDSMALL", 1e30}, {"SXPENLTY", 100},
+                                                 {"SXTRFPEN", 1}, {"VIEW", 0}};
+    const auto check = [&](const InputTable* t, const std::vector<Unused>& settings, const char* table)
+    {
+        if (t == nullptr || t->ColumnCount() == 0)
+            return;
+        for (const Unused& u : settings)
+        {
+            const int r = t->FindRow(u.name);
+            if (r < 0)
+                continue;
+            const bool set = t->Has(r, 0) && std::fabs(t->Value(r, 0) - u.fallback) > 1e-6 * std::fabs(u.fallback);
+            // MSCALE's row text is the currency scale's text (MSCALETEXT).
+            if (std::string(u.name) == "MSCALE")
+            {
+                std::string text = t->Text(r);
+                while (!text.empty() && text.back() == ' ')
+                    text.pop_back();
+                if (!text.empty() && text != "$")
+                {
+                    issues.push_back({false, "MSCALETEXT is not used by this engine", table, u.name, ""});
+                }
+            }
+            if (set)
+                issues.push_back({false, std::string(u.name) + " is not used by this engine", table, u.name, ""});
+        }
+    };
+    check(setup, kSetup, "SETUP");
+    check(recurse, kRecurse, "RECURSE");
 }
 
 } // namespace qengine

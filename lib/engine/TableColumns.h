@@ -1,6 +1,7 @@
 // The columns of the tables whose headers are keywords (BUY, SELL, CAPS,
-// PINV, DEMAND...): every column the engine does not read is named, so that
-// no value of such a table goes unread without a word.
+// PINV, DEMAND...) and the settings of SETUP and RECURSE: every column and
+// setting the engine does not read is named, so that no value of the model
+// goes unread without a word.
 #pragma once
 
 #include "lib/engine/EngineHost.h"
@@ -25,5 +26,11 @@ bool HasKeywordColumns(const std::string& table);
 // periods (empty without periods), whose columns its readers take through `read`.
 void CheckKeywordColumns(const InputTable& table, const std::string& periods, const std::function<bool(int)>& read,
                          std::vector<EngineIssue>& issues);
+
+// Names, in a warning each, the settings of SETUP and RECURSE that the
+// engine does not use and that the model sets to other than their
+// defaults: "<NAME> is not used by this engine". `setup` and `recurse` may
+// be null.
+void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues);
 
 } // namespace qengine

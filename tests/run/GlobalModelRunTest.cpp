@@ -1162,3 +1162,29 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 }
 
 } // namespace
+
+namespace
+{
+
+// FIXBALG makes the depot's balances equalities, as FIXBAL makes a plant's;
+// without it they are rows of type L.
+TEST_F(GlobalModelRunTest, FixbalgMakesTheDepotsBalancesEqualities)
+{
+    for (const int fixbalg : {0, 1})
+    {
+        SCOPED_TRACE(fixbalg);
+        Open();
+        theApp.m_model->m_settings.m_FIXBALG.SetValue(fixbalg);
+        CaseRecorder recorder(Folder());
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+        std::ifstream in(Folder() / "MPSPROB.MPS");
+        std::stringstream matrix;
+        matrix << in.rdbuf();
+        for (const char* row : {"VBALDSLD", "VBALGSLD"})
+            EXPECT_NE(matrix.str().find(std::string(fixbalg != 0 ? " E  " : " L  ") + row + "\n"), std::string::npos)
+                << row;
+    }
+}
+
+} // namespace

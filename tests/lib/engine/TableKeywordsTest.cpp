@@ -7,6 +7,7 @@
 #include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "model/QuorModelFile.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -213,4 +214,33 @@ TEST_F(CaseTables, ACaseColumnTheMatrixLacksIsNamed)
                              "new vector.";
     EXPECT_TRUE(named);
     ClearCurrentCase();
+}
+
+// A setting of SETUP or RECURSE the engine does not use is named once it
+// differs from its default; at its default it is not.
+TEST_F(TableKeywords, ASettingTheEngineDoesNotUseIsNamedWhenSet)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    for (const Message& m : EngineMessages())
+        EXPECT_EQ(m.text.find("is not used by this engine"), std::string::npos) << m.text;
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_WSMALL.SetValue(1e-6);
+    s.m_MSCALE.SetValue(1000);
+    s.m_MSCALETEXT.SetValue("K$");
+    s.m_NXSCALE.SetValue(0);
+    s.m_DAMP.SetValue(0.5);
+    s.m_MAXPASS2.SetValue(4);
+    ClearEngineMessages();
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    for (const auto& [table, name] : std::vector<std::pair<const char*, const char*>>{
+             {"SETUP", "WSMALL"},
+             {"SETUP", "MSCALE"},
+             {"SETUP", "NXSCALE"},
+             {"", "DAMP"}, // the host's messages name no table RECURSE
+             {"", "MAXPASS2"},
+         })
+        EXPECT_TRUE(HasMessage(table, name, "", std::string(name) + " is not used by this engine")) << MessageText();
+    EXPECT_TRUE(HasMessage("SETUP", "MSCALE", "", "MSCALETEXT is not used by this engine")) << MessageText();
+    EXPECT_FALSE(HasMessage("SETUP", "GALS", "", "")) << MessageText();
 }
