@@ -30,7 +30,7 @@ const std::vector<PeriodColumns>& PeriodColumnTables()
         {"UTILBUY", {"COST", "MIN", "MAX", "FIX"}},
         {"UTILSEL", {"PRICE", "MIN", "MAX", "FIX"}},
         {"CAPS", {"MIN", "MAX", "FIX"}},
-        {"PINV", {"MIN", "MAX", "TARG", "PCOST", "HCOST"}},
+        {"PINV", {"MIN", "MAX", "FIX", "TARG", "PCOST", "HCOST"}},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}},
         {"ROWS", {"RHS", "MIN", "MAX", "FIX", "FREE"}},
     };
@@ -749,6 +749,9 @@ void PeriodicGenerator::GenerateInventories()
             s.min = cell("MIN", 0);
             s.max = cell("MAX", kInfinity);
             s.target = cell("TARG", s.min);
+            // FIX: the period's closing stock, its minimum, maximum and target.
+            if (const int fix = view->FindColumn("FIX"); view->Has(vr, fix))
+                s.min = s.max = s.target = view->Value(vr, fix);
             s.penalty = cell("PCOST", 0);
             s.holding = cell("HCOST", 0);
             s.penaliseExcess = ExcessPenalised(*pinv, r);
@@ -820,7 +823,9 @@ void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bo
         const auto given = [&](const char* column) { return view->Has(vr, view->FindColumn(column)); };
         const auto cell = [&](const char* column, double fallback)
         { return given(column) ? view->Value(vr, view->FindColumn(column)) : fallback; };
-        const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
+        double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
+        if (given("FIX"))
+            min = max = target = cell("FIX", 0);
         StockPeriod bounds;
         bounds.min = min;
         bounds.max = max;

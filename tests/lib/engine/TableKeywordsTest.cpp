@@ -146,6 +146,9 @@ TEST_F(TableKeywords, EachColumnOfThePeriodicTablesIsReadOrNamed)
          nullptr},
         {"a period's column read", {{"CAPS", "CCDU", "MAX2", 50}}, Optimum::Lower, nullptr, nullptr, nullptr},
         {"OCOST reported", {{"PINV", "DSL", "OCOST", 3}}, Optimum::Same, nullptr, nullptr, nullptr},
+        // Diesel's closing stock held at 300 in period 2 (its target is 120).
+        {"PINV FIX of a period", {{"PINV", "DSL", "FIX2", 300}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        {"PINV FIX", {{"PINV", "DSL", "FIX", 300}}, Optimum::Lower, nullptr, nullptr, nullptr},
         {"PINV made-up", {{"PINV", "DSL", "FOO", 1}}, Optimum::Same, "PINV", "FOO", "is not a column of this table"},
         {"PINV setting of the schedule",
          {{"PINV", "DSL", "RATEMAX", 1}},
