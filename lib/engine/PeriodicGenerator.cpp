@@ -31,6 +31,8 @@ const std::vector<PeriodColumns>& PeriodColumnTables()
         {"UTILSEL", {"PRICE", "MIN", "MAX", "FIX"}},
         {"CAPS", {"MIN", "MAX", "FIX"}},
         {"PINV", {"MIN", "MAX", "FIX", "TARG", "PCOST", "HCOST"}},
+        {"PROCLIM", {"MIN", "MAX", "FIX"}},
+        {"MIP", {"LI", "UI", "LBD", "UBD", "BV"}},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}},
         {"ROWS", {"RHS", "MIN", "MAX", "FIX", "FREE"}},
     };

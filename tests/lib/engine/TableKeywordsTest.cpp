@@ -8,10 +8,12 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -246,4 +248,42 @@ TEST_F(TableKeywords, ASettingTheEngineDoesNotUseIsNamedWhenSet)
         EXPECT_TRUE(HasMessage(table, name, "", std::string(name) + " is not used by this engine")) << MessageText();
     EXPECT_TRUE(HasMessage("SETUP", "MSCALE", "", "MSCALETEXT is not used by this engine")) << MessageText();
     EXPECT_FALSE(HasMessage("SETUP", "GALS", "", "")) << MessageText();
+}
+
+// The periodic refinery with a MIP table (its crude purchase an integer
+// column of at most 1000 in every period): a period's own LI, UI, LBD or
+// UBD column bounds that period's column alone.
+TEST_F(TableKeywords, APeriodsMipColumnBoundsThatPeriodAlone)
+{
+    m_model = "periodic";
+    ASSERT_TRUE(std::filesystem::create_directories(Folder()));
+    for (const auto& e : std::filesystem::directory_iterator(testsupport::TestDataFile("engine/models/periodic")))
+        std::filesystem::copy(e.path(), Folder() / e.path().filename());
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
+        const int sheet = book.AddSheet("MIP");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.SetText(sheet, 0, 0, "ROWNAMES") && book.SetText(sheet, 0, 1, "TEXT") &&
+                    book.SetText(sheet, 0, 2, "UI") && book.SetText(sheet, 1, 0, "PURCANS") &&
+                    book.SetText(sheet, 1, 1, "Crude in whole units") && book.SetNumber(sheet, 1, 2, 1000));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    std::string qorx = Read("QuorModel.qorx");
+    const std::size_t at = qorx.find("  <Tables>\n");
+    ASSERT_NE(at, std::string::npos);
+    qorx.insert(at + 11, "    <Table>\n      <Name>MIP</Name>\n      <File>Tables.xlsx[MIP]</File>\n      "
+                         "<Enabled>1</Enabled>\n      <TableType>5</TableType>\n    </Table>\n");
+    std::ofstream(Folder() / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << qorx;
+    ASSERT_TRUE(LoadCopiedModel() && UsePeriodicEdition());
+    // Period 2 buys 42.1 of crude at the optimum.
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        {"UI of period 2", {{"MIP", "PURCANS", "UI2", 40}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        {"UI of period 2 above its purchase",
+         {{"MIP", "PURCANS", "UI2", 50}},
+         Optimum::Same,
+         nullptr,
+         nullptr,
+         nullptr},
+    }));
 }
