@@ -460,6 +460,15 @@ InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
     for (int r = 0; r < t.RowCount(); ++r)
     {
         const std::string& key = t.Row(r);
+        // A specification of one period: N or X, the quality and the
+        // period's code (NRON2: the octane minimum of period 2).
+        if (name == "BLNSPEC" && key.size() >= 3 && (key[0] == 'N' || key[0] == 'X') && !IsBlendAttributeRow(key))
+            if (const int p = PeriodOf(key.back()); p >= 0)
+            {
+                if (p == period)
+                    rowSources[rowAt(key.substr(0, key.size() - 1), t.Text(r))].first = r;
+                continue;
+            }
         const std::size_t periodLength = periodRows || optionalPeriodRows ? 4 : (matrixNames ? kMatrixName : 0);
         if (periodLength != 0 && key.size() == periodLength)
         {
@@ -508,14 +517,15 @@ const InputTable* PeriodicGenerator::PeriodTable(const std::string& name, bool p
     const InputTable* t = ReadAsIs(name, pseudo);
     if ((name == "GROUPS" || name == "BLNSPEC") && SpansIn(period))
     {
-        m_views.push_back(WithSpans(t, name, period));
+        const InputTable own = name == "BLNSPEC" && t != nullptr ? MakeView(*t, period) : InputTable();
+        m_views.push_back(WithSpans(name == "BLNSPEC" && t != nullptr ? &own : t, name, period));
         views[static_cast<std::size_t>(period)] = &m_views.back();
         return &m_views.back();
     }
     if (t == nullptr)
         return nullptr;
     if (!HasPeriodRows(name) && !HasPeriodMatrixNames(name) && !HasOptionalPeriodRows(name) &&
-        FindPeriodColumns(name) == nullptr)
+        FindPeriodColumns(name) == nullptr && name != "BLNSPEC")
     {
         // A table with nothing of its own per period (the submodel tables):
         // every period reads it as it is.

@@ -151,6 +151,8 @@ TEST_F(TableKeywords, EachColumnOfThePeriodicTablesIsReadOrNamed)
         // Diesel's closing stock held at 300 in period 2 (its target is 120).
         {"PINV FIX of a period", {{"PINV", "DSL", "FIX2", 300}}, Optimum::Lower, nullptr, nullptr, nullptr},
         {"PINV FIX", {{"PINV", "DSL", "FIX", 300}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        // Gasoline's octane at least 95 in period 2 alone (90 in every period).
+        {"BLNSPEC row of a period", {{"BLNSPEC", "NRON2", "GSL", 95}}, Optimum::Lower, nullptr, nullptr, nullptr},
         {"PINV made-up", {{"PINV", "DSL", "FOO", 1}}, Optimum::Same, "PINV", "FOO", "is not a column of this table"},
         {"PINV setting of the schedule",
          {{"PINV", "DSL", "RATEMAX", 1}},
