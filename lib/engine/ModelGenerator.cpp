@@ -219,6 +219,21 @@ void ModelGenerator::CheckUnknownColumns()
     for (const InputTable& t : m_model->tables)
         CheckKeywordColumns(
             t, "", [&](int c) { return t.ColumnAsked(c); }, *m_issues);
+    // A start estimate's column is a quality: one that no pool recurses and
+    // no component has (a misspelt name) starts nothing.
+    std::set<std::string> qualities = {"SPG"};
+    for (const Pool& pool : m_model->recursion.pools)
+        for (const PoolQuality& q : pool.qualities)
+            qualities.insert(q.quality);
+    if (const auto blnall = m_tableIndex.find("BLNALL"); blnall != m_tableIndex.end() && blnall->second != nullptr)
+        qualities.insert(blnall->second->Columns().begin(), blnall->second->Columns().end());
+    for (const InputTable& t : m_model->tables)
+        if (t.Name().compare(0, 6, "PGUESS") == 0 && t.Name().size() <= 7)
+            for (const std::string& column : t.Columns())
+                if (!column.empty() && qualities.count(column) == 0)
+                    Warning("the column names no quality of the model (of BLNPROP or a pool's): its estimates are not "
+                            "read",
+                            t.Name(), "", column);
 }
 
 void ModelGenerator::ReadSettings()

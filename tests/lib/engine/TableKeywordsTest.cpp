@@ -289,3 +289,18 @@ TEST_F(TableKeywords, APeriodsMipColumnBoundsThatPeriodAlone)
          nullptr},
     }));
 }
+
+// A start estimate of a quality the model does not have is named.
+TEST_F(TableKeywords, AStartEstimateOfNoQualityIsNamed)
+{
+    ASSERT_TRUE(OpenExampleModel("Pooling"));
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        {"PGUESS of a quality", {{"PGUESS", "POL", "SUL", 2.4}}, Optimum::Any, nullptr, nullptr, nullptr},
+        {"PGUESS of no quality",
+         {{"PGUESS", "POL", "SULF", 2.4}},
+         Optimum::Same,
+         "PGUESS",
+         "SULF",
+         "names no quality of the model"},
+    }));
+}
