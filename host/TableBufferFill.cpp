@@ -770,8 +770,12 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
         // missing as it is added.
     }
 
-    // The column keys of the changes, found or added.
+    // The column keys of the changes, found or added. A submodel's column is
+    // one of its vectors: a vector the submodel lacks, which only the case
+    // makes (a misspelt vector code), is named as a new row is.
     std::vector<std::string> columnKeys;
+    const BOOL submodel = ctx.model != nullptr && ctx.model->IsSubmodelTable(ctx.tableName) && !table->m_bReplace &&
+                          !table->m_bReplaceAll;
     {
         CTimingTrace trace("Loop> i(add extra columns)");
         CStringArray newKeys;
@@ -794,6 +798,15 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
             columnKeys.push_back(padded);
             if (FindFixedLengthKey(padded.c_str(), req.columnKeys, columns, req.columnKeyWidth) >= 0)
                 continue;
+            if (submodel)
+            {
+                CString name(padded.c_str());
+                name.TrimRight(" ");
+                CString text;
+                text.Format("Case %d: table %s has no column %s; the CASE change adds it as a new vector.",
+                            pCase->m_nCase, ctx.tableName.GetString(), name.GetString());
+                NoteForCase(pCase, text);
+            }
             BOOL noted = FALSE;
             for (INT_PTR k = 0; k < newKeys.GetSize() && !noted; ++k)
                 noted = newKeys[k] == padded.c_str();

@@ -92,6 +92,44 @@ void CaseLoop::RemoveServerOutputFiles()
             remove(*local, RunFolder(local->GetModelDirectory()));
 }
 
+namespace
+{
+
+CString CaseChangesText(const CAssembledCase& current)
+{
+    // The changes found without effect, the first few by table, row and column.
+    constexpr int kNamed = 5;
+    CString text;
+    int named = 0, total = 0;
+    for (INT_PTR t = 0; t < current.m_arrTables.GetSize(); ++t)
+    {
+        const CCaseTable& table = *current.m_arrTables[t];
+        for (INT_PTR v = 0; v < table.m_arrValues.GetSize(); ++v)
+        {
+            const CCaseValue& value = *table.m_arrValues[v];
+            if (value.m_strColumn == "DUMMY")
+                continue;
+            ++total;
+            if (named == kNamed)
+                continue;
+            CString one;
+            one.Format("%stable %s row %s column %s", named == 0 ? "" : ", ", table.m_strName.GetString(),
+                       value.m_strRow.GetString(), value.m_strColumn.GetString());
+            text += one;
+            ++named;
+        }
+    }
+    if (total > named)
+    {
+        CString more;
+        more.Format(" and %d more", total - named);
+        text += more;
+    }
+    return total == 0 ? CString("no cell changed") : "its changes: " + text;
+}
+
+} // namespace
+
 bool CaseLoop::ChangesNothing(const CAssembledCase& current) const
 {
     // Only table changes are judged: a setting may change how the same
@@ -454,8 +492,8 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
             // case solve the base case under the case's name.
             CString line;
             line.Format("Case %d: its changes change nothing in the matrix: it would solve as the base case; the "
-                        "case is not solved",
-                        outcome.caseNumber);
+                        "case is not solved (%s)",
+                        outcome.caseNumber, CaseChangesText(*current).GetString());
             current->m_arrStrings1.Add(line);
             WriteRunMessage(line, RUNMSG_ERROR);
             outcome.statusCode = RUNSTATUS_ERROR;

@@ -35,6 +35,30 @@ bool SameRow(const lp::MpsModel& a, int i, const lp::MpsModel& b, int k)
            a.range[x] == b.range[y];
 }
 
+// A special ordered set by its members' names: type, priority, members and weights.
+struct NamedSet
+{
+    int type = 0, priority = 0;
+    std::vector<std::pair<std::string, double>> members;
+    bool operator==(const NamedSet&) const = default;
+};
+
+std::vector<NamedSet> NamedSets(const lp::MpsModel& m)
+{
+    std::vector<NamedSet> sets;
+    for (const lp::LpSos& s : m.sos)
+    {
+        NamedSet n;
+        n.type = s.type;
+        n.priority = s.priority;
+        for (std::size_t k = 0; k < s.members.size(); ++k)
+            n.members.emplace_back(m.colNames[static_cast<std::size_t>(s.members[k])],
+                                   k < s.weights.size() ? s.weights[k] : static_cast<double>(k + 1));
+        sets.push_back(std::move(n));
+    }
+    return sets;
+}
+
 } // namespace
 
 bool CaseMatrixSolvesAsBase(const std::string& baseMatrixPath, const std::string& caseMatrixPath, bool& alike,
@@ -45,6 +69,9 @@ bool CaseMatrixSolvesAsBase(const std::string& baseMatrixPath, const std::string
     const lp::MpsReader reader;
     if (!reader.Read(baseMatrixPath, base, error) || !reader.Read(caseMatrixPath, current, error))
         return false;
+    // A special ordered set the case adds, drops or changes changes the solve.
+    if (NamedSets(base) != NamedSets(current))
+        return true;
     const auto baseRows = RowsByName(base);
     const auto caseRows = RowsByName(current);
     // Every base row is in the case as it was; rows the case adds are noted.

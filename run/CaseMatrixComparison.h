@@ -6,7 +6,8 @@
 // the lower bound 0 and no gain in the objective (every solve maximises), and
 // zero meets every added row. Everything the two matrices share must agree:
 // row types, right-hand sides and ranges, column types, bounds and
-// coefficients. The matrix names (they carry the time of generation) are
+// coefficients, and the special ordered sets (type, priority, members and
+// their weights). The matrix names (they carry the time of generation) are
 // not compared.
 #pragma once
 

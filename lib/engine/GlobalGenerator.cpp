@@ -6,6 +6,7 @@
 #include "lib/engine/RecursionJoin.h"
 #include "lib/engine/StockColumns.h"
 #include "lib/engine/TableCacheOutput.h"
+#include "lib/engine/TableColumns.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -307,11 +308,24 @@ void GlobalGenerator::ReadLocalTags()
     }
 }
 
+void GlobalGenerator::ReadSettings()
+{
+    // FIXBALG: the depots' balances are equalities, as FIXBAL makes a
+    // plant's balances.
+    const InputTable* setup = Read("SETUP");
+    double fix = 0;
+    if (setup != nullptr && setup->ColumnCount() > 0 && setup->Get("FIXBALG", setup->Column(0), fix))
+        m_fixDepotBalances = fix != 0;
+    // The global model's recursion settings are its plants' (each plant's
+    // generation names its own).
+    CheckUnusedSettings(setup, nullptr, *m_issues);
+}
+
 int GlobalGenerator::NodeBalance(const std::string& stream, char node)
 {
     LpMatrix& m = m_model->matrix;
     if (IsDepot(node))
-        return m.AddRow("VBAL" + stream + node, 'L');
+        return m.AddRow("VBAL" + stream + node, m_fixDepotBalances ? 'E' : 'L');
     std::string local = stream;
     if (const auto it = m_localTags.find({stream.substr(0, 3), node}); it != m_localTags.end())
         local = it->second + stream.substr(3);
@@ -363,6 +377,15 @@ void GlobalGenerator::GenerateSupplies()
                 m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
                 Bounds(*t, r, col);
                 m_model->purchases.push_back("PURC" + s + p.code);
+                // IPRICE: more of the stream from outside at that price, as
+                // a supply row's IPRICE gives its plant or depot.
+                if (const int iprice = t->FindColumn("IPRICE"); t->Has(r, iprice))
+                {
+                    m.SetOrigin("GSUPPLY", t->Row(r), "IPRICE");
+                    const int extra = m.AddColumn("IPRC" + s + p.code);
+                    m.Set(extra, GlobalBalance(s + p.code), -1);
+                    m.Set(extra, 0, -t->Value(r, iprice) * p.money);
+                }
             }
         }
     const InputTable* t = Read("SUPPLY");
@@ -414,22 +437,21 @@ void GlobalGenerator::GenerateSupplies()
     }
 }
 
-double GlobalGenerator::AllocationCost(const std::string& stream, char market, char node) const
+int GlobalGenerator::AllocationRow(const std::string& stream, char market, char node) const
 {
     const auto it = m_read.find("DEMALLOC");
     if (it == m_read.end() || it->second == nullptr)
-        return 0;
+        return -1;
     const InputTable& t = *it->second;
-    const int cost = t.FindColumn("COST");
     for (int r = 0; r < t.RowCount(); ++r)
     {
         const std::string& row = t.Row(r);
         if (row.size() != 5 || row[3] != market || row[4] != node)
             continue;
         if (row.compare(0, 3, stream) == 0 || row.compare(0, 3, "...") == 0)
-            return t.Has(r, cost) ? t.Value(r, cost) : 0;
+            return r;
     }
-    return 0;
+    return -1;
 }
 
 void GlobalGenerator::GenerateDemands()
@@ -451,7 +473,8 @@ void GlobalGenerator::GenerateDemands()
     const InputTable* t = Read("DEMAND");
     if (t == nullptr)
         return;
-    const int vprice = t->FindColumn("VPRICE"), icost = t->FindColumn("ICOST");
+    const int vprice = t->FindColumn("VPRICE"), plain = t->FindColumn("PRICE"), icost = t->FindColumn("ICOST");
+    const InputTable* alloc = Read("DEMALLOC");
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& row = t->Row(r);
@@ -471,10 +494,14 @@ void GlobalGenerator::GenerateDemands()
             continue;
         }
         m_globalStreams.insert(s);
-        const double price = t->Has(r, vprice) ? t->Value(r, vprice) : 0;
+        // The price of a demand: VPRICE, else PRICE (the column a model
+        // database delivers).
+        const int priceColumn = t->Has(r, vprice) ? vprice : plain;
+        const double price = t->Has(r, priceColumn) ? t->Value(r, priceColumn) : 0;
+        const std::string priceName = priceColumn == plain && plain >= 0 ? "PRICE" : "VPRICE";
         for (const Period& p : m_periods)
         {
-            m.SetOrigin("DEMAND", row, "VPRICE");
+            m.SetOrigin("DEMAND", row, priceName);
             const int meet = m.AddRow("ESEL" + s + market + p.code, 'E');
             const int total = m.AddColumn("SEL" + s + market + p.code);
             m.Set(total, meet, 1);
@@ -490,7 +517,13 @@ void GlobalGenerator::GenerateDemands()
                 const int sale = m.AddColumn("SEL" + s + market + p.code + node);
                 m.Set(sale, balance, 1);
                 m.Set(sale, meet, -1);
-                m.Set(sale, 0, (price - AllocationCost(s, market, node)) * p.money);
+                // The allocation row of the market and node: its COST less on
+                // the price, its MIN, MAX and FIX on the node's sales.
+                const int allocation = AllocationRow(s, market, node);
+                const double cost = allocation >= 0 ? Cell(*alloc, allocation, "COST", 0) : 0;
+                m.Set(sale, 0, (price - cost) * p.money);
+                if (allocation >= 0)
+                    Bounds(*alloc, allocation, sale);
                 m_nodeSales[{s, node}].push_back(sale);
                 m_model->sales.push_back("SEL" + s + market + p.code + node);
                 ++nodes;
@@ -748,6 +781,7 @@ void GlobalGenerator::GenerateNodeInventories()
             sp.target = cell(r, "TARG", code, sp.min);
             sp.penalty = cell(r, "PCOST", code, 0);
             sp.holding = cell(r, "HCOST", code, 0);
+            sp.penaliseExcess = ExcessPenalised(*t, r);
             if (const StockBoundsFault fault = CheckStockBounds(sp, code); fault.column != nullptr)
             {
                 Error(fault.text, "DINV", row, fault.column);
@@ -809,6 +843,12 @@ void GlobalGenerator::GenerateAllTables()
     GenerateGlobalSpecifications();
     if (m_recursedSpecs)
         m_model->recursion.Apply(m_model->matrix);
+    std::string periods;
+    for (const Period& p : m_periods)
+        periods += p.code;
+    for (const InputTable& t : m_model->tables)
+        CheckKeywordColumns(
+            t, periods, [&](int c) { return t.ColumnAsked(c); }, *m_issues);
 }
 
 int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& issues)
@@ -822,7 +862,7 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
         model.listedTables = m_host.TableList();
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
-        Read("SETUP");
+        ReadSettings();
         // The tables of the whole model only the results read.
         for (const std::string& name : ResultOnlyTableNames())
             Read(name);

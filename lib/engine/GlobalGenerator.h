@@ -107,6 +107,9 @@ private:
     int GlobalBalance(const std::string& stream);
     void Bounds(const InputTable& t, int r, int column);
     double Cell(const InputTable& t, int r, const char* column, double fallback) const;
+    // SETUP and RECURSE of the global model: FIXBALG, and the settings the
+    // engine does not use named.
+    void ReadSettings();
     void GenerateSupplies();
     void GenerateDemands();
     void GenerateTransfers();
@@ -117,7 +120,9 @@ private:
     // each recursed quality's row (the sending pool's estimate, recursed,
     // when the stream is a pool there too; else its BLNALL value there).
     void FeedPoolsAcrossPlants();
-    double AllocationCost(const std::string& stream, char market, char node) const;
+    // The DEMALLOC row of a stream's sales from a node to a market (its own,
+    // else the market and node's "..." row), -1 when there is none.
+    int AllocationRow(const std::string& stream, char market, char node) const;
     void GenerateNodeInventories();
     // The money row of a node in a period (a plant's own; a depot's made on
     // first use), carried into the objective at the period's PVF.
@@ -209,6 +214,7 @@ private:
         double length = 1, presentValue = 1;
     };
     std::vector<Period> m_periods;
+    bool m_fixDepotBalances = false; // FIXBALG
     void ReadPeriods();
 };
 

@@ -156,7 +156,7 @@ bool WriteDemands(const Context& c)
                 if (c.model.matrix.FindColumn(total) < 0)
                     continue;
                 t.Add(period) && t.Text("MARKETID", market) && t.Text("STRMID", stream) &&
-                    TradeFields(c, t, total, stream, "PRICE", c.Cell(*d, r, "VPRICE", 0));
+                    TradeFields(c, t, total, stream, "PRICE", c.Cell(*d, r, "VPRICE", c.Cell(*d, r, "PRICE", 0)));
                 if (m < 0)
                     continue;
                 for (int k = 0; k < markets->ColumnCount(); ++k)

@@ -1,4 +1,5 @@
 #include "lib/engine/ModelGenerator.h"
+#include "lib/engine/TableColumns.h"
 
 #include "formats/engine/EngineResult.h"
 #include "formats/ModelType.h"
@@ -179,6 +180,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckBalances();
         CheckNameLengths();
         CheckUnknownColumns();
+        CheckRowsColumns();
+        CheckUnusedSettings(m_setup, Read("RECURSE", true), *m_issues); // RECURSE read by GenerateRecursion
         SettleDirectCells();
     }
     catch (const Stopped&)
@@ -188,24 +191,51 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     return GenerationResult(issues);
 }
 
+void ModelGenerator::CheckRowsColumns()
+{
+    // Over the matrix of the model's tables a column that ROWS adds with no
+    // gain in the objective and no bound of BOUNDS or MIP (a misspelt name,
+    // a vector no table makes) is free to move the plan: it is named.
+    // After an error a column another table would have made may be missing:
+    // the error is what to mend.
+    if (!m_model->standardModel ||
+        std::any_of(m_issues->begin(), m_issues->end(), [](const EngineIssue& i) { return i.error; }))
+        return;
+    const LpMatrix& m = m_model->matrix;
+    for (const int col : m_rowsColumns)
+    {
+        const LpColumn& c = m.Column(col);
+        const double* gain = m.Find(col, 0);
+        if (c.kind == 'C' && c.lower == 0 && c.upper >= kInfinity && (gain == nullptr || *gain == 0))
+            Warning("the column is not in the matrix: table ROWS adds it as a new column of no cost and no bound",
+                    "ROWS", "", c.name);
+    }
+}
+
 void ModelGenerator::CheckUnknownColumns()
 {
-    // The purchase and sale tables have a fixed set of columns: one the
-    // generation never looked for is a header it does not know, whose values
-    // would otherwise go unread without a word.
+    // A periodic model's tables are checked once, over its periods' views
+    // (PeriodicGenerator::CheckUnknownColumns).
     if (m_periodic != nullptr)
         return;
-    for (const char* name : {"BUY", "SELL", "UTILBUY", "UTILSEL"})
-    {
-        const auto it = m_tableIndex.find(name);
-        if (it == m_tableIndex.end() || it->second == nullptr)
-            continue;
-        const InputTable& t = *it->second;
-        for (int c = 0; c < t.ColumnCount(); ++c)
-            if (!t.ColumnAsked(c) && !t.Column(c).empty())
-                Warning("the column " + t.Column(c) + " is not a column of this table: its values are not read", name,
-                        "", t.Column(c));
-    }
+    for (const InputTable& t : m_model->tables)
+        CheckKeywordColumns(
+            t, "", [&](int c) { return t.ColumnAsked(c); }, *m_issues);
+    // A start estimate's column is a quality: one that no pool recurses and
+    // no component has (a misspelt name) starts nothing.
+    std::set<std::string> qualities = {"SPG"};
+    for (const Pool& pool : m_model->recursion.pools)
+        for (const PoolQuality& q : pool.qualities)
+            qualities.insert(q.quality);
+    if (const auto blnall = m_tableIndex.find("BLNALL"); blnall != m_tableIndex.end() && blnall->second != nullptr)
+        qualities.insert(blnall->second->Columns().begin(), blnall->second->Columns().end());
+    for (const InputTable& t : m_model->tables)
+        if (t.Name().compare(0, 6, "PGUESS") == 0 && t.Name().size() <= 7)
+            for (const std::string& column : t.Columns())
+                if (!column.empty() && qualities.count(column) == 0)
+                    Warning("the column names no quality of the model (of BLNPROP or a pool's): its estimates are not "
+                            "read",
+                            t.Name(), "", column);
 }
 
 void ModelGenerator::ReadSettings()
@@ -1878,8 +1908,12 @@ void ModelGenerator::GenerateRowsTable()
         if (std::find_if(std::begin(kReserved), std::end(kReserved), [&](const char* k) { return name == k; }) !=
             std::end(kReserved))
             continue;
+        columnOf[static_cast<std::size_t>(c)] = m.FindColumn(name);
+        if (columnOf[static_cast<std::size_t>(c)] >= 0)
+            continue;
         m.SetOrigin("ROWS", "", name);
         columnOf[static_cast<std::size_t>(c)] = m.AddColumn(name);
+        m_rowsColumns.push_back(columnOf[static_cast<std::size_t>(c)]);
         if (m.ColumnCount() - m_columnsAtLastPump >= 1000)
         {
             m_columnsAtLastPump = static_cast<std::size_t>(m.ColumnCount());
@@ -2243,6 +2277,12 @@ void ModelGenerator::CacheNonlinearTables()
                              "MIP",      "POOLCOLT", "MICROCUT", "NCUTPOOL", "NCRDCUTS", "ATMDISTL", "VACDISTL",
                              "RFG",      "NONLIN",   "CURVE",    "INTERACT", "PBONUS",   "ADDITIVE"})
         Read(name, false);
+    // The reformulated-gasoline correlations belong to the nonlinear model:
+    // the LP matrix has no form for them.
+    if (const InputTable* rfg = Read("RFG", false); rfg != nullptr && rfg->RowCount() > 0)
+        Warning("the correlations of this table are used by the nonlinear model only: the LP matrix does not apply "
+                "them",
+                "RFG");
 }
 
 void ModelGenerator::CacheResultTables()

@@ -277,6 +277,7 @@ private:
     // a positive and a negative entry.
     void CheckSubmodelStreamsAndCapacities(const std::vector<char>& consumed, const std::vector<char>& supplied);
     void CheckUnknownColumns();
+    void CheckRowsColumns();
     void CheckNameLengths();
     // Records a +-999 cell: the coefficient stands for plus or minus the
     // quality (characters 2-4 of the row) of the stream.
@@ -386,6 +387,7 @@ private:
     bool m_directCells = false; // this generation notes its direct cells
     double m_vtw = 1;
     std::size_t m_columnsAtLastPump = 0;
+    std::vector<int> m_rowsColumns; // the matrix columns table ROWS added
 };
 
 } // namespace qengine

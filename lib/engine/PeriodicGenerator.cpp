@@ -4,6 +4,7 @@
 #include "lib/engine/ModelGenerator.h"
 #include "lib/engine/RecursionJoin.h"
 #include "lib/engine/StockColumns.h"
+#include "lib/engine/TableColumns.h"
 
 #include <algorithm>
 #include <tuple>
@@ -29,7 +30,9 @@ const std::vector<PeriodColumns>& PeriodColumnTables()
         {"UTILBUY", {"COST", "MIN", "MAX", "FIX"}},
         {"UTILSEL", {"PRICE", "MIN", "MAX", "FIX"}},
         {"CAPS", {"MIN", "MAX", "FIX"}},
-        {"PINV", {"MIN", "MAX", "TARG", "PCOST", "HCOST"}},
+        {"PINV", {"MIN", "MAX", "FIX", "TARG", "PCOST", "HCOST"}},
+        {"PROCLIM", {"MIN", "MAX", "FIX"}},
+        {"MIP", {"LI", "UI", "LBD", "UBD", "BV"}},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}},
         {"ROWS", {"RHS", "MIN", "MAX", "FIX", "FREE"}},
     };
@@ -141,7 +144,9 @@ bool PeriodicGenerator::ReadPeriods()
         return false;
     }
     const int len = t->FindColumn("LEN"), pvf = t->FindColumn("PVF"), recurse = t->FindColumn("RECURSE"),
-              mip = t->FindColumn("MIP"), start = t->FindColumn("StartDate");
+              mip = t->FindColumn("MIP");
+    // The start date's header as delivered in the table's eight-character keys.
+    const int start = t->FindColumn("StartDate") >= 0 ? t->FindColumn("StartDate") : t->FindColumn("StartDat");
     bool ok = true;
     for (int r = 0; r < t->RowCount(); ++r)
     {
@@ -455,6 +460,15 @@ InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
     for (int r = 0; r < t.RowCount(); ++r)
     {
         const std::string& key = t.Row(r);
+        // A specification of one period: N or X, the quality and the
+        // period's code (NRON2: the octane minimum of period 2).
+        if (name == "BLNSPEC" && key.size() >= 3 && (key[0] == 'N' || key[0] == 'X') && !IsBlendAttributeRow(key))
+            if (const int p = PeriodOf(key.back()); p >= 0)
+            {
+                if (p == period)
+                    rowSources[rowAt(key.substr(0, key.size() - 1), t.Text(r))].first = r;
+                continue;
+            }
         const std::size_t periodLength = periodRows || optionalPeriodRows ? 4 : (matrixNames ? kMatrixName : 0);
         if (periodLength != 0 && key.size() == periodLength)
         {
@@ -503,14 +517,15 @@ const InputTable* PeriodicGenerator::PeriodTable(const std::string& name, bool p
     const InputTable* t = ReadAsIs(name, pseudo);
     if ((name == "GROUPS" || name == "BLNSPEC") && SpansIn(period))
     {
-        m_views.push_back(WithSpans(t, name, period));
+        const InputTable own = name == "BLNSPEC" && t != nullptr ? MakeView(*t, period) : InputTable();
+        m_views.push_back(WithSpans(name == "BLNSPEC" && t != nullptr ? &own : t, name, period));
         views[static_cast<std::size_t>(period)] = &m_views.back();
         return &m_views.back();
     }
     if (t == nullptr)
         return nullptr;
     if (!HasPeriodRows(name) && !HasPeriodMatrixNames(name) && !HasOptionalPeriodRows(name) &&
-        FindPeriodColumns(name) == nullptr)
+        FindPeriodColumns(name) == nullptr && name != "BLNSPEC")
     {
         // A table with nothing of its own per period (the submodel tables):
         // every period reads it as it is.
@@ -746,8 +761,12 @@ void PeriodicGenerator::GenerateInventories()
             s.min = cell("MIN", 0);
             s.max = cell("MAX", kInfinity);
             s.target = cell("TARG", s.min);
+            // FIX: the period's closing stock, its minimum, maximum and target.
+            if (const int fix = view->FindColumn("FIX"); view->Has(vr, fix))
+                s.min = s.max = s.target = view->Value(vr, fix);
             s.penalty = cell("PCOST", 0);
             s.holding = cell("HCOST", 0);
+            s.penaliseExcess = ExcessPenalised(*pinv, r);
             if (const StockBoundsFault fault = CheckStockBounds(s, code); fault.column != nullptr)
             {
                 Error(fault.text, "PINV", row, PeriodColumn(*pinv, fault.column, code));
@@ -816,7 +835,9 @@ void PeriodicGenerator::GenerateGroupInventory(const InputTable& pinv, int r, bo
         const auto given = [&](const char* column) { return view->Has(vr, view->FindColumn(column)); };
         const auto cell = [&](const char* column, double fallback)
         { return given(column) ? view->Value(vr, view->FindColumn(column)) : fallback; };
-        const double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
+        double min = cell("MIN", 0), max = cell("MAX", kInfinity), target = cell("TARG", min);
+        if (given("FIX"))
+            min = max = target = cell("FIX", 0);
         StockPeriod bounds;
         bounds.min = min;
         bounds.max = max;
@@ -1017,6 +1038,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
                       });
         GenerateInventories();
         GenerateSpanRecipes();
+        CheckUnknownColumns();
         RefreshPoolEstimates(model);
     }
     catch (const Stopped&)
@@ -1024,6 +1046,41 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
         return ENGINE_STOPPED;
     }
     return GenerationResult(issues);
+}
+
+void PeriodicGenerator::CheckUnknownColumns()
+{
+    // A column of a table as read is read when a period's view of the table
+    // read the column it became there (MAX2 the MAX of period 2's view).
+    for (const InputTable& t : m_model->tables)
+    {
+        if (!HasKeywordColumns(t.Name()))
+            continue;
+        const auto views = m_viewIndex.find(t.Name());
+        const auto read = [&](int c)
+        {
+            if (t.ColumnAsked(c))
+                return true;
+            std::string base;
+            const int p = HeaderPeriod(t.Name(), t.Column(c), base);
+            if (p == -2)
+                return true; // named already: the header's period is no period of PERIODS
+            if (views == m_viewIndex.end())
+                return false;
+            const std::string& name = p >= 0 ? base : t.Column(c);
+            for (std::size_t k = 0; k < views->second.size(); ++k)
+            {
+                const InputTable* v = views->second[k];
+                if (v == nullptr || (p >= 0 && static_cast<int>(k) != p))
+                    continue;
+                const auto at = std::find(v->Columns().begin(), v->Columns().end(), name);
+                if (at != v->Columns().end() && v->ColumnAsked(static_cast<int>(at - v->Columns().begin())))
+                    return true;
+            }
+            return false;
+        };
+        CheckKeywordColumns(t, m_model->periodCodes, read, *m_issues);
+    }
 }
 
 } // namespace qengine

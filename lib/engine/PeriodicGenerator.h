@@ -123,6 +123,8 @@ private:
     void MergeMadeEstimates();
     void GenerateSpanRecipes();
     void GenerateInventories();
+    // Names the columns of the keyword tables that no period read.
+    void CheckUnknownColumns();
     // A product group's inventory: NINV/XINV + group bound the sum of its
     // members' closing stocks, EINV + group ties it to the group's target
     // with its own IEXC/IDEF columns.

@@ -22,6 +22,8 @@ void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std:
         }
         m.Row(p.balance).rhs += (opening - p.target) * f * perDay;
         m.Add(deficit, p.money, -p.penalty);
+        if (p.penaliseExcess)
+            m.Add(excess, p.money, -p.penalty);
         // Holding cost on the mean of opening and closing stock beyond their
         // targets: the targets' own holding cost is a fixed charge of the plan,
         // not of the objective (the economic summary shows it as the target
@@ -41,6 +43,14 @@ void AddStockColumns(LpMatrix& m, double opening, double unitsPerRow, const std:
         lastExcess = excess;
         lastDeficit = deficit;
     }
+}
+
+bool ExcessPenalised(const InputTable& table, int row)
+{
+    for (const char* column : {"AOCOST", "ACPRICE"})
+        if (const int c = table.FindColumn(column); table.Has(row, c) && table.Value(row, c) != 0)
+            return true;
+    return false;
 }
 
 StockBoundsFault CheckStockBounds(const StockPeriod& period, const std::string& code)

@@ -10,6 +10,7 @@
 // targets (the targets' own holding cost is no part of the objective).
 #pragma once
 
+#include "lib/engine/InputTable.h"
 #include "lib/engine/LpMatrix.h"
 
 #include <string>
@@ -26,7 +27,15 @@ struct StockPeriod
     double length = 1;           // LEN, days
     double min = 0, max = kInfinity, target = 0;
     double penalty = 0, holding = 0; // PCOST, HCOST
+    // The penalty charged on the excess over the target as well as on the
+    // deficit (a row with an actual opening cost or closing price).
+    bool penaliseExcess = false;
 };
+
+// Whether a PINV or DINV row charges its penalty on the excess too: a
+// non-zero AOCOST or ACPRICE cell (the results then count the penalty on
+// the excess and the deficit alike).
+bool ExcessPenalised(const InputTable& table, int row);
 
 // `unitsPerRow`: the balance's units per unit of the stock's quantities (the
 // IEXC and IDEF columns count in the balance's units, OPEN, MIN, MAX and TARG

@@ -37,6 +37,7 @@ TEST(CaseMatrixComparison, WhatACaseAddsChangesNothingOnlyWhenItStaysOutOfTheSol
         const char* rows;    // rows the case adds
         const char* bounds;  // the case's BOUNDS lines
         bool alike;
+        const char* sets = ""; // the case's SOS section
     } cases[] = {
         {"the same matrix generated later", "", "", " UP BND       PURCCRD       100\n", true},
         {"a purchase of a stream nothing takes", "    PURCXYZ   OBJFN        -76   VBALXYZ       -1\n", " L  VBALXYZ\n",
@@ -48,6 +49,8 @@ TEST(CaseMatrixComparison, WhatACaseAddsChangesNothingOnlyWhenItStaysOutOfTheSol
         {"an added column held above zero", "    PURCXYZ   OBJFN        -76   VBALXYZ       -1\n", " L  VBALXYZ\n",
          " UP BND       PURCCRD       100\n LO BND       PURCXYZ         1\n", false},
         {"a shared bound changed", "", "", " UP BND       PURCCRD        50\n", false},
+        {"a special ordered set added", "", "", " UP BND       PURCCRD       100\n", false,
+         "SOS\n S1 SOS       SET1      1\n    SET1      PURCCRD         1\n    SET1      SELLPRD         2\n"},
     };
     testsupport::TempFolder dir;
     const std::string base = dir.File("base.mps"), changed = dir.File("case.mps");
@@ -60,7 +63,7 @@ TEST(CaseMatrixComparison, WhatACaseAddsChangesNothingOnlyWhenItStaysOutOfTheSol
                                << "    PURCCRD   OBJFN        -70   VBALCRD       -1\n"
                                << "    SELLPRD   OBJFN         90   VBALCRD        1\n"
                                << c.columns << "RHS\n    RHS       VBALCRD         0\nBOUNDS\n"
-                               << c.bounds << "ENDATA\n";
+                               << c.bounds << c.sets << "ENDATA\n";
         bool alike = !c.alike;
         std::string error;
         ASSERT_TRUE(CaseMatrixSolvesAsBase(base, changed, alike, error)) << error;

@@ -16,6 +16,7 @@
 #include "model/Server.h"
 #include "model/QuorModelFile.h"
 #include "platform/bridge/TextProtection.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
@@ -656,6 +657,120 @@ TEST_F(GlobalModelRunTest, SuppliesAndDemandsFromOutsideEqualTheTwin)
               want.str());
 }
 
+// The keywords of the global tables, each changed on a fresh copy of the
+// example (sheets of Global.xlsx: header row 0, then the rows as the
+// example's script writes them) and case 1 run: the change the keyword
+// makes to the plan, or the warning that names the column as unread.
+TEST_F(GlobalModelRunTest, EachKeywordOfTheGlobalTablesChangesThePlanOrIsNamed)
+{
+    struct Cell
+    {
+        const char* sheet;
+        int row, column;
+        const char* text; // a header, or nullptr for the number
+        double number;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Cell> cells;
+        double objective;                         // 0: not compared
+        std::map<std::string, double> activities; // column -> activity
+        const char *table, *column, *words;       // a warning, table nullptr for none
+    };
+    const std::vector<Case> cases = {
+        // The demand prices under PRICE (a model database's header) as under VPRICE.
+        {"DEMAND PRICE", {{"DEMAND", 0, 2, "PRICE", 0}}, 2371.349985, {}, nullptr, nullptr, nullptr},
+        // The depot's allocation to the coast at most 10 (each stream: 23 of gasoline at base).
+        {"DEMALLOC MAX", {{"DEMALLOC", 6, 3, nullptr, 10}}, 0, {{"SELGSLBD", 10}}, nullptr, nullptr, nullptr},
+        {"DEMALLOC FIX",
+         {{"DEMALLOC", 0, 4, "FIX", 0}, {"DEMALLOC", 6, 4, nullptr, 5}},
+         0,
+         {{"SELGSLBD", 5}, {"SELDSLBD", 5}},
+         nullptr,
+         nullptr,
+         nullptr},
+        // The shared crude at most 100, more of it at 61 (130 bought at base).
+        {"GSUPPLY IPRICE",
+         {{"GSUPPLY", 1, 3, nullptr, 100}, {"GSUPPLY", 0, 4, "IPRICE", 0}, {"GSUPPLY", 1, 4, nullptr, 61}},
+         0,
+         {{"PURCANS", 100}, {"IPRCANS", 30}},
+         nullptr,
+         nullptr,
+         nullptr},
+        {"MODES MAX",
+         {{"MODES", 0, 3, "MAX", 0}, {"MODES", 1, 3, nullptr, 10}},
+         0,
+         {},
+         "MODES",
+         "MAX",
+         "the column MAX is not used by this engine"},
+        {"DEMAND made-up column",
+         {{"DEMAND", 0, 5, "FOO", 0}, {"DEMAND", 1, 5, nullptr, 1}},
+         0,
+         {},
+         "DEMAND",
+         "FOO",
+         "the column FOO is not a column of this table"},
+        {"TRANSFER period column",
+         {{"TRANSFER", 0, 4, "MAX2", 0}, {"TRANSFER", 1, 4, nullptr, 1}},
+         0,
+         {},
+         "TRANSFER",
+         "MAX2",
+         "a model without periods does not read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Folder());
+        ASSERT_TRUE(testsupport::CopyExampleModel("Global", Folder()));
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+            for (const Cell& cell : c.cells)
+            {
+                const int sheet = book.FindSheet(cell.sheet);
+                ASSERT_GE(sheet, 0) << cell.sheet;
+                ASSERT_TRUE(cell.text != nullptr ? book.SetText(sheet, cell.row, cell.column, cell.text)
+                                                 : book.SetNumber(sheet, cell.row, cell.column, cell.number));
+            }
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CaseRecorder recorder(Folder());
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+        ASSERT_TRUE(recorder.cases.count(1));
+        const CaseValues& run = recorder.cases.at(1);
+        if (c.objective != 0)
+        {
+            EXPECT_NEAR(run.objective, c.objective, 1e-6 * std::fabs(c.objective));
+        }
+        for (const auto& [column, want] : c.activities)
+        {
+            const auto found = run.activities.find(column);
+            ASSERT_NE(found, run.activities.end()) << column;
+            EXPECT_NEAR(found->second, want, 1e-5 * std::max(1.0, want)) << column;
+        }
+        std::ifstream in(Folder() / "ExecutionLog.lst");
+        std::stringstream log;
+        log << in.rdbuf();
+        if (c.table != nullptr)
+        {
+            EXPECT_NE(log.str().find(std::string(c.words) + ": its values are not read (table " + c.table +
+                                     ", column " + c.column + ")"),
+                      std::string::npos)
+                << log.str();
+        }
+        else
+        {
+            EXPECT_EQ(log.str().find("its values are not read"), std::string::npos) << log.str();
+        }
+    }
+}
+
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
 // A plant's files are written while the next plant is generated: North's
@@ -1060,6 +1175,32 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
     EXPECT_EQ(query("SELECT e.PeriodID, round(e.Activity, 3) FROM PrEconomicSummary e JOIN PrDepot d ON d.DepotID = "
                     "e.ModelID WHERE e.EconomicSummaryTypeID = 17 ORDER BY 1"),
               "0|-150.0\n1|-150.0\n");
+}
+
+} // namespace
+
+namespace
+{
+
+// FIXBALG makes the depot's balances equalities, as FIXBAL makes a plant's;
+// without it they are rows of type L.
+TEST_F(GlobalModelRunTest, FixbalgMakesTheDepotsBalancesEqualities)
+{
+    for (const int fixbalg : {0, 1})
+    {
+        SCOPED_TRACE(fixbalg);
+        Open();
+        theApp.m_model->m_settings.m_FIXBALG.SetValue(fixbalg);
+        CaseRecorder recorder(Folder());
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+        std::ifstream in(Folder() / "MPSPROB.MPS");
+        std::stringstream matrix;
+        matrix << in.rdbuf();
+        for (const char* row : {"VBALDSLD", "VBALGSLD"})
+            EXPECT_NE(matrix.str().find(std::string(fixbalg != 0 ? " E  " : " L  ") + row + "\n"), std::string::npos)
+                << row;
+    }
 }
 
 } // namespace

@@ -375,7 +375,8 @@ TEST_F(QuorCommandTest, WorkbookFaultsAreNamedOnTheConsole)
          "Cases.xlsx",
          true,
          {"Case 2: table BUY has no row XYZ; the CASE change adds it.",
-          "Case 2: its changes change nothing in the matrix"}},
+          "Case 2: its changes change nothing in the matrix",
+          "the case is not solved (its changes: table BUY row XYZ column "}},
         {"Refinery-nokey.xlsx",
          "Refinery.xlsx",
          true, // without its heavy crude case 5 is infeasible

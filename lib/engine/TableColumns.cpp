@@ -1,0 +1,203 @@
+#include "lib/engine/TableColumns.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace qengine
+{
+namespace
+{
+
+struct KeywordTable
+{
+    const char* name;
+    // The columns the table is known to have.
+    std::vector<const char*> known;
+    // Those of them read after the generation (by the recursion or the
+    // results): never named as unread.
+    std::vector<const char*> readLater;
+    // The table's other columns are names of its own (ROWS: the matrix
+    // columns of its rows), not headers to check.
+    bool namedColumns = false;
+    // Prefixes of the columns the program writes itself beside the table's
+    // own (the tank split MIN + tank and MAX + tank of the purchases made
+    // from receipts), which the schedule keeps: never named as unread.
+    std::vector<const char*> writtenPrefixes;
+};
+
+const std::vector<KeywordTable>& KeywordTables()
+{
+    static const std::vector<KeywordTable> tables = {
+        {"BUY",
+         {"COST", "MIN", "MAX", "FIX", "VOL", "WGT", "LIQ", "IPRICE", "GROUP", "API", "SPG", "PRIORITY", "REPORTORDER"},
+         {"VOL", "WGT", "LIQ", "IPRICE", "GROUP", "API", "SPG"},
+         false,
+         {"MIN", "MAX"}},
+        {"SELL",
+         {"PRICE", "MIN", "MAX", "FIX", "VOL", "WGT", "LIQ", "ICOST", "GROUP", "VPRICE", "PRIORITY", "REPORTORDER",
+          "RATE"},
+         {"VOL", "WGT", "LIQ", "ICOST", "GROUP", "VPRICE", "RATE"}},
+        {"UTILBUY", {"COST", "MIN", "MAX", "FIX", "PRIORITY", "REPORTORDER"}, {}},
+        {"UTILSEL", {"PRICE", "MIN", "MAX", "FIX", "PRIORITY", "REPORTORDER"}, {}},
+        {"CAPS", {"MIN", "MAX", "FIX", "PENALTY", "REPORT"}, {"REPORT", "PENALTY"}},
+        {"PROCLIM", {"MIN", "MAX", "FIX", "PENALTY", "REPORT"}, {"REPORT", "PENALTY"}},
+        {"BLENDS", {"FORM", "SPEC"}, {"FORM", "SPEC"}},
+        {"MIP", {"LI", "UI", "BV", "LBD", "UBD", "ORDER", "UPDN", "SOSSET", "SOSTYPE"}, {}},
+        {"BLNMIP", {"MIN", "MAX"}, {}},
+        {"ROWS", {"USER", "MIN", "MAX", "FIX", "FREE", "SLACK", "RHS"}, {}, true},
+        {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}, {}},
+        {"SCALE",
+         {"SCALE", "ATOL", "RTOL", "MIN", "MAX", "PENALTY", "FORCEDUPD", "COMP"},
+         {"SCALE", "ATOL", "RTOL", "FORCEDUPD"}},
+        {"PERIODS", {"LEN", "PVF", "RECURSE", "MIP", "StartDate"}, {}},
+        {"PINV",
+         {"OPEN", "OCOST", "CPRICE", "SCOST", "RATEMAX", "SETTLE", "STATIC", "SXTOL", "VOL", "MIN", "MAX", "FIX",
+          "TARG", "HCOST", "PCOST", "AOCOST", "ACPRICE"},
+         {"OCOST", "CPRICE", "AOCOST", "ACPRICE", "VOL", "OPEN", "MIN", "MAX", "TARG", "HCOST", "PCOST"}},
+        {"MODELS", {"REPORT"}, {"REPORT"}},
+        {"DEPOTS", {}, {}},
+        {"MODES", {"COST"}, {"COST"}},
+        {"DEMAND", {"MIN", "MAX", "FIX", "PRICE", "VPRICE", "ICOST", "VOL", "WGT"}, {"VOL", "WGT", "VPRICE", "ICOST"}},
+        {"SUPPLY", {"COST", "MIN", "MAX", "FIX", "IPRICE", "VOL", "WGT"}, {"VOL", "WGT", "IPRICE"}},
+        {"GSUPPLY", {"COST", "MIN", "MAX", "FIX", "IPRICE", "VOL", "WGT"}, {"VOL", "WGT", "IPRICE"}},
+        {"TRANSFER", {"COST", "MIN", "MAX", "FIX"}, {}},
+        {"DEMALLOC", {"COST", "MIN", "MAX", "FIX"}, {"COST"}},
+        {"DINV",
+         {"OPEN", "MIN", "MAX", "TARG", "OCOST", "CPRICE", "HCOST", "PCOST", "AOCOST", "ACPRICE", "VOL", "WGT"},
+         {"OCOST", "CPRICE", "AOCOST", "ACPRICE", "VOL"}},
+    };
+    return tables;
+}
+
+const KeywordTable* FindKeywordTable(const std::string& name)
+{
+    for (const KeywordTable& t : KeywordTables())
+        if (name == t.name)
+            return &t;
+    return nullptr;
+}
+
+bool Listed(const std::vector<const char*>& names, const std::string& name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+// The column keywords of the system's tables.
+bool IsColumnKeyword(const std::string& name)
+{
+    static const std::vector<const char*> keywords = {
+        "TYPE",  "BV",    "COST",    "FIX",  "FREE",  "HCOST",  "ICOST", "IPRICE",   "LBD",     "MAX",    "MIN",
+        "PCOST", "PRICE", "TARG",    "UBD",  "DALL",  "UALL",   "API",   "CPRICE",   "DISABLE", "GROUP",  "LIQ",
+        "OCOST", "ORDER", "RATEMAX", "RHS",  "SCOST", "SETTLE", "SLACK", "SOSSET",   "SOSTYPE", "SPG",    "STATIC",
+        "SUS",   "SXMIN", "SXTOL",   "UPDN", "USER",  "VOL",    "WGT",   "ALLSTRMS", "AOCOST",  "ACPRICE"};
+    return Listed(keywords, name);
+}
+
+// A period's column: one of the keywords that take a period, then the
+// code of a period (MAX2; any digit in a model without periods) or a colon
+// and the period's name (MAX:2).
+bool IsPeriodColumn(const std::string& name, const std::string& periods)
+{
+    static const std::vector<const char*> periodic = {"TYPE",  "BV",    "COST",   "FIX",  "FREE",
+                                                      "HCOST", "ICOST", "IPRICE", "LBD",  "MAX",
+                                                      "MIN",   "PCOST", "PRICE",  "TARG", "UBD"};
+    for (const char* base : periodic)
+    {
+        const std::size_t n = std::char_traits<char>::length(base);
+        if (name.size() <= n || name.compare(0, n, base) != 0)
+            continue;
+        const std::string rest = name.substr(n);
+        if (rest.size() == 1 && (periods.empty() ? std::isdigit(static_cast<unsigned char>(rest[0])) != 0
+                                                 : periods.find(rest[0]) != std::string::npos))
+            return true;
+        if (rest[0] == ':' && rest.size() > 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool HasKeywordColumns(const std::string& table)
+{
+    return FindKeywordTable(table) != nullptr;
+}
+
+void CheckKeywordColumns(const InputTable& table, const std::string& periods, const std::function<bool(int)>& read,
+                         std::vector<EngineIssue>& issues)
+{
+    const KeywordTable* k = FindKeywordTable(table.Name());
+    if (k == nullptr)
+        return;
+    for (int c = 0; c < table.ColumnCount(); ++c)
+    {
+        const std::string& column = table.Column(c);
+        if (column.empty() || read(c) || Listed(k->readLater, column))
+            continue;
+        if (!IsPeriodColumn(column, periods) &&
+            std::any_of(k->writtenPrefixes.begin(), k->writtenPrefixes.end(),
+                        [&](const char* p) { return column.size() > 3 && column.compare(0, 3, p) == 0; }))
+            continue;
+        std::string text;
+        if (Listed(k->known, column) || IsColumnKeyword(column))
+            text = "the column " + column + " is not used by this engine: its values are not read";
+        else if (IsPeriodColumn(column, periods))
+            text = !periods.empty() ? "the column " + column +
+                                          " is a period's column this engine does not read in this "
+                                          "table: its values are not read"
+                                    : "the column " + column +
+                                          " is a period's column, which a model without periods does "
+                                          "not read: its values are not read";
+        else if (!k->namedColumns)
+            text = "the column " + column + " is not a column of this table: its values are not read";
+        else
+            continue;
+        issues.push_back({false, text, table.Name(), "", column});
+    }
+}
+
+void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues)
+{
+    struct Unused
+    {
+        const char* name;
+        double fallback; // the setting's default
+    };
+    static const std::vector<Unused> kSetup = {
+        {"ADSMALL", 0},    {"ALTBASIS", 0}, {"ARANGE", 30}, {"CRUDEXLS", 0},  {"DSMALL", 0.001}, {"FSMALL", 0.001},
+        {"FSMALL2", 0.01}, {"GALS", 42},    {"IEMPTY", 0},  {"INVROWS", 1},   {"ISTATGRP", 0},   {"ISTATORD", 0},
+        {"MSCALE", 1},     {"NXSCALE", 1},  {"TELCONV", 1}, {"WLARGE", 1e30}, {"WSMALL", 0}};
+    static const std::vector<Unused> kRecurse = {{"DAMP", 1},     {"FCONVDST", 0}, {"M2M", 0.01},     {"MAXPASS2", 10},
+                                                 {"MAXSTEPM", 0}, {"P2P", 0.01},   {"PDSMALL", 1e30}, {"SXPENLTY", 100},
+                                                 {"SXTRFPEN", 1}, {"VIEW", 0}};
+    const auto check = [&](const InputTable* t, const std::vector<Unused>& settings, const char* table)
+    {
+        if (t == nullptr || t->ColumnCount() == 0)
+            return;
+        for (const Unused& u : settings)
+        {
+            const int r = t->FindRow(u.name);
+            if (r < 0)
+                continue;
+            const bool set = t->Has(r, 0) && std::fabs(t->Value(r, 0) - u.fallback) > 1e-6 * std::fabs(u.fallback);
+            // MSCALE's row text is the currency scale's text (MSCALETEXT).
+            if (std::string(u.name) == "MSCALE")
+            {
+                std::string text = t->Text(r);
+                while (!text.empty() && text.back() == ' ')
+                    text.pop_back();
+                if (!text.empty() && text != "$")
+                {
+                    issues.push_back({false, "MSCALETEXT is not used by this engine", table, u.name, ""});
+                }
+            }
+            if (set)
+                issues.push_back({false, std::string(u.name) + " is not used by this engine", table, u.name, ""});
+        }
+    };
+    check(setup, kSetup, "SETUP");
+    check(recurse, kRecurse, "RECURSE");
+}
+
+} // namespace qengine

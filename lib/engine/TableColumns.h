@@ -1,0 +1,36 @@
+// The columns of the tables whose headers are keywords (BUY, SELL, CAPS,
+// PINV, DEMAND...) and the settings of SETUP and RECURSE: every column and
+// setting the engine does not read is named, so that no value of the model
+// goes unread without a word.
+#pragma once
+
+#include "lib/engine/EngineHost.h"
+#include "lib/engine/InputTable.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qengine
+{
+
+// Whether the table's columns are keywords its readers look up by name
+// (rather than streams, qualities or blends, as in a submodel or BLNALL).
+bool HasKeywordColumns(const std::string& table);
+
+// Names, in a warning each, the columns of a keyword table that `read` says
+// were not read: "not used by this engine" for a column the table is known
+// to have (or any of the system's column keywords), a period's column
+// (MAX2, MAX:2) of a model without periods as such, and "not a column of
+// this table" for any other header. `periods`: the codes of the model's
+// periods (empty without periods), whose columns its readers take through `read`.
+void CheckKeywordColumns(const InputTable& table, const std::string& periods, const std::function<bool(int)>& read,
+                         std::vector<EngineIssue>& issues);
+
+// Names, in a warning each, the settings of SETUP and RECURSE that the
+// engine does not use and that the model sets to other than their
+// defaults: "<NAME> is not used by this engine". `setup` and `recurse` may
+// be null.
+void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues);
+
+} // namespace qengine
