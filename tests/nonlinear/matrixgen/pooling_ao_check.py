@@ -22,6 +22,13 @@ hands its matrix to the nonlinear solve):
   once, 3 and 7 by the re-run;
 - the matrix generator's setting on without the nonlinear solve: the LP
   road's run, every Pr table as with both settings off.
+- the infeasibility penalties of the infeasible case 4 with ApplyPenalties:
+  each class gives its rows and columns their penalty columns (a sale's
+  make-up purchase, a specification's x/n column, a purchase's disposal
+  sale for a case buying more than the blends take), with which the case
+  converges with its penalties active; the limits alone (PoolingAO has no
+  limit) leave it infeasible; with the case's changes only, the penalty
+  columns are those of its SELL and BLNSPEC changes.
 
 With --glpsol each converged case's objective is the fixed-quality twin's
 (tests/data/pooling/pooling.mod, solved by glpsol) at the case's pool
@@ -272,6 +279,52 @@ def check_penalty_rerun(quor, work, env):
     return failures
 
 
+def check_penalty_classes(quor, work, env):
+    """Case 4 of PoolingAO with the penalties applied, class by class."""
+    failures = []
+    # High-sulphur crude bought beyond what the blends take: feasible, its
+    # surplus left in its balance, but with the purchases' penalty the
+    # surplus goes to the disposal sale, an active penalty.
+    purchase_case = [["CASE 4", "High-sulphur crude at least 500"], ["TABLE", "BUY"], ["ROWNAMES", "MIN"],
+                     ["HSA", 500]]
+    # settings, case rows (None: the example's), whether case 4's solve
+    # converges, how the case ends, the penalty columns it has, those it has not
+    cases = [
+        ("limits", {}, None, False, "Infeasible", [], ["PURCGS2", "xSULGS2", "nVISGS2", "SELLHSA"]),
+        ("sales", {"SalePenaltiesOn": 1}, None, True, "Infeasible", ["PURCGS2"], ["PURCGS1", "xSULGS2"]),
+        ("blending", {"BlendingPenaltiesOn": 1}, None, True, "Infeasible", ["xSULGS2", "nVISGS2", "xSULGS1"],
+         ["PURCGS2"]),
+        ("purchases", {"PurchasePenaltiesOn": 1}, purchase_case, True, "Infeasible", ["SELLHSA"],
+         ["SELLLSB", "PURCGS2"]),
+        ("purchases off", {}, purchase_case, True, "Optimal", [], ["SELLHSA"]),
+        ("case changes", {"PenaltiesCaseChangesOnly": 1}, None, True, "Infeasible", ["PURCGS2", "xSULGS2"],
+         ["xSULGS1", "nVISGS2", "PURCGS1"]),
+    ]
+    for name, settings, case_rows, converges, ended, present, absent in cases:
+        model = copy_inputs(EXAMPLE, os.path.join(work, "classes", name.replace(" ", "-"), "PoolingAO"))
+        if case_rows is not None:
+            venk_run_check.write_case_book(os.path.join(model, "Cases.xlsx"), case_rows)
+        for key, value in dict({"ApplyPenalties": 1}, **settings).items():
+            set_setting(model, key, value)
+        subprocess.run([quor, "run", "--cases", "4", model], capture_output=True, text=True, env=env, cwd=work)
+        log = read(os.path.join(model, "ExecutionLog.lst"))
+        if ("Case 4: nonlinear solve converged" in log) != converges:
+            failures.append("penalties on %s: case 4 %s: %s" % (name, "does not converge" if converges else
+                                                              "converges", log[-500:]))
+        # A case that converges on active penalties is not stored as solved.
+        if "Case 4 ended: " + ended not in log:
+            failures.append("penalties on %s: case 4 does not end %s: %s" % (name, ended, log[-500:]))
+        problem = read(os.path.join(model, "MGCase000004.qvt"))
+        columns = set(re.findall(r"[A-Za-z][A-Za-z0-9]+", problem))
+        for column in present:
+            if column not in columns:
+                failures.append("penalties on %s: case 4's problem has no column %s" % (name, column))
+        for column in absent:
+            if column in columns:
+                failures.append("penalties on %s: case 4's problem has the column %s" % (name, column))
+    return failures
+
+
 def check_generator_without_solve(quor, work, env):
     """The matrix generator's setting on without the nonlinear solve: the run
     is the LP road's, its results those of the run with both settings off,
@@ -333,6 +386,7 @@ def main():
     failures += check_bad_cell(quor, work, env)
     failures += check_validate(quor, work, env)
     failures += check_penalty_rerun(quor, work, env)
+    failures += check_penalty_classes(quor, work, env)
     failures += check_generator_without_solve(quor, work, env)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
