@@ -22,6 +22,10 @@ hands its matrix to the nonlinear solve):
   once, 3 and 7 by the re-run;
 - the matrix generator's setting on without the nonlinear solve: the LP
   road's run, every Pr table as with both settings off.
+- a POOLPROP range of the pool's sulphur, [2.5, 3]: with
+  UseTighterBoundsOnQualitiesOn the pool sulphur takes it, widened by
+  QLAV_TighterBoundsTolerance, and case 1 ends at another profit; without
+  it RECRANGE's range holds and case 1 ends as the example's;
 - the infeasibility penalties of the infeasible case 4 with ApplyPenalties:
   each class gives its rows and columns their penalty columns (a sale's
   make-up purchase, a specification's x/n column, a purchase's disposal
@@ -279,6 +283,47 @@ def check_penalty_rerun(quor, work, env):
     return failures
 
 
+def check_tighter_bounds(quor, work, env):
+    """Case 1 with a POOLPROP range of the pool's sulphur, with and without
+    the tighter bounds."""
+    failures = []
+    ends = {}
+    for name, settings, lower in (("off", {}, "0.9900000000E+00"),
+                                  ("on", {"UseTighterBoundsOnQualitiesOn": 1}, "0.2475000000E+01"),
+                                  ("wider", {"UseTighterBoundsOnQualitiesOn": 1, "QLAV_TighterBoundsTolerance": 0.3},
+                                   "0.1750000000E+01")):
+        model = copy_inputs(EXAMPLE, os.path.join(work, "tighter", name, "PoolingAO"))
+        # The values by position after the row name: an unread first one,
+        # then the limits and the wide limits.
+        venk_run_check.write_case_book(os.path.join(model, "Poolprop.xlsx"),
+                                       [["ROWNAMES", "TEXT", "ID", "MIN", "MAX", "WMIN", "WMAX"],
+                                        ["RSULPOL", "Pool sulphur", 1, 2.5, 3, 1, 3]])
+        path = os.path.join(model, "QuorModel.qorx")
+        text = read(path).replace("  </Tables>", "    <Table>\n      <Name>POOLPROP</Name>\n      <File>"
+                                  "Poolprop.xlsx[CASE]</File>\n      <Enabled>1</Enabled>\n      <TableType>8"
+                                  "</TableType>\n    </Table>\n  </Tables>", 1)
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        for key, value in settings.items():
+            set_setting(model, key, value)
+        subprocess.run([quor, "run", "--cases", "1", model], capture_output=True, text=True, env=env, cwd=work)
+        found = re.search(r"Case 1: nonlinear solve converged after \d+ major iterations, objective (\S+)",
+                          read(os.path.join(model, "ExecutionLog.lst")))
+        ends[name] = float(found.group(1)) if found else None
+        bound = re.search(r"^ LO BND1 +QSULPOL +(\S+)", read(os.path.join(model, "nexf.mps")), re.M)
+        if bound is None or bound.group(1) != lower:
+            failures.append("tighter bounds %s: the pool sulphur's lower bound is %s, not %s" %
+                            (name, bound and bound.group(1), lower))
+        said = " Using tighter bounds on Qualities" in read(os.path.join(model, "nexf-log.txt"))
+        if said != bool(settings):
+            failures.append("tighter bounds %s: the conversion log %s the tighter bounds" %
+                            (name, "names" if said else "does not name"))
+    if ends.get("off") is None or abs(ends["off"] - 400) > 1e-4 or ends.get("on") is None or \
+            abs(ends["on"] - ends["off"]) < 1:
+        failures.append("tighter bounds: case 1 ends at %s" % ends)
+    return failures
+
+
 def check_penalty_classes(quor, work, env):
     """Case 4 of PoolingAO with the penalties applied, class by class."""
     failures = []
@@ -387,6 +432,7 @@ def main():
     failures += check_validate(quor, work, env)
     failures += check_penalty_rerun(quor, work, env)
     failures += check_penalty_classes(quor, work, env)
+    failures += check_tighter_bounds(quor, work, env)
     failures += check_generator_without_solve(quor, work, env)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
