@@ -75,7 +75,8 @@ BOOL CParametricCommand::Analyse(CQuorModelFile& model, const ParametricChoice& 
     m_pending->m_onStep = m_onStep;
     m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model.GetModelDirectory());
     m_bExecuted = m_bSucceeded = false;
-    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve);
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve,
+                    s.m_Parametric_VENK_Solution.GetValue());
     BOOL result = FALSE;
     if (m_bExecuted && m_bSucceeded)
     {
