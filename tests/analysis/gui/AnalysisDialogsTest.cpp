@@ -4,6 +4,7 @@
 // the settings, Cancel storing nothing.
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
+#include "analysis/goal/ParametricCommand.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
@@ -274,6 +275,28 @@ TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelSto
     EXPECT_EQ(s.m_WriteDatabase.GetValue(), writeEach ? 1 : 0);
     EXPECT_EQ(dialog.m_strCaseTitle, "Typed case");
     EXPECT_EQ(dialog.m_strComment, "price steps");
+}
+
+// Perform on a model without PARAOBJ says what is missing, in a box, before
+// any dialog; the run log has the line as well.
+TEST_F(AnalysisDialogs, ParametricPerformWithoutItsTableSaysWhatIsMissingBeforeTheDialog)
+{
+    bool dialogShown = false;
+    CParametricCommand::Get().SetDialog(
+        [&](CQuorModelFile&, ParametricChoice&)
+        {
+            dialogShown = true;
+            return false;
+        });
+    theApp.m_bAutomated = false;
+    theApp.m_bShowRunDialogs = true;
+    EXPECT_FALSE(CParametricCommand::Get().Perform());
+    CParametricCommand::Get().SetDialog(nullptr);
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    const CString text = m_presenter.GetMessages()[0].text;
+    EXPECT_EQ(text.Find("Missing PARAOBJ table"), 0) << text.str();
+    EXPECT_NE(text.Find("help page of the table PARAOBJ"), -1) << text.str();
 }
 
 TEST_F(AnalysisDialogs, RangingTypesMovesBoundEditsPriorBoundsAndOk)
