@@ -548,6 +548,15 @@ def services(quorwin, quor, work, engine):
             db.close()
             check(len(shown) == 2 and all(abs(a - b) < 1e-3 for a, b in zip(shown, stored)),
                   "the report's objectives %s, the cases' %s" % (shown, stored))
+        # Without a format setting the call writes the HTML report, and the
+        # settings stay without one.
+        d.SetIntegerSetting("CaseComparisonReportTextFmt", 0)
+        check(d.SetCaseComparisonName("Default"), "SetCaseComparisonName failed")
+        check(answered("RunCaseComparison", lambda: d.RunCaseComparison(1, 2, timeout=t), t),
+              "RunCaseComparison without a format failed")
+        check(os.path.exists(os.path.join(model, "Default.htm")), "no comparison report Default.htm")
+        check(int(d.GetIntegerSetting("CaseComparisonReportHtmlFmt")) == 0,
+              "RunCaseComparison stored the default format")
     finally:
         server.terminate()
         wait_exit(server, 30)
