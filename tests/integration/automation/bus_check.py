@@ -402,6 +402,36 @@ def members(quorwin, quor, work):
             server.terminate()
             wait_exit(server, 30)
 
+    # With UserControl TRUE the program ends when its bus goes away: no
+    # client can reach it any more (a bus of its own, ended by its pid).
+    import dbus
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], stdout=subprocess.PIPE,
+                              text=True)
+    address = daemon.stdout.readline().strip()
+    log = open(os.path.join(work, "quorwin-busgone.log"), "w")
+    server = subprocess.Popen([quorwin, "/Automation"], env=dict(environment(work), DBUS_SESSION_BUS_ADDRESS=address),
+                              cwd=work, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        bus = dbus.bus.BusConnection(address)
+        for _ in range(300):
+            if bus.name_has_owner(NAME) or server.poll() is not None:
+                break
+            time.sleep(0.1)
+        if check(bus.name_has_owner(NAME), "quorwin did not claim %s on a bus of its own" % NAME):
+            dbus.Interface(bus.get_object(NAME, PATH), "org.freedesktop.DBus.Properties").Set(
+                NAME, "UserControl", dbus.Boolean(True))
+            bus.close()
+            daemon.terminate()
+            daemon.wait(30)
+            check(wait_exit(server, 30), "UserControl TRUE: the program stayed after its bus had gone")
+    finally:
+        if server.poll() is None:
+            server.terminate()
+            wait_exit(server, 30)
+        if daemon.poll() is None:
+            daemon.terminate()
+            daemon.wait(30)
+
 
 def answered(name, call, seconds=30):
     """The member's answer, failing when it takes longer than `seconds`
