@@ -279,7 +279,7 @@ TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelSto
 
 // Perform on a model without PARAOBJ says what is missing, in a box, before
 // any dialog; the run log has the line as well.
-TEST_F(AnalysisDialogs, ParametricPerformWithoutItsTableSaysWhatIsMissingBeforeTheDialog)
+TEST_F(AnalysisDialogs, ParametricPerformWithoutItsTableSaysWhatIsMissingAndLeavesNoAnalysisMode)
 {
     bool dialogShown = false;
     CParametricCommand::Get().SetDialog(
@@ -293,6 +293,9 @@ TEST_F(AnalysisDialogs, ParametricPerformWithoutItsTableSaysWhatIsMissingBeforeT
     EXPECT_FALSE(CParametricCommand::Get().Perform());
     CParametricCommand::Get().SetDialog(nullptr);
     EXPECT_FALSE(dialogShown);
+    // The analysis mode is the analysis's while it runs only: the next run
+    // of the session is a run (an infeasible case of it ends only itself).
+    EXPECT_EQ(theApp.m_nAnalysisMode, 0);
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     const CString text = m_presenter.GetMessages()[0].text;
     EXPECT_EQ(text.Find("Missing PARAOBJ table"), 0) << text.str();

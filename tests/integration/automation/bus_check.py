@@ -524,6 +524,33 @@ def services(quorwin, quor, work, engine):
         server.terminate()
         wait_exit(server, 30)
 
+    # A run after a parametric analysis in the same session is a run: on
+    # examples/PoolingAO its infeasible case 4 ends itself only, and every
+    # case runs.
+    from example_inputs import copy_inputs
+    model = copy_inputs(os.path.join(ROOT, "examples", "PoolingAO"), os.path.join(work, "AfterParametric", "PoolingAO"))
+    pr.write_workbook(os.path.join(model, "Parametric.xlsx"),
+                      {"PARAOBJ": [["ROWNAMES", "TEXT", "INITIAL", "DELTA", "FINAL", "TYPE", "GROUP"],
+                                   ["SELLGS2", "Premium price", 15, 1, 16, 1, 1]],
+                       "DISPLAY": [["ROWNAMES", "TEXT"], ["SELLGS2", "Premium sale"]]})
+    fx.add_to_model(model, (("PARAOBJ", "Parametric.xlsx[PARAOBJ]", 9), ("DISPLAY", "Parametric.xlsx[DISPLAY]", 9)))
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        check(d.SetCases("001-005"), "SetCases failed")
+        check(answered("RunModel", lambda: d.RunModel(False, timeout=t), t), "the first RunModel of PoolingAO failed")
+        # The study of case 1 on the matrix of the run, without a generation.
+        check(answered("RunParametricAnalysis", lambda: d.RunParametricAnalysis(1, 0, True, False, timeout=t), t),
+              "RunParametricAnalysis of PoolingAO failed")
+        check(answered("RunModel", lambda: d.RunModel(False, timeout=t), t),
+              "RunModel after the parametric analysis failed")
+        log = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+        check("Case 5 ended: Optimal" in log, "the run after the parametric analysis stopped: %s" % log[-800:])
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
     # The nonlinear run with a new generation on examples/PoolingAO, its
     # generator switched off in the model: the cases it stores are those of
     # the run without the generator.
