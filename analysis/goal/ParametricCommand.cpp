@@ -135,6 +135,7 @@ BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearSta
                          std::vector<ParametricParameter> parameters =
                              ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
                          FillLimitScales(model, parameters);
+                         FillLimitConversions(model, parameters);
                          for (const CString& line : lines)
                          {
                              WriteRunMessage(line, RUNMSG_ERROR);
