@@ -9,14 +9,15 @@ naming none does not.
   start_solution_check.py PERFORM_ANALYSIS WORK
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "ranging"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "nonlinear", "matrixgen"))
 import goal_pooling_check as gp  # noqa: E402
 import ranging_pooling_check as rp  # noqa: E402
+from pooling_ao_check import set_setting  # noqa: E402
 
 READ = "Read solution file VENK_Solution.007"
 
@@ -50,21 +51,6 @@ def main():
     for f in failures:
         print(f)
     return 1 if failures else 0
-
-
-def set_setting(model, name, value):
-    """The setting in the model file, added when missing."""
-    path = os.path.join(model, "QuorModel.qorx")
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    pattern = r"(<Name>%s</Name>\s*<Value>)[^<]*(</Value>)" % re.escape(name)
-    if re.search(pattern, text):
-        text = re.sub(pattern, r"\g<1>%s\g<2>" % value, text)
-    else:
-        text = text.replace("  </Settings>", "    <Setting>\n      <Name>%s</Name>\n      <Value>%s</Value>\n"
-                            "    </Setting>\n  </Settings>" % (name, value), 1)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
 
 
 if __name__ == "__main__":

@@ -5,11 +5,13 @@
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/goal/ParametricCommand.h"
+#include "analysis/goal/ParametricDialogModel.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
 #include "analysis/gui/RangingDlg.h"
 #include "appcore/QUOR32App.h"
+#include "gui/framework/QtText.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -220,6 +223,42 @@ TEST_F(AnalysisDialogs, GoalOkStoresTheGoalsAndCancelAfterDefaultsStoresNothing)
                        });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(Model().m_settings.m_GP_SecondaryCol.GetValue(), "SELLPGS");
+}
+
+// The goal programming dialog offers the model's cases by number and name,
+// and the stored solutions to start from, as the other analyses do.
+TEST_F(AnalysisDialogs, GoalOffersTheModelsCasesAndSolutionsAndStoresTheChosen)
+{
+    std::ofstream(m_home.path() / "Refinery" / "VENK_Solution.005") << "* solution\n";
+    CModelSettingValues& s = Model().m_settings;
+    s.m_CaseToAnalyze.SetValue(2);
+    CGoalProgrammingDlg dialog(Model());
+    auto* cases = dialog.findChild<QComboBox*>("id1148");
+    auto* solutions = dialog.findChild<QComboBox*>("id1149");
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(solutions, nullptr);
+    QStringList offered;
+    for (int i = 0; i < cases->count(); ++i)
+        offered << cases->itemText(i);
+    QStringList wanted{"000  Base Model (No Case)"};
+    for (const auto& [number, title] : ModelCaseTitles(Model()))
+        wanted << QString::asprintf("%03d  %s", number, title.GetString());
+    ASSERT_GT(wanted.size(), 2);
+    EXPECT_EQ(offered, wanted);
+    EXPECT_EQ(cases->currentText().left(3), QStringLiteral("002"));
+    EXPECT_EQ(solutions->count(), 2);
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           cases->setCurrentIndex(1);
+                           solutions->setCurrentIndex(1);
+                           dialog.findChild<QLineEdit*>("id1316")->setText("SELLPGS");
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id1"), Qt::LeftButton);
+                       });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(s.m_CaseToAnalyze.GetValue(), std::atoi(wanted[1].left(3).toUtf8().constData()));
+    EXPECT_EQ(s.m_GoalProg_VENK_Solution.GetValue(), 5);
+    EXPECT_EQ(ToQString(dialog.CaseTitle()), wanted[1].mid(5));
 }
 
 TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelStoresNothing)
