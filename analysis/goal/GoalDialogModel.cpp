@@ -76,10 +76,9 @@ BOOL CGoalDialogModel::Store(CQuorModelFile& model, CString& error, CString* cas
     s.m_CaseToAnalyze.SetValue(number);
     if (caseTitle != nullptr)
         *caseTitle = title;
-    s.m_GoalProg_VENK_Solution.SetValue(
-        m_nSolution > 0 && m_nSolution < static_cast<int>(m_solutions.size())
-            ? std::atoi(m_solutions[static_cast<std::size_t>(m_nSolution)].GetString())
-            : 0);
+    s.m_GoalProg_VENK_Solution.SetValue(m_nSolution > 0 && m_nSolution < static_cast<int>(m_solutions.size())
+                                            ? std::atoi(m_solutions[static_cast<std::size_t>(m_nSolution)].GetString())
+                                            : 0);
     s.m_GP_SecondaryGoal.SetValue(m_nSecondaryGoal);
     s.m_GP_TertiaryGoal.SetValue(m_nTertiaryGoal);
     s.m_GP_SecondaryCol.SetValue(secondary);
