@@ -27,7 +27,7 @@ public:
     std::vector<CString> m_solutions; // "<None>", then the numbers
     CString m_strCase;                // the case box's text
     int m_nSolution = 0;              // index into m_solutions
-    int m_nSecondaryGoal = 1; // 0 Maximize, 1 Minimize
+    int m_nSecondaryGoal = 1;         // 0 Maximize, 1 Minimize
     int m_nTertiaryGoal = 0;
     CString m_strSecondaryCol;
     CString m_strTertiaryCol;

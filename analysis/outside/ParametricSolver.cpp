@@ -109,8 +109,8 @@ struct CParametricStudy
     std::vector<Display> displays;
     std::vector<Result> results;
     std::vector<Unit> units;
-    std::map<int, std::vector<int>> members;   // group -> parameters
-    std::map<std::string, double> limitScales; // type 5 rows -> their scale
+    std::map<int, std::vector<int>> members;                                      // group -> parameters
+    std::map<std::string, double> limitScales;                                    // type 5 rows -> their scale
     std::map<std::string, std::function<bool(double, double&)>> limitConversions; // type 5 rows
     bool processed = false;
     bool cold = false;
