@@ -152,16 +152,22 @@ int RunCaseComparison(CQuorModelFile& model, const CString& homeDirectory, int f
     { return ConfirmCaseComparison(model, homeDirectory, r, produced); };
     const bool automation = firstAutomationCase != -1 && lastAutomationCase != -1;
     bool confirmed = false;
+    // A call without a format of its own writes the HTML report, the
+    // dialog's first; the model's format settings stay as they are.
+    const bool defaultFormat = automation && !(choices.html || choices.workbook || choices.text);
     if (automation)
     {
         choices.CheckCaseRange(firstAutomationCase, lastAutomationCase);
         if (!choices.GetSections().empty() && !choices.GetSections()[0].checked)
             choices.CheckAllSections(true);
+        choices.html = choices.html || defaultFormat;
         confirmed = ConfirmCaseComparison(model, homeDirectory, request, produced);
+        choices.html = choices.html && !defaultFormat;
     }
     else
         confirmed = ShowCaseComparisonDialog(request);
-    if (!confirmed)
+    // A call answers whether its report was written.
+    if (!confirmed || (automation && !produced))
         return 0;
 
     s.m_CaseComparison.SetValue(request.outputName);

@@ -10,7 +10,10 @@
 class CQuorModelFile;
 struct CCaseComparisonRequest;
 
-// 1 after OK, 0 after Cancel or when the model folder is not there.
+// 1 after OK, 0 after Cancel or when the model folder is not there. With
+// the automation's case range, no dialog: the report in the formats of
+// CaseComparisonReportHtmlFmt, CaseComparisonReportXlsFmt and
+// CaseComparisonReportTextFmt (HTML when none is set), 1 when it was written.
 int RunCaseComparison(CQuorModelFile& model, const CString& homeDirectory, int firstAutomationCase = -1,
                       int lastAutomationCase = -1);
 

@@ -273,7 +273,9 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         return FALSE;
     if (written)
         *written = generator->GetWrittenFiles();
-    if (storedKnown)
+    // An analysis solves its own case only: the reports of the cases it did
+    // not solve again stay with the earlier run's results.
+    if (storedKnown && theApp.m_nAnalysisMode == 0)
         RemoveReportsOfUnstoredCases(generator->GetWrittenFiles(), stored);
     return TRUE;
 }

@@ -279,6 +279,33 @@ class Writer:
                 f.write(text)
 
 
+# The tables whose columns the program reads by name, with an example: the
+# page says what each column holds.
+TABLE_COLUMNS = {
+    'PARAOBJ': ('<p>Each row names a parameter of a parametric analysis: a column or row of the model '
+                '(ROWNAMES), which TYPE says how it moves. Its columns:</p>\n<ul>\n'
+                '<li>TEXT: a description of the parameter.</li>\n'
+                '<li>TYPE: 1 the price of a purchase or sale column (PURC..., SEL..., SZZZ...); 2 the fixed '
+                'value of a column; 3 the right-hand side of a row; 4 the upper bound of a column; 5 the limit '
+                'of a specification row (N... or X...).</li>\n'
+                '<li>INITIAL: the first value (needed).</li>\n'
+                '<li>DELTA, FINAL, STEPS: two of the three: the change at each step, the last value, the '
+                'number of steps.</li>\n'
+                '<li>GROUP: parameters of one group move together.</li>\n'
+                '<li>XPROD: groups of the same number are crossed, every step of one with every step of the '
+                'other.</li>\n</ul>\n'
+                '<p>An example: the premium product\'s price from 15 to 18 in steps of 1, then its sulphur limit '
+                'from 1.5 down to 1.2:</p>\n'
+                '<table border="1">\n<tr><th>ROWNAMES</th><th>TEXT</th><th>TYPE</th><th>INITIAL</th>'
+                '<th>DELTA</th><th>FINAL</th><th>GROUP</th></tr>\n'
+                '<tr><td>SELLGS2</td><td>Premium price</td><td>1</td><td>15</td><td>1</td><td>18</td>'
+                '<td>1</td></tr>\n'
+                '<tr><td>XSULGS2</td><td>Premium sulphur</td><td>5</td><td>1.5</td><td>-0.1</td><td>1.2</td>'
+                '<td>2</td></tr>\n</table>\n'
+                '<p>The items whose values each step reports come from the table DISPLAY.</p>\n'),
+}
+
+
 def generate(root, dry=False):
     """Writes the pages (with dry, only tells them); returns the pages that were new or out of date."""
     html_dir = os.path.join(root, 'docs', 'help', 'html')
@@ -294,7 +321,9 @@ def generate(root, dry=False):
 
     def table_body(name, kind):
         group = group_names.get(kind) or 'Tables'
-        if served.get(name):
+        if name in TABLE_COLUMNS:
+            columns = TABLE_COLUMNS[name]
+        elif served.get(name):
             columns = ('<p>Its columns, as the program reads them from a model database: %s. ROWNAMES '
                        'holds the row names; a workbook sheet gives the same columns by name, and any further '
                        'column is named after an item of the model.</p>\n') % ', '.join(html.escape(c) for c in served[name])

@@ -6,9 +6,16 @@
 #include "model/QuorModelFile.h"
 
 CRunReport RunAnalysisCase(CModelSettingValues& s, int caseNumber, const bool& executed, const CString& stoppedText,
-                           const CString& failedText)
+                           const CString& failedText, int startSolution)
 {
     s.m_SolveOn.SetValue(1);
+    // The solve reads the named solution rather than keeping the basis of
+    // the case before; the analysis puts the settings back when it ends.
+    if (startSolution > 0)
+    {
+        s.m_QLAV_BasisIn.SetValue(startSolution);
+        s.m_QLAV_LoadPreviousCaseBasisOn.SetValue(0);
+    }
     s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
     s.m_OpenReportOn.SetValue(0);
     CRunRequest request;

@@ -16,6 +16,13 @@ BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorMod
     CQuorModelFile* model = AnalysisApp().Model();
     if (model == nullptr)
         return FALSE;
+    // The mode holds while the analysis runs, never after it: a later run of
+    // the session solves its cases as a run, not as an analysis's.
+    struct ModeBack
+    {
+        int previous;
+        ~ModeBack() { AnalysisApp().SetAnalysisMode(previous); }
+    } modeBack{AnalysisApp().AnalysisMode()};
     AnalysisApp().SetAnalysisMode(mode);
     if (!choose(*model))
         return FALSE;

@@ -27,7 +27,8 @@ protected:
     // The open model with the application's analysis mode set: `choose`
     // makes the choice (FALSE: nothing runs), then the model's own case
     // basket reduction is switched off and `analyse` runs, every setting
-    // back afterwards whatever the run changed. FALSE without an open model.
+    // and the analysis mode back afterwards whatever the run changed. FALSE
+    // without an open model.
     static BOOL PerformOn(int mode, const std::function<bool(CQuorModelFile& model)>& choose,
                           const std::function<BOOL(CQuorModelFile& model)>& analyse);
     // The session lets an analysis show its dialog.

@@ -48,8 +48,9 @@ void CFeedBasketMain::FeedLines(const std::vector<double>& values, bool dropSeve
             CString(kFeedLabel) + FeedstockDisplayName(m_FeedColumns[m], m_kind) + " = " + BasketNumber(v);
         if (dropSeverity && v <= 1e-6)
         {
-            // The run log says what the red line is; the listing keeps the feed line.
-            WriteRunMessage(line + ": dropped from the basket", RUNMSG_ERROR);
+            // The run log says the feed is dropped, an outcome of the
+            // reduction, not a fault; the listing keeps the feed line.
+            WriteRunMessage(line + ": dropped from the basket", RUNMSG_INFO);
             m_Lines.push_back(line);
         }
         else

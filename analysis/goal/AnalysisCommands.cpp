@@ -88,7 +88,8 @@ BOOL CGoalProgramming::Analyse(CQuorModelFile& model, const GoalProgrammingChoic
         return FALSE;
     }
     m_bExecuted = m_bSucceeded = false;
-    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: goal programming was stopped", kNotSolved);
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: goal programming was stopped", kNotSolved,
+                    s.m_GoalProg_VENK_Solution.GetValue());
     BOOL result = FALSE;
     if (m_bExecuted && !m_pending->m_analyses.empty())
     {

@@ -1,7 +1,10 @@
 #include "analysis/goal/GoalDialogModel.h"
 
 #include "analysis/basket/BasketDialogModel.h"
+#include "analysis/goal/ParametricDialogModel.h"
 #include "model/QuorModelFile.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -16,7 +19,10 @@ CString Percent(double value)
 void CGoalDialogModel::Load(const CQuorModelFile& model)
 {
     const CModelSettingValues& s = model.m_settings;
-    m_nCase = s.m_CaseToAnalyze.GetValue();
+    int caseIndex = 0;
+    m_cases = AnalysisCaseEntries(model, s.m_CaseToAnalyze.GetValue(), caseIndex);
+    m_strCase = m_cases[static_cast<std::size_t>(caseIndex)];
+    m_solutions = AnalysisSolutionEntries(model, s.m_GoalProg_VENK_Solution.GetValue(), m_nSolution);
     m_nSecondaryGoal = s.m_GP_SecondaryGoal.GetValue() != 0 ? 1 : 0;
     m_nTertiaryGoal = s.m_GP_TertiaryGoal.GetValue() != 0 ? 1 : 0;
     m_strSecondaryCol = s.m_GP_SecondaryCol.GetValue();
@@ -39,7 +45,7 @@ void CGoalDialogModel::Defaults()
     m_strMaxChangeTertiary = Percent(defaults.m_GP_MaxChangeTeritiaryGoal.GetValue());
 }
 
-BOOL CGoalDialogModel::Store(CQuorModelFile& model, CString& error) const
+BOOL CGoalDialogModel::Store(CQuorModelFile& model, CString& error, CString* caseTitle) const
 {
     CString secondary = m_strSecondaryCol, tertiary = m_strTertiaryCol;
     secondary.Trim();
@@ -64,7 +70,15 @@ BOOL CGoalDialogModel::Store(CQuorModelFile& model, CString& error) const
             return FALSE;
         }
     CModelSettingValues& s = model.m_settings;
-    s.m_CaseToAnalyze.SetValue(m_nCase);
+    int number = 0;
+    CString title;
+    CParametricDialogModel::ParseCase(m_strCase, number, title);
+    s.m_CaseToAnalyze.SetValue(number);
+    if (caseTitle != nullptr)
+        *caseTitle = title;
+    s.m_GoalProg_VENK_Solution.SetValue(m_nSolution > 0 && m_nSolution < static_cast<int>(m_solutions.size())
+                                            ? std::atoi(m_solutions[static_cast<std::size_t>(m_nSolution)].GetString())
+                                            : 0);
     s.m_GP_SecondaryGoal.SetValue(m_nSecondaryGoal);
     s.m_GP_TertiaryGoal.SetValue(m_nTertiaryGoal);
     s.m_GP_SecondaryCol.SetValue(secondary);

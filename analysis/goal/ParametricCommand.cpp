@@ -13,17 +13,36 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"
 #include "results/runrecords/DbExportTableWriter.h"
+#include "util/MessageBoxes.h"
 
 namespace
 {
 
 const char kMissingTable[] = "Missing PARAOBJ table. Cannot perform Parametric Analysis.";
+// What the planner is told in the window: what the table is and where its
+// columns are described.
+const char kMissingTableHelp[] =
+    "\n\nThe table PARAOBJ names the parameters the analysis varies: a row for each column or row of the model, "
+    "with its TYPE, its INITIAL value and two of DELTA, FINAL and STEPS. The help page of the table PARAOBJ "
+    "gives its columns and an example.";
 const char kInitialSolve[] = "Initial solve was unsuccessful. Cannot perform Parametric Analysis.";
 
 void Stop(const CString& text)
 {
     // The window shows run errors from the run log; automated runs have no window.
     WriteRunMessage(text, RUNMSG_ERROR);
+}
+
+// Without the table there is nothing to choose: said before the dialog, in
+// a box when the session shows dialogs.
+bool HasParaObjRows(CQuorModelFile& model, ParaObjInput& input, bool box)
+{
+    if (ReadParaObjInput(model, input) && !input.rows.empty())
+        return true;
+    Stop(kMissingTable);
+    if (box)
+        ShowWarning(CString(kMissingTable) + kMissingTableHelp);
+    return false;
 }
 
 } // namespace
@@ -45,7 +64,7 @@ BOOL CParametricCommand::Perform()
         {
             // Automated: the title of the case the settings name (empty when there is none).
             choice.caseTitle = AssembledCaseTitle(model, model.m_settings.m_ParametricCaseToAnalyze.GetValue());
-            return Choose(model, choice);
+            return HasParaObjRows(model, m_input, DialogsShown()) && Choose(model, choice);
         },
         [&](CQuorModelFile& model) { return Analyse(model, choice); });
 }
@@ -54,11 +73,8 @@ BOOL CParametricCommand::Analyse(CQuorModelFile& model, const ParametricChoice& 
 {
     CModelSettingValues& s = model.m_settings;
     // The table is checked before anything is solved.
-    if (!ReadParaObjInput(model, m_input) || m_input.rows.empty())
-    {
-        Stop(kMissingTable);
+    if (!HasParaObjRows(model, m_input, false))
         return FALSE;
-    }
     CString message;
     if (!CheckParaObjTable(m_input, message))
     {
@@ -75,7 +91,8 @@ BOOL CParametricCommand::Analyse(CQuorModelFile& model, const ParametricChoice& 
     m_pending->m_onStep = m_onStep;
     m_pending->m_solveCases.Begin(s.m_WriteDatabase.GetValue() != 0, caseNumber, model.GetModelDirectory());
     m_bExecuted = m_bSucceeded = false;
-    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve);
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: the parametric analysis was stopped", kInitialSolve,
+                    s.m_Parametric_VENK_Solution.GetValue());
     BOOL result = FALSE;
     if (m_bExecuted && m_bSucceeded)
     {
@@ -118,6 +135,7 @@ BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearSta
                          std::vector<ParametricParameter> parameters =
                              ReadParametricParameters(m_input, model.m_settings.m_ModelType.GetValue(), periods, lines);
                          FillLimitScales(model, parameters);
+                         FillLimitConversions(model, parameters);
                          for (const CString& line : lines)
                          {
                              WriteRunMessage(line, RUNMSG_ERROR);

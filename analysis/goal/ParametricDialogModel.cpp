@@ -50,30 +50,43 @@ std::vector<int> VenkSolutionNumbers(const CQuorModelFile& model)
     return numbers;
 }
 
-void CParametricDialogModel::Load(const CQuorModelFile& model)
+std::vector<CString> AnalysisCaseEntries(const CQuorModelFile& model, int selected, int& index)
 {
-    const CModelSettingValues& s = model.m_settings;
-    m_cases = {"000  Base Model (No Case)"};
-    m_strCase = m_cases.front();
+    std::vector<CString> entries = {"000  Base Model (No Case)"};
+    index = 0;
     for (const auto& [number, title] : ModelCaseTitles(model))
     {
         CString entry;
         entry.Format("%03d  %s", number, title.GetString());
-        m_cases.push_back(entry);
-        if (number == s.m_ParametricCaseToAnalyze.GetValue())
-            m_strCase = entry;
+        entries.push_back(entry);
+        if (number == selected)
+            index = static_cast<int>(entries.size()) - 1;
     }
-    m_solutions = {"<None>"};
-    m_nSolution = 0;
-    const std::vector<int> numbers = VenkSolutionNumbers(model);
-    for (const int n : numbers)
+    return entries;
+}
+
+std::vector<CString> AnalysisSolutionEntries(const CQuorModelFile& model, int selected, int& index)
+{
+    std::vector<CString> entries = {"<None>"};
+    index = 0;
+    for (const int n : VenkSolutionNumbers(model))
     {
         CString entry;
         entry.Format("%d", n);
-        m_solutions.push_back(entry);
-        if (n == s.m_Parametric_VENK_Solution.GetValue())
-            m_nSolution = static_cast<int>(m_solutions.size()) - 1;
+        entries.push_back(entry);
+        if (n == selected)
+            index = static_cast<int>(entries.size()) - 1;
     }
+    return entries;
+}
+
+void CParametricDialogModel::Load(const CQuorModelFile& model)
+{
+    const CModelSettingValues& s = model.m_settings;
+    int caseIndex = 0;
+    m_cases = AnalysisCaseEntries(model, s.m_ParametricCaseToAnalyze.GetValue(), caseIndex);
+    m_strCase = m_cases[static_cast<std::size_t>(caseIndex)];
+    m_solutions = AnalysisSolutionEntries(model, s.m_Parametric_VENK_Solution.GetValue(), m_nSolution);
     m_bGenerate = s.m_GenerateOn.GetValue() != 0;
     m_bWriteDatabase = false;
     m_bWriteKwr = s.m_WriteParametricsXLR.GetValue() != 0;

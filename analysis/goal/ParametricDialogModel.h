@@ -21,6 +21,13 @@ std::vector<std::pair<int, CString>> ModelCaseTitles(const CQuorModelFile& model
 // The numbers of the model folder's stored nonlinear solutions
 // VENK_Solution.NNN (NNN a whole number above 0), ascending and unique.
 std::vector<int> VenkSolutionNumbers(const CQuorModelFile& model);
+// The entries of an analysis dialog's case box: the base entry "000  Base
+// Model (No Case)", then "NNN  title" of each of the model's cases; `index`
+// gets the entry of case `selected` (0, the base entry, when none is).
+std::vector<CString> AnalysisCaseEntries(const CQuorModelFile& model, int selected, int& index);
+// The entries of its solution box: "<None>", then the stored solutions'
+// numbers; `index` gets the entry of solution `selected` (0 when none is).
+std::vector<CString> AnalysisSolutionEntries(const CQuorModelFile& model, int selected, int& index);
 
 class CParametricDialogModel
 {

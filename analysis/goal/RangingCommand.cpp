@@ -197,7 +197,8 @@ BOOL CRangingAnalysis::Analyse(CQuorModelFile& model, const RangingChoice& choic
         return FALSE;
     }
     m_bExecuted = m_bSucceeded = false;
-    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: ranging was stopped", kNotSolved);
+    RunAnalysisCase(s, caseNumber, m_bExecuted, "USER EXIT: ranging was stopped", kNotSolved,
+                    s.m_Ranging_VENK_Solution.GetValue());
     BOOL result = FALSE;
     if (m_bExecuted && m_bSucceeded)
     {

@@ -98,27 +98,9 @@ BOOL CRangingDialogModel::Load(CQuorModelFile& model, CString& error)
     m_selected[2] = DecodeQuotedNames(s.m_SelectedCapacities.GetValue());
     for (auto& names : m_selected)
         std::sort(names.begin(), names.end());
-    m_cases = {"000  Base Model (No Case)"};
-    m_nCase = 0;
-    for (const auto& [number, title] : ModelCaseTitles(model))
-    {
-        CString entry;
-        entry.Format("%03d  %s", number, title.GetString());
-        m_cases.push_back(entry);
-        if (number == s.m_CaseToAnalyze.GetValue())
-            m_nCase = static_cast<int>(m_cases.size()) - 1;
-    }
+    m_cases = AnalysisCaseEntries(model, s.m_CaseToAnalyze.GetValue(), m_nCase);
     AnalysisApp().ClearBounds();
-    m_solutions = {"<None>"};
-    m_nSolution = 0;
-    for (const int n : VenkSolutionNumbers(model))
-    {
-        CString entry;
-        entry.Format("%d", n);
-        m_solutions.push_back(entry);
-        if (n == s.m_Ranging_VENK_Solution.GetValue())
-            m_nSolution = static_cast<int>(m_solutions.size()) - 1;
-    }
+    m_solutions = AnalysisSolutionEntries(model, s.m_Ranging_VENK_Solution.GetValue(), m_nSolution);
     for (auto& prior : m_priorMin)
         prior.clear();
     for (auto& prior : m_priorMax)

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace
@@ -38,9 +37,16 @@ CGoalProgrammingDlg::CGoalProgrammingDlg(CQuorModelFile& model, QWidget* parent)
     setWindowTitle(QStringLiteral("Goal Programming"));
     setObjectName(QStringLiteral("id310"));
     m_model.Load(model);
-    m_case = new QSpinBox(this);
+    // The model's cases by number and name; a typed text is taken as it stands.
+    m_case = new QComboBox(this);
     m_case->setObjectName(QStringLiteral("id1148"));
-    m_case->setRange(0, 999);
+    m_case->setEditable(true);
+    for (const CString& entry : m_model.m_cases)
+        m_case->addItem(ToQString(entry));
+    m_solution = new QComboBox(this);
+    m_solution->setObjectName(QStringLiteral("id1149"));
+    for (const CString& entry : m_model.m_solutions)
+        m_solution->addItem(ToQString(entry));
     m_secondaryGoal = Direction(this, "id1372");
     m_tertiaryGoal = Direction(this, "id1373");
     m_secondaryCol = Edit(this, "id1316");
@@ -63,6 +69,7 @@ CGoalProgrammingDlg::CGoalProgrammingDlg(CQuorModelFile& model, QWidget* parent)
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Case to Analyze"), m_case);
+    form->addRow(QStringLiteral("Start from Solution"), m_solution);
     form->addRow(QStringLiteral("Secondary Goal"), m_secondaryGoal);
     form->addRow(QStringLiteral("Column"), m_secondaryCol);
     form->addRow(QStringLiteral("Tertiary Goal"), m_tertiaryGoal);
@@ -84,7 +91,8 @@ CGoalProgrammingDlg::CGoalProgrammingDlg(CQuorModelFile& model, QWidget* parent)
 
 void CGoalProgrammingDlg::Show()
 {
-    m_case->setValue(m_model.m_nCase);
+    m_case->setCurrentText(ToQString(m_model.m_strCase));
+    m_solution->setCurrentIndex(m_model.m_nSolution);
     m_secondaryGoal->setCurrentIndex(m_model.m_nSecondaryGoal);
     m_tertiaryGoal->setCurrentIndex(m_model.m_nTertiaryGoal);
     m_secondaryCol->setText(ToQString(m_model.m_strSecondaryCol));
@@ -103,7 +111,8 @@ void CGoalProgrammingDlg::ShowDefaults()
 
 void CGoalProgrammingDlg::accept()
 {
-    m_model.m_nCase = m_case->value();
+    m_model.m_strCase = FromQString(m_case->currentText());
+    m_model.m_nSolution = m_solution->currentIndex();
     m_model.m_nSecondaryGoal = m_secondaryGoal->currentIndex();
     m_model.m_nTertiaryGoal = m_tertiaryGoal->currentIndex();
     m_model.m_strSecondaryCol = FromQString(m_secondaryCol->text());
@@ -113,7 +122,7 @@ void CGoalProgrammingDlg::accept()
     m_model.m_strMaxChangeTertiary = FromQString(m_tertiaryChange->text());
     m_model.m_bWriteEachSolve = m_writeEach->isChecked();
     CString error;
-    if (!m_model.Store(m_file, error))
+    if (!m_model.Store(m_file, error, &m_strCaseTitle))
     {
         ShowWarning(error);
         return;
@@ -130,7 +139,8 @@ void InstallGoalProgrammingDialog(QWidget* parent)
             CGoalProgrammingDlg dialog(model, owner);
             if (dialog.exec() != QDialog::Accepted)
                 return false;
-            choice.caseDescription.Format("%03d", model.m_settings.m_CaseToAnalyze.GetValue());
+            choice.caseDescription.Format("%03d  %s", model.m_settings.m_CaseToAnalyze.GetValue(),
+                                          dialog.CaseTitle().GetString());
             return true;
         });
 }

@@ -12,7 +12,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QSpinBox;
 class CQuorModelFile;
 
 class CGoalProgrammingDlg : public QDialog
@@ -23,12 +22,15 @@ public:
     CGoalProgrammingDlg(CQuorModelFile& model, QWidget* parent = nullptr);
     void accept() override;
     void ShowDefaults();
+    // The title of the case chosen, after OK.
+    const CString& CaseTitle() const { return m_strCaseTitle; }
 
 private:
     void Show();
     CQuorModelFile& m_file;
     CGoalDialogModel m_model;
-    QSpinBox* m_case;
+    QComboBox* m_case;
+    QComboBox* m_solution;
     QComboBox* m_secondaryGoal;
     QComboBox* m_tertiaryGoal;
     QLineEdit* m_secondaryCol;
@@ -37,6 +39,7 @@ private:
     QLineEdit* m_secondaryChange;
     QLineEdit* m_tertiaryChange;
     QCheckBox* m_writeEach;
+    CString m_strCaseTitle;
 };
 
 void InstallGoalProgrammingDialog(QWidget* parent);

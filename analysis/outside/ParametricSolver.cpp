@@ -36,6 +36,8 @@ struct Parameter
     int row = -1;       // types 3, 5
     int objective = -1; // type 1: the objective row
     double scale = 1;   // type 5: the row's scale, the limit's factor on the blend total
+    // Type 5 on a converted limit: the limit the row holds for the planner's.
+    std::function<bool(double, double&)> convert;
     // The base value of what it varies, put back after the study.
     double baseLower = 0;
     double baseUpper = 0;
@@ -107,8 +109,9 @@ struct CParametricStudy
     std::vector<Display> displays;
     std::vector<Result> results;
     std::vector<Unit> units;
-    std::map<int, std::vector<int>> members;   // group -> parameters
-    std::map<std::string, double> limitScales; // type 5 rows -> their scale
+    std::map<int, std::vector<int>> members;                                      // group -> parameters
+    std::map<std::string, double> limitScales;                                    // type 5 rows -> their scale
+    std::map<std::string, std::function<bool(double, double&)>> limitConversions; // type 5 rows
     bool processed = false;
     bool cold = false;
     int stepCount = 0;
@@ -139,7 +142,8 @@ struct CParametricStudy
     }
     bool Process();
     bool FindBlendTotal(IQVTMgr& problem, Parameter& p) const;
-    void Apply(IQVTMgr& problem, Parameter& p, double value) const;
+    // False when a converted limit has no value at `value`: nothing changes.
+    bool Apply(IQVTMgr& problem, Parameter& p, double value) const;
     void PutBack(IQVTMgr& problem) const;
     bool Solve();
     void Report(int step, const Unit& unit, const std::vector<double>& values);
@@ -294,13 +298,17 @@ bool CParametricStudy::FindBlendTotal(IQVTMgr& problem, Parameter& p) const
             p.hadCoefficient = true;
             const auto scale = limitScales.find(p.name);
             p.scale = scale != limitScales.end() ? scale->second : 1.0;
+            // A blend's own limit is converted; a group's is held as written.
+            const auto conversion = limitConversions.find(p.name);
+            if (conversion != limitConversions.end() && p.name.size() > 4 && name.substr(4) == p.name.substr(4))
+                p.convert = conversion->second;
             return true;
         }
     }
     return false;
 }
 
-void CParametricStudy::Apply(IQVTMgr& problem, Parameter& p, double value) const
+bool CParametricStudy::Apply(IQVTMgr& problem, Parameter& p, double value) const
 {
     CQVTModelData& data = problem.GetModelData();
     switch (p.type)
@@ -314,9 +322,17 @@ void CParametricStudy::Apply(IQVTMgr& problem, Parameter& p, double value) const
         break;
     }
     case 4: problem.Columns()[static_cast<std::size_t>(p.column)].m_dUpper = value; break;
-    case 5: data.SetCoefficient(p.row, p.column, p.scale * value); break;
+    case 5:
+    {
+        double limit = value;
+        if (p.convert && !p.convert(value, limit))
+            return false;
+        data.SetCoefficient(p.row, p.column, p.scale * limit);
+        break;
+    }
     default: data.SetRhs(p.row, value); break;
     }
+    return true;
 }
 
 void CParametricStudy::PutBack(IQVTMgr& problem) const
@@ -459,6 +475,7 @@ bool CParametricStudy::Solve()
     int step = 0, solved = 0;
     std::vector<std::string> failed;
     std::vector<double> values(parameters.size(), 0.0);
+    std::vector<std::string> unconverted;
     for (const Unit& unit : units)
     {
         std::vector<int> counts;
@@ -484,43 +501,61 @@ bool CParametricStudy::Solve()
                 {
                     Parameter& p = parameters[static_cast<std::size_t>(k)];
                     values[static_cast<std::size_t>(k)] = ValueAt(p, at[g]);
-                    Apply(*problem, p, values[static_cast<std::size_t>(k)]);
+                    if (!Apply(*problem, p, values[static_cast<std::size_t>(k)]))
+                        unconverted.push_back(p.name);
                     text += " " + p.name + " = " + Number(values[static_cast<std::size_t>(k)]);
                 }
-            if (cold)
-                control->ForgetLastSolve();
-            control->SetWarmStart(cold ? 0 : 1);
-            const auto started = std::chrono::steady_clock::now();
-            const int status = control->Initialize() == 0 ? control->RunStep(kQlavStepSolve) : kSlpLibraryError;
-            solverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            if (status == kSlpConverged)
+            if (!unconverted.empty())
             {
-                ++solved;
-                Report(step, unit, values);
-                WriteOverrides(unit, values);
-                if (writeKwr)
-                {
-                    char kwr[32];
-                    std::snprintf(kwr, sizeof kwr, "/Parametric_%03d.kwr", step);
-                    if (control->WriteSolutionFile(folder + kwr) != 0)
-                        Say("The solution of step " + std::to_string(step) + " was not written to " + folder + kwr);
-                }
-                int number = step;
-                if (exportStep != nullptr)
-                    exportStep(context, &number, text.c_str());
-                std::error_code ec;
-                std::filesystem::remove(folder + "/ParametricOverrides.dat", ec);
+                // The property formula has no value at the step's limit:
+                // the step is no problem the planner asked for.
+                std::string names;
+                for (const std::string& name : unconverted)
+                    names += (names.empty() ? "" : ", ") + name;
+                Log(text + " was not solved (the property formula converting the limit of " + names +
+                        " has no value there); the study goes on",
+                    1);
+                failed.push_back(std::to_string(step));
+                unconverted.clear();
+                control->ForgetLastSolve();
             }
             else
             {
-                std::string why;
-                control->GetErrorMessage(1, why);
-                Log(text + " was not solved (" + SlpStatusText(status) + (why.empty() ? "" : ": " + why) +
-                        "); the study goes on",
-                    1);
-                failed.push_back(std::to_string(step));
-                // The next step starts afresh from the problem's values.
-                control->ForgetLastSolve();
+                if (cold)
+                    control->ForgetLastSolve();
+                control->SetWarmStart(cold ? 0 : 1);
+                const auto started = std::chrono::steady_clock::now();
+                const int status = control->Initialize() == 0 ? control->RunStep(kQlavStepSolve) : kSlpLibraryError;
+                solverSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                if (status == kSlpConverged)
+                {
+                    ++solved;
+                    Report(step, unit, values);
+                    WriteOverrides(unit, values);
+                    if (writeKwr)
+                    {
+                        char kwr[32];
+                        std::snprintf(kwr, sizeof kwr, "/Parametric_%03d.kwr", step);
+                        if (control->WriteSolutionFile(folder + kwr) != 0)
+                            Say("The solution of step " + std::to_string(step) + " was not written to " + folder + kwr);
+                    }
+                    int number = step;
+                    if (exportStep != nullptr)
+                        exportStep(context, &number, text.c_str());
+                    std::error_code ec;
+                    std::filesystem::remove(folder + "/ParametricOverrides.dat", ec);
+                }
+                else
+                {
+                    std::string why;
+                    control->GetErrorMessage(1, why);
+                    Log(text + " was not solved (" + SlpStatusText(status) + (why.empty() ? "" : ": " + why) +
+                            "); the study goes on",
+                        1);
+                    failed.push_back(std::to_string(step));
+                    // The next step starts afresh from the problem's values.
+                    control->ForgetLastSolve();
+                }
             }
             // Next combination: the innermost group moves fastest.
             more = false;
@@ -622,6 +657,16 @@ int SetParametricLimitScale(ParametricStudyHandle study, const char* name, doubl
     if (study == nullptr || name == nullptr || !(scale > 0) || !std::isfinite(scale))
         return 0;
     study->limitScales[Text(name)] = scale;
+    study->processed = false;
+    return 1;
+}
+
+int SetParametricLimitConversion(ParametricStudyHandle study, const char* name,
+                                 std::function<bool(double limit, double& converted)> convert)
+{
+    if (study == nullptr || name == nullptr || !convert)
+        return 0;
+    study->limitConversions[Text(name)] = std::move(convert);
     study->processed = false;
     return 1;
 }

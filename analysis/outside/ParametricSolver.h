@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class IQLAV_Control;
 struct CParametricStudy;
@@ -78,6 +79,11 @@ int AddParametricDisplayObject(ParametricStudyHandle study, const ParametricDisp
 // The scale of a specification row (type 5), by which its limit multiplies
 // the blend's total in the row; 1 unless given. 0 for a scale not above 0.
 int SetParametricLimitScale(ParametricStudyHandle study, const char* name, double scale);
+// A type 5 limit that a property formula converts: each step's coefficient
+// is scale x convert(limit); a step whose limit cannot be converted is not
+// solved (said on the run log).
+int SetParametricLimitConversion(ParametricStudyHandle study, const char* name,
+                                 std::function<bool(double limit, double& converted)> convert);
 // Checks the parameters against the problem and lays out the steps; 0 (no
 // study) when no parameter is left or a step count is not whole.
 int ProcessParametricDataObject(ParametricStudyHandle study);

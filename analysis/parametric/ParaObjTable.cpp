@@ -3,8 +3,10 @@
 #include "tables/TableSourceList.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
+#include "model/nonlinear/PropertyCalculation.h"
 #include "tables/QuorIoTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -263,5 +265,34 @@ void FillLimitScales(CQuorModelFile& model, std::vector<ParametricParameter>& pa
                 longest = quality.GetLength();
                 p.scale = scale;
             }
+    }
+}
+
+void FillLimitConversions(CQuorModelFile& model, std::vector<ParametricParameter>& parameters)
+{
+    // A formula is compiled when first used: its inputs are known then.
+    for (int i = 0; i < model.m_formulas.GetSize(); ++i)
+    {
+        int errorAt = -1;
+        if (CPropertyCalculation* f = model.m_formulas[i]; f != nullptr && f->m_usedProperties.GetSize() == 0)
+            f->ParseFormula(errorAt);
+    }
+    for (ParametricParameter& p : parameters)
+    {
+        if (p.type != 5 || p.name.GetLength() < 5)
+            continue;
+        CPropertyCalculation* formula = FindLimitFormula(model.m_formulas, p.name.Mid(1, 3));
+        if (formula == nullptr || formula->m_startingValues.GetSize() < 1 || formula->m_endingValues.GetSize() < 1)
+            continue;
+        const double start = formula->m_startingValues[0], end = formula->m_endingValues[0];
+        p.convert = [formula, start, end](double limit, double& converted)
+        {
+            converted = 1e30;
+            if (start == 1e30 || end == 1e30 || limit < std::min(start, end) || limit > std::max(start, end))
+                return false;
+            CArray<double, double> inputs;
+            inputs.Add(limit);
+            return formula->Calculate(inputs, converted) == 0 && converted != 1e30;
+        };
     }
 }

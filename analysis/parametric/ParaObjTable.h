@@ -8,6 +8,7 @@
 
 #include "platform/afx/String.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -41,6 +42,10 @@ struct ParametricParameter
     int group = 0;
     int xprod = -1;
     double scale = 1; // type 5: the scale of the row's quality (table SCALE)
+    // Type 5 on a limit a property formula converts: the limit as the row
+    // holds it (the formula's value) for the planner's limit; false outside
+    // the formula's range or when it cannot be evaluated.
+    std::function<bool(double limit, double& converted)> convert;
 };
 
 BOOL ReadParaObjInput(CQuorModelFile& model, ParaObjInput& input);
@@ -56,3 +61,9 @@ std::vector<ParametricParameter> ReadParametricParameters(const ParaObjInput& in
 // + blend): the SCALE cell of table SCALE for the longest quality its name
 // continues with; 1 when there is none or it is not above 0.
 void FillLimitScales(CQuorModelFile& model, std::vector<ParametricParameter>& parameters);
+// The conversion of each specification parameter whose quality (characters
+// 2-4 of its name) is the one input of a property formula: the generation
+// holds a blend's limit on that quality as the formula's value at it (the
+// row's sense turned when the formula decreases), so each step's limit is
+// converted the same way.
+void FillLimitConversions(CQuorModelFile& model, std::vector<ParametricParameter>& parameters);

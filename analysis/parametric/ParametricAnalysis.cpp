@@ -170,6 +170,8 @@ void CParametricAnalysis::AddParameters(const std::vector<ParametricParameter>& 
             continue;
         if (p.type == 5)
             SetParametricLimitScale(m_hStudy, p.name, p.scale);
+        if (p.type == 5 && p.convert)
+            SetParametricLimitConversion(m_hStudy, p.name, p.convert);
         auto object = std::make_unique<CParaObj>(p.name);
         object->m_strDescription = p.description;
         object->m_nID = static_cast<int>(m_dataObjects.size());

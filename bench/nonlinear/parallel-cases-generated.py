@@ -9,7 +9,7 @@ eight cases each take 0.3 s on the serial road) run by quor
 - with the cases stacked and solved by one solver process.
 
 The run of four processes is first checked equal row for row to the run of
-one and to the eight cases each run alone (every Pr table of Results.Mdb as
+one, to the serial road's and to the eight cases each run alone (every Pr table of Results.Mdb as
 parallel_run_check.py reads them, the run's ids and times aside), and every
 case's objective equal on all three roads; then ROUNDS rounds, the roads in turn, each run in a fresh copy of
 its model folder (the copy not timed). Wall times, medians, the load
@@ -87,6 +87,9 @@ def main():
     apart = differences(rows["four processes"], rows["one process"])
     if apart:
         failures.append("four processes and one differ in " + ", ".join(apart))
+    apart = differences(rows["four processes"], rows["serial"])
+    if apart:
+        failures.append("four processes and the serial road differ in " + ", ".join(apart))
     # Each case in a run of its own (the road of a single case solves it
     # in the workstation), as parallel_run_check.py compares them.
     alone = {}

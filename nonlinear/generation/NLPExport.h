@@ -408,6 +408,14 @@ public:
     // solution was solved with held: the recursion's later passes leave
     // theirs in modify.dat.
     void StartQualitiesAtTheSolvedEstimates(CNLPFile& file, const Log& log);
+    // The ranges per pool quality and period from POOLPROP, widened by
+    // QLAV_TighterBoundsTolerance: applied to the quality variables (mode 1)
+    // or recorded as the global-optimality bounds (mode 0).
+    void UseTighterQualityBounds(CNLPFile& file, const std::unordered_set<std::string>& defined, const Log& log,
+                                 int mode);
+    // The quality variables a user equation or a simulation output defines:
+    // never fixed, they take POOLPROP's wide limits.
+    std::unordered_set<std::string> CollectDefinedQualityVariables() const;
 
     // A PCALC-calculated pool's quality (never on a volume basis).
     BOOL IsPcalcPoolQuality(const std::string& pool, const std::string& quality, bool volumeBasis) const;

@@ -5,6 +5,8 @@
 
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
+#include "model/nonlinear/UserDefinedEquation.h"
+#include "model/nonlinear/UserEquationSection.h"
 #include "nonlinear/scd/ScdBuilder.h"
 #include "util/TimingTrace.h"
 
@@ -20,6 +22,50 @@ namespace
 bool StartsWith(const std::string& name, const char* prefix)
 {
     return name.rfind(prefix, 0) == 0;
+}
+
+// A range for the environmental and the cetane-like qualities that POOLPROP
+// leaves without limits.
+bool DefaultQualityRange(const std::string& q, double& lo, double& up)
+{
+    for (const char* name : {"VOC", "TOX", "NOX", "EXB", "EXT"})
+        if (q == name)
+        {
+            lo = 0;
+            up = 3000;
+            return true;
+        }
+    for (const char* name : {"CNX", "THC", "POT", "cnx", "thc", "pot", "Cnx", "Thc", "Pot"})
+        if (q == name)
+        {
+            lo = -100;
+            up = 100;
+            return true;
+        }
+    return false;
+}
+
+// An equation whose name begins with "R" defines the quality variable "Q" +
+// the rest of its name; at the top level of the tree one that works on an
+// existing row, inside a group one that makes its own.
+void CollectGroupQualityVariables(const IUserEquationGroup& node, bool topLevel,
+                                  const std::vector<std::string>& periods, std::unordered_set<std::string>& names)
+{
+    if (node.IsSuppressed(false))
+        return;
+    if (node.IsGroup())
+    {
+        const CUserEquationChildArray& children = static_cast<const CUserEquationGroup&>(node).GetChildren();
+        for (int i = 0; i < children.GetSize(); ++i)
+            CollectGroupQualityVariables(*children[i], false, periods, names);
+        return;
+    }
+    const auto& equation = static_cast<const CUserDefinedEquation&>(node);
+    const std::string name = equation.GetName().str();
+    if (name.empty() || name[0] != 'R' || equation.m_bIsNew == topLevel)
+        return;
+    for (const std::string& period : periods)
+        names.insert("Q" + name.substr(1) + (equation.m_bIsPeriodic ? period : std::string()));
 }
 
 } // namespace
@@ -379,10 +425,213 @@ void CNLPExport::RemoveDeferredItems(CNLPFile* file)
     m_DeferredRhs.RemoveAll();
 }
 
+std::unordered_set<std::string> CNLPExport::CollectDefinedQualityVariables() const
+{
+    std::unordered_set<std::string> names;
+    if (m_model == nullptr)
+        return names;
+    const std::vector<std::string> periods =
+        m_periodNames.empty() ? std::vector<std::string>{std::string()} : m_periodNames;
+    const CUserEquationNodeArray& nodes = m_model->m_userEquations;
+    for (int i = 0; i < nodes.GetSize(); ++i)
+        if (nodes[i]->GetParent() == nullptr)
+            CollectGroupQualityVariables(*nodes[i], true, periods, names);
+    return names;
+}
+
+void CNLPExport::UseTighterQualityBounds(CNLPFile& file, const std::unordered_set<std::string>& defined, const Log& log,
+                                         int mode)
+{
+    CTableFilTable poolprop;
+    if (!ReadTable("POOLPROP", poolprop, TRUE))
+        return;
+    const bool apply = mode == 1;
+    if (apply)
+        log(" Using tighter bounds on Qualities...\n\n");
+    const double tolerance = Settings().m_QLAV_TighterBoundsTolerance.GetValue();
+    auto transferred = [this](const std::string& pool, const std::string& quality)
+    {
+        if (m_pTransfers == nullptr)
+            return false;
+        const auto plant = m_pTransfers->find(m_strLocalModel.str());
+        if (plant == m_pTransfers->end())
+            return false;
+        const auto p = plant->second.find(pool);
+        return p != plant->second.end() && p->second.count(quality) != 0;
+    };
+    std::unordered_map<std::string, CNLPRow*> rowsByName;
+    for (int i = 0; i < file.m_NlpRows.GetSize(); ++i)
+        rowsByName.emplace(file.m_NlpRows[i]->m_strName.str(), file.m_NlpRows[i]);
+    auto cell = [&](int r, int c)
+    {
+        float v = 0;
+        return c < poolprop.GetColumnCount() && TableCell(poolprop, r, c, v) ? static_cast<double>(v) : 1e30;
+    };
+    // Widened and clipped; `what` names the variable or the quality in the log.
+    auto finish = [&](const std::string& q, const std::string& pool, double tol, double& lo, double& up,
+                      const char* kind, const std::string& what)
+    {
+        lo = WidenRangeEnd(lo, tol, true);
+        up = WidenRangeEnd(up, tol, false);
+        if (q == "SPG" && lo < 0.01)
+        {
+            if (apply && !pool.empty())
+                log("  !! ---> Adjust the lower limit %f for SPG in %s to %f...\n", lo, pool.c_str(), 0.01);
+            else if (apply)
+                log("  !! ---> Adjust the lower limit %f for SPG to %f...\n", lo, 0.01);
+            lo = 0.01;
+        }
+        if (lo < -1e20)
+        {
+            if (apply)
+                log("  ! The lower limit %f for %s %s is too small...\n", lo, kind, what.c_str());
+            lo = -1e20;
+        }
+        if (up > 1e20)
+        {
+            if (apply)
+                log(" -! The upper limit %f for %s %s is too big...\n", up, kind, what.c_str());
+            up = 1e20;
+        }
+        if (lo > up)
+        {
+            if (apply)
+                log(" -! The upper limit %f for %s %s exceeds its lower limit\n", up, kind, what.c_str());
+            up = 1e20;
+        }
+    };
+    // The range on a column: applied, or recorded for global optimality.
+    auto bound = [&](CNLPCol& x, const std::string& h, double lo, double up)
+    {
+        const std::string name = x.m_strName.str();
+        std::string last;
+        double l = lo, u = up;
+        if (!name.empty() && name.back() == 'i' && (GetPoolLastQualityName(h, last) || m_bHasBlends))
+        {
+            l = (up == 0) ? 1e7 : 1 / up;
+            u = (lo == 0 || x.m_dUpper == 1e20) ? 1e7 : 1 / lo;
+        }
+        if (apply)
+        {
+            if (x.m_dLower == 1e30)
+                x.m_dLower = l;
+            x.m_dUpper = u;
+            return;
+        }
+        if (x.m_dLower == 1e30)
+            AddNamedValue(LocalLists().GoLowerBounds(), GetGlobalName(x.m_strName), l);
+        AddNamedValue(LocalLists().GoUpperBounds(), GetGlobalName(x.m_strName), u);
+    };
+    for (int r = 0; r < poolprop.GetRowCount(); ++r)
+    {
+        const std::string t = poolprop.m_arrRowNames[r].str();
+        if (t.size() != 7)
+        {
+            log(" -> Expecting 7 characters, skipped %s\n", t.c_str());
+            continue;
+        }
+        const std::string q = t.substr(1, 3), pool = t.substr(4, 3);
+        const bool transfer = transferred(pool, q);
+        for (const std::string& period : m_periodNames)
+        {
+            const std::string v = "Q" + t.substr(1) + period;
+            CNLPCol* x = FindNlpCol(file, v);
+            if (x == nullptr)
+            {
+                if (apply)
+                    log(" -> Missing new variable %s\n", v.c_str());
+                continue;
+            }
+            double lo = 1e30, up = 1e30;
+            if (transfer || defined.count(v) != 0)
+            {
+                lo = cell(r, 3);
+                up = cell(r, 4);
+            }
+            else
+            {
+                lo = cell(r, 1) != 1e30 ? cell(r, 1) : cell(r, 3);
+                up = cell(r, 2) != 1e30 ? cell(r, 2) : cell(r, 4);
+            }
+            if (lo == 1e30 && up == 1e30)
+                DefaultQualityRange(q, lo, up);
+            if (lo == 1e30 || up == 1e30)
+            {
+                if (apply)
+                    log(" -> Warning: Variable %s has no bounds [%f, %f]\n", v.c_str(), lo, up);
+                continue;
+            }
+            if (NearlyEqual(lo, up))
+            {
+                if (!apply)
+                    continue;
+                const auto row = rowsByName.find(t + period);
+                if (row != rowsByName.end() && row->second->m_cType != 'N')
+                {
+                    row->second->m_cType = 'N';
+                    m_SiRows.Add(row->second);
+                    log("  !! ---> Free row %s since upper bound equals lower bound (%f)\n",
+                        row->second->m_strName.GetString(), lo);
+                    x->m_dLower = x->m_dUpper = lo;
+                    m_CsExcludedCols.Add(x);
+                }
+                continue;
+            }
+            finish(q, pool, tolerance, lo, up, "Variable", v);
+            bound(*x, q, lo, up);
+        }
+    }
+    // The cut qualities of the shortcut distillation take the wide limits
+    // of their quality's first POOLPROP row.
+    std::string group;
+    bool found = false;
+    double lo = 1e30, up = 1e30;
+    for (CNLPCol* x : m_CutQualityCols)
+    {
+        const std::string h = NamePart(x->m_strName.str(), 2, 3);
+        if (group.empty() || h != group)
+        {
+            group = h;
+            found = false;
+            lo = up = 1e30;
+            for (int r = 0; r < poolprop.GetRowCount(); ++r)
+                if (NamePart(poolprop.m_arrRowNames[r].str(), 2, 3) == h)
+                {
+                    lo = cell(r, 3);
+                    up = cell(r, 4);
+                    found = lo != 1e30 && up != 1e30;
+                    break;
+                }
+            if (found)
+            {
+                finish(h, "", 0.01, lo, up, "Quality", h);
+                if (apply)
+                    log(" -> Quality %s is bounded between %f and %f\n", h.c_str(), lo, up);
+            }
+            else if (apply)
+                log(" -> Warning: Quality %s has no bounds [%g, %g]\n", h.c_str(), lo, up);
+        }
+        if (found)
+            bound(*x, h, lo, up);
+    }
+}
+
 void CNLPExport::BoundRecursedQualities(CNLPFile& file)
 {
     m_CsExcludedCols.RemoveAll();
     Log log(m_strLogFile);
+    const std::unordered_set<std::string> defined = CollectDefinedQualityVariables();
+    const CModelSettingValues& settings = Settings();
+    if (settings.m_UseTighterBoundsOnQualitiesOn.GetValue() != 0)
+    {
+        UseTighterQualityBounds(file, defined, log, 1);
+        m_CsExcludedCols.Sort();
+        log(" Done bounding Recursed Qualities ...\n\n");
+        return;
+    }
+    if (settings.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 &&
+        settings.m_VENK_GO_UseGlobalOptimizationBounding.GetValue() == 0)
+        UseTighterQualityBounds(file, defined, log, 0);
     CTableFilTable recrange;
     if (!ReadTable("RECRANGE", recrange, FALSE))
     {

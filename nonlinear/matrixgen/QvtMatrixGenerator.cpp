@@ -369,8 +369,8 @@ HRESULT CQvtMatrixGenerator::ValidateModel(BOOL, BOOL, const CString&, BOOL& fai
 }
 
 HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, const std::vector<CString>&, long, BOOL,
-                                        BOOL generateOn, BOOL solveOn, BOOL, BOOL& failed, std::vector<CString>& texts,
-                                        std::vector<long>& caseNumbersOut)
+                                        BOOL generateOn, BOOL solveOn, BOOL applyPenalties, BOOL& failed,
+                                        std::vector<CString>& texts, std::vector<long>& caseNumbersOut)
 {
     failed = FALSE;
     texts.assign(1, CString());
@@ -406,6 +406,18 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
             char name[32];
             std::snprintf(name, sizeof name, "MGCase%06d.qvt", end.caseNumber);
             CString error;
+            // Each case's problem gets the penalty columns of the classes
+            // asked for, or of the rows and columns its own tables change.
+            if (applyPenalties)
+            {
+                const InfeasibilityPenalties penalties = InfeasibilityPenaltiesFromSettings(model->m_settings);
+                std::set<std::string> changed;
+                if (penalties.caseChangesOnly)
+                    if (const CAssembledCase* assembled = FindAssembledCase(GetCaseState().m_arrAssembledCases,
+                                                                            end.caseNumber, model->m_strModelName))
+                        changed = CaseChangedNames(*assembled);
+                builder.SetPenalties(penalties, std::move(changed));
+            }
             const bool built =
                 end.prebuilt || ((generateOn || solveOn) &&
                                  builder.BuildCase(end.firstCase, end.regenerated || everyCaseAnew, name, error) &&

@@ -122,6 +122,8 @@ bool CCaseProblemBuilder::BuildCase(bool firstCase, bool regenerated, const CStr
             return false;
         ApplyLpPoint(error);
     }
+    if (m_penalties)
+        AddInfeasibilityPenalties(m_store, *m_penalties, m_changed);
     if (!m_store.SaveProblem(FsPath(MakeAbsolutePath(folder, qvtName)), why))
     {
         error = why.c_str();

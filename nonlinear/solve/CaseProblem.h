@@ -6,8 +6,13 @@
 // file in the model folder, it is all a later solve of the case needs.
 #pragma once
 
+#include "nonlinear/solve/CasePenalties.h"
 #include "platform/afx/String.h"
 #include "lib/nlmodel/QVTMgr.h"
+
+#include <optional>
+#include <set>
+#include <string>
 
 class CQuorModelFile;
 
@@ -25,6 +30,14 @@ public:
     // own, generated from its matrix, which holds its changes already. False
     // with the reason; nothing is saved then.
     bool BuildCase(bool firstCase, bool regenerated, const CString& qvtName, CString& error);
+    // The infeasibility penalties the cases built next get, with the names
+    // the case changes (for the penalties of the case's changes only); none
+    // without penalties. The base problem never holds them.
+    void SetPenalties(std::optional<InfeasibilityPenalties> penalties, std::set<std::string> changed = {})
+    {
+        m_penalties = std::move(penalties);
+        m_changed = std::move(changed);
+    }
     // The sizes of the problem built last.
     int Columns() const { return static_cast<int>(m_store.Columns().size()); }
     int Rows() const { return static_cast<int>(m_store.Rows().size()); }
@@ -39,6 +52,8 @@ private:
     CQuorModelFile& m_model;
     IQVTMgr m_store;
     bool m_haveBase = false;
+    std::optional<InfeasibilityPenalties> m_penalties;
+    std::set<std::string> m_changed;
 };
 
 // The exchange files a case's LP road leaves for its solve and its results

@@ -307,6 +307,9 @@ private:
     // The start ReadLpSolution took, into the problem (once).
     void ApplyLpStart();
     bool StartCase(std::ostream& log, SolveState& state);
+    // Reads the saved solution `start` (its basis with it) the case starts
+    // from; false when it is another model's (the case fails).
+    bool ReadStartSolution(std::ostream& log, SolveState& state, int start, bool fromCase);
     void SaveCaseProblem(std::ostream& log, SolveState& state);
     bool DefineInputLists(std::ostream& log);
     bool RunSolvePasses(std::ostream& log, SolveState& state);

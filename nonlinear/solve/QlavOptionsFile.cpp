@@ -6,6 +6,7 @@
 #include "lib/slp/QLAV_Control.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -25,6 +26,34 @@ std::string Real(double v)
 std::string YesNo(bool on)
 {
     return on ? "YES" : "NO";
+}
+
+// The multistart's group: every setting of the multistart, so that the number
+// of starts, the seed of their points, the time and no-improvement limits and
+// the tolerance that tells two ends apart are the model's.
+void SetMultiStartGroup(const std::function<void(const char*, const std::string&)>& set, const CModelSettingValues& s)
+{
+    set("MS_MAXSOLVE", Int(s.m_VENK_MS_MaxSolve.GetValue()));
+    set("MS_MAXLOCAL", Int(s.m_VENK_MS_MaxLocal.GetValue()));
+    set("MS_RANDOMVAR", Int(s.m_VENK_MS_RandomVar.GetValue()));
+    set("MS_POINTGEN", Int(s.m_VENK_MS_PointGen.GetValue()));
+    set("MS_K1", Int(s.m_VENK_MS_K1.GetValue()));
+    set("MS_K2", Int(s.m_VENK_MS_K2.GetValue()));
+    set("MS_RANDOMSEED", Int(s.m_VENK_MS_RandomSeed.GetValue()));
+    set("MS_MAXTIME", Int(s.m_VENK_MS_MaxTime.GetValue()));
+    set("MS_MAXTRIAL", Int(s.m_VENK_MS_MaxTrial.GetValue()));
+    set("MS_MAXSOLVENOIMP", Int(s.m_VENK_MS_MaxSolveNoImp.GetValue()));
+    set("MS_DISTFILTER", Int(s.m_VENK_MS_DistFilter.GetValue()));
+    set("MS_MERITFILTER", Int(s.m_VENK_MS_MeritFilter.GetValue()));
+    set("MS_WAITCYCLE", Int(s.m_VENK_MS_WaitCycle.GetValue()));
+    set("MS_BASINOVERLAP", Int(s.m_VENK_MS_BasinOverlap.GetValue()));
+    set("MS_COMPAREALG", Int(s.m_VENK_MS_CompareAlg.GetValue()));
+    set("MS_LINEARMERIT", Int(s.m_VENK_MS_LinearMerit.GetValue()));
+    set("MS_SHOWPLOT", Int(s.m_VENK_MS_ShowPlot.GetValue()));
+    set("MS_BASINDECREASE", Real(s.m_VENK_MS_BasinDecrease.GetValue()));
+    set("MS_DISTFACTOR", Real(s.m_VENK_MS_DistFactor.GetValue()));
+    set("MS_THRESHOLDDECR", Real(s.m_VENK_MS_ThresholdDecr.GetValue()));
+    set("MS_COMPARETOL", Real(s.m_VENK_MS_CompareTol.GetValue()));
 }
 
 } // namespace
@@ -105,6 +134,7 @@ void WriteQlavOptionsFile(IQLAV_Control& control, const CModelSettingValues& s, 
     set("SOLVER", name);
     set("SOFTBNDPENALTY", Real(s.m_QLAV_ImproveLocalSolutionPenalty.GetValue()));
     set("SOFTBNDMODE", Int(s.m_QLAV_ImproveLocalSolutionAlgorithm.GetValue()));
+    SetMultiStartGroup(set, s);
     if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0)
     {
         set("MP_MULTIPROCESS", Int(s.m_VENK_GO_MultiProcess_On.GetValue()));

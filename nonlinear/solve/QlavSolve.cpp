@@ -314,6 +314,17 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     {
         if (!LoadFromNexf(log, saveBase != nullptr && *saveBase != 0))
             return NonlinearStatus::None;
+        // A first case starts from the saved solution it names (its LOADSOL
+        // or the run's), as every later case does.
+        bool fromCase = false;
+        const int start = GetVenkStartSolutionNumber(&fromCase);
+        state.startPoints = 0;
+        state.solutionFile = start != 0 ? VenkSolutionFileName(start) : CString(kLastSolution);
+        if (start > 0 && !ReadStartSolution(log, state, start, fromCase))
+        {
+            RecordSolveStatus(state.status);
+            return state.status;
+        }
     }
     else if (!StartCase(log, state))
     {
@@ -460,6 +471,39 @@ bool CQlav::RestoreCaseProblem(std::ostream& log)
     return true;
 }
 
+bool CQlav::ReadStartSolution(std::ostream& log, SolveState& state, int start, bool fromCase)
+{
+    const CModelSettingValues& s = m_pModel->m_settings;
+    const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
+    {
+        const std::string path = folder + "/" + state.solutionFile.str();
+        const int read = m_pControl->ReadSolutionFile(path);
+        if (read == 0)
+        {
+            Message(" ");
+            Message(" Read solution file " + state.solutionFile);
+            ++state.startPoints;
+        }
+        else if (read == IQLAV_Control::kSolutionOfAnotherModel)
+        {
+            // The case cannot start where it was asked to: it fails, and
+            // the run goes on with the next case.
+            std::string text;
+            m_pControl->GetErrorMessage(1, text);
+            log << text << "\n";
+            Message("The start solution " + state.solutionFile + " of the case is not this model's: " + text.c_str(),
+                    RUNMSG_ERROR);
+            state.status = NonlinearStatus::Failed;
+            return false;
+        }
+    }
+    // The start solution's basis starts the LP steps.
+    if (state.startPoints > 0 && start > 0)
+        PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
+    return true;
+}
+
 bool CQlav::StartCase(std::ostream& log, SolveState& state)
 {
     const CModelSettingValues& s = m_pModel->m_settings;
@@ -501,32 +545,8 @@ bool CQlav::StartCase(std::ostream& log, SolveState& state)
     if (!m_bProblemFromCaseFile)
         ApplyCaseModifications(log);
     ApplyLpStart();
-    if (start != 0 && (fromCase || IsLoadPreviousCaseBasisOn() == 0))
-    {
-        const std::string path = folder + "/" + state.solutionFile.str();
-        const int read = m_pControl->ReadSolutionFile(path);
-        if (read == 0)
-        {
-            Message(" ");
-            Message(" Read solution file " + state.solutionFile);
-            ++state.startPoints;
-        }
-        else if (read == IQLAV_Control::kSolutionOfAnotherModel)
-        {
-            // The case cannot start where it was asked to: it fails, and
-            // the run goes on with the next case.
-            std::string text;
-            m_pControl->GetErrorMessage(1, text);
-            log << text << "\n";
-            Message("The start solution " + state.solutionFile + " of the case is not this model's: " + text.c_str(),
-                    RUNMSG_ERROR);
-            state.status = NonlinearStatus::Failed;
-            return false;
-        }
-    }
-    // The start solution's basis starts the LP steps.
-    if (state.startPoints > 0 && start > 0)
-        PutBasisInPlace(folder, SavedBasis(s, start), WorkingBasis(s));
+    if (!ReadStartSolution(log, state, start, fromCase))
+        return false;
     // The scheduling side's extract of the case's problem.
     if (std::getenv("KRL_VRK") != nullptr && s.m_GenerateOn.GetValue() != 0)
         WriteVrkMpsFile();

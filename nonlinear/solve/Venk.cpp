@@ -2,6 +2,7 @@
 
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
+#include "appcore/SolutionAnalyses.h"
 #include "cases/CaseState.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
@@ -192,7 +193,12 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
         return 0;
     }
     RefreshModelOutputFlags();
-    s.m_VENK_UseLinearInitialization.SetValue(0);
+    // The stacked cases start, as on the serial road, from their LP
+    // solutions with the model's linear initialisation, so that a case ends
+    // at the same solution on either road; goal programming alone solves
+    // without it.
+    if (NonlinearApp().AnalysisMode() == kAnalysisGoalProgramming)
+        s.m_VENK_UseLinearInitialization.SetValue(0);
     RemovePath(MakeAbsolutePath(model.GetModelDirectory(), "QuorDbExportData.xml"));
     return StartAndRun(run, model, runCases);
 }

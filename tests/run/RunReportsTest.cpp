@@ -148,6 +148,68 @@ TEST(RunReportsTest, AGlobalRunSelectionHoldsTheFirstLocalModelsSelection)
 
 // Without a reporting component the run log notes that no reports were
 // made; nothing reaches the terminal, which shows only errors.
+// A generator that writes one report of case 1 and holds case 1 only.
+class OneCaseGenerator : public IReportGenerator
+{
+public:
+    explicit OneCaseGenerator(const CString& written) : m_written{written} {}
+    void SetResultsDatabasePath(const CString&) override {}
+    void SetResultsConnection(const CString&) override {}
+    void SetUniqueCases(bool) override {}
+    int CheckSolution(long long, int, CString&) override { return 0; }
+    BOOL ListStoredCases(std::vector<int>& cases, CString&) override
+    {
+        cases = {1};
+        return TRUE;
+    }
+    void AddCaseToReport(int) override {}
+    void SetReportSelectionFile(const CString&) override {}
+    void BeginReports() override {}
+    void SetVolumeBasis(bool) override {}
+    void SetUnitText(const CString&) override {}
+    void SetGlobalVolumeText(const CString&) override {}
+    BOOL GenerateReports(long long, CString&) override
+    {
+        std::ofstream(m_written[0].str()) << "case 1";
+        return TRUE;
+    }
+    void EndReports() override {}
+    void SetProgressSink(IReportProgressSink*) override {}
+    const std::vector<CString>& GetWrittenFiles() const override { return m_written; }
+
+private:
+    std::vector<CString> m_written;
+};
+
+// A run's reports replace those of the cases the results no longer hold; an
+// analysis, which solves its own case only, leaves the other cases' reports.
+TEST(RunReportsTest, AnAnalysisKeepsTheReportsOfTheCasesItDidNotSolve)
+{
+    testsupport::TempFolder home("analysisreports");
+    const std::filesystem::path folder = home.path() / "POOL";
+    std::filesystem::create_directories(folder);
+    CQuorModelFile model;
+    model.m_strModelName = "POOL";
+    model.m_settings.m_UseHtmlReportsOn.SetValue(1);
+    for (const int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        const std::filesystem::path other = folder / "SummarySolution000002.htm";
+        std::ofstream(other) << "case 2";
+        SetReportGeneratorFactory(
+            [&] {
+                return std::make_unique<OneCaseGenerator>(
+                    CString((folder / "SummarySolution000001.htm").string().c_str()));
+            });
+        const int kept = theApp.m_nAnalysisMode;
+        theApp.m_nAnalysisMode = mode;
+        GenerateRunReports(model, {1}, true, home.str().c_str());
+        theApp.m_nAnalysisMode = kept;
+        EXPECT_EQ(std::filesystem::exists(other), mode != 0);
+    }
+    SetReportGeneratorFactory(nullptr);
+}
+
 TEST(RunReportsTest, AMissingReportingComponentIsANoteNotAnError)
 {
     auto log = std::make_unique<CHeadlessRunLog>();

@@ -528,6 +528,20 @@ bool CAutomationBusServer::Start(QDBusConnection connection, QString& error)
         connection.unregisterObject(kAutomationObjectPath);
         return false;
     }
+    // The connection says nothing when its bus goes away: it is looked at
+    // each second, and its loss told once.
+    m_busCheck = new QTimer(this);
+    m_busCheck->setInterval(1000);
+    connect(m_busCheck, &QTimer::timeout, this,
+            [this]()
+            {
+                if (m_connection.isConnected())
+                    return;
+                m_busCheck->stop();
+                if (m_busLost)
+                    m_busLost();
+            });
+    m_busCheck->start();
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include <QDBusVirtualObject>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,10 @@ public:
     // request; empty with the reason when it cannot be opened.
     QString PeerAddress(QString& error);
 
+    // Called once when the bus connection closes (the bus has gone): no
+    // client can reach the object any more.
+    void SetBusLost(std::function<void()> lost) { m_busLost = std::move(lost); }
+
 private:
     void PeerConnected(const QDBusConnection& peer);
     bool AllowedCaller(const QDBusMessage& message, const QDBusConnection& connection);
@@ -76,6 +81,8 @@ private:
     std::unique_ptr<QDBusServer> m_peerServer;
     QString m_peerFolder;
     QSet<QString> m_peers; // the names of the accepted direct connections
+    std::function<void()> m_busLost;
+    QTimer* m_busCheck = nullptr;
 };
 
 // The bus activation file "<data home>/dbus-1/services/QuorWin.Document.service"

@@ -84,6 +84,15 @@ bool StartAutomationServer(QWidget* mainWindow, bool automated, QString& error)
             QuitLater();
     };
     server->bus = std::make_unique<CAutomationBusServer>(server->doc);
+    // Without its bus no client reaches the program, whatever UserControl
+    // says: a program the user does not see ends; a window the user has
+    // stays theirs.
+    server->bus->SetBusLost(
+        [window]()
+        {
+            if (!window || !window->isVisible())
+                QuitLater();
+        });
     if (!server->bus->Start(QDBusConnection::sessionBus(), error))
         return false;
     Server() = std::move(server);

@@ -156,8 +156,9 @@ TEST_F(SmallBasket, DisplayItemsAreRecordedForTheBaseAndTheFinalSolve)
                             [](const CString& l) { return l.Find("NOSUCH") >= 0; }));
 }
 
-// A feed the reduction drops is said to be dropped in the run log; the
-// listing keeps its feed line.
+// A feed the reduction drops is said to be dropped in the run log, as an
+// information line (a dropped feed is an outcome, not a fault); the listing
+// keeps its feed line.
 TEST_F(SmallBasket, TheRunLogSaysWhichFeedIsDropped)
 {
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
@@ -169,7 +170,10 @@ TEST_F(SmallBasket, TheRunLogSaysWhichFeedIsDropped)
     std::vector<std::string> dropped;
     for (const RunLogLine& line : log->GetLines())
         if (line.text.Find("dropped from the basket") >= 0)
+        {
             dropped.push_back(line.text.str());
+            EXPECT_EQ(line.severity, RUNMSG_INFO);
+        }
     ASSERT_FALSE(dropped.empty());
     for (const std::string& line : dropped)
         EXPECT_EQ(line, "FeedstockB = 0: dropped from the basket");

@@ -4,11 +4,14 @@
 // the settings, Cancel storing nothing.
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
+#include "analysis/goal/ParametricCommand.h"
+#include "analysis/goal/ParametricDialogModel.h"
 #include "analysis/gui/BasketReductionDlg.h"
 #include "analysis/gui/GoalProgrammingDlg.h"
 #include "analysis/gui/ParametricAnalysisDlg.h"
 #include "analysis/gui/RangingDlg.h"
 #include "appcore/QUOR32App.h"
+#include "gui/framework/QtText.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -272,6 +276,42 @@ TEST_F(AnalysisDialogs, GoalOkStoresTheGoalsAndCancelAfterDefaultsStoresNothing)
     EXPECT_EQ(Model().m_settings.m_GP_SecondaryCol.GetValue(), "SELLPGS");
 }
 
+// The goal programming dialog offers the model's cases by number and name,
+// and the stored solutions to start from, as the other analyses do.
+TEST_F(AnalysisDialogs, GoalOffersTheModelsCasesAndSolutionsAndStoresTheChosen)
+{
+    std::ofstream(m_home.path() / "Refinery" / "VENK_Solution.005") << "* solution\n";
+    CModelSettingValues& s = Model().m_settings;
+    s.m_CaseToAnalyze.SetValue(2);
+    CGoalProgrammingDlg dialog(Model());
+    auto* cases = dialog.findChild<QComboBox*>("id1148");
+    auto* solutions = dialog.findChild<QComboBox*>("id1149");
+    ASSERT_NE(cases, nullptr);
+    ASSERT_NE(solutions, nullptr);
+    QStringList offered;
+    for (int i = 0; i < cases->count(); ++i)
+        offered << cases->itemText(i);
+    QStringList wanted{"000  Base Model (No Case)"};
+    for (const auto& [number, title] : ModelCaseTitles(Model()))
+        wanted << QString::asprintf("%03d  %s", number, title.GetString());
+    ASSERT_GT(wanted.size(), 2);
+    EXPECT_EQ(offered, wanted);
+    EXPECT_EQ(cases->currentText().left(3), QStringLiteral("002"));
+    EXPECT_EQ(solutions->count(), 2);
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           cases->setCurrentIndex(1);
+                           solutions->setCurrentIndex(1);
+                           dialog.findChild<QLineEdit*>("id1316")->setText("SELLPGS");
+                           QTest::mouseClick(dialog.findChild<QPushButton*>("id1"), Qt::LeftButton);
+                       });
+    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(s.m_CaseToAnalyze.GetValue(), std::atoi(wanted[1].left(3).toUtf8().constData()));
+    EXPECT_EQ(s.m_GoalProg_VENK_Solution.GetValue(), 5);
+    EXPECT_EQ(ToQString(dialog.CaseTitle()), wanted[1].mid(5));
+}
+
 TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelStoresNothing)
 {
     // Solution files: only whole extensions of 1 or more are offered.
@@ -325,6 +365,31 @@ TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelSto
     EXPECT_EQ(s.m_WriteDatabase.GetValue(), writeEach ? 1 : 0);
     EXPECT_EQ(dialog.m_strCaseTitle, "Typed case");
     EXPECT_EQ(dialog.m_strComment, "price steps");
+}
+
+// Perform on a model without PARAOBJ says what is missing, in a box, before
+// any dialog; the run log has the line as well.
+TEST_F(AnalysisDialogs, ParametricPerformWithoutItsTableSaysWhatIsMissingAndLeavesNoAnalysisMode)
+{
+    bool dialogShown = false;
+    CParametricCommand::Get().SetDialog(
+        [&](CQuorModelFile&, ParametricChoice&)
+        {
+            dialogShown = true;
+            return false;
+        });
+    theApp.m_bAutomated = false;
+    theApp.m_bShowRunDialogs = true;
+    EXPECT_FALSE(CParametricCommand::Get().Perform());
+    CParametricCommand::Get().SetDialog(nullptr);
+    EXPECT_FALSE(dialogShown);
+    // The analysis mode is the analysis's while it runs only: the next run
+    // of the session is a run (an infeasible case of it ends only itself).
+    EXPECT_EQ(theApp.m_nAnalysisMode, 0);
+    ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
+    const CString text = m_presenter.GetMessages()[0].text;
+    EXPECT_EQ(text.Find("Missing PARAOBJ table"), 0) << text.str();
+    EXPECT_NE(text.Find("help page of the table PARAOBJ"), -1) << text.str();
 }
 
 TEST_F(AnalysisDialogs, RangingTypesMovesBoundEditsPriorBoundsAndOk)

@@ -402,6 +402,36 @@ def members(quorwin, quor, work):
             server.terminate()
             wait_exit(server, 30)
 
+    # With UserControl TRUE the program ends when its bus goes away: no
+    # client can reach it any more (a bus of its own, ended by its pid).
+    import dbus
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], stdout=subprocess.PIPE,
+                              text=True)
+    address = daemon.stdout.readline().strip()
+    log = open(os.path.join(work, "quorwin-busgone.log"), "w")
+    server = subprocess.Popen([quorwin, "/Automation"], env=dict(environment(work), DBUS_SESSION_BUS_ADDRESS=address),
+                              cwd=work, stdout=log, stderr=subprocess.STDOUT)
+    try:
+        bus = dbus.bus.BusConnection(address)
+        for _ in range(300):
+            if bus.name_has_owner(NAME) or server.poll() is not None:
+                break
+            time.sleep(0.1)
+        if check(bus.name_has_owner(NAME), "quorwin did not claim %s on a bus of its own" % NAME):
+            dbus.Interface(bus.get_object(NAME, PATH), "org.freedesktop.DBus.Properties").Set(
+                NAME, "UserControl", dbus.Boolean(True))
+            bus.close()
+            daemon.terminate()
+            daemon.wait(30)
+            check(wait_exit(server, 30), "UserControl TRUE: the program stayed after its bus had gone")
+    finally:
+        if server.poll() is None:
+            server.terminate()
+            wait_exit(server, 30)
+        if daemon.poll() is None:
+            daemon.terminate()
+            daemon.wait(30)
+
 
 def answered(name, call, seconds=30):
     """The member's answer, failing when it takes longer than `seconds`
@@ -494,6 +524,33 @@ def services(quorwin, quor, work, engine):
         server.terminate()
         wait_exit(server, 30)
 
+    # A run after a parametric analysis in the same session is a run: on
+    # examples/PoolingAO its infeasible case 4 ends itself only, and every
+    # case runs.
+    from example_inputs import copy_inputs
+    model = copy_inputs(os.path.join(ROOT, "examples", "PoolingAO"), os.path.join(work, "AfterParametric", "PoolingAO"))
+    pr.write_workbook(os.path.join(model, "Parametric.xlsx"),
+                      {"PARAOBJ": [["ROWNAMES", "TEXT", "INITIAL", "DELTA", "FINAL", "TYPE", "GROUP"],
+                                   ["SELLGS2", "Premium price", 15, 1, 16, 1, 1]],
+                       "DISPLAY": [["ROWNAMES", "TEXT"], ["SELLGS2", "Premium sale"]]})
+    fx.add_to_model(model, (("PARAOBJ", "Parametric.xlsx[PARAOBJ]", 9), ("DISPLAY", "Parametric.xlsx[DISPLAY]", 9)))
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(d.OpenModel(model), "OpenModel failed")
+        check(d.SetCases("001-005"), "SetCases failed")
+        check(answered("RunModel", lambda: d.RunModel(False, timeout=t), t), "the first RunModel of PoolingAO failed")
+        # The study of case 1 on the matrix of the run, without a generation.
+        check(answered("RunParametricAnalysis", lambda: d.RunParametricAnalysis(1, 0, True, False, timeout=t), t),
+              "RunParametricAnalysis of PoolingAO failed")
+        check(answered("RunModel", lambda: d.RunModel(False, timeout=t), t),
+              "RunModel after the parametric analysis failed")
+        log = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+        check("Case 5 ended: Optimal" in log, "the run after the parametric analysis stopped: %s" % log[-800:])
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
     # The nonlinear run with a new generation on examples/PoolingAO, its
     # generator switched off in the model: the cases it stores are those of
     # the run without the generator.
@@ -548,6 +605,15 @@ def services(quorwin, quor, work, engine):
             db.close()
             check(len(shown) == 2 and all(abs(a - b) < 1e-3 for a, b in zip(shown, stored)),
                   "the report's objectives %s, the cases' %s" % (shown, stored))
+        # Without a format setting the call writes the HTML report, and the
+        # settings stay without one.
+        d.SetIntegerSetting("CaseComparisonReportTextFmt", 0)
+        check(d.SetCaseComparisonName("Default"), "SetCaseComparisonName failed")
+        check(answered("RunCaseComparison", lambda: d.RunCaseComparison(1, 2, timeout=t), t),
+              "RunCaseComparison without a format failed")
+        check(os.path.exists(os.path.join(model, "Default.htm")), "no comparison report Default.htm")
+        check(int(d.GetIntegerSetting("CaseComparisonReportHtmlFmt")) == 0,
+              "RunCaseComparison stored the default format")
     finally:
         server.terminate()
         wait_exit(server, 30)

@@ -429,6 +429,52 @@ TEST_F(NexfGeneration, PoolPropertyRangeWithOneValueFixesTheQualityAndDropsItsRo
     EXPECT_NE(log.find("Expecting 7 characters, skipped RSULPOLX"), std::string::npos);
 }
 
+// With the tighter bounds each pool quality takes its own POOLPROP range,
+// widened by the tolerance, in place of RECRANGE's; a transferred quality
+// takes the wide limits; without the setting RECRANGE holds.
+TEST_F(NexfGeneration, TighterBoundsTakeEachPoolQualitysRangeWidenedByTheTolerance)
+{
+    struct Case
+    {
+        const char* what;
+        int tighter;
+        double tolerance;
+        bool transfer;
+        const char* lower;
+        const char* upper;
+    } cases[] = {
+        {"RECRANGE", 0, 0.01, false, "0.9900000000E+00", "0.3030000000E+01"},
+        {"tighter", 1, 0.01, false, "0.1485000000E+01", "0.2525000000E+01"},
+        {"a wider tolerance", 1, 0.1, false, "0.1350000000E+01", "0.2750000000E+01"},
+        {"a transferred quality", 1, 0.01, true, "0.1237500000E+01", "0.2777500000E+01"},
+    };
+    m_tables["POOLPROP"] = TableCells({{"RSULPOL", "TEXT", 0},
+                                       {"RSULPOL", "MIN", 1.5},
+                                       {"RSULPOL", "MAX", 2.5},
+                                       {"RSULPOL", "WMIN", 1.25},
+                                       {"RSULPOL", "WMAX", 2.75}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_model.m_settings.m_UseTighterBoundsOnQualitiesOn.SetValue(c.tighter);
+        m_model.m_settings.m_QLAV_TighterBoundsTolerance.SetValue(c.tolerance);
+        m_transfers.clear();
+        m_localModel.clear();
+        if (c.transfer)
+        {
+            m_localModel = "B";
+            m_transfers["B"]["POL"]["SUL"] = CTrxSource{"A", "POL", 1.0f};
+        }
+        ASSERT_TRUE(Generate());
+        const auto bounds = Entries("BOUNDS");
+        const std::string column = c.transfer ? "QSULPOLB" : "QSULPOL";
+        EXPECT_EQ(bounds.at("LO|BND1|" + column), c.lower);
+        EXPECT_EQ(bounds.at("UP|BND1|" + column), c.upper);
+        EXPECT_EQ(Text("nexf-log.txt").find(" Using tighter bounds on Qualities") != std::string::npos, c.tighter != 0);
+        std::filesystem::remove(m_folder / "nexf-log.txt");
+    }
+}
+
 TEST_F(NexfGeneration, CalculatedQualityIsTiedToItsSourceByALinearRow)
 {
     // DSL has 0.2 x the pool's sulphur + 0.1 and goes into blend GS2.

@@ -22,6 +22,17 @@ hands its matrix to the nonlinear solve):
   once, 3 and 7 by the re-run;
 - the matrix generator's setting on without the nonlinear solve: the LP
   road's run, every Pr table as with both settings off.
+- a POOLPROP range of the pool's sulphur, [2.5, 3]: with
+  UseTighterBoundsOnQualitiesOn the pool sulphur takes it, widened by
+  QLAV_TighterBoundsTolerance, and case 1 ends at another profit; without
+  it RECRANGE's range holds and case 1 ends as the example's;
+- the infeasibility penalties of the infeasible case 4 with ApplyPenalties:
+  each class gives its rows and columns their penalty columns (a sale's
+  make-up purchase, a specification's x/n column, a purchase's disposal
+  sale for a case buying more than the blends take), with which the case
+  converges with its penalties active; the limits alone (PoolingAO has no
+  limit) leave it infeasible; with the case's changes only, the penalty
+  columns are those of its SELL and BLNSPEC changes.
 
 With --glpsol each converged case's objective is the fixed-quality twin's
 (tests/data/pooling/pooling.mod, solved by glpsol) at the case's pool
@@ -272,6 +283,93 @@ def check_penalty_rerun(quor, work, env):
     return failures
 
 
+def check_tighter_bounds(quor, work, env):
+    """Case 1 with a POOLPROP range of the pool's sulphur, with and without
+    the tighter bounds."""
+    failures = []
+    ends = {}
+    for name, settings, lower in (("off", {}, "0.9900000000E+00"),
+                                  ("on", {"UseTighterBoundsOnQualitiesOn": 1}, "0.2475000000E+01"),
+                                  ("wider", {"UseTighterBoundsOnQualitiesOn": 1, "QLAV_TighterBoundsTolerance": 0.3},
+                                   "0.1750000000E+01")):
+        model = copy_inputs(EXAMPLE, os.path.join(work, "tighter", name, "PoolingAO"))
+        # The values by position after the row name: an unread first one,
+        # then the limits and the wide limits.
+        venk_run_check.write_case_book(os.path.join(model, "Poolprop.xlsx"),
+                                       [["ROWNAMES", "TEXT", "ID", "MIN", "MAX", "WMIN", "WMAX"],
+                                        ["RSULPOL", "Pool sulphur", 1, 2.5, 3, 1, 3]])
+        path = os.path.join(model, "QuorModel.qorx")
+        text = read(path).replace("  </Tables>", "    <Table>\n      <Name>POOLPROP</Name>\n      <File>"
+                                  "Poolprop.xlsx[CASE]</File>\n      <Enabled>1</Enabled>\n      <TableType>8"
+                                  "</TableType>\n    </Table>\n  </Tables>", 1)
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        for key, value in settings.items():
+            set_setting(model, key, value)
+        subprocess.run([quor, "run", "--cases", "1", model], capture_output=True, text=True, env=env, cwd=work)
+        found = re.search(r"Case 1: nonlinear solve converged after \d+ major iterations, objective (\S+)",
+                          read(os.path.join(model, "ExecutionLog.lst")))
+        ends[name] = float(found.group(1)) if found else None
+        bound = re.search(r"^ LO BND1 +QSULPOL +(\S+)", read(os.path.join(model, "nexf.mps")), re.M)
+        if bound is None or bound.group(1) != lower:
+            failures.append("tighter bounds %s: the pool sulphur's lower bound is %s, not %s" %
+                            (name, bound and bound.group(1), lower))
+        said = " Using tighter bounds on Qualities" in read(os.path.join(model, "nexf-log.txt"))
+        if said != bool(settings):
+            failures.append("tighter bounds %s: the conversion log %s the tighter bounds" %
+                            (name, "names" if said else "does not name"))
+    if ends.get("off") is None or abs(ends["off"] - 400) > 1e-4 or ends.get("on") is None or \
+            abs(ends["on"] - ends["off"]) < 1:
+        failures.append("tighter bounds: case 1 ends at %s" % ends)
+    return failures
+
+
+def check_penalty_classes(quor, work, env):
+    """Case 4 of PoolingAO with the penalties applied, class by class."""
+    failures = []
+    # High-sulphur crude bought beyond what the blends take: feasible, its
+    # surplus left in its balance, but with the purchases' penalty the
+    # surplus goes to the disposal sale, an active penalty.
+    purchase_case = [["CASE 4", "High-sulphur crude at least 500"], ["TABLE", "BUY"], ["ROWNAMES", "MIN"],
+                     ["HSA", 500]]
+    # settings, case rows (None: the example's), whether case 4's solve
+    # converges, how the case ends, the penalty columns it has, those it has not
+    cases = [
+        ("limits", {}, None, False, "Infeasible", [], ["PURCGS2", "xSULGS2", "nVISGS2", "SELLHSA"]),
+        ("sales", {"SalePenaltiesOn": 1}, None, True, "Infeasible", ["PURCGS2"], ["PURCGS1", "xSULGS2"]),
+        ("blending", {"BlendingPenaltiesOn": 1}, None, True, "Infeasible", ["xSULGS2", "nVISGS2", "xSULGS1"],
+         ["PURCGS2"]),
+        ("purchases", {"PurchasePenaltiesOn": 1}, purchase_case, True, "Infeasible", ["SELLHSA"],
+         ["SELLLSB", "PURCGS2"]),
+        ("purchases off", {}, purchase_case, True, "Optimal", [], ["SELLHSA"]),
+        ("case changes", {"PenaltiesCaseChangesOnly": 1}, None, True, "Infeasible", ["PURCGS2", "xSULGS2"],
+         ["xSULGS1", "nVISGS2", "PURCGS1"]),
+    ]
+    for name, settings, case_rows, converges, ended, present, absent in cases:
+        model = copy_inputs(EXAMPLE, os.path.join(work, "classes", name.replace(" ", "-"), "PoolingAO"))
+        if case_rows is not None:
+            venk_run_check.write_case_book(os.path.join(model, "Cases.xlsx"), case_rows)
+        for key, value in dict({"ApplyPenalties": 1}, **settings).items():
+            set_setting(model, key, value)
+        subprocess.run([quor, "run", "--cases", "4", model], capture_output=True, text=True, env=env, cwd=work)
+        log = read(os.path.join(model, "ExecutionLog.lst"))
+        if ("Case 4: nonlinear solve converged" in log) != converges:
+            failures.append("penalties on %s: case 4 %s: %s" % (name, "does not converge" if converges else
+                                                              "converges", log[-500:]))
+        # A case that converges on active penalties is not stored as solved.
+        if "Case 4 ended: " + ended not in log:
+            failures.append("penalties on %s: case 4 does not end %s: %s" % (name, ended, log[-500:]))
+        problem = read(os.path.join(model, "MGCase000004.qvt"))
+        columns = set(re.findall(r"[A-Za-z][A-Za-z0-9]+", problem))
+        for column in present:
+            if column not in columns:
+                failures.append("penalties on %s: case 4's problem has no column %s" % (name, column))
+        for column in absent:
+            if column in columns:
+                failures.append("penalties on %s: case 4's problem has the column %s" % (name, column))
+    return failures
+
+
 def check_generator_without_solve(quor, work, env):
     """The matrix generator's setting on without the nonlinear solve: the run
     is the LP road's, its results those of the run with both settings off,
@@ -333,6 +431,8 @@ def main():
     failures += check_bad_cell(quor, work, env)
     failures += check_validate(quor, work, env)
     failures += check_penalty_rerun(quor, work, env)
+    failures += check_penalty_classes(quor, work, env)
+    failures += check_tighter_bounds(quor, work, env)
     failures += check_generator_without_solve(quor, work, env)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)

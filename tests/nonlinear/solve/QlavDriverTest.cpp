@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -66,6 +67,14 @@ TEST(QlavOptionsFile, DefaultsInTheirOrderAndTheSwitchesThatChangeThem)
         EXPECT_EQ(Value(options, "GENEPSILON"), "2");
         EXPECT_EQ(Value(options, "TRANCOLREPORT"), "0");
         EXPECT_EQ(Value(options, "MP_MULTIPROCESS"), "(none)");
+        // The multistart's group follows the soft bounds' mode.
+        const auto soft =
+            std::find_if(options.begin(), options.end(), [](const auto& o) { return o.first == "SOFTBNDMODE"; });
+        ASSERT_NE(soft, options.end());
+        ASSERT_LT(soft + 21, options.end());
+        EXPECT_EQ(*(soft + 1), (std::pair<std::string, std::string>{"MS_MAXSOLVE", "20"}));
+        EXPECT_EQ(*(soft + 7), (std::pair<std::string, std::string>{"MS_RANDOMSEED", "0"}));
+        EXPECT_EQ(*(soft + 21), (std::pair<std::string, std::string>{"MS_COMPARETOL", "0.001"}));
         EXPECT_EQ(options.back().first, "AUTOMATICPENALTIESMODE");
         // Every value the driver sets is one the solver takes.
         SlpSettings slp;

@@ -241,6 +241,42 @@ TEST_F(QlavSolveCases, AMultistartKeepsItsBestPointAndWithoutItTheCaseIsSolvedFr
     model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
 }
 
+// The model's multistart settings reach the solve: the number of starts,
+// the seed of their points, the time limit and the stop after starts that
+// improve nothing.
+TEST_F(QlavSolveCases, TheMultistartTakesTheModelsStartsSeedAndLimits)
+{
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    // The objectives of the start and of each seeded start solved.
+    auto run = [&](int maxSolve, int seed, int maxTime, int maxNoImprovement)
+    {
+        model.m_settings.m_VENK_MS_MaxSolve.SetValue(maxSolve);
+        model.m_settings.m_VENK_MS_RandomSeed.SetValue(seed);
+        model.m_settings.m_VENK_MS_MaxTime.SetValue(maxTime);
+        model.m_settings.m_VENK_MS_MaxSolveNoImp.SetValue(maxNoImprovement);
+        std::vector<double> objectives(40);
+        Session(
+            [&](CQlav& qlav)
+            {
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+                ASSERT_EQ(qlav.m_pControl->GetMultiStartObjectives(40, objectives.data()), 0);
+            });
+        while (!objectives.empty() && objectives.back() == 1e30)
+            objectives.pop_back();
+        return objectives;
+    };
+    EXPECT_EQ(run(3, 0, 100000, 1000).size(), 4u);
+    EXPECT_EQ(run(25, 0, 100000, 1000).size(), 26u);
+    // No time left after the start: no seeded start.
+    EXPECT_EQ(run(20, 0, 0, 1000).size(), 1u);
+    // The start's end is the best; two starts that improve nothing end it.
+    EXPECT_EQ(run(20, 0, 100000, 2).size(), 3u);
+    // Each seed has its own sequence of starts, the same in every run.
+    const std::vector<double> seeded = run(12, 977, 100000, 1000);
+    EXPECT_EQ(run(12, 977, 100000, 1000), seeded);
+    EXPECT_NE(run(12, 0, 100000, 1000), seeded);
+}
+
 #ifdef QUOR_SOLVFARM_DIR
 TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsInProcess)
 {

@@ -3,6 +3,7 @@
 // and every setting the run changes is back afterwards, however the cases
 // end.
 #include "appcore/QUOR32App.h"
+#include "appcore/SolutionAnalyses.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
@@ -239,11 +240,14 @@ TEST(VenkSession, TheRunWithTheTableLoadWorksInTheModelFolderAndPutsItsSettingBa
     std::ofstream(folder / "QuorDbExportData.xml") << "<old/>";
     const auto before = std::filesystem::current_path();
     int ran = 0;
+    // The cases start from their LP solutions as on the serial road; goal
+    // programming alone solves without the linear initialisation.
+    int linearInitialization = 1;
     auto cases = [&]
     {
         ++ran;
         EXPECT_NE(CurrentVenkRun(), nullptr);
-        EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), 0);
+        EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), linearInitialization);
         EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder.path()));
         EXPECT_FALSE(std::filesystem::exists(folder / "QuorDbExportData.xml"));
         return 3;
@@ -252,6 +256,9 @@ TEST(VenkSession, TheRunWithTheTableLoadWorksInTheModelFolderAndPutsItsSettingBa
     EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), 1);
     EXPECT_EQ(std::filesystem::current_path(), before);
     // However the cases end.
+    const int mode = theApp.m_nAnalysisMode;
+    theApp.m_nAnalysisMode = kAnalysisGoalProgramming;
+    linearInitialization = 0;
     EXPECT_THROW(RunVenkModel(model, MODELTYPE_STANDARD,
                               [&]() -> int
                               {
@@ -259,6 +266,7 @@ TEST(VenkSession, TheRunWithTheTableLoadWorksInTheModelFolderAndPutsItsSettingBa
                                   throw std::runtime_error("the cases failed");
                               }),
                  std::runtime_error);
+    theApp.m_nAnalysisMode = mode;
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(model.m_settings.m_VENK_UseLinearInitialization.GetValue(), 1);
     EXPECT_EQ(std::filesystem::current_path(), before);

@@ -83,7 +83,7 @@ def cell(ref, value):
 def write_case_book(path, rows):
     """The CASE sheet as a workbook: the example refinery's Cases.xlsx with
     its one sheet's rows replaced."""
-    data = "".join('<row r="%d">%s</row>' % (i + 1, "".join(cell("%s%d" % ("AB"[j], i + 1), v)
+    data = "".join('<row r="%d">%s</row>' % (i + 1, "".join(cell("%s%d" % ("ABCDEFGHIJKLMNOPQRSTUVWXYZ"[j], i + 1), v)
                                                             for j, v in enumerate(r)))
                    for i, r in enumerate(rows))
     sheet = ('<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns='
