@@ -1,0 +1,16 @@
+// The catalogue tables that no part of a run reads: a model that holds
+// sources of one is told, once a run, that its rows go unused.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class CQuorModelFile;
+
+// The tables (name, what they hold) the run's matrix generation, solve,
+// results and reports never read.
+const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads();
+
+// A warning in the run log for each of those tables the model gives an
+// enabled source.
+void NameTablesNoRunReads(const CQuorModelFile& model);

@@ -1,0 +1,151 @@
+// Every table of the model's catalogue has its effect on a run, or the run
+// says it does not use it, or it belongs to an outside component the README
+// names as not available: tests/data/run/input-catalogue.txt gives each
+// table its class, and a table added to the catalogue without a class fails.
+#include "tests/run/ModelRunFixture.h"
+
+#include "appcore/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Entry
+{
+    std::string kind; // changes, unused, unavailable
+    std::string detail;
+};
+
+const fs::path& CatalogueFile()
+{
+    static const fs::path file = testsupport::TestDataDir() / "run" / "input-catalogue.txt";
+    return file;
+}
+
+// The classes of the catalogue file, by table name.
+std::map<std::string, Entry> ReadClasses()
+{
+    std::map<std::string, Entry> out;
+    std::ifstream in(CatalogueFile());
+    EXPECT_TRUE(in) << CatalogueFile();
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string what, name;
+        Entry e;
+        words >> what >> name >> e.kind;
+        std::getline(words >> std::ws, e.detail);
+        EXPECT_EQ(what, "table") << line;
+        EXPECT_TRUE(e.kind == "changes" || e.kind == "unused" || e.kind == "unavailable") << line;
+        EXPECT_TRUE(out.emplace(name, e).second) << name << " is listed twice";
+    }
+    return out;
+}
+
+// Replaces the first `from` of a text file by `to`.
+void Replace(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
+class InputCatalogue : public ModelRunFixture
+{
+protected:
+    InputCatalogue() : ModelRunFixture("inputcatalogue") {}
+    fs::path Folder() const { return m_home.path() / "Blending"; }
+};
+
+} // namespace
+
+TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
+{
+    const std::map<std::string, Entry> classes = ReadClasses();
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    // Each table the run does not use gets the purchase sheet as its source:
+    // rows the run must name, not read in silence.
+    std::string added;
+    for (const auto& [name, e] : classes)
+        if (e.kind == "unused")
+            added += "    <Table>\n      <Name>" + name +
+                     "</Name>\n      <File>Blending.xlsx[BUY]</File>\n      <Enabled>1</Enabled>\n    </Table>\n";
+    Replace(Folder() / "QuorModel.qorx", "  </Tables>", added + "  </Tables>");
+    OpenFolder(Folder());
+
+    // Every table of the catalogue has a class.
+    std::set<std::string> catalogue;
+    const CQuorModelFile& model = *theApp.m_model;
+    for (int i = 0; i < model.m_tables.GetSize(); ++i)
+    {
+        const CQuorModelFileTable& t = *model.m_tables[i];
+        if (t.m_nKind == TABLEKIND_SUBMODEL_TABLE || t.m_nKind == TABLEKIND_ASSAY || t.m_nKind == TABLEKIND_INTERNAL)
+            continue;
+        catalogue.insert(t.m_strName.str());
+        EXPECT_NE(classes.count(t.m_strName.str()), 0u)
+            << "the table " << t.m_strName.str() << " has no class: add a line \"table " << t.m_strName.str()
+            << " changes WHAT\", \"... unused\" or \"... unavailable COMPONENT\" to " << CatalogueFile().string()
+            << " once a run uses its rows, the run log names it as not used, or the README lists its component as "
+               "not available";
+    }
+    ASSERT_GT(catalogue.size(), 100u);
+
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    const std::string map = ReadFile(Folder() / "tables.map");
+    const std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
+    const std::size_t lacking = readme.find("## What this build does not do yet");
+    ASSERT_NE(lacking, std::string::npos);
+    for (const auto& [name, e] : classes)
+    {
+        const std::string named = "the table " + name + " ";
+        if (e.kind == "unused")
+        {
+            const std::size_t at = log.find(named);
+            EXPECT_NE(at, std::string::npos) << name << " is not named in the run log\n" << log;
+            if (at != std::string::npos)
+            {
+                EXPECT_NE(log.substr(at, log.find('\n', at) - at).find("is not used by this engine"), std::string::npos)
+                    << name;
+                EXPECT_EQ(at, log.rfind(named)) << name << " is named once";
+            }
+        }
+        else if (e.kind == "unavailable")
+        {
+            EXPECT_NE(readme.find(e.detail, lacking), std::string::npos)
+                << name << ": the README's list of what is not available does not name " << e.detail;
+        }
+        else
+        {
+            EXPECT_EQ(log.find(named + "("), std::string::npos) << name << " is read, yet named as not used";
+            // The example's own tables that reach the matrix or the results
+            // are in the run's table cache.
+            const CQuorModelFileTable* t = model.FindTableLinear(name.c_str());
+            const bool read = e.detail == "the matrix" || e.detail.rfind("the table cache", 0) == 0;
+            if (t != nullptr && t->HasEnabledSource() && read)
+            {
+                // The engine reads the blend properties as BLNXXX.
+                EXPECT_NE(map.find(name == "BLNPROP" ? std::string("BLNXXX") : name), std::string::npos)
+                    << name << " is not in the table cache";
+            }
+        }
+    }
+}
