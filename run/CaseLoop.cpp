@@ -188,7 +188,10 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (r.aborted || r.result != 0)
         m_control.CheckEngine(r, runengine::EntryName("MG1").c_str());
     if (!std::exchange(m_unreadTablesNamed, true))
+    {
         NameTablesNoRunReads(m_run.model);
+        NameSettingsNoRunReads(m_run.model.m_settings);
+    }
     // The look-ups from matrix names back to long names use the sorted copies.
     SortDictionaries(m_run.services.app);
 }

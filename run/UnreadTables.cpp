@@ -1,7 +1,10 @@
 #include "run/UnreadTables.h"
 
 #include "appcore/RunLog.h"
+#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingItem.h"
 
 const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
 {
@@ -27,6 +30,111 @@ void NameTablesNoRunReads(const CQuorModelFile& model)
         CString text;
         text.Format("*** Warning: the table %s (%s) is not used by this engine: nothing in the run reads its rows",
                     name, what);
+        WriteRunMessage(text, RUNMSG_WARNING);
+    }
+}
+
+const std::vector<const char*>& SettingsNoRunReads()
+{
+    static const std::vector<const char*> names = {"GoalProg_VENK_Solution",
+                                                   "RemoteExecutionOn",
+                                                   "DeleteRemoteModelsOn",
+                                                   "DoNotOverwriteExistingModelsOn",
+                                                   "CopyModelFileOnlyOn",
+                                                   "MergeRemoteDatabasesOn",
+                                                   "SplitDownPageReportOn",
+                                                   "UseExcelForSolutionSpreadsheetsOn",
+                                                   "SortSDMapOn",
+                                                   "UseOtherNewDBReportsOn",
+                                                   "HtmlFontSize",
+                                                   "RemoteServers",
+                                                   "DatabaseModelGUID",
+                                                   "REPLACESMALL",
+                                                   "RESTARTEXCEL",
+                                                   "LOCCASE",
+                                                   "SAVESVF",
+                                                   "GOGEN",
+                                                   "MaterialBalance",
+                                                   "DefaultMaxWarn",
+                                                   "ShowHistoryOn",
+                                                   "TankToTankThreshold",
+                                                   "MinimumFeasibleBatchSize",
+                                                   "ObjCrudeReduce",
+                                                   "XWRITE",
+                                                   "SXBlendSequencingRelaxation",
+                                                   "SXSequencingStaticRelaxation",
+                                                   "SXE1FRAC",
+                                                   "SXE2FRAC",
+                                                   "LimitFlagAlignSectionOn",
+                                                   "SDSumWksOn",
+                                                   "SDMapWksOn",
+                                                   "UTMapWksOn",
+                                                   "PRMapWksOn",
+                                                   "BlMapWksOn",
+                                                   "PRowsWksOn",
+                                                   "DeleteMapFil",
+                                                   "PresolveOptions",
+                                                   "SwingCutGradientsOn",
+                                                   "UseTighterBoundsOnQualitiesOnOld",
+                                                   "QLAV_AutoVariableScaling",
+                                                   "QLAV_TighterBoundsTolerance",
+                                                   "VENK_MS_MaxSolve",
+                                                   "VENK_MS_MaxLocal",
+                                                   "VENK_MS_PointGen",
+                                                   "VENK_MS_K1",
+                                                   "VENK_MS_K2",
+                                                   "VENK_MS_RandomSeed",
+                                                   "VENK_MS_MaxTime",
+                                                   "VENK_MS_MaxTrial",
+                                                   "VENK_MS_MaxSolveNoImp",
+                                                   "VENK_MS_DistFilter",
+                                                   "VENK_MS_MeritFilter",
+                                                   "VENK_MS_WaitCycle",
+                                                   "VENK_MS_BasinOverlap",
+                                                   "VENK_MS_CompareAlg",
+                                                   "VENK_MS_BasinDecrease",
+                                                   "VENK_MS_DistFactor",
+                                                   "VENK_MS_ThresholdDecr",
+                                                   "VENK_MS_CompareTol",
+                                                   "VENK_MS_MinPlotValue",
+                                                   "VENK_MS_YAxisMinFixed",
+                                                   "VENK_MS_YAxisMinValue",
+                                                   "DatabaseOutputUserName",
+                                                   "DatabaseOutputPassword",
+                                                   "DatabaseOutputDataSource",
+                                                   "DatabaseOutputTrustedConnectionOn",
+                                                   "VENK_MS_LinearMerit",
+                                                   "VENK_AllowVPOOLZeroPurchase",
+                                                   "ESObjFnSectionOn",
+                                                   "VENK_UseCaseParallel",
+                                                   "BlendSpecReportValueFilter",
+                                                   "MIPWARMSTART",
+                                                   "LimitPenaltiesOn",
+                                                   "PurchasePenaltiesOn",
+                                                   "SalePenaltiesOn",
+                                                   "BlendingPenaltiesOn",
+                                                   "PenaltiesCaseChangesOnly",
+                                                   "LimitPenalty",
+                                                   "PurchasePenalty",
+                                                   "SalePenalty",
+                                                   "ReportQueryTimeout",
+                                                   "VENK_SCDModelOption",
+                                                   "SuppressCaseGenerationWarnings"};
+    return names;
+}
+
+void NameSettingsNoRunReads(const CModelSettingValues& settings)
+{
+    const CModelSettingValues& defaults = GetDefaultModelSettings();
+    for (const char* name : SettingsNoRunReads())
+    {
+        const CSettingItem* item = settings.m_list.FindByName(name);
+        const CSettingItem* standard = defaults.m_list.FindByName(name);
+        if (item == nullptr || standard == nullptr || item->GetValueText() == standard->GetValueText())
+            continue;
+        CString text;
+        text.Format("*** Warning: the setting %s is not used by this engine: its value %s changes nothing in the run",
+                    name, item->GetValueText().GetString());
         WriteRunMessage(text, RUNMSG_WARNING);
     }
 }

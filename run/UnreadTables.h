@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+class CModelSettingValues;
 class CQuorModelFile;
 
 // The tables (name, what they hold) the run's matrix generation, solve,
@@ -14,3 +15,8 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads();
 // A warning in the run log for each of those tables the model gives an
 // enabled source.
 void NameTablesNoRunReads(const CQuorModelFile& model);
+
+// The model settings nothing in the program reads, and their naming, once a
+// run, for each whose value is not its default.
+const std::vector<const char*>& SettingsNoRunReads();
+void NameSettingsNoRunReads(const CModelSettingValues& settings);

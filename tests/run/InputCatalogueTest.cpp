@@ -1,15 +1,21 @@
-// Every table of the model's catalogue has its effect on a run, or the run
-// says it does not use it, or it belongs to an outside component the README
-// names as not available: tests/data/run/input-catalogue.txt gives each
-// table its class, and a table added to the catalogue without a class fails.
+// Every table of the model's catalogue and every model setting has its
+// effect, or the run says it does not use it, or it belongs to an outside
+// component the README names as not available:
+// tests/data/run/input-catalogue.txt gives each its class, and a table or
+// setting added without a class fails.
 #include "tests/run/ModelRunFixture.h"
 
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
+#include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingItem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,8 +40,9 @@ const fs::path& CatalogueFile()
     return file;
 }
 
-// The classes of the catalogue file, by table name.
-std::map<std::string, Entry> ReadClasses()
+// The classes of the catalogue file's lines of that kind ("table" or
+// "setting"), by name.
+std::map<std::string, Entry> ReadClasses(const std::string& kind)
 {
     std::map<std::string, Entry> out;
     std::ifstream in(CatalogueFile());
@@ -49,7 +56,9 @@ std::map<std::string, Entry> ReadClasses()
         Entry e;
         words >> what >> name >> e.kind;
         std::getline(words >> std::ws, e.detail);
-        EXPECT_EQ(what, "table") << line;
+        EXPECT_TRUE(what == "table" || what == "setting") << line;
+        if (what != kind)
+            continue;
         EXPECT_TRUE(e.kind == "changes" || e.kind == "unused" || e.kind == "unavailable") << line;
         EXPECT_TRUE(out.emplace(name, e).second) << name << " is listed twice";
     }
@@ -78,7 +87,7 @@ protected:
 
 TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
 {
-    const std::map<std::string, Entry> classes = ReadClasses();
+    const std::map<std::string, Entry> classes = ReadClasses("table");
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
     // Each table the run does not use gets the purchase sheet as its source:
     // rows the run must name, not read in silence.
@@ -111,7 +120,8 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
     ASSERT_TRUE(Run(report)) << report.failure.str();
     const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
     const std::string map = ReadFile(Folder() / "tables.map");
-    const std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
+    std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
+    std::replace(readme.begin(), readme.end(), '\n', ' '); // a name may run over a line end
     const std::size_t lacking = readme.find("## What this build does not do yet");
     ASSERT_NE(lacking, std::string::npos);
     for (const auto& [name, e] : classes)
@@ -146,6 +156,114 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
                 EXPECT_NE(map.find(name == "BLNPROP" ? std::string("BLNXXX") : name), std::string::npos)
                     << name << " is not in the table cache";
             }
+        }
+    }
+}
+
+namespace
+{
+
+// The identifiers and quoted texts of the program's sources (the settings
+// record's own files and the tests left out).
+std::set<std::string> SourceWords()
+{
+    std::set<std::string> words;
+    const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
+    for (const char* folder :
+         {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+          "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+          "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"})
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+        {
+            const fs::path& path = entry.path();
+            if (!entry.is_regular_file() || path.parent_path() == root / "model" / "settings" ||
+                (path.extension() != ".cpp" && path.extension() != ".h"))
+                continue;
+            std::ifstream in(path, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string word;
+            for (const char c : text + " ")
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+                    word += c;
+                else if (!word.empty())
+                {
+                    words.insert(word);
+                    word.clear();
+                }
+        }
+    return words;
+}
+
+} // namespace
+
+TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
+{
+    const std::map<std::string, Entry> classes = ReadClasses("setting");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    OpenFolder(Folder());
+    CModelSettingValues& settings = theApp.m_model->m_settings;
+    const CModelSettingValues& defaults = GetDefaultModelSettings();
+    const std::set<std::string> words = SourceWords();
+    std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
+    std::replace(readme.begin(), readme.end(), '\n', ' '); // a name may run over a line end
+    const std::size_t lacking = readme.find("## What this build does not do yet");
+    ASSERT_NE(lacking, std::string::npos);
+    int count = 0;
+    for (POSITION pos = settings.m_list.GetHeadPosition(); pos != nullptr;)
+    {
+        CSettingItem& item = *settings.m_list.GetNext(pos);
+        const std::string name = item.GetName().str();
+        ++count;
+        const auto it = classes.find(name);
+        if (it == classes.end())
+        {
+            ADD_FAILURE() << "the setting " << name << " has no class: add a line \"setting " << name
+                          << " changes WHERE\", \"... unused\" or \"... unavailable COMPONENT\" to "
+                          << CatalogueFile().string()
+                          << " once code of the run reads it, the run log names it as not used, or the README lists "
+                             "its component as not available";
+            continue;
+        }
+        const Entry& e = it->second;
+        if (e.kind == "changes")
+        {
+            EXPECT_TRUE(words.count("m_" + name) != 0 || words.count(name) != 0)
+                << "no code reads the setting " << name << ", classed as changing " << e.detail;
+        }
+        else if (e.kind == "unavailable")
+        {
+            EXPECT_NE(readme.find(e.detail, lacking), std::string::npos)
+                << name << ": the README's list of what is not available does not name " << e.detail;
+        }
+        else
+        {
+            // Away from its default: a number one more, a text with a letter more.
+            const CString standard = defaults.m_list.FindByName(name.c_str())->GetValueText();
+            char* end = nullptr;
+            const double number = std::strtod(standard.GetString(), &end);
+            const bool numeric = !standard.IsEmpty() && end != nullptr && *end == '\0';
+            item.SetValueText(numeric ? std::to_string(static_cast<long long>(number) + 1).c_str()
+                                      : (standard + "x").GetString());
+            EXPECT_NE(item.GetValueText(), standard) << name;
+        }
+    }
+    EXPECT_EQ(count, CModelSettingValues::kSettingCount);
+
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    EXPECT_GT(report.cases.size(), 0u);
+    const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    for (const auto& [name, e] : classes)
+    {
+        const std::string named = "the setting " + name + " is not used by this engine";
+        if (e.kind == "unused")
+        {
+            EXPECT_NE(log.find(named), std::string::npos) << name << " is not named in the run log";
+            EXPECT_EQ(log.find(named), log.rfind(named)) << name << " is named once";
+        }
+        else
+        {
+            EXPECT_EQ(log.find(named), std::string::npos) << name << " is read, yet named as not used";
         }
     }
 }
