@@ -65,17 +65,6 @@ std::map<std::string, Entry> ReadClasses(const std::string& kind)
     return out;
 }
 
-// Replaces the first `from` of a text file by `to`.
-void Replace(const fs::path& file, const std::string& from, const std::string& to)
-{
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(file, std::ios::trunc) << text;
-}
-
 class InputCatalogue : public ModelRunFixture
 {
 protected:
