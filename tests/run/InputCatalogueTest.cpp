@@ -149,6 +149,37 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
     }
 }
 
+// The tables of the examples that a run reads into the matrix or keeps for
+// the results: each is in the run's table cache.
+TEST_F(InputCatalogue, TheExamplesTablesThatChangeTheRunReachTheTableCache)
+{
+    const std::map<std::string, Entry> classes = ReadClasses("table");
+    int checked = 0;
+    for (const char* example : {"Refinery", "Crude", "Pooling"})
+    {
+        SCOPED_TRACE(example);
+        const fs::path folder = m_home.path() / example;
+        ASSERT_TRUE(testsupport::CopyExampleModel(example, folder));
+        OpenFolder(folder);
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        const std::string map = ReadFile(folder / "tables.map");
+        const CQuorModelFile& model = *theApp.m_model;
+        for (const auto& [name, e] : classes)
+        {
+            const CQuorModelFileTable* t = model.FindTableLinear(name.c_str());
+            if (e.kind != "changes" || t == nullptr || !t->HasEnabledSource() ||
+                (e.detail != "the matrix" && e.detail.rfind("the table cache", 0) != 0))
+                continue;
+            ++checked;
+            // The engine reads the blend properties as BLNXXX.
+            EXPECT_NE(map.find(name == "BLNPROP" ? std::string("BLNXXX") : name), std::string::npos)
+                << name << " is not in the table cache";
+        }
+    }
+    EXPECT_GT(checked, 30);
+}
+
 namespace
 {
 
