@@ -132,9 +132,9 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
         const CSettingItem* standard = defaults.m_list.FindByName(name);
         if (item == nullptr || standard == nullptr || item->GetValueText() == standard->GetValueText())
             continue;
-        CString text;
-        text.Format("*** Warning: the setting %s is not used by this engine: its value %s changes nothing in the run",
-                    name, item->GetValueText().GetString());
-        WriteRunMessage(text, RUNMSG_WARNING);
+        // The value is not shown: some of these settings hold passwords.
+        WriteRunMessage(CString("*** Warning: the setting ") + name +
+                            " is not used by this engine: a value other than its default changes nothing in the run",
+                        RUNMSG_WARNING);
     }
 }

@@ -268,11 +268,14 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         }
     }
     EXPECT_EQ(count, CModelSettingValues::kSettingCount);
+    settings.m_DatabaseOutputPassword.SetValue("Pw-7f3Kq9z");
 
     CRunReport report;
     ASSERT_TRUE(Run(report)) << report.failure.str();
     EXPECT_GT(report.cases.size(), 0u);
     const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    EXPECT_EQ(log.find(settings.m_DatabaseOutputPassword.GetValue().GetString()), std::string::npos)
+        << "a password is never written to the run log";
     for (const auto& [name, e] : classes)
     {
         const std::string named = "the setting " + name + " is not used by this engine";
