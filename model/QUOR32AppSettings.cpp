@@ -35,6 +35,12 @@ void CQUOR32App::LoadSettings()
     if (m_strOptionsKey.IsEmpty())
         m_strOptionsKey = options.KeyPath;
     options.Load();
+    // The choice of the Multiple Model Execution dialog, as it was left.
+    m_bMultipleRunCases = options.MultipleRunCases != 0 ? TRUE : FALSE;
+    m_bMultipleRunCleanup = options.MultipleRunCleanup != 0 ? TRUE : FALSE;
+    m_multipleModelFolders.RemoveAll();
+    for (POSITION pos = options.MultipleModels.GetHeadPosition(); pos != nullptr;)
+        m_multipleModelFolders.Add(options.MultipleModels.GetNext(pos));
 
     const ProgramSettingsHooks& hooks = GetProgramSettingsHooks();
     if (hooks.setSkipAddinReload)
@@ -92,6 +98,11 @@ void CQUOR32App::SaveSettings(bool backupModelFiles)
             hooks.saveLocalModelFiles(m_strVersion, strHeader, bBackups);
     }
 
+    options.MultipleRunCases = m_bMultipleRunCases ? 1 : 0;
+    options.MultipleRunCleanup = m_bMultipleRunCleanup ? 1 : 0;
+    options.MultipleModels.RemoveAll();
+    for (int i = 0; i < m_multipleModelFolders.GetSize(); ++i)
+        options.MultipleModels.AddTail(m_multipleModelFolders.GetAt(i));
     options.Save();
 }
 

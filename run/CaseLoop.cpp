@@ -16,6 +16,7 @@
 #include "run/RunFolderGuard.h"
 #include "run/RunMessages.h"
 #include "run/StandardEngineCalls.h"
+#include "run/UnreadTables.h"
 #include "formats/ModifyFile.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
@@ -224,6 +225,11 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     const EngineCallResult r = runengine::Generate(m_run.name);
     if (r.aborted || r.result != 0)
         m_control.CheckEngine(r, runengine::EntryName("MG1").c_str());
+    if (!std::exchange(m_unreadTablesNamed, true))
+    {
+        NameTablesNoRunReads(m_run.model);
+        NameSettingsNoRunReads(m_run.model.m_settings);
+    }
     // The look-ups from matrix names back to long names use the sorted copies.
     SortDictionaries(m_run.services.app);
 }

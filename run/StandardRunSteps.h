@@ -520,8 +520,9 @@ private:
     const ModelKind& m_kind;
     std::vector<int> m_cases;
     bool m_runCases = true;
-    bool m_caseRegenerated = false; // the case's matrix was generated again
-    bool m_windup = false;          // the case's solver options ask for the closing WINDUP solve
+    bool m_caseRegenerated = false;   // the case's matrix was generated again
+    bool m_windup = false;            // the case's solver options ask for the closing WINDUP solve
+    bool m_unreadTablesNamed = false; // the run log names the tables no part of the run reads
 };
 
 // The flowsheet files (".flo", ".flx") of the model folder (of its parent

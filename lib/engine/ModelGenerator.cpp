@@ -2353,9 +2353,10 @@ void ModelGenerator::CheckSubmodelStreamsAndCapacities(const std::vector<char>& 
     std::vector<char> used(consumed.size(), 0);
     for (std::size_t r = 0; r < used.size(); ++r)
         used[r] = static_cast<char>(consumed[r] != 0 || supplied[r] != 0);
-    // The first submodel column that takes the stream names the table.
+    // The first submodel column that takes the stream names the table. A
+    // plant of a global model is supplied by the global model's transfers.
     std::set<int> named;
-    for (int j = 0; j < m.ColumnCount(); ++j)
+    for (int j = 0; j < (m_host.IsPlant() ? 0 : m.ColumnCount()); ++j)
     {
         const LpOrigin origin = m.ColumnOrigin(j);
         if (units.count(origin.table) == 0)

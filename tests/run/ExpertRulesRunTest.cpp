@@ -23,17 +23,6 @@ using Cell = testsupport::SheetCell;
 using Rows = testsupport::SheetRows;
 using testsupport::WriteSheets;
 
-// Replaces the first `from` of a text file by `to`.
-void Replace(const fs::path& file, const std::string& from, const std::string& to)
-{
-    std::ifstream in(file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-    std::ofstream(file, std::ios::trunc) << text;
-}
-
 class ExpertRulesRun : public ModelRunFixture
 {
 protected:

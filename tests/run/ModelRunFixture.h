@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,17 @@ protected:
         request.cases = std::move(cases);
         request.observer = observer;
         return RunStandardModel(request, report);
+    }
+    // Replaces the first `from` of a text file by `to`.
+    static void Replace(const std::filesystem::path& file, const std::string& from, const std::string& to)
+    {
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(file, std::ios::trunc) << text;
     }
     // The bytes of a file.
     static std::string ReadFile(const std::filesystem::path& path)

@@ -98,10 +98,14 @@ CTreeRefreshScope::~CTreeRefreshScope()
         Listings().Clear();
 }
 
-bool& ShowUnusedTablesSwitch()
+bool ShowUnusedTablesSwitch()
 {
-    static bool show = false;
-    return show;
+    return GetProgramOptions().ShowAllTables != 0;
+}
+
+void SetShowUnusedTablesSwitch(bool show)
+{
+    GetProgramOptions().ShowAllTables = show ? 1 : 0;
 }
 
 CQuorTreeViewBase::CQuorTreeViewBase(ExplorerTreeKind kind) : m_kind(kind) {}

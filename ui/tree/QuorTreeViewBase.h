@@ -71,8 +71,10 @@ public:
     CTreeRefreshScope& operator=(const CTreeRefreshScope&) = delete;
 };
 
-// The program-wide show-unused-tables switch (off at start, not stored).
-bool& ShowUnusedTablesSwitch();
+// The program-wide show-unused-tables switch: the program option
+// ShowAllTables, loaded at start and saved with the other options.
+bool ShowUnusedTablesSwitch();
+void SetShowUnusedTablesSwitch(bool show);
 
 class CQuorTreeViewBase
 {

@@ -661,7 +661,7 @@ void CTreeCommands::ChangeDirectory()
 
 void CTreeCommands::ShowUnusedTables()
 {
-    ShowUnusedTablesSwitch() = !ShowUnusedTablesSwitch();
+    SetShowUnusedTablesSwitch(!ShowUnusedTablesSwitch());
     m_view.FillTree();
 }
 

@@ -87,8 +87,24 @@ TEST(ModelExecutionDialog, AddRemoveAndRunKeepTheSortedListForTheNextOpening)
     Find<QPushButton>(again, 2)->click();
     EXPECT_EQ(theApp.m_multipleModelFolders.GetSize(), 1);
 
+    // The choice is kept with the program options: the next start shows it.
+    theApp.m_bMultipleRunCleanup = TRUE;
+    theApp.SaveSettings(false);
     theApp.m_multipleModelFolders.RemoveAll();
     theApp.m_bMultipleRunCases = FALSE;
+    theApp.m_bMultipleRunCleanup = FALSE;
+    testsupport::AppStateGuard::RestartSettings();
+    theApp.LoadSettings();
+    {
+        CModelExecutionDlg restarted(choose, nullptr);
+        EXPECT_EQ(Items(Find<QListWidget>(restarted, 1187)), (QStringList{"/models/Refinery"}));
+        EXPECT_TRUE(Find<QCheckBox>(restarted, 1188)->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(restarted, 1189)->isChecked());
+    }
+
+    theApp.m_multipleModelFolders.RemoveAll();
+    theApp.m_bMultipleRunCases = FALSE;
+    theApp.m_bMultipleRunCleanup = FALSE;
     SetMessagePresenter(previous);
 }
 } // namespace

@@ -245,6 +245,41 @@ TEST_F(RefineryGuiTest, ExpandedFoldersSurviveARestart)
     }
 }
 
+// View > Show Unused Tables is a program option: the tables without a
+// source the planner hid stay hidden after a restart, and come back with the
+// command.
+TEST_F(RefineryGuiTest, TheUnusedTablesChoiceSurvivesARestart)
+{
+    const auto shown = [](CMainFrame& frame)
+    { return ActiveSet(frame)->View(ExplorerTreeKind::Tables)->Tree().Tree().Root().FindByLabel("DORF") != nullptr; };
+    {
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(shown(*frame)) << "shown at first";
+        ActiveSet(*frame)->View(ExplorerTreeKind::Tables)->RunCommand(ID_SHOW_UNUSED_TABLES);
+        EXPECT_FALSE(shown(*frame));
+        frame.reset();
+        ShutDownWindow();
+    }
+    // Only the stored option can bring the choice back.
+    GetProgramOptions().ShowAllTables = 1;
+    testsupport::AppStateGuard::RestartSettings();
+    {
+        CQuorWinGlobalOptions stored;
+        stored.Load();
+        EXPECT_EQ(stored.ShowAllTables, 0) << "the choice is in the settings store";
+    }
+    {
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_TRUE(frame);
+        EXPECT_FALSE(shown(*frame)) << "still hidden after the restart";
+        ActiveSet(*frame)->View(ExplorerTreeKind::Tables)->RunCommand(ID_SHOW_UNUSED_TABLES);
+        EXPECT_TRUE(shown(*frame));
+        frame.reset();
+        ShutDownWindow();
+    }
+}
+
 TEST_F(RefineryGuiTest, AddTablesInAWorkbookClassifiesItsSheetsAndSavesTheChosenOnes)
 {
     std::filesystem::copy_file(testsupport::TestDataDir() / "trees" / "AddWorkbook" / "Plant.xlsx",

@@ -1,0 +1,22 @@
+// The catalogue tables that no part of a run reads: a model that holds
+// sources of one is told, once a run, that its rows go unused.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class CModelSettingValues;
+class CQuorModelFile;
+
+// The tables (name, what they hold) the run's matrix generation, solve,
+// results and reports never read.
+const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads();
+
+// A warning in the run log for each of those tables the model gives an
+// enabled source.
+void NameTablesNoRunReads(const CQuorModelFile& model);
+
+// The model settings nothing in the program reads, and their naming, once a
+// run, for each whose value is not its default.
+const std::vector<const char*>& SettingsNoRunReads();
+void NameSettingsNoRunReads(const CModelSettingValues& settings);
