@@ -184,8 +184,9 @@ namespace
 {
 
 // The identifiers and quoted texts of the program's sources (the settings
-// record's own files and the tests left out).
-std::set<std::string> SourceWords()
+// record's own files, the list of settings the run names as not used and the
+// tests left out).
+std::set<std::string> SourceWords(bool withSettingsSheets = true)
 {
     std::set<std::string> words;
     const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
@@ -197,6 +198,8 @@ std::set<std::string> SourceWords()
         {
             const fs::path& path = entry.path();
             if (!entry.is_regular_file() || path.parent_path() == root / "model" / "settings" ||
+                path == root / "run" / "UnreadTables.cpp" ||
+                (!withSettingsSheets && path.parent_path() == root / "ui" / "settings") ||
                 (path.extension() != ".cpp" && path.extension() != ".h"))
                 continue;
             std::ifstream in(path, std::ios::binary);
@@ -224,6 +227,8 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     CModelSettingValues& settings = theApp.m_model->m_settings;
     const CModelSettingValues& defaults = GetDefaultModelSettings();
     const std::set<std::string> words = SourceWords();
+    // A settings sheet that shows a setting does not make it change the run.
+    const std::set<std::string> runWords = SourceWords(false);
     std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
     std::replace(readme.begin(), readme.end(), '\n', ' '); // a name may run over a line end
     const std::size_t lacking = readme.find("## What this build does not do yet");
@@ -257,6 +262,11 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         }
         else
         {
+            // A setting named as not used must stay so: once code reads it, the
+            // run log would name a setting that has its effect.
+            EXPECT_EQ(runWords.count("m_" + name), 0u)
+                << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
+                << CatalogueFile().string() << " and take it out of SettingsNoRunReads";
             // Away from its default: a number one more, a text with a letter more.
             const CString standard = defaults.m_list.FindByName(name.c_str())->GetValueText();
             char* end = nullptr;
