@@ -108,6 +108,7 @@ namespace
 {
 
 constexpr const char* kComponentQualities = "BLNXXX";
+constexpr const char* kPlannersComponentQualities = "BLNPROP";
 
 const Blend* FindBlend(const std::vector<Blend>& blends, const std::string& name)
 {
@@ -256,16 +257,24 @@ void ModelGenerator::ReadPropertyFormulas()
             }
             if (inputs.size() != f.inputs.size())
                 continue; // the stream lacks an input: the formula gives it nothing
+            // Formula messages name the planner's table of the stream's values.
             double value = 0;
             if (!m_host.EvaluateFormula(f, inputs, value))
             {
                 Error("the property formula of " + f.property + " cannot be evaluated at the stream's values",
-                      kComponentQualities, stream, f.inputs.front());
+                      kPlannersComponentQualities, stream, f.inputs.front());
+                continue;
+            }
+            if (!EngineHost::WithinFormulaBound(value))
+            {
+                Error("the property formula of " + f.property +
+                          " gives the stream a value that is not finite or beyond 1e+15",
+                      kPlannersComponentQualities, stream, f.inputs.front());
                 continue;
             }
             if (outside)
                 Warning("the stream's value lies outside the range of the property formula of " + f.property,
-                        kComponentQualities, stream, f.inputs.front());
+                        kPlannersComponentQualities, stream, f.inputs.front());
             m_formulaValues[{stream, f.property}] = value;
             m_model->derivedQualities.push_back({stream, f.property, value});
         }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <sstream>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -1341,32 +1342,76 @@ bool ModelGenerator::ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFor
     }
     // The formula must keep one direction over its range: then the limit on
     // the input bounds the formula's property on the same side (increasing)
-    // or on the other (decreasing), and the results can turn it back.
+    // or on the other (decreasing), and the results can turn it back. Its
+    // values and slopes must stay finite and within what a matrix takes.
+    const auto fail = [&](const std::string& what)
+    {
+        Error("the property formula of " + y + " " + what + ", so the limit cannot be converted", "BLNSPEC", row,
+              column);
+        return false;
+    };
+    const auto number = [](double x)
+    {
+        std::ostringstream text;
+        text << x;
+        return text.str();
+    };
+    const auto at = [&](double x) { return spec.quality + " = " + number(x); };
     constexpr int kSteps = 200;
-    double previous = 0, direction = 0;
+    std::vector<double> xs, vs;
     for (int k = 0; k <= kSteps; ++k)
     {
+        const double x = low + (high - low) * k / kSteps;
         double v = 0;
-        if (!m_host.EvaluateFormula(formula, {low + (high - low) * k / kSteps}, v))
+        if (!m_host.EvaluateFormula(formula, {x}, v))
+            return fail("cannot be evaluated over its range of " + spec.quality);
+        xs.push_back(x);
+        vs.push_back(v);
+    }
+    if (std::none_of(vs.begin(), vs.end(), [](double v) { return std::isfinite(v); }))
+        return fail("gives no finite value over its range of " + spec.quality);
+    double direction = 0;
+    for (int k = 0; k <= kSteps; ++k)
+    {
+        if (!EngineHost::WithinFormulaBound(vs[k]))
+            return fail("overflows over its range of " + spec.quality + ": its value at " + at(xs[k]) +
+                        " is not finite or beyond " + number(EngineHost::kFormulaBound));
+        if (k == 0)
+            continue;
+        const double step = vs[k] - vs[k - 1];
+        if (!EngineHost::WithinFormulaBound(step / (xs[k] - xs[k - 1])))
+            return fail("overflows over its range of " + spec.quality + ": its slope near " + at(xs[k]) +
+                        " is beyond " + number(EngineHost::kFormulaBound));
+        if (step == 0 || (direction != 0 && (step > 0) != (direction > 0)))
         {
-            Error("the property formula of " + y + " cannot be evaluated over its range of " + spec.quality +
-                      ", so the limit cannot be converted",
-                  "BLNSPEC", row, column);
-            return false;
-        }
-        if (k > 0)
-        {
-            const double step = v - previous;
-            if (step == 0 || (direction != 0 && (step > 0) != (direction > 0)))
+            // A change of sign between two points where the values grow
+            // without bound as they close in is a pole, not a turn.
+            double a = xs[k - 1], b = xs[k], va = vs[k - 1], vb = vs[k];
+            bool pole = false;
+            if (va * vb < 0)
             {
-                Error("the property formula of " + y + " is not monotone over its range of " + spec.quality +
-                          ", so the limit cannot be converted",
-                      "BLNSPEC", row, column);
-                return false;
+                for (int i = 0; i < 80 && !pole; ++i)
+                {
+                    const double m = (a + b) / 2;
+                    double vm = 0;
+                    if (m <= a || m >= b)
+                        break;
+                    if (!m_host.EvaluateFormula(formula, {m}, vm) || !EngineHost::WithinFormulaBound(vm))
+                        pole = true;
+                    else if ((vm < 0) == (va < 0))
+                        a = m, va = vm;
+                    else
+                        b = m, vb = vm;
+                }
+                pole = pole || std::max(std::fabs(va), std::fabs(vb)) >
+                                   1e6 * std::max({1.0, std::fabs(vs[k - 1]), std::fabs(vs[k])});
             }
-            direction = step;
+            if (pole)
+                return fail("has a pole or overflows inside its range of " + spec.quality + ", between " +
+                            at(xs[k - 1]) + " and " + number(xs[k]));
+            return fail("is not monotone over its range of " + spec.quality);
         }
-        previous = v;
+        direction = step;
     }
     double converted = 0;
     if (!m_host.EvaluateFormula(formula, {spec.value}, converted))
@@ -1374,6 +1419,8 @@ bool ModelGenerator::ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFor
         Error("the property formula of " + y + " cannot be evaluated at the limit", "BLNSPEC", row, column);
         return false;
     }
+    if (!EngineHost::WithinFormulaBound(converted))
+        return fail("gives the limit a value that is not finite or beyond " + number(EngineHost::kFormulaBound));
     spec.input = spec.quality;
     spec.inputKind = spec.kind;
     spec.inputValue = spec.value;

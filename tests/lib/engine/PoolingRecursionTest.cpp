@@ -1172,7 +1172,11 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
     };
     for (const Bad& bad : {Bad{"(RVP-10)^2", 10, "the property formula of RVI is not monotone over its range of RVP"},
                            Bad{"RVP^1.25", 25, "the limit lies outside the range of the property formula of RVI"},
-                           Bad{"ln(RVP-5)", 10, "the property formula of RVI cannot be evaluated over its range"}})
+                           Bad{"ln(RVP-5)", 10, "the property formula of RVI cannot be evaluated over its range"},
+                           // Values or slopes past what a matrix can hold are named as such.
+                           Bad{"exp(1e6)*RVP", 10, "the property formula of RVI gives no finite value"},
+                           Bad{"exp(RVP*50)", 10, "the property formula of RVI overflows over its range of RVP"},
+                           Bad{"1/(RVP-10.05)", 10, "the property formula of RVI has a pole or overflows"}})
     {
         SCOPED_TRACE(bad.expression);
         ASSERT_TRUE(OpenModel("formula-limit"));
@@ -1185,6 +1189,26 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
         ClearCurrentCase();
         std::filesystem::remove_all(Folder());
     }
+    // A stream's value the formula gives past what a matrix takes is named in
+    // the planner's table of the stream's values.
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->SetExpression("exp(RVP*50)");
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_NE(MessageText().find("the property formula of RVI gives the stream a value that is not finite or beyond "
+                                 "1e+15 [BLNPROP|"),
+              std::string::npos)
+        << MessageText();
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    std::filesystem::remove_all(Folder());
+    // A formula of no property is said to be a constant.
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->SetExpression("5");
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_NE(MessageText().find("the property formula of RVI is constant: it uses no property"), std::string::npos)
+        << MessageText();
+    EXPECT_EQ(MessageText().find("does not parse"), std::string::npos) << MessageText();
 }
 
 // A submodel's vector that draws a pool kept by weight by the barrel and
