@@ -2390,11 +2390,21 @@ void ModelGenerator::CheckBalances()
         if (r >= 0 && !consumed[static_cast<std::size_t>(r)])
             Warning("nothing consumes the purchased stream", "BUY", stream);
     }
+    // A crude table with an error leaves the crude units without their cuts:
+    // the components they would supply are not named again.
+    std::set<std::string> crudeTables = {"ASSAYS", "ASSAYLIB"};
+    for (const auto& assay : m_assayCrudes)
+        crudeTables.insert(assay.first);
+    const bool crudeTablesFailed =
+        std::any_of(m_issues->begin(), m_issues->end(),
+                    [&](const EngineIssue& issue) {
+                        return issue.error && (issue.table.rfind("CRD", 0) == 0 || crudeTables.count(issue.table) != 0);
+                    });
     for (const Blend& b : m_model->blends)
         for (const std::string& c : b.components)
         {
             const int r = m.FindRow(BalanceName(c));
-            if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
+            if (r >= 0 && !supplied[static_cast<std::size_t>(r)] && !crudeTablesFailed)
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }
     // The crude tables' own streams, whose yields would otherwise vanish
