@@ -1201,6 +1201,26 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
         << MessageText();
     EXPECT_FALSE(Exists("MPSPROB.MPS"));
     std::filesystem::remove_all(Folder());
+    // A range given reversed is said and read the right way round; a formula
+    // over a property no stream has is said to give no stream a value.
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->m_startingValues.SetAt(0, 20);
+    theApp.m_model->m_formulas[0]->m_endingValues.SetAt(0, 1);
+    ClearEngineMessages();
+    EXPECT_NEAR(RunRecursion().objective, 1349.00263, 1e-6 * 1349.00263) << MessageText();
+    EXPECT_NE(MessageText().find("the range of RVP of the property formula of RVI is given from 20 down to 1: it is "
+                                 "taken as 1 to 20"),
+              std::string::npos)
+        << MessageText();
+    std::filesystem::remove_all(Folder());
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->SetExpression("QQQ^1.25");
+    ClearEngineMessages();
+    Generate();
+    EXPECT_NE(MessageText().find("no stream has a value of QQQ, which the property formula of RVI uses"),
+              std::string::npos)
+        << MessageText();
+    std::filesystem::remove_all(Folder());
     // A formula of no property is said to be a constant.
     ASSERT_TRUE(OpenModel("formula-limit"));
     theApp.m_model->m_formulas[0]->SetExpression("5");
