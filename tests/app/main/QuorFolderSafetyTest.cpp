@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -217,14 +218,17 @@ Outcome RunWatched(const std::string& command, const fs::path& model, const fs::
 // databases are left out: they refuse a link and end the run, which the
 // results' own tests show. So are the temporary files of whole-file writes,
 // whose names nobody can know before.
-void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command, const std::string& before,
-                               bool passFiles)
+void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example, const std::string& command,
+                               const std::string& before, bool passFiles)
 {
-    SCOPED_TRACE(command);
+    SCOPED_TRACE(example + ": " + command);
     const fs::path settings = home / "settings";
     const auto prepare = [&](const fs::path& model)
     {
-        ASSERT_TRUE(quortest::CopyNonlinearPooling(model));
+        if (example == "Pooling")
+            ASSERT_TRUE(quortest::CopyNonlinearPooling(model));
+        else
+            ASSERT_TRUE(testsupport::CopyExampleModel(example, model));
         if (!before.empty())
         {
             const Outcome o = Quor(before + " '" + model.string() + "'", settings);
@@ -233,7 +237,9 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
     };
     // Both copies have the same folder name: some outputs are named after
     // the model ("<model>_case0.rvq").
-    const fs::path first = home / ("first-" + command) / "Pooling";
+    std::string key = example + "-" + command;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    const fs::path first = home / ("first-" + key) / example;
     fs::create_directories(first.parent_path());
     prepare(first);
     std::set<std::string> seen;
@@ -253,9 +259,9 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
     // A run has work files that live only while it runs (the kept pass problem).
     EXPECT_EQ(passFile, passFiles);
 
-    const fs::path model = home / ("linked-" + command) / "Pooling";
+    const fs::path model = home / ("linked-" + key) / example;
     fs::create_directories(model.parent_path());
-    const fs::path victims = home / ("victims-" + command);
+    const fs::path victims = home / ("victims-" + key);
     prepare(model);
     fs::create_directory(victims);
     for (const std::string& name : outputs)
@@ -279,8 +285,10 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
 
 TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)
 {
-    ExpectNoWriteThroughLinks(m_home.path(), "run", "", true);
-    ExpectNoWriteThroughLinks(m_home.path(), "nlp", "run", false);
+    ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "run", "", true);
+    ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "nlp", "run", false);
+    // The table-load road keeps the best pass's problem too.
+    ExpectNoWriteThroughLinks(m_home.path(), "PoolingAO", "run --cases 1", "", true);
 }
 
 } // namespace
