@@ -1461,6 +1461,19 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
+            // A limit converted through a formula bounds the formula's
+            // property: a pool that recurses the formula's input instead has
+            // no value of it the row could take.
+            if (!spec.input.empty() && IsRecursedQuality(comp, spec.input) && !IsRecursedQuality(comp, spec.quality))
+            {
+                Error("the pool " + comp + " recurses " + spec.input +
+                          ", whose limit is converted through the "
+                          "property formula of " +
+                          spec.quality + ": the pool is to recurse " + spec.quality,
+                      "BLNSPEC", row, column);
+                complete = false;
+                continue;
+            }
             if (!spec.byWeight && WeightDraw(comp, b->name) >= 0 &&
                 IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
             {

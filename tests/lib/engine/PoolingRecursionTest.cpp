@@ -7,6 +7,7 @@
 // the pool qualities fixed at the converged ones, and no oracle point of a
 // grid around them is better. Recursion.fil and PVTW.DAT are read back by
 // the collector's readers.
+#include "platform/workbook/XlsxEditor.h"
 #include "EngineRunFixture.h"
 
 #include "appcore/QUOR32App.h"
@@ -1221,6 +1222,28 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
               std::string::npos)
         << MessageText();
     std::filesystem::remove_all(Folder());
+    // A pool that recurses the formula's input while the limit on it is
+    // converted is refused, naming the property it is to recurse.
+    {
+        ASSERT_TRUE(OpenModel("formula-limit-pool"));
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(File("Tables.xlsx").c_str())) << book.GetErrorMessage().str();
+        const int spol = book.FindSheet("SPOL"), pguess = book.FindSheet("PGUESS");
+        ASSERT_GE(spol, 0);
+        ASSERT_GE(pguess, 0);
+        ASSERT_TRUE(book.SetText(spol, 5, 0, "RRVPPOL"));
+        ASSERT_TRUE(book.SetText(pguess, 0, 2, "RVP"));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        ASSERT_TRUE(LoadCopiedModel());
+        ClearEngineMessages();
+        EXPECT_EQ(Generate().result, 2);
+        EXPECT_TRUE(HasMessage("the pool POL recurses RVP, whose limit is converted through the property formula of "
+                               "RVI: the pool is to recurse RVI",
+                               "BLNSPEC", "XRVP", "GSL"))
+            << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        std::filesystem::remove_all(Folder());
+    }
     // A formula of no property is said to be a constant.
     ASSERT_TRUE(OpenModel("formula-limit"));
     theApp.m_model->m_formulas[0]->SetExpression("5");
