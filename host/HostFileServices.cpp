@@ -309,8 +309,9 @@ extern "C"
     {
         CString from = TerminatedText(oldPath);
         CString to = TerminatedText(newPath);
+        std::string error;
         bool ok = !from.IsEmpty() && !to.IsEmpty() &&
-                  ::rename(ResolveForFileSystem(from).c_str(), ResolveForFileSystem(to).c_str()) == 0;
+                  MoveFileReplacing(ResolveForFileSystem(from), ResolveForFileSystem(to), error);
         SetCell(result, ok ? 0 : -1);
         return ok ? 0 : -1;
     }

@@ -113,6 +113,12 @@ extern "C"
             int errorPos = 0;
             if (formula->m_usedProperties.GetSize() == 0 && !formula->ParseFormula(errorPos))
             {
+                // The engine refuses the formulas as a whole: the run log names the one.
+                CString where;
+                where.Format(" at character %d", errorPos + 1);
+                WriteRunMessage("The property formula of " + formula->m_strPropertyName + " does not parse" +
+                                    (errorPos >= 0 ? where : CString()) + ": " + formula->GetExpression(),
+                                RUNMSG_ERROR);
                 if (activeCount)
                     *activeCount = active;
                 return 0;

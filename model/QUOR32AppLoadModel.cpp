@@ -498,5 +498,9 @@ BOOL CQUOR32App::LoadModel()
     SetModelEnvironmentVariables();
     RefreshModelTree();
     LoadLocalModels();
+    // What the open adjusted is not the planner's change: a save of the model
+    // as it was opened leaves its file as it is.
+    if (modelFileExists)
+        model.NoteModelFileMatches();
     return TRUE;
 }

@@ -220,6 +220,12 @@ void CQuorModelFile::GetReportConfigurationXml(std::string& strXml)
     strXml = m_reportSelectionXml;
 }
 
+bool CQuorModelFile::ReportSelectionIsDefault() const
+{
+    return m_reportSelectionXml.empty() || (g_reportSelectionDefault != nullptr &&
+                                            m_reportSelectionXml == g_reportSelectionDefault(IsGlobal(), IsPeriodic()));
+}
+
 void CQuorModelFile::GetBlnpropEntries(CStringArray& names) const
 {
     names.RemoveAll();

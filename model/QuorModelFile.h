@@ -82,6 +82,8 @@ public:
     // the program's default selection for its type and keeps it. Stays empty
     // while the program has no default to give (no report library).
     void GetReportConfigurationXml(std::string& strXml);
+    // Whether the report selection is none or the default one.
+    bool ReportSelectionIsDefault() const;
     // The default selection for a model type (global, periodic), given by
     // the report library of the program.
     using ReportSelectionDefault = std::string (*)(bool bGlobal, bool bPeriodic);
@@ -209,6 +211,16 @@ public:
     BOOL WriteXml(const CString& strVersion, const CString& strHeader, BOOL bBackups);
     // The document as it would be written (plain form).
     std::string BuildXmlText(const CString& strVersion, const CString& strHeader);
+    // Takes the model as it now is for what its file holds: a later save of
+    // it unchanged writes nothing and leaves the file's bytes as they are
+    // (the order of its elements, its header, the settings it spells out).
+    // Loading a file notes it; so do a successful save, and an open once it
+    // has made the adjustments that are not the planner's. Nothing is noted
+    // for a model whose external-model blocks are held by the engine (their
+    // data cannot be compared).
+    void NoteModelFileMatches();
+    // Whether a save now would change what the model file holds.
+    bool DiffersFromModelFile();
 
     // Called after the new text has been written to its temporary file and
     // before it replaces the model file; a FALSE answer makes the save fail
@@ -325,10 +337,27 @@ private:
     void WriteSettings(CXmlElement& section);
     BOOL FailLoad(const CString& strMessage);
     BOOL ReplaceModelFile(const std::string& strBytes, bool bProtected, bool bBackups);
+    // The document to compare with what the file holds: built without
+    // sealing a password or writing an external-model data file; empty when
+    // the external-model engine holds blocks of the model.
+    std::string ComparisonText(const CString& strVersion);
+    // Whether the model file holds the model as it now is, saved with this version.
+    bool FileHolds(const CString& strVersion);
+    void NoteFileText(std::string text, const CString& strVersion, bool bProtected);
+    std::string BuildXmlText(const CString& strVersion, const CString& strHeader, bool bForComparison);
 
     CString m_strLastError;
     CStringArray m_loadWarnings;
     CStringArray m_saveErrors;
+    // What the model file at m_strFileTextPath holds, as ComparisonText
+    // with the version it carries (m_strFileVersion); empty when unknown.
+    std::string m_fileText;
+    CString m_strFileTextPath;
+    CString m_strFileVersion;
+    bool m_bFileProtected = false;
+    // The file's identity, size and time of last change when that was noted:
+    // a file changed since by someone else is not taken to hold the model.
+    std::string m_strFileStamp;
     // Set by a load that failed: the object no longer holds the file's
     // content, so saving it would overwrite the planner's model.
     bool m_bLoadFailed = false;

@@ -146,6 +146,8 @@ void CQuorModelFile::ResetForLoad()
     m_loadWarnings.RemoveAll();
     m_externalModelFailures.clear();
     m_bLoadFailed = false;
+    m_fileText.clear();
+    m_strFileTextPath.Empty();
 }
 
 void CQuorModelFile::SetPaths(const CString& strModelName, const CString& strModelDir)
@@ -178,6 +180,7 @@ BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentD
             return FALSE;
         CompleteLoad(bSkipIndexSync != FALSE);
         ApplyListingReportEnvironment();
+        NoteModelFileMatches();
         return TRUE;
     }
     // A new model takes the workbook extension it is given.
@@ -203,6 +206,7 @@ BOOL CQuorModelFile::LoadFromDirectory(const CString& strModelName, const CStrin
     if (!LoadXml(m_strModelFilePath, bSkipExternalModels))
         return FALSE;
     CompleteLoad(true);
+    NoteModelFileMatches();
     return TRUE;
 }
 

@@ -36,6 +36,21 @@ void AppendSection(CXmlElement& root, const std::string& xml)
         root.AppendRawXml(xml);
 }
 
+// The identity, size and time of last change of the file at `path` as one
+// text; empty when there is no regular file there.
+std::string FileStamp(const CString& path)
+{
+    CString resolved;
+    ResolvePathNoCase(path, resolved);
+    struct stat st
+    {
+    };
+    if (::stat(PathToUtf8(resolved).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
 } // namespace
 
 void CQuorModelFile::SetAfterTemporaryWriteHook(std::function<BOOL(const CString& strTempPath)> hook)
@@ -59,6 +74,46 @@ BOOL CQuorModelFile::Save(const CString& strVersion, const CString& strHeader, B
 }
 
 std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CString& strHeader)
+{
+    return BuildXmlText(strVersion, strHeader, false);
+}
+
+std::string CQuorModelFile::ComparisonText(const CString& strVersion)
+{
+    return BuildXmlText(strVersion, CString(), true);
+}
+
+void CQuorModelFile::NoteModelFileMatches()
+{
+    NoteFileText(ComparisonText(m_strVersion), m_strVersion, m_bProtectedForm);
+}
+
+void CQuorModelFile::NoteFileText(std::string text, const CString& strVersion, bool bProtected)
+{
+    m_fileText = std::move(text);
+    m_strFileStamp = m_fileText.empty() ? std::string() : FileStamp(m_strModelFilePath);
+    if (m_strFileStamp.empty())
+        m_fileText.clear();
+    m_strFileTextPath = m_fileText.empty() ? CString() : m_strModelFilePath;
+    m_strFileVersion = strVersion;
+    m_bFileProtected = bProtected;
+}
+
+bool CQuorModelFile::DiffersFromModelFile()
+{
+    return !FileHolds(m_strFileVersion);
+}
+
+bool CQuorModelFile::FileHolds(const CString& strVersion)
+{
+    if (m_fileText.empty() || m_strFileTextPath != m_strModelFilePath ||
+        FileStamp(m_strModelFilePath) != m_strFileStamp)
+        return false;
+    const bool bProtected = m_bProtectedForm && m_bConversionAccepted && !m_bArchiveBeforeConversion;
+    return bProtected == m_bFileProtected && ComparisonText(strVersion) == m_fileText;
+}
+
+std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CString& strHeader, bool bForComparison)
 {
     CStringArray errors;
     CXmlDocument doc;
@@ -119,7 +174,9 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
         {
             CServer* s = m_servers[i];
             // The password goes to the file protected, never in the clear.
-            if (s->m_strPassword.IsEmpty())
+            if (bForComparison)
+                ; // compared as it is held below
+            else if (s->m_strPassword.IsEmpty())
                 s->m_strSealedPassword.Empty();
             else if (s->m_strSealedPassword.IsEmpty() || s->m_strSealedFor.Compare(s->m_strPassword) != 0)
             {
@@ -139,7 +196,10 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
             server.AddChild("SpreadSheetFile").SetText(s->m_strSpreadSheetFile);
             server.AddChild("ServerType").SetText(FormatSettingInt(s->m_nServerType));
             server.AddChild("User").SetText(s->m_strUser);
-            server.AddChild("Password").SetText(s->m_strSealedPassword);
+            // A comparison sees a password that changed since it was sealed.
+            server.AddChild("Password")
+                .SetText(bForComparison && s->m_strSealedFor.Compare(s->m_strPassword) != 0 ? "changed"
+                                                                                            : s->m_strSealedPassword);
             server.AddChild("ServerVersion").SetText(s->m_strServerVersion);
             server.AddChild("Machine").SetText(s->m_strMachine);
             server.AddChild("Program").SetText(s->m_strProgram);
@@ -153,7 +213,9 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
     WriteFormulasSection(root, m_formulas);
     WriteUserEquationSection(root, m_userEquations, m_userEquationVariables);
     ExternalModelsContext context{m_strModelName, m_strModelDir, strVersion, m_bUnattended, nullptr};
-    switch (WriteExternalModels(root, context))
+    if (bForComparison && ExternalModelsHeld(context))
+        return {};
+    switch (bForComparison ? ExternalModelsWriteResult::NotWritten : WriteExternalModels(root, context))
     {
     case ExternalModelsWriteResult::Written: break;
     case ExternalModelsWriteResult::NotWritten: AppendSection(root, m_externalModelsXml); break;
@@ -178,11 +240,15 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
         }
     }
 
-    AppendSection(root, m_reportSelectionXml);
+    // The default selection, filled in when something asked for it, is what
+    // a file without one has.
+    if (!bForComparison || !ReportSelectionIsDefault())
+        AppendSection(root, m_reportSelectionXml);
     for (const std::string& section : m_unknownSections)
         AppendSection(root, section);
 
-    m_saveErrors.Copy(errors);
+    if (!bForComparison)
+        m_saveErrors.Copy(errors);
     return doc.SaveToString();
 }
 
@@ -203,6 +269,10 @@ BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeade
                               m_strModelFilePath.GetString());
         return FALSE;
     }
+
+    // A model nobody changed keeps its file as it is, byte for byte.
+    if (FileHolds(strVersion))
+        return TRUE;
 
     std::string text = BuildXmlText(strVersion, strHeader);
     if (m_saveErrors.GetSize() > 0)
@@ -229,7 +299,10 @@ BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeade
     {
         bytes = std::move(text);
     }
-    return ReplaceModelFile(bytes, bProtected, bBackups != FALSE);
+    if (!ReplaceModelFile(bytes, bProtected, bBackups != FALSE))
+        return FALSE;
+    NoteFileText(ComparisonText(strVersion), strVersion, bProtected);
+    return TRUE;
 }
 
 BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtected, bool bBackups)

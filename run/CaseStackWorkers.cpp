@@ -240,11 +240,10 @@ bool MoveStackedCaseFiles(const CString& workerFolder, const CString& modelFolde
         if (!(name == problem || name.compare(0, kept.size(), kept) == 0) || !entry.is_regular_file(ec))
             continue;
         problemFound = problemFound || name == problem;
-        std::error_code moved;
-        std::filesystem::rename(entry.path(), to / name, moved);
-        if (moved)
+        std::string why;
+        if (!MoveFileReplacing(entry.path().string(), (to / name).string(), why))
         {
-            error = CString("cannot move ") + name.c_str() + " from the worker's folder: " + moved.message().c_str();
+            error = CString("cannot move ") + name.c_str() + " from the worker's folder: " + why.c_str();
             return false;
         }
     }

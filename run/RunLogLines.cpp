@@ -6,6 +6,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"
 
@@ -107,9 +108,8 @@ BOOL CommitStartedRunLog(const CString& path)
     IRunLog& log = Services::Get().runLog();
     const CString starting = StartingRunLogPath(path);
     log.Close();
-    std::error_code ec;
-    std::filesystem::rename(PathToUtf8(starting), PathToUtf8(path), ec);
-    if (!ec && log.Open(path, 3))
+    std::string error;
+    if (MoveFileReplacing(PathToUtf8(starting), PathToUtf8(path), error) && log.Open(path, 3))
         return TRUE;
     log.Open(starting, 3);
     return FALSE;

@@ -8,6 +8,7 @@
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/afx/Exception.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
 #include <cmath>
@@ -135,10 +136,8 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
     {
         CString copy;
         copy.Format("Solution%03d.fil", caseNumber);
-        std::error_code ec;
-        std::filesystem::copy_file(PathToUtf8(solutionPath), PathToUtf8(folder + "/" + copy),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec)
+        std::string error;
+        if (!CopyFileAtomically(PathToUtf8(solutionPath), PathToUtf8(folder + "/" + copy), error, false))
             AfxThrowUserException();
     }
     SolutionFileData data;

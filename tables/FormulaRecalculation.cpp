@@ -98,8 +98,8 @@ BOOL RecalculateWorkbook(const CString& strPath, CString& strError)
     std::error_code ec;
     std::filesystem::create_directories(scratch.path / "in", ec);
     const std::filesystem::path input = scratch.path / "in" / (xls ? "book.xls" : "book.xlsx");
-    std::filesystem::copy_file(source, input, ec);
-    if (ec)
+    std::string copyError;
+    if (!CopyFileAtomically(source.string(), input.string(), copyError, false))
     {
         strError = "the workbook could not be copied";
         return FALSE;

@@ -2,6 +2,7 @@
 
 #include "platform/os/NameFold.h"
 
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
@@ -132,15 +133,10 @@ BOOL CopyToBackupFile(LPCTSTR pszSourcePath, LPCTSTR pszSuffix, CString& strBack
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec))
         return FALSE;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec)
-    {
-        // Leave no partial copy behind.
-        std::error_code ignored;
-        std::filesystem::remove(target, ignored);
-        return FALSE;
-    }
-    return TRUE;
+    // Replaced whole: a failed copy leaves the old backup, and a link at the
+    // backup's name is replaced, never written through.
+    std::string error;
+    return CopyFileAtomically(source, target, error) ? TRUE : FALSE;
 }
 
 bool MatchFileNamePattern(LPCTSTR pszName, LPCTSTR pszPattern)

@@ -32,6 +32,7 @@
 #include "appcore/Services.h"
 #include "run/ApplicationStartup.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+#include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 #include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/scd/run/ScdService.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
@@ -84,6 +85,7 @@ constexpr int kExitNotDone = 1; // bad input, or the run could not start or was 
 constexpr int kExitUsage = 2;
 constexpr int kExitCaseFailed = 3; // the run ended, one or more cases failed
 constexpr int kExitStopped = 4;    // the run was stopped by the user
+constexpr int kExitDataIgnored = 5; // every case solved, but table entries with invalid data were ignored
 constexpr int kExitNotStored = 6;  // a case's results were not stored in the results database
 
 const char* const kSynopsis = "Usage: quor run [--cases LIST] MODEL   (or: quor MODEL)\n"
@@ -130,7 +132,9 @@ void PrintUsage(std::FILE* out)
                       "\n"
                       "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
                       "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
-                      "was stopped (interrupt); 6 a case's results were not stored in the results\n"
+                      "was stopped (interrupt); 5 every case solved, but table entries with invalid\n"
+                      "data were left out (the last line names the first); 6 a case's results were\n"
+                      "not stored in the results\n"
                       "database (the run stops after that case; the results stored before it stay).\n");
 }
 
@@ -640,6 +644,18 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     {
         std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
         return kExitCaseFailed;
+    }
+    // Entries the table load could not read were left out of every case: the
+    // cases solved another problem than the tables hold, so the run does not
+    // end as a clean one.
+    CString firstIgnored;
+    if (const int ignored = IgnoredTableEntries(firstIgnored); ignored > 0)
+    {
+        std::fflush(stdout); // the last line, after what the run wrote
+        std::fprintf(stderr, "quor: %zu case%s solved without %d table entr%s with invalid data, the first: %s\n",
+                     report.cases.size(), report.cases.size() == 1 ? "" : "s", ignored, ignored == 1 ? "y" : "ies",
+                     Cp1252PathForDisplay(firstIgnored.str()).c_str());
+        return kExitDataIgnored;
     }
     if (report.cases.size() == 1 && report.cases.front().caseNumber == 0)
         std::printf("1 case solved: the base case (the model has no cases)\n");

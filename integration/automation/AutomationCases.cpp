@@ -9,6 +9,7 @@
 #include "integration/automation/DocumentAutomation.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/Codepage.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
 #include "util/FileUtils.h"
@@ -220,8 +221,8 @@ BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& 
     }
     if (written)
     {
-        std::filesystem::rename(partial, finalPath, ec);
-        written = ec ? FALSE : TRUE;
+        std::string error;
+        written = MoveFileReplacing(partial.string(), finalPath.string(), error, true) ? TRUE : FALSE;
     }
     if (!written)
     {

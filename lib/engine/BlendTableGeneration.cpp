@@ -98,6 +98,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <cstdio>
 #include <optional>
 #include <tuple>
@@ -108,6 +109,7 @@ namespace
 {
 
 constexpr const char* kComponentQualities = "BLNXXX";
+constexpr const char* kPlannersComponentQualities = "BLNPROP";
 
 const Blend* FindBlend(const std::vector<Blend>& blends, const std::string& name)
 {
@@ -233,10 +235,37 @@ void ModelGenerator::ReadPropertyFormulas()
     if (formulas.empty())
         return;
     const InputTable* blnall = Read("BLNALL", true);
+    const auto number = [](double x)
+    {
+        std::ostringstream text;
+        text << x;
+        return text.str();
+    };
     for (const EngineHost::PropertyFormula& f : formulas)
     {
         if (f.inputs.size() == 1)
             m_formulaOfInput.emplace(f.inputs.front(), f);
+        // A range given from its high end down is read from its low end up.
+        for (std::size_t i = 0; i < f.inputs.size(); ++i)
+            if (f.starts[i] != 1e30 && f.ends[i] != 1e30 && f.starts[i] > f.ends[i])
+                Warning("the range of " + f.inputs[i] + " of the property formula of " + f.property +
+                            " is given from " + number(f.starts[i]) + " down to " + number(f.ends[i]) +
+                            ": it is taken as " + number(f.ends[i]) + " to " + number(f.starts[i]),
+                        "", f.property, f.inputs[i]);
+        // An input no stream has a value of gives the formula nothing to work on.
+        for (const std::string& input : f.inputs)
+        {
+            bool held = false;
+            for (int r = 0; blnall != nullptr && r < blnall->RowCount() && !held; ++r)
+            {
+                double v = 0;
+                held = blnall->Get(blnall->Row(r), input, v);
+            }
+            if (!held)
+                Warning("no stream has a value of " + input + ", which the property formula of " + f.property +
+                            " uses: the formula gives no stream a value",
+                        kPlannersComponentQualities, "", input);
+        }
         for (int r = 0; blnall != nullptr && r < blnall->RowCount(); ++r)
         {
             const std::string& stream = blnall->Row(r);
@@ -256,16 +285,24 @@ void ModelGenerator::ReadPropertyFormulas()
             }
             if (inputs.size() != f.inputs.size())
                 continue; // the stream lacks an input: the formula gives it nothing
+            // Formula messages name the planner's table of the stream's values.
             double value = 0;
             if (!m_host.EvaluateFormula(f, inputs, value))
             {
                 Error("the property formula of " + f.property + " cannot be evaluated at the stream's values",
-                      kComponentQualities, stream, f.inputs.front());
+                      kPlannersComponentQualities, stream, f.inputs.front());
+                continue;
+            }
+            if (!EngineHost::WithinFormulaBound(value))
+            {
+                Error("the property formula of " + f.property +
+                          " gives the stream a value that is not finite or beyond 1e+15",
+                      kPlannersComponentQualities, stream, f.inputs.front());
                 continue;
             }
             if (outside)
                 Warning("the stream's value lies outside the range of the property formula of " + f.property,
-                        kComponentQualities, stream, f.inputs.front());
+                        kPlannersComponentQualities, stream, f.inputs.front());
             m_formulaValues[{stream, f.property}] = value;
             m_model->derivedQualities.push_back({stream, f.property, value});
         }

@@ -499,11 +499,18 @@ std::vector<EngineHost::PropertyFormula> EngineHost::PropertyFormulas(std::vecto
         f.handle = m_callbacks->HostGetPropertyFormula(model.c_str(), handles[static_cast<std::size_t>(k)], &used,
                                                        inputs.data(), description.data(), starts.data(), ends.data(),
                                                        &decreasing, &status);
+        if (status == 0 && f.handle != 0 && used == 0)
+        {
+            issues.push_back({true, "the property formula of " + f.property + " is constant: it uses no property", "",
+                              f.property, ""});
+            continue;
+        }
         if (status != 0 || f.handle == 0 || used <= 0 || static_cast<std::size_t>(used) > room)
         {
             issues.push_back({true,
-                              status == 17 ? "a property the formula uses has no code of three characters"
-                                           : "the property formula does not parse",
+                              status == 17
+                                  ? "a property the formula of " + f.property + " uses has no code of three characters"
+                                  : "the property formula of " + f.property + " does not parse",
                               "", f.property, ""});
             continue;
         }

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ public:
     std::vector<PropertyFormula> PropertyFormulas(std::vector<EngineIssue>& issues) const;
     // The formula's value at its inputs (slot 83); false when it fails.
     bool EvaluateFormula(const PropertyFormula& formula, const std::vector<double>& inputs, double& value) const;
+    // The largest value or slope of a formula a matrix takes: beyond it (or
+    // not finite) the coefficients it gives would swamp every other.
+    static constexpr double kFormulaBound = 1e15;
+    static bool WithinFormulaBound(double value) { return std::isfinite(value) && std::fabs(value) <= kFormulaBound; }
 
     // The current case (slot 98): its number, or -1 when there is none.
     int CurrentCase() const;

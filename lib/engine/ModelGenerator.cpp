@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <sstream>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -1373,32 +1374,76 @@ bool ModelGenerator::ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFor
     }
     // The formula must keep one direction over its range: then the limit on
     // the input bounds the formula's property on the same side (increasing)
-    // or on the other (decreasing), and the results can turn it back.
+    // or on the other (decreasing), and the results can turn it back. Its
+    // values and slopes must stay finite and within what a matrix takes.
+    const auto fail = [&](const std::string& what)
+    {
+        Error("the property formula of " + y + " " + what + ", so the limit cannot be converted", "BLNSPEC", row,
+              column);
+        return false;
+    };
+    const auto number = [](double x)
+    {
+        std::ostringstream text;
+        text << x;
+        return text.str();
+    };
+    const auto at = [&](double x) { return spec.quality + " = " + number(x); };
     constexpr int kSteps = 200;
-    double previous = 0, direction = 0;
+    std::vector<double> xs, vs;
     for (int k = 0; k <= kSteps; ++k)
     {
+        const double x = low + (high - low) * k / kSteps;
         double v = 0;
-        if (!m_host.EvaluateFormula(formula, {low + (high - low) * k / kSteps}, v))
+        if (!m_host.EvaluateFormula(formula, {x}, v))
+            return fail("cannot be evaluated over its range of " + spec.quality);
+        xs.push_back(x);
+        vs.push_back(v);
+    }
+    if (std::none_of(vs.begin(), vs.end(), [](double v) { return std::isfinite(v); }))
+        return fail("gives no finite value over its range of " + spec.quality);
+    double direction = 0;
+    for (int k = 0; k <= kSteps; ++k)
+    {
+        if (!EngineHost::WithinFormulaBound(vs[k]))
+            return fail("overflows over its range of " + spec.quality + ": its value at " + at(xs[k]) +
+                        " is not finite or beyond " + number(EngineHost::kFormulaBound));
+        if (k == 0)
+            continue;
+        const double step = vs[k] - vs[k - 1];
+        if (!EngineHost::WithinFormulaBound(step / (xs[k] - xs[k - 1])))
+            return fail("overflows over its range of " + spec.quality + ": its slope near " + at(xs[k]) +
+                        " is beyond " + number(EngineHost::kFormulaBound));
+        if (step == 0 || (direction != 0 && (step > 0) != (direction > 0)))
         {
-            Error("the property formula of " + y + " cannot be evaluated over its range of " + spec.quality +
-                      ", so the limit cannot be converted",
-                  "BLNSPEC", row, column);
-            return false;
-        }
-        if (k > 0)
-        {
-            const double step = v - previous;
-            if (step == 0 || (direction != 0 && (step > 0) != (direction > 0)))
+            // A change of sign between two points where the values grow
+            // without bound as they close in is a pole, not a turn.
+            double a = xs[k - 1], b = xs[k], va = vs[k - 1], vb = vs[k];
+            bool pole = false;
+            if (va * vb < 0)
             {
-                Error("the property formula of " + y + " is not monotone over its range of " + spec.quality +
-                          ", so the limit cannot be converted",
-                      "BLNSPEC", row, column);
-                return false;
+                for (int i = 0; i < 80 && !pole; ++i)
+                {
+                    const double m = (a + b) / 2;
+                    double vm = 0;
+                    if (m <= a || m >= b)
+                        break;
+                    if (!m_host.EvaluateFormula(formula, {m}, vm) || !EngineHost::WithinFormulaBound(vm))
+                        pole = true;
+                    else if ((vm < 0) == (va < 0))
+                        a = m, va = vm;
+                    else
+                        b = m, vb = vm;
+                }
+                pole = pole || std::max(std::fabs(va), std::fabs(vb)) >
+                                   1e6 * std::max({1.0, std::fabs(vs[k - 1]), std::fabs(vs[k])});
             }
-            direction = step;
+            if (pole)
+                return fail("has a pole or overflows inside its range of " + spec.quality + ", between " +
+                            at(xs[k - 1]) + " and " + number(xs[k]));
+            return fail("is not monotone over its range of " + spec.quality);
         }
-        previous = v;
+        direction = step;
     }
     double converted = 0;
     if (!m_host.EvaluateFormula(formula, {spec.value}, converted))
@@ -1406,6 +1451,8 @@ bool ModelGenerator::ConvertLimit(BlendSpec& spec, const EngineHost::PropertyFor
         Error("the property formula of " + y + " cannot be evaluated at the limit", "BLNSPEC", row, column);
         return false;
     }
+    if (!EngineHost::WithinFormulaBound(converted))
+        return fail("gives the limit a value that is not finite or beyond " + number(EngineHost::kFormulaBound));
     spec.input = spec.quality;
     spec.inputKind = spec.kind;
     spec.inputValue = spec.value;
@@ -1446,6 +1493,19 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
         for (std::size_t i = 0; i < n; ++i)
         {
             const std::string& comp = b->components[i];
+            // A limit converted through a formula bounds the formula's
+            // property: a pool that recurses the formula's input instead has
+            // no value of it the row could take.
+            if (!spec.input.empty() && IsRecursedQuality(comp, spec.input) && !IsRecursedQuality(comp, spec.quality))
+            {
+                Error("the pool " + comp + " recurses " + spec.input +
+                          ", whose limit is converted through the "
+                          "property formula of " +
+                          spec.quality + ": the pool is to recurse " + spec.quality,
+                      "BLNSPEC", row, column);
+                complete = false;
+                continue;
+            }
             if (!spec.byWeight && WeightDraw(comp, b->name) >= 0 &&
                 IsRecursedQuality(comp, GravityWeightedCode(spec.quality)))
             {
@@ -2438,11 +2498,21 @@ void ModelGenerator::CheckBalances()
         if (r >= 0 && !consumed[static_cast<std::size_t>(r)])
             Warning("nothing consumes the purchased stream", "BUY", stream);
     }
+    // A crude table with an error leaves the crude units without their cuts:
+    // the components they would supply are not named again.
+    std::set<std::string> crudeTables = {"ASSAYS", "ASSAYLIB"};
+    for (const auto& assay : m_assayCrudes)
+        crudeTables.insert(assay.first);
+    const bool crudeTablesFailed =
+        std::any_of(m_issues->begin(), m_issues->end(),
+                    [&](const EngineIssue& issue) {
+                        return issue.error && (issue.table.rfind("CRD", 0) == 0 || crudeTables.count(issue.table) != 0);
+                    });
     for (const Blend& b : m_model->blends)
         for (const std::string& c : b.components)
         {
             const int r = m.FindRow(BalanceName(c));
-            if (r >= 0 && !supplied[static_cast<std::size_t>(r)])
+            if (r >= 0 && !supplied[static_cast<std::size_t>(r)] && !crudeTablesFailed)
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }
     CheckSubmodelStreamsAndCapacities(consumed, supplied);

@@ -198,10 +198,16 @@ ExternalModelsReadResult ReadExternalModels(const CXmlElement& section, const CM
     return ExternalModelsReadResult::Read;
 }
 
+bool ExternalModelsHeld(const ExternalModelsContext& context)
+{
+    IExternalModels* engine = &Services::Get().externalModels();
+    return engine->HasInstance() && engine->CountModelBlocks(context.modelName) != 0;
+}
+
 ExternalModelsWriteResult WriteExternalModels(CXmlElement root, const ExternalModelsContext& context)
 {
     IExternalModels* engine = &Services::Get().externalModels();
-    if (!engine->HasInstance() || engine->CountModelBlocks(context.modelName) == 0)
+    if (!ExternalModelsHeld(context))
         return ExternalModelsWriteResult::NotWritten;
     if (!WriteDataFile(*engine, context, kExternalModelDataFile18, context.version) ||
         !WriteDataFile(*engine, context, kExternalModelDataFile, kExternalModelDataFileVersion))

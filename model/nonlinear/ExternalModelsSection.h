@@ -51,6 +51,8 @@ enum class ExternalModelsWriteResult
 // Writes both data files (each through a temporary file renamed over the old
 // one) and appends "ExternalModels" to the root.
 ExternalModelsWriteResult WriteExternalModels(CXmlElement root, const ExternalModelsContext& context);
+// Whether the engine holds blocks of the model, which WriteExternalModels writes.
+bool ExternalModelsHeld(const ExternalModelsContext& context);
 
 // The 13 variable and 6 parameter column headings of the external-model
 // worksheets, in their order (the array is emptied first).

@@ -1,5 +1,6 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 
+#include "appcore/MatrixGenerator.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
@@ -130,6 +131,16 @@ CString IssueLine(const CTableLoadIssue& issue)
 }
 
 } // namespace
+
+int IgnoredTableEntries(CString& first)
+{
+    first.Empty();
+    const auto* component = dynamic_cast<const CQvtMatrixGenerator*>(MatrixGeneratorHold().m_pMatrixGenerator.get());
+    if (component == nullptr || component->Issues().empty())
+        return 0;
+    first = IssueLine(component->Issues().front());
+    return static_cast<int>(component->Issues().size());
+}
 
 std::string TableLoadIssueKey(const CString& table, const CString& row, const CString& column)
 {

@@ -115,3 +115,8 @@ private:
 
 // The key of a table-load issue (table, row, column, without regard to case).
 std::string TableLoadIssueKey(const CString& table, const CString& row, const CString& column);
+
+// The table entries the last table load of the matrix generator found with
+// invalid data (the run reads them as empty): how many, and `first` the line
+// that names the first. 0 when there is no matrix generator or no such entry.
+int IgnoredTableEntries(CString& first);

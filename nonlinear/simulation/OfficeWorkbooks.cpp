@@ -11,6 +11,7 @@
 #include "model/Server.h"
 #include "model/nonlinear/SiInputValue.h"
 #include "model/nonlinear/SiOutputValue.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
 #include "platform/workbook/SheetCells.h"
@@ -180,15 +181,11 @@ BOOL RecalculateWorkbookCopy(const fs::path& input, const fs::path& output, CStr
         return FALSE;
     std::error_code ec;
     fs::create_directories(output.parent_path(), ec);
-    fs::rename(result, output, ec);
-    if (ec)
+    std::string why;
+    if (!MoveFileReplacing(result.string(), output.string(), why))
     {
-        fs::copy_file(result, output, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-        {
-            error = "the recalculated workbook could not be kept";
-            return FALSE;
-        }
+        error = "the recalculated workbook could not be kept";
+        return FALSE;
     }
     return TRUE;
 }

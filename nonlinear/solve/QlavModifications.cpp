@@ -8,6 +8,7 @@
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "lib/nlmodel/QVTMgr.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "lib/nlmodel/QvtText.h"
 #include "util/MessageBoxes.h"
@@ -187,7 +188,8 @@ int CQlav::ApplySxUpdates(bool keep, std::ostream& log)
     }
     in.close();
     std::filesystem::remove(oldFile, ec);
+    std::string error;
     if (keep)
-        std::filesystem::rename(file, oldFile, ec);
+        MoveFileReplacing(file.string(), oldFile.string(), error);
     return 0;
 }

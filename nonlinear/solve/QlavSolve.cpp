@@ -25,6 +25,7 @@
 #include "nonlinear/solve/VrkMpsFile.h"
 #include "platform/bridge/CaseFileNames.h"
 #include "lib/nlmodel/QVT_Exception.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "lib/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
@@ -91,10 +92,12 @@ bool Exists(const std::string& path)
     return fs::exists(path, ec);
 }
 
+// A work file of the run: replaced whole (a link at `to` is replaced, never
+// written through), not synced.
 bool CopyOver(const std::string& from, const std::string& to)
 {
-    std::error_code ec;
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec) && !ec;
+    std::string err;
+    return CopyFileAtomically(from, to, err, false);
 }
 
 void Remove(const std::string& path)

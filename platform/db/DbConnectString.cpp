@@ -155,10 +155,20 @@ CString MaskPasswordsInValue(const CString& value)
     return masked == text ? value : CString(masked.c_str());
 }
 
+// A connection text that is a URL as a whole ("postgresql://user:secret@host/db?sslmode=require"):
+// its parts are no keys and values.
+bool IsUrl(const CString& text)
+{
+    static const std::regex url(R"(^\s*[A-Za-z][A-Za-z0-9+.\-]*://)");
+    return std::regex_search(text.str(), url);
+}
+
 } // namespace
 
 CString WithoutConnectPasswords(const CString& strConnect)
 {
+    if (IsUrl(strConnect))
+        return MaskPasswordsInValue(strConnect);
     // A text that does not parse may hold a password anywhere in it: none of
     // it is passed on.
     CDbConnectParts parts;
@@ -176,6 +186,8 @@ CString WithoutConnectPasswords(const CString& strConnect)
 
 CString MaskConnectString(const CString& strConnect)
 {
+    if (IsUrl(strConnect))
+        return MaskPasswordsInValue(strConnect);
     CDbConnectParts parts;
     if (!ParseConnectString(strConnect, parts))
         return "(connection string not shown)";

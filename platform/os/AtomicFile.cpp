@@ -745,3 +745,39 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
     ::close(in);
     return out.Commit(err);
 }
+
+bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(fromUtf8.c_str(), &st) != 0)
+    {
+        err = "cannot move " + fromUtf8 + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        err = "cannot move " + fromUtf8 + ": it is not a regular file";
+        return false;
+    }
+    struct stat target
+    {
+    };
+    if (::lstat(toUtf8.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+    {
+        err = "cannot move " + fromUtf8 + " onto " + toUtf8 + ": it is a folder";
+        return false;
+    }
+    if (::rename(fromUtf8.c_str(), toUtf8.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+    {
+        err = "cannot move " + fromUtf8 + " onto " + toUtf8 + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!CopyFileAtomically(fromUtf8, toUtf8, err, sync))
+        return false;
+    ::unlink(fromUtf8.c_str());
+    return true;
+}

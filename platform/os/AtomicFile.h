@@ -98,6 +98,13 @@ bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view byt
 // `sync`, the copy is renamed into place without being synced (CAtomicFile::SetSync).
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = true);
 
+// Moves the regular file `fromUtf8` (a file the program wrote) onto `toUtf8`,
+// replacing what is there: a link at `toUtf8` is replaced, never written
+// through, and a link or anything but a regular file at `fromUtf8` is refused.
+// Across file systems the file is copied as CopyFileAtomically does, then
+// removed. On failure `toUtf8` is left as it was and `err` says why.
+bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = false);
+
 // Removes the file (not a folder) at `utf8Path` as unlink does: 0, or -1
 // with errno set. The blocks of a regular file are freed later, on the
 // thread that frees those of the files a save replaces.

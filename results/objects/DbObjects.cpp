@@ -441,6 +441,13 @@ void CDbCase::SortPeriods()
                      { return a->m_strName < b->m_strName; });
 }
 
+namespace
+{
+// The status of a case that ended without a solution (aborted before or in
+// its solve): it has no objective, and none is stored.
+constexpr int kSystemErrorStatus = 8;
+} // namespace
+
 BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
 {
     if (m_states.empty() || m_states.front()->m_outOfTol.empty())
@@ -449,8 +456,8 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
     COpenResultsTable* t = StartRow("PrCase");
     BOOL ok = t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", m_nId) &&
               SetText(t, "Description", m_strDescription, 72) &&
-              SetDouble(t, "ObjectiveFunction", first.m_dObjective) && SetShort(t, "SolutionStatus", first.m_nStatus) &&
-              SetShort(t, "Passes", first.m_nPasses) &&
+              (first.m_nStatus == kSystemErrorStatus || SetDouble(t, "ObjectiveFunction", first.m_dObjective)) &&
+              SetShort(t, "SolutionStatus", first.m_nStatus) && SetShort(t, "Passes", first.m_nPasses) &&
               SetLong(t, "PropOutofTolerance", first.m_outOfTol.front().m_nProperties) &&
               SetLong(t, "DistrOutofTolerance", first.m_outOfTol.front().m_nDistributions) &&
               SetLong(t, "SolveTime", m_nSolveTime) && SetLong(t, "TotalTime", m_nTotalTime) &&
@@ -630,8 +637,8 @@ BOOL CDbSolutionState::Write(long nSolutionId, long nCaseId, long nCurrentPass)
     COpenResultsTable* t = StartRow("PrRecursionLog");
     return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
            SetLong(t, "SequenceID", closing ? nCurrentPass + 1 : m_nId) &&
-           SetDouble(t, "ObjectiveFunction", m_dObjective) && SetShort(t, "SolutionStatus", m_nStatus) &&
-           SetShort(t, "RecursionTypeID", closing ? 1 : m_nRecursionType) &&
+           (m_nStatus == kSystemErrorStatus || SetDouble(t, "ObjectiveFunction", m_dObjective)) &&
+           SetShort(t, "SolutionStatus", m_nStatus) && SetShort(t, "RecursionTypeID", closing ? 1 : m_nRecursionType) &&
            SetShort(t, "LPIterations", closing ? 0 : m_nPasses) &&
            SetLong(t, "PropOutofTolerance", totals.m_nProperties) &&
            SetLong(t, "DistrOutofTolerance", totals.m_nDistributions) && Store(t);

@@ -218,10 +218,8 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         {
             CString copy;
             copy.Format("%s-%03d.shd", s.m_ShdFile.GetValue().GetString(), nCaseIndex + 1);
-            std::error_code ec;
-            std::filesystem::copy_file(PathToUtf8(path), PathToUtf8(JoinPath(m_settings.modelFolder, copy)),
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec)
+            std::string error;
+            if (!CopyFileAtomically(PathToUtf8(path), PathToUtf8(JoinPath(m_settings.modelFolder, copy)), error, false))
                 throw new CScheduleCopyFailed;
         }
         try
@@ -379,9 +377,8 @@ BOOL CSchedDoc::ReadPreviousTankLevels()
         return TRUE;
     CString copy;
     copy.Format("%s-%03d.dat", "TankPrev", m_nCaseIndex + 1);
-    std::error_code ec;
-    std::filesystem::copy_file(PathToUtf8(path), PathToUtf8(JoinPath(m_settings.modelFolder, copy)),
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::string copyError;
+    CopyFileAtomically(PathToUtf8(path), PathToUtf8(JoinPath(m_settings.modelFolder, copy)), copyError, false);
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
         return TRUE;

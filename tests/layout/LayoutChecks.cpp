@@ -668,10 +668,13 @@ struct BareCodePattern
     const char* hint;
     std::vector<const char*> words; // one of them is in every match
     bool productOnly = false;       // tests and benchmarks may use the form
+    bool outsidePlatform = false;   // platform/ builds the safe form on it
 };
 
 constexpr const char* kPlainWriterHint = "write through platform/os/NoFollowFile.h (OpenStreamNoFollow, "
                                          "OpenFileNoFollow) or, for a whole file, platform/os/AtomicFile.h";
+constexpr const char* kPlainCopyHint = "copy with CopyFileAtomically or move with MoveFileReplacing "
+                                       "(platform/os/AtomicFile.h)";
 
 const std::vector<BareCodePattern>& BareCodePatterns()
 {
@@ -717,6 +720,10 @@ const std::vector<BareCodePattern>& BareCodePatterns()
          kPlainWriterHint,
          {"ios"},
          true},
+        // A copy opens its target on its path and follows a link there; a
+        // plain move takes whatever sits at its source, a link included.
+        {"plain-writer", std::regex(R"(\bcopy_file\s*\()"), kPlainCopyHint, {"copy_file"}, true, true},
+        {"plain-writer", std::regex(R"((^|[^\w.>])rename(at2?)?\s*\()"), kPlainCopyHint, {"rename"}, true, true},
     };
     return patterns;
 }
@@ -818,7 +825,7 @@ std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::
         const std::string& code = parts.code[i];
         for (const BareCodePattern& p : BareCodePatterns())
         {
-            if (p.productOnly && IsTestOrBench(file))
+            if ((p.productOnly && IsTestOrBench(file)) || (p.outsidePlatform && file.rfind("platform/", 0) == 0))
                 continue;
             std::smatch m;
             if (ContainsAny(code, p.words) && std::regex_search(code, m, p.pattern))

@@ -234,6 +234,14 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
         {"std::ofstream out;\nOpenStreamNoFollow(out, path, false);\n", nullptr},
         {"std::ifstream in(path, std::ios::binary);\nin.open(path);\n", nullptr},
         {"FILE* f = std::fopen(name.c_str(), \"rb\");\n", nullptr},
+        {"std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);\n",
+         "plain-writer"},
+        {"fs::copy_file(a, b);\n", "plain-writer"},
+        {"std::filesystem::rename(partial, finalPath, ec);\n", "plain-writer"},
+        {"if (::rename(a.c_str(), b.c_str()) != 0)\n", "plain-writer"},
+        {"std::rename(a, b);\n", "plain-writer"},
+        {"CopyFileAtomically(from, to, error);\nMoveFileReplacing(from, to, error);\n", nullptr},
+        {"tree.rename(a, b);\nRenamePath(a, b);\n", nullptr},
         // The escape: on the line or the line above, for its own kind only.
         {"if (modelType == 3) // layout-allow: model-type the stored byte\n", nullptr},
         {"// layout-allow: model-type the stored byte\nif (modelType == 3)\n", nullptr},
@@ -266,8 +274,10 @@ TEST(LayoutRules, BareCodesNameTheRightForm)
     for (const char* file : {"formats/RunFiles.h", "tests/engine/RunTest.cpp"})
         EXPECT_TRUE(CheckBareCodes(file, "const char* k = \"SOLUTION.FIL\";\n", vocabulary).empty()) << file;
     EXPECT_TRUE(CheckBareCodes("scripts/run", "if modelType == 3\n", vocabulary).empty());
-    // Tests write their fixtures as they like.
+    // Tests write their fixtures as they like; platform/os builds the safe copy and move on the plain calls.
     EXPECT_TRUE(CheckBareCodes("tests/engine/RunTest.cpp", "std::ofstream(path) << text;\n", vocabulary).empty());
+    EXPECT_TRUE(CheckBareCodes("tests/engine/RunTest.cpp", "fs::copy_file(a, b);\n", vocabulary).empty());
+    EXPECT_TRUE(CheckBareCodes("platform/os/AtomicFile.cpp", "::rename(a, b);\n", vocabulary).empty());
 }
 
 // Every function that takes a string-table id is read for bare ids: a name

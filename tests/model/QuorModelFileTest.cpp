@@ -8,6 +8,7 @@
 
 #include "platform/os/SettingsStore.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/TestData.h"
 #include "platform/bridge/TextProtection.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
@@ -138,6 +139,43 @@ TEST_F(ModelFileTest, HandWrittenFileIsReadAndWrittenBackByteIdentical)
 
     ASSERT_TRUE(model->Save(model->m_strVersion, "", FALSE)) << model->GetLastError().GetString();
     EXPECT_EQ(ReadAll(ModelFile()), original);
+}
+
+// A save of a model nobody changed leaves its file byte for byte as it was,
+// and makes no backup: the example's own file (its header, the order of its
+// settings, the start time the load fills in are not rewritten). A changed
+// model is written; so is one whose file someone else changed since.
+TEST_F(ModelFileTest, SavingAnUnchangedModelLeavesItsFileAsItWas)
+{
+    fs::remove_all(m_dir);
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_dir));
+    const std::string original = ReadAll(ModelFile());
+    auto model = LoadPlain();
+    for (BOOL backups : {FALSE, TRUE})
+    {
+        ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", backups)) << model->GetLastError().GetString();
+        EXPECT_EQ(ReadAll(ModelFile()), original);
+        EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak"));
+    }
+    // A setting set to what it already holds is no change.
+    model->m_settings.m_MAXPASS.SetValue(model->m_settings.m_MAXPASS.GetValue());
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
+    EXPECT_EQ(ReadAll(ModelFile()), original);
+
+    model->m_settings.m_MAXPASS.SetValue(model->m_settings.m_MAXPASS.GetValue() + 1);
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
+    const std::string changed = ReadAll(ModelFile());
+    EXPECT_NE(changed, original);
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), original);
+    // Saved again unchanged: the file stays as that save wrote it.
+    fs::remove(m_dir / "QuorModel.Bak");
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
+    EXPECT_EQ(ReadAll(ModelFile()), changed);
+    EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak"));
+
+    WriteAll(ModelFile(), original);
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", FALSE));
+    EXPECT_EQ(ReadAll(ModelFile()), changed) << "a file changed by someone else is written again";
 }
 
 TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettings)
@@ -323,6 +361,7 @@ TEST_F(ModelFileTest, SaveKilledMidwayIsCleanedUpByTheNextSave)
                 ::pause();
                 return TRUE;
             });
+        model->m_settings.m_MAXPASS.SetValue(98); // a change, so that the save writes
         model->Save("18.2.0", "", TRUE);
         ::_exit(0);
     }
@@ -530,7 +569,9 @@ TEST_F(ModelFileTest, WrongValueTypesAndSourcelessTablesAreReportedAndLoadingGoe
     ASSERT_EQ(presenter.GetMessages().size(), 1u);
     EXPECT_NE(presenter.GetMessages()[0].text.Find("MAXPASS"), -1);
 
-    // A setting this program does not know changes nothing but is written back.
+    // A setting this program does not know changes nothing but is written back
+    // with a change that is saved.
+    model->m_settings.m_MAXPASS.SetValue(12);
     ASSERT_TRUE(model->Save("18.2.0", "", FALSE));
     EXPECT_NE(ReadAll(ModelFile()).find("<Name>LaterVersionSetting</Name>\n      <Value>7</Value>"), std::string::npos);
 }
@@ -686,6 +727,7 @@ TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)
     ASSERT_TRUE(model.Load("Demo", Parent(), "Xls", TRUE, TRUE));
     ASSERT_EQ(model.m_unknownSections.size(), 2u);
     EXPECT_EQ(model.m_unknownSections[0].rfind("<ExternalModels>", 0), 0u);
+    model.m_settings.m_MAXPASS.SetValue(12); // a change, so that the save writes
     ASSERT_TRUE(model.Save("18.2.0", "", FALSE));
     const std::string text = ReadAll(ModelFile());
     const size_t report = text.find("<ReportConfiguration>");

@@ -44,7 +44,7 @@ protected:
         SetMessagePresenter(m_previous);
     }
     // Exports case 1 with the tree the collector makes, then closes the run.
-    bool Export(std::function<void(CDbSolution&)> fill)
+    bool Export(std::function<void(CDbSolution&)> fill, const char* status = "CONVERGED SOLUTION")
     {
         CDbManager::SetSolutionCollector(
             [fill](CDbSolution& sol, CQuorModelFile&)
@@ -54,7 +54,7 @@ protected:
             });
         m_export.BeginRun(46000.5);
         m_export.m_dObjective = 11;
-        m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+        m_export.m_strRunStatusWord = status;
         m_export.m_nCase = 1;
         const bool ok = m_export.ExportCase(true, false, 1, CString(), 1, false, false) != FALSE;
         m_export.CloseDatabases();
@@ -353,6 +353,19 @@ TEST_F(ResultObjectsTest, SecretSettingsAreStoredMasked)
               "DatabaseOutputConnection|********\nDatabaseOutputPassword|********\nDbInfoPassword|********\n");
     EXPECT_EQ(Query("SELECT count(*) FROM PrSetting WHERE TextValue LIKE '%s3cret%' OR TextValue LIKE '%hunter2%'"),
               "0\n");
+}
+
+// A case that ended without a solution (SYSTEM ERROR: aborted) stores its
+// status and no objective; a converged one its objective.
+TEST_F(ResultObjectsTest, ACaseWithoutASolutionStoresNoObjective)
+{
+    ASSERT_TRUE(Export([](CDbSolution& sol) { AddMainModel(sol).m_strModelName = "FIXLP"; }, "SYSTEM ERROR"))
+        << m_export.GetLastError();
+    EXPECT_EQ(Query("SELECT SolutionStatus, ObjectiveFunction IS NULL FROM PrCase"), "8|1\n");
+    EXPECT_EQ(Query("SELECT count(*) FROM PrRecursionLog WHERE ObjectiveFunction IS NOT NULL"), "0\n");
+    ASSERT_TRUE(Export([](CDbSolution& sol) { AddMainModel(sol).m_strModelName = "FIXLP"; }))
+        << m_export.GetLastError();
+    EXPECT_EQ(Query("SELECT SolutionStatus, ObjectiveFunction FROM PrCase"), "1|11.0\n");
 }
 
 TEST_F(ResultObjectsTest, PeriodRowsReadBackWithTheirRules)

@@ -3,6 +3,7 @@
 #include "ui/commands/FileCommands.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "lib/slp/RvqFile.h"
 #include "platform/uicore/DocTemplate.h"
@@ -66,15 +67,9 @@ void OnGenerateAoReport(int diagnostics)
     const CString renamed = AoReportFinalName(report, GetCurrentModelName());
     if (renamed != report)
     {
-        std::error_code ec;
-        const std::filesystem::path from(PathToUtf8(report)), to(PathToUtf8(renamed));
-        std::filesystem::remove(to, ec);
-        if (!ec && std::filesystem::exists(from))
-        {
-            std::filesystem::rename(from, to, ec);
-            if (!ec)
-                report = renamed;
-        }
+        std::string error;
+        if (MoveFileReplacing(PathToUtf8(report), PathToUtf8(renamed), error))
+            report = renamed;
     }
     if (CDocTemplate* text = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate"))
         text->OpenDocumentFile(report, TRUE);

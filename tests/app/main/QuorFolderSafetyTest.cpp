@@ -9,15 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -137,29 +139,96 @@ TEST_F(QuorFolderSafetyTest, FoldersWhosePathsAreNotUtf8TextOpenAndRun)
 namespace
 {
 
-// The regular files of a folder by name, with their times of last change.
-std::map<std::string, fs::file_time_type> FileTimes(const fs::path& folder)
+// Every name a file takes in `folder` while the watch is on: created, moved
+// there or written, also when it is gone again before the end (a work file of
+// one pass).
+class FolderWatch
 {
-    std::map<std::string, fs::file_time_type> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = entry.last_write_time();
-    return files;
+public:
+    explicit FolderWatch(const fs::path& folder)
+    {
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    ~FolderWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Watching() const { return m_fd >= 0; }
+    // Takes what has happened so far; call it while the watched command runs,
+    // so that the queue never fills.
+    void Collect()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && (event->mask & IN_ISDIR) == 0)
+                    m_names.insert(event->name);
+                m_overflowed = m_overflowed || (event->mask & IN_Q_OVERFLOW) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+    }
+    const std::set<std::string>& Names() const { return m_names; }
+    bool Overflowed() const { return m_overflowed; }
+
+private:
+    int m_fd = -1;
+    std::set<std::string> m_names;
+    bool m_overflowed = false;
+};
+
+// Runs `command` on `model` while watching its folder: what the run printed,
+// and every name written there during the run.
+Outcome RunWatched(const std::string& command, const fs::path& model, const fs::path& settings,
+                   std::set<std::string>& written)
+{
+    FolderWatch watch(model);
+    EXPECT_TRUE(watch.Watching());
+    std::atomic<bool> done{false};
+    Outcome o;
+    std::thread run(
+        [&]
+        {
+            o = Quor(command + " '" + model.string() + "'", settings);
+            done = true;
+        });
+    while (!done)
+    {
+        watch.Collect();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.join();
+    watch.Collect();
+    EXPECT_FALSE(watch.Overflowed());
+    written = watch.Names();
+    return o;
 }
 
 // The files a command writes into a copy of the nonlinear example (after
-// `before`, when given, has run there); then a link at each of them in a
-// second copy, pointing outside the folder: the command run there replaces
-// every link with a file of its own and writes nothing through one. The
-// results databases are left out: they refuse a link and end the run, which
-// the results' own tests show.
-void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command, const std::string& before)
+// `before`, when given, has run there), watched during the run: also those
+// gone again at its end. Then a link at each of them in a second copy,
+// pointing outside the folder: the command run there replaces every link
+// with a file of its own and writes nothing through one. The results
+// databases are left out: they refuse a link and end the run, which the
+// results' own tests show. So are the temporary files of whole-file writes,
+// whose names nobody can know before.
+void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example, const std::string& command,
+                               const std::string& before, bool passFiles)
 {
-    SCOPED_TRACE(command);
+    SCOPED_TRACE(example + ": " + command);
     const fs::path settings = home / "settings";
     const auto prepare = [&](const fs::path& model)
     {
-        ASSERT_TRUE(quortest::CopyNonlinearPooling(model));
+        if (example == "Pooling")
+            ASSERT_TRUE(quortest::CopyNonlinearPooling(model));
+        else
+            ASSERT_TRUE(testsupport::CopyExampleModel(example, model));
         if (!before.empty())
         {
             const Outcome o = Quor(before + " '" + model.string() + "'", settings);
@@ -168,25 +237,31 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
     };
     // Both copies have the same folder name: some outputs are named after
     // the model ("<model>_case0.rvq").
-    const fs::path first = home / ("first-" + command) / "Pooling";
+    std::string key = example + "-" + command;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    const fs::path first = home / ("first-" + key) / example;
     fs::create_directories(first.parent_path());
     prepare(first);
-    const auto earlier = FileTimes(first);
-    const Outcome written = Quor(command + " '" + first.string() + "'", settings);
+    std::set<std::string> seen;
+    const Outcome written = RunWatched(command, first, settings, seen);
     ASSERT_EQ(written.status, 0) << written.output;
     std::set<std::string> outputs;
-    for (const auto& [name, time] : FileTimes(first))
+    bool passFile = false;
+    for (const std::string& name : seen)
     {
-        const auto was = earlier.find(name);
-        const bool database = name.size() > 4 && name.compare(name.size() - 4, 4, ".Mdb") == 0;
-        if ((was == earlier.end() || was->second != time) && !database && name != "QuorRun.lock")
-            outputs.insert(name);
+        const bool database = name.find(".Mdb") != std::string::npos;
+        if (database || name == "QuorRun.lock" || name.find(".tmp-") != std::string::npos)
+            continue;
+        outputs.insert(name);
+        passFile = passFile || (!fs::exists(first / name) && !fs::is_symlink(first / name));
     }
     ASSERT_GT(outputs.size(), 1u);
+    // A run has work files that live only while it runs (the kept pass problem).
+    EXPECT_EQ(passFile, passFiles);
 
-    const fs::path model = home / ("linked-" + command) / "Pooling";
+    const fs::path model = home / ("linked-" + key) / example;
     fs::create_directories(model.parent_path());
-    const fs::path victims = home / ("victims-" + command);
+    const fs::path victims = home / ("victims-" + key);
     prepare(model);
     fs::create_directory(victims);
     for (const std::string& name : outputs)
@@ -195,22 +270,25 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& command,
         fs::remove(model / name);
         fs::create_symlink(victims / name, model / name);
     }
-    const Outcome o = Quor(command + " '" + model.string() + "'", settings);
+    std::set<std::string> ignored;
+    const Outcome o = RunWatched(command, model, settings, ignored);
     EXPECT_EQ(o.status, 0) << o.output;
     // Paths are shown as the file system spells them.
     EXPECT_EQ(o.output.find('\\'), std::string::npos) << o.output;
     for (const std::string& name : outputs)
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(Slurp(victims / name), "keep me");
+        EXPECT_TRUE(Slurp(victims / name) == "keep me") << "written through the link";
         EXPECT_FALSE(fs::is_symlink(model / name));
     }
 }
 
 TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)
 {
-    ExpectNoWriteThroughLinks(m_home.path(), "run", "");
-    ExpectNoWriteThroughLinks(m_home.path(), "nlp", "run");
+    ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "run", "", true);
+    ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "nlp", "run", false);
+    // The table-load road keeps the best pass's problem too.
+    ExpectNoWriteThroughLinks(m_home.path(), "PoolingAO", "run --cases 1", "", true);
 }
 
 } // namespace

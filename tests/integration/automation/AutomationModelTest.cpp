@@ -7,6 +7,7 @@
 #include "integration/automation/CaseTableUpdate.h"
 #include "integration/automation/DocumentAutomation.h"
 
+#include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "cases/CaseState.h"
@@ -457,6 +458,26 @@ TEST_F(AutomationModelTest, CalculatorEvaluationSolvesTheBlockAsNumpyDoes)
     COleVariant again = changeArray(rows);
     COleVariant saved;
     EXPECT_EQ(m_doc.EvaluateSaveSubmodelCalculator(Path(smc), &again, &saved, "/nonexistent/dir/copy.smc", TRUE), 6);
+}
+
+// A client that opens, runs and closes the model changes nothing of it: its
+// file and the copy kept at the open stay the example's bytes, with no backup.
+TEST_F(AutomationModelTest, OpenRunAndCloseLeaveTheModelFileAsItWas)
+{
+    // The program saves with its own version, the one the example's file carries.
+    theApp.m_strVersion = kProgramVersionNumbers;
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_home.path() / "pristine"));
+    const std::string original = Read(m_home.path() / "pristine" / "QuorModel.qorx");
+    ASSERT_FALSE(original.empty());
+    EXPECT_TRUE(m_doc.RunModel(FALSE));
+    m_doc.CloseModel();
+    EXPECT_EQ(Read(Folder() / "QuorModel.qorx"), original);
+    EXPECT_FALSE(fs::exists(Folder() / "QuorModel.Bak"));
+    // Opened again, the kept copy is the file as it was.
+    ASSERT_TRUE(m_doc.OpenModel(Path(Folder())));
+    m_doc.CloseModel();
+    EXPECT_EQ(Read(Folder() / "QuorModel.original"), original);
+    EXPECT_EQ(Read(Folder() / "QuorModel.qorx"), original);
 }
 
 TEST_F(AutomationModelTest, ASecondRunWhileOneRunsIsRefused)

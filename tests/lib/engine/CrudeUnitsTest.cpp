@@ -202,6 +202,8 @@ TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
         ClearEngineMessages();
         EXPECT_NE(Generate().result, 0);
         EXPECT_TRUE(HasMessage(f.table, f.row, f.column, f.words)) << MessageText();
+        // Only the crude table's error is said, not what follows from it.
+        EXPECT_EQ(MessageText().find("nothing supplies"), std::string::npos) << MessageText();
         EXPECT_FALSE(Exists("MPSPROB.MPS"));
         ClearCurrentCase();
     }
@@ -240,6 +242,7 @@ TEST_F(CrudeUnits, ARefusedCutsTableIsNotCalledMissing)
     EXPECT_NE(Generate().result, 0);
     EXPECT_TRUE(HasMessage("CRDCUTS", "LNA", "TYPE", "")) << MessageText();
     EXPECT_FALSE(HasMessage("CRDCUTS", "", "", "the table is missing")) << MessageText();
+    EXPECT_EQ(MessageText().find("nothing supplies"), std::string::npos) << MessageText();
 }
 
 namespace

@@ -7,6 +7,7 @@
 // the pool qualities fixed at the converged ones, and no oracle point of a
 // grid around them is better. Recursion.fil and PVTW.DAT are read back by
 // the collector's readers.
+#include "platform/workbook/XlsxEditor.h"
 #include "EngineRunFixture.h"
 
 #include "appcore/QUOR32App.h"
@@ -1172,7 +1173,11 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
     };
     for (const Bad& bad : {Bad{"(RVP-10)^2", 10, "the property formula of RVI is not monotone over its range of RVP"},
                            Bad{"RVP^1.25", 25, "the limit lies outside the range of the property formula of RVI"},
-                           Bad{"ln(RVP-5)", 10, "the property formula of RVI cannot be evaluated over its range"}})
+                           Bad{"ln(RVP-5)", 10, "the property formula of RVI cannot be evaluated over its range"},
+                           // Values or slopes past what a matrix can hold are named as such.
+                           Bad{"exp(1e6)*RVP", 10, "the property formula of RVI gives no finite value"},
+                           Bad{"exp(RVP*50)", 10, "the property formula of RVI overflows over its range of RVP"},
+                           Bad{"1/(RVP-10.05)", 10, "the property formula of RVI has a pole or overflows"}})
     {
         SCOPED_TRACE(bad.expression);
         ASSERT_TRUE(OpenModel("formula-limit"));
@@ -1185,6 +1190,68 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
         ClearCurrentCase();
         std::filesystem::remove_all(Folder());
     }
+    // A stream's value the formula gives past what a matrix takes is named in
+    // the planner's table of the stream's values.
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->SetExpression("exp(RVP*50)");
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_NE(MessageText().find("the property formula of RVI gives the stream a value that is not finite or beyond "
+                                 "1e+15 [BLNPROP|"),
+              std::string::npos)
+        << MessageText();
+    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    std::filesystem::remove_all(Folder());
+    // A range given reversed is said and read the right way round; a formula
+    // over a property no stream has is said to give no stream a value.
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->m_startingValues.SetAt(0, 20);
+    theApp.m_model->m_formulas[0]->m_endingValues.SetAt(0, 1);
+    ClearEngineMessages();
+    EXPECT_NEAR(RunRecursion().objective, 1349.00263, 1e-6 * 1349.00263) << MessageText();
+    EXPECT_NE(MessageText().find("the range of RVP of the property formula of RVI is given from 20 down to 1: it is "
+                                 "taken as 1 to 20"),
+              std::string::npos)
+        << MessageText();
+    std::filesystem::remove_all(Folder());
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->SetExpression("QQQ^1.25");
+    ClearEngineMessages();
+    Generate();
+    EXPECT_NE(MessageText().find("no stream has a value of QQQ, which the property formula of RVI uses"),
+              std::string::npos)
+        << MessageText();
+    std::filesystem::remove_all(Folder());
+    // A pool that recurses the formula's input while the limit on it is
+    // converted is refused, naming the property it is to recurse.
+    {
+        ASSERT_TRUE(OpenModel("formula-limit-pool"));
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(File("Tables.xlsx").c_str())) << book.GetErrorMessage().str();
+        const int spol = book.FindSheet("SPOL"), pguess = book.FindSheet("PGUESS");
+        ASSERT_GE(spol, 0);
+        ASSERT_GE(pguess, 0);
+        ASSERT_TRUE(book.SetText(spol, 5, 0, "RRVPPOL"));
+        ASSERT_TRUE(book.SetText(pguess, 0, 2, "RVP"));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        ASSERT_TRUE(LoadCopiedModel());
+        ClearEngineMessages();
+        EXPECT_EQ(Generate().result, 2);
+        EXPECT_TRUE(HasMessage("the pool POL recurses RVP, whose limit is converted through the property formula of "
+                               "RVI: the pool is to recurse RVI",
+                               "BLNSPEC", "XRVP", "GSL"))
+            << MessageText();
+        EXPECT_FALSE(Exists("MPSPROB.MPS"));
+        std::filesystem::remove_all(Folder());
+    }
+    // A formula of no property is said to be a constant.
+    ASSERT_TRUE(OpenModel("formula-limit"));
+    theApp.m_model->m_formulas[0]->SetExpression("5");
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 2);
+    EXPECT_NE(MessageText().find("the property formula of RVI is constant: it uses no property"), std::string::npos)
+        << MessageText();
+    EXPECT_EQ(MessageText().find("does not parse"), std::string::npos) << MessageText();
 }
 
 // A submodel's vector that draws a pool kept by weight by the barrel and

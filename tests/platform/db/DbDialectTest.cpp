@@ -120,6 +120,7 @@ TEST(DbConnectString, EscapedPartsCannotAddKeys)
         EXPECT_GE(out.Find("*****"), 0) << text;
         EXPECT_GE(out.Find("Provider=x"), 0) << text;
     }
+    EXPECT_EQ(MaskConnectString("postgresql://u:secret@h:5432/d"), CString("postgresql://u:*****@h:5432/d"));
     EXPECT_EQ(MaskConnectString("DSN=Plant;Description=password_policy"),
               CString("DSN=Plant;Description=password_policy"));
     // Framework and OLE DB forms.
@@ -153,6 +154,10 @@ TEST(DbConnectString, WithoutPasswordsNeverPassesOnAPassword)
         {"DSN=pg;ConnSettings={SET password='secret'}", "DSN=pg;ConnSettings={SET password=*****}"},
         {"DSN=pg;ConnSettings=SET PASSWORD 'sec''ret'", "DSN=pg;ConnSettings=SET PASSWORD *****"},
         {"Extended Properties=\"DSN=x;PWD=secret\"", "Extended Properties={DSN=x;PWD=*****}"},
+        // A connection text that is a URL as a whole.
+        {"postgresql://u:secret@h:5432/d", "postgresql://u:*****@h:5432/d"},
+        {"postgresql://u:secret@h/d?sslmode=require&password=secret",
+         "postgresql://u:*****@h/d?sslmode=require&password=*****"},
     };
     for (const auto& row : rows)
     {

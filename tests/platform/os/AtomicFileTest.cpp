@@ -383,3 +383,29 @@ TEST(AtomicFile, InsertMovesWhatFollowsAndLaterWritesGoOnAtTheEnd)
     out.Discard();
     std::filesystem::remove_all(dir);
 }
+
+// A move replaces a link at its target (the link's file keeps its bytes) and
+// refuses a link at its source: what it moves is the program's own file.
+TEST(AtomicFile, MoveReplacesALinkAtTheTargetAndRefusesOneAtTheSource)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("atomic-move-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "outside") << "keep me";
+    std::ofstream(dir / "work") << "new";
+    fs::create_symlink(dir / "outside", dir / "target");
+    std::string err;
+    ASSERT_TRUE(MoveFileReplacing((dir / "work").string(), (dir / "target").string(), err)) << err;
+    EXPECT_FALSE(fs::is_symlink(dir / "target"));
+    EXPECT_EQ(ReadAll(dir / "target"), "new");
+    EXPECT_EQ(ReadAll(dir / "outside"), "keep me");
+    EXPECT_FALSE(fs::exists(dir / "work"));
+
+    fs::create_symlink(dir / "outside", dir / "linked");
+    EXPECT_FALSE(MoveFileReplacing((dir / "linked").string(), (dir / "target").string(), err));
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(dir / "target"), "new");
+    EXPECT_FALSE(MoveFileReplacing((dir / "missing").string(), (dir / "target").string(), err));
+    EXPECT_EQ(ReadAll(dir / "target"), "new");
+    fs::remove_all(dir);
+}
