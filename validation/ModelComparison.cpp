@@ -114,7 +114,8 @@ struct CMatrixBuffers
 
     // Reads the table of the model through the host's table reader; with
     // `keepExact` the number cells read from a worksheet are kept in double
-    // precision too (exact, NaN elsewhere).
+    // precision too (exact, NaN elsewhere; exactKept unless the read cut the
+    // sheet).
     int Read(const CString& readName, const CString& modelName, bool keepExact = false)
     {
         m_rowIndex.clear();
@@ -132,19 +133,30 @@ struct CMatrixBuffers
         int result = TABLE_OK;
         if (keepExact)
         {
-            exact.assign(static_cast<std::size_t>(maxCells), std::numeric_limits<double>::quiet_NaN());
+            // NaN wherever the read writes no cell: the whole room the first
+            // time, then as far as the last read could have written.
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            if (exact.size() != static_cast<std::size_t>(maxCells))
+                exact.assign(static_cast<std::size_t>(maxCells), none);
+            else
+                std::fill_n(exact.begin(), m_exactWritten, none);
+            m_exactWritten = exact.size();
             bool notWhole = false;
             result = ReadModelTableWithExactValues(tableField.c_str(), modelField.c_str(), maxRows, maxColumns,
                                                    maxCells, width, width, kTextWidth, &rows, &columns, &textColumns,
                                                    rowNames.data(), columnNames.data(), texts.data(), values.data(),
                                                    exact.data(), &notWhole, errorKey, errorColumn);
-            if (notWhole)
-                exact.clear(); // not what the case checks would read
+            if (result == TABLE_OK && rows >= 0 && columns >= 0 && static_cast<long long>(rows) * columns <= maxCells)
+                m_exactWritten = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+            exactKept = !notWhole; // else not what the case checks would read
         }
         else
+        {
+            exactKept = false;
             result = ReadModelTable(tableField.c_str(), modelField.c_str(), maxRows, maxColumns, maxCells, width, width,
                                     kTextWidth, &rows, &columns, &textColumns, rowNames.data(), columnNames.data(),
                                     texts.data(), values.data(), errorKey, errorColumn, 0);
+        }
         if (result == TABLE_OK && (rows < 0 || columns < 0 || rows > maxRows || columns > maxColumns ||
                                    static_cast<long long>(rows) * columns > maxCells))
             return TABLE_BAD_REQUEST; // the reader answered beyond the buffers: nothing of it is used
@@ -170,7 +182,8 @@ struct CMatrixBuffers
     int maxRows, maxColumns, maxCells, width;
     std::string rowNames, columnNames, texts;
     std::vector<float> values;
-    std::vector<double> exact; // the last read's cells in double precision, when it kept them
+    std::vector<double> exact; // the last read's cells in double precision, where exactKept
+    bool exactKept = false;
     int rows = 0, columns = 0, textColumns = 0;
 
 private:
@@ -201,6 +214,7 @@ private:
 
     mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
     mutable bool m_indexed = false;
+    std::size_t m_exactWritten = 0; // how far the last read may have written into exact
 };
 
 // A table the case checks look at (CAPS, PROCLIM, PINV, SELL, BUY) as the
@@ -214,7 +228,7 @@ public:
     // source, a case value): the checks then read the table themselves.
     BOOL Take(const CMatrixBuffers& b)
     {
-        if (b.exact.size() < static_cast<std::size_t>(b.rows) * static_cast<std::size_t>(b.columns))
+        if (!b.exactKept || b.exact.size() < static_cast<std::size_t>(b.rows) * static_cast<std::size_t>(b.columns))
             return FALSE;
         m_width = b.width;
         m_columns = b.columns;
