@@ -7,6 +7,9 @@
 #include "tables/TableSourceList.h"
 #include "util/MessageBoxes.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 const double kNone = 1e30;
@@ -21,15 +24,48 @@ bool ZeroChanges(double q, double u)
 {
     return (q == 0 && u != 0) || (u == 0 && q != 0);
 }
+
+// A typed table read through the table reader.
+class CIoBoundCheckTable final : public CBoundCheckTable
+{
+public:
+    explicit CIoBoundCheckTable(const CQuorIoTable& table) : m_table(table) {}
+    int GetColumnCount() const override { return m_table.GetColumnCount(); }
+    CString GetColumnName(int column) const override { return m_table.GetColumnNameText(column); }
+    int FindRow(const CString& name) const override { return m_table.FindRowName(name); }
+    int NextRowNamed(const CString& name, int from) const override
+    {
+        CString key;
+        for (int r = std::max(from, 0); r < m_table.GetRowCount(); ++r)
+        {
+            m_table.GetRowName(key, r);
+            if (key == name)
+                return r;
+        }
+        return -1;
+    }
+    double Cell(int row, int column) const override
+    {
+        return m_table.IsNull(row, column) ? kNone : m_table.GetDouble(row, column);
+    }
+
+private:
+    const CQuorIoTable& m_table;
+};
 } // namespace
 
 void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, CRawCaseArray& cases)
+{
+    CheckCaseBoundChangesOn(CIoBoundCheckTable(base), strTable, cases);
+}
+
+void CheckCaseBoundChangesOn(const CBoundCheckTable& base, const CString& strTable, CRawCaseArray& cases)
 {
     CTableColArray index;
     int nMax = -1, nMin = -1, nFix = -1;
     for (int c = 0; c < base.GetColumnCount(); ++c)
     {
-        const CString name = base.GetColumnNameText(c);
+        const CString name = base.GetColumnName(c);
         index.Add(new CTableCol(c, name));
         if (name == "MAX")
             nMax = c;
@@ -45,7 +81,7 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
         const CTableCol* p = index.BinarySearch(&key);
         return p ? p->m_nColumn : -1;
     };
-    auto cell = [&](int row, int col) { return col < 0 || base.IsNull(row, col) ? kNone : base.GetDouble(row, col); };
+    auto cell = [&](int row, int col) { return col < 0 ? kNone : base.Cell(row, col); };
 
     for (int k = 0; k < cases.GetSize(); ++k)
     {
@@ -62,7 +98,7 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
         for (int i = 0; i < t->m_arrValues.GetSize(); ++i)
         {
             const CCaseValue* v = t->m_arrValues[i];
-            const int nRow = base.FindRowName(v->m_strRow);
+            const int nRow = base.FindRow(v->m_strRow);
             if (nRow < 0)
             {
                 addReason(FormatCaseString(IDS_CASE_NEW_ROW, v->m_strRow, strTable, strCase));
@@ -75,12 +111,8 @@ void CheckCaseBoundChangesOn(const CQuorIoTable& base, const CString& strTable, 
             {
                 bool bHandled = false;
                 const double q = v->m_dValue;
-                for (int r = 0; r < base.GetRowCount(); ++r)
+                for (int r = base.NextRowNamed(v->m_strRow, 0); r >= 0; r = base.NextRowNamed(v->m_strRow, r + 1))
                 {
-                    CString key;
-                    base.GetRowName(key, r);
-                    if (key != v->m_strRow)
-                        continue;
                     const double baseMax = cell(r, nMax), baseFix = cell(r, nFix);
                     if (StartsWith(col, "FIX"))
                     {

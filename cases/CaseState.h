@@ -10,6 +10,7 @@
 #include "platform/afx/Array.h"
 #include "platform/afx/StringList.h"
 
+#include <functional>
 #include <vector>
 
 class CQUOR32App;
@@ -45,6 +46,10 @@ public:
     // A CASE block may be case 0: set only while Generate Global Model Tables
     // reads its case workbook, whose one case is the global case 0.
     BOOL m_bAcceptCaseZero = FALSE;
+    // Where set, the bound checks of a table's case changes run on it first:
+    // it answers FALSE when it holds no read of the table that the checks
+    // can use, and the table is then read for them.
+    std::function<BOOL(const CString& table, CRawCaseArray& cases)> m_checkBoundsOnTableRead;
     CRawCaseArray m_arrRawCases;
     CRawCaseArray m_arrLocalRawCases;
     CAssembledCaseArray m_arrAssembledCases;

@@ -1120,7 +1120,7 @@ BOOL ReadRawCases(CCaseState& state, const CQuorModelFile& model, CRawCaseArray&
         postProcess(*rawCases[i]);
     }
     for (int k = 0; k < 5; ++k)
-        if (bNoted[k])
+        if (bNoted[k] && !(state.m_checkBoundsOnTableRead && state.m_checkBoundsOnTableRead(kChecked[k], rawCases)))
             CheckCaseBoundChanges(model, kChecked[k], rawCases);
     return TRUE;
 }

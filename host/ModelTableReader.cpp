@@ -642,17 +642,12 @@ BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableNam
     return TRUE;
 }
 
-extern "C" int ReadModelTable(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
-                              int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
-                              int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
-                              float* values, char* errorKey8, char* errorColumn8, int inputImage)
+namespace
+{
+int ReadModelTableRequest(const char* tableName, const char* modelName256, EngineTableRequest req, int inputImage)
 {
     CString label = "Read Table-> " + CString(tableName ? engtext::FromField(tableName, 8) : CString());
     CTimingTrace trace(label.GetString());
-
-    const EngineTableRequest req =
-        MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, rows, columns,
-                         textColumns, rowKeys, columnKeys, texts, values, errorKey8, errorColumn8);
 
     CString reason;
     if (tableName == nullptr)
@@ -669,10 +664,37 @@ extern "C" int ReadModelTable(const char* tableName, const char* modelName256, i
     // The values are set missing only where the answer can be read (the
     // rows and columns it reports): the sheets' fill blanks each row it adds,
     // the builders that fill by position get the whole buffer blank first.
-    *rows = 0;
-    *columns = 0;
-    *textColumns = 0;
+    *req.rows = 0;
+    *req.columns = 0;
+    *req.textColumns = 0;
     return ReadTable(tableName, modelName256, req, inputImage);
+}
+} // namespace
+
+extern "C" int ReadModelTable(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                              int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                              int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                              float* values, char* errorKey8, char* errorColumn8, int inputImage)
+{
+    return ReadModelTableRequest(tableName, modelName256,
+                                 MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth,
+                                                  textWidth, rows, columns, textColumns, rowKeys, columnKeys, texts,
+                                                  values, errorKey8, errorColumn8),
+                                 inputImage);
+}
+
+int ReadModelTableWithExactValues(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                                  int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                                  int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                                  float* values, double* exactValues, bool* sheetNotWhole, char* errorKey8,
+                                  char* errorColumn8)
+{
+    EngineTableRequest req =
+        MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, rows, columns,
+                         textColumns, rowKeys, columnKeys, texts, values, errorKey8, errorColumn8);
+    req.exactValues = exactValues;
+    req.sheetNotWhole = sheetNotWhole;
+    return ReadModelTableRequest(tableName, modelName256, req, 0);
 }
 
 void ForgetSourceStampsOfCall()

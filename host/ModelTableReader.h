@@ -34,3 +34,14 @@ extern "C"
                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8, char* errorColumn8,
                        int inputImage);
 }
+
+// ReadModelTable whose number cells read from a worksheet are also written,
+// as the sheet holds them, into `exactValues` (valueCapacity doubles, cell
+// (r, c) at r * columns + c); cells set any other way are left as they were.
+// `sheetNotWhole` is set when the read left out or cut rows or columns of a
+// sheet (EngineTableRequest::sheetNotWhole).
+int ReadModelTableWithExactValues(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                                  int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                                  int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                                  float* values, double* exactValues, bool* sheetNotWhole, char* errorKey8,
+                                  char* errorColumn8);

@@ -425,6 +425,30 @@ void ReportRowWithoutKey(WksFile& wks, int row, const CString& table)
 
 } // namespace
 
+void NoteSheetNotWhole(const EngineTableRequest& req)
+{
+    if (req.sheetNotWhole != nullptr)
+        *req.sheetNotWhole = true;
+}
+
+// The heading row ends at `column`: noted when a heading follows.
+void NoteColumnsLeftOut(WksFile& wks, int headerRow, int column, const EngineTableRequest& req)
+{
+    if (req.sheetNotWhole == nullptr)
+        return;
+    CString header;
+    for (int c = column + 1; c < wks.WksGetColumnCount(); ++c)
+    {
+        CellText(wks, headerRow, c, kCellTextLength, header);
+        header.TrimRight(" ");
+        if (!header.IsEmpty())
+        {
+            *req.sheetNotWhole = true;
+            return;
+        }
+    }
+}
+
 int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx)
 {
     const NameExpander expand(ctx);
@@ -464,7 +488,10 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             if (IsFormula(wks, headerRow, c, flags))
                 return TABLE_HEADER_FORMULA;
             if (!header.IsEmpty() && header.GetAt(0) == '*')
+            {
+                NoteColumnsLeftOut(wks, headerRow, c, req);
                 break;
+            }
             // A heading that starts with a blank (one of blanks only too) is
             // refused rather than read as the end of the columns.
             if (!header.IsEmpty() && header.GetAt(0) == ' ')
@@ -475,13 +502,18 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             }
             header.TrimRight(" ");
             if (header.IsEmpty())
+            {
+                NoteColumnsLeftOut(wks, headerRow, c, req);
                 break;
+            }
             if (header.GetAt(0) == '!')
                 continue;
             // TEXT is recognised before the key is cut, so that a narrow
             // column-key width does not turn it into a data column.
             const CString expanded = header == "TEXT" ? header : expand.Column(header);
             const CString key = expanded.Left(req.columnKeyWidth);
+            if (key.GetLength() < expanded.GetLength())
+                NoteSheetNotWhole(req);
             if (expanded == "TEXT")
             {
                 if (textColumn >= 0)
@@ -561,7 +593,10 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
         if (!(flags & WksFlags::Text) || (!first.IsEmpty() && first.GetAt(0) == '*'))
         {
             if (!(flags & WksFlags::Text))
+            {
                 ReportRowWithoutKey(wks, r, ctx.tableName);
+                NoteSheetNotWhole(req);
+            }
             continue;
         }
         first.TrimRight(" ");
@@ -569,10 +604,14 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
         {
             // A text cell of blanks is no name either.
             ReportRowWithoutKey(wks, r, ctx.tableName);
+            NoteSheetNotWhole(req);
             continue;
         }
         if (first == "#QUOREND")
+        {
+            NoteSheetNotWhole(req);
             break;
+        }
         CString key = expand.Row(first);
         if (!key.IsEmpty() && key.GetAt(0) == ' ')
         {
@@ -585,6 +624,8 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
             SetErrorKey(req, FormatCount("%3d", req.maxRows));
             return TABLE_TOO_MANY_ROWS;
         }
+        if (key.GetLength() > req.rowKeyWidth)
+            NoteSheetNotWhole(req);
         const std::string padded = PadKey(key, req.rowKeyWidth);
         int row = rowIndex.Find(padded);
         if (row >= 0 && !ctx.merge && !reuseRows)
@@ -679,7 +720,8 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 ctx.valueOutOfRange = TRUE;
             }
             const float stored = formats::ToNearestFloat(value);
-            float& cell = req.values[Cells(row, columns) + col.index];
+            const long long at = Cells(row, columns) + col.index;
+            float& cell = req.values[at];
             if (ctx.merge && cell != kQuorMissingValue)
             {
                 if (std::fabs(stored - cell) < 1e-6f || keepFirstValue)
@@ -689,6 +731,8 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
                 return TABLE_MERGE_CONFLICT;
             }
             cell = stored;
+            if (req.exactValues != nullptr)
+                req.exactValues[at] = value;
         }
     }
     return TABLE_OK;

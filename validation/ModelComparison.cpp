@@ -4,6 +4,7 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseAssembly.h"
+#include "cases/CaseChecks.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "cases/CaseTableReader.h"
@@ -11,6 +12,7 @@
 #include "host/ModelTableReader.h"
 #include "formats/engine/EngineContract.h"
 #include "formats/engine/TableRequest.h"
+#include "formats/FixedFields.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelComparisonFilter.h"
 #include "model/ModelDatabaseReads.h"
@@ -28,9 +30,12 @@
 #include "util/ModelFolderFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -107,8 +112,11 @@ struct CMatrixBuffers
     {
     }
 
-    // Reads the table of the model through the host's table reader.
-    int Read(const CString& readName, const CString& modelName)
+    // Reads the table of the model through the host's table reader; with
+    // `keepExact` the number cells read from a worksheet are kept in double
+    // precision too (exact, NaN elsewhere; exactKept unless the read cut the
+    // sheet).
+    int Read(const CString& readName, const CString& modelName, bool keepExact = false)
     {
         m_rowIndex.clear();
         m_columnIndex.clear();
@@ -122,9 +130,33 @@ struct CMatrixBuffers
         engtext::ToField(modelField.data(), kModelNameWidth, modelName.str());
         char errorKey[9] = {}, errorColumn[9] = {};
         rows = columns = textColumns = 0;
-        const int result = ReadModelTable(tableField.c_str(), modelField.c_str(), maxRows, maxColumns, maxCells, width,
-                                          width, kTextWidth, &rows, &columns, &textColumns, rowNames.data(),
-                                          columnNames.data(), texts.data(), values.data(), errorKey, errorColumn, 0);
+        int result = TABLE_OK;
+        if (keepExact)
+        {
+            // NaN wherever the read writes no cell: the whole room the first
+            // time, then as far as the last read could have written.
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            if (exact.size() != static_cast<std::size_t>(maxCells))
+                exact.assign(static_cast<std::size_t>(maxCells), none);
+            else
+                std::fill_n(exact.begin(), m_exactWritten, none);
+            m_exactWritten = exact.size();
+            bool notWhole = false;
+            result = ReadModelTableWithExactValues(tableField.c_str(), modelField.c_str(), maxRows, maxColumns,
+                                                   maxCells, width, width, kTextWidth, &rows, &columns, &textColumns,
+                                                   rowNames.data(), columnNames.data(), texts.data(), values.data(),
+                                                   exact.data(), &notWhole, errorKey, errorColumn);
+            if (result == TABLE_OK && rows >= 0 && columns >= 0 && static_cast<long long>(rows) * columns <= maxCells)
+                m_exactWritten = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+            exactKept = !notWhole; // else not what the case checks would read
+        }
+        else
+        {
+            exactKept = false;
+            result = ReadModelTable(tableField.c_str(), modelField.c_str(), maxRows, maxColumns, maxCells, width, width,
+                                    kTextWidth, &rows, &columns, &textColumns, rowNames.data(), columnNames.data(),
+                                    texts.data(), values.data(), errorKey, errorColumn, 0);
+        }
         if (result == TABLE_OK && (rows < 0 || columns < 0 || rows > maxRows || columns > maxColumns ||
                                    static_cast<long long>(rows) * columns > maxCells))
             return TABLE_BAD_REQUEST; // the reader answered beyond the buffers: nothing of it is used
@@ -150,6 +182,8 @@ struct CMatrixBuffers
     int maxRows, maxColumns, maxCells, width;
     std::string rowNames, columnNames, texts;
     std::vector<float> values;
+    std::vector<double> exact; // the last read's cells in double precision, where exactKept
+    bool exactKept = false;
     int rows = 0, columns = 0, textColumns = 0;
 
 private:
@@ -180,7 +214,84 @@ private:
 
     mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
     mutable bool m_indexed = false;
+    std::size_t m_exactWritten = 0; // how far the last read may have written into exact
 };
+
+// A table the case checks look at (CAPS, PROCLIM, PINV, SELL, BUY) as the
+// matrix pass read it, its cells in double precision: the case section's
+// checks run on it instead of reading the table again.
+class CKeptBoundTable final : public CBoundCheckTable
+{
+public:
+    // FALSE when the read left out or cut rows or columns of the sheet, or
+    // some cell was not read from the worksheet as it stands (another
+    // source, a case value): the checks then read the table themselves.
+    BOOL Take(const CMatrixBuffers& b)
+    {
+        if (!b.exactKept || b.exact.size() < static_cast<std::size_t>(b.rows) * static_cast<std::size_t>(b.columns))
+            return FALSE;
+        m_width = b.width;
+        m_columns = b.columns;
+        m_cells.resize(static_cast<std::size_t>(b.rows) * static_cast<std::size_t>(b.columns));
+        for (std::size_t i = 0; i < m_cells.size(); ++i)
+        {
+            const double d = b.exact[i];
+            const float f = b.values[i];
+            if (std::isnan(d))
+            {
+                if (f != kQuorMissingValue)
+                    return FALSE;
+                m_cells[i] = kNoValue;
+            }
+            else if (formats::ToNearestFloat(d) != f)
+                return FALSE;
+            else
+                m_cells[i] = d;
+        }
+        m_columnNames.clear();
+        for (int c = 0; c < b.columns; ++c)
+            m_columnNames.push_back(b.ColumnName(c));
+        m_rows.clear();
+        m_rows.reserve(static_cast<std::size_t>(b.rows));
+        for (int r = 0; r < b.rows; ++r)
+            m_rows.emplace(std::string(b.RowField(r), static_cast<std::size_t>(b.width)), r);
+        return TRUE;
+    }
+
+    int GetColumnCount() const override { return m_columns; }
+    CString GetColumnName(int column) const override { return m_columnNames[static_cast<std::size_t>(column)]; }
+    int FindRow(const CString& name) const override
+    {
+        if (name.GetLength() > m_width)
+            return -1;
+        std::string key(static_cast<std::size_t>(m_width), ' ');
+        engtext::ToField(key.data(), m_width, name.str());
+        const auto it = m_rows.find(key);
+        return it == m_rows.end() ? -1 : it->second;
+    }
+    // The matrix read refuses a table with a row twice: a name has one row.
+    int NextRowNamed(const CString& name, int from) const override
+    {
+        const int r = FindRow(name);
+        return r >= from ? r : -1;
+    }
+    double Cell(int row, int column) const override
+    {
+        return m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                       static_cast<std::size_t>(column)];
+    }
+
+private:
+    int m_width = 8, m_columns = 0;
+    std::vector<CString> m_columnNames;
+    std::unordered_map<std::string, int> m_rows;
+    std::vector<double> m_cells;
+};
+
+BOOL IsBoundCheckedTable(const CString& table)
+{
+    return table == "CAPS" || table == "PROCLIM" || table == "PINV" || table == "SELL" || table == "BUY";
+}
 
 void AddOnce(CStringArray& list, const CString& name)
 {
@@ -233,8 +344,8 @@ public:
                 CompareKeyedTable(tableNames[i]);
         m_sections.WriteSettingsSection(m_model1.m_settings.m_list, m_model2.m_settings.m_list);
         CAssembledCaseArray cases1, cases2;
-        ReadCases(m_model1, cases1);
-        ReadCases(m_model2, cases2);
+        ReadCases(m_model1, m_kept1, cases1);
+        ReadCases(m_model2, m_kept2, cases2);
         m_sections.WriteCaseSection(cases1, cases2);
         return m_out.str();
     }
@@ -295,9 +406,15 @@ private:
         if (!IsTableComparedForModel(m_model1, readName) || !IsTableComparedForModel(m_model2, readName))
             return;
         SetStatusBarTextFormatted(257, table);
-        const int result1 = b1.Read(readName, m_name1);
+        const bool keep1 = KeepsForBoundChecks(m_model1, readName, b1.width),
+                   keep2 = KeepsForBoundChecks(m_model2, readName, b2.width);
+        const int result1 = b1.Read(readName, m_name1, keep1);
+        if (keep1 && result1 == TABLE_OK)
+            KeepForBoundChecks(m_kept1, readName, b1);
         m_app.m_nCompareModelSelector = 2;
-        const int result2 = b2.Read(readName, m_name2);
+        const int result2 = b2.Read(readName, m_name2, keep2);
+        if (keep2 && result2 == TABLE_OK)
+            KeepForBoundChecks(m_kept2, readName, b2);
         if (result1 == TABLE_NOT_FOUND && result2 == TABLE_NOT_FOUND)
             return;
         MatrixReadProblem(table, result1, m_name1);
@@ -368,6 +485,26 @@ private:
                                 C(CellText(v2)));
             }
         }
+    }
+
+    // A table whose matrix read the case checks can use: one worksheet
+    // source, names of the matrix width, no extended tags.
+    bool KeepsForBoundChecks(const CQuorModelFile& model, const CString& table, int width) const
+    {
+        if (!IsBoundCheckedTable(table) || width != 8 || UsesExtendedTags(model) ||
+            (m_app.m_model != nullptr && UsesExtendedTags(*m_app.m_model)) || TableComesFromDatabase(model, table))
+            return false;
+        CStringArray paths, sheets;
+        model.GetTableSources(table, paths, sheets);
+        return paths.GetSize() == 1;
+    }
+
+    static void KeepForBoundChecks(std::map<std::string, CKeptBoundTable>& kept, const CString& table,
+                                   const CMatrixBuffers& b)
+    {
+        CKeptBoundTable& entry = kept[table.str()];
+        if (!entry.Take(b))
+            kept.erase(table.str());
     }
 
     CString CellText(float value) const
@@ -774,10 +911,20 @@ private:
     // The model's cases as its CASE tables define them: each assembled case
     // with the tables, values, texts and period its own definition gives
     // (what it inherits through MODIFIES shows as the MODIFIES difference).
-    static void ReadCases(CQuorModelFile& model, CAssembledCaseArray& assembled)
+    static void ReadCases(CQuorModelFile& model, const std::map<std::string, CKeptBoundTable>& kept,
+                          CAssembledCaseArray& assembled)
     {
         CCaseState state;
         state.m_pModel = &model;
+        // The case checks run on the tables the matrix pass read.
+        state.m_checkBoundsOnTableRead = [&kept](const CString& table, CRawCaseArray& cases)
+        {
+            const auto it = kept.find(table.str());
+            if (it == kept.end())
+                return FALSE;
+            CheckCaseBoundChangesOn(it->second, table, cases);
+            return TRUE;
+        };
         if (!ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases) ||
             !AssembleCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases, assembled))
             return;
@@ -810,6 +957,7 @@ private:
     bool m_scientific;
     std::ostringstream m_out;
     CModelComparisonSections m_sections;
+    std::map<std::string, CKeptBoundTable> m_kept1, m_kept2; // the matrix pass's reads for the case checks
     bool m_tableHeading = false;
     bool m_differenceHeading = false;
     std::unordered_set<std::string> m_reportedRows;

@@ -92,6 +92,16 @@ struct EngineTableRequest
     // the rows x columns delivered are answered (each of them set); what lies
     // past them is not part of the answer and may be left as it was.
     float* values = nullptr;
+    // Optional, valueCapacity doubles parallel to the values: a number cell
+    // read from a worksheet is also written here as the sheet holds it.
+    // Cells set any other way (other sources, case values, pseudo-tables,
+    // the kept tables) are not: the caller tells them by the floats.
+    double* exactValues = nullptr;
+    // Optional: set to true when the read left out or cut what a reader of
+    // the whole sheet would see: a row whose key is no text, the rows after
+    // "#QUOREND", the columns after the first blank or "*" heading, a row or
+    // column key longer than its width.
+    bool* sheetNotWhole = nullptr;
     char* errorKey8 = nullptr; // 8 characters, blank-padded
     char* errorColumn8 = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "platform/os/AtomicFile.h"
+#include "tables/IoTableDescription.h"
+#include "tables/TableReaderFactory.h"
 #include "tables/WksTbl.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -147,6 +149,54 @@ TEST_F(ModelComparisonTest, ManyKeyedRowsPairAsTheReportWrittenFromTheFoldersPai
             EXPECT_EQ(i < report.size() ? report[i] : "<none>", i < expected.size() ? expected[i] : "<none>");
         }
     }
+}
+
+// The typed-table reads of CAPS, counted around the installed worksheet reader.
+int g_capsReads = 0;
+WorksheetTableReader g_worksheetRead = nullptr;
+
+int CountingWorksheetRead(CIoTableDescription& description, int nPart, const CString& strKeyFields,
+                          const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
+                          CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
+                          CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
+                          int& nOpenFlag, BOOL bKeepFormulas)
+{
+    if (description.tableName.CompareNoCase("CAPS") == 0)
+        ++g_capsReads;
+    return g_worksheetRead(description, nPart, strKeyFields, strKeyValues, strExtractFields, strFormatName, keyColumns,
+                           dataColumns, rows, specialRows, commentRows, nReadOnly, nHasFormulas, nOpenFlag,
+                           bKeepFormulas);
+}
+
+// The case section's bound checks of CAPS (case 3 changes it) work on CAPS
+// as the matrix pass read it: the table reader reads CAPS for neither model.
+// A CAPS that the matrix read does not take whole (a "#QUOREND" row) is read
+// again for the checks, with the same report.
+TEST_F(ModelComparisonTest, TheCaseChecksUseTheMatrixPassReadOfCaps)
+{
+    g_worksheetRead = SetWorksheetTableReader(&CountingWorksheetRead);
+    g_capsReads = 0;
+    const std::vector<std::string> report = Compare("Model1", "Model2", 0.001, false);
+    EXPECT_EQ(g_capsReads, 0);
+    EXPECT_EQ(report, Oracle("Model1", "Model2", 0.001, false));
+
+    int status = 0;
+    {
+        std::ofstream(m_dir / "end-marker.py") << "import openpyxl, sys\n"
+                                                  "for m in ('Model1', 'Model2'):\n"
+                                                  "    path = sys.argv[1] + '/' + m + '/Refinery.xlsx'\n"
+                                                  "    wb = openpyxl.load_workbook(path)\n"
+                                                  "    ws = wb['CAPS']\n"
+                                                  "    ws.cell(ws.max_row + 1, 1).value = '#QUOREND'\n"
+                                                  "    wb.save(path)\n";
+    }
+    const std::string output = testsupport::CommandOutput(
+        "/usr/bin/python3 -W ignore " + Quoted(m_dir / "end-marker.py") + " " + Quoted(m_dir) + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << output;
+    g_capsReads = 0;
+    EXPECT_EQ(Compare("Model1", "Model2", 0.001, false), report);
+    EXPECT_EQ(g_capsReads, 2);
+    SetWorksheetTableReader(g_worksheetRead);
 }
 
 TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheSectionHeadingsOnly)
