@@ -635,23 +635,39 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // A member balanced on the other basis feeds the pool at its own fixed
     // factor, VTW x its BLNALL SPG: a unit of it brings that many (or
     // 1 / that many) units of the pool's basis. A member that is a pool has
-    // a factor that follows its own feeds.
+    // a factor that follows its own feeds: a pool kept by volume feeding a
+    // pool kept by weight (UPOOL) brings VTW x its SPG estimate tons a
+    // barrel, an entry converted by its factor in the pool's balance rows,
+    // and in each quality row VTW x its own estimate of the quality by
+    // volume: a quality blended by weight as its product with the gravity
+    // (VTW x q x SPG, the weight it brings x its quality), one blended by
+    // volume that the pool recurses with the specific volume as itself
+    // (VTW x SPG x v / SPG). Its specific volume brings VTW a barrel.
     const InputTable* blnall = Read("BLNALL", true);
     std::vector<double> amounts;
+    std::vector<char> pooledByVolume;
     for (const std::string& s : members)
     {
+        pooledByVolume.push_back(0);
         if (m_model->WeightBalanced(s) == onWeight)
         {
             amounts.push_back(1.0);
             continue;
         }
         double spg = 0;
-        if (IsPoolStream(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
+        if (onWeight && table == "UPOOL" && PoolToCome(s) && m_vtw > 0)
+        {
+            pooledByVolume.back() = 1;
+            const double start = PoolStartGravity(s);
+            amounts.push_back(m_vtw * (start > 0 ? start : 1.0));
+            continue;
+        }
+        if (PoolToCome(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
         {
             Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
-                      (onWeight ? "weight" : "volume") +
-                      ": a member on the other basis needs a specific gravity of its own (BLNALL SPG) and cannot "
-                      "be a pool",
+                      (onWeight ? "weight" : "volume") + ": a member on the other basis needs a specific gravity " +
+                      "of its own (BLNALL SPG); a pool as such a member feeds only a pool kept by weight listed " +
+                      "in UPOOL",
                   table, s, pool);
             return {};
         }
@@ -705,10 +721,22 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         m.Set(col, StreamBalance(s), 1.0);
         m.Set(col, out, -a);
         m.Set(col, balance, -a);
+        if (pooledByVolume[i] != 0)
+        {
+            NoteConvertedEntry(out, col, -1.0, s, false, false, {table, s, pool});
+            NoteConvertedEntry(balance, col, -1.0, s, false, false, {table, s, pool});
+        }
         for (std::size_t k = 0; k < rows.size(); ++k)
         {
             m.Set(col, rows[k], -kQualityPlaceholder);
-            m_placeholders.push_back({rows[k], col, -a, s, qualities[k], {table, s, pool}});
+            std::string code = qualities[k], base;
+            double factor = -a;
+            if (pooledByVolume[i] != 0)
+            {
+                factor = -m_vtw;
+                code = IsGravityWeightedCode(code, base) ? base : GravityWeightedCode(code);
+            }
+            m_placeholders.push_back({rows[k], col, factor, s, code, {table, s, pool}});
         }
     }
     m.SetOrigin(table, "", pool);
@@ -773,6 +801,19 @@ double ModelGenerator::SpecificVolumeRow(const std::string& pool)
         if (entry == nullptr || *entry == 0 || column == "PURC" + pool)
             continue;
         const std::string stream = *entry < 0 ? (column.size() > 4 ? column.substr(4) : column) : pool;
+        if (*entry < 0 && IsPoolStream(stream) && !m_model->WeightBalanced(stream))
+        {
+            // A pool kept by volume brings a barrel a unit: VTW x SPG tons of
+            // 1 / SPG each.
+            m.Set(j, row, -m_vtw);
+            const double spg = PoolStartGravity(stream);
+            if (spg > 0)
+                sum += 1 / spg;
+            else
+                known = false;
+            ++feeds;
+            continue;
+        }
         m.Set(j, row, *entry);
         m_placeholders.push_back({row, j, *entry, stream, kSpecificVolume, {at.table, name, column}});
         if (*entry < 0)
@@ -793,6 +834,29 @@ double ModelGenerator::SpecificVolumeRow(const std::string& pool)
     if (start > 0)
         m_poolStartEstimates.push_back({pool, kSpecificVolume, start});
     return start;
+}
+
+bool ModelGenerator::PoolToCome(const std::string& stream)
+{
+    if (IsPoolStream(stream))
+        return true;
+    for (const char* name : {"UPOOL", "VPOOL"})
+        if (const InputTable* t = Read(name, false); t != nullptr && t->FindColumn(stream) >= 0)
+            return true;
+    return false;
+}
+
+double ModelGenerator::PoolStartGravity(const std::string& pool)
+{
+    // The pool's own start estimate of its gravity, else its BLNALL SPG; 0
+    // when it has neither.
+    for (const PoolStartEstimate& e : m_poolStartEstimates)
+        if (e.pool == pool && e.quality == "SPG")
+            return e.value;
+    double spg = 0;
+    if (const InputTable* blnall = Read("BLNALL", true); blnall != nullptr && blnall->Get(pool, "SPG", spg) && spg > 0)
+        return spg;
+    return 0.0;
 }
 
 bool ModelGenerator::PoolCodeIsFree(const std::string& table, const std::string& pool)

@@ -179,6 +179,12 @@ private:
     std::vector<int> AddPoolColumns(const std::string& table, const std::string& pool,
                                     const std::vector<std::string>& members, std::vector<std::string>& qualities);
     bool PoolCodeIsFree(const std::string& table, const std::string& pool);
+    // Whether the stream is a pool or will be one (a column of UPOOL or
+    // VPOOL).
+    bool PoolToCome(const std::string& stream);
+    // A pool's start estimate of its gravity (its own, else its BLNALL
+    // SPG), 0 when it has none.
+    double PoolStartGravity(const std::string& pool);
     // Whether PGUESS (or PGUESS0-9) gives the pool's start estimate of the
     // quality: a quality recursed with the gravity then starts from it.
     bool UserGuesses(const std::string& pool, const std::string& quality);

@@ -74,6 +74,13 @@
   pool-weight-kept-mixed - the same with LSB bought and balanced by volume,
                   at its cost a ton in barrels (100 x VTW x 0.82): a member
                   on the other basis than its pool; the twin is the same.
+  pool-weight-kept-volume-pool - pool-weight-kept with LSB pooled first:
+                  LSB and LSC (0.5 %, gravity 0.78, 110/t, at most 40
+                  barrels), both bought by volume at their cost a ton in
+                  barrels, go into pool VPL kept by volume (sold by volume
+                  at most 0 barrels; UPOOL, gravity and sulphur by weight
+                  starting at 0.8), which feeds POL with HSA and MSC: a pool
+                  on the other basis than the pool it feeds.
   pool-weight-kept-octane - pool-weight-kept with an octane blended by
                   volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
                   UPOOL estimate 93) and GS2 at least 92; recursed to a
@@ -288,6 +295,27 @@ def weight_kept_mixed():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_kept_volume_pool():
+    """pool-weight-kept with LSB pooled first: LSB (1 %, gravity 0.82) and LSC
+    (0.5 %, 0.78, at most 40 barrels), bought by volume at 100 and 110 a ton
+    in barrels, go into pool VPL kept by volume (sold by volume at most 0
+    barrels, which keeps it on volume; UPOOL, its gravity and sulphur by
+    weight starting at 0.8), which feeds pool POL kept by weight with HSA and
+    MSC. POL is listed before VPL."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    vtw = 0.1587
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "VOL", "MAX"], ["HSA", "", 40, None, None],
+                         ["LSB", "by volume", 100 * vtw * 0.82, 1, None],
+                         ["LSC", "by volume, barrels", 110 * vtw * 0.78, 1, 40], ["MSC", "", 70, None, None]]]
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX", "VOL"], ["GS1", "", 60, 15, None],
+                          ["GS2", "", 100, 30, None], ["VPL", "keeps the pool on volume", 0, 0, 1]]]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL", "VPL"], ["HSA", "", 1, None], ["MSC", "", 1, None],
+                           ["VPL", "", 1, None], ["LSB", "", None, 1], ["LSC", "", None, 1],
+                           ["RSUL", "", 1.2, 0.8], ["RSPG", "", None, 0.8]]]
+    tables["BLNPROP"][1].append(["LSC", "", 0.5, 0.78])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def weight_kept_octane():
     tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
     tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SUL", "SPG", "RON"], ["HSA", "", 3, 0.92, 80],
@@ -476,6 +504,8 @@ def main():
     weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
     write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-volume-pool"), weight_kept_volume_pool(),
+                weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-sale"), weight_kept_sale(), weight_settings)

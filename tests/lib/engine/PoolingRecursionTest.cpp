@@ -221,7 +221,10 @@ protected:
             const EngineCallResult r = Recurse("    ");
             EXPECT_EQ(r.result, 0) << MessageText();
             if (!Exists("recurse.dat"))
+            {
+                run.converged = true;
                 break;
+            }
             s = Solve(false);
         }
         return run;
@@ -1523,5 +1526,61 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
             << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
     }
+}
+
+// A pool kept by volume feeding a pool kept by weight: VPL (LSB and LSC,
+// bought by volume) brings VTW x its SPG estimate tons a barrel into POL's
+// balance rows (entries converted by VPL's factor, its error column RSPGVPL
+// reaching them), VTW x its estimate of sulphur x gravity into POL's sulphur
+// row (RsulVPL reaching it), and VTW into POL's specific volume. The run
+// converges to both pools' true qualities, POL's barrels drawn weigh what
+// its feeds bring, and the objective is the oracle's at the converged point
+// with no better point on a grid around it.
+TEST_F(PoolingRecursion, APoolKeptByVolumeFeedsAPoolKeptByWeight)
+{
+    const double vtw = 0.1587;
+    ASSERT_TRUE(OpenModel("pool-weight-kept-volume-pool"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    auto entry = [&](const char* column, const char* row)
+    {
+        const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
+        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+        return v != nullptr ? v->m_dValue : NAN;
+    };
+    EXPECT_NEAR(entry("SPOLVPL", "VBALVPL"), 1, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "WBALPOL"), -vtw * 0.8, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "RBALPOL"), -vtw * 0.8, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "RSULPOL"), -vtw * 0.8 * 0.8, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "RSPvPOL"), -vtw, 1e-6);
+    EXPECT_FALSE(std::isnan(entry("RSPGVPL", "WBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RSPGVPL", "RBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RsulVPL", "RSULPOL")));
+
+    const Run run = RunRecursion(60);
+    EXPECT_TRUE(run.converged);
+    const Activities x(File("SOLUTION.FIL"));
+    ASSERT_TRUE(x.Ok());
+    const double lsb = x["SVPLLSB"], lsc = x["SVPLLSC"], barrels = x["SPOLVPL"];
+    ASSERT_GT(lsb, 1.0); // both members flow: the pool's qualities are a mix
+    ASSERT_GT(lsc, 1.0);
+    EXPECT_NEAR(lsb + lsc, barrels, 1e-6 * barrels);
+    const double spg = (0.82 * lsb + 0.78 * lsc) / (lsb + lsc);
+    const double vsul = (1 * 0.82 * lsb + 0.5 * 0.78 * lsc) / (0.82 * lsb + 0.78 * lsc);
+    const double hsa = x["SPOLHSA"], msc = x["SPOLMSC"], tons = hsa + msc + vtw * spg * barrels;
+    const double sv = (hsa / 0.92 + msc / 0.86 + vtw * barrels) / tons;
+    const double sulphur = (3 * hsa + 2 * msc + vtw * spg * vsul * barrels) / tons;
+    EXPECT_NEAR(vtw * (x["BPOLGS1"] + x["BPOLGS2"]) / sv, tons, 1e-5 * tons);
+    char at[160];
+    std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,SPG=%.10g,VSUL=%.10g", sv, sulphur, spg, vsul);
+    const OracleAnswer oracle = AskOracle("pool-weight-kept-volume-pool", at, 0.005, 1);
+    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+    ASSERT_FALSE(std::isnan(oracle.value)) << at;
+    EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+        << "at " << at << " after " << run.passes << " passes";
+    EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
 }
 #endif
