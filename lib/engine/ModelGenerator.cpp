@@ -635,39 +635,47 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // A member balanced on the other basis feeds the pool at its own fixed
     // factor, VTW x its BLNALL SPG: a unit of it brings that many (or
     // 1 / that many) units of the pool's basis. A member that is a pool has
-    // a factor that follows its own feeds: a pool kept by volume feeding a
-    // pool kept by weight (UPOOL) brings VTW x its SPG estimate tons a
-    // barrel, an entry converted by its factor in the pool's balance rows,
-    // and in each quality row VTW x its own estimate of the quality by
-    // volume: a quality blended by weight as its product with the gravity
-    // (VTW x q x SPG, the weight it brings x its quality), one blended by
-    // volume that the pool recurses with the specific volume as itself
-    // (VTW x SPG x v / SPG). Its specific volume brings VTW a barrel.
+    // a factor that follows its own feeds. Into a pool listed in UPOOL:
+    // - a pool kept by volume feeding a pool kept by weight brings VTW x its
+    //   SPG estimate tons a barrel, an entry converted by its factor in the
+    //   pool's balance rows, and in each quality row VTW x its own estimate
+    //   of the quality on its basis: a quality blended by weight as its
+    //   product with the gravity (VTW x q x SPG, the weight it brings x its
+    //   quality), one blended by volume that the pool recurses with the
+    //   specific volume as itself (VTW x SPG x v / SPG). Its specific volume
+    //   brings VTW a barrel.
+    // - a pool kept by weight feeding a pool kept by volume brings its
+    //   specific volume estimate / VTW barrels a ton (the member recurses
+    //   it), and in each quality row its own estimate / VTW: a quality
+    //   blended by volume as its product with the specific volume (the
+    //   barrels it brings x its quality), one blended by weight that the
+    //   pool recurses with the gravity as itself. Its gravity brings 1 / VTW
+    //   a ton.
     const InputTable* blnall = Read("BLNALL", true);
     std::vector<double> amounts;
-    std::vector<char> pooledByVolume;
+    std::vector<char> otherPool; // the member is a pool on the other basis
     for (const std::string& s : members)
     {
-        pooledByVolume.push_back(0);
+        otherPool.push_back(0);
         if (m_model->WeightBalanced(s) == onWeight)
         {
             amounts.push_back(1.0);
             continue;
         }
         double spg = 0;
-        if (onWeight && table == "UPOOL" && PoolToCome(s) && m_vtw > 0)
+        if (table == "UPOOL" && PoolToCome(s) && m_vtw > 0)
         {
-            pooledByVolume.back() = 1;
+            otherPool.back() = 1;
             const double start = PoolStartGravity(s);
-            amounts.push_back(m_vtw * (start > 0 ? start : 1.0));
+            const double g = start > 0 ? start : 1.0;
+            amounts.push_back(onWeight ? m_vtw * g : 1 / (m_vtw * g));
             continue;
         }
         if (PoolToCome(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
         {
             Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
                       (onWeight ? "weight" : "volume") + ": a member on the other basis needs a specific gravity " +
-                      "of its own (BLNALL SPG); a pool as such a member feeds only a pool kept by weight listed " +
-                      "in UPOOL",
+                      "of its own (BLNALL SPG); a pool as such a member feeds only a pool listed in UPOOL",
                   table, s, pool);
             return {};
         }
@@ -721,19 +729,35 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         m.Set(col, StreamBalance(s), 1.0);
         m.Set(col, out, -a);
         m.Set(col, balance, -a);
-        if (pooledByVolume[i] != 0)
+        if (otherPool[i] != 0 && onWeight)
         {
             NoteConvertedEntry(out, col, -1.0, s, false, false, {table, s, pool});
             NoteConvertedEntry(balance, col, -1.0, s, false, false, {table, s, pool});
+        }
+        else if (otherPool[i] != 0)
+        {
+            for (const int row : {out, balance})
+            {
+                QualityPlaceholder ph{row, col, -1 / m_vtw, s, kSpecificVolume, {table, s, pool}};
+                ph.conversion = true;
+                m_placeholders.push_back(ph);
+            }
+            m_specificVolumePools.insert(s);
+            m_gravityFeeds.insert(col);
         }
         for (std::size_t k = 0; k < rows.size(); ++k)
         {
             m.Set(col, rows[k], -kQualityPlaceholder);
             std::string code = qualities[k], base;
             double factor = -a;
-            if (pooledByVolume[i] != 0)
+            if (otherPool[i] != 0)
             {
-                factor = -m_vtw;
+                if (!onWeight && code == "SPG")
+                {
+                    m.Set(col, rows[k], -1 / m_vtw);
+                    continue;
+                }
+                factor = onWeight ? -m_vtw : -1 / m_vtw;
                 code = IsGravityWeightedCode(code, base) ? base : GravityWeightedCode(code);
             }
             m_placeholders.push_back({rows[k], col, factor, s, code, {table, s, pool}});

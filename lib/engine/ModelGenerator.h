@@ -331,6 +331,10 @@ private:
     std::vector<Conversion> m_conversions; // entries converted between volume and weight
     std::vector<ConvertedEntry> m_convertedEntries;
     std::set<std::string> m_qualityRowPools; // streams made pools by submodels' quality rows
+    // Pools kept by weight feeding a pool kept by volume (they recurse their
+    // specific volume), and those feed columns.
+    std::set<std::string> m_specificVolumePools;
+    std::set<int> m_gravityFeeds;
     // A pool kept by weight drawn by volume by a specification blend: the
     // column of the weight drawn (W + pool + blend), by pool and blend.
     std::map<std::pair<std::string, std::string>, int> m_weightDraws;

@@ -58,6 +58,12 @@
                   9/bbl, at most 100) and GS2 (at most 1.5 %, 15/bbl, at
                   most 200) take POL, GS1 MSC too. Its twin pool-weight.mod
                   fixes the pool's gravity and sulphur by weight.
+  pool-weight-sulphur-weight-pool - pool-weight-sulphur with HSA pooled
+                  first: HSA and HSB (2.5 %, gravity 0.95, at most 5 t),
+                  bought by weight at their cost a barrel in tons, go into
+                  pool WPL kept by weight (sold by weight at most 0 t;
+                  UPOOL, sulphur starting at 2.8), which feeds POL (gravity
+                  starting at 0.86) with LSB and MSC.
   pool-vpool-weight-sulphur - the same pool listed in VPOOL (members
                   weighing 1, 3 and 1 in the start estimate), pooling at 1 a
                   unit.
@@ -263,6 +269,26 @@ def weight_sulphur():
     tables["BLNMIX"] = [3, [["ROWNAMES", "TEXT", "GS1", "GS2"], ["POL", "", 1, 1], ["MSC", "", 1, None]]]
     tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["LSB", "", 1], ["MSC", "", 1],
                            ["RSUL", "", 1.2]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def weight_sulphur_weight_pool():
+    """pool-weight-sulphur with HSA pooled first: HSA and HSB (2.5 %, gravity
+    0.95, at most 5 t), bought by weight at their cost a barrel in tons, go
+    into pool WPL kept by weight (sold by weight at most 0 t, which keeps it
+    on weight; UPOOL, its sulphur starting at 2.8), which feeds pool POL kept
+    by volume with LSB and MSC. POL is listed before WPL."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_sulphur()}
+    vtw = 0.1587
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "WGT", "MAX"], ["HSA", "by weight", 3 / (vtw * 0.92), 1, None],
+                         ["HSB", "by weight, tons", 5 / (vtw * 0.95), 1, 5], ["LSB", "", 16, None, None],
+                         ["MSC", "", 10, None, None]]]
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX", "WGT"], ["GS1", "", 9, 100, None],
+                          ["GS2", "", 15, 200, None], ["WPL", "keeps the pool on weight", 0, 0, 1]]]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL", "WPL"], ["WPL", "", 1, None], ["LSB", "", 1, None],
+                           ["MSC", "", 1, None], ["HSA", "", None, 1], ["HSB", "", None, 1],
+                           ["RSUL", "", 1.2, 2.8], ["RSPG", "", 0.86, None]]]
+    tables["BLNPROP"][1].append(["HSB", "", 2.5, 0.95])
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
@@ -498,6 +524,8 @@ def main():
     write_model(os.path.join(MODELS, "pool-vpool"), vpool(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
+    write_model(os.path.join(MODELS, "pool-weight-sulphur-weight-pool"), weight_sulphur_weight_pool(),
+                SETTINGS + [("ATOL", 1e-8), ("RTOL", 1e-9), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-unit-on"), unit_on(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-turndown"), turndown(), SETTINGS + [("ATOL", 1e-6), ("RTOL", 1e-8)])

@@ -1583,4 +1583,60 @@ TEST_F(PoolingRecursion, APoolKeptByVolumeFeedsAPoolKeptByWeight)
     EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
         << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
 }
+
+// A pool kept by weight feeding a pool kept by volume: WPL (HSA and HSB,
+// bought by weight) recurses its specific volume (row RSPvWPL) and brings
+// its estimate / VTW barrels a ton into POL's balance rows (its error column
+// reaching them), its sulphur / VTW into POL's row of sulphur x gravity
+// (RSULWPL reaching it) and 1 / VTW into POL's gravity. The run converges to
+// both pools' true qualities, and the objective is the oracle's at the
+// converged point with no better point on a grid around it.
+TEST_F(PoolingRecursion, APoolKeptByWeightFeedsAPoolKeptByVolume)
+{
+    const double vtw = 0.1587;
+    ASSERT_TRUE(OpenModel("pool-weight-sulphur-weight-pool"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CMpsFile matrix;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+    auto entry = [&](const char* column, const char* row)
+    {
+        const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
+        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+        return v != nullptr ? v->m_dValue : NAN;
+    };
+    const double sv = (1 / 0.92 + 1 / 0.95) / 2; // the members' mean starts WPL's specific volume
+    EXPECT_NEAR(entry("SPOLWPL", "WBALWPL"), 1, 1e-6);
+    EXPECT_NEAR(entry("SPOLWPL", "VBALPOL"), -sv / vtw, 1e-5);
+    EXPECT_NEAR(entry("SPOLWPL", "RBALPOL"), -sv / vtw, 1e-5);
+    EXPECT_NEAR(entry("SPOLWPL", "RSPGPOL"), -1 / vtw, 1e-5);
+    EXPECT_NEAR(entry("SPOLWPL", "RsulPOL"), -2.8 / vtw, 1e-5);
+    EXPECT_NEAR(entry("SWPLHSA", "RSPvWPL"), -1 / 0.92, 1e-6);
+    EXPECT_FALSE(std::isnan(entry("RSPvWPL", "VBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RSPvWPL", "RBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RSULWPL", "RsulPOL")));
+
+    const Run run = RunRecursion(60);
+    EXPECT_TRUE(run.converged);
+    const Activities x(File("SOLUTION.FIL"));
+    ASSERT_TRUE(x.Ok());
+    const double hsa = x["SWPLHSA"], hsb = x["SWPLHSB"], tons = x["SPOLWPL"];
+    ASSERT_GT(hsa, 1.0); // both members flow: the pool's qualities are a mix
+    ASSERT_GT(hsb, 1.0);
+    EXPECT_NEAR(hsa + hsb, tons, 1e-6 * tons);
+    const double wsv = (hsa / 0.92 + hsb / 0.95) / tons, wsul = (3 * hsa + 2.5 * hsb) / tons;
+    const double lsb = x["SPOLLSB"], msc = x["SPOLMSC"], barrels = lsb + msc + wsv / vtw * tons;
+    const double spg = (0.82 * lsb + 0.86 * msc + tons / vtw) / barrels;
+    const double sulphur = (0.82 * lsb + 2 * 0.86 * msc + wsul * tons / vtw) / (spg * barrels);
+    EXPECT_NEAR(x["BPOLGS1"] + x["BPOLGS2"], barrels, 1e-5 * barrels);
+    char at[160];
+    std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g,SPv=%.10g,WSUL=%.10g", spg, sulphur, wsv, wsul);
+    const OracleAnswer oracle = AskOracle("pool-weight-sulphur-weight-pool", at, 0.005, 1);
+    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+    ASSERT_FALSE(std::isnan(oracle.value)) << at;
+    EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+        << "at " << at << " after " << run.passes << " passes";
+    EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
+        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+}
 #endif
