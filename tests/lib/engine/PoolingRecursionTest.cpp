@@ -191,6 +191,40 @@ OracleAnswer AskOracle(const std::string& model, const std::string& at, double s
     return a;
 }
 
+// The objective a run converged to is the oracle's at the qualities `at`,
+// and no point of the grid of 2n + 1 points a quality around them (0.005
+// apart) is better.
+void ExpectOraclesValue(const std::string& model, const std::string& at, double objective, int passes, int n)
+{
+    const OracleAnswer oracle = AskOracle(model, at, 0.005, n);
+    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+    ASSERT_FALSE(std::isnan(oracle.value)) << at;
+    const double tolerance = 1e-6 * std::max(1.0, std::fabs(oracle.value));
+    EXPECT_NEAR(objective, oracle.value, tolerance) << "at " << at << " after " << passes << " passes";
+    EXPECT_FALSE(oracle.best > oracle.value + tolerance)
+        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+}
+
+// The entries of a matrix file: NAN where the column has none in the row.
+class MatrixEntries
+{
+public:
+    explicit MatrixEntries(const std::string& path) { m_ok = ReadMpsFile(path.c_str(), m_matrix, m_error); }
+    bool Ok() const { return m_ok; }
+    std::string Error() const { return m_error.GetString(); }
+    double operator()(const char* column, const char* row) const
+    {
+        const CMpsCol* c = m_matrix.m_Cols.Find(CMpsCol(column));
+        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+        return v != nullptr ? v->m_dValue : NAN;
+    }
+
+private:
+    bool m_ok = false;
+    CMpsFile m_matrix;
+    CString m_error;
+};
+
 class PoolingRecursion : public EngineRunFixture
 {
 protected:
@@ -1441,15 +1475,8 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
         ASSERT_EQ(Generate().result, 0) << MessageText();
-        CMpsFile matrix;
-        CString error;
-        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-        auto entry = [&](const char* column, const char* row)
-        {
-            const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
-            const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
-            return v != nullptr ? v->m_dValue : NAN;
-        };
+        const MatrixEntries entry(File("MPSPROB.MPS"));
+        ASSERT_TRUE(entry.Ok()) << entry.Error();
         EXPECT_NEAR(entry("SPOLHSA", "RSPvPOL"), -1 / 0.92, 1e-6);
         EXPECT_NEAR(entry("SPOLLSB", "RSPvPOL"), -model.lsbTons / 0.82, 1e-6);
         EXPECT_NEAR(entry("SPOLLSB", "WBALPOL"), -model.lsbTons, 1e-6);
@@ -1518,13 +1545,7 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
             }
             std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,RON=%.10g", sv, sulphur, ron);
         }
-        const OracleAnswer oracle = AskOracle(model.name, at, 0.005, model.octane ? 1 : 2);
-        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
-        ASSERT_FALSE(std::isnan(oracle.value)) << at;
-        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-            << "at " << at << " after " << run.passes << " passes";
-        EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-            << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+        ExpectOraclesValue(model.name, at, run.objective, run.passes, model.octane ? 1 : 2);
     }
 }
 
@@ -1541,15 +1562,8 @@ TEST_F(PoolingRecursion, APoolKeptByVolumeFeedsAPoolKeptByWeight)
     const double vtw = 0.1587;
     ASSERT_TRUE(OpenModel("pool-weight-kept-volume-pool"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
-    CMpsFile matrix;
-    CString error;
-    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-    auto entry = [&](const char* column, const char* row)
-    {
-        const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
-        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
-        return v != nullptr ? v->m_dValue : NAN;
-    };
+    const MatrixEntries entry(File("MPSPROB.MPS"));
+    ASSERT_TRUE(entry.Ok()) << entry.Error();
     EXPECT_NEAR(entry("SPOLVPL", "VBALVPL"), 1, 1e-6);
     EXPECT_NEAR(entry("SPOLVPL", "WBALPOL"), -vtw * 0.8, 1e-6);
     EXPECT_NEAR(entry("SPOLVPL", "RBALPOL"), -vtw * 0.8, 1e-6);
@@ -1575,13 +1589,7 @@ TEST_F(PoolingRecursion, APoolKeptByVolumeFeedsAPoolKeptByWeight)
     EXPECT_NEAR(vtw * (x["BPOLGS1"] + x["BPOLGS2"]) / sv, tons, 1e-5 * tons);
     char at[160];
     std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,SPG=%.10g,VSUL=%.10g", sv, sulphur, spg, vsul);
-    const OracleAnswer oracle = AskOracle("pool-weight-kept-volume-pool", at, 0.005, 1);
-    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
-    ASSERT_FALSE(std::isnan(oracle.value)) << at;
-    EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-        << "at " << at << " after " << run.passes << " passes";
-    EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+    ExpectOraclesValue("pool-weight-kept-volume-pool", at, run.objective, run.passes, 1);
 }
 
 // A pool kept by weight feeding a pool kept by volume: WPL (HSA and HSB,
@@ -1596,15 +1604,8 @@ TEST_F(PoolingRecursion, APoolKeptByWeightFeedsAPoolKeptByVolume)
     const double vtw = 0.1587;
     ASSERT_TRUE(OpenModel("pool-weight-sulphur-weight-pool"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
-    CMpsFile matrix;
-    CString error;
-    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-    auto entry = [&](const char* column, const char* row)
-    {
-        const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
-        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
-        return v != nullptr ? v->m_dValue : NAN;
-    };
+    const MatrixEntries entry(File("MPSPROB.MPS"));
+    ASSERT_TRUE(entry.Ok()) << entry.Error();
     const double sv = (1 / 0.92 + 1 / 0.95) / 2; // the members' mean starts WPL's specific volume
     EXPECT_NEAR(entry("SPOLWPL", "WBALWPL"), 1, 1e-6);
     EXPECT_NEAR(entry("SPOLWPL", "VBALPOL"), -sv / vtw, 1e-5);
@@ -1631,12 +1632,6 @@ TEST_F(PoolingRecursion, APoolKeptByWeightFeedsAPoolKeptByVolume)
     EXPECT_NEAR(x["BPOLGS1"] + x["BPOLGS2"], barrels, 1e-5 * barrels);
     char at[160];
     std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g,SPv=%.10g,WSUL=%.10g", spg, sulphur, wsv, wsul);
-    const OracleAnswer oracle = AskOracle("pool-weight-sulphur-weight-pool", at, 0.005, 1);
-    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
-    ASSERT_FALSE(std::isnan(oracle.value)) << at;
-    EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-        << "at " << at << " after " << run.passes << " passes";
-    EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+    ExpectOraclesValue("pool-weight-sulphur-weight-pool", at, run.objective, run.passes, 1);
 }
 #endif
