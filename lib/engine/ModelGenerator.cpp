@@ -941,9 +941,28 @@ void ModelGenerator::GenerateUserPools()
                   pool);
             continue;
         }
+        // A pool kept by weight asked for its gravity recurses its specific
+        // volume (a weight average; the gravity, a volume average, is 1 / it
+        // and shows as the pool's SPG), starting at 1 / the guess.
+        double gravityGuess = 0;
+        bool gravity = false;
+        if (const auto it = std::find(qualities.begin(), qualities.end(), "SPG");
+            m_model->WeightBalanced(pool) && it != qualities.end())
+        {
+            gravity = true;
+            gravityGuess = guesses[static_cast<std::size_t>(it - qualities.begin())];
+            guesses.erase(guesses.begin() + (it - qualities.begin()));
+            qualities.erase(it);
+        }
         const std::vector<std::string> listed = qualities;
         if (AddPoolColumns("UPOOL", pool, members, qualities).empty())
             continue;
+        if (gravity)
+        {
+            SpecificVolumeRow(pool);
+            if (gravityGuess > 0 && gravityGuess != kQualityPlaceholder)
+                m_poolStartEstimates.push_back({pool, kSpecificVolume, 1 / gravityGuess});
+        }
         // A guess of a quality recursed with the gravity (the specific
         // volume in a pool kept by weight) starts its product with the
         // gravity's guess, else with the members' mean gravity (specific

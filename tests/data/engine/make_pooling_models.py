@@ -80,6 +80,9 @@
   pool-weight-kept-mixed - the same with LSB bought and balanced by volume,
                   at its cost a ton in barrels (100 x VTW x 0.82): a member
                   on the other basis than its pool; the twin is the same.
+  pool-weight-kept-gravity - pool-weight-kept with the pool's gravity asked
+                  for in UPOOL (RSPG, starting at 0.87): the pool recurses
+                  its specific volume and shows 1 / it as its gravity.
   pool-weight-kept-volume-pool - pool-weight-kept with LSB pooled first:
                   LSB and LSC (0.5 %, gravity 0.78, 110/t, at most 40
                   barrels), both bought by volume at their cost a ton in
@@ -342,6 +345,14 @@ def weight_kept_volume_pool():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_kept_gravity():
+    """pool-weight-kept with the pool's gravity asked for in UPOOL (RSPG, starting
+    at 0.87)."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    tables["UPOOL"][1].append(["RSPG", "", 0.87])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def weight_kept_octane():
     tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
     tables["BLNPROP"] = [3, [["ROWNAMES", "TEXT", "SUL", "SPG", "RON"], ["HSA", "", 3, 0.92, 80],
@@ -532,6 +543,7 @@ def main():
     weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
     write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-gravity"), weight_kept_gravity(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-volume-pool"), weight_kept_volume_pool(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),

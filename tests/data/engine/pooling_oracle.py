@@ -30,7 +30,8 @@ pool-weight.mod; pool-vpool-weight-sulphur the same pool in VPOOL, pooling
 at 1 a unit. Model pool-weight-kept is a pool kept by weight drawn by
 volume: its specific volume and sulphur SPv and SUL, its twin
 pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
-member bought by volume; pool-weight-kept-octane adds an octane blended by
+member bought by volume, and so is pool-weight-kept-gravity (the pool's
+gravity asked for in UPOOL); pool-weight-kept-octane adds an octane blended by
 volume (RON, the pool's by volume); pool-vpool-weight-kept-octane is that
 pool in VPOOL, pooling at 1 a ton; pool-weight-kept-sale sells the pool by
 volume too, and pool-weight-kept-submodel is the same problem with a
@@ -417,7 +418,8 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
           "global-weight-pool": global_weight_pool, "global-weight-pool-total": global_weight_pool_total,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
-          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-volume-pool": weight_kept_volume_pool,
+          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-gravity": weight_kept,
+          "pool-weight-kept-volume-pool": weight_kept_volume_pool,
           "pool-weight-sulphur-weight-pool": weight_sulphur_weight_pool,
           "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,

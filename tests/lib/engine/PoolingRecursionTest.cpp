@@ -1444,7 +1444,9 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // limits hold, the objective is the twin's at the converged point and no
 // point of a grid around it is better. In pool-weight-kept-mixed LSB is
 // bought and balanced by volume: its feed brings VTW x its gravity tons a
-// barrel, and the problem is the same. In pool-weight-kept-octane the pool
+// barrel, and the problem is the same; in pool-weight-kept-gravity UPOOL
+// asks for the pool's gravity (RSPG 0.87): the pool recurses its specific
+// volume from 1 / 0.87 and its factor is VTW / it. In pool-weight-kept-octane the pool
 // also recurses an octane blended by volume as the octane x its specific
 // volume (row RronPOL, a weight average), which GS2's minimum takes on its
 // weight column / VTW; pool-vpool-weight-kept-octane is that pool in VPOOL,
@@ -1465,9 +1467,11 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         // submodel's vector) and its tie's code.
         const char* outside = nullptr;
         const char* tie = nullptr;
+        double startGravity = 0; // UPOOL's RSPG: the pool shows 1 / its specific volume as its gravity
     };
     for (const Model& model :
          {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
+          Model{"pool-weight-kept-gravity", 1.0, false, nullptr, nullptr, 0.87},
           Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true},
           Model{"pool-weight-kept-sale", 1.0, false, "SELLPOL", "SEL"},
           Model{"pool-weight-kept-submodel", 1.0, false, "SDESPOL", "DES"}})
@@ -1486,8 +1490,12 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
         // The start: the pool's own gravity when it has one, else the
         // members' mean.
-        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"),
-                    (model.outside != nullptr ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw, 1e-4);
+        EXPECT_NEAR(
+            entry("WPOLGS1", "VPOLGS1"),
+            (model.outside != nullptr || model.startGravity > 0 ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) /
+                vtw,
+            1e-4);
+        EXPECT_TRUE(std::isnan(entry("SPOLHSA", "RSPGPOL")));  // the gravity is not a row of a pool kept by weight
         EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
         EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
         EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
@@ -1520,6 +1528,18 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         }
         EXPECT_NEAR(vtw * (b1 + b2 + sold) / sv, pool, 1e-5 * pool);
         EXPECT_LE(b1 + b2, 150 + 1e-6);
+        if (model.startGravity > 0)
+        {
+            // The gravity asked for is the pool's factor: VTW x 1 / its
+            // specific volume.
+            CPvtwFile pvtw;
+            CString error;
+            ASSERT_TRUE(ReadPvtwFile(File("PVTW.DAT").c_str(), RecursionPrecision::Single, pvtw, error))
+                << error.GetString();
+            const auto it = std::find(pvtw.streams.begin(), pvtw.streams.end(), "POL");
+            ASSERT_NE(it, pvtw.streams.end());
+            EXPECT_NEAR(pvtw.values[static_cast<std::size_t>(it - pvtw.streams.begin())], vtw / sv, 1e-5);
+        }
         struct Limit
         {
             double barrels, direct, most;
