@@ -668,23 +668,47 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // A member balanced on the other basis feeds the pool at its own fixed
     // factor, VTW x its BLNALL SPG: a unit of it brings that many (or
     // 1 / that many) units of the pool's basis. A member that is a pool has
-    // a factor that follows its own feeds.
+    // a factor that follows its own feeds. Into a pool listed in UPOOL:
+    // - a pool kept by volume feeding a pool kept by weight brings VTW x its
+    //   SPG estimate tons a barrel, an entry converted by its factor in the
+    //   pool's balance rows, and in each quality row VTW x its own estimate
+    //   of the quality on its basis: a quality blended by weight as its
+    //   product with the gravity (VTW x q x SPG, the weight it brings x its
+    //   quality), one blended by volume that the pool recurses with the
+    //   specific volume as itself (VTW x SPG x v / SPG). Its specific volume
+    //   brings VTW a barrel.
+    // - a pool kept by weight feeding a pool kept by volume brings its
+    //   specific volume estimate / VTW barrels a ton (the member recurses
+    //   it), and in each quality row its own estimate / VTW: a quality
+    //   blended by volume as its product with the specific volume (the
+    //   barrels it brings x its quality), one blended by weight that the
+    //   pool recurses with the gravity as itself. Its gravity brings 1 / VTW
+    //   a ton.
     const InputTable* blnall = Read("BLNALL", true);
     std::vector<double> amounts;
+    std::vector<char> otherPool; // the member is a pool on the other basis
     for (const std::string& s : members)
     {
+        otherPool.push_back(0);
         if (m_model->WeightBalanced(s) == onWeight)
         {
             amounts.push_back(1.0);
             continue;
         }
         double spg = 0;
-        if (IsPoolStream(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
+        if (table == "UPOOL" && PoolToCome(s) && m_vtw > 0)
+        {
+            otherPool.back() = 1;
+            const double start = PoolStartGravity(s);
+            const double g = start > 0 ? start : 1.0;
+            amounts.push_back(onWeight ? m_vtw * g : 1 / (m_vtw * g));
+            continue;
+        }
+        if (PoolToCome(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
         {
             Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
-                      (onWeight ? "weight" : "volume") +
-                      ": a member on the other basis needs a specific gravity of its own (BLNALL SPG) and cannot "
-                      "be a pool",
+                      (onWeight ? "weight" : "volume") + ": a member on the other basis needs a specific gravity " +
+                      "of its own (BLNALL SPG); a pool as such a member feeds only a pool listed in UPOOL",
                   table, s, pool);
             return {};
         }
@@ -738,10 +762,38 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
         m.Set(col, StreamBalance(s), 1.0);
         m.Set(col, out, -a);
         m.Set(col, balance, -a);
+        if (otherPool[i] != 0 && onWeight)
+        {
+            NoteConvertedEntry(out, col, -1.0, s, false, false, {table, s, pool});
+            NoteConvertedEntry(balance, col, -1.0, s, false, false, {table, s, pool});
+        }
+        else if (otherPool[i] != 0)
+        {
+            for (const int row : {out, balance})
+            {
+                QualityPlaceholder ph{row, col, -1 / m_vtw, s, kSpecificVolume, {table, s, pool}};
+                ph.conversion = true;
+                m_placeholders.push_back(ph);
+            }
+            m_specificVolumePools.insert(s);
+            m_gravityFeeds.insert(col);
+        }
         for (std::size_t k = 0; k < rows.size(); ++k)
         {
             m.Set(col, rows[k], -kQualityPlaceholder);
-            m_placeholders.push_back({rows[k], col, -a, s, qualities[k], {table, s, pool}});
+            std::string code = qualities[k], base;
+            double factor = -a;
+            if (otherPool[i] != 0)
+            {
+                if (!onWeight && code == "SPG")
+                {
+                    m.Set(col, rows[k], -1 / m_vtw);
+                    continue;
+                }
+                factor = onWeight ? -m_vtw : -1 / m_vtw;
+                code = IsGravityWeightedCode(code, base) ? base : GravityWeightedCode(code);
+            }
+            m_placeholders.push_back({rows[k], col, factor, s, code, {table, s, pool}});
         }
     }
     m.SetOrigin(table, "", pool);
@@ -806,6 +858,19 @@ double ModelGenerator::SpecificVolumeRow(const std::string& pool)
         if (entry == nullptr || *entry == 0 || column == "PURC" + pool)
             continue;
         const std::string stream = *entry < 0 ? (column.size() > 4 ? column.substr(4) : column) : pool;
+        if (*entry < 0 && IsPoolStream(stream) && !m_model->WeightBalanced(stream))
+        {
+            // A pool kept by volume brings a barrel a unit: VTW x SPG tons of
+            // 1 / SPG each.
+            m.Set(j, row, -m_vtw);
+            const double spg = PoolStartGravity(stream);
+            if (spg > 0)
+                sum += 1 / spg;
+            else
+                known = false;
+            ++feeds;
+            continue;
+        }
         m.Set(j, row, *entry);
         m_placeholders.push_back({row, j, *entry, stream, kSpecificVolume, {at.table, name, column}});
         if (*entry < 0)
@@ -826,6 +891,29 @@ double ModelGenerator::SpecificVolumeRow(const std::string& pool)
     if (start > 0)
         m_poolStartEstimates.push_back({pool, kSpecificVolume, start});
     return start;
+}
+
+bool ModelGenerator::PoolToCome(const std::string& stream)
+{
+    if (IsPoolStream(stream))
+        return true;
+    for (const char* name : {"UPOOL", "VPOOL"})
+        if (const InputTable* t = Read(name, false); t != nullptr && t->FindColumn(stream) >= 0)
+            return true;
+    return false;
+}
+
+double ModelGenerator::PoolStartGravity(const std::string& pool)
+{
+    // The pool's own start estimate of its gravity, else its BLNALL SPG; 0
+    // when it has neither.
+    for (const PoolStartEstimate& e : m_poolStartEstimates)
+        if (e.pool == pool && e.quality == "SPG")
+            return e.value;
+    double spg = 0;
+    if (const InputTable* blnall = Read("BLNALL", true); blnall != nullptr && blnall->Get(pool, "SPG", spg) && spg > 0)
+        return spg;
+    return 0.0;
 }
 
 bool ModelGenerator::PoolCodeIsFree(const std::string& table, const std::string& pool)
@@ -886,9 +974,28 @@ void ModelGenerator::GenerateUserPools()
                   pool);
             continue;
         }
+        // A pool kept by weight asked for its gravity recurses its specific
+        // volume (a weight average; the gravity, a volume average, is 1 / it
+        // and shows as the pool's SPG), starting at 1 / the guess.
+        double gravityGuess = 0;
+        bool gravity = false;
+        if (const auto it = std::find(qualities.begin(), qualities.end(), "SPG");
+            m_model->WeightBalanced(pool) && it != qualities.end())
+        {
+            gravity = true;
+            gravityGuess = guesses[static_cast<std::size_t>(it - qualities.begin())];
+            guesses.erase(guesses.begin() + (it - qualities.begin()));
+            qualities.erase(it);
+        }
         const std::vector<std::string> listed = qualities;
         if (AddPoolColumns("UPOOL", pool, members, qualities).empty())
             continue;
+        if (gravity)
+        {
+            SpecificVolumeRow(pool);
+            if (gravityGuess > 0 && gravityGuess != kQualityPlaceholder)
+                m_poolStartEstimates.push_back({pool, kSpecificVolume, 1 / gravityGuess});
+        }
         // A guess of a quality recursed with the gravity (the specific
         // volume in a pool kept by weight) starts its product with the
         // gravity's guess, else with the members' mean gravity (specific

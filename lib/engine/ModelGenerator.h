@@ -179,6 +179,12 @@ private:
     std::vector<int> AddPoolColumns(const std::string& table, const std::string& pool,
                                     const std::vector<std::string>& members, std::vector<std::string>& qualities);
     bool PoolCodeIsFree(const std::string& table, const std::string& pool);
+    // Whether the stream is a pool or will be one (a column of UPOOL or
+    // VPOOL).
+    bool PoolToCome(const std::string& stream);
+    // A pool's start estimate of its gravity (its own, else its BLNALL
+    // SPG), 0 when it has none.
+    double PoolStartGravity(const std::string& pool);
     // Whether PGUESS (or PGUESS0-9) gives the pool's start estimate of the
     // quality: a quality recursed with the gravity then starts from it.
     bool UserGuesses(const std::string& pool, const std::string& quality);
@@ -334,6 +340,10 @@ private:
     std::vector<Conversion> m_conversions; // entries converted between volume and weight
     std::vector<ConvertedEntry> m_convertedEntries;
     std::set<std::string> m_qualityRowPools; // streams made pools by submodels' quality rows
+    // Pools kept by weight feeding a pool kept by volume (they recurse their
+    // specific volume), and those feed columns.
+    std::set<std::string> m_specificVolumePools;
+    std::set<int> m_gravityFeeds;
     // A pool kept by weight drawn by volume by a specification blend: the
     // column of the weight drawn (W + pool + blend), by pool and blend.
     std::map<std::pair<std::string, std::string>, int> m_weightDraws;

@@ -251,6 +251,10 @@ void ModelGenerator::RecursePoolFactors()
 {
     LpMatrix& m = m_model->matrix;
     const InputTable* blnall = Read("BLNALL", true);
+    // A pool kept by weight feeding a pool kept by volume brings its
+    // specific volume, which it recurses once all pools are made.
+    for (const std::string& pool : m_specificVolumePools)
+        SpecificVolumeRow(pool);
     std::set<std::pair<int, int>> seen; // the last entry noted for a cell is the one in force
     std::set<std::string> recursed;
     for (auto it = m_convertedEntries.rbegin(); it != m_convertedEntries.rend(); ++it)
@@ -306,7 +310,9 @@ void ModelGenerator::RecursePoolFactors()
                 const bool maker = m_qualityRowPools.count(pool) != 0 && v < 0;
                 const std::string stream = maker ? pool : v < 0 ? (name.size() > 4 ? name.substr(4) : name) : pool;
                 m.Set(j, row, v);
-                if (!maker)
+                if (m_gravityFeeds.count(j) != 0)
+                    m.Set(j, row, -1 / m_vtw); // a pool kept by weight: 1 / VTW barrels x gravity a ton
+                else if (!maker)
                     m_placeholders.push_back({row, j, v, stream, "SPG", {at.table, "RSPG" + pool, name}});
                 else if (double own = 0; blnall != nullptr && blnall->Get(pool, "SPG", own))
                     m.Set(j, row, v * own);

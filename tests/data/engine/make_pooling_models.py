@@ -58,6 +58,12 @@
                   9/bbl, at most 100) and GS2 (at most 1.5 %, 15/bbl, at
                   most 200) take POL, GS1 MSC too. Its twin pool-weight.mod
                   fixes the pool's gravity and sulphur by weight.
+  pool-weight-sulphur-weight-pool - pool-weight-sulphur with HSA pooled
+                  first: HSA and HSB (2.5 %, gravity 0.95, at most 5 t),
+                  bought by weight at their cost a barrel in tons, go into
+                  pool WPL kept by weight (sold by weight at most 0 t;
+                  UPOOL, sulphur starting at 2.8), which feeds POL (gravity
+                  starting at 0.86) with LSB and MSC.
   pool-vpool-weight-sulphur - the same pool listed in VPOOL (members
                   weighing 1, 3 and 1 in the start estimate), pooling at 1 a
                   unit.
@@ -74,6 +80,16 @@
   pool-weight-kept-mixed - the same with LSB bought and balanced by volume,
                   at its cost a ton in barrels (100 x VTW x 0.82): a member
                   on the other basis than its pool; the twin is the same.
+  pool-weight-kept-gravity - pool-weight-kept with the pool's gravity asked
+                  for in UPOOL (RSPG, starting at 0.87): the pool recurses
+                  its specific volume and shows 1 / it as its gravity.
+  pool-weight-kept-volume-pool - pool-weight-kept with LSB pooled first:
+                  LSB and LSC (0.5 %, gravity 0.78, 110/t, at most 40
+                  barrels), both bought by volume at their cost a ton in
+                  barrels, go into pool VPL kept by volume (sold by volume
+                  at most 0 barrels; UPOOL, gravity and sulphur by weight
+                  starting at 0.8), which feeds POL with HSA and MSC: a pool
+                  on the other basis than the pool it feeds.
   pool-weight-kept-octane - pool-weight-kept with an octane blended by
                   volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
                   UPOOL estimate 93) and GS2 at least 92; recursed to a
@@ -259,6 +275,26 @@ def weight_sulphur():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def weight_sulphur_weight_pool():
+    """pool-weight-sulphur with HSA pooled first: HSA and HSB (2.5 %, gravity
+    0.95, at most 5 t), bought by weight at their cost a barrel in tons, go
+    into pool WPL kept by weight (sold by weight at most 0 t, which keeps it
+    on weight; UPOOL, its sulphur starting at 2.8), which feeds pool POL kept
+    by volume with LSB and MSC. POL is listed before WPL."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_sulphur()}
+    vtw = 0.1587
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "WGT", "MAX"], ["HSA", "by weight", 3 / (vtw * 0.92), 1, None],
+                         ["HSB", "by weight, tons", 5 / (vtw * 0.95), 1, 5], ["LSB", "", 16, None, None],
+                         ["MSC", "", 10, None, None]]]
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX", "WGT"], ["GS1", "", 9, 100, None],
+                          ["GS2", "", 15, 200, None], ["WPL", "keeps the pool on weight", 0, 0, 1]]]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL", "WPL"], ["WPL", "", 1, None], ["LSB", "", 1, None],
+                           ["MSC", "", 1, None], ["HSA", "", None, 1], ["HSB", "", None, 1],
+                           ["RSUL", "", 1.2, 2.8], ["RSPG", "", 0.86, None]]]
+    tables["BLNPROP"][1].append(["HSB", "", 2.5, 0.95])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def vpool_weight_sulphur():
     tables = {name: [kind, rows] for name, kind, rows in weight_sulphur()}
     del tables["UPOOL"]
@@ -285,6 +321,35 @@ def weight_kept_mixed():
     tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
     tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "VOL"], ["HSA", "", 40, None],
                          ["LSB", "by volume", 100 * 0.1587 * 0.82, 1], ["MSC", "", 70, None]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def weight_kept_volume_pool():
+    """pool-weight-kept with LSB pooled first: LSB (1 %, gravity 0.82) and LSC
+    (0.5 %, 0.78, at most 40 barrels), bought by volume at 100 and 110 a ton
+    in barrels, go into pool VPL kept by volume (sold by volume at most 0
+    barrels, which keeps it on volume; UPOOL, its gravity and sulphur by
+    weight starting at 0.8), which feeds pool POL kept by weight with HSA and
+    MSC. POL is listed before VPL."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    vtw = 0.1587
+    tables["BUY"] = [8, [["ROWNAMES", "TEXT", "COST", "VOL", "MAX"], ["HSA", "", 40, None, None],
+                         ["LSB", "by volume", 100 * vtw * 0.82, 1, None],
+                         ["LSC", "by volume, barrels", 110 * vtw * 0.78, 1, 40], ["MSC", "", 70, None, None]]]
+    tables["SELL"] = [8, [["ROWNAMES", "TEXT", "PRICE", "MAX", "VOL"], ["GS1", "", 60, 15, None],
+                          ["GS2", "", 100, 30, None], ["VPL", "keeps the pool on volume", 0, 0, 1]]]
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "POL", "VPL"], ["HSA", "", 1, None], ["MSC", "", 1, None],
+                           ["VPL", "", 1, None], ["LSB", "", None, 1], ["LSC", "", None, 1],
+                           ["RSUL", "", 1.2, 0.8], ["RSPG", "", None, 0.8]]]
+    tables["BLNPROP"][1].append(["LSC", "", 0.5, 0.78])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def weight_kept_gravity():
+    """pool-weight-kept with the pool's gravity asked for in UPOOL (RSPG, starting
+    at 0.87)."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept()}
+    tables["UPOOL"][1].append(["RSPG", "", 0.87])
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
@@ -470,12 +535,17 @@ def main():
     write_model(os.path.join(MODELS, "pool-vpool"), vpool(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-excluded"), vpool(["BGS2", "SELL"]), vpool_settings)
     write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
+    write_model(os.path.join(MODELS, "pool-weight-sulphur-weight-pool"), weight_sulphur_weight_pool(),
+                SETTINGS + [("ATOL", 1e-8), ("RTOL", 1e-9), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-unit-on"), unit_on(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-turndown"), turndown(), SETTINGS + [("ATOL", 1e-6), ("RTOL", 1e-8)])
     weight_settings = [("ModelType", 0), ("VOLBASIS", 0), ("VTW", 0.1587)]
     write_model(os.path.join(MODELS, "pool-weight-kept"), weight_kept(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-mixed"), weight_kept_mixed(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-gravity"), weight_kept_gravity(), weight_settings)
+    write_model(os.path.join(MODELS, "pool-weight-kept-volume-pool"), weight_kept_volume_pool(),
+                weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-sale"), weight_kept_sale(), weight_settings)

@@ -30,11 +30,16 @@ pool-weight.mod; pool-vpool-weight-sulphur the same pool in VPOOL, pooling
 at 1 a unit. Model pool-weight-kept is a pool kept by weight drawn by
 volume: its specific volume and sulphur SPv and SUL, its twin
 pool-weight-kept.mod; pool-weight-kept-mixed is the same problem with one
-member bought by volume; pool-weight-kept-octane adds an octane blended by
+member bought by volume, and so is pool-weight-kept-gravity (the pool's
+gravity asked for in UPOOL); pool-weight-kept-octane adds an octane blended by
 volume (RON, the pool's by volume); pool-vpool-weight-kept-octane is that
 pool in VPOOL, pooling at 1 a ton; pool-weight-kept-sale sells the pool by
 volume too, and pool-weight-kept-submodel is the same problem with a
-submodel taking those barrels.
+submodel taking those barrels; pool-weight-kept-volume-pool feeds the pool
+by volume from a pool kept by volume: its gravity and sulphur by weight SPG
+and VSUL beside the weight pool's SPv and SUL; pool-weight-sulphur-weight-pool
+feeds pool-weight-sulphur's pool by weight from a pool kept by weight: its
+specific volume and sulphur SPv and WSUL beside the volume pool's SPG and SUL.
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -300,6 +305,96 @@ def weight_kept(q, case, octane=False, pooling_cost=0.0, sale=False):
         return open(lp).read()
 
 
+def weight_kept_volume_pool(q, case):
+    """pool-weight-kept-volume-pool stated as an LP: crudes LSB and LSC (at
+    most 40), bought by the barrel, go into pool VPL kept by volume, whose gravity SPG
+    and sulphur by weight VSUL are fixed; its barrels weigh VTW x SPG tons
+    each and go with HSA and MSC (bought by the ton) into pool POL kept by
+    weight, whose specific volume SPv (1 / its gravity, a weight average)
+    and sulphur SUL are fixed; the blends take POL's barrels (VTW / SPv tons
+    each) and GS1 MSC straight, sulphur limited by weight, sold by the ton;
+    a pump carries at most 150 barrels of POL. Each fixed quality holds
+    within a relative 1e-7."""
+    vtw, tol = 0.1587, 1e-7
+    sv, sul, g2, s2 = q["SPv"], q["SUL"], q["SPG"], q["VSUL"]
+    gravity = {"HSA": 0.92, "LSB": 0.82, "LSC": 0.78, "MSC": 0.86}
+    sulphur = {"HSA": 3, "LSB": 1, "LSC": 0.5, "MSC": 2}
+    sulmax, most, price = {"GS1": 2.5, "GS2": 1.5}, {"GS1": 15, "GS2": 30}, {"GS1": 60, "GS2": 100}
+    objective = {"tHSA": -40, "tMSC": -70, "bLSB": -100 * vtw * 0.82, "bLSC": -110 * vtw * 0.78,
+                 "dGS1": -70 * vtw * 0.86}
+    for b in price:
+        objective["m" + b] = price[b]
+    c = []
+    c.append(("vpl", {"bLSB": 1, "bLSC": 1, "vpl": -1}, "=", 0))
+    c.append(("vgmost", {"b" + k: gravity[k] - (1 + tol) * g2 for k in ("LSB", "LSC")}, "<=", 0))
+    c.append(("vgleast", {"b" + k: gravity[k] - (1 - tol) * g2 for k in ("LSB", "LSC")}, ">=", 0))
+    c.append(("vsmost", {"b" + k: (sulphur[k] - (1 + tol) * s2) * gravity[k] for k in ("LSB", "LSC")}, "<=", 0))
+    c.append(("vsleast", {"b" + k: (sulphur[k] - (1 - tol) * s2) * gravity[k] for k in ("LSB", "LSC")}, ">=", 0))
+    tons = {"tHSA": 1, "tMSC": 1, "vpl": vtw * g2}  # tons into POL a unit
+    barrels = {"tHSA": 1 / gravity["HSA"], "tMSC": 1 / gravity["MSC"], "vpl": vtw}  # x VTW
+    brought = {"tHSA": sulphur["HSA"], "tMSC": sulphur["MSC"], "vpl": vtw * g2 * s2}
+    drawn = dict(tons)
+    drawn.update({"pGS1": -vtw / sv, "pGS2": -vtw / sv})
+    c.append(("weight", drawn, "=", 0))
+    for name, coef, sense, side in (("svmost", barrels, "<=", 1 + tol), ("svleast", barrels, ">=", 1 - tol),
+                                    ("sulmost", brought, "<=", 1 + tol), ("sulleast", brought, ">=", 1 - tol)):
+        fixed = sv if name.startswith("sv") else sul
+        c.append((name, {k: coef[k] - side * fixed * tons[k] for k in tons}, sense, 0))
+    for b in price:
+        c.append(("make" + b, {"m" + b: 1, "p" + b: -vtw / sv, "d" + b: -vtw * gravity["MSC"]}, "=", 0))
+        c.append(("limit" + b, {"p" + b: sul * vtw / sv, "d" + b: sulphur["MSC"] * vtw * gravity["MSC"],
+                                "m" + b: -(1 + tol) * sulmax[b]}, "<=", 0))
+    c.append(("pump", {"pGS1": 1, "pGS2": 1}, "<=", 150))
+    bounds = {v: (0, None) for v in ("tHSA", "tMSC", "bLSB", "vpl", "pGS1", "pGS2", "dGS1")}
+    bounds["bLSC"] = (0, 40)
+    bounds["dGS2"] = (0, 0)
+    for b in price:
+        bounds["m" + b] = (0, most[b])
+    return lp_text(objective, c, bounds)
+
+
+def weight_sulphur_weight_pool(q, case):
+    """pool-weight-sulphur-weight-pool stated as an LP: crudes HSA and HSB (at
+    most 5 t), bought by the ton, go into pool WPL kept by weight, whose
+    specific volume SPv (1 / its gravity, a weight average) and sulphur WSUL
+    are fixed; its tons take SPv / VTW barrels each and go with LSB and MSC
+    (bought by the barrel) into pool POL kept by volume, whose gravity SPG (a
+    volume average) and sulphur by weight SUL are fixed; the blends take
+    POL's barrels and GS1 MSC straight, sulphur limited by weight, sold by
+    the barrel. Each fixed quality holds within a relative 1e-7."""
+    vtw, tol = 0.1587, 1e-7
+    g, sul, sv, ws = q["SPG"], q["SUL"], q["SPv"], q["WSUL"]
+    gravity = {"HSA": 0.92, "HSB": 0.95, "LSB": 0.82, "MSC": 0.86}
+    sulphur = {"HSA": 3, "HSB": 2.5, "LSB": 1, "MSC": 2}
+    sulmax, most, price = {"GS1": 2.5, "GS2": 1.5}, {"GS1": 100, "GS2": 200}, {"GS1": 9, "GS2": 15}
+    objective = {"tHSA": -3 / (vtw * 0.92), "tHSB": -5 / (vtw * 0.95), "bLSB": -16, "bMSC": -10, "dGS1": -10 + 9,
+                 "pGS1": 9, "pGS2": 15}
+    c = []
+    c.append(("wpl", {"tHSA": 1, "tHSB": 1, "w": -1}, "=", 0))
+    for name, sense, side in (("wsvmost", "<=", 1 + tol), ("wsvleast", ">=", 1 - tol)):
+        c.append((name, {"t" + k: 1 / gravity[k] - side * sv for k in ("HSA", "HSB")}, sense, 0))
+    for name, sense, side in (("wsmost", "<=", 1 + tol), ("wsleast", ">=", 1 - tol)):
+        c.append((name, {"t" + k: sulphur[k] - side * ws for k in ("HSA", "HSB")}, sense, 0))
+    barrels = {"bLSB": 1, "bMSC": 1, "w": sv / vtw}  # barrels into POL a unit
+    weight = {"bLSB": gravity["LSB"], "bMSC": gravity["MSC"], "w": 1 / vtw}  # barrels x gravity
+    brought = {"bLSB": sulphur["LSB"] * gravity["LSB"], "bMSC": sulphur["MSC"] * gravity["MSC"], "w": ws / vtw}
+    drawn = dict(barrels)
+    drawn.update({"pGS1": -1, "pGS2": -1})
+    c.append(("volume", drawn, "=", 0))
+    for name, sense, side in (("gmost", "<=", 1 + tol), ("gleast", ">=", 1 - tol)):
+        c.append((name, {k: weight[k] - side * g * barrels[k] for k in barrels}, sense, 0))
+    for name, sense, side in (("smost", "<=", 1 + tol), ("sleast", ">=", 1 - tol)):
+        c.append((name, {k: brought[k] - side * sul * g * barrels[k] for k in barrels}, sense, 0))
+    for b in price:
+        c.append(("limit" + b, {"p" + b: (sul - (1 + tol) * sulmax[b]) * g,
+                                "d" + b: (sulphur["MSC"] - (1 + tol) * sulmax[b]) * gravity["MSC"]}, "<=", 0))
+        c.append(("demand" + b, {"p" + b: 1, "d" + b: 1}, "<=", most[b]))
+    bounds = {v: (0, None) for v in ("tHSA", "w", "bLSB", "bMSC", "pGS1", "pGS2", "dGS1")}
+    bounds["tHSB"] = (0, 5)
+    bounds["dGS2"] = (0, 0)
+    return lp_text(objective, c, bounds)
+
+
 def weight_kept_octane(q, case):
     return weight_kept(q, case, True)
 
@@ -323,7 +418,10 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "periodic-example": periodic_example, "crude-two": crude_two, "pool-weight-sulphur": weight_sulphur,
           "global-weight-pool": global_weight_pool, "global-weight-pool-total": global_weight_pool_total,
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
-          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-octane": weight_kept_octane,
+          "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-gravity": weight_kept,
+          "pool-weight-kept-volume-pool": weight_kept_volume_pool,
+          "pool-weight-sulphur-weight-pool": weight_sulphur_weight_pool,
+          "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
           "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on,
           "pool-turndown": turndown}

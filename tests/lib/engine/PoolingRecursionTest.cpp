@@ -192,6 +192,40 @@ OracleAnswer AskOracle(const std::string& model, const std::string& at, double s
     return a;
 }
 
+// The objective a run converged to is the oracle's at the qualities `at`,
+// and no point of the grid of 2n + 1 points a quality around them (0.005
+// apart) is better.
+void ExpectOraclesValue(const std::string& model, const std::string& at, double objective, int passes, int n)
+{
+    const OracleAnswer oracle = AskOracle(model, at, 0.005, n);
+    ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
+    ASSERT_FALSE(std::isnan(oracle.value)) << at;
+    const double tolerance = 1e-6 * std::max(1.0, std::fabs(oracle.value));
+    EXPECT_NEAR(objective, oracle.value, tolerance) << "at " << at << " after " << passes << " passes";
+    EXPECT_FALSE(oracle.best > oracle.value + tolerance)
+        << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+}
+
+// The entries of a matrix file: NAN where the column has none in the row.
+class MatrixEntries
+{
+public:
+    explicit MatrixEntries(const std::string& path) { m_ok = ReadMpsFile(path.c_str(), m_matrix, m_error); }
+    bool Ok() const { return m_ok; }
+    std::string Error() const { return m_error.GetString(); }
+    double operator()(const char* column, const char* row) const
+    {
+        const CMpsCol* c = m_matrix.m_Cols.Find(CMpsCol(column));
+        const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
+        return v != nullptr ? v->m_dValue : NAN;
+    }
+
+private:
+    bool m_ok = false;
+    CMpsFile m_matrix;
+    CString m_error;
+};
+
 class PoolingRecursion : public EngineRunFixture
 {
 protected:
@@ -222,7 +256,10 @@ protected:
             const EngineCallResult r = Recurse("    ");
             EXPECT_EQ(r.result, 0) << MessageText();
             if (!Exists("recurse.dat"))
+            {
+                run.converged = true;
                 break;
+            }
             s = Solve(false);
         }
         return run;
@@ -1474,7 +1511,9 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // limits hold, the objective is the twin's at the converged point and no
 // point of a grid around it is better. In pool-weight-kept-mixed LSB is
 // bought and balanced by volume: its feed brings VTW x its gravity tons a
-// barrel, and the problem is the same. In pool-weight-kept-octane the pool
+// barrel, and the problem is the same; in pool-weight-kept-gravity UPOOL
+// asks for the pool's gravity (RSPG 0.87): the pool recurses its specific
+// volume from 1 / 0.87 and its factor is VTW / it. In pool-weight-kept-octane the pool
 // also recurses an octane blended by volume as the octane x its specific
 // volume (row RronPOL, a weight average), which GS2's minimum takes on its
 // weight column / VTW; pool-vpool-weight-kept-octane is that pool in VPOOL,
@@ -1495,9 +1534,11 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         // submodel's vector) and its tie's code.
         const char* outside = nullptr;
         const char* tie = nullptr;
+        double startGravity = 0; // UPOOL's RSPG: the pool shows 1 / its specific volume as its gravity
     };
     for (const Model& model :
          {Model{"pool-weight-kept", 1.0, false}, Model{"pool-weight-kept-mixed", vtw * 0.82, false},
+          Model{"pool-weight-kept-gravity", 1.0, false, nullptr, nullptr, 0.87},
           Model{"pool-weight-kept-octane", 1.0, true}, Model{"pool-vpool-weight-kept-octane", 1.0, true},
           Model{"pool-weight-kept-sale", 1.0, false, "SELLPOL", "SEL"},
           Model{"pool-weight-kept-submodel", 1.0, false, "SDESPOL", "DES"}})
@@ -1505,15 +1546,8 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         SCOPED_TRACE(model.name);
         ASSERT_TRUE(OpenModel(model.name));
         ASSERT_EQ(Generate().result, 0) << MessageText();
-        CMpsFile matrix;
-        CString error;
-        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-        auto entry = [&](const char* column, const char* row)
-        {
-            const CMpsCol* c = matrix.m_Cols.Find(CMpsCol(column));
-            const auto* v = c != nullptr ? c->FindValue(row) : nullptr;
-            return v != nullptr ? v->m_dValue : NAN;
-        };
+        const MatrixEntries entry(File("MPSPROB.MPS"));
+        ASSERT_TRUE(entry.Ok()) << entry.Error();
         EXPECT_NEAR(entry("SPOLHSA", "RSPvPOL"), -1 / 0.92, 1e-6);
         EXPECT_NEAR(entry("SPOLLSB", "RSPvPOL"), -model.lsbTons / 0.82, 1e-6);
         EXPECT_NEAR(entry("SPOLLSB", "WBALPOL"), -model.lsbTons, 1e-6);
@@ -1523,8 +1557,12 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         EXPECT_NEAR(entry("BPOLGS1", "VPOLGS1"), -1, 1e-9);
         // The start: the pool's own gravity when it has one, else the
         // members' mean.
-        EXPECT_NEAR(entry("WPOLGS1", "VPOLGS1"),
-                    (model.outside != nullptr ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) / vtw, 1e-4);
+        EXPECT_NEAR(
+            entry("WPOLGS1", "VPOLGS1"),
+            (model.outside != nullptr || model.startGravity > 0 ? 1 / 0.87 : (1 / 0.92 + 1 / 0.82 + 1 / 0.86) / 3) /
+                vtw,
+            1e-4);
+        EXPECT_TRUE(std::isnan(entry("SPOLHSA", "RSPGPOL")));  // the gravity is not a row of a pool kept by weight
         EXPECT_TRUE(std::isnan(entry("BPOLGS1", "WBALPOL")));  // the volume column draws through its weight column
         EXPECT_FALSE(std::isnan(entry("RSPvPOL", "VPOLGS1"))); // the error columns reach the tie and the limits
         EXPECT_FALSE(std::isnan(entry("RSULPOL", "XSULGS2")));
@@ -1557,6 +1595,18 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
         }
         EXPECT_NEAR(vtw * (b1 + b2 + sold) / sv, pool, 1e-5 * pool);
         EXPECT_LE(b1 + b2, 150 + 1e-6);
+        if (model.startGravity > 0)
+        {
+            // The gravity asked for is the pool's factor: VTW x 1 / its
+            // specific volume.
+            CPvtwFile pvtw;
+            CString error;
+            ASSERT_TRUE(ReadPvtwFile(File("PVTW.DAT").c_str(), RecursionPrecision::Single, pvtw, error))
+                << error.GetString();
+            const auto it = std::find(pvtw.streams.begin(), pvtw.streams.end(), "POL");
+            ASSERT_NE(it, pvtw.streams.end());
+            EXPECT_NEAR(pvtw.values[static_cast<std::size_t>(it - pvtw.streams.begin())], vtw / sv, 1e-5);
+        }
         struct Limit
         {
             double barrels, direct, most;
@@ -1582,13 +1632,93 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
             }
             std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,RON=%.10g", sv, sulphur, ron);
         }
-        const OracleAnswer oracle = AskOracle(model.name, at, 0.005, model.octane ? 1 : 2);
-        ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
-        ASSERT_FALSE(std::isnan(oracle.value)) << at;
-        EXPECT_NEAR(run.objective, oracle.value, 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-            << "at " << at << " after " << run.passes << " passes";
-        EXPECT_FALSE(oracle.best > oracle.value + 1e-6 * std::max(1.0, std::fabs(oracle.value)))
-            << "the oracle finds " << oracle.best << " at " << oracle.bestAt;
+        ExpectOraclesValue(model.name, at, run.objective, run.passes, model.octane ? 1 : 2);
     }
+}
+
+// A pool kept by volume feeding a pool kept by weight: VPL (LSB and LSC,
+// bought by volume) brings VTW x its SPG estimate tons a barrel into POL's
+// balance rows (entries converted by VPL's factor, its error column RSPGVPL
+// reaching them), VTW x its estimate of sulphur x gravity into POL's sulphur
+// row (RsulVPL reaching it), and VTW into POL's specific volume. The run
+// converges to both pools' true qualities, POL's barrels drawn weigh what
+// its feeds bring, and the objective is the oracle's at the converged point
+// with no better point on a grid around it.
+TEST_F(PoolingRecursion, APoolKeptByVolumeFeedsAPoolKeptByWeight)
+{
+    const double vtw = 0.1587;
+    ASSERT_TRUE(OpenModel("pool-weight-kept-volume-pool"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const MatrixEntries entry(File("MPSPROB.MPS"));
+    ASSERT_TRUE(entry.Ok()) << entry.Error();
+    EXPECT_NEAR(entry("SPOLVPL", "VBALVPL"), 1, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "WBALPOL"), -vtw * 0.8, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "RBALPOL"), -vtw * 0.8, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "RSULPOL"), -vtw * 0.8 * 0.8, 1e-6);
+    EXPECT_NEAR(entry("SPOLVPL", "RSPvPOL"), -vtw, 1e-6);
+    EXPECT_FALSE(std::isnan(entry("RSPGVPL", "WBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RSPGVPL", "RBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RsulVPL", "RSULPOL")));
+
+    const Run run = RunRecursion(60);
+    EXPECT_TRUE(run.converged);
+    const Activities x(File("SOLUTION.FIL"));
+    ASSERT_TRUE(x.Ok());
+    const double lsb = x["SVPLLSB"], lsc = x["SVPLLSC"], barrels = x["SPOLVPL"];
+    ASSERT_GT(lsb, 1.0); // both members flow: the pool's qualities are a mix
+    ASSERT_GT(lsc, 1.0);
+    EXPECT_NEAR(lsb + lsc, barrels, 1e-6 * barrels);
+    const double spg = (0.82 * lsb + 0.78 * lsc) / (lsb + lsc);
+    const double vsul = (1 * 0.82 * lsb + 0.5 * 0.78 * lsc) / (0.82 * lsb + 0.78 * lsc);
+    const double hsa = x["SPOLHSA"], msc = x["SPOLMSC"], tons = hsa + msc + vtw * spg * barrels;
+    const double sv = (hsa / 0.92 + msc / 0.86 + vtw * barrels) / tons;
+    const double sulphur = (3 * hsa + 2 * msc + vtw * spg * vsul * barrels) / tons;
+    EXPECT_NEAR(vtw * (x["BPOLGS1"] + x["BPOLGS2"]) / sv, tons, 1e-5 * tons);
+    char at[160];
+    std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,SPG=%.10g,VSUL=%.10g", sv, sulphur, spg, vsul);
+    ExpectOraclesValue("pool-weight-kept-volume-pool", at, run.objective, run.passes, 1);
+}
+
+// A pool kept by weight feeding a pool kept by volume: WPL (HSA and HSB,
+// bought by weight) recurses its specific volume (row RSPvWPL) and brings
+// its estimate / VTW barrels a ton into POL's balance rows (its error column
+// reaching them), its sulphur / VTW into POL's row of sulphur x gravity
+// (RSULWPL reaching it) and 1 / VTW into POL's gravity. The run converges to
+// both pools' true qualities, and the objective is the oracle's at the
+// converged point with no better point on a grid around it.
+TEST_F(PoolingRecursion, APoolKeptByWeightFeedsAPoolKeptByVolume)
+{
+    const double vtw = 0.1587;
+    ASSERT_TRUE(OpenModel("pool-weight-sulphur-weight-pool"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const MatrixEntries entry(File("MPSPROB.MPS"));
+    ASSERT_TRUE(entry.Ok()) << entry.Error();
+    const double sv = (1 / 0.92 + 1 / 0.95) / 2; // the members' mean starts WPL's specific volume
+    EXPECT_NEAR(entry("SPOLWPL", "WBALWPL"), 1, 1e-6);
+    EXPECT_NEAR(entry("SPOLWPL", "VBALPOL"), -sv / vtw, 1e-5);
+    EXPECT_NEAR(entry("SPOLWPL", "RBALPOL"), -sv / vtw, 1e-5);
+    EXPECT_NEAR(entry("SPOLWPL", "RSPGPOL"), -1 / vtw, 1e-5);
+    EXPECT_NEAR(entry("SPOLWPL", "RsulPOL"), -2.8 / vtw, 1e-5);
+    EXPECT_NEAR(entry("SWPLHSA", "RSPvWPL"), -1 / 0.92, 1e-6);
+    EXPECT_FALSE(std::isnan(entry("RSPvWPL", "VBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RSPvWPL", "RBALPOL")));
+    EXPECT_FALSE(std::isnan(entry("RSULWPL", "RsulPOL")));
+
+    const Run run = RunRecursion(60);
+    EXPECT_TRUE(run.converged);
+    const Activities x(File("SOLUTION.FIL"));
+    ASSERT_TRUE(x.Ok());
+    const double hsa = x["SWPLHSA"], hsb = x["SWPLHSB"], tons = x["SPOLWPL"];
+    ASSERT_GT(hsa, 1.0); // both members flow: the pool's qualities are a mix
+    ASSERT_GT(hsb, 1.0);
+    EXPECT_NEAR(hsa + hsb, tons, 1e-6 * tons);
+    const double wsv = (hsa / 0.92 + hsb / 0.95) / tons, wsul = (3 * hsa + 2.5 * hsb) / tons;
+    const double lsb = x["SPOLLSB"], msc = x["SPOLMSC"], barrels = lsb + msc + wsv / vtw * tons;
+    const double spg = (0.82 * lsb + 0.86 * msc + tons / vtw) / barrels;
+    const double sulphur = (0.82 * lsb + 2 * 0.86 * msc + wsul * tons / vtw) / (spg * barrels);
+    EXPECT_NEAR(x["BPOLGS1"] + x["BPOLGS2"], barrels, 1e-5 * barrels);
+    char at[160];
+    std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g,SPv=%.10g,WSUL=%.10g", spg, sulphur, wsv, wsul);
+    ExpectOraclesValue("pool-weight-sulphur-weight-pool", at, run.objective, run.passes, 1);
 }
 #endif
