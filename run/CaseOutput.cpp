@@ -20,6 +20,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/FullSolutionListing.h"
+#include "solvers/RangeTables.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
@@ -117,8 +118,11 @@ void CaseOutput::EndCase(const CRunCaseOutcome& outcome, bool observe)
 
 void CaseOutput::WriteRunReports(const std::vector<int>& finished, const std::vector<int>& infeasible)
 {
+    // The range tables of a case solved before the run's solution was recorded.
+    StorePendingRangeOutput();
     GenerateRunReports(m_run.model, MergeRunCases(m_analysisCases, finished), m_resultsStored,
-                       GetProgramOptions().HomeDirectory, &m_run.report.reports, infeasible, std::move(m_reportsAhead));
+                       GetProgramOptions().HomeDirectory, &m_run.report.reports, infeasible, std::move(m_reportsAhead),
+                       &m_run.report.reportsFailure);
 }
 
 std::vector<int> CaseOutput::WithAnalysisCases(const std::vector<int>& cases) const
@@ -407,6 +411,10 @@ void CaseOutput::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported
         m_casesToReportAhead.push_back(outcome.caseNumber);
     if (m_stopAfterCase)
         return;
+    // The earlier cases' writes have ended: range tables held for one of
+    // them are stored before its reports are written.
+    if (!stored.empty())
+        StorePendingRangeOutput();
     for (const int number : stored)
     {
         // The case stored again just now waits for that store's write.

@@ -82,9 +82,10 @@ const std::string kVersion = std::string(kProgramVersionNumbers) + " (developmen
 constexpr int kExitOk = 0;
 constexpr int kExitNotDone = 1; // bad input, or the run could not start or was aborted
 constexpr int kExitUsage = 2;
-constexpr int kExitCaseFailed = 3; // the run ended, one or more cases failed
-constexpr int kExitStopped = 4;    // the run was stopped by the user
-constexpr int kExitNotStored = 6;  // a case's results were not stored in the results database
+constexpr int kExitCaseFailed = 3;   // the run ended, one or more cases failed
+constexpr int kExitStopped = 4;      // the run was stopped by the user
+constexpr int kExitReportFailed = 5; // the cases were solved and stored, a report was not written
+constexpr int kExitNotStored = 6;    // a case's results were not stored in the results database
 
 const char* const kSynopsis = "Usage: quor run [--cases LIST] MODEL   (or: quor MODEL)\n"
                               "       quor report [--cases LIST] MODEL\n"
@@ -130,7 +131,8 @@ void PrintUsage(std::FILE* out)
                       "\n"
                       "Exit status: 0 done; 1 could not be done (bad input, the run could not\n"
                       "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
-                      "was stopped (interrupt); 6 a case's results were not stored in the results\n"
+                      "was stopped (interrupt); 5 a report asked for was not written (the cases\n"
+                      "were solved and stored); 6 a case's results were not stored in the results\n"
                       "database (the run stops after that case; the results stored before it stay).\n");
 }
 
@@ -627,6 +629,12 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     {
         std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
         return kExitCaseFailed;
+    }
+    if (!report.reportsFailure.IsEmpty())
+    {
+        std::fprintf(stderr, "quor: %zu case%s solved, but not every report was written: %s\n", report.cases.size(),
+                     report.cases.size() == 1 ? "" : "s", Cp1252ToUtf8(report.reportsFailure.str()).c_str());
+        return kExitReportFailed;
     }
     if (report.cases.size() == 1 && report.cases.front().caseNumber == 0)
         std::printf("1 case solved: the base case (the model has no cases)\n");

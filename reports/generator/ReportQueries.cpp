@@ -154,6 +154,19 @@ const COwnQuery kOwnQueries[] = {
      "T.PeriodID, T.ReportOrder, T.StreamID"},
 };
 
+// Whether the results table declares the column (false for a table the
+// schema does not know).
+bool HasResultsColumn(const CString& table, const char* column)
+{
+    const CResultsTableDef* def = FindResultsTable(table);
+    if (!def)
+        return false;
+    for (const CResultsColumnDef& c : def->columns)
+        if (CString(c.name) == column)
+            return true;
+    return false;
+}
+
 // Whether `q` reads a results table keyed by solution and case first hand:
 // its rows then carry the case of the table's rows.
 bool ReadsCasesFirstHand(const CReportViewText& q)
@@ -196,8 +209,10 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
         if (!IsResultsTableName(name))
             return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
+        // A table of periods is ordered by period first; the range tables
+        // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
-            sql += " ORDER BY PeriodID, " + orderColumn;
+            sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
         return {sql, 1};
     }
     std::vector<const CReportViewText*> order;

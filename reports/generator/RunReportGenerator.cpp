@@ -60,6 +60,14 @@ CString TakeError(CDbException* e)
     return text;
 }
 
+// Adds a report's failure to the failures told so far, one a line.
+void AddFailure(CString& failures, const CString& why)
+{
+    if (why.IsEmpty())
+        return;
+    failures = failures.IsEmpty() ? why : failures + "\n" + why;
+}
+
 // A file base name from a setting: characters that would leave the folder or
 // that file names cannot hold are dropped ("#" marks the case number's place
 // in the setting and goes too).
@@ -919,10 +927,14 @@ public:
             for (const CReportSectionDef* def : c.sections)
                 if (recordsets.try_emplace(def).second)
                     sections.push_back(def);
-        ReadSections(sections, key, recordsets);
+        // A section whose query the results refuse leaves out the reports
+        // that show it; the case's other reports are written.
+        std::map<const CReportSectionDef*, CString> unread;
+        ReadSections(sections, key, recordsets, unread);
         size_t rows = 0;
         for (const auto& [def, rs] : recordsets)
-            rows += static_cast<size_t>(rs->GetRecordCount());
+            if (rs)
+                rows += static_cast<size_t>(rs->GetRecordCount());
         m_expectedRows = std::max(m_expectedRows, rows);
         if (m_largestRows)
         {
@@ -935,6 +947,15 @@ public:
         number.Format("%06d", caseNumber);
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
+            for (const CReportSectionDef* def : c.sections)
+                if (const auto refused = unread.find(def); refused != unread.end())
+                {
+                    why.Format("The report \"%s\" (%s) of case %d was not written: its section \"%s\" cannot be "
+                               "read from the results: %s",
+                               c.report->title, c.report->element, caseNumber, def->title, refused->second.GetString());
+                    m_notify(REPORT_PROGRESS_LOG, why);
+                    return false;
+                }
             bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
@@ -965,6 +986,8 @@ public:
                 report.SetNote(note);
                 if (!report.OpenOutput())
                 {
+                    why = "The report file " + JoinDirectoryAndFile(m_plan.folder, base + ".htm") +
+                          " could not be opened.";
                     failed = true;
                     break;
                 }
@@ -1000,6 +1023,7 @@ public:
                     if (!m_convert(path, WorkbookColumns(sections),
                                    [&](CReportWorkbookWriter& out) { WorkbookCells(title, facts, sections, out); }))
                     {
+                        why = "The workbook " + path + " was not written.";
                         failed = true;
                         break;
                     }
@@ -1009,7 +1033,8 @@ public:
                 const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
                 if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), why))
                 {
-                    m_notify(REPORT_PROGRESS_LOG, "The data file " + dataPath + " could not be written: " + why);
+                    why = "The data file " + dataPath + " could not be written: " + why;
+                    m_notify(REPORT_PROGRESS_LOG, why);
                     failed = true;
                     break;
                 }
@@ -1048,7 +1073,11 @@ private:
         {
             bool ok = true;
             for (const CChosenReport& c : chosen)
-                ok = writeReport(c, written, error) && ok;
+            {
+                CString why;
+                ok = writeReport(c, written, why) && ok;
+                AddFailure(error, why);
+            }
             return ok;
         }
         struct CPart
@@ -1091,8 +1120,7 @@ private:
             if (part.exception)
                 std::rethrow_exception(part.exception);
             written.insert(written.end(), part.written.begin(), part.written.end());
-            if (!part.error.IsEmpty())
-                error = part.error;
+            AddFailure(error, part.error);
             ok = ok && part.ok;
         }
         return ok;
@@ -1148,8 +1176,11 @@ private:
     // Reads the rows of the sections; on a report worker, for a case
     // expected to be large, side by side: each reader takes the next section
     // not yet taken.
+    // A section whose query fails (the results database refuses it) is left
+    // out of `recordsets` and named in `unread` with the database's words.
     void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
-                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets)
+                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets,
+                      std::map<const CReportSectionDef*, CString>& unread)
     {
         std::vector<const CCaseQuery*> queries;
         for (const CReportSectionDef* def : sections)
@@ -1160,15 +1191,42 @@ private:
                                    ? std::min({sections.size(), kMostSectionReaders,
                                                static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
                                    : 1;
+        std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
+        std::vector<CString> refused(sections.size());
+        const auto readOne =
+            [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t i)
+        {
+            try
+            {
+                read[i] = ReadCaseRows(db, statements, *queries[i], key);
+            }
+            catch (CDbException* e)
+            {
+                refused[i] = TakeError(e);
+                if (refused[i].IsEmpty())
+                    refused[i] = "the query failed";
+            }
+        };
+        const auto keep = [&]
+        {
+            for (size_t i = 0; i < sections.size(); ++i)
+                if (read[i])
+                    recordsets[sections[i]] = std::move(read[i]);
+                else
+                {
+                    recordsets.erase(sections[i]);
+                    unread[sections[i]] = refused[i];
+                }
+        };
         if (readers <= 1)
         {
             for (size_t i = 0; i < sections.size(); ++i)
-                recordsets[sections[i]] = ReadCaseRows(m_db, m_prepared, *queries[i], key);
+                readOne(m_db, m_prepared, i);
+            keep();
             return;
         }
         while (m_readers.size() < readers - 1)
             m_readers.push_back(CReportConnection{m_openMore(), {}, {}});
-        std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
         const auto readOn =
@@ -1177,7 +1235,7 @@ private:
             try
             {
                 for (size_t i = next++; i < sections.size(); i = next++)
-                    read[i] = ReadCaseRows(db, statements, *queries[i], key);
+                    readOne(db, statements, i);
             }
             catch (...)
             {
@@ -1216,8 +1274,7 @@ private:
         }
         if (first)
             std::rethrow_exception(first);
-        for (size_t i = 0; i < sections.size(); ++i)
-            recordsets[sections[i]] = std::move(read[i]);
+        keep();
     }
 
     // The case query of a section, built once.
@@ -1783,6 +1840,17 @@ BOOL CRunReportGenerator::Finished(bool failed, CString& error)
     Notify(failed ? REPORT_PROGRESS_FAILED : REPORT_PROGRESS_FINISHED, CString());
     if (failed && error.IsEmpty())
         error = "Some reports could not be written.";
+    // The failures are one a line: the first is told, the others counted
+    // (the run log has a line for each).
+    int lines = 1;
+    for (int at = error.Find('\n'); at >= 0; at = error.Find('\n', at + 1))
+        ++lines;
+    if (failed && lines > 1)
+    {
+        CString more;
+        more.Format(" (and %d more reports not written: see the run log)", lines - 1);
+        error = error.Left(error.Find('\n')) + more;
+    }
     return failed ? FALSE : TRUE;
 }
 
@@ -1902,8 +1970,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
         m_written.insert(m_written.end(), outcome.written.begin(), outcome.written.end());
         if (outcome.failed)
             failed = true;
-        if (!outcome.error.IsEmpty())
-            error = outcome.error;
+        AddFailure(error, outcome.error);
     };
     const CCaseReportOutcome* broken = nullptr;
     {
