@@ -18,6 +18,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
+#include "results/export/ResultsServices.h"
 #include "results/sqlstore/ConnectWrapper.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -172,6 +173,11 @@ struct CCaseFacts
     std::map<long long, CString> plants;  // plant or depot labels by node number
     std::map<long long, CString> periods; // period labels by period number
     std::map<CString, CDbValue> settings; // keyword (upper case) to value
+    // How the case ended: its status code (1 optimal, 0 when the results do
+    // not say) and, when it did not end Optimal, the run log's lines on it.
+    int status = 0;
+    std::vector<CString> ending;
+    bool NotOptimal() const { return status != 0 && status != 1; }
     CString Setting(const char* keyword) const
     {
         const auto it = settings.find(CString(keyword).MakeUpper());
@@ -405,7 +411,27 @@ CString CaseLine(const CCaseFacts& facts)
 
 CString ObjectiveLine(const CCaseFacts& facts)
 {
+    if (facts.NotOptimal())
+        return "Objective function where the solver stopped (not a solution): " + NumberText(facts.objective);
     return "Objective function: " + NumberText(facts.objective);
+}
+
+// The lines at the head of a report of a case that did not end Optimal: that
+// its figures are not a solution, and how the case ended in the run log's
+// words (the status alone when the results hold no words for it).
+std::vector<CString> EndingLines(const CCaseFacts& facts)
+{
+    if (!facts.NotOptimal())
+        return {};
+    std::vector<CString> lines{"This case did not end Optimal: its figures are where the solver stopped."};
+    if (facts.ending.empty())
+    {
+        CString line;
+        line.Format("Case %d ended: %s", facts.caseNumber, RunStatusWordOfCode(facts.status).GetString());
+        lines.push_back(line);
+    }
+    lines.insert(lines.end(), facts.ending.begin(), facts.ending.end());
+    return lines;
 }
 
 CString DateText()
@@ -485,6 +511,15 @@ public:
                 StartPageBudget();
                 Write(GetPageBreak(CString(), false));
                 UseLines(GetHeaderLineCount() + 2);
+                const std::vector<CString> ending = EndingLines(m_facts);
+                if (!ending.empty())
+                {
+                    CString text;
+                    for (const CString& line : ending)
+                        text += (text.IsEmpty() ? "" : "<br>\n") + EscapeReportHtml(line);
+                    UseLines(static_cast<int>(ending.size()) + 1);
+                    Write("<p class=bl style=\"color:#C00000\">" + text + "</p>\n");
+                }
                 Write("<p class=bl>" + EscapeReportHtml(CaseLine(m_facts)) + "<br>\n" + ObjectiveLine(m_facts) +
                       (m_note.IsEmpty() ? CString() : "<br>\n" + EscapeReportHtml(m_note)) + "</p>\n");
             }
@@ -521,6 +556,11 @@ public:
     {
         m_out = &out;
         NewPage();
+        const std::vector<CString> ending = EndingLines(m_facts);
+        for (const CString& line : ending)
+            Line(line);
+        if (!ending.empty())
+            Line(CString());
         Line(CaseLine(m_facts));
         Line(ObjectiveLine(m_facts));
         if (!m_note.IsEmpty())
@@ -647,8 +687,12 @@ void WorkbookCells(const CString& title, const CCaseFacts& facts, std::vector<CS
             out.Cell(cell);
     };
     line({ReportTextCell(0, title)});
+    for (const CString& ending : EndingLines(facts))
+        line({ReportTextCell(0, ending)});
     line({ReportTextCell(0, CaseLine(facts))});
-    line({ReportTextCell(0, "Objective function"), ReportNumberCell(1, facts.objective, -1)});
+    line({ReportTextCell(0, facts.NotOptimal() ? "Objective function where the solver stopped (not a solution)"
+                                               : "Objective function"),
+          ReportNumberCell(1, facts.objective, -1)});
     for (CSectionRows& section : sections)
     {
         const auto& kinds = section.kinds;
@@ -887,7 +931,9 @@ public:
         CCaseFacts facts;
         facts.caseNumber = caseNumber;
         auto caseRow = OpenResultsQuery(
-            m_db, "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
+            m_db,
+            "SELECT Description, ObjectiveFunction, SolutionStatus FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
+            key);
         if (caseRow->IsEOF())
         {
             CString text;
@@ -901,6 +947,9 @@ public:
         facts.periods = QueryPeriodLabels(m_db, m_plan.solutionId, caseNumber);
         facts.description = caseRow->GetValue(0).AsText();
         facts.objective = caseRow->GetValue(1).AsDouble();
+        facts.status = caseRow->GetValue(2).IsNull() ? 0 : static_cast<int>(caseRow->GetValue(2).AsInt());
+        if (facts.NotOptimal())
+            facts.ending = QueryCaseEnding(m_db, m_plan.solutionId, caseNumber);
         auto settings = OpenCaseRows(m_plan.settingsQuery, key);
         const int keyword = settings->GetFieldIndex("Keyword");
         for (; !settings->IsEOF(); settings->MoveNext())
