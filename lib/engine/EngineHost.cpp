@@ -250,7 +250,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         const int code = m_callbacks->ReadModelTable(
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
             kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(), b.texts.data(),
-            b.values.data(), errorKey, errorColumn, 0);
+            b.values.data(), errorKey, errorColumn, 1); // the host writes the input image when the model asks
         const bool delivered = IsTableDelivered(code);
         rows = std::clamp(rows, 0, maxRows);
         columns = std::clamp(columns, 0, maxColumns);
