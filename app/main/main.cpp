@@ -511,6 +511,8 @@ std::vector<std::pair<int, std::string>> RunLogProblems(const CString& runLogPat
 // of them, errors first.
 void PrintRunWarnings(const CString& runLogPath)
 {
+    if (const int suppressed = SuppressedWarningCount(); suppressed > 0)
+        std::printf("%d warning%s suppressed (MSGSUP)\n", suppressed, suppressed == 1 ? "" : "s");
     const std::vector<std::pair<int, std::string>> problems = RunLogProblems(runLogPath);
     if (problems.empty())
         return;

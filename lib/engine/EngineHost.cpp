@@ -1,6 +1,7 @@
 #include "lib/engine/EngineHost.h"
 
 #include "formats/engine/TableRequest.h"
+#include "formats/engine/WarningCode.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
@@ -389,8 +390,12 @@ int EngineHost::ReadTableUnlessSame(const std::string& name, const InputTable& k
 void EngineHost::Report(const EngineIssue& issue) const
 {
     const std::string place = IssuePlace(issue);
+    // A warning carries the code of its kind of text: the run log shows it,
+    // the model's MSGSUP table can name it to leave such warnings out.
+    const std::string warningCode = issue.error ? std::string() : MadeWarningCode(issue.text);
     const std::string line = std::string(issue.error ? "*** Error: " : "*** Warning: ") + issue.text +
-                             (place.empty() ? "" : " (" + place + ")");
+                             (place.empty() ? "" : " (" + place + ")") +
+                             (warningCode.empty() ? "" : " [" + warningCode + "]");
     Log(line, issue.error ? 2 : 1);
     if (m_callbacks->AddEngineMessage == nullptr)
         return;
@@ -399,7 +404,7 @@ void EngineHost::Report(const EngineIssue& issue) const
     const std::string row = Padded(issue.row, 8);
     const std::string column = Padded(issue.column, 8);
     const std::string model = Padded(m_modelName, kModelNameWidth);
-    const char* code = issue.error ? "E100" : "W100";
+    const char* code = issue.error ? "E100" : warningCode.c_str();
     m_callbacks->AddEngineMessage(code, message.c_str(), issue.table.empty() ? 0 : 1, tableLine.c_str(), row.c_str(),
                                   column.c_str(), model.c_str(), 0);
 }

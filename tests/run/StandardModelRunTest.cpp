@@ -1,6 +1,7 @@
 // The standard model run over the example refinery and small variations of
 // it: host, engine library and solver together, as `quor run` drives them.
 #include "appcore/EventPump.h"
+#include "formats/engine/WarningCode.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -517,7 +518,7 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(listing, m, header)) << listing;
     EXPECT_NEAR(std::stod(m[1].str()), objective, 1e-4 * std::max(1.0, std::fabs(objective)));
-    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible\n"), std::string::npos)
+    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible [W"), std::string::npos)
         << Read("ExecutionLog.lst");
     // The rows the solution marks outside their limits are named.
     EXPECT_FALSE(report.cases[1].infeasibleRows.IsEmpty());
@@ -1684,7 +1685,8 @@ TEST_F(StandardModelRunTest, TheEnginesMessagesAreStoredWithTheCase)
     const std::string results = (Folder() / "Results.Mdb").string();
     EXPECT_EQ(resultstest::Sqlite(results, "SELECT DISTINCT m.CaseID, m.MessageID, m.MessageText, d.ModelName "
                                            "FROM PrErrorMessage m JOIN PrModel d ON d.ModelID = m.ModelID"),
-              "1|W100|the submodel name Szzz is reserved; the row is skipped|Refinery\n");
+              "1|" + MadeWarningCode("the submodel name Szzz is reserved; the row is skipped") +
+                  "|the submodel name Szzz is reserved; the row is skipped|Refinery\n");
     EXPECT_EQ(resultstest::Sqlite(results, "SELECT count(*) = count(DISTINCT SequenceID), min(SequenceID) "
                                            "FROM PrErrorMessage"),
               "1|0\n");
