@@ -530,6 +530,12 @@ int EngineHost::CurrentCase() const
     return m_callbacks->HostGetCurrentCaseOrNone != nullptr ? m_callbacks->HostGetCurrentCaseOrNone() : -1;
 }
 
+void EngineHost::WriteSiUpdates() const
+{
+    if (m_callbacks->HostWriteSiUpdates != nullptr)
+        m_callbacks->HostWriteSiUpdates();
+}
+
 int EngineHost::RunServers(int periods) const
 {
     if (m_callbacks->HostRunSpyroExchange == nullptr)
