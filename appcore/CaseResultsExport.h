@@ -21,6 +21,11 @@ struct CRunEngineMessage
     CString model;
 };
 
+// The message code under which the results hold the run log's lines on how
+// a case that did not end Optimal ended (PrErrorMessage): its reports show
+// them at their head.
+constexpr const char* kCaseEndingMessageCode = "CASE";
+
 struct CRunOutputContext
 {
     CString modelName;                  // the model's folder name

@@ -3,11 +3,14 @@
 #include "appcore/CaseStatusReporting.h"
 #include "appcore/QUOR32App.h"
 
+#include "appcore/RunRecords.h"
 #include "appcore/Services.h"
+#include "formats/engine/WarningCode.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -188,6 +191,65 @@ void CHeadlessRunLog::ClearLines()
     m_lines.clear();
 }
 
+namespace
+{
+std::atomic<int> g_suppressedWarnings{0};
+
+// Whether a suppression list holds the code for the text: an entry of any
+// of the run's models ("<model>:<code>") whose text the warning's begins
+// with (the first list), or without a text (either list).
+bool IsSuppressed(const CAutoDestructArray<CPtrArray, CWarningMsg*>& list, const CString& code, const CString& text,
+                  bool withText)
+{
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+    {
+        const CWarningMsg* entry = list.GetAt(i);
+        if (entry == nullptr)
+            continue;
+        const int colon = entry->m_strKey.ReverseFind(':');
+        if (entry->m_strKey.Mid(colon + 1) != code)
+            continue;
+        if (entry->m_strText.IsEmpty() || (withText && CWarningMsg(entry->m_strKey, text) == *entry))
+            return true;
+    }
+    return false;
+}
+
+// Gives a warning line its code (kept when it has one) and answers whether
+// the run leaves it out.
+bool CodeWarning(CString& line)
+{
+    const std::string whole = line.str();
+    std::string_view message = AfterStars(whole);
+    if (SaysLevel(message, RUNMSG_WARNING))
+        message = AfterStars(message.substr(std::strlen(kLevelNames[RUNMSG_WARNING]) + 1));
+    std::string code(TrailingWarningCode(message));
+    if (!code.empty())
+        message = message.substr(0, message.rfind(" ["));
+    if (code.empty() && !HasWarningWords(message))
+        return false; // a blank, a rule or a progress line: no warning of its own
+    if (code.empty())
+    {
+        code = MadeWarningCode(message);
+        line += CString((" [" + code + "]").c_str());
+    }
+    const CString text(std::string(message).c_str());
+    const CQUOR32App& app = theApp;
+    return IsSuppressed(app.m_aSuppressedWarnings, CString(code.c_str()), text, true) ||
+           IsSuppressed(app.m_aSuppressedWarnings2, CString(code.c_str()), text, false);
+}
+} // namespace
+
+int SuppressedWarningCount()
+{
+    return g_suppressedWarnings.load();
+}
+
+void ResetSuppressedWarningCount()
+{
+    g_suppressedWarnings.store(0);
+}
+
 void WriteRunMessage(const char* text, int nLength, int severity)
 {
     size_t n = 0;
@@ -204,6 +266,11 @@ void WriteRunMessage(const char* text, int nLength, int severity)
     while (n > 0 && text[n - 1] == ' ')
         --n;
     CString line(text ? text : "", static_cast<int>(n));
+    if (severity == RUNMSG_WARNING && CodeWarning(line))
+    {
+        ++g_suppressedWarnings;
+        return;
+    }
     IRunLog& log = Services::Get().runLog();
     // The message feed of an automation caller follows the run log: nothing
     // is fed while no log is open.

@@ -111,5 +111,14 @@ private:
 // Writes a run message of severity 0 (information), 1 (warning) or 2 (error)
 // to the current run log. The text is read up to its first NUL or nLength
 // characters (a negative length: up to the NUL); trailing blanks are removed.
+// A warning carries its message code at its end (" [W699]"; one without
+// gets its made code, formats/engine/WarningCode.h); a warning whose code
+// the run's suppression lists (MSGSUP, REPORT) hold, for its text, is left
+// out and counted.
 void WriteRunMessage(const char* text, int nLength, int severity);
 void WriteRunMessage(const CString& text, int severity);
+
+// How many warnings were left out since the suppression lists were last
+// built (ResetSuppressedWarningCount, at the start of a run).
+int SuppressedWarningCount();
+void ResetSuppressedWarningCount();

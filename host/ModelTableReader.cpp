@@ -144,6 +144,10 @@ BOOL WriteTableToInputImage(CQuorModelFile& model, const CString& tableName, con
     IInputImage& image = Services::Get().inputImage();
     if (!image.IsAvailable() && !theApp.m_bInputImageExportRunning)
         return TRUE;
+    // Without the model's setting (or an export) no image is asked for: the
+    // table is not copied for nothing on every read.
+    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !theApp.m_bInputImageExportRunning)
+        return TRUE;
     CResultsTable table;
     table.m_strName = tableName;
     table.m_columns.push_back({"ROWNAMES", ColumnType::Text, req.rowKeyWidth});

@@ -20,6 +20,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/FullSolutionListing.h"
+#include "solvers/RangeTables.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
@@ -117,8 +118,41 @@ void CaseOutput::EndCase(const CRunCaseOutcome& outcome, bool observe)
 
 void CaseOutput::WriteRunReports(const std::vector<int>& finished, const std::vector<int>& infeasible)
 {
+    // The range tables of a case solved before the run's solution was recorded.
+    StorePendingRangeOutput();
     GenerateRunReports(m_run.model, MergeRunCases(m_analysisCases, finished), m_resultsStored,
-                       GetProgramOptions().HomeDirectory, &m_run.report.reports, infeasible, std::move(m_reportsAhead));
+                       GetProgramOptions().HomeDirectory, &m_run.report.reports, infeasible, std::move(m_reportsAhead),
+                       &m_run.report.reportsFailure);
+}
+
+std::vector<CString> CaseOutput::EndingLines(CRunCaseOutcome& outcome) const
+{
+    std::vector<CString> lines;
+    CString line;
+    // An infeasible case has no objective to tell: the value the solver
+    // ended at answers nothing the planner asked.
+    if (outcome.objective != 1e30 && outcome.statusCode != RUNSTATUS_INFEASIBLE)
+        line.Format("Case %d ended: %s, objective %.6f, %d pass(es)", outcome.caseNumber,
+                    RunStatusWord(outcome.statusCode), outcome.objective, outcome.passes);
+    else
+        line.Format("Case %d ended: %s", outcome.caseNumber,
+                    outcome.skipped ? "skipped" : RunStatusWord(outcome.statusCode));
+    lines.push_back(line);
+    if (outcome.statusCode == RUNSTATUS_INFEASIBLE && !outcome.skipped)
+    {
+        const CString number(std::to_string(outcome.caseNumber));
+        outcome.infeasibleRows = OutsideTheirLimits(m_run.folder.Path(runfiles::kSolution));
+        if (!outcome.infeasibleRows.IsEmpty())
+            lines.push_back("Case " + number +
+                            " is infeasible: outside their limits where the solver ended: " + outcome.infeasibleRows);
+        outcome.unmetLimits = UnmetLimits(m_run.folder.Path(runfiles::kUnmetLimits));
+        if (!outcome.unmetLimits.IsEmpty())
+            lines.push_back("Case " + number +
+                            " is infeasible: the table limits it cannot meet (without any one of them it can be "
+                            "met): " +
+                            outcome.unmetLimits);
+    }
+    return lines;
 }
 
 std::vector<int> CaseOutput::WithAnalysisCases(const std::vector<int>& cases) const
@@ -407,6 +441,10 @@ void CaseOutput::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported
         m_casesToReportAhead.push_back(outcome.caseNumber);
     if (m_stopAfterCase)
         return;
+    // The earlier cases' writes have ended: range tables held for one of
+    // them are stored before its reports are written.
+    if (!stored.empty())
+        StorePendingRangeOutput();
     for (const int number : stored)
     {
         // The case stored again just now waits for that store's write.
@@ -456,7 +494,7 @@ void CaseOutput::SetStoredCaseStatus(const CRunCaseOutcome& outcome)
 void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, bool caseEnd)
 {
     outcome.seconds = SecondsSince(start);
-    const CRunOutputContext context = OutputContext(outcome);
+    CRunOutputContext context = OutputContext(outcome);
     m_outputTablesDropped = false;
     ICaseResultsExport& exporter = Services::Get().caseExport();
     CString message;
@@ -466,6 +504,12 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     CCaseState& state = m_run.services.Cases();
     if (!unsolved)
         ExportNonlinearTrancolFile(m_run.model, state.m_pCurrentCase, m_run.services.progress.ResultsDatabaseOn());
+    // How a case that did not end Optimal ended, in the run log's words, is
+    // stored with its results: its reports say it at their head.
+    const std::vector<CString> ending = EndingLines(outcome);
+    if (!unsolved && outcome.statusCode != RUNSTATUS_OPTIMAL)
+        for (const CString& line : ending)
+            context.engineMessages.push_back({kCaseEndingMessageCode, line, m_run.model.m_strModelName});
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
     if (stored && !unsolved)
@@ -507,32 +551,8 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     m_run.services.progress.MarkCaseEnd();
     WriteCaseStatusXml(m_run.services.app, TRUE, FALSE, 100);
 
-    CString line;
-    // An infeasible case has no objective to tell: the value the solver
-    // ended at answers nothing the planner asked.
-    if (outcome.objective != 1e30 && outcome.statusCode != RUNSTATUS_INFEASIBLE)
-        line.Format("Case %d ended: %s, objective %.6f, %d pass(es)", outcome.caseNumber,
-                    RunStatusWord(outcome.statusCode), outcome.objective, outcome.passes);
-    else
-        line.Format("Case %d ended: %s", outcome.caseNumber,
-                    outcome.skipped ? "skipped" : RunStatusWord(outcome.statusCode));
-    WriteRunMessage(line, outcome.Failed() ? RUNMSG_WARNING : RUNMSG_INFO);
-    if (outcome.statusCode == RUNSTATUS_INFEASIBLE && !outcome.skipped)
-    {
-        outcome.infeasibleRows = OutsideTheirLimits(m_run.folder.Path(runfiles::kSolution));
-        if (!outcome.infeasibleRows.IsEmpty())
-            WriteRunMessage(
-                "Case " + CString(std::to_string(outcome.caseNumber)) +
-                    " is infeasible: outside their limits where the solver ended: " + outcome.infeasibleRows,
-                RUNMSG_WARNING);
-        outcome.unmetLimits = UnmetLimits(m_run.folder.Path(runfiles::kUnmetLimits));
-        if (!outcome.unmetLimits.IsEmpty())
-            WriteRunMessage(
-                "Case " + CString(std::to_string(outcome.caseNumber)) +
-                    " is infeasible: the table limits it cannot meet (without any one of them it can be met): " +
-                    outcome.unmetLimits,
-                RUNMSG_WARNING);
-    }
+    for (size_t i = 0; i < ending.size(); ++i)
+        WriteRunMessage(ending[i], i == 0 && !outcome.Failed() ? RUNMSG_INFO : RUNMSG_WARNING);
     Services::Get().status().SetCaseStatus(outcome.caseNumber, outcome.statusCode);
     Services::Get().status().SetCaseObjective(outcome.caseNumber, outcome.objective);
     EndCase(outcome);

@@ -9,7 +9,13 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
+#include "util/PathUtils.h"
+#include "util/ProfileLog.h"
+
+#include <cstdlib>
+#include <string>
 
 CString InputDatabaseFailedText()
 {
@@ -77,6 +83,21 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
         app.m_bReloadMatrixGenerator = false;
     }
     app.m_nEngineStopCode = 1;
+
+    // The run's profile log "QuorProfile.csv" in the model folder, made anew
+    // and kept only when QUOR_PROFILE is "EXECUTION"; a log another activity
+    // holds open stays as it is.
+    CProfileLog profile;
+    {
+        const CString path = JoinPath(app.m_model->GetModelDirectory(), "QuorProfile.csv");
+        const char* profiled = std::getenv("QUOR_PROFILE");
+        if (CProfileLog::GetActive() == nullptr)
+        {
+            RemovePath(path);
+            if (profiled != nullptr && std::string(profiled) == "EXECUTION")
+                profile.Open(PathFromUtf8(PathToUtf8(path)), 1); // the log opens a file-system path
+        }
+    }
 
     // A model kept in a database is read from it once in the run: the tables
     // as they stand when the run first asks for them.

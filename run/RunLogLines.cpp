@@ -93,6 +93,13 @@ BOOL OpenRunLog(const CString& path, bool appendSection)
 void CloseRunLog(std::chrono::system_clock::time_point start)
 {
     const auto end = std::chrono::system_clock::now();
+    if (const int suppressed = SuppressedWarningCount(); suppressed > 0)
+    {
+        CString line;
+        line.Format("%d warning%s left out of this log: %s code%s listed in MSGSUP", suppressed,
+                    suppressed == 1 ? "" : "s", suppressed == 1 ? "its" : "their", suppressed == 1 ? " is" : "s are");
+        WriteRunMessage(line, 0);
+    }
     WriteRunMessage("Run End : " + LogDateTime(end), 0);
     WriteRunMessage("Run Time: " + FormatRunElapsed(std::chrono::duration<double>(end - start).count()), 0);
     Services::Get().runLog().Close();

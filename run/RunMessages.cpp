@@ -75,6 +75,7 @@ BOOL FormatRunMessage(int number, const CString& modelName, CString& shown, CStr
         full = text;
         shown = text;
         shown.Replace(code, "  ");
+        shown += " [" + code + "]";
         return TRUE;
     }
     full = text;
@@ -163,6 +164,7 @@ void AddModelSuppressions(CQUOR32App& app, const CQuorModelFile& model)
 
 void BuildWarningSuppressionLists(CQUOR32App& app)
 {
+    ResetSuppressedWarningCount();
     app.m_aSuppressedWarnings.DeleteAll();
     app.m_aSuppressedWarnings2.DeleteAll();
     if (app.m_model)

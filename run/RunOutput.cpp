@@ -14,6 +14,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
+#include "solvers/RangeTables.h"
 
 #include <cmath>
 #include <string>
@@ -91,6 +92,7 @@ void BeginRunOutput(const COleDateTime& start)
     app.m_dtRunEnd.SetStatus(COleDateTime::null);
     app.m_runIdText = GetRunIdText(app.m_model && app.m_model->m_settings.m_SolveOn.GetValue() != 0, start);
     app.m_nSolutionId = 0;
+    DropPendingRangeOutput();
     app.m_dObjective = 1e30;
     app.m_nStatusPassCount = 0;
     GetRunLogState() = CRunLogState();

@@ -228,8 +228,10 @@ std::vector<int> MergeRunCases(const std::vector<int>& accumulated, const std::v
 
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
                         const CString& homeDirectory, std::vector<CString>* written, const std::vector<int>& infeasible,
-                        std::unique_ptr<IReportGenerator> ahead)
+                        std::unique_ptr<IReportGenerator> ahead, CString* failure)
 {
+    if (failure)
+        failure->Empty();
     CModelSettingValues& s = model.m_settings;
     RemoveSetCreatedTablesFromModelTree(model);
     const bool asked = s.m_UseHtmlReportsOn.GetValue() != 0 || s.m_UseTxtReportsOn.GetValue() != 0;
@@ -255,7 +257,10 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     CString error;
     if (generator->CheckSolution(theApp.m_nSolutionId, 10, error) > 0)
     {
-        ReportRunError(error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error);
+        error = error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error;
+        ReportRunError(error);
+        if (failure)
+            *failure = error;
         return FALSE;
     }
     // The cases the results hold, read while the database is open.
@@ -268,7 +273,11 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
             generator->AddCaseToReport(number);
     const int block = RunGenerationBlock(*generator, model, folder, theApp.m_nSolutionId, error);
     if (block != kGenerated)
+    {
         ReportRunError(error);
+        if (failure)
+            *failure = error;
+    }
     if (block == kNoSelection)
         return FALSE;
     if (written)

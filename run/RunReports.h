@@ -43,10 +43,13 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
 // (AutomaticPenaltiesMode on, ApplyPenalties off), the `infeasible` cases are
 // left out of the reports.
 // `ahead`, when given, is the generator StartRunReportsAhead gave the run:
-// the reports it wrote ahead are taken where they still hold.
+// the reports it wrote ahead are taken where they still hold. `failure`, when
+// given, receives the run log's error when reports were asked for and some
+// could not be written (empty otherwise).
 BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbers, bool resultsStored,
                         const CString& homeDirectory, std::vector<CString>* written = nullptr,
-                        const std::vector<int>& infeasible = {}, std::unique_ptr<IReportGenerator> ahead = nullptr);
+                        const std::vector<int>& infeasible = {}, std::unique_ptr<IReportGenerator> ahead = nullptr,
+                        CString* failure = nullptr);
 
 // The folder in the model folder where a run keeps the reports it writes
 // ahead until it completes.

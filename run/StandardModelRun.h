@@ -110,6 +110,9 @@ struct CRunReport
     std::vector<CString> listings;  // listing files written
     std::vector<CString> databases; // results databases written (the model's, then the run log's)
     std::vector<CString> reports;   // report files written after the cases
+    // Why some of the reports asked for were not written (the run log's
+    // error); empty when every report was written.
+    CString reportsFailure;
     // Why a case's results were not stored (the first such case; empty when
     // every case was stored). A solved case whose results the database
     // refused ends the run after it; the database keeps the earlier cases.

@@ -280,6 +280,10 @@ public:
     // The cases the run's reports and results maintenance cover, with the
     // analysis solves stored as cases.
     std::vector<int> WithAnalysisCases(const std::vector<int>& cases) const;
+    // The run log's lines on how the case ended: its status, and for an
+    // infeasible case the rows outside their limits and the table limits it
+    // cannot meet (which it also keeps in `outcome`).
+    std::vector<CString> EndingLines(CRunCaseOutcome& outcome) const;
 
     // The output tables were emptied (a scheduling pass): the next case's
     // export writes the run's own tables again, as a first case does.

@@ -53,11 +53,17 @@ CString ShownName(const CString& name, bool row)
     return row ? tags.ExpandRowTag(type, trimmed) : tags.ExpandColumnTag(type, trimmed);
 }
 
+// The case the rows being stored belong to when it is not the current one
+// (held rows stored later); -1 for the current case.
+int g_storedCase = -1;
+
 std::vector<CResultsValue>& AddIds(CResultsTable& t, int sequence, const CString& name)
 {
     int caseNumber = 0;
     CString description;
     theApp.GetCurrentCaseInfo(caseNumber, description);
+    if (g_storedCase >= 0)
+        caseNumber = g_storedCase;
     std::vector<CResultsValue>& r = t.AddRow();
     r[0] = static_cast<long long>(theApp.m_nSolutionId);
     r[1] = static_cast<long long>(caseNumber);
@@ -202,8 +208,39 @@ bool WriteRangeListing(const RangeOutput& out, const CString& modelDirectory, co
     return formats::WriteWholeFile(JoinPath(modelDirectory, RangeListingName()), text, error) != FALSE;
 }
 
+namespace
+{
+// The range output of a case solved before the run's solution was recorded:
+// its rows would carry no solution and be lost.
+struct PendingRangeOutput
+{
+    bool held = false;
+    RangeOutput out;
+    CString modelDirectory;
+    int caseNumber = 0;
+};
+
+PendingRangeOutput& Pending()
+{
+    static PendingRangeOutput pending;
+    return pending;
+}
+} // namespace
+
 void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory)
 {
+    if (theApp.m_nSolutionId <= 0)
+    {
+        // The first case's closing solve comes before its results are
+        // stored, which records the run's solution and writes the results
+        // file anew: the rows wait until that is done.
+        int caseNumber = 0;
+        CString description;
+        theApp.GetCurrentCaseInfo(caseNumber, description);
+        Pending() = {true, out, modelDirectory, caseNumber};
+        return;
+    }
+    StorePendingRangeOutput();
     const CString database = CurrentResultsDatabase(modelDirectory);
     if (out.hasRows)
         StoreRangeRows(database, out.rows);
@@ -219,4 +256,23 @@ bool FinishRangeOutput(const RangeOutput& out, bool listing, bool tables, const 
     if (tables)
         StoreRangeOutput(out, modelDirectory);
     return true;
+}
+
+void StorePendingRangeOutput()
+{
+    PendingRangeOutput& pending = Pending();
+    if (!pending.held)
+        return;
+    if (theApp.m_nSolutionId <= 0)
+        return;
+    const PendingRangeOutput taken = std::move(pending);
+    pending = PendingRangeOutput();
+    g_storedCase = taken.caseNumber;
+    StoreRangeOutput(taken.out, taken.modelDirectory);
+    g_storedCase = -1;
+}
+
+void DropPendingRangeOutput()
+{
+    Pending() = PendingRangeOutput();
 }

@@ -57,8 +57,17 @@ CString RangeListingName();
 // Writes the listing in the model directory (whole, through a temporary
 // file); false when it cannot be written.
 bool WriteRangeListing(const RangeOutput& out, const CString& modelDirectory, const CString& version);
-// The tables of the sections that ran, in the model's results database.
+// The tables of the sections that ran, in the model's results database. A
+// case solved before the run's solution is recorded (the run's first case,
+// whose closing solve comes before its results are stored and the results
+// file is written anew) has them held until the next case's are stored or
+// StorePendingRangeOutput is called once the case's results are written.
 void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory);
+// Stores the held range output under the run's solution and its own case
+// (nothing held, or no solution yet: nothing happens); DropPendingRangeOutput
+// forgets it (a new run).
+void StorePendingRangeOutput();
+void DropPendingRangeOutput();
 // The listing (when wanted), then the tables (when the results database is
 // in use); false when the listing could not be written.
 bool FinishRangeOutput(const RangeOutput& out, bool listing, bool tables, const CString& modelDirectory,

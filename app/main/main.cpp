@@ -83,10 +83,11 @@ const std::string kVersion = std::string(kProgramVersionNumbers) + " (developmen
 constexpr int kExitOk = 0;
 constexpr int kExitNotDone = 1; // bad input, or the run could not start or was aborted
 constexpr int kExitUsage = 2;
-constexpr int kExitCaseFailed = 3; // the run ended, one or more cases failed
-constexpr int kExitStopped = 4;    // the run was stopped by the user
-constexpr int kExitDataIgnored = 5; // every case solved, but table entries with invalid data were ignored
-constexpr int kExitNotStored = 6;  // a case's results were not stored in the results database
+constexpr int kExitCaseFailed = 3;   // the run ended, one or more cases failed
+constexpr int kExitStopped = 4;      // the run was stopped by the user
+constexpr int kExitDataIgnored = 5;  // every case solved, but table entries with invalid data were ignored
+constexpr int kExitNotStored = 6;    // a case's results were not stored in the results database
+constexpr int kExitReportFailed = 7; // the cases were solved and stored, a report was not written
 
 const char* const kSynopsis = "Usage: quor run [--cases LIST] MODEL   (or: quor MODEL)\n"
                               "       quor report [--cases LIST] MODEL\n"
@@ -135,7 +136,8 @@ void PrintUsage(std::FILE* out)
                       "was stopped (interrupt); 5 every case solved, but table entries with invalid\n"
                       "data were left out (the last line names the first); 6 a case's results were\n"
                       "not stored in the results\n"
-                      "database (the run stops after that case; the results stored before it stay).\n");
+                      "database (the run stops after that case; the results stored before it stay);\n"
+                      "7 a report asked for was not written (the cases were solved and stored).\n");
 }
 
 // A wrong command line: the one thing that is wrong and where the help is.
@@ -513,6 +515,8 @@ std::vector<std::pair<int, std::string>> RunLogProblems(const CString& runLogPat
 // of them, errors first.
 void PrintRunWarnings(const CString& runLogPath)
 {
+    if (const int suppressed = SuppressedWarningCount(); suppressed > 0)
+        std::printf("%d warning%s suppressed (MSGSUP)\n", suppressed, suppressed == 1 ? "" : "s");
     std::vector<std::pair<int, std::string>> problems = RunLogProblems(runLogPath);
     // The lines that say the generation or the run stopped for the faults
     // above them ("Matrix generation failed: 1 error in the tables",
@@ -645,9 +649,17 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
         return kExitCaseFailed;
     }
-    // Entries the table load could not read were left out of every case: the
-    // cases solved another problem than the tables hold, so the run does not
-    // end as a clean one.
+    // A report that was not written, and entries the table load could not
+    // read, each keep the run from ending as a clean one; the table entries'
+    // line is the last, since the cases solved another problem than the
+    // tables hold.
+    int status = kExitOk;
+    if (!report.reportsFailure.IsEmpty())
+    {
+        std::fprintf(stderr, "quor: %zu case%s solved, but not every report was written: %s\n", report.cases.size(),
+                     report.cases.size() == 1 ? "" : "s", Cp1252ToUtf8(report.reportsFailure.str()).c_str());
+        status = kExitReportFailed;
+    }
     CString firstIgnored;
     if (const int ignored = IgnoredTableEntries(firstIgnored); ignored > 0)
     {
@@ -655,8 +667,10 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: %zu case%s solved without %d table entr%s with invalid data, the first: %s\n",
                      report.cases.size(), report.cases.size() == 1 ? "" : "s", ignored, ignored == 1 ? "y" : "ies",
                      Cp1252PathForDisplay(firstIgnored.str()).c_str());
-        return kExitDataIgnored;
+        status = kExitDataIgnored;
     }
+    if (status != kExitOk)
+        return status;
     if (report.cases.size() == 1 && report.cases.front().caseNumber == 0)
         std::printf("1 case solved: the base case (the model has no cases)\n");
     else

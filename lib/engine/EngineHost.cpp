@@ -3,6 +3,7 @@
 #include "lib/engine/ExpertRules.h"
 #include "formats/ModelType.h"
 #include "formats/engine/TableRequest.h"
+#include "formats/engine/WarningCode.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
@@ -253,7 +254,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         const int code = m_callbacks->ReadModelTable(
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
             kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(), b.texts.data(),
-            b.values.data(), errorKey, errorColumn, 0);
+            b.values.data(), errorKey, errorColumn, 1); // the host writes the input image when the model asks
         const bool delivered = IsTableDelivered(code);
         rows = std::clamp(rows, 0, maxRows);
         columns = std::clamp(columns, 0, maxColumns);
@@ -393,8 +394,12 @@ int EngineHost::ReadTableUnlessSame(const std::string& name, const InputTable& k
 void EngineHost::Report(const EngineIssue& issue) const
 {
     const std::string place = IssuePlace(issue);
+    // A warning carries the code of its kind of text: the run log shows it,
+    // the model's MSGSUP table can name it to leave such warnings out.
+    const std::string warningCode = issue.error ? std::string() : MadeWarningCode(issue.text);
     const std::string line = std::string(issue.error ? "*** Error: " : "*** Warning: ") + issue.text +
-                             (place.empty() ? "" : " (" + place + ")");
+                             (place.empty() ? "" : " (" + place + ")") +
+                             (warningCode.empty() ? "" : " [" + warningCode + "]");
     Log(line, issue.error ? 2 : 1);
     if (m_callbacks->AddEngineMessage == nullptr)
         return;
@@ -403,7 +408,7 @@ void EngineHost::Report(const EngineIssue& issue) const
     const std::string row = Padded(issue.row, 8);
     const std::string column = Padded(issue.column, 8);
     const std::string model = Padded(m_modelName, kModelNameWidth);
-    const char* code = issue.error ? "E100" : "W100";
+    const char* code = issue.error ? "E100" : warningCode.c_str();
     m_callbacks->AddEngineMessage(code, message.c_str(), issue.table.empty() ? 0 : 1, tableLine.c_str(), row.c_str(),
                                   column.c_str(), model.c_str(), 0);
 }
@@ -652,6 +657,12 @@ void EngineHost::ApplyExpertChanges(const std::string& name, int& rows, int& col
 int EngineHost::CurrentCase() const
 {
     return m_callbacks->HostGetCurrentCaseOrNone != nullptr ? m_callbacks->HostGetCurrentCaseOrNone() : -1;
+}
+
+void EngineHost::WriteSiUpdates() const
+{
+    if (m_callbacks->HostWriteSiUpdates != nullptr)
+        m_callbacks->HostWriteSiUpdates();
 }
 
 int EngineHost::RunServers(int periods) const

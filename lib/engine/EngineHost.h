@@ -139,6 +139,9 @@ public:
     // asks the recursion to stop or the pass failed, another negative code
     // after the host's errors.
     int RunServers(int periods) const;
+    // Has the host write the simulation-interface updates the case's solves
+    // collected into each model folder's SI_Updates_Out.txt (slot 99).
+    void WriteSiUpdates() const;
     // The paths of the servers' output exchange files (slots 53 and 54).
     std::vector<std::string> ServerOutputFiles() const;
     // The run status after a recursion pass (slot 78).

@@ -488,6 +488,8 @@ int EngineSession::Recurse(const std::string& passCode)
     if (!WriteMinMaxLimitsFile(Path(m_host.RunFile(runfiles::kMinMaxLimits)), pass.Model().minMaxLimits, err))
         m_host.Report({false, err.str(), "", "", ""});
     WriteFlowsheet(pass.Model(), pass.Solution());
+    // The simulation-interface updates the case's solves took from the servers.
+    m_host.WriteSiUpdates();
     return ENGINE_OK;
 }
 

@@ -9,6 +9,8 @@
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "formats/CaseInfoFile.h"
+#include "formats/RunFiles.h"
+#include "formats/TableCacheFile.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/CaseProblem.h"
 #include "nonlinear/solve/Qlav.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -58,6 +61,44 @@ private:
     int m_solveOn;
     double m_smallestPool;
 };
+
+void RemoveIfPresent(const CString& folder, const CString& name)
+{
+    CString path;
+    if (ResolvePathNoCase(MakeAbsolutePath(folder, name), path))
+        RemovePath(path);
+}
+
+// Removes the work files the nonlinear matrix generation and the solves left
+// (setting DeleteMapFil): in the model folder, and in each local model's
+// folder of a global model, the case tables of case 0 and of every case of
+// the model folder's case list, and the solution and recursion exchange
+// files. The case list itself stays; a missing file is no failure.
+void RemoveNonlinearWorkFiles(const CQuorModelFile& model, bool global)
+{
+    const CString folder = model.GetModelDirectory();
+    std::vector<int> cases{0};
+    std::vector<CaseInfoLine> lines;
+    CString error;
+    if (ReadCaseInfoFile(folder, lines, error))
+        for (const CaseInfoLine& line : lines)
+            cases.push_back(std::max(line.caseNumber, 0));
+    std::vector<CString> folders{folder};
+    if (global)
+        for (const CQuorModelFile* local : GetCaseState().m_arrLocalModelFiles)
+            if (local != nullptr)
+                folders.push_back(local->GetModelDirectory());
+    for (const CString& in : folders)
+    {
+        for (const int number : cases)
+            for (const formats::CaseTableFileRole role :
+                 {formats::CaseTableFileRole::Data, formats::CaseTableFileRole::Index,
+                  formats::CaseTableFileRole::RecordData, formats::CaseTableFileRole::RecordIndex})
+                RemoveIfPresent(in, formats::CaseTableFileName(role, number));
+        RemoveIfPresent(in, "solutionfil.fil");
+        RemoveIfPresent(in, runfiles::kRecursion);
+    }
+}
 
 const CaseInfoLine* FindCaseLine(const std::vector<CaseInfoLine>& lines, int caseNumber)
 {
@@ -151,6 +192,21 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         CString folder;
         ~KeptFiles() { RemoveKeptCaseRunFiles(folder); }
     } kept{folder};
+    // At the end of the cases (not when the run is abandoned by an
+    // exception), with DeleteMapFil on, the work files go; an analysis
+    // re-solving the model keeps them for its next solve.
+    struct WorkFilesAtEnd
+    {
+        CQuorModelFile& model;
+        bool global;
+        int exceptions = std::uncaught_exceptions();
+        ~WorkFilesAtEnd()
+        {
+            if (std::uncaught_exceptions() == exceptions && model.m_settings.m_DeleteMapFil.GetValue() != 0 &&
+                NonlinearApp().AnalysisMode() == 0)
+                RemoveNonlinearWorkFiles(model, global);
+        }
+    } workFiles{model, IsGlobalModelType(run->m_nModelType)};
 
     // Solves one case (or, with `solved`, takes the end a solver process
     // sent for it) and finishes it: 1 go on, 0 end the run, -1 the case

@@ -185,6 +185,10 @@ CComparisonTable BuildTable(CDbConnection& db, const CComparisonSectionDef& def,
     {
         CString heading;
         heading.Format("Case %06d", c.caseNumber);
+        // A case that did not end Optimal holds no solution: its column says how it ended.
+        const CString ended = QueryCaseEndingWord(db, c.solutionId, c.caseNumber);
+        if (!ended.IsEmpty())
+            heading += " (" + ended + ")";
         table.caseHeadings.push_back(heading);
     }
     const size_t n = cases.size();

@@ -1,10 +1,13 @@
 #include "reports/generator/ReportQueries.h"
 
+#include "appcore/CaseResultsExport.h"
+
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
 #include "results/ResultsSchema.h"
 #include "results/export/ReportViewTable.h"
+#include "results/export/ResultsServices.h"
 
 #include <algorithm>
 #include <cctype>
@@ -154,6 +157,19 @@ const COwnQuery kOwnQueries[] = {
      "T.PeriodID, T.ReportOrder, T.StreamID"},
 };
 
+// Whether the results table declares the column (false for a table the
+// schema does not know).
+bool HasResultsColumn(const CString& table, const char* column)
+{
+    const CResultsTableDef* def = FindResultsTable(table);
+    if (!def)
+        return false;
+    for (const CResultsColumnDef& c : def->columns)
+        if (CString(c.name) == column)
+            return true;
+    return false;
+}
+
 // Whether `q` reads a results table keyed by solution and case first hand:
 // its rows then carry the case of the table's rows.
 bool ReadsCasesFirstHand(const CReportViewText& q)
@@ -196,8 +212,10 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
         if (!IsResultsTableName(name))
             return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
+        // A table of periods is ordered by period first; the range tables
+        // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
-            sql += " ORDER BY PeriodID, " + orderColumn;
+            sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
         return {sql, 1};
     }
     std::vector<const CReportViewText*> order;
@@ -333,4 +351,44 @@ CString LabelOf(const std::map<long long, CString>& labels, long long key, const
     CString text;
     text.Format("%s %lld", what, key);
     return text;
+}
+
+std::vector<CString> QueryCaseEnding(CDbConnection& db, long long solutionId, long long caseId)
+{
+    std::vector<CString> lines;
+    try
+    {
+        auto rows =
+            OpenResultsQuery(db,
+                             "SELECT MessageText FROM PrErrorMessage WHERE SolutionID = ? AND CaseID = ? AND "
+                             "MessageID = ? ORDER BY ModelID, SequenceID",
+                             {CDbValue(solutionId), CDbValue(caseId), CDbValue(CString(kCaseEndingMessageCode))});
+        for (; !rows->IsEOF(); rows->MoveNext())
+            lines.push_back(rows->GetValue(0).AsText());
+    }
+    catch (CDbException* e)
+    {
+        e->Delete(); // no message table: the status alone is told
+    }
+    return lines;
+}
+
+CString QueryCaseEndingWord(CDbConnection& db, long long solutionId, long long caseId)
+{
+    const CDbValue status =
+        QueryResultsValue(db, "SELECT SolutionStatus FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
+                          {CDbValue(solutionId), CDbValue(caseId)});
+    if (status.IsNull() || status.AsInt() == 0 || status.AsInt() == 1)
+        return CString();
+    // The run's first line on it: "Case 4 ended: Infeasible" or "Case 2
+    // ended: Max passes, objective ...".
+    const std::vector<CString> lines = QueryCaseEnding(db, solutionId, caseId);
+    const int at = lines.empty() ? -1 : lines.front().Find("ended: ");
+    if (at >= 0)
+    {
+        CString word = lines.front().Mid(at + 7);
+        const int comma = word.Find(',');
+        return comma >= 0 ? word.Left(comma) : word;
+    }
+    return RunStatusWordOfCode(static_cast<int>(status.AsInt()));
 }

@@ -59,3 +59,12 @@ CSolutionLayout QuerySolutionLayout(CDbConnection& db, long long solutionId);
 std::map<long long, CString> QueryPeriodLabels(CDbConnection& db, long long solutionId, long long caseId);
 // The name of a node or period by its number, "Node 7" when none is known.
 CString LabelOf(const std::map<long long, CString>& labels, long long key, const char* what);
+
+// The run log's lines on how a case that did not end Optimal ended, as the
+// run stored them with its results (PrErrorMessage); none when the results
+// hold none (those of an older run).
+std::vector<CString> QueryCaseEnding(CDbConnection& db, long long solutionId, long long caseId);
+// How a stored case ended when it did not end Optimal, in a word or two
+// ("Infeasible", "Max passes"): the run's own word when the results hold
+// it; empty for an optimal case or one whose status the results lack.
+CString QueryCaseEndingWord(CDbConnection& db, long long solutionId, long long caseId);

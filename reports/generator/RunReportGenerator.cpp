@@ -18,6 +18,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
+#include "results/export/ResultsServices.h"
 #include "results/sqlstore/ConnectWrapper.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
@@ -58,6 +59,14 @@ CString TakeError(CDbException* e)
     CString text = e->m_strError;
     e->Delete();
     return text;
+}
+
+// Adds a report's failure to the failures told so far, one a line.
+void AddFailure(CString& failures, const CString& why)
+{
+    if (why.IsEmpty())
+        return;
+    failures = failures.IsEmpty() ? why : failures + "\n" + why;
 }
 
 // A file base name from a setting: characters that would leave the folder or
@@ -164,6 +173,11 @@ struct CCaseFacts
     std::map<long long, CString> plants;  // plant or depot labels by node number
     std::map<long long, CString> periods; // period labels by period number
     std::map<CString, CDbValue> settings; // keyword (upper case) to value
+    // How the case ended: its status code (1 optimal, 0 when the results do
+    // not say) and, when it did not end Optimal, the run log's lines on it.
+    int status = 0;
+    std::vector<CString> ending;
+    bool NotOptimal() const { return status != 0 && status != 1; }
     CString Setting(const char* keyword) const
     {
         const auto it = settings.find(CString(keyword).MakeUpper());
@@ -397,7 +411,27 @@ CString CaseLine(const CCaseFacts& facts)
 
 CString ObjectiveLine(const CCaseFacts& facts)
 {
+    if (facts.NotOptimal())
+        return "Objective function where the solver stopped (not a solution): " + NumberText(facts.objective);
     return "Objective function: " + NumberText(facts.objective);
+}
+
+// The lines at the head of a report of a case that did not end Optimal: that
+// its figures are not a solution, and how the case ended in the run log's
+// words (the status alone when the results hold no words for it).
+std::vector<CString> EndingLines(const CCaseFacts& facts)
+{
+    if (!facts.NotOptimal())
+        return {};
+    std::vector<CString> lines{"This case did not end Optimal: its figures are where the solver stopped."};
+    if (facts.ending.empty())
+    {
+        CString line;
+        line.Format("Case %d ended: %s", facts.caseNumber, RunStatusWordOfCode(facts.status).GetString());
+        lines.push_back(line);
+    }
+    lines.insert(lines.end(), facts.ending.begin(), facts.ending.end());
+    return lines;
 }
 
 CString DateText()
@@ -477,6 +511,15 @@ public:
                 StartPageBudget();
                 Write(GetPageBreak(CString(), false));
                 UseLines(GetHeaderLineCount() + 2);
+                const std::vector<CString> ending = EndingLines(m_facts);
+                if (!ending.empty())
+                {
+                    CString text;
+                    for (const CString& line : ending)
+                        text += (text.IsEmpty() ? "" : "<br>\n") + EscapeReportHtml(line);
+                    UseLines(static_cast<int>(ending.size()) + 1);
+                    Write("<p class=bl style=\"color:#C00000\">" + text + "</p>\n");
+                }
                 Write("<p class=bl>" + EscapeReportHtml(CaseLine(m_facts)) + "<br>\n" + ObjectiveLine(m_facts) +
                       (m_note.IsEmpty() ? CString() : "<br>\n" + EscapeReportHtml(m_note)) + "</p>\n");
             }
@@ -513,6 +556,11 @@ public:
     {
         m_out = &out;
         NewPage();
+        const std::vector<CString> ending = EndingLines(m_facts);
+        for (const CString& line : ending)
+            Line(line);
+        if (!ending.empty())
+            Line(CString());
         Line(CaseLine(m_facts));
         Line(ObjectiveLine(m_facts));
         if (!m_note.IsEmpty())
@@ -639,8 +687,12 @@ void WorkbookCells(const CString& title, const CCaseFacts& facts, std::vector<CS
             out.Cell(cell);
     };
     line({ReportTextCell(0, title)});
+    for (const CString& ending : EndingLines(facts))
+        line({ReportTextCell(0, ending)});
     line({ReportTextCell(0, CaseLine(facts))});
-    line({ReportTextCell(0, "Objective function"), ReportNumberCell(1, facts.objective, -1)});
+    line({ReportTextCell(0, facts.NotOptimal() ? "Objective function where the solver stopped (not a solution)"
+                                               : "Objective function"),
+          ReportNumberCell(1, facts.objective, -1)});
     for (CSectionRows& section : sections)
     {
         const auto& kinds = section.kinds;
@@ -879,7 +931,9 @@ public:
         CCaseFacts facts;
         facts.caseNumber = caseNumber;
         auto caseRow = OpenResultsQuery(
-            m_db, "SELECT Description, ObjectiveFunction FROM PrCase WHERE SolutionID = ? AND CaseID = ?", key);
+            m_db,
+            "SELECT Description, ObjectiveFunction, SolutionStatus FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
+            key);
         if (caseRow->IsEOF())
         {
             CString text;
@@ -893,6 +947,9 @@ public:
         facts.periods = QueryPeriodLabels(m_db, m_plan.solutionId, caseNumber);
         facts.description = caseRow->GetValue(0).AsText();
         facts.objective = caseRow->GetValue(1).AsDouble();
+        facts.status = caseRow->GetValue(2).IsNull() ? 0 : static_cast<int>(caseRow->GetValue(2).AsInt());
+        if (facts.NotOptimal())
+            facts.ending = QueryCaseEnding(m_db, m_plan.solutionId, caseNumber);
         auto settings = OpenCaseRows(m_plan.settingsQuery, key);
         const int keyword = settings->GetFieldIndex("Keyword");
         for (; !settings->IsEOF(); settings->MoveNext())
@@ -919,10 +976,14 @@ public:
             for (const CReportSectionDef* def : c.sections)
                 if (recordsets.try_emplace(def).second)
                     sections.push_back(def);
-        ReadSections(sections, key, recordsets);
+        // A section whose query the results refuse leaves out the reports
+        // that show it; the case's other reports are written.
+        std::map<const CReportSectionDef*, CString> unread;
+        ReadSections(sections, key, recordsets, unread);
         size_t rows = 0;
         for (const auto& [def, rs] : recordsets)
-            rows += static_cast<size_t>(rs->GetRecordCount());
+            if (rs)
+                rows += static_cast<size_t>(rs->GetRecordCount());
         m_expectedRows = std::max(m_expectedRows, rows);
         if (m_largestRows)
         {
@@ -935,6 +996,15 @@ public:
         number.Format("%06d", caseNumber);
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
+            for (const CReportSectionDef* def : c.sections)
+                if (const auto refused = unread.find(def); refused != unread.end())
+                {
+                    why.Format("The report \"%s\" (%s) of case %d was not written: its section \"%s\" cannot be "
+                               "read from the results: %s",
+                               c.report->title, c.report->element, caseNumber, def->title, refused->second.GetString());
+                    m_notify(REPORT_PROGRESS_LOG, why);
+                    return false;
+                }
             bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
@@ -965,6 +1035,8 @@ public:
                 report.SetNote(note);
                 if (!report.OpenOutput())
                 {
+                    why = "The report file " + JoinDirectoryAndFile(m_plan.folder, base + ".htm") +
+                          " could not be opened.";
                     failed = true;
                     break;
                 }
@@ -1000,6 +1072,7 @@ public:
                     if (!m_convert(path, WorkbookColumns(sections),
                                    [&](CReportWorkbookWriter& out) { WorkbookCells(title, facts, sections, out); }))
                     {
+                        why = "The workbook " + path + " was not written.";
                         failed = true;
                         break;
                     }
@@ -1009,7 +1082,8 @@ public:
                 const CString dataPath = JoinDirectoryAndFile(m_plan.folder, base + ".qrd");
                 if (!WriteReportDataFile(dataPath, WorkbookData(title, facts, sections, path), why))
                 {
-                    m_notify(REPORT_PROGRESS_LOG, "The data file " + dataPath + " could not be written: " + why);
+                    why = "The data file " + dataPath + " could not be written: " + why;
+                    m_notify(REPORT_PROGRESS_LOG, why);
                     failed = true;
                     break;
                 }
@@ -1048,7 +1122,11 @@ private:
         {
             bool ok = true;
             for (const CChosenReport& c : chosen)
-                ok = writeReport(c, written, error) && ok;
+            {
+                CString why;
+                ok = writeReport(c, written, why) && ok;
+                AddFailure(error, why);
+            }
             return ok;
         }
         struct CPart
@@ -1091,8 +1169,7 @@ private:
             if (part.exception)
                 std::rethrow_exception(part.exception);
             written.insert(written.end(), part.written.begin(), part.written.end());
-            if (!part.error.IsEmpty())
-                error = part.error;
+            AddFailure(error, part.error);
             ok = ok && part.ok;
         }
         return ok;
@@ -1148,8 +1225,11 @@ private:
     // Reads the rows of the sections; on a report worker, for a case
     // expected to be large, side by side: each reader takes the next section
     // not yet taken.
+    // A section whose query fails (the results database refuses it) is left
+    // out of `recordsets` and named in `unread` with the database's words.
     void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
-                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets)
+                      std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets,
+                      std::map<const CReportSectionDef*, CString>& unread)
     {
         std::vector<const CCaseQuery*> queries;
         for (const CReportSectionDef* def : sections)
@@ -1160,15 +1240,42 @@ private:
                                    ? std::min({sections.size(), kMostSectionReaders,
                                                static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
                                    : 1;
+        std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
+        std::vector<CString> refused(sections.size());
+        const auto readOne =
+            [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t i)
+        {
+            try
+            {
+                read[i] = ReadCaseRows(db, statements, *queries[i], key);
+            }
+            catch (CDbException* e)
+            {
+                refused[i] = TakeError(e);
+                if (refused[i].IsEmpty())
+                    refused[i] = "the query failed";
+            }
+        };
+        const auto keep = [&]
+        {
+            for (size_t i = 0; i < sections.size(); ++i)
+                if (read[i])
+                    recordsets[sections[i]] = std::move(read[i]);
+                else
+                {
+                    recordsets.erase(sections[i]);
+                    unread[sections[i]] = refused[i];
+                }
+        };
         if (readers <= 1)
         {
             for (size_t i = 0; i < sections.size(); ++i)
-                recordsets[sections[i]] = ReadCaseRows(m_db, m_prepared, *queries[i], key);
+                readOne(m_db, m_prepared, i);
+            keep();
             return;
         }
         while (m_readers.size() < readers - 1)
             m_readers.push_back(CReportConnection{m_openMore(), {}, {}});
-        std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
         const auto readOn =
@@ -1177,7 +1284,7 @@ private:
             try
             {
                 for (size_t i = next++; i < sections.size(); i = next++)
-                    read[i] = ReadCaseRows(db, statements, *queries[i], key);
+                    readOne(db, statements, i);
             }
             catch (...)
             {
@@ -1216,8 +1323,7 @@ private:
         }
         if (first)
             std::rethrow_exception(first);
-        for (size_t i = 0; i < sections.size(); ++i)
-            recordsets[sections[i]] = std::move(read[i]);
+        keep();
     }
 
     // The case query of a section, built once.
@@ -1783,6 +1889,17 @@ BOOL CRunReportGenerator::Finished(bool failed, CString& error)
     Notify(failed ? REPORT_PROGRESS_FAILED : REPORT_PROGRESS_FINISHED, CString());
     if (failed && error.IsEmpty())
         error = "Some reports could not be written.";
+    // The failures are one a line: the first is told, the others counted
+    // (the run log has a line for each).
+    int lines = 1;
+    for (int at = error.Find('\n'); at >= 0; at = error.Find('\n', at + 1))
+        ++lines;
+    if (failed && lines > 1)
+    {
+        CString more;
+        more.Format(" (and %d more reports not written: see the run log)", lines - 1);
+        error = error.Left(error.Find('\n')) + more;
+    }
     return failed ? FALSE : TRUE;
 }
 
@@ -1902,8 +2019,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
         m_written.insert(m_written.end(), outcome.written.begin(), outcome.written.end());
         if (outcome.failed)
             failed = true;
-        if (!outcome.error.IsEmpty())
-            error = outcome.error;
+        AddFailure(error, outcome.error);
     };
     const CCaseReportOutcome* broken = nullptr;
     {

@@ -173,11 +173,12 @@ TEST_F(CaseStatusReportingTest, RunMessagesReachAnExistingFeedFileWhileALogIsOpe
     WriteRunMessage(CString("*** WARNING. said"), RUNMSG_WARNING);
     Services::Get().runLog().Close();
     WriteRunMessage(CString("no log open"), RUNMSG_ERROR);
+    // A warning ends with its message code.
     EXPECT_EQ(ReadFile(feed), "[0][1][ab]\r\n[1][2][next]\r\n[2][7][plain]\r\n[3][2][*** Error: said]\r\n[4][1][*** "
-                              "WARNING. said]\r\n");
+                              "WARNING. said [WAYV]]\r\n");
     EXPECT_EQ(theApp.m_nMessageFeedCount, 5);
     EXPECT_EQ(ReadFile(log), "not written: the file is not there\nWarning: a\r\nb\nError: next\nplain\n*** Error: "
-                             "said\n*** WARNING. said\n");
+                             "said\n*** WARNING. said [WAYV]\n");
     for (const auto& [line, level] : {std::pair<const char*, int>{"Warning: a", RUNMSG_WARNING},
                                       {"*** Error: said", RUNMSG_ERROR},
                                       {"*** WARNING. No coefficient in matrix", RUNMSG_WARNING},

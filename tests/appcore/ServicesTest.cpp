@@ -66,8 +66,9 @@ TEST_F(ServicesTest, RunMessagesAreCutAtNulAndLengthAndLoseTrailingBlanks)
     m_log->Close();
     EXPECT_FALSE(m_log->IsOpen());
 
-    // Warning and error lines start with the word of their level.
-    EXPECT_EQ(ReadFile(path), "written by the engine\nFIXED FIELD\nWarning: before\nError: ABC\n\n\n");
+    // Warning and error lines start with the word of their level; a warning
+    // ends with its message code.
+    EXPECT_EQ(ReadFile(path), "written by the engine\nFIXED FIELD\nWarning: before [WUNY]\nError: ABC\n\n\n");
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1].severity, RUNMSG_WARNING);
@@ -78,7 +79,7 @@ TEST_F(ServicesTest, RunLogKeepsMessagesWithoutAFileAndRefusesABadPath)
 {
     WriteRunMessage(CString("no log open"), RUNMSG_WARNING);
     ASSERT_EQ(Lines().size(), 1u);
-    EXPECT_EQ(Lines()[0].text, "no log open");
+    EXPECT_EQ(Lines()[0].text, "no log open [WKHB]");
 
     EXPECT_FALSE(m_log->Open("/nonexistent-folder/x/run.log", 1));
     EXPECT_FALSE(m_log->Open("", 1));
@@ -111,8 +112,8 @@ TEST_F(ServicesTest, TheEchoShowsARepeatedWarningOnceAndCountsIt)
     echoed.resize(std::fread(echoed.data(), 1, echoed.size(), terminal));
     std::fclose(terminal);
     m_log->SetEcho(nullptr, RUNMSG_WARNING);
-    EXPECT_EQ(echoed, "Warning: the stream FPL has no specific gravity\nError: the case failed\n"
-                      "Error: the case failed\nError: the case failed\nWarning: another warning\n");
+    EXPECT_EQ(echoed, "Warning: the stream FPL has no specific gravity [WXKF]\nError: the case failed\n"
+                      "Error: the case failed\nError: the case failed\nWarning: another warning [WWXV]\n");
     EXPECT_EQ(Lines().size(), 7u);
 }
 

@@ -518,6 +518,10 @@ TEST_F(ModelTableReaderTest, TheFinishedTableGoesToTheInputImage)
     std::vector<CResultsTable> tables;
     Services::Get().SetInputImage(std::make_unique<RecordingInputImage>(&tables, TRUE));
     Buffers b;
+    // Without the model's setting no image is asked for.
+    EXPECT_EQ(b.Read("BUY"), TABLE_OK);
+    EXPECT_TRUE(tables.empty());
+    Model().m_settings.m_SaveInputToSpreadsheetsOn.SetValue(1);
     EXPECT_EQ(b.Read("BUY"), TABLE_OK);
     ASSERT_EQ(tables.size(), 1u);
     const CResultsTable& t = tables[0];

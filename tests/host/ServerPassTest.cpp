@@ -3,6 +3,7 @@
 // the output exchange file of a workbook server, failing servers, and the
 // SI update files.
 #include "appcore/QUOR32App.h"
+#include "formats/engine/WarningCode.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
@@ -113,9 +114,15 @@ protected:
 
     static std::string LogText()
     {
+        // The lines without the message code a warning ends with.
         std::string text;
         for (const RunLogLine& line : Log().GetLines())
-            text += std::string(line.text.GetString()) + "|" + std::to_string(line.severity) + "\n";
+        {
+            std::string shown = line.text.GetString();
+            if (!TrailingWarningCode(shown).empty())
+                shown.erase(shown.rfind(" ["));
+            text += shown + "|" + std::to_string(line.severity) + "\n";
+        }
         return text;
     }
 

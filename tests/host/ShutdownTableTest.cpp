@@ -138,7 +138,7 @@ TEST_F(ShutdownTableTest, PeriodTimeStretchesOnlyTheHorizon)
     ASSERT_EQ(m_log->GetLines().size(), 1u);
     EXPECT_EQ(m_log->GetLines()[0].severity, RUNMSG_WARNING);
     EXPECT_EQ(m_log->GetLines()[0].text,
-              "None of the entries in table SHUTDOWN have dates within the range of the specified Start Date.");
+              "None of the entries in table SHUTDOWN have dates within the range of the specified Start Date. [WAVC]");
 
     m_horizon.periodTime = 2.0;
     PseudoTableBuffers stretched(10, 10, 100);

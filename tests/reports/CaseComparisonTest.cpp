@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -630,6 +631,32 @@ std::atomic<int> CResultsOpenCounter::s_opens{0};
 // solution's layout writes the case ahead, and the generation that writes
 // the case again (it was stored again) takes it back from the worker ahead.
 // Beside it only the generator's own connection is opened.
+// A compared case that did not end Optimal says how it ended in its
+// column's heading: in the run's own word when the results hold it, else by
+// its stored status; an optimal case's heading is the case alone.
+TEST_F(CaseComparisonRun, ACaseThatDidNotEndOptimalIsMarked)
+{
+    const std::filesystem::path folder = s_home->path() / "marked" / "Refinery";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(Folder() / "Results.Mdb", folder / "Results.Mdb",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string db = (folder / "Results.Mdb").string();
+    Sqlite(db, "UPDATE PrCase SET SolutionStatus = 5 WHERE CaseID = 2; UPDATE PrCase SET SolutionStatus = 2 WHERE "
+               "CaseID = 3; INSERT INTO PrErrorMessage (SolutionID, CaseID, ModelID, SequenceID, MessageID, "
+               "MessageText) SELECT SolutionID, 2, 1, 999, 'CASE', 'Case 2 ended: Infeasible' FROM PrCase WHERE "
+               "CaseID = 2");
+    WriteComparison(folder, "1-3", false, false);
+    for (const char* file : {"Compared.htm", "Compared.txt"})
+    {
+        std::ifstream in(folder / file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("Case 000002 (Infeasible)"), std::string::npos) << file;
+        EXPECT_NE(text.find("Case 000003 (MAXPASS EXCEEDED)"), std::string::npos) << file;
+        EXPECT_NE(text.find("Case 000001"), std::string::npos) << file;
+        EXPECT_EQ(text.find("Case 000001 ("), std::string::npos) << file;
+    }
+}
+
 TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
 {
     const std::filesystem::path folder = s_home->path() / "shared-connection";

@@ -183,7 +183,7 @@ TEST_F(InputImageCaseTablesTest, CaseAndExpertSheetsAreCopiedWithTheirNamesConve
                                            "F2='ABC':s\nG2='P:ABC:DEF':s\nH2='XYZ':s\n");
     EXPECT_EQ(RunMessages(RUNMSG_WARNING),
               std::vector<std::string>{"\" *** WARNING: Row ABC (destination row 5) for TABLE CAPS in the TABLE CASE "
-                                       "has been converted to \"\"C:ABC\"\"\""});
+                                       "has been converted to \"\"C:ABC\"\"\" [WZQM]"});
     ASSERT_EQ(m_warnings.size(), 1u);
     EXPECT_NE(m_warnings[0].find("Mixed numeric/text data cells in ROWNAMES column"), std::string::npos);
     EXPECT_NE(m_warnings[0].find("cases.xlsx"), std::string::npos) << m_warnings[0];

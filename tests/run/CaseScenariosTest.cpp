@@ -77,14 +77,14 @@ TEST_F(CaseScenariosTest, ConditionsReadTheNearestSelectedAncestorAndTruncateThe
     EXPECT_TRUE(EvaluateCaseScenario(m_state, Case(6), CInMemoryScenarioResults(), why));
 }
 
-// The truncation warning: its code blanked in the run log, recorded in the
+// The truncation warning: its code moved to the end in the run log, recorded in the
 // run's message list, and not shown when the model suppresses it.
 TEST(RunMessagesTest, TruncationWarningHonoursTheSuppressions)
 {
     CString shown, full;
     ASSERT_TRUE(FormatRunMessage(RUNMSG_CASE_TRUNCATED, "Refinery", shown, full, {"7", "OBJFN > 5"}));
     EXPECT_EQ(full, CString("W699*** Warning.  Case 7 has been truncated.  SEL formula: OBJFN > 5"));
-    EXPECT_EQ(shown, CString("  *** Warning.  Case 7 has been truncated.  SEL formula: OBJFN > 5"));
+    EXPECT_EQ(shown, CString("  *** Warning.  Case 7 has been truncated.  SEL formula: OBJFN > 5 [W699]"));
     GetEngineMessages().RemoveAll();
     RecordRunWarning(full, "Refinery", "CASE");
     ASSERT_EQ(GetEngineMessages().GetSize(), 1);

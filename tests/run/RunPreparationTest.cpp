@@ -117,14 +117,14 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
 }
 
 // The run's messages come from the string table, as the engine's do: the
-// warning's code is blanked in the shown text and kept in the full one, a
+// warning's code is blanked in the shown text and shown at its end (kept in the full one), a
 // suppressed warning is neither, and a number without a text is no message.
 TEST_F(RunPreparationTest, RunMessagesComeFromTheStringTableWithTheirSuppressions)
 {
     CString shown = "unchanged", full = "unchanged";
     ASSERT_TRUE(FormatRunMessage(RUNMSG_CASE_TRUNCATED, "Refinery", shown, full, {"7", "CASE(3) > 0"}));
     EXPECT_EQ(full, "W699*** Warning.  Case 7 has been truncated.  SEL formula: CASE(3) > 0");
-    EXPECT_EQ(shown, "  *** Warning.  Case 7 has been truncated.  SEL formula: CASE(3) > 0");
+    EXPECT_EQ(shown, "  *** Warning.  Case 7 has been truncated.  SEL formula: CASE(3) > 0 [W699]");
     ASSERT_TRUE(FormatRunMessage(2646, "Refinery", shown, full, {}));
     EXPECT_EQ(full.Find("The Input Database connection failed"), 0) << full.str();
 

@@ -1,6 +1,7 @@
 // The standard model run over the example refinery and small variations of
 // it: host, engine library and solver together, as `quor run` drives them.
 #include "appcore/EventPump.h"
+#include "formats/engine/WarningCode.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -517,7 +518,7 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(listing, m, header)) << listing;
     EXPECT_NEAR(std::stod(m[1].str()), objective, 1e-4 * std::max(1.0, std::fabs(objective)));
-    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible\n"), std::string::npos)
+    EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible [W"), std::string::npos)
         << Read("ExecutionLog.lst");
     // The rows the solution marks outside their limits are named.
     EXPECT_FALSE(report.cases[1].infeasibleRows.IsEmpty());
@@ -530,6 +531,35 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
                                                    "SELECT ObjectiveFunction FROM PrCase WHERE CaseID = 3");
     ASSERT_FALSE(stored.empty());
     EXPECT_NEAR(std::stod(stored), objective, 1e-6 * std::max(1.0, std::fabs(objective))) << stored;
+
+    // The results keep the run log's lines on how it ended, and every report
+    // of the case says at its head that it is no solution, in those words;
+    // the optimal cases' reports do not.
+    const std::string ending = "Case 3 ended: Infeasible\nCase 3 is infeasible: outside their limits where the "
+                               "solver ended: " +
+                               report.cases[1].infeasibleRows.str() +
+                               "\nCase 3 is infeasible: the table limits it cannot meet (without any one of them it "
+                               "can be met): " +
+                               report.cases[1].unmetLimits.str() + "\n";
+    EXPECT_EQ(resultstest::Sqlite((Folder() / "Results.Mdb").string(),
+                                  "SELECT MessageText FROM PrErrorMessage WHERE CaseID = 3 AND MessageID = 'CASE' "
+                                  "ORDER BY SequenceID"),
+              ending);
+    EXPECT_EQ(resultstest::Sqlite((Folder() / "Results.Mdb").string(),
+                                  "SELECT COUNT(*) FROM PrErrorMessage WHERE CaseID <> 3 AND MessageID = 'CASE'"),
+              "0\n");
+    for (const char* file : {"SummarySolution000003.htm", "FullSolution000003.htm", "PrimalDual000003.htm"})
+    {
+        const std::string html = Read(file);
+        EXPECT_NE(html.find("This case did not end Optimal"), std::string::npos) << file;
+        EXPECT_NE(html.find("Case 3 is infeasible: outside their limits where the solver ended: " +
+                            report.cases[1].infeasibleRows.str()),
+                  std::string::npos)
+            << file;
+        EXPECT_NE(html.find("Objective function where the solver stopped (not a solution)"), std::string::npos) << file;
+    }
+    for (const char* file : {"SummarySolution000002.htm", "SummarySolution000004.htm"})
+        EXPECT_EQ(Read(file).find("did not end Optimal"), std::string::npos) << file;
 }
 
 // A recursion that reaches its pass limit without converging ends its case as
@@ -1655,7 +1685,8 @@ TEST_F(StandardModelRunTest, TheEnginesMessagesAreStoredWithTheCase)
     const std::string results = (Folder() / "Results.Mdb").string();
     EXPECT_EQ(resultstest::Sqlite(results, "SELECT DISTINCT m.CaseID, m.MessageID, m.MessageText, d.ModelName "
                                            "FROM PrErrorMessage m JOIN PrModel d ON d.ModelID = m.ModelID"),
-              "1|W100|the submodel name Szzz is reserved; the row is skipped|Refinery\n");
+              "1|" + MadeWarningCode("the submodel name Szzz is reserved; the row is skipped") +
+                  "|the submodel name Szzz is reserved; the row is skipped|Refinery\n");
     EXPECT_EQ(resultstest::Sqlite(results, "SELECT count(*) = count(DISTINCT SequenceID), min(SequenceID) "
                                            "FROM PrErrorMessage"),
               "1|0\n");

@@ -1,6 +1,7 @@
 // The spreadsheet grid: cell references, setters, and the BIFF2 sheet
 // series, read back by python3-xlrd and by the program's own BIFF2 reader.
 #include "schedule/grid/VRKExcelObject.h"
+#include "formats/engine/WarningCode.h"
 #include "tests/schedule/GridFixture.h"
 #include "tests/schedule/ScheduleTestSupport.h"
 #include "tests/support/AppStateGuard.h"
@@ -241,8 +242,8 @@ TEST(GridSheets, FailuresLeaveTheCellsAndEarlierSheets)
     log->ClearLines();
     EXPECT_FALSE(grid->WriteSheets(file.c_str(), FALSE, 0.0));
     ASSERT_EQ(log->GetLines().size(), 1u);
-    EXPECT_EQ(log->GetLines()[0].text,
-              "Cannot open " + CString((folder / "plan-002.XLS").c_str()) + " for writing !\n\nErrorCode: 188934");
+    const std::string said = "Cannot open " + (folder / "plan-002.XLS") + " for writing !\n\nErrorCode: 188934";
+    EXPECT_EQ(log->GetLines()[0].text, CString((said + " [" + MadeWarningCode(said) + "]").c_str()));
     EXPECT_EQ(grid->m_mapCells.size(), 6u);
     EXPECT_EQ(ReadWithXlrd(folder / "plan-001.XLS", folder / "dump.txt").count({1, 2}), 1u);
 

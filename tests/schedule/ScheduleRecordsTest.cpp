@@ -153,7 +153,7 @@ TEST(ScheduleRecords, AnUnknownVersionShowsItsMessageAndFailsTheRecord)
     CVRKMaterialObject material;
     EXPECT_EQ(LoadFailure(material, Patched(Record("CVRKMaterialObject"), 0, 2)).cause, CArchiveException::badSchema);
     ASSERT_EQ(log->GetLines().size(), 1u);
-    EXPECT_EQ(log->GetLines()[0].text, "VRK: Unknown version of CVRKMaterialObject");
+    EXPECT_EQ(log->GetLines()[0].text, "VRK: Unknown version of CVRKMaterialObject [WOXT]");
     EXPECT_EQ(log->GetLines()[0].severity, RUNMSG_WARNING);
 }
 

@@ -189,6 +189,7 @@ void PrepareRangingRun(const ModelFolder& folder, const std::string& matrix, Sol
     folder.WriteConfig();
     PrepareRun(path);
     theApp.m_model->m_settings.m_RangeReportOn.SetValue(1);
+    theApp.m_nSolutionId = 1; // the run's solution is recorded
     auto db = std::make_unique<RecordingResultsDb>();
     db->tables = &tables;
     Services::Get().SetResultsDb(std::move(db));
@@ -209,6 +210,7 @@ TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
         EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
         Services::Get().SetResultsDb(nullptr);
         s.m_RangeReportOn.SetValue(0);
+        theApp.m_nSolutionId = 0;
         ASSERT_EQ(tables.size(), 2u);
         const CResultsTable& rhs = tables[0].second;
         EXPECT_EQ(rhs.m_strName, "PrRangeRHS");
@@ -242,6 +244,23 @@ TEST(RangeTables, WindupStoresRowAndCostRangesInTheResultsDatabase)
             EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
         EXPECT_NE(listing.find(path == SolverPath::First ? "    3 X1" : "    4 X1"), std::string::npos) << listing;
         EXPECT_NE(listing.find("Page  2"), std::string::npos) << "the column section starts a page";
+
+        // Before the run's solution is recorded (the first case's closing
+        // solve) the tables are held, then stored under it.
+        tables.clear();
+        PrepareRangingRun(folder, kRanged, path, tables);
+        theApp.m_nSolutionId = 0;
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "WINDUP", false), SOLVELP_OPTIMAL);
+        EXPECT_TRUE(tables.empty());
+        theApp.m_nSolutionId = 7;
+        StorePendingRangeOutput();
+        Services::Get().SetResultsDb(nullptr);
+        s.m_RangeReportOn.SetValue(0);
+        theApp.m_nSolutionId = 0;
+        ASSERT_EQ(tables.size(), 2u);
+        EXPECT_EQ(std::get<long long>(tables[0].second.m_rows[0][tables[0].second.FindColumn("SolutionID")]), 7);
+        EXPECT_EQ(std::get<long long>(tables[1].second.m_rows[0][tables[1].second.FindColumn("SolutionID")]), 7);
     }
 }
 
@@ -285,6 +304,7 @@ TEST(RangeTables, WindupRangesEqualGlpsolsOnTheSameMatrix)
         Services::Get().SetResultsDb(nullptr);
         s.m_RangeReportOn.SetValue(0);
         s.m_LstRangeReportOn.SetValue(0);
+        theApp.m_nSolutionId = 0;
         ASSERT_EQ(tables.size(), 2u);
         const std::string listing = folder.Read("RANGE.lst");
         for (const Entry& e : oracle)

@@ -205,7 +205,7 @@ TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheSectionHeadingsOnly)
     const std::string folder = (m_dir / "Model1").string();
     // Cases that agree give no CASE heading: only the settings' section stands.
     const std::vector<std::string> expected = {"Model 1: " + folder, "Model 2: " + folder, "",
-                                               std::string(84, '-'), "Model Settings", ""};
+                                               std::string(84, '-'), "Model Settings",     ""};
     EXPECT_EQ(report, expected);
 }
 

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,28 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
         << o.output;
     EXPECT_TRUE(fs::exists(model / "Results.Mdb"));
     EXPECT_NE(o.output.find("6 cases solved"), std::string::npos);
+}
+
+// With QUOR_PROFILE=EXECUTION a run keeps its profile lines in the model
+// folder's QuorProfile.csv, made anew; without it no such file remains.
+TEST_F(QuorCommandTest, TheRunsProfileIsKeptWhenProfilingOfExecutionsIsOn)
+{
+    const fs::path model = Copy("Blending");
+    const fs::path csv = model / "QuorProfile.csv";
+    std::ofstream(csv) << "1,1,from an earlier run,5\n";
+    Outcome o = Quor("run '" + model.string() + "'", m_home.path() / "settings",
+                     std::string("QUOR_PROFILE=EXECUTION '") + QUOR_PROGRAM_PATH + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    std::ifstream in(csv);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("Order,Level,Profile Message-", 0), 0u) << text.substr(0, 200);
+    EXPECT_EQ(text.find("from an earlier run"), std::string::npos);
+    EXPECT_NE(text.find(",1,Read Table-> BUY,"), std::string::npos) << text.substr(0, 400);
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n[0-9]+,0,[^,\n]+,0\n$"))) << "the closing line";
+
+    o = Run("run '" + model.string() + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_FALSE(fs::exists(csv));
 }
 
 // The older-layout example keeps its books by weight: it converts, generates

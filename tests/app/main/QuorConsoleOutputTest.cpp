@@ -141,7 +141,7 @@ TEST_F(QuorConsoleOutputTest, EachLineSaysWhatItReports)
              "case   4  Infeasible   (nonlinear solve)  Premium at least 150 at sulphur 0.9\n"
              "          outside their limits where the nonlinear solve ended: rows RSULPOL\n",
              "the recursion did not converge: the pass limit MAXPASS (10) is reached: the LP of pass 10 is "
-             "infeasible\n",
+             "infeasible [WNMW]\n",
          })
         EXPECT_NE(o.output.find(line), std::string::npos) << line << "\n" << o.output;
     EXPECT_EQ(o.output.find("items out of tolerance"), std::string::npos) << o.output;
@@ -211,8 +211,18 @@ TEST_F(QuorConsoleOutputTest, AnInfeasibleCaseNamesTheTableLimitItCannotMeet)
     EXPECT_NE(
         ReadAll(m_model / "ExecutionLog.lst")
             .find("Case 1 is infeasible: the table limits it cannot meet (without any one of them it can be met): "
-                  "SELL RGS MIN 500\n"),
+                  "SELL RGS MIN 500 ["),
         std::string::npos);
+    // Its reports say at their head that it is no solution, in the run log's words.
+    for (const char* report : {"SummarySolution000001.htm", "FullSolution000001.htm"})
+    {
+        const std::string html = ReadAll(m_model / report);
+        EXPECT_NE(html.find("This case did not end Optimal"), std::string::npos) << report;
+        EXPECT_NE(html.find("Case 1 ended: Infeasible"), std::string::npos) << report;
+        EXPECT_NE(html.find("SELL RGS MIN 500"), std::string::npos) << report;
+        EXPECT_NE(html.find("Objective function where the solver stopped (not a solution)"), std::string::npos)
+            << report;
+    }
 }
 
 // Two slips that change the optimum, or nothing, without failing a table: a

@@ -115,7 +115,9 @@ TEST_F(QuorFolderSafetyTest, TwoConcurrentRunsOfOneFolderTheSecondRefuses)
 
 // A folder whose name is not UTF-8 (a Latin-1 byte), and one whose name has
 // characters outside the single-byte code page, open and run like any other;
-// what is printed names the folder with its own bytes.
+// what is printed names the folder with its own bytes. The workbook reports
+// are not written in such a folder (the conversion takes the code page's
+// paths): the run names them and ends with status 7.
 TEST_F(QuorFolderSafetyTest, FoldersWhosePathsAreNotUtf8TextOpenAndRun)
 {
     for (const char* name : {"Raffinerie-\xE9", "\xE6\xA8\xA1\xE5\x9E\x8B"})
@@ -126,7 +128,9 @@ TEST_F(QuorFolderSafetyTest, FoldersWhosePathsAreNotUtf8TextOpenAndRun)
         const Outcome info = Run("info '" + folder.string() + "'");
         EXPECT_EQ(info.status, 0) << info.output;
         const Outcome run = Run("run --cases 1 '" + folder.string() + "'");
-        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.status, 7) << run.output;
+        EXPECT_NE(run.output.find("PrimalDual000001.xlsx was not written"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("1 case solved, but not every report was written"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("Run log:  " + (folder / "ExecutionLog.lst").string()), std::string::npos)
             << run.output;
         EXPECT_TRUE(fs::exists(folder / "SummarySolution.lst"));

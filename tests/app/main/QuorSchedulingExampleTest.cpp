@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,7 +191,8 @@ TEST(QuorSchedulingExample, AReceiptAfterTheHorizonIsAWarningOnTheConsole)
                              "schedule's horizon";
     EXPECT_NE(run.output.find(said), std::string::npos) << run.output;
     // The console sums up a warning said more than once: the example's five cases.
-    EXPECT_NE(run.output.find("and is not scheduled. (5 times)"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("and is not scheduled\\. \\[W[A-Z]{3}\\] \\(5 times\\)")))
+        << run.output;
 }
 
 // With MaximumRecursionPasses 4 each case makes three schedule passes, each

@@ -9,7 +9,12 @@
 #include "EngineRunFixture.h"
 #include "WeightExpected.h"
 
+#include "appcore/QUOR32App.h"
 #include "formats/SolutionFile.h"
+#include "host/HostCallbackTable.h"
+#include "host/HostModelServices.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/SiOutputValue.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +331,46 @@ TEST_F(BlendTablesModel, GainsOnAWeightBlendedQualityConvergeToTheTwinAtTheRecip
     EXPECT_GT(x["AS1GSL"], 0.1);
     ExpectTwin(s, "param sul_inc := " + Real(gain) + ";\nparam ssusc := " + Real(susc) +
                       ";\nparam sadd_gain := -0.01;\nparam sadd_qty := 0.1;\nparam sadd_cost := 0.2;\n");
+}
+
+namespace
+{
+int g_siUpdateWrites = 0;
+int CountingSiUpdates()
+{
+    ++g_siUpdateWrites;
+    return HostWriteSiUpdates();
+}
+} // namespace
+
+// The case's last pass has the host write the simulation-interface updates
+// the case's solves collected (slot 99): once for the case, its entries in
+// SI_Updates_Out.txt of the model folder; no pass before the last asks.
+TEST_F(BlendTablesModel, TheLastPassOfACaseHasTheHostWriteTheSimulationUpdates)
+{
+    ASSERT_TRUE(OpenModel("standard-blending"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    QuorEngineHostArea& area = GetHostArea();
+    const QuorHostWriteSiUpdatesFn saved = area.callbacks.HostWriteSiUpdates;
+    area.callbacks.HostWriteSiUpdates = &CountingSiUpdates;
+    g_siUpdateWrites = 0;
+    // What a solve took from a server's answer.
+    auto* update = new CSiOutputValue("OBJFN", "PURCMSC");
+    update->m_dValue = -10;
+    theApp.m_model->m_siOutputValues.Add(update);
+    enginetest::SolveResult s = Solve();
+    int passes = 0;
+    for (; passes < 60; ++passes)
+    {
+        ASSERT_EQ(s.result, 1);
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        if (!Exists("recurse.dat"))
+            break;
+        EXPECT_EQ(g_siUpdateWrites, 0) << "a pass before the last";
+        s = Solve(false);
+    }
+    area.callbacks.HostWriteSiUpdates = saved;
+    EXPECT_EQ(g_siUpdateWrites, 1);
+    ASSERT_TRUE(Exists("SI_Updates_Out.txt"));
+    EXPECT_NE(Read("SI_Updates_Out.txt").find("OBJFN     PURCMSC"), std::string::npos) << Read("SI_Updates_Out.txt");
 }

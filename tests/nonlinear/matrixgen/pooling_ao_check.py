@@ -32,7 +32,10 @@ hands its matrix to the nonlinear solve):
   sale for a case buying more than the blends take), with which the case
   converges with its penalties active; the limits alone (PoolingAO has no
   limit) leave it infeasible; with the case's changes only, the penalty
-  columns are those of its SELL and BLNSPEC changes.
+  columns are those of its SELL and BLNSPEC changes;
+- DeleteMapFil: the run's work files (the case tables of case 0 and of the
+  listed cases, solutionfil.fil, Recursion.fil) are gone at its end, every
+  other file the run leaves stays; without it they stay.
 
 With --glpsol each converged case's objective is the fixed-quality twin's
 (tests/data/pooling/pooling.mod, solved by glpsol) at the case's pool
@@ -93,6 +96,14 @@ def same(a, b):
     return a == b
 
 
+def compared(row):
+    """Whether a stored row is one both roads write alike: the line naming
+    the table limits an infeasible case cannot meet comes from the LP road's
+    own analysis of the infeasible matrix, which the matrix generator's road
+    does not make."""
+    return not any(isinstance(v, str) and "the table limits it cannot meet" in v for v in row)
+
+
 def compare_results(ao, landed):
     """The rows of every Pr table of the two results files, table by table."""
     failures = []
@@ -105,8 +116,8 @@ def compare_results(ao, landed):
             continue
         columns = [c[1] for c in a.execute("PRAGMA table_info(%s)" % table)]
         keep = [i for i, c in enumerate(columns) if c not in RUN_COLUMNS.get(table, set())]
-        rows_a = sorted(tuple(r[i] for i in keep) for r in a.execute("SELECT * FROM %s" % table))
-        rows_b = sorted(tuple(r[i] for i in keep) for r in b.execute("SELECT * FROM %s" % table))
+        rows_a = sorted(tuple(r[i] for i in keep) for r in a.execute("SELECT * FROM %s" % table) if compared(r))
+        rows_b = sorted(tuple(r[i] for i in keep) for r in b.execute("SELECT * FROM %s" % table) if compared(r))
         if len(rows_a) != len(rows_b):
             failures.append("%s: %d rows, the other road %d" % (table, len(rows_a), len(rows_b)))
             continue
@@ -409,6 +420,29 @@ def check_against_twin(db_path, work):
     return failures
 
 
+WORK_FILES = {"tables000.fil", "tables000.map", "tables000rec.fil", "tables000rec.map", "solutionfil.fil",
+              "Recursion.fil"}
+
+
+def check_work_files_deleted(quor, work, env, ran):
+    """The same run with DeleteMapFil on leaves what the run without it
+    leaves (`ran`), its work files aside."""
+    failures = []
+    left = set(os.listdir(ran))
+    if not WORK_FILES <= left:
+        failures.append("a run without DeleteMapFil left no %s" % sorted(WORK_FILES - left))
+    model = copy_inputs(EXAMPLE, os.path.join(work, "DeleteMapFil", "PoolingAO"))
+    set_setting(model, "DeleteMapFil", 1)
+    run(quor, model, env, work)
+    after = set(os.listdir(model))
+    if after & WORK_FILES:
+        failures.append("DeleteMapFil left %s" % sorted(after & WORK_FILES))
+    if after != left - WORK_FILES:
+        failures.append("DeleteMapFil changed the other files: %s more, %s fewer"
+                        % (sorted(after - left), sorted(left - WORK_FILES - after)))
+    return failures
+
+
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     glpsol = "--glpsol" in sys.argv[3:]
@@ -434,6 +468,7 @@ def main():
     failures += check_penalty_classes(quor, work, env)
     failures += check_tighter_bounds(quor, work, env)
     failures += check_generator_without_solve(quor, work, env)
+    failures += check_work_files_deleted(quor, work, env, ao)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
     for f in failures:
