@@ -195,7 +195,8 @@ OracleAnswer AskOracle(const std::string& model, const std::string& at, double s
 // The objective a run converged to is the oracle's at the qualities `at`,
 // and no point of the grid of 2n + 1 points a quality around them (0.005
 // apart) is better.
-void ExpectOraclesValue(const std::string& model, const std::string& at, double objective, int passes, int n)
+[[maybe_unused]] void ExpectOraclesValue(const std::string& model, const std::string& at, double objective, int passes,
+                                         int n)
 {
     const OracleAnswer oracle = AskOracle(model, at, 0.005, n);
     ASSERT_TRUE(oracle.ok) << "the oracle failed (python3 and glpsol are needed)";
