@@ -326,8 +326,11 @@ protected:
         s.m_NXPASSES.SetValue(0);
         s.m_MAXPASS1.SetValue(10);
         s.m_MAXPASS.SetValue(10);
+        s.m_MAXPASS2.SetValue(10);
         s.m_RECURSE.SetValue(1);
         s.m_MODE.SetValue(1);
+        s.m_DAMP.SetValue(1.0);
+        s.m_MAXSTEPM.SetValue(0);
     }
 
     static std::string At(const std::map<std::string, double>& q)
@@ -570,6 +573,10 @@ TEST_F(PoolingRecursion, PassLimitsAndExtraPassesFollowTheirSettings)
         {"MAXPASS1 leaves the LP passes alone", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "    ", free,
          true},
         {"RECURSE 0: one pass", [](CModelSettingValues& s) { s.m_RECURSE.SetValue(0); }, "    ", 1, false},
+        {"MAXPASS2 applies to the scheduling passes", [](CModelSettingValues& s) { s.m_MAXPASS2.SetValue(1); }, "M3  ",
+         1, false},
+        {"MAXPASS2 leaves the M1 passes alone", [](CModelSettingValues& s) { s.m_MAXPASS2.SetValue(1); }, "M1  ", free,
+         true},
     };
     for (const Variant& v : variants)
     {
@@ -1241,24 +1248,63 @@ TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
     EXPECT_EQ(Read("case.fil").find("bound "), std::string::npos) << Read("case.fil");
     std::filesystem::remove_all(Folder());
 
+    // MAXSTEPM 1: a pass before the MIP phase (M1) leaves the step bounds
+    // alone; the other passes bound the error columns as before.
+    struct StepVariant
+    {
+        int maxStepM;
+        const char* passCode;
+        bool bounded;
+    };
+    for (const StepVariant& v : {StepVariant{0, "M1  ", true}, StepVariant{1, "M1  ", false},
+                                 StepVariant{1, "    ", true}, StepVariant{1, "M2  ", true}})
+    {
+        SCOPED_TRACE(std::string("MAXSTEPM ") + std::to_string(v.maxStepM) + " pass '" + v.passCode + "'");
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Defaults();
+        Settings().m_MAXSTEP.SetValue(1.0);
+        Settings().m_MAXSTEPD.SetValue(1);
+        Settings().m_MAXSTEPM.SetValue(v.maxStepM);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse(v.passCode).result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        EXPECT_EQ(Read("MODIFY.DAT").find("LO        RSULPOL") != std::string::npos, v.bounded) << Read("MODIFY.DAT");
+        std::filesystem::remove_all(Folder());
+    }
+    Settings().m_MAXSTEP.SetValue(0.0);
+    Defaults();
+
     // An overshooting update (ALPHA 1.9) swings the estimate around the
     // answer; CHKCYCL halves the update of the swinging quality, which then
-    // settles within the pass limit, while without it the run stops at MAXPASS.
-    for (const int check : {0, 1})
+    // settles within the pass limit, while without it the run stops at
+    // MAXPASS. DAMP 0.5 takes half of every step from the first pass on:
+    // the run settles too, with no cycling found.
+    struct CycleVariant
     {
-        SCOPED_TRACE(check ? "CHKCYCL on" : "CHKCYCL off");
+        const char* what;
+        int check;
+        double damp;
+        bool converged;
+    };
+    for (const CycleVariant& v : {CycleVariant{"CHKCYCL off", 0, 1.0, false}, CycleVariant{"CHKCYCL on", 1, 1.0, true},
+                                  CycleVariant{"DAMP 0.5", 0, 0.5, true}})
+    {
+        SCOPED_TRACE(v.what);
         ASSERT_TRUE(OpenModel("pool-classic"));
         Defaults();
         Settings().m_ALPHA.SetValue(1.9);
         Settings().m_NALPHA.SetValue(0.0);
-        Settings().m_CHKCYCL.SetValue(check);
+        Settings().m_CHKCYCL.SetValue(v.check);
+        Settings().m_DAMP.SetValue(v.damp);
         ClearEngineMessages();
         RunRecursion();
         const bool converged = MessageText().find("did not converge") == std::string::npos;
-        EXPECT_EQ(converged, check == 1) << MessageText();
-        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, check == 1) << Read("case.fil");
+        EXPECT_EQ(converged, v.converged) << MessageText();
+        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, v.check == 1) << Read("case.fil");
         std::filesystem::remove_all(Folder());
     }
+    Settings().m_DAMP.SetValue(1.0);
 }
 
 TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOracle)
