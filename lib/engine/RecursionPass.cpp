@@ -291,6 +291,7 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.increase = static_cast<int>(RecurseValue(t, "INCREASE", s.increase));
     s.checkCycling = static_cast<int>(RecurseValue(t, "CHKCYCL", s.checkCycling));
     s.forceUpdate = static_cast<int>(RecurseValue(t, "FORCEUPD", s.forceUpdate));
+    s.fsmall = std::max(0.0, RecurseValue(model.FindTable("SETUP"), "FSMALL", s.fsmall));
     if (const InputTable* scale = model.FindTable("SCALE"))
     {
         const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL"), cf = scale->FindColumn("FORCEDUPD");
@@ -362,10 +363,13 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
             P -= *m.Find(j, pool.balanceRow) * activity(j);
         e.volumes[p] = P;
         const bool flowing = P > kNoFlow && !pool.held;
+        // Below FSMALL the flow is too small to say what the pool's
+        // qualities are: they keep their estimates.
+        const bool measured = flowing && P >= settings.fsmall;
         for (const PoolQuality& q : pool.qualities)
         {
             double value = q.estimate;
-            if (flowing)
+            if (measured)
             {
                 double sum = 0;
                 for (int j : q.feedColumns)

@@ -46,6 +46,9 @@ struct RecursionSettings
     int maxStepM = 0;
     // DAMP: the share of its step a recursed property moves each pass.
     double damp = 1;
+    // SETUP's FSMALL: a pool whose flow is below it keeps its qualities'
+    // estimates (its distributions still follow the flows).
+    double fsmall = 0;
     double p2 = 0.5;
     double p3 = 0.5;
     double bigDj = 100;

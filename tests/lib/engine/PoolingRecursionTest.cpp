@@ -1279,16 +1279,19 @@ TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
     // answer; CHKCYCL halves the update of the swinging quality, which then
     // settles within the pass limit, while without it the run stops at
     // MAXPASS. DAMP 0.5 takes half of every step from the first pass on:
-    // the run settles too, with no cycling found.
+    // the run settles too, with no cycling found. SETUP's FSMALL above the
+    // pool's flow keeps its qualities at their estimates: nothing swings.
     struct CycleVariant
     {
         const char* what;
         int check;
         double damp;
         bool converged;
+        double fsmall = 0.001;
     };
-    for (const CycleVariant& v : {CycleVariant{"CHKCYCL off", 0, 1.0, false}, CycleVariant{"CHKCYCL on", 1, 1.0, true},
-                                  CycleVariant{"DAMP 0.5", 0, 0.5, true}})
+    for (const CycleVariant& v :
+         {CycleVariant{"CHKCYCL off", 0, 1.0, false}, CycleVariant{"CHKCYCL on", 1, 1.0, true},
+          CycleVariant{"DAMP 0.5", 0, 0.5, true}, CycleVariant{"FSMALL above the pool's flow", 0, 1.0, true, 1e9}})
     {
         SCOPED_TRACE(v.what);
         ASSERT_TRUE(OpenModel("pool-classic"));
@@ -1297,14 +1300,20 @@ TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
         Settings().m_NALPHA.SetValue(0.0);
         Settings().m_CHKCYCL.SetValue(v.check);
         Settings().m_DAMP.SetValue(v.damp);
+        Settings().m_FSMALL.SetValue(v.fsmall);
         ClearEngineMessages();
         RunRecursion();
         const bool converged = MessageText().find("did not converge") == std::string::npos;
         EXPECT_EQ(converged, v.converged) << MessageText();
         EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, v.check == 1) << Read("case.fil");
+        if (v.fsmall > 1)
+        {
+            EXPECT_EQ(PassLog().passes.front().propertiesOut, 0);
+        }
         std::filesystem::remove_all(Folder());
     }
     Settings().m_DAMP.SetValue(1.0);
+    Settings().m_FSMALL.SetValue(0.001);
 }
 
 TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOracle)
