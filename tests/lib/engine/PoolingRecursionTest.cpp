@@ -661,6 +661,38 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
     }
 }
 
+// A distribution PDIST does not give starts at RECURSE's PDSMALL when it is
+// set, else the pool starts split evenly between its destinations.
+TEST_F(PoolingRecursion, PdsmallStartsTheDistributionsPdistDoesNotGive)
+{
+    for (const double pdsmall : {1e30, 0.3})
+    {
+        SCOPED_TRACE(pdsmall);
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        std::string qorx = Read("QuorModel.qorx");
+        const std::size_t at = qorx.find("    <Table>\n      <Name>PDIST</Name>");
+        ASSERT_NE(at, std::string::npos);
+        qorx.erase(at, qorx.find("</Table>\n", at) + 9 - at);
+        std::ofstream(File("QuorModel.qorx"), std::ios::binary | std::ios::trunc) << qorx;
+        ASSERT_TRUE(LoadCopiedModel());
+        Settings().m_PDSMALL.SetValue(pdsmall);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
+        ASSERT_NE(errorColumn, nullptr);
+        for (const char* row : {"XSULGS1", "XSULGS2"})
+        {
+            const CMpsRowVal* cell = errorColumn->FindValue(row);
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_NEAR(cell->m_dValue, pdsmall < 1e30 ? -pdsmall : -0.5, 1e-6) << row;
+        }
+        std::filesystem::remove_all(Folder());
+    }
+    Settings().m_PDSMALL.SetValue(1e30);
+}
+
 TEST_F(PoolingRecursion, ForceupdDecidesWhetherItemsWithinToleranceAreUpdated)
 {
     // With DTOL 1 every distribution is within tolerance after the first
