@@ -319,6 +319,22 @@ protected:
     }
 
     CModelSettingValues& Settings() { return theApp.m_model->m_settings; }
+    // The classic pool's start distributions as the generated matrix holds
+    // them: its error column carries -share in each blend's sulphur row.
+    void ExpectStartShares(double share) const
+    {
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
+        ASSERT_NE(errorColumn, nullptr);
+        for (const char* row : {"XSULGS1", "XSULGS2"})
+        {
+            const CMpsRowVal* cell = errorColumn->FindValue(row);
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_NEAR(cell->m_dValue, -share, 1e-6) << row;
+        }
+    }
     // The recursion settings this suite changes, back at their defaults.
     void Defaults()
     {
@@ -634,17 +650,7 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
         ASSERT_EQ(Generate().result, 0) << MessageText();
         // The start distributions are PDIST's: the error column carries
         // -0.5 in each blend's sulphur row.
-        CMpsFile matrix;
-        CString error;
-        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
-        ASSERT_NE(errorColumn, nullptr);
-        for (const char* row : {"XSULGS1", "XSULGS2"})
-        {
-            const CMpsRowVal* cell = errorColumn->FindValue(row);
-            ASSERT_NE(cell, nullptr) << row;
-            EXPECT_DOUBLE_EQ(cell->m_dValue, -0.5) << row;
-        }
+        ExpectStartShares(0.5);
         ASSERT_EQ(Solve().result, 1);
         ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
         ASSERT_TRUE(Exists("recurse.dat"));
@@ -677,17 +683,7 @@ TEST_F(PoolingRecursion, PdsmallStartsTheDistributionsPdistDoesNotGive)
         ASSERT_TRUE(LoadCopiedModel());
         Settings().m_PDSMALL.SetValue(pdsmall);
         ASSERT_EQ(Generate().result, 0) << MessageText();
-        CMpsFile matrix;
-        CString error;
-        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
-        ASSERT_NE(errorColumn, nullptr);
-        for (const char* row : {"XSULGS1", "XSULGS2"})
-        {
-            const CMpsRowVal* cell = errorColumn->FindValue(row);
-            ASSERT_NE(cell, nullptr) << row;
-            EXPECT_NEAR(cell->m_dValue, pdsmall < 1e30 ? -pdsmall : -0.5, 1e-6) << row;
-        }
+        ExpectStartShares(pdsmall < 1e30 ? pdsmall : 0.5);
         std::filesystem::remove_all(Folder());
     }
     Settings().m_PDSMALL.SetValue(1e30);
