@@ -324,9 +324,11 @@ BOOL BuildCaseModifications(CCaseState& state, CRawCaseArray& rawCases, CRawCase
         if (pListed && !pListed->HasEnabledSource())
         {
             CString strText;
-            strText.Format(
-                "  *** Warning. TABLE %s does not exist in the model. The updates will be ignored for CASE %d",
-                (LPCTSTR)T->m_strName, c.m_nCase);
+            // The case's rows still reach the matrix: they are the table's
+            // only rows, applied as the case gives them.
+            strText.Format("  *** Warning. TABLE %s does not exist in the model. The updates are applied as the "
+                           "table's only rows for CASE %d",
+                           (LPCTSTR)T->m_strName, c.m_nCase);
             WriteRunMessage(strText, 1);
         }
     }

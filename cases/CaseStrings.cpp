@@ -54,7 +54,8 @@ const StringTableEntry kCaseStrings[] = {
     {523, "A value for column %1 is required in row %2 of case %3 in the database format CASE table %4[%5]"},
     {937, "The model name %1 at row %2 is not valid in table CASE %3"},
     {61909, "\n\nOffending Column: "},
-    {61452, "W901*** Warning. TABLE %s does not exist in the model. The updates will be ignored for CASE %d"},
+    {61452, "W901*** Warning. TABLE %s does not exist in the model. The updates are applied as the table's only "
+            "rows for CASE %d"},
     {62155, "Unrecognized command: "},
     {62156, "Can't create file:"},
     {928, "The requested number of cases exceeds 999.\n\nCase numbers above 999 will not be generated."},

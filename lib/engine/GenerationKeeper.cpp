@@ -4,6 +4,7 @@
 #include "formats/engine/EngineResult.h"
 #include "lib/engine/DirectCells.h"
 #include "lib/engine/ModelGenerator.h"
+#include "lib/engine/TableColumns.h"
 
 #include <algorithm>
 #include <atomic>
@@ -194,6 +195,8 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
                     std::vector<EngineIssue>& issues)
 {
     const int result = ModelGenerator(host, state).Generate(*generated, own);
+    if (result == ENGINE_OK)
+        CheckMatrixValues(generated->FindTable("SETUP"), generated->matrix, own);
     issues.insert(issues.end(), own.begin(), own.end());
     if (result != ENGINE_OK)
     {

@@ -537,6 +537,11 @@ private:
     void SetDistributions()
     {
         const InputTable* pdist = m_model.FindTable("PDIST");
+        // RECURSE's PDSMALL, when set, is the start of every distribution
+        // PDIST does not give; otherwise a pool starts split evenly.
+        double undefined = 1e30;
+        if (const InputTable* recurse = m_model.FindTable("RECURSE"); recurse != nullptr && recurse->ColumnCount() > 0)
+            recurse->Get("PDSMALL", recurse->Column(0), undefined);
         for (Pool& pool : m_rs.pools)
             for (PoolDestination& d : pool.destinations)
             {
@@ -557,6 +562,8 @@ private:
                 double v = 0;
                 if (pdist != nullptr && pdist->Get(d.code, pool.name, v))
                     d.distribution = v;
+                else if (undefined < 1e30)
+                    d.distribution = undefined;
                 else
                     d.distribution = 1.0 / static_cast<double>(pool.destinations.size());
             }

@@ -267,6 +267,7 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.mode = static_cast<int>(RecurseValue(t, "MODE", s.mode));
     s.maxPass = static_cast<int>(RecurseValue(t, "MAXPASS", s.maxPass));
     s.maxPass1 = static_cast<int>(RecurseValue(t, "MAXPASS1", s.maxPass1));
+    s.maxPass2 = static_cast<int>(RecurseValue(t, "MAXPASS2", s.maxPass2));
     s.maxIPass = static_cast<int>(RecurseValue(t, "MAXIPASS", s.maxIPass));
     s.nxPasses = static_cast<int>(RecurseValue(t, "NXPASSES", s.nxPasses));
     s.holdUpdate = static_cast<int>(RecurseValue(t, "HOLDUPD", s.holdUpdate));
@@ -279,12 +280,18 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.ndalpha = RecurseValue(t, "NDALPHA", s.ndalpha);
     s.maxStep = RecurseValue(t, "MAXSTEP", s.maxStep);
     s.maxStepD = static_cast<int>(RecurseValue(t, "MAXSTEPD", s.maxStepD));
+    s.maxStepM = static_cast<int>(RecurseValue(t, "MAXSTEPM", s.maxStepM));
+    // A factor of 0 or below would stop every update: the generation names
+    // it and the updates are not damped.
+    if (const double damp = RecurseValue(t, "DAMP", s.damp); damp > 0)
+        s.damp = damp;
     s.p2 = RecurseValue(t, "P2", s.p2);
     s.p3 = RecurseValue(t, "P3", s.p3);
     s.bigDj = RecurseValue(t, "BIGDJ", s.bigDj);
     s.increase = static_cast<int>(RecurseValue(t, "INCREASE", s.increase));
     s.checkCycling = static_cast<int>(RecurseValue(t, "CHKCYCL", s.checkCycling));
     s.forceUpdate = static_cast<int>(RecurseValue(t, "FORCEUPD", s.forceUpdate));
+    s.fsmall = std::max(0.0, RecurseValue(model.FindTable("SETUP"), "FSMALL", s.fsmall));
     if (const InputTable* scale = model.FindTable("SCALE"))
     {
         const int ca = scale->FindColumn("ATOL"), cr = scale->FindColumn("RTOL"), cf = scale->FindColumn("FORCEDUPD");
@@ -356,10 +363,13 @@ PassEvaluation EvaluatePass(const GeneratedModel& model, const std::vector<doubl
             P -= *m.Find(j, pool.balanceRow) * activity(j);
         e.volumes[p] = P;
         const bool flowing = P > kNoFlow && !pool.held;
+        // Below FSMALL the flow is too small to say what the pool's
+        // qualities are: they keep their estimates.
+        const bool measured = flowing && P >= settings.fsmall;
         for (const PoolQuality& q : pool.qualities)
         {
             double value = q.estimate;
-            if (flowing)
+            if (measured)
             {
                 double sum = 0;
                 for (int j : q.feedColumns)
@@ -436,6 +446,7 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
                      const std::map<std::string, double>* damping)
 {
     const double alpha = pass > s.nalpha ? s.alpha : 1.0;
+    const double propertyStep = alpha * s.damp;
     const double dalpha = pass > s.ndalpha ? s.dalpha : 1.0;
     const bool hold = s.holdUpdate != 0 && pass == 1;
     for (std::size_t p = 0; p < rs.pools.size(); ++p)
@@ -450,7 +461,7 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
                 const std::string& quality = pool.qualities[q].quality;
                 if (!s.UpdatesAll(pass, quality) && s.WithinTolerance(quality, e.qualities[p][q], g))
                     continue;
-                double factor = alpha;
+                double factor = propertyStep;
                 if (damping != nullptr)
                     if (const auto it = damping->find(RecursionState::Key(pool.name, pool.qualities[q].quality));
                         it != damping->end())
@@ -471,7 +482,7 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             BlendInteraction& i = rs.interactions[k];
             if (!s.UpdatesAll(pass, i.quality) && s.WithinTolerance(i.quality, e.interactions[k], i.estimate))
                 continue;
-            i.estimate += alpha * (e.interactions[k] - i.estimate);
+            i.estimate += propertyStep * (e.interactions[k] - i.estimate);
         }
     if (!hold)
         for (std::size_t k = 0; k < rs.susceptibilities.size(); ++k)
@@ -479,7 +490,7 @@ void UpdateEstimates(RecursionStructure& rs, const PassEvaluation& e, const Recu
             BlendSusceptibility& b = rs.susceptibilities[k];
             if (!s.UpdatesAll(pass, b.quality) && s.WithinTolerance(b.quality, e.susceptibilities[k], b.estimate))
                 continue;
-            b.estimate += alpha * (e.susceptibilities[k] - b.estimate);
+            b.estimate += propertyStep * (e.susceptibilities[k] - b.estimate);
         }
     for (std::size_t k = 0; k < rs.spanRecipes.size() && !hold; ++k)
     {
@@ -895,8 +906,10 @@ int RecursionPass::Run(const std::string& passCode)
         another = state.convergedPasses <= settings.nxPasses;
     }
     std::string stopped;
-    const int limit = passCode == kPassMip1 ? settings.maxPass1 : settings.maxPass;
-    const char* limitName = passCode == kPassMip1 ? "MAXPASS1" : "MAXPASS";
+    const int limit = passCode == kPassMip1       ? settings.maxPass1
+                      : passCode == kPassSchedule ? settings.maxPass2
+                                                  : settings.maxPass;
+    const char* limitName = passCode == kPassMip1 ? "MAXPASS1" : passCode == kPassSchedule ? "MAXPASS2" : "MAXPASS";
     if (settings.recurse == 0)
     {
         another = false;
@@ -926,8 +939,9 @@ int RecursionPass::Run(const std::string& passCode)
     const CRecursionFile items = RecursionItems(model.recursion, eval, periodCodes);
     if (another)
     {
-        // Step bounding starts at pass MAXSTEPD.
-        if (settings.maxStep > 0 && pass >= settings.maxStepD)
+        // Step bounding starts at pass MAXSTEPD; with MAXSTEPM 1 the passes
+        // before the MIP phase leave the step bounds unchanged.
+        if (settings.maxStep > 0 && pass >= settings.maxStepD && !(settings.maxStepM == 1 && passCode == kPassMip1))
         {
             std::vector<double> dj(static_cast<std::size_t>(m.ColumnCount()));
             for (int j = 0; j < m.ColumnCount(); ++j)

@@ -27,6 +27,7 @@ struct RecursionSettings
     int mode = 1;
     int maxPass = 10;
     int maxPass1 = 10;
+    int maxPass2 = 10; // the passes of the scheduling phase
     int maxIPass = 10;
     int nxPasses = 0;
     int holdUpdate = 0;
@@ -40,6 +41,14 @@ struct RecursionSettings
     // Step bounding of the error columns.
     double maxStep = 0;
     int maxStepD = 1;
+    // MAXSTEPM 1: the passes before the MIP phase leave the step bounds as
+    // they are.
+    int maxStepM = 0;
+    // DAMP: the share of its step a recursed property moves each pass.
+    double damp = 1;
+    // SETUP's FSMALL: a pool whose flow is below it keeps its qualities'
+    // estimates (its distributions still follow the flows).
+    double fsmall = 0;
     double p2 = 0.5;
     double p3 = 0.5;
     double bigDj = 100;

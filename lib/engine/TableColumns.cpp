@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace qengine
 {
@@ -164,13 +165,14 @@ void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std
         const char* name;
         double fallback; // the setting's default
     };
-    static const std::vector<Unused> kSetup = {
-        {"ADSMALL", 0},    {"ALTBASIS", 0}, {"ARANGE", 30}, {"CRUDEXLS", 0},  {"DSMALL", 0.001}, {"FSMALL", 0.001},
-        {"FSMALL2", 0.01}, {"GALS", 42},    {"IEMPTY", 0},  {"INVROWS", 1},   {"ISTATGRP", 0},   {"ISTATORD", 0},
-        {"MSCALE", 1},     {"NXSCALE", 1},  {"TELCONV", 1}, {"WLARGE", 1e30}, {"WSMALL", 0}};
-    static const std::vector<Unused> kRecurse = {{"DAMP", 1},     {"FCONVDST", 0}, {"M2M", 0.01},     {"MAXPASS2", 10},
-                                                 {"MAXSTEPM", 0}, {"P2P", 0.01},   {"PDSMALL", 1e30}, {"SXPENLTY", 100},
-                                                 {"SXTRFPEN", 1}, {"VIEW", 0}};
+    // WSMALL, WLARGE and ARANGE are read by CheckMatrixValues; FSMALL, DAMP,
+    // MAXPASS2, MAXSTEPM and PDSMALL by the recursion.
+    static const std::vector<Unused> kSetup = {{"ADSMALL", 0},    {"ALTBASIS", 0}, {"CRUDEXLS", 0}, {"DSMALL", 0.001},
+                                               {"FSMALL2", 0.01}, {"GALS", 42},    {"IEMPTY", 0},   {"INVROWS", 1},
+                                               {"ISTATGRP", 0},   {"ISTATORD", 0}, {"MSCALE", 1},   {"NXSCALE", 1},
+                                               {"TELCONV", 1}};
+    static const std::vector<Unused> kRecurse = {{"FCONVDST", 0},   {"M2M", 0.01},   {"P2P", 0.01},
+                                                 {"SXPENLTY", 100}, {"SXTRFPEN", 1}, {"VIEW", 0}};
     const auto check = [&](const InputTable* t, const std::vector<Unused>& settings, const char* table)
     {
         if (t == nullptr || t->ColumnCount() == 0)
@@ -198,6 +200,80 @@ void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std
     };
     check(setup, kSetup, "SETUP");
     check(recurse, kRecurse, "RECURSE");
+    // A damping factor of 0 or below would stop every update.
+    if (recurse != nullptr && recurse->ColumnCount() > 0)
+        if (const int r = recurse->FindRow("DAMP"); r >= 0 && recurse->Has(r, 0) && recurse->Value(r, 0) <= 0)
+            issues.push_back(
+                {false, "DAMP must be above 0: the recursed properties are updated undamped", "RECURSE", "DAMP", ""});
+}
+
+namespace
+{
+
+double SetupValue(const InputTable* setup, const char* name, double fallback)
+{
+    if (setup == nullptr || setup->ColumnCount() == 0)
+        return fallback;
+    const int r = setup->FindRow(name);
+    return r >= 0 && setup->Has(r, 0) ? setup->Value(r, 0) : fallback;
+}
+
+std::string Number(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6g", v);
+    return b;
+}
+
+} // namespace
+
+void CheckMatrixValues(const InputTable* setup, const LpMatrix& matrix, std::vector<EngineIssue>& issues)
+{
+    const double wsmall = SetupValue(setup, "WSMALL", 0);
+    const double wlarge = SetupValue(setup, "WLARGE", 1e30);
+    const double arange = SetupValue(setup, "ARANGE", 30);
+    constexpr int kNamed = 10; // coefficients named one by one, per setting
+    int small = 0, large = 0;
+    double least = 0, most = 0;
+    int leastRow = -1, leastColumn = -1, mostRow = -1, mostColumn = -1;
+    for (int j = 0; j < matrix.ColumnCount(); ++j)
+        for (const auto& [i, v] : matrix.Column(j).entries)
+        {
+            const double a = std::fabs(v);
+            if (a == 0)
+                continue;
+            if (leastRow < 0 || a < least)
+                least = a, leastRow = i, leastColumn = j;
+            if (mostRow < 0 || a > most)
+                most = a, mostRow = i, mostColumn = j;
+            const bool isSmall = a<wsmall, isLarge = a> wlarge;
+            if (!isSmall && !isLarge)
+                continue;
+            int& count = isSmall ? small : large;
+            if (++count <= kNamed)
+                issues.push_back({false,
+                                  "the matrix coefficient " + Number(v) + " is " +
+                                      (isSmall ? "smaller in absolute value than WSMALL (" + Number(wsmall) + ")"
+                                               : "larger in absolute value than WLARGE (" + Number(wlarge) + ")"),
+                                  "", matrix.Row(i).name, matrix.Column(j).name});
+        }
+    const auto more = [&](int count, const char* setting)
+    {
+        if (count > kNamed)
+            issues.push_back({false,
+                              std::to_string(count) + " matrix coefficients in all are beyond " + setting +
+                                  " (the first " + std::to_string(kNamed) + " are named)",
+                              "SETUP", setting, ""});
+    };
+    more(small, "WSMALL");
+    more(large, "WLARGE");
+    if (leastRow >= 0 && arange > 0 && std::log10(most / least) > arange)
+        issues.push_back({false,
+                          "the matrix coefficients span more than ARANGE (" + Number(arange) +
+                              ") orders of magnitude: from " + Number(least) + " (row " + matrix.Row(leastRow).name +
+                              ", column " + matrix.Column(leastColumn).name + ") to " + Number(most) + " (row " +
+                              matrix.Row(mostRow).name + ", column " + matrix.Column(mostColumn).name + ")",
+                          "SETUP", "ARANGE", ""});
 }
 
 } // namespace qengine

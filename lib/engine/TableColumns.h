@@ -6,6 +6,7 @@
 
 #include "lib/engine/EngineHost.h"
 #include "lib/engine/InputTable.h"
+#include "lib/engine/LpMatrix.h"
 
 #include <functional>
 #include <string>
@@ -32,5 +33,13 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
 // defaults: "<NAME> is not used by this engine". `setup` and `recurse` may
 // be null.
 void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues);
+
+// The input-data warnings of SETUP over a generated matrix: a coefficient
+// smaller in absolute value than WSMALL or larger than WLARGE is named by its
+// row and column (the first few of each, then their count), and a matrix
+// whose non-zero coefficients span more than ARANGE orders of magnitude is
+// named with its smallest and largest. At the defaults (WSMALL 0, WLARGE
+// 1e30, ARANGE 30) nothing is said; the matrix is never changed.
+void CheckMatrixValues(const InputTable* setup, const LpMatrix& matrix, std::vector<EngineIssue>& issues);
 
 } // namespace qengine

@@ -1,8 +1,11 @@
 #include "cases/CaseAssembly.h"
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -261,4 +264,31 @@ TEST(CaseProperties, ExpertComesFromTheLocalCaseOfAGlobalModel)
     f.state.m_arrAssembledCases.Sort(f.state.m_arrAssembledCases.m_pfnCompare);
     EXPECT_TRUE(IsExpertCase(f.state, *f.Find(2, "G")));
     EXPECT_TRUE(HasLocalModelCases(f.state));
+}
+
+// A case's rows of a table the model lists with no source reach the matrix
+// as the table's only rows: the warning says so.
+TEST(CaseModifications, ATableWithNoSourceTakesTheCaseRowsAndTheWarningSaysSo)
+{
+    Fixture f;
+    f.model.AddTableIfMissing("ROWS", 0);
+    auto log = std::make_unique<CHeadlessRunLog>();
+    CHeadlessRunLog* lines = log.get();
+    Services::Get().SetRunLog(std::move(log));
+    CRawCase* c1 = f.Raw(f.state.m_arrRawCases, 99, "G");
+    SetCell(c1, "ROWS", "ZLIM", "MAX", 5);
+    f.Assemble();
+    CAssembledCase* a = f.Find(99, "G");
+    ASSERT_TRUE(BuildCaseModifications(f.state, f.state.m_arrRawCases, f.state.m_arrLocalRawCases, *a));
+    EXPECT_NE(FindCaseTable(a->m_arrTables, "ROWS"), nullptr);
+    int warned = 0;
+    for (const RunLogLine& line : lines->GetLines())
+        if (line.text.Find("TABLE ROWS does not exist in the model") >= 0)
+        {
+            ++warned;
+            EXPECT_GE(line.text.Find("The updates are applied as the table's only rows for CASE 99"), 0)
+                << line.text.GetString();
+        }
+    EXPECT_EQ(warned, 1);
+    Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
 }

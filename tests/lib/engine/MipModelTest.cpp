@@ -199,3 +199,44 @@ TEST_F(MipModel, BlendsInBatchesReachTheTwinsOptimum)
         ExpectTwinCase(static_cast<int>(i), expected[i], true);
     }
 }
+
+// A case's semi-continuous bounds (MIP LBD, UBD) reach the solve: with the
+// crude held to 40 the reformer runs at 8; a case minimum of 10 leaves it
+// idle (0 or 10 to 15) and the plan loses its margin, a minimum of 7 does
+// not bind. A MIP column of no meaning (SC) in a case is named.
+TEST_F(MipModel, ACasesSemiContinuousBoundsReachTheSolve)
+{
+    ASSERT_TRUE(OpenModel("standard-mip"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(SolveMip().result, 1);
+    struct Variant
+    {
+        const char* what;
+        std::vector<EngineRunFixture::CaseCell> cells;
+        double objective;
+        const char* named; // the MIP column a warning names, nullptr for none
+    };
+    const EngineRunFixture::CaseCell crude{"BUY", "ANS", "MAX", 40};
+    const Variant variants[] = {
+        {"crude at most 40", {crude}, 87.800078, nullptr},
+        {"reformer 0 or at least 10", {crude, {"MIP", "SRFMHN", "LBD", 10}}, 0, nullptr},
+        {"reformer 0 or at least 7", {crude, {"MIP", "SRFMHN", "LBD", 7}}, 87.800078, nullptr},
+        {"SC is no MIP column", {crude, {"MIP", "SRFMHN", "SC", 10}}, 87.800078, "SC"},
+    };
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        ASSERT_TRUE(LoadMipBaseAgain());
+        ClearEngineMessages();
+        SetCurrentCase(2, v.cells);
+        ASSERT_EQ(NextCase().result, 0) << MessageText();
+        if (v.named != nullptr)
+        {
+            EXPECT_TRUE(HasMessage("MIP", "", v.named, "not a column of this table")) << MessageText();
+        }
+        const enginetest::SolveResult s = SolveMip(false);
+        ASSERT_EQ(s.result, 1);
+        EXPECT_NEAR(s.objective, v.objective, 1e-5);
+        ClearCurrentCase();
+    }
+}

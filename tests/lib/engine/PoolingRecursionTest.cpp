@@ -358,6 +358,22 @@ protected:
     }
 
     CModelSettingValues& Settings() { return theApp.m_model->m_settings; }
+    // The classic pool's start distributions as the generated matrix holds
+    // them: its error column carries -share in each blend's sulphur row.
+    void ExpectStartShares(double share) const
+    {
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
+        ASSERT_NE(errorColumn, nullptr);
+        for (const char* row : {"XSULGS1", "XSULGS2"})
+        {
+            const CMpsRowVal* cell = errorColumn->FindValue(row);
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_NEAR(cell->m_dValue, -share, 1e-6) << row;
+        }
+    }
     // The recursion settings this suite changes, back at their defaults.
     void Defaults()
     {
@@ -365,8 +381,11 @@ protected:
         s.m_NXPASSES.SetValue(0);
         s.m_MAXPASS1.SetValue(10);
         s.m_MAXPASS.SetValue(10);
+        s.m_MAXPASS2.SetValue(10);
         s.m_RECURSE.SetValue(1);
         s.m_MODE.SetValue(1);
+        s.m_DAMP.SetValue(1.0);
+        s.m_MAXSTEPM.SetValue(0);
     }
 
     static std::string At(const std::map<std::string, double>& q)
@@ -609,6 +628,10 @@ TEST_F(PoolingRecursion, PassLimitsAndExtraPassesFollowTheirSettings)
         {"MAXPASS1 leaves the LP passes alone", [](CModelSettingValues& s) { s.m_MAXPASS1.SetValue(1); }, "    ", free,
          true},
         {"RECURSE 0: one pass", [](CModelSettingValues& s) { s.m_RECURSE.SetValue(0); }, "    ", 1, false},
+        {"MAXPASS2 applies to the scheduling passes", [](CModelSettingValues& s) { s.m_MAXPASS2.SetValue(1); }, "M3  ",
+         1, false},
+        {"MAXPASS2 leaves the M1 passes alone", [](CModelSettingValues& s) { s.m_MAXPASS2.SetValue(1); }, "M1  ", free,
+         true},
     };
     for (const Variant& v : variants)
     {
@@ -666,17 +689,7 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
         ASSERT_EQ(Generate().result, 0) << MessageText();
         // The start distributions are PDIST's: the error column carries
         // -0.5 in each blend's sulphur row.
-        CMpsFile matrix;
-        CString error;
-        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
-        const CMpsCol* errorColumn = matrix.m_Cols.Find(CMpsCol("RSULPOL"));
-        ASSERT_NE(errorColumn, nullptr);
-        for (const char* row : {"XSULGS1", "XSULGS2"})
-        {
-            const CMpsRowVal* cell = errorColumn->FindValue(row);
-            ASSERT_NE(cell, nullptr) << row;
-            EXPECT_DOUBLE_EQ(cell->m_dValue, -0.5) << row;
-        }
+        ExpectStartShares(0.5);
         ASSERT_EQ(Solve().result, 1);
         ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
         ASSERT_TRUE(Exists("recurse.dat"));
@@ -691,6 +704,28 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
         EXPECT_NE(Read("MODIFY.DAT").find("RSULPOL"), std::string::npos);
         std::filesystem::remove_all(Folder());
     }
+}
+
+// A distribution PDIST does not give starts at RECURSE's PDSMALL when it is
+// set, else the pool starts split evenly between its destinations.
+TEST_F(PoolingRecursion, PdsmallStartsTheDistributionsPdistDoesNotGive)
+{
+    for (const double pdsmall : {1e30, 0.3})
+    {
+        SCOPED_TRACE(pdsmall);
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        std::string qorx = Read("QuorModel.qorx");
+        const std::size_t at = qorx.find("    <Table>\n      <Name>PDIST</Name>");
+        ASSERT_NE(at, std::string::npos);
+        qorx.erase(at, qorx.find("</Table>\n", at) + 9 - at);
+        std::ofstream(File("QuorModel.qorx"), std::ios::binary | std::ios::trunc) << qorx;
+        ASSERT_TRUE(LoadCopiedModel());
+        Settings().m_PDSMALL.SetValue(pdsmall);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ExpectStartShares(pdsmall < 1e30 ? pdsmall : 0.5);
+        std::filesystem::remove_all(Folder());
+    }
+    Settings().m_PDSMALL.SetValue(1e30);
 }
 
 TEST_F(PoolingRecursion, ForceupdDecidesWhetherItemsWithinToleranceAreUpdated)
@@ -1346,24 +1381,72 @@ TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
     EXPECT_EQ(Read("case.fil").find("bound "), std::string::npos) << Read("case.fil");
     std::filesystem::remove_all(Folder());
 
+    // MAXSTEPM 1: a pass before the MIP phase (M1) leaves the step bounds
+    // alone; the other passes bound the error columns as before.
+    struct StepVariant
+    {
+        int maxStepM;
+        const char* passCode;
+        bool bounded;
+    };
+    for (const StepVariant& v : {StepVariant{0, "M1  ", true}, StepVariant{1, "M1  ", false},
+                                 StepVariant{1, "    ", true}, StepVariant{1, "M2  ", true}})
+    {
+        SCOPED_TRACE(std::string("MAXSTEPM ") + std::to_string(v.maxStepM) + " pass '" + v.passCode + "'");
+        ASSERT_TRUE(OpenModel("pool-classic"));
+        Defaults();
+        Settings().m_MAXSTEP.SetValue(1.0);
+        Settings().m_MAXSTEPD.SetValue(1);
+        Settings().m_MAXSTEPM.SetValue(v.maxStepM);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_EQ(Solve().result, 1);
+        ASSERT_EQ(Recurse(v.passCode).result, 0) << MessageText();
+        ASSERT_TRUE(Exists("recurse.dat"));
+        EXPECT_EQ(Read("MODIFY.DAT").find("LO        RSULPOL") != std::string::npos, v.bounded) << Read("MODIFY.DAT");
+        std::filesystem::remove_all(Folder());
+    }
+    Settings().m_MAXSTEP.SetValue(0.0);
+    Defaults();
+
     // An overshooting update (ALPHA 1.9) swings the estimate around the
     // answer; CHKCYCL halves the update of the swinging quality, which then
-    // settles within the pass limit, while without it the run stops at MAXPASS.
-    for (const int check : {0, 1})
+    // settles within the pass limit, while without it the run stops at
+    // MAXPASS. DAMP 0.5 takes half of every step from the first pass on:
+    // the run settles too, with no cycling found. SETUP's FSMALL above the
+    // pool's flow keeps its qualities at their estimates: nothing swings.
+    struct CycleVariant
     {
-        SCOPED_TRACE(check ? "CHKCYCL on" : "CHKCYCL off");
+        const char* what;
+        int check;
+        double damp;
+        bool converged;
+        double fsmall = 0.001;
+    };
+    for (const CycleVariant& v :
+         {CycleVariant{"CHKCYCL off", 0, 1.0, false}, CycleVariant{"CHKCYCL on", 1, 1.0, true},
+          CycleVariant{"DAMP 0.5", 0, 0.5, true}, CycleVariant{"FSMALL above the pool's flow", 0, 1.0, true, 1e9}})
+    {
+        SCOPED_TRACE(v.what);
         ASSERT_TRUE(OpenModel("pool-classic"));
         Defaults();
         Settings().m_ALPHA.SetValue(1.9);
         Settings().m_NALPHA.SetValue(0.0);
-        Settings().m_CHKCYCL.SetValue(check);
+        Settings().m_CHKCYCL.SetValue(v.check);
+        Settings().m_DAMP.SetValue(v.damp);
+        Settings().m_FSMALL.SetValue(v.fsmall);
         ClearEngineMessages();
         RunRecursion();
         const bool converged = MessageText().find("did not converge") == std::string::npos;
-        EXPECT_EQ(converged, check == 1) << MessageText();
-        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, check == 1) << Read("case.fil");
+        EXPECT_EQ(converged, v.converged) << MessageText();
+        EXPECT_EQ(Read("case.fil").find("damping POL.SUL 0.5") != std::string::npos, v.check == 1) << Read("case.fil");
+        if (v.fsmall > 1)
+        {
+            EXPECT_EQ(PassLog().passes.front().propertiesOut, 0);
+        }
         std::filesystem::remove_all(Folder());
     }
+    Settings().m_DAMP.SetValue(1.0);
+    Settings().m_FSMALL.SetValue(0.001);
 }
 
 TEST_F(PoolingRecursion, StepBoundsHoldTheErrorColumnsAndTheRunStillMatchesTheOracle)

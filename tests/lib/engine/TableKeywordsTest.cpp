@@ -7,12 +7,14 @@
 #include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/MpsFileIo.h"
 #include "model/QuorModelFile.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -238,18 +240,104 @@ TEST_F(TableKeywords, ASettingTheEngineDoesNotUseIsNamedWhenSet)
     s.m_NXSCALE.SetValue(0);
     s.m_DAMP.SetValue(0.5);
     s.m_MAXPASS2.SetValue(4);
+    s.m_MAXSTEPM.SetValue(1);
+    s.m_SXPENLTY.SetValue(50);
     ClearEngineMessages();
     ASSERT_EQ(Generate().result, 0) << MessageText();
     for (const auto& [table, name] : std::vector<std::pair<const char*, const char*>>{
-             {"SETUP", "WSMALL"},
-             {"SETUP", "MSCALE"},
-             {"SETUP", "NXSCALE"},
-             {"", "DAMP"}, // the host's messages name no table RECURSE
-             {"", "MAXPASS2"},
+             {"SETUP", "MSCALE"}, {"SETUP", "NXSCALE"}, {"", "SXPENLTY"}, // the host's messages name no table RECURSE
          })
         EXPECT_TRUE(HasMessage(table, name, "", std::string(name) + " is not used by this engine")) << MessageText();
     EXPECT_TRUE(HasMessage("SETUP", "MSCALE", "", "MSCALETEXT is not used by this engine")) << MessageText();
     EXPECT_FALSE(HasMessage("SETUP", "GALS", "", "")) << MessageText();
+    // The settings the engine builds are not named as unused.
+    for (const Message& m : EngineMessages())
+        for (const char* built : {"WSMALL", "DAMP", "MAXPASS2", "MAXSTEPM"})
+            EXPECT_EQ(m.text.find(std::string(built) + " is not used"), std::string::npos) << m.text;
+    s.m_DAMP.SetValue(0.0);
+    ClearEngineMessages();
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(HasMessage("", "DAMP", "", "DAMP must be above 0")) << MessageText();
+    s.m_WSMALL.SetValue(0.0);
+    s.m_MSCALE.SetValue(1.0);
+    s.m_DAMP.SetValue(1.0);
+    s.m_SXPENLTY.SetValue(100.0);
+}
+
+// SETUP's input-data warnings over the generated matrix: a coefficient below
+// WSMALL or above WLARGE in absolute value is named by its row and column, a
+// span of more than ARANGE orders of magnitude by its ends; the matrix is
+// the same whatever they say.
+TEST_F(TableKeywords, MatrixValuesBeyondWsmallWlargeAndArangeAreNamed)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::string matrix = Read("MPSPROB.MPS");
+    CMpsFile mps;
+    CString error;
+    ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), mps, error)) << error.GetString();
+    double least = 0, most = 0;
+    std::string leastAt, mostAt; // row and column
+    for (int j = 0; j < mps.m_Cols.GetSize(); ++j)
+        for (int i = 0; i < mps.m_Cols[j]->m_Values.GetSize(); ++i)
+        {
+            const double a = std::fabs(mps.m_Cols[j]->m_Values[i]->m_dValue);
+            const std::string at = std::string(mps.m_Cols[j]->m_Values[i]->m_strName.GetString()) + "/" +
+                                   mps.m_Cols[j]->m_strName.GetString();
+            if (a > 0 && (leastAt.empty() || a < least))
+                least = a, leastAt = at;
+            if (a > 0 && (mostAt.empty() || a > most))
+                most = a, mostAt = at;
+        }
+    ASSERT_GT(most / least, 100.0);
+    const auto named = [&](const char* words, const std::string& at)
+    {
+        for (const Message& m : EngineMessages())
+            if (m.text.find(words) != std::string::npos && (at.empty() || m.row + "/" + m.column == at))
+                return true;
+        return false;
+    };
+    struct Variant
+    {
+        const char* what;
+        double wsmall, wlarge;
+        int arange;
+        const char* words; // nullptr: nothing said
+        std::string at;
+    };
+    // ARANGE is a whole number of orders of magnitude.
+    const int span = static_cast<int>(std::floor(std::log10(most / least)));
+    const Variant variants[] = {
+        {"defaults", 0, 1e30, 30, nullptr, ""},
+        {"WSMALL above the smallest coefficient", least * 1.01, 1e30, 30, "smaller in absolute value than WSMALL",
+         leastAt},
+        {"WLARGE below the largest coefficient", 0, most * 0.99, 30, "larger in absolute value than WLARGE", mostAt},
+        {"ARANGE below the span", 0, 1e30, span, "orders of magnitude", ""},
+        {"ARANGE above the span", 0, 1e30, span + 1, nullptr, ""},
+    };
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.what);
+        s.m_WSMALL.SetValue(v.wsmall);
+        s.m_WLARGE.SetValue(v.wlarge);
+        s.m_ARANGE.SetValue(v.arange);
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        if (v.words != nullptr)
+        {
+            EXPECT_TRUE(named(v.words, v.at)) << MessageText();
+        }
+        else
+        {
+            for (const char* words : {"WSMALL", "WLARGE", "ARANGE"})
+                EXPECT_FALSE(named(words, "")) << MessageText();
+        }
+        EXPECT_EQ(Read("MPSPROB.MPS").substr(200), matrix.substr(200)); // past the stamp of the heading
+    }
+    s.m_WSMALL.SetValue(0.0);
+    s.m_WLARGE.SetValue(1e30);
+    s.m_ARANGE.SetValue(30);
 }
 
 // The periodic refinery with a MIP table (its crude purchase an integer
