@@ -31,6 +31,7 @@
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
 #include "run/ApplicationStartup.h"
+#include "run/CaseStackWorkers.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/solve/QlavGenSim.h"
 #include "nonlinear/scd/run/ScdService.h"
@@ -642,6 +643,8 @@ int Run(const std::string& argument, const std::vector<int>& cases)
 // options are not saved.
 int StackWorker(const std::string& argument, const std::vector<int>& cases)
 {
+    // The run ends a worker that stops giving this sign of life.
+    const standardrun::StackWorkerBeat beat;
     const CString folder = ModelFolder(argument);
     CString error;
     if (!OpenApplicationModel(folder, error))
