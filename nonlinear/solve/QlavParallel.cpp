@@ -22,6 +22,7 @@
 #include "nonlinear/solve/QlavTrancol.h"
 #include "nonlinear/solve/QuorServerSocket.h"
 #include "nonlinear/solve/Venk.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Process.h"
 #include "lib/slp/QLAV_Control.h"
 #include "util/ModelFolderFiles.h"
@@ -297,18 +298,20 @@ void EndStartedFarm(StartedFarm& farm)
     RemoveWorkerFolders(farm.workFolder);
 }
 
-// Writes the go file afresh (a link in its place is replaced, never followed).
-bool WriteGoFile(const std::string& workFolder, std::string& error)
+// Writes the go file afresh, holding the run's token, which the solver
+// processes check: a go file planted before it sends none of them to work.
+// It is written whole and renamed into place, so that it is never seen half
+// written (a link in its place is replaced, never followed).
+bool WriteGoFile(const std::string& workFolder, const std::string& token, std::string& error)
 {
     RemoveGoFile(workFolder);
     const std::string path = (std::filesystem::path(workFolder) / kFarmGoFile).string();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    std::string why;
+    if (!WriteFileAtomically(path, token, why, 0600))
     {
-        error = "The solver processes could not be sent to work (" + path + "): " + std::strerror(errno);
+        error = "The solver processes could not be sent to work (" + path + "): " + why;
         return false;
     }
-    close(fd);
     return true;
 }
 
@@ -558,7 +561,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         process.EndSession();
         return FALSE;
     }
-    if (started && !WriteGoFile(workFolder, error))
+    if (started && !WriteGoFile(workFolder, token, error))
     {
         m_pControl->WriteLogMessage(error);
         process.Kill();
