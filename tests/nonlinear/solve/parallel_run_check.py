@@ -37,11 +37,15 @@ cases go to solvfarm under mpiexec:
   the others stored; a stop or a killed workstation while a worker
   stacks: none left (nor its folder, but after the workstation's kill);
 - mpiexec and the solver processes are started with the run, already
-  there while a worker stacks, and leave no go file behind.
+  there while a worker stacks, and leave no go file behind;
+- OpenMPI's session folder and shared-memory files go to a folder of the
+  run's own (quor-mpi-* in /dev/shm, locked by its owner): one a killed
+  workstation left is removed by the next parallel run, which leaves none.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
 """
+import fcntl
 import os
 import re
 import shutil
@@ -404,6 +408,56 @@ def check_killed_workstation(quor, work, env, numbered):
     return failures
 
 
+def orphaned_session_folders():
+    """The folders of mpiexec's session (quor-mpi-* in /dev/shm) whose
+    owner has gone: their lock file can be locked."""
+    out = []
+    for name in sorted(os.listdir("/dev/shm")):
+        path = os.path.join("/dev/shm", name)
+        if not name.startswith("quor-mpi-") or os.path.islink(path):
+            continue
+        try:
+            fd = os.open(os.path.join(path, "owner.lock"), os.O_RDONLY | os.O_NOFOLLOW)
+        except OSError:
+            continue
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            out.append(path)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    return out
+
+
+def check_session_folders(quor, work, env, numbered):
+    """A workstation killed (SIGKILL) while its solver processes work leaves
+    the folder of its mpiexec's session; the next parallel run removes it."""
+    model = make(os.path.join(work, "killed-session", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                            cwd=work)
+    began = time.time()
+    while proc.poll() is None and time.time() - began < 60:
+        if len([pid for name, pid in farm_processes(model) if name == "solvfarm"]) >= 2:
+            proc.kill()
+            break
+        time.sleep(0.002)
+    proc.wait()
+    began = time.time()
+    while leftover(model) and time.time() - began < 15:
+        time.sleep(0.1)
+    left = [p for p in orphaned_session_folders() if any(n.startswith("ompi.") for n in os.listdir(p))]
+    if not left:
+        return ["the killed workstation left no session folder of its own for OpenMPI's files"]
+    done = run(quor, model, env, work)
+    failures = []
+    if done.returncode != 0:
+        failures.append("the run after the killed one failed: %s" % done.stderr[-600:])
+    if any(os.path.exists(p) for p in left) or orphaned_session_folders():
+        failures.append("session folders left after the next parallel run: %s" % orphaned_session_folders())
+    return failures
+
+
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
@@ -502,6 +556,7 @@ def main():
 
     failures += check_stop(quor, work, env, numbered)
     failures += check_stacking_ends(quor, work, env, numbered)
+    failures += check_session_folders(quor, work, env, numbered)
     if "--killed-worker" in sys.argv[3:]:
         failures += check_killed_worker(quor, work, env, numbered)
         failures += check_killed_worker(quor, work, env, numbered, hold_mpiexec=True)
