@@ -13,7 +13,6 @@
 namespace
 {
 
-constexpr const char* kLockFile = "owner.lock";
 constexpr std::time_t kMakingSeconds = 60;
 
 } // namespace
@@ -32,7 +31,7 @@ bool COwnedFolder::Make(const std::string& base, const std::string& prefix, std:
         error = "a folder in " + base + " could not be made: " + std::strerror(errno);
         return false;
     }
-    const std::string lock = path + "/" + kLockFile;
+    const std::string lock = path + "/" + kOwnedFolderLockFile;
     m_lock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0)
     {
@@ -63,7 +62,7 @@ void COwnedFolder::Remove()
 
 bool OwnedFolderOwnerGone(const std::string& folder, const std::function<bool(const std::string&)>& stillUsed)
 {
-    const std::string lock = folder + "/" + kLockFile;
+    const std::string lock = folder + "/" + kOwnedFolderLockFile;
     const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0)
     {

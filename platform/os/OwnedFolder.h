@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+// The lock file inside such a folder.
+inline constexpr const char* kOwnedFolderLockFile = "owner.lock";
+
 class COwnedFolder
 {
 public:
