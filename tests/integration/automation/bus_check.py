@@ -652,7 +652,16 @@ def users(quorwin, quor, work):
     import dbus
     import tempfile
     if os.getuid() != 0:
-        print("users: skipped: a server of another user needs the tests to run as root")
+        # Only root can start the server as a second Unix user (setuid), so
+        # the refusal of another user is seen only then; CI runs as root and
+        # asks for this check (QUOR_REQUIRE_OTHER_USER_CHECK), which then
+        # fails rather than skip.
+        reason = ("users: skipped: the refusal of another Unix user needs a server run as a second user, which "
+                  "only root can start (the tests run as uid %d)" % os.getuid())
+        if os.environ.get("QUOR_REQUIRE_OTHER_USER_CHECK"):
+            print(reason.replace("skipped", "not run, but QUOR_REQUIRE_OTHER_USER_CHECK asks for it"))
+            return 1
+        print(reason)
         return 77
     # A bus that lets every user connect, so the refusal is the server's own.
     shared = tempfile.mkdtemp(prefix="quor-users-")
@@ -859,8 +868,9 @@ def main():
         return report()
     modes = {"road": road, "interface": members, "activation": activation, "unattended": unattended, "users": users,
              "bounds": bounds}
-    if modes[mode](quorwin, quor, work) == 77:
-        return 77
+    answer = modes[mode](quorwin, quor, work)
+    if answer in (1, 77):
+        return answer
     return report(mode)
 
 
