@@ -7,6 +7,9 @@ cases go to solvfarm under mpiexec:
   with sqlite3; the run's ids and times aside) and the last case's
   solutionfil.fil (byte for byte) equal those of the serial road, which
   solves each case in a run of its own;
+- every bind of the run's process tree (strace) is on the loopback or
+  inside the network of its own the solver processes run in, and the check
+  names a wide listener planted outside such a network;
 - while the run goes on, `ss -tanp` lists no socket of quor, mpiexec or
   solvfarm on an address other than 127.0.0.1; mpiexec and the solver
   processes are in a network namespace of their own whose only interface is
@@ -62,6 +65,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "matrixgen"))
 import pooling_ao  # noqa: E402
 sys.path.insert(0, os.path.join(pooling_ao.ROOT, "tests", "support"))
 import planted_links  # noqa: E402
+import bind_trace  # noqa: E402
 import venk_run_check  # noqa: E402
 
 CASES = pooling_ao.CASES[:3]
@@ -477,9 +481,17 @@ def main():
     stop, seen, spaces = threading.Event(), set(), {}
     watcher = threading.Thread(target=watch_sockets, args=(stop, seen, spaces, parallel))
     watcher.start()
-    done = run(quor, parallel, env, work)
+    # Every bind of the run's process tree, however short-lived its socket.
+    trace = os.path.join(work, "parallel-binds.trace")
+    done = subprocess.run(bind_trace.traced([quor, "run", parallel], trace), capture_output=True, text=True, env=env,
+                          cwd=work)
     stop.set()
     watcher.join()
+    if not any(own for _, _, _, own in bind_trace.binds(trace)):
+        failures.append("the trace saw no bind inside the solver processes' own network")
+    for line in bind_trace.wide_binds(trace):
+        failures.append("a bind beyond the loopback outside the run's own network: %s" % line)
+    failures += bind_trace.wide_check(work)
     control = open(os.path.join(parallel, "QLAV_Control.log"), encoding="latin-1").read()
     if "MPI Command Line: " not in control or " -n 3 " not in control:
         failures.append("the run did not start 3 processes through mpiexec: %s" % control[:600])
