@@ -75,7 +75,7 @@ public:
         CProcess process;
         std::string output; // what it wrote on its standard output and error
         bool succeeded = false;
-        CString failure; // how it failed, for the run log
+        CString failure;     // how it failed, for the run log
         bool silent = false; // ended for giving no sign of life
         std::chrono::steady_clock::time_point lastSign;
     };
