@@ -79,7 +79,8 @@ bool ParseMinMaxLimitsText(std::string_view text, const CString& path, std::vect
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++number;
-        if (!line.empty() && line.back() == '\r')
+        // Line ends of any kind: no matrix name ends in a carriage return.
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty())
             continue;

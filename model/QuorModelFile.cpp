@@ -320,8 +320,11 @@ std::vector<std::pair<CString, CString>> CQuorModelFile::SettingTexts(std::initi
 
 void CQuorModelFile::NoteFilledSettings(const std::vector<std::pair<CString, CString>>& before)
 {
-    for (const auto& [name, text] : before)
+    for (const auto& entry : before)
     {
+        // Named plainly, not bound: the lambda below captures the name.
+        const CString& name = entry.first;
+        const CString& text = entry.second;
         const CSettingItem* item = m_settings.m_list.FindByName(name);
         if (!item || item->GetValueText() == text)
             continue;

@@ -1,8 +1,11 @@
 #include "run/CaseStackWorkers.h"
 
+#include "formats/RunFiles.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "util/ModelFolderFiles.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -102,17 +105,34 @@ bool IsWorkerFolderName(const std::string& name)
            name.find_first_not_of("0123456789", n) == std::string::npos;
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The model's input files a worker's run reads: the folder's files, without
 // what the runs of the model write there (listings, logs, the kept files of
-// stacked cases, the results database).
-bool IsRunOutput(const std::string& name)
+// stacked cases, the results database and its journals, the run lock, the
+// solution and recursion files, the case's MIN/MAX bounds).
+bool IsRunOutput(const std::string& name, const std::string& resultsFile)
 {
-    const std::filesystem::path path(name);
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = Lower(name);
+    const std::string ext = Lower(std::filesystem::path(name).extension().string());
     if (ext == ".lst" || ext == ".htm" || ext == ".html" || ext == ".log")
         return true;
+    for (const char* output :
+         {"QuorRun.lock", runfiles::kSolution, runfiles::kRecursion, runfiles::kMinMaxLimits, "Results.Mdb"})
+        if (lower == Lower(output))
+            return true;
+    if (!resultsFile.empty())
+    {
+        const std::string results = Lower(resultsFile);
+        for (const char* journal : {"", "-journal", "-wal", "-shm"})
+            if (lower == results + journal)
+                return true;
+    }
     if (name.size() > 9 && name.compare(0, 2, "MG") == 0 && name[8] == '.' &&
         name.find_first_not_of("0123456789", 2) == 8)
         return true;
@@ -255,7 +275,8 @@ bool MoveStackedCaseFiles(const CString& workerFolder, const CString& modelFolde
     return true;
 }
 
-CaseStackWorkers::CaseStackWorkers(const CString& modelFolder) : m_folder(modelFolder)
+CaseStackWorkers::CaseStackWorkers(const CString& modelFolder, const CString& resultsFile)
+    : m_folder(modelFolder), m_resultsFile(std::filesystem::path(PathToUtf8(resultsFile)).filename().string())
 {
     RemoveFolders(m_folder);
 }
@@ -321,7 +342,7 @@ bool CaseStackWorkers::StartAll(const std::string& program, const std::vector<st
         for (const auto& entry : std::filesystem::directory_iterator(model, ec))
         {
             const std::string name = entry.path().filename().string();
-            if (ec || !entry.is_regular_file(ec) || IsRunOutput(name))
+            if (ec || !entry.is_regular_file(ec) || IsRunOutput(name, m_resultsFile))
                 continue;
             std::string why;
             if (!CopyFileAtomically(entry.path().string(), (folder / name).string(), why, false))
@@ -359,14 +380,28 @@ bool CaseStackWorkers::StartAll(const std::string& program, const std::vector<st
 
 void CaseStackWorkers::Wait(const std::function<void()>& poll)
 {
+    using Clock = std::chrono::steady_clock;
+    for (const auto& worker : m_workers)
+        worker->lastSign = Clock::now();
     for (;;)
     {
         bool running = false;
+        const Clock::time_point now = Clock::now();
         for (const auto& worker : m_workers)
         {
-            worker->process.ReadOutput(worker->output);
-            if (worker->process.IsRunning())
-                running = true;
+            if (Listen(*worker))
+                worker->lastSign = now;
+            if (!worker->process.IsRunning())
+                continue;
+            if (now - worker->lastSign > m_silenceLimit)
+            {
+                // Held or frozen: it would hold the run for ever.
+                worker->process.Kill();
+                worker->process.EndSession();
+                worker->silent = true;
+                continue;
+            }
+            running = true;
         }
         if (!running)
             break;
@@ -375,10 +410,15 @@ void CaseStackWorkers::Wait(const std::function<void()>& poll)
     }
     for (const auto& worker : m_workers)
     {
-        worker->process.ReadOutput(worker->output);
+        Listen(*worker);
         DWORD code = 0;
-        worker->succeeded = worker->process.GetExitCode(code) && code == 0;
-        if (!worker->succeeded)
+        worker->succeeded = !worker->silent && worker->process.GetExitCode(code) && code == 0;
+        if (worker->silent)
+        {
+            const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(m_silenceLimit).count();
+            worker->failure.Format("the worker process gave no sign of life for %g s and was ended", seconds);
+        }
+        else if (!worker->succeeded)
         {
             // The worker's own last words say why.
             std::string said = worker->output;
@@ -391,6 +431,46 @@ void CaseStackWorkers::Wait(const std::function<void()>& poll)
                                    said.empty() ? "" : ": ", said.c_str());
         }
     }
+}
+
+bool CaseStackWorkers::Listen(Worker& worker)
+{
+    std::string said;
+    worker.process.ReadOutput(said);
+    if (said.empty())
+        return false;
+    for (const char c : said)
+        if (c != kStackWorkerBeat)
+            worker.output += c;
+    return true;
+}
+
+StackWorkerBeat::StackWorkerBeat(std::chrono::milliseconds every)
+    : m_thread(
+          [this, every]
+          {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              while (!m_ended)
+              {
+                  // A byte on the output the run reads (never a whole line's
+                  // worth of text): the run strips it from the worker's words.
+                  const char beat = kStackWorkerBeat;
+                  if (::write(STDOUT_FILENO, &beat, 1) < 0)
+                      break;
+                  m_wake.wait_for(lock, every, [this] { return m_ended; });
+              }
+          })
+{
+}
+
+StackWorkerBeat::~StackWorkerBeat()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
 }
 
 const CaseStackWorkers::Worker* CaseStackWorkers::Of(int caseNumber) const

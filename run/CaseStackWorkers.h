@@ -10,8 +10,12 @@
 #include "platform/os/Process.h"
 #include "run/StandardModelRun.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -44,7 +48,9 @@ bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack&
 class CaseStackWorkers
 {
 public:
-    explicit CaseStackWorkers(const CString& modelFolder);
+    // `resultsFile` is the model's results database, which a worker's copy
+    // of the folder leaves out with the other run outputs.
+    CaseStackWorkers(const CString& modelFolder, const CString& resultsFile);
     ~CaseStackWorkers();
     CaseStackWorkers(const CaseStackWorkers&) = delete;
     CaseStackWorkers& operator=(const CaseStackWorkers&) = delete;
@@ -57,8 +63,11 @@ public:
     // when one could not start; those started are ended then.
     bool Start(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error);
     // Waits until every worker has ended; `poll` is called between looks
-    // and may throw to end the wait (a stop).
+    // and may throw to end the wait (a stop). A worker that writes nothing
+    // (its beat included) for longer than the silence limit is ended, and
+    // fails naming its silence.
     void Wait(const std::function<void()>& poll);
+    void SetSilenceLimit(std::chrono::milliseconds limit) { m_silenceLimit = limit; }
 
     struct Worker
     {
@@ -67,7 +76,9 @@ public:
         CProcess process;
         std::string output; // what it wrote on its standard output and error
         bool succeeded = false;
-        CString failure; // how it failed, for the run log
+        CString failure;     // how it failed, for the run log
+        bool silent = false; // ended for giving no sign of life
+        std::chrono::steady_clock::time_point lastSign;
     };
     // The worker of a case; null when no worker had it.
     const Worker* Of(int caseNumber) const;
@@ -78,9 +89,33 @@ private:
     bool StartAll(const std::string& program, const std::vector<std::vector<int>>& shares, CString& error);
     // Ends the workers still running and removes every worker folder.
     void EndAll();
+    // Reads what the worker wrote, its beats aside; TRUE when it wrote anything.
+    static bool Listen(Worker& worker);
 
     CString m_folder;
+    std::string m_resultsFile;
+    std::chrono::milliseconds m_silenceLimit{std::chrono::seconds(60)};
     std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
+// The byte a worker writes on its output as a sign of life.
+inline constexpr char kStackWorkerBeat = '\0';
+
+// While it lives, a worker's sign of life: the beat byte on the standard
+// output at every `every`, from a thread of its own.
+class StackWorkerBeat
+{
+public:
+    explicit StackWorkerBeat(std::chrono::milliseconds every = std::chrono::seconds(1));
+    ~StackWorkerBeat();
+    StackWorkerBeat(const StackWorkerBeat&) = delete;
+    StackWorkerBeat& operator=(const StackWorkerBeat&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_ended = false;
+    std::thread m_thread;
 };
 
 // Moves the exchange files a worker kept for a case ("MG<case>.*" and the

@@ -159,7 +159,7 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
     // in case order, as if stacked here.
     const std::vector<int> all = m_loop->Cases();
     std::vector<std::vector<int>> shares = WorkerShares();
-    CaseStackWorkers workers(m_run.folder.Folder());
+    CaseStackWorkers workers(m_run.folder.Folder(), m_run.model.m_settings.m_DatabaseOutputFile.GetValue());
     if (!shares.empty())
     {
         CString why;

@@ -31,6 +31,7 @@
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
 #include "run/ApplicationStartup.h"
+#include "run/CaseStackWorkers.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 #include "nonlinear/solve/QlavGenSim.h"
@@ -244,8 +245,11 @@ bool StartConsoleProgram()
 
 // The first interrupt (Ctrl-C, or SIGTERM from a service manager or kill)
 // asks a running model to stop; a second one ends the program at once.
-// Installed first of all, so that an interrupt during the start-up or while
-// the model opens is kept for the run.
+// Installed first of all, before the command line is read, so that an
+// interrupt during the start-up or while the model opens is kept for the
+// run. A program that started this one with the signals blocked would keep
+// them from it for good: once the handler is there they are let through
+// (one already pending is taken at once).
 void InstallInterruptHandler()
 {
     struct sigaction action
@@ -256,6 +260,11 @@ void InstallInterruptHandler()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 // Case numbers and ranges separated by commas ("1,3-5"); false when malformed.
@@ -685,6 +694,8 @@ int Run(const std::string& argument, const std::vector<int>& cases)
 // options are not saved.
 int StackWorker(const std::string& argument, const std::vector<int>& cases)
 {
+    // The run ends a worker that stops giving this sign of life.
+    const standardrun::StackWorkerBeat beat;
     const CString folder = ModelFolder(argument);
     CString error;
     if (!OpenApplicationModel(folder, error))
@@ -725,6 +736,7 @@ int Protect(const std::string& argument, bool protect)
 
 int main(int argc, char** argv)
 {
+    InstallInterruptHandler();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
     {
@@ -800,7 +812,6 @@ int main(int argc, char** argv)
                                         : "give one model folder or file, not " + std::to_string(paths.size()));
     }
 
-    InstallInterruptHandler();
     if (!StartConsoleProgram())
     {
         ShutDownApplication();

@@ -22,6 +22,8 @@
 #include "nonlinear/solve/QlavTrancol.h"
 #include "nonlinear/solve/QuorServerSocket.h"
 #include "nonlinear/solve/Venk.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/OwnedFolder.h"
 #include "platform/os/Process.h"
 #include "lib/slp/QLAV_Control.h"
 #include "util/ModelFolderFiles.h"
@@ -220,14 +222,46 @@ std::set<int> LiveSolverProcesses(const std::vector<int>& pids, std::set<int>& d
     return live;
 }
 
+// Where the folder of this process's mpiexec calls is made (else in the
+// temporary folder), and its name's start.
+inline constexpr const char* kMpiSessionBase = "/dev/shm";
+inline constexpr const char* kMpiSessionPrefix = "quor-mpi-";
+
 // The file whose coming sends solver processes started ahead of their
 // tasks to work.
 inline constexpr const char* kFarmGoFile = "MPI_SOLVE_GO";
 
-// mpiexec of `launch`, started in `folder`, in a session and a network of its own.
-bool StartMpiExec(const MpiLaunch& launch, const std::string& folder, CProcess& process)
+// The folder of this process's mpiexec calls: OpenMPI's session folder and
+// its shared-memory segments go there rather than in /tmp and /dev/shm,
+// where a killed run would leave them for good. Made at the first call,
+// after the folders of runs that have gone are removed; removed when this
+// process ends (else by the next parallel run).
+const std::string& MpiSessionFolder(std::string& error)
 {
+    static COwnedFolder folder;
+    if (folder.Path().empty())
+    {
+        std::error_code ec;
+        const std::string base =
+            std::filesystem::is_directory(kMpiSessionBase, ec) && access(kMpiSessionBase, W_OK | X_OK) == 0
+                ? std::string(kMpiSessionBase)
+                : std::filesystem::temp_directory_path(ec).string();
+        RemoveOrphanedFolders(base, kMpiSessionPrefix);
+        folder.Make(base, kMpiSessionPrefix, error);
+    }
+    return folder.Path();
+}
+
+// mpiexec of `launch`, started in `folder`, in a session and a network of
+// its own; FALSE with the reason.
+bool StartMpiExec(const MpiLaunch& launch, const std::string& folder, CProcess& process, std::string& why)
+{
+    const std::string& session = MpiSessionFolder(why);
+    if (session.empty())
+        return false;
     ProcessOptions options;
+    options.environment = {{"OMPI_MCA_orte_tmpdir_base", CString(session.c_str())},
+                           {"OMPI_MCA_btl_vader_backing_directory", CString(session.c_str())}};
     options.outputPipe = TRUE;
     options.stdinFromNull = TRUE;
     // Its own session: the solver processes mpiexec starts (each in a
@@ -241,7 +275,10 @@ bool StartMpiExec(const MpiLaunch& launch, const std::string& folder, CProcess& 
     options.endWithParent = TRUE;
     for (const auto& [name, value] : launch.environment)
         options.environment.emplace_back(CString(name.c_str()), CString(value.c_str()));
-    return process.StartUtf8(launch.program, launch.args, options) != FALSE;
+    if (process.StartUtf8(launch.program, launch.args, options))
+        return true;
+    why = process.GetLastError().str();
+    return false;
 }
 
 // The facts of a launch over the case list or a problem in `workFolder`.
@@ -297,18 +334,20 @@ void EndStartedFarm(StartedFarm& farm)
     RemoveWorkerFolders(farm.workFolder);
 }
 
-// Writes the go file afresh (a link in its place is replaced, never followed).
-bool WriteGoFile(const std::string& workFolder, std::string& error)
+// Writes the go file afresh, holding the run's token, which the solver
+// processes check: a go file planted before it sends none of them to work.
+// It is written whole and renamed into place, so that it is never seen half
+// written (a link in its place is replaced, never followed).
+bool WriteGoFile(const std::string& workFolder, const std::string& token, std::string& error)
 {
     RemoveGoFile(workFolder);
     const std::string path = (std::filesystem::path(workFolder) / kFarmGoFile).string();
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    std::string why;
+    if (!WriteFileAtomically(path, token, why, 0600))
     {
-        error = "The solver processes could not be sent to work (" + path + "): " + std::strerror(errno);
+        error = "The solver processes could not be sent to work (" + path + "): " + why;
         return false;
     }
-    close(fd);
     return true;
 }
 
@@ -335,7 +374,8 @@ CSolverFarmHeadStart::CSolverFarmHeadStart(const CQuorModelFile& model, int case
     // started the solve starts its own and says why.
     RemoveGoFile(modelFolder);
     RemoveWorkerFolders(modelFolder);
-    if (!BuildMpiLaunch(s, facts, farm->launch, error) || !StartMpiExec(farm->launch, modelFolder, *farm->process))
+    if (!BuildMpiLaunch(s, facts, farm->launch, error) ||
+        !StartMpiExec(farm->launch, modelFolder, *farm->process, error))
         return;
     g_headStart = std::move(farm);
 }
@@ -513,9 +553,10 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     m_pControl->WriteLogMessage("MPI Command Line: " + line);
     const std::unique_ptr<CProcess> owned = started ? std::move(started->process) : std::make_unique<CProcess>();
     CProcess& process = *owned;
-    if (!started && !StartMpiExec(launch, folder, process))
+    std::string notStarted;
+    if (!started && !StartMpiExec(launch, folder, process, notStarted))
     {
-        error = "Error in CreateMPIProcess: " + process.GetLastError().str() +
+        error = "Error in CreateMPIProcess: " + notStarted +
                 " (the solver processes run in a network of their own, with only the loopback interface, so that "
                 "nothing of the run listens beyond this machine; solve the cases one after another where the "
                 "system allows no such network)";
@@ -563,7 +604,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         process.EndSession();
         return FALSE;
     }
-    if (started && !WriteGoFile(workFolder, error))
+    if (started && !WriteGoFile(workFolder, token, error))
     {
         m_pControl->WriteLogMessage(error);
         process.Kill();

@@ -20,6 +20,14 @@ TEST(FormatsFuzzReplay, CaseInfoFile)
 {
     Replay("caseinfo", FuzzCaseInfoFile);
 }
+TEST(FormatsFuzzReplay, MinMaxLimits)
+{
+    Replay("minmax", FuzzMinMaxLimits);
+}
+TEST(FormatsFuzzReplay, TableLimits)
+{
+    Replay("tablelim", FuzzTableLimits);
+}
 TEST(FormatsFuzzReplay, MpsText)
 {
     Replay("mps", FuzzMpsText);

@@ -3,6 +3,7 @@
 // the run leaves behind.
 #include "appcore/QUOR32App.h"
 #include "run/RunAppAdapter.h"
+#include "platform/os/Path.h"
 #include "run/CaseStackWorkers.h"
 #include "run/StandardRunSteps.h"
 #include "formats/RunFiles.h"
@@ -12,10 +13,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 using namespace standardrun;
@@ -201,4 +206,72 @@ TEST_F(RunStepsFolder, AStackedCaseHandedBackReadsBackWholeAndACutFileIsRefused)
     Write(name, whole.substr(0, whole.find("log\t")));
     EXPECT_FALSE(ReadStackedCase(folder, 7, got, error)) << "cut before its end";
     EXPECT_NE(error.Find("not whole"), -1) << error.str();
+}
+
+namespace
+{
+
+// A stand-in for the worker program: a script run as `script stack-worker
+// --cases LIST FOLDER`.
+std::string WorkerScript(const fs::path& at, const std::string& body)
+{
+    std::ofstream(at, std::ios::binary) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(at, fs::perms::owner_all);
+    return at.string();
+}
+
+} // namespace
+
+// A worker that stops answering (held by SIGSTOP) is ended once it has been
+// silent for the limit, and fails naming that; one that keeps beating for
+// longer than the limit is waited for and succeeds.
+TEST_F(RunStepsFolder, AStackWorkerSilentPastTheLimitIsEndedAndOneThatBeatsIsWaitedFor)
+{
+    const fs::path model = m_dir / "Model";
+    fs::create_directories(model);
+    std::ofstream(model / "BUY.tab") << "input";
+    const std::string held = WorkerScript(m_dir / "held.sh", "kill -STOP $$");
+    const std::string beating = WorkerScript(m_dir / "beating.sh", "for n in 1 2 3 4 5 6; do printf '\\000'; "
+                                                                   "sleep 0.2; done; echo stacked");
+    for (const auto& [program, silent] : {std::pair{held, true}, std::pair{beating, false}})
+    {
+        CaseStackWorkers workers(CString(model.string().c_str()), "Results.Mdb");
+        workers.SetSilenceLimit(std::chrono::milliseconds(600));
+        CString error;
+        ASSERT_TRUE(workers.Start(program, {{2}}, error)) << error.str();
+        const auto start = std::chrono::steady_clock::now();
+        workers.Wait(
+            [&]
+            {
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+                    throw std::runtime_error("the wait did not end");
+            });
+        const CaseStackWorkers::Worker* worker = workers.Of(2);
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(worker->succeeded, !silent) << program << ": " << worker->failure.str();
+        EXPECT_EQ(worker->failure.Find("no sign of life") != -1, silent) << worker->failure.str();
+        if (!silent)
+        {
+            EXPECT_EQ(worker->output, "stacked\n") << "the beats are not part of the worker's words";
+        }
+    }
+}
+
+// A worker's copy of the model folder holds the run's inputs, never what
+// runs write there (the results database whatever its name, the run lock,
+// the solution, recursion and MIN/MAX files, listings).
+TEST_F(RunStepsFolder, AStackWorkersCopyOfTheFolderHoldsOnlyTheInputs)
+{
+    const fs::path model = m_dir / "Model";
+    fs::create_directories(model);
+    for (const char* name : {"BUY.tab", "QuorModel.qorx", "Results.Mdb", "Plant.db", "Plant.db-journal", "QuorRun.lock",
+                             "SOLUTION.FIL", "Recursion.fil", "MINMAX.DAT", "ExecutionLog.lst"})
+        std::ofstream(model / name) << name;
+    CaseStackWorkers workers(CString(model.string().c_str()), "Plant.db");
+    CString error;
+    ASSERT_TRUE(workers.Start(WorkerScript(m_dir / "worker.sh", "sleep 30"), {{2}}, error)) << error.str();
+    std::set<std::string> copied;
+    for (const auto& entry : fs::directory_iterator(PathToUtf8(workers.Of(2)->folder)))
+        copied.insert(entry.path().filename().string());
+    EXPECT_EQ(copied, (std::set<std::string>{"BUY.tab", "QuorModel.qorx"}));
 }

@@ -22,13 +22,17 @@
 #include <QStandardPaths>
 
 #include <atomic>
+#include <mutex>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
+#include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,6 +371,129 @@ long ConnectionPeerUid(const QDBusConnection& connection)
     return static_cast<long>(credentials.uid);
 }
 
+// The bytes of replies the bus library holds for a connection that its peer
+// has not taken yet; -1 when it cannot be told.
+long ConnectionOutgoingBytes(const QDBusConnection& connection)
+{
+    using OutgoingSize = long (*)(void*);
+    static const auto size = reinterpret_cast<OutgoingSize>(dlsym(RTLD_DEFAULT, "dbus_connection_get_outgoing_size"));
+    void* raw = connection.internalPointer();
+    return size && raw ? size(raw) : -1;
+}
+
+// What one direct connection may have waiting: calls handed to the window
+// thread and not yet answered, and replies its peer has not read. A peer
+// past either is dropped (it sends without reading): the program's memory
+// is not the peer's to fill.
+constexpr int kMaxWaitingCalls = 1024;
+constexpr long kMaxWaitingReplyBytes = 8L << 20;
+
+// The calls handed over and not yet answered, by connection; the
+// connections dropped for having too much waiting.
+std::mutex g_waitingMutex;
+QHash<QString, int> g_waitingCalls;
+QSet<QString> g_droppedPeers;
+
+// TRUE when the connection is to be dropped (or was): a call from it is
+// then answered by nothing. `dropNow` is set the first time, when the
+// caller is to end the connection (outside the call's dispatch).
+bool PastItsBound(const QDBusConnection& connection, bool& dropNow)
+{
+    const QString name = connection.name();
+    dropNow = false;
+    if (!connection.isConnected())
+        return true;
+    std::lock_guard<std::mutex> lock(g_waitingMutex);
+    if (g_droppedPeers.contains(name))
+        return true;
+    if (g_waitingCalls.value(name) < kMaxWaitingCalls && ConnectionOutgoingBytes(connection) <= kMaxWaitingReplyBytes)
+        return false;
+    g_droppedPeers.insert(name);
+    g_waitingCalls.remove(name);
+    dropNow = true;
+    return true;
+}
+
+void CallHandedOver(const QDBusConnection& connection, int change)
+{
+    // A connection ended since may have left its name to a new one.
+    if (!connection.isConnected())
+        return;
+    std::lock_guard<std::mutex> lock(g_waitingMutex);
+    if (!g_droppedPeers.contains(connection.name()))
+        g_waitingCalls[connection.name()] += change;
+}
+
+// Ends a connection that had too much waiting; its name is free again then
+// (the bus library may give it to a later connection).
+void DropPeer(const QString& name)
+{
+    QDBusConnection::disconnectFromPeer(name);
+    std::lock_guard<std::mutex> lock(g_waitingMutex);
+    g_droppedPeers.remove(name);
+    g_waitingCalls.remove(name);
+}
+
+// The folder of the direct connection's socket in the user's runtime folder.
+constexpr const char* kPeerFolderPrefix = "quorwin-automation-";
+
+// Whether a Unix socket takes a connection (its server still lives).
+bool SocketAnswers(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool answers = s >= 0 && ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (s >= 0)
+        ::close(s);
+    return answers;
+}
+
+// A SIGTERM (a logout, kill) ends the window as before, but removes the
+// socket's folder first: the paths are kept ready, as the handler may only
+// unlink and remove.
+char g_termSocket[512], g_termLock[512], g_termFolder[512];
+struct sigaction g_termBefore;
+bool g_termInstalled = false;
+
+extern "C" void RemoveFolderAndTerminate(int signal)
+{
+    ::unlink(g_termSocket);
+    ::unlink(g_termLock);
+    ::rmdir(g_termFolder);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void RemoveFolderAtTermination(const std::string& folder)
+{
+    struct sigaction before
+    {
+    };
+    if (folder.size() + 16 > sizeof g_termFolder || ::sigaction(SIGTERM, nullptr, &before) != 0 ||
+        before.sa_handler != SIG_DFL || (before.sa_flags & SA_SIGINFO) != 0)
+        return;
+    std::snprintf(g_termSocket, sizeof g_termSocket, "%s/bus", folder.c_str());
+    std::snprintf(g_termLock, sizeof g_termLock, "%s/%s", folder.c_str(), kOwnedFolderLockFile);
+    std::snprintf(g_termFolder, sizeof g_termFolder, "%s", folder.c_str());
+    struct sigaction action
+    {
+    };
+    action.sa_handler = RemoveFolderAndTerminate;
+    sigemptyset(&action.sa_mask);
+    g_termInstalled = ::sigaction(SIGTERM, &action, &g_termBefore) == 0;
+}
+
+void ForgetFolderAtTermination()
+{
+    if (g_termInstalled)
+        ::sigaction(SIGTERM, &g_termBefore, nullptr);
+    g_termInstalled = false;
+}
+
 // The server of the window thread. Written there only; read by the bus
 // library's thread only under the window guard.
 CAutomationBusServer* g_server = nullptr;
@@ -389,6 +516,14 @@ public:
     {
         if (message.type() != QDBusMessage::MethodCallMessage || message.interface() == "org.freedesktop.DBus.Peer")
             return false; // answered by the bus library
+        bool dropNow = false;
+        if (PastItsBound(connection, dropNow))
+        {
+            if (dropNow)
+                QMetaObject::invokeMethod(
+                    this, [name = connection.name()]() { DropPeer(name); }, Qt::QueuedConnection);
+            return true;
+        }
         if (AnsweredHere(message) && g_handedOver.load() == 0)
         {
             const windowidle::Scope window;
@@ -396,6 +531,7 @@ public:
                 return g_server->handleMessage(message, connection);
         }
         g_handedOver.fetch_add(1);
+        CallHandedOver(connection, 1);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [message, connection]()
@@ -404,6 +540,7 @@ public:
                 if (!g_server || !g_server->handleMessage(message, peer))
                     peer.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownObject",
                                                        "the document is no longer served"));
+                CallHandedOver(peer, -1);
                 g_handedOver.fetch_sub(1);
             },
             Qt::QueuedConnection);
@@ -449,8 +586,8 @@ CAutomationBusServer::~CAutomationBusServer()
         g_server = nullptr;
     // The server stops listening before its socket's folder goes.
     m_peerServer.reset();
-    if (!m_peerFolder.isEmpty())
-        QDir(m_peerFolder).removeRecursively();
+    ForgetFolderAtTermination();
+    m_ownedFolder.Remove();
 }
 
 QString CAutomationBusServer::PeerAddress(QString& error)
@@ -465,26 +602,31 @@ QString CAutomationBusServer::PeerAddress(QString& error)
         error = "the user has no runtime folder (XDG_RUNTIME_DIR)";
         return QString();
     }
+    // The folders of windows that were killed (their lock is free, or an
+    // older one's socket answers no more) go first.
+    const std::string base = QFile::encodeName(runtime).toStdString();
+    RemoveOrphanedFolders(base, kPeerFolderPrefix,
+                          [](const std::string& folder) { return SocketAnswers(folder + "/bus"); });
     // A folder of our own (mkdtemp makes it 0700), so the socket is out of
     // reach of other users from the moment it is bound.
-    QByteArray folder = QFile::encodeName(QDir(runtime).filePath("quorwin-automation-XXXXXX"));
-    if (!::mkdtemp(folder.data()))
+    std::string why;
+    if (!m_ownedFolder.Make(base, kPeerFolderPrefix, why))
     {
-        error =
-            QString("a folder in %1 could not be made: %2").arg(runtime, QString::fromLocal8Bit(std::strerror(errno)));
+        error = QString::fromLocal8Bit(why.c_str());
         return QString();
     }
-    m_peerFolder = QFile::decodeName(folder);
+    m_peerFolder = QFile::decodeName(QByteArray::fromStdString(m_ownedFolder.Path()));
     const QString socket = QDir(m_peerFolder).filePath("bus");
     auto server = std::make_unique<QDBusServer>("unix:path=" + AddressValue(socket), this);
     if (!server->isConnected() || ::chmod(QFile::encodeName(socket).constData(), S_IRUSR | S_IWUSR) != 0)
     {
         error = server->isConnected() ? socket + ": its mode could not be set" : server->lastError().message();
         server.reset();
-        QDir(m_peerFolder).removeRecursively();
+        m_ownedFolder.Remove();
         m_peerFolder.clear();
         return QString();
     }
+    RemoveFolderAtTermination(m_ownedFolder.Path());
     connect(server.get(), &QDBusServer::newConnection, this, &CAutomationBusServer::PeerConnected);
     m_peerServer = std::move(server);
     windowidle::Install();
@@ -493,6 +635,23 @@ QString CAutomationBusServer::PeerAddress(QString& error)
 
 void CAutomationBusServer::PeerConnected(const QDBusConnection& peer)
 {
+    // The connections whose peers have left (or were dropped) let go of
+    // what they held; once this returns, as the bus library's thread waits
+    // for it now.
+    QMetaObject::invokeMethod(
+        this,
+        [this]()
+        {
+            for (auto it = m_peers.begin(); it != m_peers.end();)
+                if (!QDBusConnection(*it).isConnected())
+                {
+                    QDBusConnection::disconnectFromPeer(*it);
+                    it = m_peers.erase(it);
+                }
+                else
+                    ++it;
+        },
+        Qt::QueuedConnection);
     QDBusConnection connection(peer);
     // The socket's own credentials, before any message: a peer of another
     // user is dropped whatever it would authenticate as.

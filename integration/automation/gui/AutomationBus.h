@@ -18,6 +18,7 @@
 // (when it has one), then its BSTR* and VARIANT* arguments in order.
 #pragma once
 
+#include "platform/os/OwnedFolder.h"
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QSet>
@@ -79,6 +80,7 @@ private:
     QSet<QString> m_clients;
     std::map<QString, bool> m_callerAllowed; // by unique name: never reused on a bus
     std::unique_ptr<QDBusServer> m_peerServer;
+    COwnedFolder m_ownedFolder; // the socket's folder, locked while this window lives
     QString m_peerFolder;
     QSet<QString> m_peers; // the names of the accepted direct connections
     std::function<void()> m_busLost;

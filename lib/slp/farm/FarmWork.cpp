@@ -13,10 +13,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +62,31 @@ std::string Failed(int task, const std::string& token, const std::string& messag
     d.m_nStatus = kParallelSolveFailed;
     d.m_Messages = {message};
     return d.Pack();
+}
+
+// Whether the go file is there, a plain file (no link) holding exactly the
+// token.
+bool GoFileCarries(const std::string& path, const std::string& token)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char text[128];
+    ssize_t got = 0;
+    while (true)
+    {
+        const ssize_t n = read(fd, text + got, sizeof text - static_cast<std::size_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || (got += n) == static_cast<ssize_t>(sizeof text))
+            break;
+    }
+    struct stat st
+    {
+    };
+    const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return plain && !token.empty() && std::string_view(text, static_cast<std::size_t>(got)) == token;
 }
 
 } // namespace
@@ -212,15 +240,14 @@ bool CFarmConnection::StopReceived()
     return m_stopped;
 }
 
-bool WaitForGo(const FarmArguments& args, CFarmConnection* connection)
+bool WaitForGo(const FarmArguments& args, const std::string& token, CFarmConnection* connection)
 {
     if (args.goFile.empty())
         return true;
-    const std::filesystem::path go = std::filesystem::path(args.workFolder) / args.goFile;
+    const std::string go = (std::filesystem::path(args.workFolder) / args.goFile).string();
     while (true)
     {
-        std::error_code ec;
-        if (std::filesystem::exists(go, ec))
+        if (GoFileCarries(go, token))
             return true;
         if (connection != nullptr && connection->StopReceived())
             return false;

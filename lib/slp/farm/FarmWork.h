@@ -51,9 +51,10 @@ private:
 };
 
 // Waits, polling without spinning, until the go file of `args` is there
-// (at once without one); a worker's wait also ends at the workstation's stop
-// (or its going away): false then.
-bool WaitForGo(const FarmArguments& args, CFarmConnection* connection);
+// holding the run's token (at once without one): a go file of any other
+// content (one planted, or of another run) is no go. A worker's wait also
+// ends at the workstation's stop (or its going away): false then.
+bool WaitForGo(const FarmArguments& args, const std::string& token, CFarmConnection* connection);
 
 // The tasks of a case list: its case numbers, in file order; false with
 // the reason.

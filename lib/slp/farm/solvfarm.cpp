@@ -93,7 +93,7 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
     if (!connected)
         std::fprintf(stderr, "solvfarm %d: %s\n", rank, error.c_str());
     if (connected)
-        WaitForGo(args, &connection);
+        WaitForGo(args, token, &connection);
     while (true)
     {
         int asked[2] = {connected && !connection.StopReceived() ? 0 : 1, 0};
@@ -138,7 +138,7 @@ int main(int argc, char** argv)
     }
     else if (rank == 0)
     {
-        WaitForGo(args, nullptr);
+        WaitForGo(args, token, nullptr);
         std::vector<int> tasks;
         const bool listed = args.multiStart ? FarmStartTasks(args, tasks, error) : FarmCaseTasks(args, tasks, error);
         if (!listed)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1110,18 +1111,57 @@ TEST_F(QuorCommandTest, AReadOnlyModelFolderCanBeInspected)
     EXPECT_NE(ran.output.find("Permission denied"), std::string::npos) << ran.output;
 }
 
+// The environment of a child quor with its own settings folder, made before
+// the fork: only exec follows it there.
+std::vector<std::string> ChildEnvironment(const fs::path& settings)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("QUOR_SETTINGS_DIR=", 0) != 0)
+            environment.emplace_back(*e);
+    environment.push_back("QUOR_SETTINGS_DIR=" + settings.string());
+    return environment;
+}
+
+// An interrupt that comes before the program has set anything up (here one
+// already pending as it starts, held back by its parent's signal mask) stops
+// the run all the same: it ends as stopped, never as a whole clean run.
+TEST_F(QuorCommandTest, AnInterruptPendingAtTheStartStopsTheRun)
+{
+    const fs::path model = Copy("Refinery");
+    std::vector<std::string> environment = ChildEnvironment(m_home.path() / "settings");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+        ::raise(SIGINT);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execle(QUOR_PROGRAM_PATH, QUOR_PROGRAM_PATH, "run", model.c_str(), static_cast<char*>(nullptr), envp.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), 4) << "the exit status of a stopped run";
+}
+
 // SIGTERM, as a service manager or kill sends it, stops a run as Ctrl-C does:
 // the run ends with USER EXIT in its log and the exit status of a stopped run.
 TEST_F(QuorCommandTest, SigtermStopsARunWithUserExit)
 {
     const fs::path model = Copy("Refinery");
     const fs::path settings = m_home.path() / "settings";
-    // The child's environment is made before the fork: only exec follows it there.
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("QUOR_SETTINGS_DIR=", 0) != 0)
-            environment.emplace_back(*e);
-    environment.push_back("QUOR_SETTINGS_DIR=" + settings.string());
+    std::vector<std::string> environment = ChildEnvironment(settings);
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(e.data());

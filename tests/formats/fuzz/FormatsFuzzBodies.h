@@ -5,12 +5,16 @@
 
 #include "formats/CaseInfoFile.h"
 #include "formats/FlowsheetFile.h"
+#include "formats/MinMaxLimits.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
+#include "formats/TableLimits.h"
 #include "tests/support/FuzzInputFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -192,4 +196,52 @@ inline void FuzzCaseInfoFile(const uint8_t* data, size_t size)
     if (ReadCaseInfoFile(folder.string().c_str(), lines, error))
         for (const CaseInfoLine& line : lines)
             (void)FormatCaseInfoLine(line);
+}
+
+// The case's MIN/MAX bounds (minmax.dat): what reads is written back as
+// itself.
+inline void FuzzMinMaxLimits(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<MinMaxLimit> limits, again;
+    CString error;
+    if (!ParseMinMaxLimitsText(text, "minmax.dat", limits, error))
+        return;
+    if (!ParseMinMaxLimitsText(BuildMinMaxLimitsText(limits), "minmax.dat", again, error) ||
+        again.size() != limits.size())
+        std::abort();
+    for (std::size_t k = 0; k < limits.size(); ++k)
+        if (again[k].name != limits[k].name || again[k].row != limits[k].row || again[k].upper != limits[k].upper)
+            std::abort();
+}
+
+// A value as the limits file writes it (12 significant digits) and reads
+// it back: the same to that precision, infinities and NaN as themselves.
+inline bool SameWrittenValue(double a, double b)
+{
+    if (a != a || b != b)
+        return a != a && b != b;
+    return a == b || std::fabs(a - b) <= 1e-11 * std::max(std::fabs(a), std::fabs(b));
+}
+
+// The matrix's limits from table cells (tablelim.lim): what reads is
+// written and read back to the same limits.
+inline void FuzzTableLimits(const uint8_t* data, size_t size)
+{
+    const std::string path = testsupport::FuzzInputFile(data, size, "tablelim.lim");
+    std::vector<formats::TableLimit> limits, again;
+    CString error;
+    if (!formats::ReadTableLimits(path.c_str(), limits, error))
+        return;
+    for (const formats::TableLimit& limit : limits)
+        (void)limit.Text();
+    const std::string copy = (testsupport::FuzzFolder() / "tablelim-again.lim").string();
+    if (!formats::WriteTableLimits(copy.c_str(), limits, error) ||
+        !formats::ReadTableLimits(copy.c_str(), again, error) || again.size() != limits.size())
+        std::abort();
+    for (std::size_t k = 0; k < limits.size(); ++k)
+        if (again[k].name != limits[k].name || again[k].kind != limits[k].kind || again[k].table != limits[k].table ||
+            again[k].tableRow != limits[k].tableRow || again[k].tableColumn != limits[k].tableColumn ||
+            !SameWrittenValue(again[k].value, limits[k].value))
+            std::abort();
 }

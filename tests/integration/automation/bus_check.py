@@ -16,6 +16,9 @@ with /Automation on Qt's offscreen platform.
                                              the user interface suppressed
   bus_check.py users QUORWIN QUOR WORK       a client of another Unix user refused on a bus
                                              of its own and on the direct connection (root)
+  bus_check.py bounds QUORWIN QUOR WORK      the direct connection: a client that calls without
+                                             reading the replies is dropped, the folders of killed
+                                             windows are removed, SIGTERM removes the window's own
 
 The others run inside dbus-run-session (the ctest command), except activation,
 which starts its own bus after registering, and users, which starts a bus that
@@ -23,6 +26,7 @@ lets every user connect.
 """
 import os
 import shutil
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -737,7 +741,16 @@ def users(quorwin, quor, work):
     import dbus
     import tempfile
     if os.getuid() != 0:
-        print("users: skipped: a server of another user needs the tests to run as root")
+        # Only root can start the server as a second Unix user (setuid), so
+        # the refusal of another user is seen only then; CI runs as root and
+        # asks for this check (QUOR_REQUIRE_OTHER_USER_CHECK), which then
+        # fails rather than skip.
+        reason = ("users: skipped: the refusal of another Unix user needs a server run as a second user, which "
+                  "only root can start (the tests run as uid %d)" % os.getuid())
+        if os.environ.get("QUOR_REQUIRE_OTHER_USER_CHECK"):
+            print(reason.replace("skipped", "not run, but QUOR_REQUIRE_OTHER_USER_CHECK asks for it"))
+            return 1
+        print(reason)
         return 77
     shared = tempfile.mkdtemp(prefix="quor-users-")
     daemon = server = own = None
@@ -820,6 +833,121 @@ def users(quorwin, quor, work):
         shutil.rmtree(shared, ignore_errors=True)
 
 
+def method_call(serial, member):
+    """A D-Bus method call of the document's interface without arguments,
+    in the wire format (little-endian)."""
+    import struct
+    fields = b""
+
+    def pad(data, offset, to):
+        return data + b"\0" * ((-(offset + len(data))) % to)
+    for code, sig, value in ((1, b"o", PATH), (2, b"s", NAME), (3, b"s", member)):
+        fields = pad(fields, 16, 8)
+        fields += bytes([code, 1]) + sig + b"\0"
+        fields = pad(fields, 16, 4)
+        fields += struct.pack("<I", len(value)) + value.encode() + b"\0"
+    header = b"l\x01\x00\x01" + struct.pack("<III", 0, serial, len(fields)) + fields
+    return pad(header, 0, 8)
+
+
+def direct_socket(peer):
+    """A raw connection to the direct address, authenticated as this user."""
+    import socket
+    path = peer.split("path=", 1)[1].split(",", 1)[0]
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.settimeout(30)
+    s.connect(path)
+    s.sendall(b"\0AUTH EXTERNAL " + str(os.getuid()).encode().hex().encode() + b"\r\n")
+    answer = s.recv(4096)
+    check(answer.startswith(b"OK "), "direct connection: authentication answered %r" % answer)
+    s.sendall(b"BEGIN\r\n")
+    return s
+
+
+def bounds(quorwin, quor, work):
+    """What one direct connection may have waiting is bounded: a client that
+    sends GetVersion calls without reading a reply is dropped, and a new
+    connection is served. The folders in the runtime folder of windows that
+    were killed are removed (an old one whose socket answers no more, one
+    whose lock is free), not that of a live one; SIGTERM ends the window and
+    removes its own."""
+    import dbus
+    import fcntl
+    import socket
+    runtime = os.path.join(work, "runtime")
+    shutil.rmtree(runtime, ignore_errors=True)
+    os.mkdir(runtime, 0o700)
+    old = time.time() - 3600
+
+    def folder(name, listening):
+        path = os.path.join(runtime, "quorwin-automation-" + name)
+        os.mkdir(path, 0o700)
+        s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        s.bind(os.path.join(path, "bus"))
+        if listening:
+            s.listen(1)
+        else:
+            s.close()
+        os.utime(path, (old, old))
+        return path, s
+    dead, _ = folder("dead01", False)
+    live, keep = folder("live01", True)
+    unlocked, _ = folder("free01", False)
+    open(os.path.join(unlocked, "owner.lock"), "w").close()
+    locked, _ = folder("held01", False)
+    held = open(os.path.join(locked, "owner.lock"), "w")
+    fcntl.flock(held, fcntl.LOCK_EX)
+
+    os.environ["XDG_RUNTIME_DIR"] = runtime
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        peer = str(d.GetPeerAddress())
+        own = os.path.dirname(peer.split("path=", 1)[1].split(",", 1)[0])
+        for path, kept in ((dead, False), (unlocked, False), (live, True), (locked, True)):
+            check(os.path.exists(path) == kept, "%s %s" % (path, "removed" if kept else "left"))
+        check(os.path.exists(os.path.join(own, "owner.lock")), "the window's folder has no lock file")
+
+        flood = direct_socket(peer)
+        call = method_call(1, "GetVersion")
+        dropped = False
+        try:
+            for serial in range(1, 400001):
+                flood.sendall(call[:8] + serial.to_bytes(4, "little") + call[12:])
+        except (BrokenPipeError, ConnectionResetError, socket.timeout):
+            dropped = True
+        if not dropped:
+            # Dropped as the last calls came in: the connection reads its end.
+            try:
+                flood.settimeout(0.5)
+                while flood.recv(1 << 20):
+                    pass
+            except (socket.timeout, ConnectionResetError):
+                pass
+            try:
+                flood.settimeout(5)
+                flood.sendall(call)
+                flood.sendall(call)
+            except (BrokenPipeError, ConnectionResetError, socket.timeout):
+                dropped = True
+        flood.close()
+        check(dropped, "a client that sends 400000 calls without reading is not dropped")
+        direct = dbus.connection.Connection(peer)
+        version = str(dbus.Interface(direct.get_object(None, PATH, introspect=False), NAME).GetVersion())
+        check(version == str(d.GetVersion()), "a new direct connection after the drop: %r" % version)
+        direct.close()
+
+        server.send_signal(signal.SIGTERM)
+        check(wait_exit(server, 30), "SIGTERM did not end the window")
+        check(not os.path.exists(own), "the window left its folder %s after SIGTERM" % own)
+    finally:
+        keep.close()
+        held.close()
+        if server.poll() is None:
+            server.kill()
+            server.wait()
+
+
 def activation(quorwin, quor, work):
     data = os.path.join(work, "data")
     shutil.rmtree(data, ignore_errors=True)
@@ -844,9 +972,11 @@ def main():
     if mode == "services":
         services(quorwin, quor, work, os.path.abspath(sys.argv[5]))
         return report()
-    modes = {"road": road, "interface": members, "activation": activation, "unattended": unattended, "users": users}
-    if modes[mode](quorwin, quor, work) == 77:
-        return 77
+    modes = {"road": road, "interface": members, "activation": activation, "unattended": unattended, "users": users,
+             "bounds": bounds}
+    answer = modes[mode](quorwin, quor, work)
+    if answer in (1, 77):
+        return answer
     return report(mode)
 
 

@@ -1,4 +1,5 @@
 #include "tests/model/fuzz/ModelFuzzBodies.h"
+#include "tests/support/FuzzTempFolder.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -12,11 +13,8 @@ std::string g_folder;
 // in a folder of the fuzz run's own, never in the user's.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quor-fuzz-model-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    g_folder = pattern;
-    ::setenv("QUOR_SETTINGS_DIR", pattern.c_str(), 1);
+    g_folder = testsupport::FuzzTempFolder("model");
+    ::setenv("QUOR_SETTINGS_DIR", g_folder.c_str(), 1);
     return 0;
 }
 

@@ -121,8 +121,11 @@ TEST(ScdCalibration, WithNoiseTheFitIsALocalMinimumOfTheL1Error)
                 model.SetPropertyCutSeparationFactors(cut->m_strStream, p[3][i], 300, p[0][i], p[1][i]);
         const auto v = RunScript(folder, model);
         double sum = 0;
-        for (const auto& [row, values] : tr.rows)
+        for (const auto& entry : tr.rows)
         {
+            // Named plainly, not bound: the lambda below captures them.
+            const auto& row = entry.first;
+            const auto& values = entry.second;
             if (values.empty() || values[0] < 1e29)
                 continue; // a charge row: held
             const std::string cut = row.substr(3);

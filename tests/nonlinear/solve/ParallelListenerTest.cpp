@@ -372,3 +372,25 @@ TEST(ParallelListener, WhatAllConnectionsHoldOfUnfinishedMessagesIsBounded)
     EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("would hold more than 1048576 bytes"),
               std::string::npos);
 }
+
+// The slots of connections yet to prove the token are few: a newer one takes
+// the oldest's at once, so that a flood of them cannot keep a solver process
+// out, and the process's result still comes through.
+TEST(ParallelListener, ANewerConnectionTakesTheOldestPendingOnesSlot)
+{
+    testsupport::TempFolder folder("listener-pending");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    WriteBytes(folder.path() / "good1.bin", Result(1, token, 101).Pack());
+    Listener listener(folder, token, {1});
+    ASSERT_TRUE(listener.Start());
+    const int rc = std::system(ClientCommand(folder, listener.params.port.load(), token, "pending").c_str());
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(ReadText(folder.path() / "client.txt"), "64 waiting: oldest open\n"
+                                                      "a 65th: oldest closed second open newest open\n"
+                                                      "a process with the hello: open\n");
+    std::unique_ptr<CQLAVParallelSolveData> result;
+    for (int k = 0; k < 200 && !(result = listener.queue.TakeFirst()); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->m_nCase, 1);
+}

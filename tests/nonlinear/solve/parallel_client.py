@@ -18,6 +18,10 @@ token's length in one byte, the token. MODE:
              20 ms for at most 20 s.
   bigframes  two connections with the hello each announce a 255 MiB message
              and send 600 KiB of it.
+  pending    64 connections that have not sent the hello yet, then a 65th:
+             the oldest is closed at once (well before its time to prove
+             the token is over), the others stay; a connection with the
+             hello then hands over good1.bin.
 
 It prints one line per check it can make from its side ("closed" or
 "open") and exits 0.
@@ -81,6 +85,20 @@ if mode == "trickle":
         if time.monotonic() - began > 20:
             break
     print("trickler:", "closed" if ended else "open")
+    sys.exit(0)
+
+if mode == "pending":
+    waiting = [connect(None) for _ in range(64)]
+    time.sleep(0.2)
+    print("64 waiting: oldest", state(waiting[0], 0.2))
+    newer = connect(None)
+    print("a 65th: oldest", state(waiting[0], 0.5), "second", state(waiting[1], 0.1), "newest", state(newer, 0.1))
+    s = connect()
+    s.sendall(load("good1.bin"))
+    time.sleep(0.3)
+    print("a process with the hello:", state(s, 0.1))
+    for c in waiting + [newer, s]:
+        c.close()
     sys.exit(0)
 
 if mode == "bigframes":

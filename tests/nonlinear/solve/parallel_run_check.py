@@ -7,6 +7,9 @@ cases go to solvfarm under mpiexec:
   with sqlite3; the run's ids and times aside) and the last case's
   solutionfil.fil (byte for byte) equal those of the serial road, which
   solves each case in a run of its own;
+- every bind of the run's process tree (strace) is on the loopback or
+  inside the network of its own the solver processes run in, and the check
+  names a wide listener planted outside such a network;
 - while the run goes on, `ss -tanp` lists no socket of quor, mpiexec or
   solvfarm on an address other than 127.0.0.1; mpiexec and the solver
   processes are in a network namespace of their own whose only interface is
@@ -42,11 +45,15 @@ cases go to solvfarm under mpiexec:
   where QUOR_FARM_START_SECONDS counts no start-up for it (every check above
   sets 0): without it the run stacks and solves them in turn in its own
   process, says so on its run log, starts no mpiexec and stores the same
-  rows as the parallel road.
+  rows as the parallel road;
+- OpenMPI's session folder and shared-memory files go to a folder of the
+  run's own (quor-mpi-* in /dev/shm, locked by its owner): one a killed
+  workstation left is removed by the next parallel run, which leaves none.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
 """
+import fcntl
 import os
 import re
 import shutil
@@ -63,6 +70,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "matrixgen"))
 import pooling_ao  # noqa: E402
 sys.path.insert(0, os.path.join(pooling_ao.ROOT, "tests", "support"))
 import planted_links  # noqa: E402
+import bind_trace  # noqa: E402
 import venk_run_check  # noqa: E402
 
 CASES = pooling_ao.CASES[:3]
@@ -431,6 +439,56 @@ def check_killed_workstation(quor, work, env, numbered):
     return failures
 
 
+def orphaned_session_folders():
+    """The folders of mpiexec's session (quor-mpi-* in /dev/shm) whose
+    owner has gone: their lock file can be locked."""
+    out = []
+    for name in sorted(os.listdir("/dev/shm")):
+        path = os.path.join("/dev/shm", name)
+        if not name.startswith("quor-mpi-") or os.path.islink(path):
+            continue
+        try:
+            fd = os.open(os.path.join(path, "owner.lock"), os.O_RDONLY | os.O_NOFOLLOW)
+        except OSError:
+            continue
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            out.append(path)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+    return out
+
+
+def check_session_folders(quor, work, env, numbered):
+    """A workstation killed (SIGKILL) while its solver processes work leaves
+    the folder of its mpiexec's session; the next parallel run removes it."""
+    model = make(os.path.join(work, "killed-session", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                            cwd=work)
+    began = time.time()
+    while proc.poll() is None and time.time() - began < 60:
+        if len([pid for name, pid in farm_processes(model) if name == "solvfarm"]) >= 2:
+            proc.kill()
+            break
+        time.sleep(0.002)
+    proc.wait()
+    began = time.time()
+    while leftover(model) and time.time() - began < 15:
+        time.sleep(0.1)
+    left = [p for p in orphaned_session_folders() if any(n.startswith("ompi.") for n in os.listdir(p))]
+    if not left:
+        return ["the killed workstation left no session folder of its own for OpenMPI's files"]
+    done = run(quor, model, env, work)
+    failures = []
+    if done.returncode != 0:
+        failures.append("the run after the killed one failed: %s" % done.stderr[-600:])
+    if any(os.path.exists(p) for p in left) or orphaned_session_folders():
+        failures.append("session folders left after the next parallel run: %s" % orphaned_session_folders())
+    return failures
+
+
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
@@ -450,9 +508,17 @@ def main():
     stop, seen, spaces = threading.Event(), set(), {}
     watcher = threading.Thread(target=watch_sockets, args=(stop, seen, spaces, parallel))
     watcher.start()
-    done = run(quor, parallel, env, work)
+    # Every bind of the run's process tree, however short-lived its socket.
+    trace = os.path.join(work, "parallel-binds.trace")
+    done = subprocess.run(bind_trace.traced([quor, "run", parallel], trace), capture_output=True, text=True, env=env,
+                          cwd=work)
     stop.set()
     watcher.join()
+    if not any(own for _, _, _, own in bind_trace.binds(trace)):
+        failures.append("the trace saw no bind inside the solver processes' own network")
+    for line in bind_trace.wide_binds(trace):
+        failures.append("a bind beyond the loopback outside the run's own network: %s" % line)
+    failures += bind_trace.wide_check(work)
     control = open(os.path.join(parallel, "QLAV_Control.log"), encoding="latin-1").read()
     if "MPI Command Line: " not in control or " -n 3 " not in control:
         failures.append("the run did not start 3 processes through mpiexec: %s" % control[:600])
@@ -530,6 +596,7 @@ def main():
 
     failures += check_stop(quor, work, env, numbered)
     failures += check_stacking_ends(quor, work, env, numbered)
+    failures += check_session_folders(quor, work, env, numbered)
     if "--killed-worker" in sys.argv[3:]:
         failures += check_killed_worker(quor, work, env, numbered)
         failures += check_killed_worker(quor, work, env, numbered, hold_mpiexec=True)

@@ -1,4 +1,5 @@
 #include "tests/tables/fuzz/TablesFuzzBodies.h"
+#include "tests/support/FuzzTempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +13,7 @@ std::string g_folder;
 // The file lives in a folder of the fuzz run's own.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quor-fuzz-dbf-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    g_folder = pattern;
+    g_folder = testsupport::FuzzTempFolder("dbf");
     return 0;
 }
 

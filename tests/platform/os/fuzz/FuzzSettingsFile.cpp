@@ -1,4 +1,5 @@
 #include "tests/platform/os/fuzz/OsFuzzBodies.h"
+#include "tests/support/FuzzTempFolder.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -11,10 +12,7 @@ std::string g_folder;
 // The hive files live in a folder of the fuzz run's own, never in the user's.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quor-fuzz-settings-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    g_folder = pattern;
+    g_folder = testsupport::FuzzTempFolder("settings");
     return 0;
 }
 
