@@ -598,6 +598,22 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                       unit, name);
                 continue;
             }
+            // The vectors of a weight-basis model run in tons: a pool of
+            // them (RBAL) is kept by weight and averages its rows by weight,
+            // while the gravity is a volume average. Such a pool recurses its
+            // specific volume, which UPOOL's RSPG asks for. A pool balanced
+            // by volume (RVBL) averages by volume and may recurse its gravity.
+            if (const std::string pool = name.substr(4); name.compare(1, 3, "SPG") == 0 && !m_model->volumeBasis &&
+                                                         m.FindRow("RVBL" + pool) < 0 && t.FindRow("RVBL" + pool) < 0)
+            {
+                int first = 0;
+                while (first < t.ColumnCount() && !t.Has(r, first))
+                    ++first;
+                Error("a pool kept by weight recurses its specific volume, not its gravity (a volume average): ask "
+                      "for the pool's gravity in UPOOL (row RSPG), which recurses its specific volume",
+                      unit, name, first < t.ColumnCount() ? t.Column(first) : "");
+                continue;
+            }
             row = m.FindRow(name);
             if (row < 0)
                 row = m.AddRow(name, 'E');

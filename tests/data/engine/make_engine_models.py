@@ -507,7 +507,8 @@ def weight_model():
 
 
 def weight_with_errors():
-    """The weight-basis refinery with what weight balances do not allow yet."""
+    """The weight-basis refinery with what weight balances do not allow yet
+    (SPNA's pool kept by weight recursing its gravity among them)."""
     import copy
     tables = {name: [kind, copy.deepcopy(rows)] for name, kind, rows in WEIGHT_TABLES}
     tables["SUBMODS"][1].append(["SPNA", "naphtha pool"])
@@ -516,7 +517,8 @@ def weight_with_errors():
                           ["WBALHN", "", None, 1, None],
                           ["VBALPNA", "pool make by volume", -1, -1, None],  # SPNA VBALPNA
                           ["RBALPNA", "", -1, -1, 1],
-                          ["RSULPNA", "", -999, -999, 999]]]
+                          ["RSULPNA", "", -999, -999, 999],
+                          ["RSPGPNA", "", -999, -999, 999]]]                # SPNA RSPGPNA: gravity by weight
     tables["BLNPROP"][1][2][4] = 0.01                                             # HN's sulphur
     tables["BLNPROP"][1][4][4] = 0.3                                              # DSL's
     tables["BLNPROP"][1][5][4] = 3.5                                              # RES's

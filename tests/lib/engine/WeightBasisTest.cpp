@@ -170,7 +170,8 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 // no matrix is written: a supply of a pool kept by weight given on volume
 // (it converts by its feed's factor), a pool kept by weight recursing a
 // quality blended by volume (as the quality x the specific volume) that a
-// member does not have.
+// member does not have, a submodel's pool kept by weight recursing its
+// gravity (a volume average; UPOOL's RSPG recurses the specific volume).
 TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
 {
     ASSERT_TRUE(OpenModel("standard-weight-errors"));
@@ -184,6 +185,7 @@ TEST_F(WeightBasisModel, WhatWeightBalancesDoNotAllowIsNamed)
     const Want wants[] = {
         {"SPNA", "VBALPNA", "LN", "converting the pool"},
         {"UPOOL", "RES", "PRN", "brings no RON x its specific volume"},
+        {"SPNA", "RSPGPNA", "LN", "ask for the pool's gravity in UPOOL (row RSPG)"},
     };
     for (const Want& w : wants)
     {
