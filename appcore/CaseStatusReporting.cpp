@@ -108,6 +108,22 @@ void WriteCaseStatusXml(CQUOR32App& app, BOOL finished, BOOL stopped, double per
     out << xml.GetString();
 }
 
+void ResetCaseProgressForRun(BOOL analysis, const std::vector<int>& cases)
+{
+    IStatusDisplay& display = Services::Get().status();
+    if (!analysis)
+    {
+        display.ResetCaseProgress();
+        return;
+    }
+    for (int number : cases)
+    {
+        display.SetCasePercent(number, 0);
+        display.SetCaseStatus(number, 0);
+        display.SetCaseObjective(number, 0);
+    }
+}
+
 void UpdateRecursionProgress(CQUOR32App& app, int pass)
 {
     constexpr double kLow = 5, kSpan = 95, kFirstPass = 15, kCeiling = 99;

@@ -7,6 +7,8 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <vector>
+
 class CQUOR32App;
 
 // The solution status code of a run status word ("CONVERGED SOLUTION" 1,
@@ -19,6 +21,13 @@ int GetSolutionStatusCode(const CString& word);
 // file that exists is deleted and the run asked to stop. With a case status
 // file format the case's file is replaced by the record as one line of XML.
 void WriteCaseStatusXml(CQUOR32App& app, BOOL finished, BOOL stopped, double percent);
+
+// Readies the case panes for a run of the cases (case 0: the matrix alone).
+// A run shows its own cases only. An analysis solves again only the case it
+// starts from: the other cases keep what the earlier run showed of them, and
+// the analysis's cases start again at 0 percent, with no status and no
+// objective.
+void ResetCaseProgressForRun(BOOL analysis, const std::vector<int>& cases);
 
 // The percent complete of the current case after recursion pass `pass`
 // (1 for a case's first pass), from how far the engine's convergence count

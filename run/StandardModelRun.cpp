@@ -6,6 +6,7 @@
 
 #include "appcore/CaseStatusReporting.h"
 #include "appcore/EventPump.h"
+#include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseAssembly.h"
@@ -358,7 +359,8 @@ BOOL StandardRun::Run()
             m_output.RemoveEarlierListings();
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnRunStart(static_cast<int>(m_loop.Cases().size()));
-        Services::Get().status().ResetCaseProgress();
+        ResetCaseProgressForRun(m_run.services.app.m_nAnalysisMode != 0 ? TRUE : FALSE,
+                                m_loop.RunCases() ? m_loop.Cases() : std::vector<int>{0});
         if (m_run.request.generateOnly)
         {
             // The matrix alone: its table cache is what the caller reads.

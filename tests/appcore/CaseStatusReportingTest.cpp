@@ -140,6 +140,49 @@ TEST_F(CaseStatusReportingTest, OneRecordPerCaseAndItsStatusFile)
     EXPECT_TRUE(fs::exists(m_folder.path() / "status0.xml"));
 }
 
+// A full run of cases 1-3, then an analysis that solves case 1 again: the
+// panes keep cases 2 and 3 as the full run ended them and follow case 1 from
+// its start; the next full run shows its own cases only.
+TEST_F(CaseStatusReportingTest, AnAnalysisKeepsTheCasesItDoesNotSolveAgain)
+{
+    const auto finish = [](int number, double objective, const char* word)
+    {
+        theApp.m_nCurrentCaseNumber = number;
+        theApp.m_dObjective = objective;
+        theApp.m_strRunStatus = word;
+        WriteCaseStatusXml(theApp, TRUE, FALSE, 100);
+    };
+    ResetCaseProgressForRun(FALSE, {1, 2, 3});
+    finish(1, 100, "CONVERGED SOLUTION");
+    finish(2, 200, "INFEASIBLE SOLUTN");
+    finish(3, 300, "CONVERGED SOLUTION");
+
+    ResetCaseProgressForRun(TRUE, {1});
+    const CaseProgressState restarted = Pane(1);
+    EXPECT_EQ(restarted.percent, 0);
+    EXPECT_EQ(restarted.statusCode, 0);
+    EXPECT_EQ(restarted.objective, 0);
+    finish(1, 150, "CONVERGED SOLUTION");
+    const struct
+    {
+        int number, percent, statusCode;
+        double objective;
+    } shown[] = {{1, 100, 1, 150}, {2, 100, 5, 200}, {3, 100, 1, 300}};
+    for (const auto& c : shown)
+    {
+        SCOPED_TRACE(c.number);
+        const CaseProgressState state = Pane(c.number);
+        EXPECT_EQ(state.percent, c.percent);
+        EXPECT_EQ(state.statusCode, c.statusCode);
+        EXPECT_EQ(state.objective, c.objective);
+    }
+
+    ResetCaseProgressForRun(FALSE, {1});
+    auto& display = dynamic_cast<CHeadlessStatusDisplay&>(Services::Get().status());
+    CaseProgressState state;
+    EXPECT_FALSE(display.GetCaseProgress(2, state));
+}
+
 TEST_F(CaseStatusReportingTest, AStopRequestFileStopsTheRunOnce)
 {
     const fs::path stop = m_folder.path() / "stop.req";

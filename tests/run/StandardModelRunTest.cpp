@@ -1040,6 +1040,35 @@ TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
     EXPECT_NE(Sqlite(results_db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'QRCASE key'"), "");
 }
 
+// The case panes after a run of cases 1 and 2 and then an analysis run of
+// case 1: case 2 still shows how the first run ended it.
+TEST_F(StandardModelRunTest, AnAnalysisRunLeavesTheOtherCasesInThePanes)
+{
+    Open();
+    auto& display = dynamic_cast<CHeadlessStatusDisplay&>(Services::Get().status());
+    CRunReport report;
+    ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+    CaseProgressState second;
+    ASSERT_TRUE(display.GetCaseProgress(2, second));
+    EXPECT_EQ(second.percent, 100);
+    EXPECT_EQ(second.statusCode, RUNSTATUS_OPTIMAL);
+
+    const int mode = theApp.m_nAnalysisMode;
+    theApp.m_nAnalysisMode = 4;
+    CRunReport again;
+    const BOOL ran = Run(again, {1});
+    theApp.m_nAnalysisMode = mode;
+    ASSERT_TRUE(ran) << again.failure.str();
+    CaseProgressState kept, first;
+    ASSERT_TRUE(display.GetCaseProgress(2, kept));
+    EXPECT_EQ(kept.percent, 100);
+    EXPECT_EQ(kept.statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_EQ(kept.objective, second.objective);
+    ASSERT_TRUE(display.GetCaseProgress(1, first));
+    EXPECT_EQ(first.percent, 100);
+    EXPECT_EQ(first.statusCode, RUNSTATUS_OPTIMAL);
+}
+
 // A case that ended before any solve (the engine skipped it) has no solution
 // to store: it is listed as a case-set row and its run-log record says
 // SYSTEM ERROR; no solution of another case is stored under its number.
