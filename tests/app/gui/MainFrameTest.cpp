@@ -21,6 +21,7 @@
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <QAction>
@@ -406,6 +407,25 @@ TEST_F(RefineryGuiTest, ATabShowsTheAmpersandOfItsTitle)
     ShutDownWindow();
 }
 
+namespace
+{
+// The tab bar of the eight tree panes docked in the window, once shown.
+QTabBar* TreePanesTabBar(CMainFrame& frame)
+{
+    QTabBar* bar = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&]
+        {
+            for (QTabBar* b : frame.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
+                if (b->isVisible() && b->count() == 8)
+                    bar = b;
+            return bar != nullptr;
+        },
+        2000);
+    return shown ? bar : nullptr;
+}
+} // namespace
+
 // The eight tree panes' tabs of a nonlinear model show their names in full,
 // each with its name as its tooltip, in a window of an ordinary size.
 TEST_F(RefineryGuiTest, TheTreePanesTabsShowTheirNames)
@@ -416,16 +436,8 @@ TEST_F(RefineryGuiTest, TheTreePanesTabsShowTheirNames)
     frame->resize(1024, 700);
     frame->show();
     QApplication::processEvents();
-    QTabBar* bar = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&]
-        {
-            for (QTabBar* b : frame->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
-                if (b->isVisible() && b->count() == 8)
-                    bar = b;
-            return bar != nullptr;
-        },
-        2000));
+    QTabBar* bar = TreePanesTabBar(*frame);
+    ASSERT_NE(bar, nullptr);
     // The panes as wide as a planner keeps them, narrower than their tabs.
     QList<QDockWidget*> panes;
     for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
@@ -440,6 +452,35 @@ TEST_F(RefineryGuiTest, TheTreePanesTabsShowTheirNames)
         SCOPED_TRACE(bar->tabText(i).toStdString());
         EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
         EXPECT_EQ(bar->tabToolTip(i), bar->tabText(i));
+    }
+    frame.reset();
+    ShutDownWindow();
+}
+
+// In a window of 1,100 pixels the eight tabs fit side by side in the width
+// the window gives the panes: none is cut by the bar's end or its scroll
+// buttons, and each is wider than its name.
+TEST_F(RefineryGuiTest, TheTreePanesTabsFitTheirDock)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
+    std::unique_ptr<CMainFrame> frame =
+        StartWindow(TestCommandLine({QString::fromStdString((m_home.path() / "PoolingAO").string())}));
+    frame->resize(1100, 700);
+    frame->show();
+    QApplication::processEvents();
+    QTabBar* bar = TreePanesTabBar(*frame);
+    ASSERT_NE(bar, nullptr);
+    QApplication::processEvents();
+    QRect shown = bar->rect();
+    for (const QWidget* button : bar->findChildren<QWidget*>())
+        if (button->isVisible())
+            shown.setRight(std::min(shown.right(), button->x() - 1));
+    for (int i = 0; i < bar->count(); ++i)
+    {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        const QRect tab = bar->tabRect(i);
+        EXPECT_TRUE(shown.contains(tab)) << tab.left() << ".." << tab.right() << " shown up to " << shown.right();
+        EXPECT_GT(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
     }
     frame.reset();
     ShutDownWindow();

@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QMainWindow>
+#include <QProxyStyle>
 #include <QTabBar>
 
 #include <algorithm>
@@ -18,6 +19,21 @@
 
 namespace
 {
+// The application's style with half its space around a tab's text: the
+// eight tree panes' names then fit side by side in the width the window
+// gives their dock (with the full space they need more than the window
+// leaves beside its documents, and the last name is cut by the scroll
+// buttons).
+class DockTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 // The tabs of the tree panes show their names in full: a tab bar of the
 // window's docks (made whenever panes are tabbed together) scrolls when
 // its tabs are wider than the dock instead of cutting each name to a few
@@ -25,15 +41,18 @@ namespace
 class DockTabLabels : public QObject
 {
 public:
-    explicit DockTabLabels(QMainWindow& frame) : QObject(&frame)
+    explicit DockTabLabels(QMainWindow& frame) : QObject(&frame), m_style(new DockTabStyle)
     {
         setObjectName(QStringLiteral("DockTabLabels"));
+        m_style->setParent(this);
         frame.installEventFilter(this);
         for (QTabBar* bar : frame.findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly))
             Show(*bar);
     }
-    static void Show(QTabBar& bar)
+    void Show(QTabBar& bar) const
     {
+        if (bar.style() != m_style)
+            bar.setStyle(m_style);
         bar.setElideMode(Qt::ElideNone);
         bar.setUsesScrollButtons(true);
     }
@@ -48,6 +67,9 @@ protected:
                     Show(*bar);
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    DockTabStyle* m_style;
 };
 } // namespace
 
