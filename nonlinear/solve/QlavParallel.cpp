@@ -242,8 +242,12 @@ const std::string& MpiSessionFolder(std::string& error)
     if (folder.Path().empty())
     {
         std::error_code ec;
+        // QUOR_MPI_SESSION_BASE gives the checks that kill runs a base of
+        // their own, which no other parallel run on the machine clears.
+        const char* chosen = std::getenv("QUOR_MPI_SESSION_BASE");
         const std::string base =
-            std::filesystem::is_directory(kMpiSessionBase, ec) && access(kMpiSessionBase, W_OK | X_OK) == 0
+            chosen != nullptr && *chosen != '\0' ? std::string(chosen)
+            : std::filesystem::is_directory(kMpiSessionBase, ec) && access(kMpiSessionBase, W_OK | X_OK) == 0
                 ? std::string(kMpiSessionBase)
                 : std::filesystem::temp_directory_path(ec).string();
         RemoveOrphanedFolders(base, kMpiSessionPrefix);

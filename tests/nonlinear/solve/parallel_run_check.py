@@ -439,12 +439,19 @@ def check_killed_workstation(quor, work, env, numbered):
     return failures
 
 
+# The base of the runs' mpiexec session folders (set by main).
+SESSION_BASE = ["/dev/shm"]
+
+
 def orphaned_session_folders():
-    """The folders of mpiexec's session (quor-mpi-* in /dev/shm) whose
-    owner has gone: their lock file can be locked."""
+    """The folders of mpiexec's session (quor-mpi-* in the base this check
+    gives its runs, QUOR_MPI_SESSION_BASE) whose owner has gone: their lock
+    file can be locked. A base of its own, since any other parallel run on
+    the machine removes the orphaned folders of /dev/shm."""
     out = []
-    for name in sorted(os.listdir("/dev/shm")):
-        path = os.path.join("/dev/shm", name)
+    base = SESSION_BASE[0]
+    for name in sorted(os.listdir(base)):
+        path = os.path.join(base, name)
         if not name.startswith("quor-mpi-") or os.path.islink(path):
             continue
         try:
@@ -493,7 +500,10 @@ def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work, QUOR_FARM_START_SECONDS="0")
+    SESSION_BASE[0] = os.path.join(work, "mpi-sessions")
+    os.makedirs(SESSION_BASE[0])
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work, QUOR_FARM_START_SECONDS="0",
+               QUOR_MPI_SESSION_BASE=SESSION_BASE[0])
     failures = []
     numbered = [(k + 1, c) for k, c in enumerate(CASES)]
 
