@@ -203,8 +203,9 @@ std::string FileBytes(const std::filesystem::path& path)
 
 // A window session with no edit and no save: Model > Compare Models (which
 // saves the model first, model saving being on), Tools > SQL Server
-// Management Tool and File > Exit leave the model file byte for byte as it
-// was and its saved copy as the open made it, with no backup beside them.
+// Management Tool, a Range Analysis dialog cancelled and File > Exit leave
+// the model file byte for byte as it was and its saved copy as the open made
+// it, with no backup beside them.
 TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsTheyWere)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
@@ -238,6 +239,8 @@ TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsThe
             timer.start();
             frame->Actions().Execute(ID_COMPARE_MODELS);
             frame->Actions().Execute(ID_SQL_SERVER_MANAGEMENT_TOOL);
+            // Ranging Analysis > Perform, its dialog cancelled.
+            frame->Actions().Execute(ID_RANGING_PERFORM);
             // Closing the model at the exit saves it.
             GetProgramOptions().CloseModelonExit = 1;
             frame->Actions().Execute(ID_APP_EXIT);
