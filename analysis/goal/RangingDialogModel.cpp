@@ -111,11 +111,12 @@ BOOL CRangingDialogModel::Load(CQuorModelFile& model, CString& error)
     bool missing = false;
     CString capacityError;
     m_bCapacitiesEnabled = ReadCandidates(model, 3, capacityError, &missing) != FALSE;
-    m_bGenerate = s.m_GenerateOn.GetValue() != 0;
+    // The dialog starts with the matrix not generated and no solve written to
+    // the database; the model's settings take them only at OK.
+    m_bGenerate = false;
     m_bSetMinimaZero = false;
     m_bWriteEachSolve = false;
     m_bResolve = false;
-    model.m_settings.m_WriteDatabase.SetValue(0);
     return TRUE;
 }
 
@@ -162,7 +163,6 @@ void CRangingDialogModel::SetType(CQuorModelFile& model, int type)
     if (type != 1)
     {
         m_bCrudeReduction = m_bAllFeedstocks = false;
-        model.m_settings.m_PerformCrudeReductionAlsoOn.SetValue(0);
         m_strComment.Empty();
     }
     if (type == 3)
@@ -206,10 +206,9 @@ void CRangingDialogModel::SetCrudeReduction(bool on)
     m_strComment = m_bCrudeReduction ? CString(kBasketComment) : CString();
 }
 
-void CRangingDialogModel::SetWriteEachSolve(CQuorModelFile& model, bool on)
+void CRangingDialogModel::SetWriteEachSolve(bool on)
 {
     m_bWriteEachSolve = on;
-    model.m_settings.m_WriteDatabase.SetValue(on ? 1 : 0);
 }
 
 void CRangingDialogModel::SetMinimaZero(bool on)
@@ -432,6 +431,7 @@ BOOL CRangingDialogModel::Store(CQuorModelFile& model, RangingChoice& choice, CS
     s.m_PerformCrudeReductionAlsoOn.SetValue(m_bCrudeReduction ? 1 : 0);
     s.m_UseAllFeedstocksInFBR.SetValue(m_bAllFeedstocks ? 1 : 0);
     s.m_GenerateOn.SetValue(m_bGenerate ? 1 : 0);
+    s.m_WriteDatabase.SetValue(m_bWriteEachSolve ? 1 : 0);
     if (m_bGenerate)
         AnalysisApp().GenerateLocalModelsNextRun();
     s.m_ResolveObjfnOn.SetValue(m_bResolve ? 1 : 0);

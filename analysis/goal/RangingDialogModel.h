@@ -40,8 +40,8 @@ public:
     BOOL Load(CQuorModelFile& model, CString& error);
 
     // The kind now shown: 1 feedstocks, 2 products, 3 capacities. Products
-    // and capacities switch the crude basket reduction off at once (the
-    // setting too), and capacities take the model's own plant.
+    // and capacities switch the crude basket reduction off at once, and
+    // capacities take the model's own plant.
     void SetType(CQuorModelFile& model, int type);
     int Type() const { return m_nType; }
     // A new case or period: the bounds shown so far become the prior ones,
@@ -52,8 +52,8 @@ public:
     // "Also Perform Crude Basket Reduction": the comment becomes
     // "Includes Feedstock Basket Reduction" or empty.
     void SetCrudeReduction(bool on);
-    // "Write Each Solve to the Database", set in the settings at once.
-    void SetWriteEachSolve(CQuorModelFile& model, bool on);
+    // "Write Each Solve to the Database", stored at OK.
+    void SetWriteEachSolve(bool on);
     void SetMinimaZero(bool on);
 
     const std::vector<BasketCandidate>& Candidates(int type) const;

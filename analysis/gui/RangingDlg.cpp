@@ -58,7 +58,6 @@ CRangingDlg::CRangingDlg(CQuorModelFile& model, QWidget* parent) : QDialog(paren
 {
     setWindowTitle(QStringLiteral("Range Analysis Configuration"));
     setObjectName(QStringLiteral("id16200"));
-    model.m_settings.m_GenerateOn.SetValue(0);
     CString error;
     m_bLoaded = m_model.Load(model, error) != FALSE;
     if (!m_bLoaded)
@@ -142,7 +141,7 @@ CRangingDlg::CRangingDlg(CQuorModelFile& model, QWidget* parent) : QDialog(paren
                     keep = AskYesNo("Writing to the Database after every solve may significantly increase your "
                                     "solution time.  Are you sure you want to do this?",
                                     "Write to Database") == IDYES;
-                m_model.SetWriteEachSolve(m_file, keep);
+                m_model.SetWriteEachSolve(keep);
                 m_writeEach->setChecked(keep);
             });
 

@@ -408,7 +408,7 @@ TEST_F(AnalysisDialogs, RangingTypesMovesBoundEditsPriorBoundsAndOk)
 
     // Products: the basket reduction is off at once, the product candidates listed.
     QTest::mouseClick(dialog.findChild<QRadioButton*>("id1212"), Qt::LeftButton);
-    EXPECT_EQ(Model().m_settings.m_PerformCrudeReductionAlsoOn.GetValue(), 0);
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>("id1525")->isChecked());
     EXPECT_EQ(selected->horizontalHeaderItem(0)->text(), QStringLiteral("Product"));
     EXPECT_FALSE(Names(available).isEmpty());
     EXPECT_TRUE(Names(selected).isEmpty());
@@ -454,22 +454,37 @@ TEST_F(AnalysisDialogs, RangingTypesMovesBoundEditsPriorBoundsAndOk)
     EXPECT_DOUBLE_EQ(s.m_PercentageReduction.GetValue(), 5);
     EXPECT_EQ(dialog.m_choice.kind, 1);
     EXPECT_EQ(DecodeQuotedNames(s.m_AllFeedstocks.GetValue()).size(), 2u);
+    // The dialog's own starting choices, taken at OK.
+    EXPECT_EQ(s.m_GenerateOn.GetValue(), 0);
+    EXPECT_EQ(s.m_WriteDatabase.GetValue(), 0);
+    EXPECT_EQ(s.m_PerformCrudeReductionAlsoOn.GetValue(), 0);
 }
 
 TEST_F(AnalysisDialogs, RangingCancelStoresNothing)
 {
-    const CString before = Model().m_settings.m_SelectedFeedstocks.GetValue();
+    // Nothing the dialog shows or the planner clicks before Cancel reaches
+    // the settings: a later save leaves the model file as it was.
+    CModelSettingValues& s = Model().m_settings;
+    s.m_GenerateOn.SetValue(1);
+    s.m_WriteDatabase.SetValue(1);
+    s.m_PerformCrudeReductionAlsoOn.SetValue(1);
+    const CString before = s.m_SelectedFeedstocks.GetValue();
     CRangingDlg dialog(Model());
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>("id1428")->isChecked());
     QTimer::singleShot(0,
                        [&]
                        {
                            QTest::mouseClick(dialog.findChild<QPushButton*>("id1392"), Qt::LeftButton);
                            dialog.findChild<QLineEdit*>("id1316")->setText("7");
+                           QTest::mouseClick(dialog.findChild<QRadioButton*>("id1212"), Qt::LeftButton);
                            QTest::mouseClick(dialog.findChild<QPushButton*>("id2"), Qt::LeftButton);
                        });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-    EXPECT_EQ(Model().m_settings.m_SelectedFeedstocks.GetValue(), before);
-    EXPECT_DOUBLE_EQ(Model().m_settings.m_PercentageReduction.GetValue(), 1.0);
+    EXPECT_EQ(s.m_SelectedFeedstocks.GetValue(), before);
+    EXPECT_DOUBLE_EQ(s.m_PercentageReduction.GetValue(), 1.0);
+    EXPECT_EQ(s.m_GenerateOn.GetValue(), 1);
+    EXPECT_EQ(s.m_WriteDatabase.GetValue(), 1);
+    EXPECT_EQ(s.m_PerformCrudeReductionAlsoOn.GetValue(), 1);
 }
 
 TEST_F(AnalysisDialogs, RangingBoundEditsAreCheckedAgainstTheOtherBound)

@@ -191,3 +191,64 @@ TEST_F(GuiTest, FilesOpenByTypeInTheWindowsOfTheirTemplates)
     ShutDownWindow();
     EXPECT_FALSE(OpenFileByType(CString(listing.c_str()))) << "after shut-down nothing is shown";
 }
+
+namespace
+{
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+} // namespace
+
+// A window session with no edit and no save: Model > Compare Models (which
+// saves the model first, model saving being on), Tools > SQL Server
+// Management Tool, a Range Analysis dialog cancelled and File > Exit leave
+// the model file byte for byte as it was and its saved copy as the open made
+// it, with no backup beside them.
+TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsTheyWere)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
+    for (const std::filesystem::path& folder : {Folder(), m_home.path() / "PoolingAO"})
+    {
+        SCOPED_TRACE(folder.filename().string());
+        const std::string file = FileBytes(folder / "QuorModel.qorx");
+        ASSERT_FALSE(file.empty());
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(folder.string())}));
+        ASSERT_TRUE(frame);
+        const std::string original = FileBytes(folder / "QuorModel.original");
+        {
+            // The comparison dialog is confirmed as it comes up; every other
+            // box (the tool that cannot start here) is closed.
+            QTimer timer;
+            timer.setInterval(20);
+            QObject::connect(&timer, &QTimer::timeout,
+                             []()
+                             {
+                                 QWidget* modal = QApplication::activeModalWidget();
+                                 if (auto* box = qobject_cast<QMessageBox*>(modal))
+                                     box->done(QMessageBox::Cancel);
+                                 else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                                 {
+                                     if (dialog->objectName() != QStringLiteral("id273"))
+                                         dialog->reject();
+                                     else if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("id1")))
+                                         QTimer::singleShot(0, ok, &QAbstractButton::click);
+                                 }
+                             });
+            timer.start();
+            frame->Actions().Execute(ID_COMPARE_MODELS);
+            frame->Actions().Execute(ID_SQL_SERVER_MANAGEMENT_TOOL);
+            // Ranging Analysis > Perform, its dialog cancelled.
+            frame->Actions().Execute(ID_RANGING_PERFORM);
+            // Closing the model at the exit saves it.
+            GetProgramOptions().CloseModelonExit = 1;
+            frame->Actions().Execute(ID_APP_EXIT);
+        }
+        frame.reset();
+        EXPECT_TRUE(FileBytes(folder / "QuorModel.qorx") == file) << "the model file was rewritten";
+        EXPECT_TRUE(FileBytes(folder / "QuorModel.original") == original) << "the saved copy was replaced";
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_NE(entry.path().extension().string(), ".Bak") << entry.path().filename();
+    }
+}
