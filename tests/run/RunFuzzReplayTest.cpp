@@ -1,0 +1,14 @@
+// Replays the committed fuzz corpora of the run's files through the same code
+// as their fuzz targets.
+#include "tests/run/fuzz/RunFuzzBodies.h"
+#include "tests/support/FuzzReplay.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(RunFuzzReplay, StackedCase)
+{
+    testsupport::ReplayFuzzCorpus("run/fuzz/stackedcase", FuzzStackedCase);
+}
+} // namespace
