@@ -55,3 +55,21 @@ inline void FuzzStackedCase(const uint8_t* data, size_t size)
             std::abort();
     }
 }
+
+// A worker's run log text (its first byte the case number): the case's part
+// is empty, or starts at a line "CASE <n>: " of the log and runs up to the
+// next "CASE" line.
+inline void FuzzStackedCaseLog(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const int caseNumber = data[0];
+    const std::string log(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string part = standardrun::StackedCaseLogPart(log, caseNumber);
+    if (part.empty())
+        return;
+    const std::string head = "CASE " + std::to_string(caseNumber) + ": ";
+    if (part.compare(0, head.size(), head) != 0 || ("\n" + log).find("\n" + part) == std::string::npos ||
+        part.find("\nCASE ") != std::string::npos)
+        std::abort();
+}
