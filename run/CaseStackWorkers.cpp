@@ -247,6 +247,16 @@ bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack&
     return true;
 }
 
+std::string StackedCaseLogPart(const std::string& log, int caseNumber)
+{
+    const std::string text = "\n" + log;
+    const std::size_t start = text.find("\nCASE " + std::to_string(caseNumber) + ": ");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = text.find("\nCASE ", start + 1);
+    return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool MoveStackedCaseFiles(const CString& workerFolder, const CString& modelFolder, int caseNumber, CString& error)
 {
     const std::string kept = CaseName("MG%06d.", caseNumber);

@@ -42,6 +42,9 @@ struct StackedCaseHandBack
 CString StackedCaseFileName(int caseNumber);
 bool WriteStackedCase(const CString& folder, const StackedCaseHandBack& handBack, CString& error);
 bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack& handBack, CString& error);
+// A case's own part of a worker's run log text: from its "CASE <n>: " line
+// to the next "CASE" line; empty when the log has no such line.
+std::string StackedCaseLogPart(const std::string& log, int caseNumber);
 
 // The worker processes of one stacking. Whatever way the stacking ends, the
 // processes still running are ended and their folders removed.

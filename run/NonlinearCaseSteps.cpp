@@ -286,12 +286,7 @@ std::string WorkerCaseLog(const CString& path, int caseNumber)
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     std::ostringstream whole;
     whole << in.rdbuf();
-    const std::string text = "\n" + whole.str();
-    const std::size_t start = text.find("\nCASE " + std::to_string(caseNumber) + ": ");
-    if (start == std::string::npos)
-        return {};
-    const std::size_t end = text.find("\nCASE ", start + 1);
-    return text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
+    return StackedCaseLogPart(whole.str(), caseNumber);
 }
 
 } // namespace

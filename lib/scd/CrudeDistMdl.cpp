@@ -638,7 +638,10 @@ std::string CCrudeDistMdl::ConfigurationText(double version) const
         line({"PROPERTY", p.m_strName, std::to_string(p.m_nRule), Num(p.m_dLower), Num(p.m_dUpper), Num(p.m_dScale)});
     for (const auto& [name, index] : m_TbpPoints)
         line({"TBP", name, std::to_string(index)});
-    line({"SLATE", m_strSlate});
+    // A model given no slate yet has none to name (the reader refuses a
+    // SLATE record without a name).
+    if (!m_strSlate.empty())
+        line({"SLATE", m_strSlate});
     for (const CScdMicroCut& m : m_MicroCuts)
         line({"MICROCUT", m.m_strName, Num(m.m_dMid), Num(m.m_dFvt)});
     for (const std::string& c : m_Crudes)
@@ -724,7 +727,8 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
     while (std::getline(in, line))
     {
         ++number;
-        if (!line.empty() && line.back() == '\r')
+        // Line ends of any kind: no field ends in a carriage return.
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         std::vector<std::string> f;
         std::size_t start = 0;
@@ -850,6 +854,14 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
         error = "the file ends before its END record";
         return false;
     }
+    // A micro-cut after the assays leaves them shorter than the slate.
+    for (const auto& [crude, assays] : m_Assays)
+        for (const auto& [quality, values] : assays)
+            if (values.size() < m_MicroCuts.size())
+            {
+                error = "the assay of " + quality + " for " + crude + " is shorter than the slate";
+                return false;
+            }
     return true;
 }
 

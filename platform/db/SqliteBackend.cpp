@@ -835,5 +835,14 @@ bool ReadEmptySqliteImage(const std::string& image, std::vector<CSqliteCatalogue
         strError = m.Error();
         return false;
     }
+    // The integrity check passes over the kind of an entry: one of no kind
+    // a catalogue holds is damage too.
+    for (const CSqliteCatalogueEntry& e : catalogue)
+        if (e.type != "table" && e.type != "index" && e.type != "view" && e.type != "trigger")
+        {
+            strError = "the database is damaged (its catalogue entry " + e.name + " is of no known kind)";
+            catalogue.clear();
+            return false;
+        }
     return true;
 }

@@ -15,5 +15,6 @@ TEST(DocumentFuzzReplay, Corpora)
     testsupport::ReplayFuzzCorpus("schedule/fuzz/modeltxt", FuzzModelText);
     testsupport::ReplayFuzzCorpus("schedule/fuzz/schedini", FuzzSchedIni);
     testsupport::ReplayFuzzCorpus("schedule/fuzz/flowlinks", FuzzFlowFileLinks);
+    testsupport::ReplayFuzzCorpus("schedule/fuzz/tankprev", FuzzTankPrev);
 }
 } // namespace

@@ -1,10 +1,12 @@
 // The bodies of the schedule document's fuzz targets, shared with the corpus
 // replay of the ordinary test build: the bytes are read as a .shd file, as
 // MODEL.TXT, as SCHED.INI and as the flow file whose links SXLINKS joins. Damaged input may only end in the framework's
-// own exceptions or in messages, never in a crash or a leak.
+// own exceptions or in messages, never in a crash or a leak. The bytes are
+// also read as TankPrev.dat, the tank counters a run left for the next.
 #pragma once
 
 #include "schedule/document/FlowFileLinks.h"
+#include "schedule/VRKMaterialObject.h"
 #include "schedule/document/SchedDoc.h"
 #include "tests/support/FuzzInputFile.h"
 #include "util/MessageBoxes.h"
@@ -15,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,4 +70,33 @@ inline void FuzzFlowFileLinks(const uint8_t* data, size_t size)
     std::vector<schedlinks::FileLink> links;
     CString error;
     (void)schedlinks::ReadFlowFileLinks(path.c_str(), links, error);
+}
+
+// TankPrev.dat of a document of three periods and three PINV rows (one of
+// them matching no material, one material key shorter than a row code): the
+// counters are read as far as the file goes, and a file shorter than its two
+// blocks is named in the build messages, a whole one never.
+inline void FuzzTankPrev(const uint8_t* data, size_t size)
+{
+    (void)testsupport::FuzzInputFile(data, size, "TankPrev.dat");
+    CSchedSettings settings;
+    settings.modelFolder = testsupport::FuzzFolder().string().c_str();
+    settings.periodLengths = {1.0, 2.0, 3.0};
+    settings.periodNames = {"1", "2", "3"};
+    CSchedDoc doc{settings};
+    doc.InitPeriodCounts();
+    for (const char* key : {"VBALABC", "WBALDEF", "AB"})
+    {
+        auto* m = new CVRKMaterialObject(doc.m_nPeriodSlots, 0.0, 2, 1.0);
+        m->m_strName = key;
+        doc.m_mapMaterials[key] = m;
+    }
+    doc.m_aPinvRows.Add("ABC");
+    doc.m_aPinvRows.Add("DEF");
+    doc.m_aPinvRows.Add("XYZ");
+    if (!doc.ReadPreviousTankLevels() || doc.m_aTankRelaxCounts.GetSize() != 3)
+        std::abort();
+    const bool whole = size >= 2 * 3 * 3 * 4;
+    if (whole != doc.m_listBuildMessages.IsEmpty())
+        std::abort();
 }

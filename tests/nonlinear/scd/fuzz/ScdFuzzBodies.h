@@ -1,0 +1,43 @@
+// The bodies of the shortcut distillation model's fuzz targets, shared with
+// the ordinary tests that replay their committed corpora.
+#pragma once
+
+#include "lib/scd/CrudeDistMdl.h"
+#include "tests/support/FuzzInputFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+// The model's configuration written and read back (null when it is refused).
+inline std::unique_ptr<CCrudeDistMdl> ScdConfigurationAgain(CCrudeDistMdl& model)
+{
+    const std::string copy = (testsupport::FuzzFolder() / "SCDConfigAgain.scd").string();
+    std::string error;
+    if (model.WriteConfiguration(copy, kScdConfigVersion) != 0)
+        return nullptr;
+    return CCrudeDistMdl::CreateSCDControlInstance(copy, error);
+}
+
+// The bytes as a shortcut distillation configuration file (.scd): what reads
+// is written and read back, and from then on its text stays the same.
+inline void FuzzScdConfiguration(const uint8_t* data, size_t size)
+{
+    const std::string path = testsupport::FuzzInputFile(data, size, "SCDConfig.scd");
+    std::string error;
+    const std::unique_ptr<CCrudeDistMdl> model = CCrudeDistMdl::CreateSCDControlInstance(path, error);
+    if (!model)
+    {
+        if (error.empty())
+            std::abort();
+        return;
+    }
+    const std::unique_ptr<CCrudeDistMdl> again = ScdConfigurationAgain(*model);
+    if (!again)
+        std::abort();
+    const std::unique_ptr<CCrudeDistMdl> third = ScdConfigurationAgain(*again);
+    if (!third || third->ConfigurationText(kScdConfigVersion) != again->ConfigurationText(kScdConfigVersion))
+        std::abort();
+}

@@ -1,0 +1,7 @@
+#include "tests/run/fuzz/RunFuzzBodies.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzStackedCaseLog(data, size);
+    return 0;
+}
