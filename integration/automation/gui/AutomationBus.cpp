@@ -605,6 +605,18 @@ QString CAutomationBusServer::PeerAddress(QString& error)
     // The folders of windows that were killed (their lock is free, or an
     // older one's socket answers no more) go first.
     const std::string base = QFile::encodeName(runtime).toStdString();
+    // The bus library takes socket paths of at most 99 bytes; ours is
+    // base/quorwin-automation-XXXXXX/bus.
+    constexpr std::size_t kLongestSocketPath = 99;
+    const std::size_t socketLength = base.size() + 1 + std::strlen(kPeerFolderPrefix) + 6 + 4;
+    if (socketLength > kLongestSocketPath)
+    {
+        error = QString("the runtime folder %1 is too long a path for the connection's socket (%2 bytes, at most %3)")
+                    .arg(runtime)
+                    .arg(socketLength)
+                    .arg(kLongestSocketPath);
+        return QString();
+    }
     RemoveOrphanedFolders(base, kPeerFolderPrefix,
                           [](const std::string& folder) { return SocketAnswers(folder + "/bus"); });
     // A folder of our own (mkdtemp makes it 0700), so the socket is out of

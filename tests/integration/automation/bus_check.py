@@ -874,9 +874,9 @@ def bounds(quorwin, quor, work):
     import dbus
     import fcntl
     import socket
-    runtime = os.path.join(work, "runtime")
-    shutil.rmtree(runtime, ignore_errors=True)
-    os.mkdir(runtime, 0o700)
+    import tempfile
+    # The socket's path must stay short whatever folder the build is in.
+    runtime = tempfile.mkdtemp(prefix="quor-rt-")
     old = time.time() - 3600
 
     def folder(name, listening):
@@ -946,6 +946,7 @@ def bounds(quorwin, quor, work):
         if server.poll() is None:
             server.kill()
             server.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def activation(quorwin, quor, work):
