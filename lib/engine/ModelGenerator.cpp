@@ -677,14 +677,13 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
     // averages its qualities by weight: those blended by weight. A pool kept
     // by volume averages its qualities by volume; one blended by weight is
     // recursed as its product with the gravity, beside the gravity itself
-    // (both volume averages). A member on the other basis than the pool
-    // would need the pool's own factor, which follows its feeds.
+    // (both volume averages).
     LpMatrix& m = m_model->matrix;
     const bool onWeight = m_model->WeightBalanced(pool);
     // A member balanced on the other basis feeds the pool at its own fixed
     // factor, VTW x its BLNALL SPG: a unit of it brings that many (or
     // 1 / that many) units of the pool's basis. A member that is a pool has
-    // a factor that follows its own feeds. Into a pool listed in UPOOL:
+    // a factor that follows its own feeds. Into a pool of UPOOL or VPOOL:
     // - a pool kept by volume feeding a pool kept by weight brings VTW x its
     //   SPG estimate tons a barrel, an entry converted by its factor in the
     //   pool's balance rows, and in each quality row VTW x its own estimate
@@ -712,7 +711,7 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
             continue;
         }
         double spg = 0;
-        if (table == "UPOOL" && PoolToCome(s) && m_vtw > 0)
+        if (PoolToCome(s) && m_vtw > 0)
         {
             otherPool.back() = 1;
             const double start = PoolStartGravity(s);
@@ -720,11 +719,11 @@ std::vector<int> ModelGenerator::AddPoolColumns(const std::string& table, const 
             amounts.push_back(onWeight ? m_vtw * g : 1 / (m_vtw * g));
             continue;
         }
-        if (PoolToCome(s) || blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
+        if (blnall == nullptr || !blnall->Get(s, "SPG", spg) || spg <= 0 || m_vtw <= 0)
         {
             Error(std::string("the member is balanced by ") + (onWeight ? "volume" : "weight") + ", the pool by " +
                       (onWeight ? "weight" : "volume") + ": a member on the other basis needs a specific gravity " +
-                      "of its own (BLNALL SPG); a pool as such a member feeds only a pool listed in UPOOL",
+                      "of its own (BLNALL SPG) and a conversion factor VTW",
                   table, s, pool);
             return {};
         }
@@ -1113,13 +1112,21 @@ void ModelGenerator::GenerateVirtualPools()
             for (std::size_t i = 0; all && i < members.size(); ++i)
             {
                 double v = 0, spg = 1;
+                // A member that is a pool recurses the quality on its own
+                // basis: as itself when it blends on that basis, else as its
+                // product with the conversion. A pool kept by weight brings
+                // a pool kept by volume its gravity at a fixed 1 / VTW a ton.
+                const bool memberOnWeight = m_model->WeightBalanced(members[i]);
+                const std::string own =
+                    IsWeightQuality(quality) == memberOnWeight ? quality : GravityWeightedCode(quality);
                 if (blnall->Get(members[i], quality, v) &&
                     (!converted || (blnall->Get(members[i], "SPG", spg) && spg > 0)))
                 {
                     sum += weights[i] * (converted && onWeight ? v / spg : v * spg);
                     weight += weights[i];
                 }
-                else if (IsRecursedQuality(members[i], code))
+                else if (IsRecursedQuality(members[i], own) ||
+                         (quality == "SPG" && memberOnWeight && PoolToCome(members[i])))
                     known = false;
                 else
                     all = false;

@@ -501,13 +501,18 @@ private:
                         progress = true;
                         continue;
                     }
+                // Each feed's value a unit of the pool's basis: a member on
+                // the other basis brings its entry per unit of its own
+                // basis, which its balance entry converts.
                 double sum = 0;
                 bool all = !pq.feedColumns.empty();
                 for (int j : pq.feedColumns)
                 {
-                    double v = 0;
+                    double v = 0, units = 1;
                     all = all && FeedValue(j, pq.row, v);
-                    sum += v;
+                    if (all && m.Find(j, pool.balanceRow) != nullptr)
+                        all = FeedValue(j, pool.balanceRow, units);
+                    sum += all && units > 0 ? v / units : v;
                 }
                 if (!all)
                 {

@@ -64,6 +64,12 @@
                   pool WPL kept by weight (sold by weight at most 0 t;
                   UPOOL, sulphur starting at 2.8), which feeds POL (gravity
                   starting at 0.86) with LSB and MSC.
+  pool-vpool-weight-sulphur-weight-pool - the same with POL listed in VPOOL
+                  (members weighing 1 each; sulphur starting at 1.2 by
+                  PGUESS, the gravity at the mean of the feeds' values a
+                  barrel),
+                  pooling at 1 a unit of each feed: a barrel of LSB or MSC,
+                  a ton of WPL.
   pool-vpool-weight-sulphur - the same pool listed in VPOOL (members
                   weighing 1, 3 and 1 in the start estimate), pooling at 1 a
                   unit.
@@ -90,6 +96,10 @@
                   at most 0 barrels; UPOOL, gravity and sulphur by weight
                   starting at 0.8), which feeds POL with HSA and MSC: a pool
                   on the other basis than the pool it feeds.
+  pool-vpool-weight-kept-volume-pool - the same with POL listed in VPOOL
+                  (members weighing 1 each, sulphur starting at 1.2 by
+                  PGUESS), pooling at 1 a unit of each feed: a ton of HSA
+                  or MSC, a barrel of VPL.
   pool-weight-kept-octane - pool-weight-kept with an octane blended by
                   volume (HSA 80, LSB 95, MSC 88; the pool recurses it,
                   UPOOL estimate 93) and GS2 at least 92; recursed to a
@@ -295,6 +305,18 @@ def weight_sulphur_weight_pool():
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
+def vpool_weight_sulphur_weight_pool():
+    """pool-weight-sulphur-weight-pool with POL listed in VPOOL (members WPL,
+    LSB and MSC, weighing 1 each; PGUESS starts its sulphur at 1.2, its
+    gravity has no start estimate), pooling at 1 a unit of each feed (a
+    barrel of LSB or MSC, a ton of WPL); WPL stays in UPOOL."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_sulphur_weight_pool()}
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "WPL"], ["HSA", "", 1], ["HSB", "", 1], ["RSUL", "", 2.8]]]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["WPL", "", 1], ["LSB", "", 1], ["MSC", "", 1]]]
+    tables["PGUESS"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 1.2]]]
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
 def vpool_weight_sulphur():
     tables = {name: [kind, rows] for name, kind, rows in weight_sulphur()}
     del tables["UPOOL"]
@@ -342,6 +364,19 @@ def weight_kept_volume_pool():
                            ["VPL", "", 1, None], ["LSB", "", None, 1], ["LSC", "", None, 1],
                            ["RSUL", "", 1.2, 0.8], ["RSPG", "", None, 0.8]]]
     tables["BLNPROP"][1].append(["LSC", "", 0.5, 0.78])
+    return [(name, kind, rows) for name, (kind, rows) in tables.items()]
+
+
+def vpool_weight_kept_volume_pool():
+    """pool-weight-kept-volume-pool with POL listed in VPOOL (members HSA, MSC
+    and VPL, weighing 1 each; PGUESS starts its sulphur at 1.2, as UPOOL
+    does), pooling at 1 a unit of each feed (a ton of HSA or MSC, a barrel of
+    VPL); VPL stays in UPOOL."""
+    tables = {name: [kind, rows] for name, kind, rows in weight_kept_volume_pool()}
+    tables["UPOOL"] = [6, [["ROWNAMES", "TEXT", "VPL"], ["LSB", "", 1], ["LSC", "", 1], ["RSUL", "", 0.8],
+                           ["RSPG", "", 0.8]]]
+    tables["VPOOL"] = [6, [["ROWNAMES", "TEXT", "POL"], ["HSA", "", 1], ["MSC", "", 1], ["VPL", "", 1]]]
+    tables["PGUESS"] = [6, [["ROWNAMES", "TEXT", "SUL"], ["POL", "", 1.2]]]
     return [(name, kind, rows) for name, (kind, rows) in tables.items()]
 
 
@@ -537,6 +572,8 @@ def main():
     write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur"), vpool_weight_sulphur(), vpool_settings)
     write_model(os.path.join(MODELS, "pool-weight-sulphur-weight-pool"), weight_sulphur_weight_pool(),
                 SETTINGS + [("ATOL", 1e-8), ("RTOL", 1e-9), ("MAXPASS", 60)])
+    write_model(os.path.join(MODELS, "pool-vpool-weight-sulphur-weight-pool"), vpool_weight_sulphur_weight_pool(),
+                vpool_settings + [("ATOL", 1e-8), ("RTOL", 1e-9), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-caps"), caps(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-unit-on"), unit_on(), SETTINGS)
     write_model(os.path.join(MODELS, "pool-turndown"), turndown(), SETTINGS + [("ATOL", 1e-6), ("RTOL", 1e-8)])
@@ -546,6 +583,8 @@ def main():
     write_model(os.path.join(MODELS, "pool-weight-kept-gravity"), weight_kept_gravity(), weight_settings)
     write_model(os.path.join(MODELS, "pool-weight-kept-volume-pool"), weight_kept_volume_pool(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
+    write_model(os.path.join(MODELS, "pool-vpool-weight-kept-volume-pool"), vpool_weight_kept_volume_pool(),
+                weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60), ("XDR_VirtualPoolingPenalty", 1)])
     write_model(os.path.join(MODELS, "pool-weight-kept-octane"), weight_kept_octane(),
                 weight_settings + [("ATOL", 1e-6), ("RTOL", 1e-8), ("MAXPASS", 60)])
     write_model(os.path.join(MODELS, "pool-weight-kept-sale"), weight_kept_sale(), weight_settings)

@@ -37,9 +37,13 @@ pool in VPOOL, pooling at 1 a ton; pool-weight-kept-sale sells the pool by
 volume too, and pool-weight-kept-submodel is the same problem with a
 submodel taking those barrels; pool-weight-kept-volume-pool feeds the pool
 by volume from a pool kept by volume: its gravity and sulphur by weight SPG
-and VSUL beside the weight pool's SPv and SUL; pool-weight-sulphur-weight-pool
+and VSUL beside the weight pool's SPv and SUL, and
+pool-vpool-weight-kept-volume-pool is that problem with the weight pool in
+VPOOL, pooling at 1 a unit of each feed; pool-weight-sulphur-weight-pool
 feeds pool-weight-sulphur's pool by weight from a pool kept by weight: its
-specific volume and sulphur SPv and WSUL beside the volume pool's SPG and SUL.
+specific volume and sulphur SPv and WSUL beside the volume pool's SPG and SUL,
+and pool-vpool-weight-sulphur-weight-pool is that problem with the volume
+pool in VPOOL, pooling at 1 a unit of each feed.
 Model crude-two is tests/data/crude's two crude units, the diesel pool's
 sulphur and gravity SUL and SPG, its twin crude.mod.
 """
@@ -305,7 +309,7 @@ def weight_kept(q, case, octane=False, pooling_cost=0.0, sale=False):
         return open(lp).read()
 
 
-def weight_kept_volume_pool(q, case):
+def weight_kept_volume_pool(q, case, pooling_cost=0.0):
     """pool-weight-kept-volume-pool stated as an LP: crudes LSB and LSC (at
     most 40), bought by the barrel, go into pool VPL kept by volume, whose gravity SPG
     and sulphur by weight VSUL are fixed; its barrels weigh VTW x SPG tons
@@ -314,14 +318,15 @@ def weight_kept_volume_pool(q, case):
     and sulphur SUL are fixed; the blends take POL's barrels (VTW / SPv tons
     each) and GS1 MSC straight, sulphur limited by weight, sold by the ton;
     a pump carries at most 150 barrels of POL. Each fixed quality holds
-    within a relative 1e-7."""
+    within a relative 1e-7. pooling_cost: paid on every unit that enters
+    POL (a ton of HSA or MSC, a barrel of VPL)."""
     vtw, tol = 0.1587, 1e-7
     sv, sul, g2, s2 = q["SPv"], q["SUL"], q["SPG"], q["VSUL"]
     gravity = {"HSA": 0.92, "LSB": 0.82, "LSC": 0.78, "MSC": 0.86}
     sulphur = {"HSA": 3, "LSB": 1, "LSC": 0.5, "MSC": 2}
     sulmax, most, price = {"GS1": 2.5, "GS2": 1.5}, {"GS1": 15, "GS2": 30}, {"GS1": 60, "GS2": 100}
-    objective = {"tHSA": -40, "tMSC": -70, "bLSB": -100 * vtw * 0.82, "bLSC": -110 * vtw * 0.78,
-                 "dGS1": -70 * vtw * 0.86}
+    objective = {"tHSA": -40 - pooling_cost, "tMSC": -70 - pooling_cost, "bLSB": -100 * vtw * 0.82,
+                 "bLSC": -110 * vtw * 0.78, "dGS1": -70 * vtw * 0.86, "vpl": -pooling_cost}
     for b in price:
         objective["m" + b] = price[b]
     c = []
@@ -353,7 +358,13 @@ def weight_kept_volume_pool(q, case):
     return lp_text(objective, c, bounds)
 
 
-def weight_sulphur_weight_pool(q, case):
+def vpool_weight_kept_volume_pool(q, case):
+    """pool-weight-kept-volume-pool with POL in VPOOL, pooling at 1 a unit of
+    each feed."""
+    return weight_kept_volume_pool(q, case, 1.0)
+
+
+def weight_sulphur_weight_pool(q, case, pooling_cost=0.0):
     """pool-weight-sulphur-weight-pool stated as an LP: crudes HSA and HSB (at
     most 5 t), bought by the ton, go into pool WPL kept by weight, whose
     specific volume SPv (1 / its gravity, a weight average) and sulphur WSUL
@@ -361,14 +372,16 @@ def weight_sulphur_weight_pool(q, case):
     (bought by the barrel) into pool POL kept by volume, whose gravity SPG (a
     volume average) and sulphur by weight SUL are fixed; the blends take
     POL's barrels and GS1 MSC straight, sulphur limited by weight, sold by
-    the barrel. Each fixed quality holds within a relative 1e-7."""
-    vtw, tol = 0.1587, 1e-7
+    the barrel. Each fixed quality holds within a relative 1e-8.
+    pooling_cost: paid on every unit that enters POL (a barrel of LSB or
+    MSC, a ton of WPL)."""
+    vtw, tol = 0.1587, 1e-8
     g, sul, sv, ws = q["SPG"], q["SUL"], q["SPv"], q["WSUL"]
     gravity = {"HSA": 0.92, "HSB": 0.95, "LSB": 0.82, "MSC": 0.86}
     sulphur = {"HSA": 3, "HSB": 2.5, "LSB": 1, "MSC": 2}
     sulmax, most, price = {"GS1": 2.5, "GS2": 1.5}, {"GS1": 100, "GS2": 200}, {"GS1": 9, "GS2": 15}
-    objective = {"tHSA": -3 / (vtw * 0.92), "tHSB": -5 / (vtw * 0.95), "bLSB": -16, "bMSC": -10, "dGS1": -10 + 9,
-                 "pGS1": 9, "pGS2": 15}
+    objective = {"tHSA": -3 / (vtw * 0.92), "tHSB": -5 / (vtw * 0.95), "bLSB": -16 - pooling_cost,
+                 "bMSC": -10 - pooling_cost, "dGS1": -10 + 9, "pGS1": 9, "pGS2": 15, "w": -pooling_cost}
     c = []
     c.append(("wpl", {"tHSA": 1, "tHSB": 1, "w": -1}, "=", 0))
     for name, sense, side in (("wsvmost", "<=", 1 + tol), ("wsvleast", ">=", 1 - tol)):
@@ -393,6 +406,12 @@ def weight_sulphur_weight_pool(q, case):
     bounds["tHSB"] = (0, 5)
     bounds["dGS2"] = (0, 0)
     return lp_text(objective, c, bounds)
+
+
+def vpool_weight_sulphur_weight_pool(q, case):
+    """pool-weight-sulphur-weight-pool with POL in VPOOL, pooling at 1 a unit
+    of each feed."""
+    return weight_sulphur_weight_pool(q, case, 1.0)
 
 
 def weight_kept_octane(q, case):
@@ -420,7 +439,9 @@ MODELS = {"pool-classic": classic, "pool-chained": chained, "pool-submodel": sub
           "pool-vpool-weight-sulphur": vpool_weight_sulphur, "pool-weight-kept": weight_kept,
           "pool-weight-kept-mixed": weight_kept, "pool-weight-kept-gravity": weight_kept,
           "pool-weight-kept-volume-pool": weight_kept_volume_pool,
+          "pool-vpool-weight-kept-volume-pool": vpool_weight_kept_volume_pool,
           "pool-weight-sulphur-weight-pool": weight_sulphur_weight_pool,
+          "pool-vpool-weight-sulphur-weight-pool": vpool_weight_sulphur_weight_pool,
           "pool-weight-kept-octane": weight_kept_octane,
           "pool-vpool-weight-kept-octane": vpool_weight_kept_octane, "pool-weight-kept-sale": weight_kept_sale,
           "pool-weight-kept-submodel": weight_kept_sale, "pool-unit-on": unit_on,

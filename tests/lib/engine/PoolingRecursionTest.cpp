@@ -1724,85 +1724,113 @@ TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 // bought by volume) brings VTW x its SPG estimate tons a barrel into POL's
 // balance rows (entries converted by VPL's factor, its error column RSPGVPL
 // reaching them), VTW x its estimate of sulphur x gravity into POL's sulphur
-// row (RsulVPL reaching it), and VTW into POL's specific volume. The run
-// converges to both pools' true qualities, POL's barrels drawn weigh what
-// its feeds bring, and the objective is the oracle's at the converged point
-// with no better point on a grid around it.
+// row (RsulVPL reaching it), and VTW into POL's specific volume. POL is
+// listed in UPOOL, and in VPOOL (which picks sulphur as the quality every
+// member has: VPL's recursed product with the gravity; pooling at 1 a unit
+// of each feed). The run converges to both pools' true qualities, POL's
+// barrels drawn weigh what its feeds bring, and the objective is the
+// oracle's at the converged point with no better point on a grid around it.
 TEST_F(PoolingRecursion, APoolKeptByVolumeFeedsAPoolKeptByWeight)
 {
     const double vtw = 0.1587;
-    ASSERT_TRUE(OpenModel("pool-weight-kept-volume-pool"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    const MatrixEntries entry(File("MPSPROB.MPS"));
-    ASSERT_TRUE(entry.Ok()) << entry.Error();
-    EXPECT_NEAR(entry("SPOLVPL", "VBALVPL"), 1, 1e-6);
-    EXPECT_NEAR(entry("SPOLVPL", "WBALPOL"), -vtw * 0.8, 1e-6);
-    EXPECT_NEAR(entry("SPOLVPL", "RBALPOL"), -vtw * 0.8, 1e-6);
-    EXPECT_NEAR(entry("SPOLVPL", "RSULPOL"), -vtw * 0.8 * 0.8, 1e-6);
-    EXPECT_NEAR(entry("SPOLVPL", "RSPvPOL"), -vtw, 1e-6);
-    EXPECT_FALSE(std::isnan(entry("RSPGVPL", "WBALPOL")));
-    EXPECT_FALSE(std::isnan(entry("RSPGVPL", "RBALPOL")));
-    EXPECT_FALSE(std::isnan(entry("RsulVPL", "RSULPOL")));
+    for (const std::string model : {"pool-weight-kept-volume-pool", "pool-vpool-weight-kept-volume-pool"})
+    {
+        SCOPED_TRACE(model);
+        const bool virtualPool = model.find("vpool") != std::string::npos;
+        ASSERT_TRUE(OpenModel(model));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const MatrixEntries entry(File("MPSPROB.MPS"));
+        ASSERT_TRUE(entry.Ok()) << entry.Error();
+        EXPECT_NEAR(entry("SPOLVPL", "VBALVPL"), 1, 1e-6);
+        EXPECT_NEAR(entry("SPOLVPL", "WBALPOL"), -vtw * 0.8, 1e-6);
+        EXPECT_NEAR(entry("SPOLVPL", "RBALPOL"), -vtw * 0.8, 1e-6);
+        EXPECT_NEAR(entry("SPOLVPL", "RSULPOL"), -vtw * 0.8 * 0.8, 1e-6);
+        EXPECT_NEAR(entry("SPOLVPL", "RSPvPOL"), -vtw, 1e-6);
+        EXPECT_FALSE(std::isnan(entry("RSPGVPL", "WBALPOL")));
+        EXPECT_FALSE(std::isnan(entry("RSPGVPL", "RBALPOL")));
+        EXPECT_FALSE(std::isnan(entry("RsulVPL", "RSULPOL")));
+        for (const char* feed : {"SPOLHSA", "SPOLMSC", "SPOLVPL"})
+        {
+            const double penalty = entry(feed, "Epenrow");
+            EXPECT_TRUE(virtualPool ? std::fabs(penalty + 1) < 1e-9 : std::isnan(penalty)) << feed << " " << penalty;
+        }
 
-    const Run run = RunRecursion(60);
-    EXPECT_TRUE(run.converged);
-    const Activities x(File("SOLUTION.FIL"));
-    ASSERT_TRUE(x.Ok());
-    const double lsb = x["SVPLLSB"], lsc = x["SVPLLSC"], barrels = x["SPOLVPL"];
-    ASSERT_GT(lsb, 1.0); // both members flow: the pool's qualities are a mix
-    ASSERT_GT(lsc, 1.0);
-    EXPECT_NEAR(lsb + lsc, barrels, 1e-6 * barrels);
-    const double spg = (0.82 * lsb + 0.78 * lsc) / (lsb + lsc);
-    const double vsul = (1 * 0.82 * lsb + 0.5 * 0.78 * lsc) / (0.82 * lsb + 0.78 * lsc);
-    const double hsa = x["SPOLHSA"], msc = x["SPOLMSC"], tons = hsa + msc + vtw * spg * barrels;
-    const double sv = (hsa / 0.92 + msc / 0.86 + vtw * barrels) / tons;
-    const double sulphur = (3 * hsa + 2 * msc + vtw * spg * vsul * barrels) / tons;
-    EXPECT_NEAR(vtw * (x["BPOLGS1"] + x["BPOLGS2"]) / sv, tons, 1e-5 * tons);
-    char at[160];
-    std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,SPG=%.10g,VSUL=%.10g", sv, sulphur, spg, vsul);
-    ExpectOraclesValue("pool-weight-kept-volume-pool", at, run.objective, run.passes, 1);
+        const Run run = RunRecursion(60);
+        EXPECT_TRUE(run.converged);
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const double lsb = x["SVPLLSB"], lsc = x["SVPLLSC"], barrels = x["SPOLVPL"];
+        ASSERT_GT(lsb, 1.0); // both members flow: the pool's qualities are a mix
+        ASSERT_GT(lsc, 1.0);
+        EXPECT_NEAR(lsb + lsc, barrels, 1e-6 * barrels);
+        const double spg = (0.82 * lsb + 0.78 * lsc) / (lsb + lsc);
+        const double vsul = (1 * 0.82 * lsb + 0.5 * 0.78 * lsc) / (0.82 * lsb + 0.78 * lsc);
+        const double hsa = x["SPOLHSA"], msc = x["SPOLMSC"], tons = hsa + msc + vtw * spg * barrels;
+        const double sv = (hsa / 0.92 + msc / 0.86 + vtw * barrels) / tons;
+        const double sulphur = (3 * hsa + 2 * msc + vtw * spg * vsul * barrels) / tons;
+        EXPECT_NEAR(vtw * (x["BPOLGS1"] + x["BPOLGS2"]) / sv, tons, 1e-5 * tons);
+        char at[160];
+        std::snprintf(at, sizeof at, "SPv=%.10g,SUL=%.10g,SPG=%.10g,VSUL=%.10g", sv, sulphur, spg, vsul);
+        ExpectOraclesValue(model, at, run.objective, run.passes, 1);
+    }
 }
 
 // A pool kept by weight feeding a pool kept by volume: WPL (HSA and HSB,
 // bought by weight) recurses its specific volume (row RSPvWPL) and brings
 // its estimate / VTW barrels a ton into POL's balance rows (its error column
 // reaching them), its sulphur / VTW into POL's row of sulphur x gravity
-// (RSULWPL reaching it) and 1 / VTW into POL's gravity. The run converges to
-// both pools' true qualities, and the objective is the oracle's at the
-// converged point with no better point on a grid around it.
+// (RSULWPL reaching it) and 1 / VTW into POL's gravity. POL is listed in
+// UPOOL, and in VPOOL (pooling at 1 a unit of each feed) with no start
+// estimate: the mean of its feeds' values a barrel starts it, WPL's entries
+// a ton converted by its specific volume. The run converges to both pools'
+// true qualities, and the objective is the oracle's at the converged point
+// with no better point on a grid around it.
 TEST_F(PoolingRecursion, APoolKeptByWeightFeedsAPoolKeptByVolume)
 {
     const double vtw = 0.1587;
-    ASSERT_TRUE(OpenModel("pool-weight-sulphur-weight-pool"));
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    const MatrixEntries entry(File("MPSPROB.MPS"));
-    ASSERT_TRUE(entry.Ok()) << entry.Error();
-    const double sv = (1 / 0.92 + 1 / 0.95) / 2; // the members' mean starts WPL's specific volume
-    EXPECT_NEAR(entry("SPOLWPL", "WBALWPL"), 1, 1e-6);
-    EXPECT_NEAR(entry("SPOLWPL", "VBALPOL"), -sv / vtw, 1e-5);
-    EXPECT_NEAR(entry("SPOLWPL", "RBALPOL"), -sv / vtw, 1e-5);
-    EXPECT_NEAR(entry("SPOLWPL", "RSPGPOL"), -1 / vtw, 1e-5);
-    EXPECT_NEAR(entry("SPOLWPL", "RsulPOL"), -2.8 / vtw, 1e-5);
-    EXPECT_NEAR(entry("SWPLHSA", "RSPvWPL"), -1 / 0.92, 1e-6);
-    EXPECT_FALSE(std::isnan(entry("RSPvWPL", "VBALPOL")));
-    EXPECT_FALSE(std::isnan(entry("RSPvWPL", "RBALPOL")));
-    EXPECT_FALSE(std::isnan(entry("RSULWPL", "RsulPOL")));
+    for (const std::string model : {"pool-weight-sulphur-weight-pool", "pool-vpool-weight-sulphur-weight-pool"})
+    {
+        SCOPED_TRACE(model);
+        const bool virtualPool = model.find("vpool") != std::string::npos;
+        ASSERT_TRUE(OpenModel(model));
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const MatrixEntries entry(File("MPSPROB.MPS"));
+        ASSERT_TRUE(entry.Ok()) << entry.Error();
+        const double sv = (1 / 0.92 + 1 / 0.95) / 2; // the members' mean starts WPL's specific volume
+        EXPECT_NEAR(entry("SPOLWPL", "WBALWPL"), 1, 1e-6);
+        EXPECT_NEAR(entry("SPOLWPL", "VBALPOL"), -sv / vtw, 1e-5);
+        EXPECT_NEAR(entry("SPOLWPL", "RBALPOL"), -sv / vtw, 1e-5);
+        EXPECT_NEAR(entry("SPOLWPL", "RSPGPOL"), -1 / vtw, 1e-5);
+        EXPECT_NEAR(entry("SPOLWPL", "RsulPOL"), -2.8 / vtw, 1e-5);
+        EXPECT_NEAR(entry("SWPLHSA", "RSPvWPL"), -1 / 0.92, 1e-6);
+        EXPECT_FALSE(std::isnan(entry("RSPvWPL", "VBALPOL")));
+        EXPECT_FALSE(std::isnan(entry("RSPvWPL", "RBALPOL")));
+        EXPECT_FALSE(std::isnan(entry("RSULWPL", "RsulPOL")));
+        if (virtualPool)
+        {
+            // POL's gravity starts at the mean a barrel: 1 / WPL's specific
+            // volume for its tons, LSB's and MSC's own.
+            EXPECT_NEAR(entry("SPOLPOL", "RSPGPOL"), (1 / sv + 0.82 + 0.86) / 3, 1e-5);
+            for (const char* feed : {"SPOLWPL", "SPOLLSB", "SPOLMSC"})
+                EXPECT_NEAR(entry(feed, "Epenrow"), -1, 1e-9) << feed;
+        }
 
-    const Run run = RunRecursion(60);
-    EXPECT_TRUE(run.converged);
-    const Activities x(File("SOLUTION.FIL"));
-    ASSERT_TRUE(x.Ok());
-    const double hsa = x["SWPLHSA"], hsb = x["SWPLHSB"], tons = x["SPOLWPL"];
-    ASSERT_GT(hsa, 1.0); // both members flow: the pool's qualities are a mix
-    ASSERT_GT(hsb, 1.0);
-    EXPECT_NEAR(hsa + hsb, tons, 1e-6 * tons);
-    const double wsv = (hsa / 0.92 + hsb / 0.95) / tons, wsul = (3 * hsa + 2.5 * hsb) / tons;
-    const double lsb = x["SPOLLSB"], msc = x["SPOLMSC"], barrels = lsb + msc + wsv / vtw * tons;
-    const double spg = (0.82 * lsb + 0.86 * msc + tons / vtw) / barrels;
-    const double sulphur = (0.82 * lsb + 2 * 0.86 * msc + wsul * tons / vtw) / (spg * barrels);
-    EXPECT_NEAR(x["BPOLGS1"] + x["BPOLGS2"], barrels, 1e-5 * barrels);
-    char at[160];
-    std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g,SPv=%.10g,WSUL=%.10g", spg, sulphur, wsv, wsul);
-    ExpectOraclesValue("pool-weight-sulphur-weight-pool", at, run.objective, run.passes, 1);
+        const Run run = RunRecursion(60);
+        EXPECT_TRUE(run.converged);
+        const Activities x(File("SOLUTION.FIL"));
+        ASSERT_TRUE(x.Ok());
+        const double hsa = x["SWPLHSA"], hsb = x["SWPLHSB"], tons = x["SPOLWPL"];
+        ASSERT_GT(hsa, 1.0); // both members flow: the pool's qualities are a mix
+        ASSERT_GT(hsb, 1.0);
+        EXPECT_NEAR(hsa + hsb, tons, 1e-6 * tons);
+        const double wsv = (hsa / 0.92 + hsb / 0.95) / tons, wsul = (3 * hsa + 2.5 * hsb) / tons;
+        const double lsb = x["SPOLLSB"], msc = x["SPOLMSC"], barrels = lsb + msc + wsv / vtw * tons;
+        const double spg = (0.82 * lsb + 0.86 * msc + tons / vtw) / barrels;
+        const double sulphur = (0.82 * lsb + 2 * 0.86 * msc + wsul * tons / vtw) / (spg * barrels);
+        EXPECT_NEAR(x["BPOLGS1"] + x["BPOLGS2"], barrels, 1e-5 * barrels);
+        char at[160];
+        std::snprintf(at, sizeof at, "SPG=%.10g,SUL=%.10g,SPv=%.10g,WSUL=%.10g", spg, sulphur, wsv, wsul);
+        ExpectOraclesValue(model, at, run.objective, run.passes, 1);
+    }
 }
 #endif
