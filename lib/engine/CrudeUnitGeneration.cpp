@@ -74,6 +74,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -500,6 +501,11 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         }
     else
         assayTables.emplace_back("ASSAYS", "");
+    // SETUP's ADSMALL, the smallest absolute value of assay data: a number
+    // nearer to 0 is read as 0; they are named by their count and the first.
+    const double adsmall = Setting("ADSMALL", 0);
+    int replaced = 0;
+    LpOrigin firstReplaced;
     std::map<std::string, Assay> assays;                         // by crude: its first table's column
     std::map<std::string, std::map<std::string, Assay>> inTable; // by table, then crude
     std::vector<std::string> crudes;                             // with an assay, in the order met
@@ -556,14 +562,21 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 const RowKind kind = rowKinds[static_cast<std::size_t>(r)];
                 if (kind == RowKind::Skipped || !t->Has(r, c))
                     continue;
+                double value = t->Value(r, c);
+                if (kind == RowKind::Value && value != 0 && std::fabs(value) < adsmall)
+                {
+                    if (replaced++ == 0)
+                        firstReplaced = {name, row, crude};
+                    value = 0;
+                }
                 if (kind == RowKind::YieldOfNoCut)
                     Error("the yield row names no cut of CRDCUTS", name, row, crude);
                 else if (kind == RowKind::QualityOfNoCut)
                     Error("a cut quality row is I, a quality and a cut of CRDCUTS", name, row, crude);
-                else if (IsYieldRow(row) && t->Value(r, c) < 0)
+                else if (IsYieldRow(row) && value < 0)
                     Error("a yield is a share of the crude's charge: it cannot be negative", name, row, crude);
                 else
-                    a.Set(row, t->Value(r, c), t->Text(r));
+                    a.Set(row, value, t->Text(r));
             }
             if (someUnitsOwn)
                 inTable[name].emplace(crude, a);
@@ -575,6 +588,15 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         }
     }
 
+    if (replaced > 0)
+    {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.6g", adsmall);
+        Warning(std::to_string(replaced) + " assay number" + (replaced == 1 ? " is" : "s are") +
+                    " smaller in absolute value than ADSMALL (" + limit + ") and read as 0" +
+                    (replaced == 1 ? "" : " (the first is named)"),
+                firstReplaced.table, firstReplaced.row, firstReplaced.column);
+    }
     for (const std::string& crude : crudes)
         m_assayCrudes.emplace_back(assays.at(crude).table, crude);
 

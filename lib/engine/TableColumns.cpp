@@ -165,12 +165,12 @@ void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std
         const char* name;
         double fallback; // the setting's default
     };
-    // WSMALL, WLARGE and ARANGE are read by CheckMatrixValues; FSMALL, DAMP,
-    // MAXPASS2, MAXSTEPM and PDSMALL by the recursion.
-    static const std::vector<Unused> kSetup = {{"ADSMALL", 0},    {"ALTBASIS", 0}, {"CRUDEXLS", 0}, {"DSMALL", 0.001},
-                                               {"FSMALL2", 0.01}, {"GALS", 42},    {"IEMPTY", 0},   {"INVROWS", 1},
-                                               {"ISTATGRP", 0},   {"ISTATORD", 0}, {"MSCALE", 1},   {"NXSCALE", 1},
-                                               {"TELCONV", 1}};
+    // WSMALL, WLARGE and ARANGE are read by CheckMatrixValues, ADSMALL by the
+    // crude units' assays; FSMALL, DAMP, MAXPASS2, MAXSTEPM and PDSMALL by the
+    // recursion.
+    static const std::vector<Unused> kSetup = {{"ALTBASIS", 0}, {"CRUDEXLS", 0}, {"DSMALL", 0.001}, {"FSMALL2", 0.01},
+                                               {"GALS", 42},    {"IEMPTY", 0},   {"INVROWS", 1},    {"ISTATGRP", 0},
+                                               {"ISTATORD", 0}, {"MSCALE", 1},   {"NXSCALE", 1},    {"TELCONV", 1}};
     static const std::vector<Unused> kRecurse = {{"FCONVDST", 0},   {"M2M", 0.01},   {"P2P", 0.01},
                                                  {"SXPENLTY", 100}, {"SXTRFPEN", 1}, {"VIEW", 0}};
     const auto check = [&](const InputTable* t, const std::vector<Unused>& settings, const char* table)

@@ -155,6 +155,34 @@ TEST_F(CrudeUnits, TheCrudeExampleIsRefinerysLpAndEndsEveryCaseAtItsOptimum)
     EXPECT_TRUE(!assay.GetCellValue("VBALRES", "LCR", v) && v == 0.11f);
 }
 
+// SETUP's ADSMALL: an assay number smaller in absolute value than it is read
+// as 0 (the butanes of HCR and the crudes' utilities under 0.02), named by
+// the count and the first; the objective follows the lighter utilities. At
+// its default nothing is read as 0.
+TEST_F(CrudeUnits, AssayNumbersBelowAdsmallAreReadAsZero)
+{
+    ASSERT_TRUE(OpenExampleModel("Crude"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_FALSE(HasMessage("", "", "", "ADSMALL")) << MessageText();
+    EXPECT_NE(MatrixBody().find("SCDUHCR   VBALBUT"), std::string::npos);
+    const double standard = Solve().objective;
+
+    theApp.m_model->m_settings.m_ADSMALL.SetValue(0.02);
+    ClearEngineMessages();
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_TRUE(HasMessage("ASSAYS", "UBALFUL", "LCR",
+                           "6 assay numbers are smaller in absolute value than ADSMALL (0.02) and read as 0"))
+        << MessageText();
+    EXPECT_FALSE(HasMessage("", "ADSMALL", "", "is not used by this engine")) << MessageText();
+    const std::string matrix = MatrixBody();
+    for (const char* entry : {"SCDUHCR   VBALBUT", "SCDULCR   UBALFUL", "SCDUHCR   UBALPOW", "SCDULCR   UBALSTM"})
+        EXPECT_NE(matrix.find(std::string(entry) + "              0\n"), std::string::npos) << entry;
+    EXPECT_NE(matrix.find("SCDUHCR   UBALFUL   0.0199999996"), std::string::npos); // 0.02 itself is kept
+    ASSERT_TRUE(SolveBaseAgain());
+    EXPECT_GT(theApp.m_lastObjectiveValue, standard + 1);
+    theApp.m_model->m_settings.m_ADSMALL.SetValue(0.0);
+}
+
 TEST_F(CrudeUnits, FaultsOfTheCrudeTablesAreNamedAndNoMatrixIsWritten)
 {
     struct Fault
