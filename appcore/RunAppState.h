@@ -45,7 +45,11 @@ public:
     virtual void SetCurrentCase(int caseNumber, const CString& description) = 0;
     // The run solves the model's cases (FALSE: the generated matrix once).
     virtual void SetRunsCases(bool runCases) = 0;
-    // The solves of the case are counted from its start.
+    // A run begins: no recursion pass has run, the solver's name indexes
+    // and every model's simulation-interface updates are empty.
+    virtual void BeginRunSolves() = 0;
+    // The solves and recursion passes of the case are counted from its
+    // start; the solver's name indexes are built again for the case.
     virtual void ResetSolveCount() = 0;
     virtual int SolveCount() const = 0;
     virtual double LastObjective() const = 0;

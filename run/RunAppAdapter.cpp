@@ -2,6 +2,9 @@
 
 #include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
+#include "model/QuorModelFile.h"
+#include "model/nonlinear/SiOutputValue.h"
+#include "solvers/LPCol.h"
 
 void CRunAppAdapter::BeginRun()
 {
@@ -82,9 +85,24 @@ void CRunAppAdapter::SetRunsCases(bool runCases)
     m_app.m_bCases = runCases ? TRUE : FALSE;
 }
 
+void CRunAppAdapter::BeginRunSolves()
+{
+    m_app.m_bRecursionPassDone = FALSE;
+    m_app.m_recursionPass = -1;
+    ClearSolverIndexes();
+    if (m_app.m_model)
+        m_app.m_model->m_siOutputValues.DeleteAll();
+    if (m_app.m_localModels)
+        for (INT_PTR i = 0; i < m_app.m_localModels->m_localModelFiles.GetSize(); ++i)
+            if (CQuorModelFile* local = m_app.m_localModels->m_localModelFiles.GetAt(i))
+                local->m_siOutputValues.DeleteAll();
+}
+
 void CRunAppAdapter::ResetSolveCount()
 {
     m_app.m_solveCount = -1;
+    m_app.m_recursionPass = -1;
+    ClearSolverIndexes();
 }
 
 int CRunAppAdapter::SolveCount() const

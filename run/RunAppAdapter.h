@@ -26,6 +26,7 @@ public:
     int CurrentCaseNumber() const override;
     void SetCurrentCase(int caseNumber, const CString& description) override;
     void SetRunsCases(bool runCases) override;
+    void BeginRunSolves() override;
     void ResetSolveCount() override;
     int SolveCount() const override;
     double LastObjective() const override;

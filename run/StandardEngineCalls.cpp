@@ -1,5 +1,6 @@
 #include "run/StandardEngineCalls.h"
 
+#include "appcore/QUOR32App.h"
 #include "host/EngineLibraries.h"
 #include "host/HostCallbackTable.h"
 #include "formats/engine/EngineContract.h"
@@ -118,6 +119,9 @@ EngineCallResult NextCase(const std::string& model, const std::string& listing)
 {
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     QuorEngineHostArea& area = GetHostArea();
+    // The case's first solve reads its matrix as generated: no pass has
+    // evaluated it yet.
+    theApp.m_bRecursionPassDone = FALSE;
     return CallEngineEntry(
         [&]
         {
@@ -131,12 +135,19 @@ EngineCallResult Recurse(const std::string& model, const std::string& listing, c
     const std::string name = Padded(model, kModelNameWidth), list = Padded(listing, kListingNameWidth);
     const std::string code = Padded(passCode, kPassCodeWidth);
     QuorEngineHostArea& area = GetHostArea();
-    return CallEngineEntry(
+    // The pass evaluates the case's last solve (counted from 0); its servers
+    // and the next solve's simulation-interface updates go by that number.
+    theApp.m_recursionPass = theApp.m_solveCount;
+    const EngineCallResult result = CallEngineEntry(
         [&]
         {
             return Entries().recurse(kProblemSizeWord, kProblemSizeWidth, name.data(), kModelNameWidth, list.data(),
                                      kListingNameWidth, code.data(), kPassCodeWidth, &area.callbacks, &area.parameters);
         });
+    // The next solve takes the pass's targets, the servers' answers and the
+    // correlation coefficients into the problem it restores.
+    theApp.m_bRecursionPassDone = TRUE;
+    return result;
 }
 
 EngineCallResult Validate(const std::string& model, const std::string& listing)

@@ -135,6 +135,7 @@ void StandardRun::Prepare()
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.
     m_run.services.progress.SetListingBaseName(s.m_IterationLog.GetValue());
+    m_run.services.progress.BeginRunSolves();
     BuildWarningSuppressionLists(m_run.services.app);
     // Long names get their short codes before any table reaches the engine.
     try

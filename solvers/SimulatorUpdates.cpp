@@ -224,6 +224,22 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
                 continue;
             const bool lobnd = row == "LOBND", upbnd = row == "UPBND", objfn = row == "OBJFN";
             const bool coefficient = !lobnd && !upbnd && !objfn;
+            if (coefficient && col == "RHS")
+            {
+                // A right-hand side, as the recursion pass takes it from the
+                // same file: the row's own, never the objective's.
+                if (global)
+                    row += nameSuffix;
+                const auto at = std::find_if(rowNames.begin(), rowNames.end(),
+                                             [&](const CString& name) { return TrimmedRight(name) == row; });
+                const int r = at == rowNames.end() ? -1 : static_cast<int>(at - rowNames.begin());
+                if (r < 0)
+                    warn(Fmt("*** Warning. Coefficient row %s missing at column %s\n", rowText(row), col));
+                else if (p.rhs != nullptr && static_cast<std::size_t>(r) < p.rhs->size() &&
+                         !(p.objectiveInMatrix && r == 0))
+                    (*p.rhs)[static_cast<std::size_t>(r)] = value;
+                continue;
+            }
             if (global)
             {
                 if (coefficient)

@@ -26,6 +26,7 @@
 #include "platform/bridge/CaseFileNames.h"
 #include "lib/nlmodel/QVT_Exception.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
 #include "lib/slp/QLAV_Control.h"
 #include "util/PathUtils.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 
@@ -105,6 +107,108 @@ void Remove(const std::string& path)
     std::error_code ec;
     fs::remove(path, ec);
 }
+
+// The solver's report log and the LP sub-solver's log of every pass of a
+// re-solved case, gathered into one file each while the passes run
+// ("QLAV_Report_Temp.log", and "Cplex_Temp.log" or "XpressX_Temp.log"). At
+// the end of the solve the gathered files take the logs' own names; a solve
+// that ended in its first pass drops them. The solver appends to its logs
+// over a run, so each gathering takes what a log gained since the one before.
+class CPassLogs
+{
+public:
+    CPassLogs() = default;
+    CPassLogs(const CPassLogs&) = delete;
+    CPassLogs& operator=(const CPassLogs&) = delete;
+    ~CPassLogs() { Drop(); }
+
+    void Begin(const std::string& folder, bool cplex)
+    {
+        Drop();
+        m_logs[0].path = folder + "/QLAV_Report.log";
+        m_logs[0].gathered = folder + "/QLAV_Report_Temp.log";
+        m_logs[1].path = folder + (cplex ? "/Cplex.log" : "/Xpress.log");
+        m_logs[1].gathered = folder + (cplex ? "/Cplex_Temp.log" : "/XpressX_Temp.log");
+        m_otherLpLog = folder + (cplex ? "/Xpress.log" : "/Cplex.log");
+        for (Log& log : m_logs)
+        {
+            std::error_code ec;
+            const auto size = fs::file_size(log.path, ec);
+            log.from = ec ? 0 : size;
+            OpenStreamNoFollow(log.out, log.gathered, false);
+        }
+        m_active = true;
+    }
+
+    // What each log gained, under the log's header unless `header` is false.
+    void Gather(bool header)
+    {
+        if (!m_active)
+            return;
+        for (Log& log : m_logs)
+        {
+            std::ifstream in(log.path, std::ios::binary);
+            if (!in)
+                continue;
+            in.seekg(0, std::ios::end);
+            const std::streamoff size = in.tellg();
+            if (size < 0)
+                continue;
+            // A log the solver started anew is taken from its beginning.
+            if (static_cast<std::uintmax_t>(size) < log.from)
+                log.from = 0;
+            in.seekg(static_cast<std::streamoff>(log.from));
+            if (header)
+                log.out << "\n\n --> Log File: " << log.path << " \n\n";
+            if (static_cast<std::uintmax_t>(size) > log.from)
+                log.out << in.rdbuf();
+            log.from = static_cast<std::uintmax_t>(size);
+        }
+    }
+
+    // The last pass gathered; the gathered files become the logs.
+    void Finish(IQLAV_Control& control)
+    {
+        if (!m_active)
+            return;
+        Gather(true);
+        control.RunStep(kQlavStepAfterLogs);
+        Remove(m_otherLpLog);
+        for (Log& log : m_logs)
+        {
+            log.out.close();
+            std::string error;
+            MoveFileReplacing(log.gathered, log.path, error);
+            // The run's solver log takes the new file from its beginning.
+            ForgetCopiedSolverLog(log.path);
+        }
+        m_active = false;
+    }
+
+    // The gathered files are not kept.
+    void Drop()
+    {
+        if (!m_active)
+            return;
+        for (Log& log : m_logs)
+        {
+            log.out.close();
+            Remove(log.gathered);
+        }
+        m_active = false;
+    }
+
+private:
+    struct Log
+    {
+        std::string path, gathered;
+        std::uintmax_t from = 0;
+        std::ofstream out;
+    };
+    Log m_logs[2];
+    std::string m_otherLpLog;
+    bool m_active = false;
+};
 
 // The working basis of the LP sub-solver the settings choose, and the
 // copies kept beside the saved solutions: Xpress's "xpress.bss.007" for
@@ -188,6 +292,7 @@ struct CQlav::SolveState
     double absoluteDifference = 0;
     double relativeDifference = 0;
     bool scheduleUpdates = false; // the scheduling side's matrix updates apply to the case
+    CPassLogs passLogs;           // the logs of a re-solved case's passes
 };
 
 void CQlav::PostRunMessage(const char* text)
@@ -461,8 +566,25 @@ bool CQlav::RestoreCaseProblem(std::ostream& log)
     }
     catch (const QVT_Exception& e)
     {
+        // The reader's reason goes beside the problem file: "<name>_err.log"
+        // for "<name>.qvt".
         log << "Failure Loading Problem from QVT: " << e.what() << "\n";
-        Message(CString("The problem of the case could not be loaded: ") + e.what(), RUNMSG_ERROR);
+        const fs::path file(path);
+        const std::string errorLog = (file.parent_path() / (file.stem().string() + "_err.log")).string();
+        std::ofstream out;
+        OpenStreamNoFollow(out, errorLog, false);
+        out << "The problem file " << e.File() << " could not be read.\n"
+            << "Section: " << e.Section() << "\nOffset: " << e.Offset() << "\nReason: " << e.what() << "\n";
+        out.close();
+        Message(" ");
+        if (out)
+            Message(CString("Failed to load QVT file.  Look at the error log file ") + errorLog.c_str() + ".",
+                    RUNMSG_ERROR);
+        else
+            Message(CString("Failed to load QVT file (the error log file ") + errorLog.c_str() +
+                        " could not be written): " + e.what(),
+                    RUNMSG_ERROR);
+        Message(" ");
         return false;
     }
     // The problem's values are the case's start: no earlier solve's point.
@@ -674,6 +796,8 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     m_dPreviousObjective = 1e30;
     m_strKeptSolution = m_strKeptProblem = "";
     m_nKeptPass = -1;
+    if (state.passes > 1 && s.m_VENK_Solver.GetValue() == 0)
+        state.passLogs.Begin(folder, CplexRoad(s));
     std::string text;
     while (state.pass < state.passes)
     {
@@ -695,6 +819,9 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
             m_pControl->SetOption("FEASREDUCTION", equations < 15000 ? "NO" : equations < 30000 ? "YES" : "ADD");
         if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
             m_pControl->SetOption("FEASREDUCTION", "NO");
+        // The logs of the pass before, the first of them without a header.
+        if (state.pass > 0)
+            state.passLogs.Gather(state.pass != 1);
         if (m_pControl->InitialValueBoundReset() != 0)
         {
             m_pControl->GetErrorMessage(1, text);
@@ -862,6 +989,10 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     m_pProblem->CloseEquationLogs();
 
     ExportParallelSolution(log, nullptr);
+    if (state.pass > 0)
+        state.passLogs.Finish(*m_pControl);
+    else
+        state.passLogs.Drop();
     return state.status;
 }
 

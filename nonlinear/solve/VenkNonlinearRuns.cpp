@@ -134,6 +134,11 @@ void ForgetCopiedSolverLogs()
     CopiedLogBytes().clear();
 }
 
+void ForgetCopiedSolverLog(const std::string& path)
+{
+    CopiedLogBytes().erase(path);
+}
+
 void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog)
 {
     const std::string path = FsPath(solverLog);

@@ -61,3 +61,5 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
 void AppendCaseSolverLogs(const CQuorModelFile& model, const CString& solverLog);
 // A run starts the solver's logs anew: nothing of them is taken yet.
 void ForgetCopiedSolverLogs();
+// The log `path` was replaced: the next case takes it from its beginning.
+void ForgetCopiedSolverLog(const std::string& path);

@@ -594,7 +594,8 @@ TEST_F(GlobalModelRunTest, EachPlantsPenaltyFileHoldsItsLinesOfTheGlobalOne)
 
 // A simulation server of South's (a program in South's folder) is sent
 // South's values under South's own names after every pass, and its answer,
-// in South's names too, bounds South's cracker from the next solve on.
+// in South's names too, bounds South's cracker from the next solve on; the
+// answer is South's simulation update, in South's folder, in South's names.
 TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
 {
     Open();
@@ -615,6 +616,13 @@ TEST_F(GlobalModelRunTest, APlantsServerSpeaksInThePlantsOwnNames)
     ASSERT_EQ(sent.count("SCRKRES"), 1u);
     EXPECT_NEAR(sent["RSULRES"], run.estimates.at("RESS.SUL"), 1e-3);
     EXPECT_NEAR(sent["SCRKRES"], 10.0, 1e-4);
+    std::ifstream updates(south / "SI_Updates_Out.txt");
+    std::string row, column;
+    double value = 0;
+    ASSERT_TRUE(updates >> row >> column >> value) << "no simulation updates in South's folder";
+    EXPECT_EQ(row + " " + column, "UPBND SCRKRES");
+    EXPECT_EQ(value, 10.0);
+    EXPECT_FALSE(fs::exists(Folder() / "SI_Updates_Out.txt")) << "the global model's own servers gave none";
 }
 
 // South's server answers only the first time it runs (case 1: its bound

@@ -72,6 +72,7 @@
 #include <sys/stat.h>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -610,6 +611,49 @@ TEST_F(StandardModelRunTest, ARecursionStoppedByMaxpassIsReportedAsMaxpassExceed
         log << in.rdbuf();
         EXPECT_NE(log.str().find(std::string("Case 0 ended: ") + v.ended), std::string::npos) << log.str();
     }
+}
+
+// A pooling model whose outside-program server answers every pass with a
+// bound on the sales of GS1 and a return code: the solves after the passes
+// take the answers into the problem, and the case's last pass writes them,
+// as the servers gave them, into the model folder's SI_Updates_Out.txt. A
+// run that follows starts from an empty update list.
+TEST_F(StandardModelRunTest, TheServersAnswersOfARunReachTheSimulationUpdatesFile)
+{
+    const fs::path pool = m_home.path() / "pool-server";
+    fs::copy(testsupport::TestDataFile("engine/models/pool-server"), pool, fs::copy_options::recursive);
+    std::ofstream(pool / "poolsrv.sh") << "#!/bin/sh\nprintf 'UPBND     SELLGS1   +5.000000e+01\\n"
+                                          "RETURN    CODE      0\\n' > POOLSRV_Input_Out.txt\n";
+    fs::permissions(pool / "poolsrv.sh", fs::perms::owner_all);
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(pool.string().c_str()), error)) << error.str();
+    theApp.m_model->m_settings.m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
+    theApp.m_model->m_settings.m_MAXPASS.SetValue(3);
+    auto* server = new CServer("POOLSRV.xlsx[Input]");
+    server->m_nServerType = 1;
+    server->m_strProgram = "poolsrv.sh";
+    theApp.m_model->m_servers.Add(server);
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    ASSERT_EQ(report.cases.size(), 1u);
+    EXPECT_GT(report.cases[0].passes, 1);
+    const std::string updates = ReadFile(pool / "SI_Updates_Out.txt");
+    EXPECT_NE(updates.find("UPBND     SELLGS1"), std::string::npos) << updates;
+    EXPECT_NE(updates.find("RETURN    CODE"), std::string::npos) << updates;
+    std::istringstream lines(updates);
+    std::string row, column;
+    double value = 0;
+    std::map<std::string, double> written;
+    while (lines >> row >> column >> value)
+        written[row + " " + column] = value;
+    EXPECT_EQ(written, (std::map<std::string, double>{{"RETURN CODE", 0.0}, {"UPBND SELLGS1", 50.0}})) << updates;
+
+    // With its server switched off the model's next run has no updates: no
+    // file.
+    server->m_nEnabled = 0;
+    CRunReport again;
+    ASSERT_TRUE(Run(again)) << again.failure.str();
+    EXPECT_FALSE(fs::exists(pool / "SI_Updates_Out.txt"));
 }
 
 // The product side of the scheduler export: the tables it was handed, in order.

@@ -209,6 +209,7 @@ TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel)
                                 "BLEND     NOCOL     1\n" // W1
                                 "RETURN    CODE      0\n" // recorded only
                                 "PRICE     OTHER     5\n" // a P row: recorded only
+                                "CAPA      RHS       7\n" // the row's right-hand side
                                 "MESSAGE   hello from the simulator\n"
                                 "\n";
     for (int path = 0; path < 2; ++path)
@@ -226,14 +227,22 @@ TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel)
         theApp.m_recursionPass = 0;
         model.m_servers.Add(new CServer("SIM.xls"));
         std::vector<double> ub;
-        double blend = 0;
+        double blend = 0, capa = 0;
         int result = 0;
+        const auto rhsOf = [](const auto& s, const char* row)
+        {
+            for (std::size_t i = 0; i < s.m_rowNames.size(); ++i)
+                if (CString(s.m_rowNames[i]).Trim() == row)
+                    return s.m_rhs[i];
+            return -1.0;
+        };
         if (path == 0)
         {
             CPlexSolver s;
             Load(s, folder);
             result = s.ApplySimulatorUpdates(folder.Dir(), "");
             ub = s.m_ub;
+            capa = rhsOf(s, "CAPA");
             blend = s.m_matval[s.m_matbeg[1]];
             s.StepSetup(folder.Dir(), "nul", "");
         }
@@ -243,6 +252,7 @@ TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel)
             Load(s, folder);
             result = s.ApplySimulatorUpdates(folder.Dir(), "");
             ub = s.m_ub;
+            capa = rhsOf(s, "CAPA");
             for (int k = s.m_matbeg[1]; k < s.m_matbeg[1] + s.m_matcnt[1]; ++k)
                 if (s.m_matind[k] == 2)
                     blend = s.m_matval[k];
@@ -251,14 +261,16 @@ TEST(SimulatorUpdates, ServerAnswersChangeTheProblemAndAreKeptOnTheModel)
         EXPECT_EQ(result, 1);
         EXPECT_EQ(ub[0], 2.5);
         EXPECT_EQ(blend, static_cast<double>(0.1f));
+        EXPECT_EQ(capa, 7.0);
         const std::string log = folder.Read("RUN.LST");
+        EXPECT_EQ(log.find("column RHS missing"), std::string::npos) << log;
         EXPECT_NE(log.find("*** Warning. Coefficient missing at row CAPA column RVBLSUL"), std::string::npos) << log;
         EXPECT_NE(log.find("*** Warning. Coefficient row NOROW missing at column OTHER"), std::string::npos) << log;
         EXPECT_NE(log.find("*** Warning. Coefficient column NOCOL missing at row BLEND"), std::string::npos) << log;
         // Every value is kept, sorted by row and column name.
-        ASSERT_EQ(model.m_siOutputValues.GetSize(), 7);
+        ASSERT_EQ(model.m_siOutputValues.GetSize(), 8);
         EXPECT_EQ(model.m_siOutputValues.GetAt(0)->m_strText1, "BLEND");
-        EXPECT_EQ(model.m_siOutputValues.GetAt(6)->m_strText1, "UPBND");
+        EXPECT_EQ(model.m_siOutputValues.GetAt(7)->m_strText1, "UPBND");
         EXPECT_FALSE(ElementIndex().IsEmpty());
         model.m_servers.DeleteAll();
         model.m_siOutputValues.DeleteAll();

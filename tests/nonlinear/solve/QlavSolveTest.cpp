@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 namespace
 {
@@ -691,6 +692,51 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
         });
 }
 
+// A re-solved case's report and LP logs hold every pass, the second under
+// its header, and only this case's passes; no gathering file is left. A
+// case solved in one pass has its logs as the solver wrote them.
+TEST_F(QlavSolveCases, TheLogsOfEveryPassOfAReSolvedCaseAreGathered)
+{
+    const auto read = [&](const std::string& name)
+    {
+        std::ifstream in(folder / name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto count = [](const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    model.m_settings.m_VENK_MaxResolvePasses.SetValue(4);
+    for (const int cplex : {1, 0})
+    {
+        SCOPED_TRACE(cplex ? "CPLEX" : "Xpress");
+        model.m_settings.m_UseCplex.SetValue(cplex);
+        const std::string lpLog = cplex ? "Cplex.log" : "Xpress.log";
+        Session(
+            [&](CQlav& qlav)
+            {
+                // One pass, then a case re-solved (it settles in its second pass).
+                for (const int resolve : {0, 1})
+                {
+                    SCOPED_TRACE(resolve ? "re-solved" : "one pass");
+                    model.m_settings.m_VENK_ResolveOn.SetValue(resolve);
+                    ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
+                    const std::string report = read("QLAV_Report.log"), lp = read(lpLog);
+                    EXPECT_EQ(count(report, "End status"), resolve ? 2 : 1) << report;
+                    EXPECT_EQ(count(report, " --> Log File: " + folder / "QLAV_Report.log"), resolve) << report;
+                    EXPECT_EQ(count(lp, " --> Log File: " + folder / lpLog), resolve) << lp;
+                    EXPECT_NE(lp.find("LP: optimal"), std::string::npos) << lp;
+                    for (const char* gathered : {"QLAV_Report_Temp.log", "Cplex_Temp.log", "XpressX_Temp.log"})
+                        EXPECT_FALSE(std::filesystem::exists(folder / gathered)) << gathered;
+                }
+            });
+    }
+    model.m_settings.m_VENK_ResolveOn.SetValue(0);
+}
+
 TEST_F(QlavSolveCases, EquationVariablesReachTheSolverAsOneListEachOnce)
 {
     auto equation = [](std::initializer_list<const char*> columns)
@@ -1108,6 +1154,51 @@ TEST_F(QlavSolveCases, ACaseListThatIsMissingOrDamagedOrLacksTheCaseSolvesNothin
         for (const std::string& words : row.said)
             EXPECT_NE(said.find(words), std::string::npos) << said;
         EXPECT_EQ(finished, 0) << "no case is finished";
+    }
+    state.m_arrSelectedCases.RemoveAll();
+    theApp.m_bCases = FALSE;
+}
+
+// A case whose generated problem file the reader rejects (damaged, or cut
+// short) fails with the reader's reason in "<name>_err.log" beside the file,
+// which the run log names; an older error log is replaced.
+TEST_F(QlavSolveCases, ACaseProblemFileThatCannotBeReadFailsTheCaseWithAnErrorLog)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    std::vector<NonlinearStatus> ends;
+    CTableLoadRunHooks hooks;
+    hooks.finishCase = [&](const NonlinearCaseResult& end)
+    {
+        ends.push_back(end.status);
+        return TRUE;
+    };
+    const CTableLoadRunScope scope(hooks);
+    CCaseState& state = SelectCase(1);
+    Write(folder / "MPI_CASE_INFO.DAT", "   1 MGCase000001.qvt a b 0\n");
+    const auto errorLog = folder / "MGCase000001_err.log";
+    Write(errorLog, "an older run's error log");
+    for (const auto& [what, bytes, reason] :
+         {std::tuple<const char*, const char*, const char*>{"damaged", "not a problem file at all", "not a QVT file"},
+          {"cut short", "QVT", "offset"}})
+    {
+        SCOPED_TRACE(what);
+        Write(folder / "MGCase000001.qvt", bytes);
+        runLog->ClearLines();
+        ends.clear();
+        Session([&](CQlav&) { RunVenkCasesParallel(model); });
+        std::string said;
+        for (const RunLogLine& line : runLog->GetLines())
+            said += line.text.str() + "\n";
+        EXPECT_NE(said.find("Failed to load QVT file.  Look at the error log file " + errorLog), std::string::npos)
+            << said;
+        ASSERT_EQ(ends.size(), 1u) << said;
+        EXPECT_EQ(ends[0], NonlinearStatus::Failed);
+        std::ifstream in(errorLog);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(reason), std::string::npos) << text;
+        EXPECT_NE(text.find("MGCase000001.qvt"), std::string::npos) << text;
+        EXPECT_EQ(text.find("older run"), std::string::npos) << text;
     }
     state.m_arrSelectedCases.RemoveAll();
     theApp.m_bCases = FALSE;
