@@ -787,6 +787,14 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
     PostTimedRunMessage("Start solve            ");
     PostRunMessage("\n\n");
 
+    // Scripts for the solver beside the model: our solver runs no scripts,
+    // so each one present is named rather than passed over.
+    for (const char* script : {"presolve.ebs", "postsolve.ebs"})
+        if (Exists(folder + "/" + script))
+            Message(CString(script) + " in the model folder is not run: solver scripts are not available on this "
+                                      "platform",
+                    RUNMSG_WARNING);
+
     state.pass = 0;
     state.passes = 1;
     if (s.m_VENK_ResolveOn.GetValue() != 0 && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0)

@@ -737,6 +737,29 @@ TEST_F(QlavSolveCases, TheLogsOfEveryPassOfAReSolvedCaseAreGathered)
     model.m_settings.m_VENK_ResolveOn.SetValue(0);
 }
 
+// Solver scripts in the model folder are named, as our solver runs none.
+TEST_F(QlavSolveCases, SolverScriptsInTheModelFolderAreNamedAsNotRun)
+{
+    auto* runLog = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
+    ASSERT_NE(runLog, nullptr);
+    Write(folder / "postsolve.ebs", "Sub Main\nEnd Sub\n");
+    Session(
+        [&](CQlav& qlav)
+        {
+            runLog->ClearLines();
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
+            std::string warned;
+            for (const RunLogLine& line : runLog->GetLines())
+                if (line.severity == RUNMSG_WARNING)
+                    warned += line.text.str() + "\n";
+            EXPECT_NE(warned.find("postsolve.ebs in the model folder is not run: solver scripts are not available"),
+                      std::string::npos)
+                << warned;
+            EXPECT_EQ(warned.find("presolve.ebs"), std::string::npos) << warned;
+        });
+    std::filesystem::remove(folder / "postsolve.ebs");
+}
+
 TEST_F(QlavSolveCases, EquationVariablesReachTheSolverAsOneListEachOnce)
 {
     auto equation = [](std::initializer_list<const char*> columns)
