@@ -416,7 +416,7 @@ void CaseStackWorkers::Wait(const std::function<void()>& poll)
         if (!running)
             break;
         poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (const auto& worker : m_workers)
     {

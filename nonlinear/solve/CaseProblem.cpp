@@ -183,8 +183,11 @@ bool RestoreCaseRunFiles(const CString& folder, int caseNumber, CString& error)
             RemovePath(working);
             continue;
         }
+        // Moved, not copied: a case is put back once, before its solve, and
+        // what was kept for it goes at the end of the cases anyway; a rename
+        // spares the finish a new file per exchange file.
         std::string why;
-        if (!CopyFileAtomically(PathToUtf8(kept), PathToUtf8(working), why, false))
+        if (!MoveFileReplacing(PathToUtf8(kept), PathToUtf8(working), why))
         {
             error = CString("cannot put back ") + name + ": " + why.c_str();
             return false;

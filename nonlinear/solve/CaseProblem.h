@@ -59,8 +59,8 @@ private:
 // The exchange files a case's LP road leaves for its solve and its results
 // (its LP solution, recursion and weight files, its changes, the table
 // cache), kept under the case's number when the case is stacked and put
-// back before the case is solved: the cases are stacked one after the other
-// before the first is solved. False with the reason when a file cannot be
+// back (moved, so once) before the case is solved: the cases are stacked one
+// after the other before the first is solved. False with the reason when a file cannot be
 // kept or put back; a file the road did not leave is none of the case's.
 bool KeepCaseRunFiles(const CString& folder, int caseNumber, CString& error);
 bool RestoreCaseRunFiles(const CString& folder, int caseNumber, CString& error);

@@ -600,7 +600,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
 
     const auto began = Clock::now();
     while (params.initialized == 0 && Clock::now() - began < kListenerStart)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (params.initialized != 1)
     {
         error = "The listener of the parallel solve could not start (see VENKParallelSolve.log)";
@@ -652,8 +652,12 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         }
         if (!ended)
         {
-            // Hand-overs waiting are run first, without waiting for mpiexec.
-            const CProcess::WaitResult waited = process.Wait(handOvers.Empty() ? 10 : 0);
+            // Hand-overs waiting are run first, without waiting for mpiexec;
+            // the wait for mpiexec is short, so that a result that comes
+            // meanwhile is not held (the wait for hand-overs below wakes at
+            // once on one, and looks at mpiexec again within a few
+            // milliseconds).
+            const CProcess::WaitResult waited = process.Wait(handOvers.Empty() ? 1 : 0);
             if (waited != CProcess::TimedOut)
             {
                 // Ended, or no longer ours to wait for: either way the run's
@@ -731,7 +735,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 continue;
             break;
         }
-        handOvers.Wait(20);
+        handOvers.Wait(ended ? 20 : 5);
     }
     if (finishFailed)
     {

@@ -210,6 +210,17 @@ private:
     bool m_active = false;
 };
 
+// A work file of the run put in the place of another, the same way, where it
+// is not needed under its own name after: renamed (a new file and a copy
+// spared), else copied and removed.
+void MoveOver(const std::string& from, const std::string& to)
+{
+    std::string err;
+    if (!MoveFileReplacing(from, to, err))
+        CopyOver(from, to);
+    Remove(from);
+}
+
 // The working basis of the LP sub-solver the settings choose, and the
 // copies kept beside the saved solutions: Xpress's "xpress.bss.007" for
 // solution 7, CPLEX's "cplex.bas000007"; the first pass of a solve without a
@@ -961,8 +972,7 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
     const std::string solution = folder + "/" + state.solutionFile.str();
     if (!m_strKeptProblem.IsEmpty())
     {
-        CopyOver(folder + "/" + m_strKeptProblem.str(), folder + "/" + kPassProblem);
-        Remove(folder + "/" + m_strKeptProblem.str());
+        MoveOver(folder + "/" + m_strKeptProblem.str(), folder + "/" + kPassProblem);
         m_strKeptProblem = "";
     }
     if (!m_strKeptSolution.IsEmpty())
@@ -970,18 +980,22 @@ NonlinearStatus CQlav::FinishSolve(std::ostream& log, SolveState& state)
         const std::string copy = folder + "/" + m_strKeptSolution.str();
         // A saved solution is a start a later case may take for a good one:
         // a solve that did not reach a solution keeps only the last one.
-        if (optimal || state.solutionFile == kLastSolution)
+        const bool numbered = state.solutionFile != kLastSolution;
+        if (optimal || !numbered)
         {
-            CopyOver(copy, solution);
+            if (numbered)
+                CopyOver(copy, solution);
+            else
+                MoveOver(copy, solution);
             PostTimedRunMessage(" Wrote solution file " + state.solutionFile);
             PostRunMessage("\n\n");
             // The basis goes with a numbered solution: a case starting from
             // it starts its LP steps there too.
-            if (state.solutionFile != kLastSolution)
+            if (numbered)
                 CopyOver(folder + "/" + WorkingBasis(s), folder + "/" + SavedBasis(s, save));
         }
-        if (state.solutionFile != kLastSolution)
-            CopyOver(copy, folder + "/" + kLastSolution);
+        if (numbered)
+            MoveOver(copy, folder + "/" + kLastSolution);
         Remove(copy);
         m_strKeptSolution = "";
     }

@@ -20,6 +20,10 @@ namespace
 
 inline constexpr std::size_t kReceiveBuffer = 524288;
 inline constexpr int kPollMilliseconds = 50;
+// With no connection open (before the processes connect, and once each has
+// closed at its end) nothing but the solve's end is waited for: looked at
+// often, so that the run goes on as soon as mpiexec has gone.
+inline constexpr int kIdlePollMilliseconds = 2;
 
 bool MakeNonBlocking(int socket)
 {
@@ -361,7 +365,8 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
         fds.push_back({completedSeen ? -1 : m_nListen, POLLIN, 0});
         for (const auto& c : m_Connections)
             fds.push_back({c->socket, POLLIN, 0});
-        const int ready = poll(fds.data(), fds.size(), kPollMilliseconds);
+        const int ready =
+            poll(fds.data(), fds.size(), m_Connections.empty() ? kIdlePollMilliseconds : kPollMilliseconds);
         if (ready < 0)
         {
             if (errno == EINTR)
