@@ -313,7 +313,8 @@ int CCrudeDistMdl::AddCrudeMixBounds(const std::string& mix, double lower, doubl
     CScdMix* m = FindMix(mix);
     if (m == nullptr)
         return Fail("No crude mix " + mix);
-    if (lower > upper)
+    // A side left unset (kScdUnset) bounds nothing.
+    if (Known(lower) && Known(upper) && lower > upper)
         return Fail("The bounds of " + mix + " cross");
     m->m_dLower = lower;
     m->m_dUpper = upper;
@@ -894,6 +895,10 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
             CScdCut* cut = FindCut(f[1]);
             if (cut == nullptr)
                 return bad(r.line, "no cut " + f[1]);
+            // A pure-component cut takes its micro-cut whole: it has no
+            // parameters to keep.
+            if (cut->m_bPure)
+                return bad(r.line, "PARAM for the pure-component cut " + f[1]);
             CScdParameter* p = f[2] == "ECP"      ? &cut->m_Ecp
                                : f[2] == "SITOP"  ? &cut->m_SiTop
                                : f[2] == "SIBTM"  ? &cut->m_SiBtm

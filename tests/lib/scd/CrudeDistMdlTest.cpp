@@ -83,6 +83,7 @@ TEST(CrudeDistMdl, ConfigurationRecordsInAnyOrderReadAndWriteBackToTheSameValues
         "CUT\tC1\tC1L\t\t1e+30\t1e+30\t1e+30\t1e+30",
         "MIXSOURCE\tX1\tC1L\t1",
         "MIX\tX1\t5\t1e+30",
+        "MIX\tX2\t1e+30\t7",
         "CUT\tC1\tC1H\tC1ECP\t300\t250\t350\t20",
         "SPLIT\tS1\tF1\t2\t0.25\t0\t1\tSPLITPROD",
         "PURECUT\tC1\tM3\tC1M3",
@@ -115,8 +116,9 @@ TEST(CrudeDistMdl, ConfigurationRecordsInAnyOrderReadAndWriteBackToTheSameValues
     EXPECT_EQ(column.m_Cuts[1].m_dEcpEstimate, 300);
     EXPECT_EQ(column.m_Cuts[1].m_SiTop.m_dValue, 2.5);
     EXPECT_EQ(column.m_Cuts[1].m_SiTop.m_dUpper, 9);
-    ASSERT_EQ(model->Mixes().size(), 1u);
+    ASSERT_EQ(model->Mixes().size(), 2u);
     EXPECT_EQ(model->Mixes()[0].m_dLower, 5);
+    EXPECT_EQ(model->Mixes()[1].m_dUpper, 7);
     ASSERT_EQ(model->Mixes()[0].m_Sources.size(), 1u);
     ASSERT_EQ(model->Splits().size(), 1u);
     EXPECT_EQ(model->Splits()[0].m_dFraction, 0.25);
@@ -150,6 +152,10 @@ TEST(CrudeDistMdl, ConfigurationRecordsThatWouldLoseAValueAreRefusedByLine)
                   "MICROCUT\tM2\t200\t250", "END"}),
          "line 5: The assay of VBAL for A is shorter than the slate"},
         {ScdText({"SCDCONFIG\t2007.1", "PARAM\tNOCUT\tSITOP\t1\t0\t1\t0", "END"}), "line 2: no cut NOCUT"},
+        // The writer keeps no parameters of a pure-component cut.
+        {ScdText({"SCDCONFIG\t2007.1", "SLATE\tS", "MICROCUT\tM1\t100\t150", "COLUMN\tC1\t1", "PURECUT\tC1\tM1\tC1M1",
+                  "PARAM\tC1M1\tSITOP\t1\t0\t1\t0", "END"}),
+         "line 6: PARAM for the pure-component cut C1M1"},
         {ScdText({"SCDCONFIG\t2007.1", "CUT\tC1\tC1L", "END"}), "line 2: unknown or short record CUT"},
     };
     for (const auto& c : cases)
