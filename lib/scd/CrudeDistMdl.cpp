@@ -106,7 +106,8 @@ int CCrudeDistMdl::SetOption(const std::string& keyword, const std::string& valu
         for (std::string w; words >> w;)
             ok = ok || w == value;
     }
-    if (!ok)
+    // A value is one field of the configuration file's record.
+    if (!ok || value.find_first_of("\t\r\n") != std::string::npos)
         return Fail("Option " + keyword + " cannot take the value \"" + value + "\"");
     if (keyword == "GENTAGSUFFIX" && value.empty())
         return Fail("The tag suffix is empty");
@@ -797,6 +798,10 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
             ended = true;
             break;
         }
+        // A carriage return inside a line would end its field when the line
+        // is written again.
+        if (line.find('\r') != std::string::npos)
+            return bad(number, "a carriage return inside the record " + r.f[0]);
         r.rank = RecordRank(r.f);
         if (r.rank < 0)
             return bad(number, "unknown or short record " + r.f[0]);

@@ -157,6 +157,9 @@ TEST(CrudeDistMdl, ConfigurationRecordsThatWouldLoseAValueAreRefusedByLine)
                   "PARAM\tC1M1\tSITOP\t1\t0\t1\t0", "END"}),
          "line 6: PARAM for the pure-component cut C1M1"},
         {ScdText({"SCDCONFIG\t2007.1", "CUT\tC1\tC1L", "END"}), "line 2: unknown or short record CUT"},
+        // A carriage return ends a field when the line is read again.
+        {ScdText({"SCDCONFIG\t2007.1", "OPTION\tK\tV\r\t", "END"}),
+         "line 2: a carriage return inside the record OPTION"},
     };
     for (const auto& c : cases)
     {
@@ -198,6 +201,7 @@ TEST(CrudeDistMdl, RefusesWhatItCannotModel)
     EXPECT_NE(m.SetOption("NOSUCHOPTION", "1"), 0);
     EXPECT_NE(m.SetOption("FLOWBASIS", "LITRES"), 0);
     EXPECT_NE(m.SetOption("BNDPRODFLOWPARAM", "abc"), 0);
+    EXPECT_NE(m.SetOption("GENTAGSUFFIX", "a\tb"), 0); // one field of the configuration file
     EXPECT_EQ(m.SetOption("BNDPRODFLOWPARAM", "0.05"), 0);
     EXPECT_NE(m.SetOption("GENTAGSUFFIX", ""), 0);
     EXPECT_NE(m.AddPropertyTypeDefinition("SUL", 7, 0), 0);
