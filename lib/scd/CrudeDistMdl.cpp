@@ -720,34 +720,36 @@ namespace
 // The records of the configuration file, in the order they are applied: each
 // after the records it may name (micro-cuts before the assays that must
 // cover them, cuts before their parameters, the mixes and splits they feed,
-// splits before the bottom feeds they give), with the fewest fields each
-// takes. A hand-edited file may give its records in any order: they are
-// applied in this one, those of one kind in the order of the file (a
-// column's cuts keep theirs), so nothing depends on where a record stands.
+// splits before the bottom feeds they give), with the fields each takes (an
+// assay any number more, a value a micro-cut). A hand-edited file may give
+// its records in any order: they are applied in this one, those of one kind
+// in the order of the file (a column's cuts keep theirs), so nothing depends
+// on where a record stands.
 struct RecordKind
 {
     const char* kind;
     std::size_t fields;
+    bool more = false;
 };
 const RecordKind kRecordOrder[] = {
-    {"OPTION", 3}, {"PROPERTY", 6},  {"TBP", 3},    {"SLATE", 2},  {"MICROCUT", 4}, {"CRUDE", 2},
-    {"ASSAY", 3},  {"FEED", 4},      {"COLUMN", 3}, {"CUT", 8},    {"PURECUT", 4},  {"PARAM", 7},
-    {"MIX", 4},    {"MIXSOURCE", 4}, {"SPLIT", 8},  {"BOTTOM", 4}, {"PURE", 2},     {"PRODPROP", 6},
+    {"OPTION", 3},      {"PROPERTY", 6},  {"TBP", 3},    {"SLATE", 2},  {"MICROCUT", 4}, {"CRUDE", 2},
+    {"ASSAY", 3, true}, {"FEED", 4},      {"COLUMN", 3}, {"CUT", 8},    {"PURECUT", 4},  {"PARAM", 7},
+    {"MIX", 4},         {"MIXSOURCE", 4}, {"SPLIT", 8},  {"BOTTOM", 4}, {"PURE", 2},     {"PRODPROP", 6},
 };
 
-// The place of a record in that order (a column's cuts of either kind share
-// one), or -1 for a record the file may not hold or one short of fields.
-int RecordRank(const std::vector<std::string>& f)
+// The kind of a record and its place in that order (a column's cuts of
+// either kind share one); null for a record the file may not hold.
+const RecordKind* FindRecordKind(const std::string& kind, int& rank)
 {
-    int rank = 0;
+    rank = 0;
     for (const RecordKind& r : kRecordOrder)
     {
-        if (f[0] == r.kind)
-            return f.size() >= r.fields ? rank : -1;
+        if (kind == r.kind)
+            return &r;
         if (std::string(r.kind) != "CUT")
             ++rank;
     }
-    return -1;
+    return nullptr;
 }
 
 } // namespace
@@ -802,9 +804,14 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
         // is written again.
         if (line.find('\r') != std::string::npos)
             return bad(number, "a carriage return inside the record " + r.f[0]);
-        r.rank = RecordRank(r.f);
-        if (r.rank < 0)
+        const RecordKind* kind = FindRecordKind(r.f[0], r.rank);
+        if (kind == nullptr || r.f.size() < kind->fields)
             return bad(number, "unknown or short record " + r.f[0]);
+        // A field beyond those the record takes would be left out.
+        for (std::size_t k = kind->fields; !kind->more && k < r.f.size(); ++k)
+            if (!r.f[k].empty())
+                return bad(number, "the record " + r.f[0] + " holds more fields than it takes (\"" + r.f[k] +
+                                       "\" in field " + std::to_string(k + 1) + ")");
         records.push_back(std::move(r));
     }
     if (!ended)

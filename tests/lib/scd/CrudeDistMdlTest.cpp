@@ -90,7 +90,7 @@ TEST(CrudeDistMdl, ConfigurationRecordsInAnyOrderReadAndWriteBackToTheSameValues
         "COLUMN\tC1\t1",
         "FEED\tF1\tA\t42",
         "ASSAY\tA\tVBAL\t0.2\t0.3\t0.5",
-        "CRUDE\tA",
+        "CRUDE\tA\t",
         "MICROCUT\tM2\t200\t250",
         "SLATE\tS",
         "MICROCUT\tM3\t300\t350",
@@ -157,6 +157,9 @@ TEST(CrudeDistMdl, ConfigurationRecordsThatWouldLoseAValueAreRefusedByLine)
                   "PARAM\tC1M1\tSITOP\t1\t0\t1\t0", "END"}),
          "line 6: PARAM for the pure-component cut C1M1"},
         {ScdText({"SCDCONFIG\t2007.1", "CUT\tC1\tC1L", "END"}), "line 2: unknown or short record CUT"},
+        // A field beyond those the record takes; an empty one loses nothing.
+        {ScdText({"SCDCONFIG\t2007.1", "CRUDE\tA\t\tB", "END"}),
+         "line 2: the record CRUDE holds more fields than it takes (\"B\" in field 4)"},
         // A carriage return ends a field when the line is read again.
         {ScdText({"SCDCONFIG\t2007.1", "OPTION\tK\tV\r\t", "END"}),
          "line 2: a carriage return inside the record OPTION"},
