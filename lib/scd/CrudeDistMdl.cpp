@@ -106,7 +106,8 @@ int CCrudeDistMdl::SetOption(const std::string& keyword, const std::string& valu
         for (std::string w; words >> w;)
             ok = ok || w == value;
     }
-    if (!ok)
+    // A value is one field of the configuration file's record.
+    if (!ok || value.find_first_of("\t\r\n") != std::string::npos)
         return Fail("Option " + keyword + " cannot take the value \"" + value + "\"");
     if (keyword == "GENTAGSUFFIX" && value.empty())
         return Fail("The tag suffix is empty");
@@ -313,7 +314,8 @@ int CCrudeDistMdl::AddCrudeMixBounds(const std::string& mix, double lower, doubl
     CScdMix* m = FindMix(mix);
     if (m == nullptr)
         return Fail("No crude mix " + mix);
-    if (lower > upper)
+    // A side left unset (kScdUnset) bounds nothing.
+    if (Known(lower) && Known(upper) && lower > upper)
         return Fail("The bounds of " + mix + " cross");
     m->m_dLower = lower;
     m->m_dUpper = upper;
@@ -712,17 +714,63 @@ int CCrudeDistMdl::WriteConfiguration(const std::string& path, double version)
     return 0;
 }
 
+namespace
+{
+
+// The records of the configuration file, in the order they are applied: each
+// after the records it may name (micro-cuts before the assays that must
+// cover them, cuts before their parameters, the mixes and splits they feed,
+// splits before the bottom feeds they give), with the fields each takes (an
+// assay any number more, a value a micro-cut). A hand-edited file may give
+// its records in any order: they are applied in this one, those of one kind
+// in the order of the file (a column's cuts keep theirs), so nothing depends
+// on where a record stands.
+struct RecordKind
+{
+    const char* kind;
+    std::size_t fields;
+    bool more = false;
+};
+const RecordKind kRecordOrder[] = {
+    {"OPTION", 3},      {"PROPERTY", 6},  {"TBP", 3},    {"SLATE", 2},  {"MICROCUT", 4}, {"CRUDE", 2},
+    {"ASSAY", 3, true}, {"FEED", 4},      {"COLUMN", 3}, {"CUT", 8},    {"PURECUT", 4},  {"PARAM", 7},
+    {"MIX", 4},         {"MIXSOURCE", 4}, {"SPLIT", 8},  {"BOTTOM", 4}, {"PURE", 2},     {"PRODPROP", 6},
+};
+
+// The kind of a record and its place in that order (a column's cuts of
+// either kind share one); null for a record the file may not hold.
+const RecordKind* FindRecordKind(const std::string& kind, int& rank)
+{
+    rank = 0;
+    for (const RecordKind& r : kRecordOrder)
+    {
+        if (kind == r.kind)
+            return &r;
+        if (std::string(r.kind) != "CUT")
+            ++rank;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& error)
 {
+    struct Record
+    {
+        int line = 0;
+        int rank = 0;
+        std::vector<std::string> f;
+    };
+    std::vector<Record> records;
     std::istringstream in(text);
     std::string line;
     int number = 0;
     bool ended = false;
-    auto num = [](const std::string& s, double& v)
+    auto bad = [&error](int at, const std::string& why)
     {
-        char* end = nullptr;
-        v = std::strtod(s.c_str(), &end);
-        return !s.empty() && end != nullptr && *end == '\0';
+        error = "line " + std::to_string(at) + ": " + why;
+        return false;
     };
     while (std::getline(in, line))
     {
@@ -730,78 +778,119 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
         // Line ends of any kind: no field ends in a carriage return.
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::vector<std::string> f;
+        Record r;
+        r.line = number;
         std::size_t start = 0;
         for (;;)
         {
             const std::size_t tab = line.find('\t', start);
-            f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            r.f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
             if (tab == std::string::npos)
                 break;
             start = tab + 1;
         }
-        const std::string& kind = f[0];
-        auto bad = [&](const std::string& why)
+        if (number == 1)
         {
-            error = "line " + std::to_string(number) + ": " + why;
-            return false;
-        };
+            if (r.f[0] != "SCDCONFIG" || r.f.size() < 2)
+                return bad(number, "not a crude distillation configuration");
+            continue;
+        }
+        if (r.f[0] == "END")
+        {
+            ended = true;
+            break;
+        }
+        // A carriage return inside a line would end its field when the line
+        // is written again.
+        if (line.find('\r') != std::string::npos)
+            return bad(number, "a carriage return inside the record " + r.f[0]);
+        const RecordKind* kind = FindRecordKind(r.f[0], r.rank);
+        if (kind == nullptr || r.f.size() < kind->fields)
+            return bad(number, "unknown or short record " + r.f[0]);
+        // A field beyond those the record takes would be left out.
+        for (std::size_t k = kind->fields; !kind->more && k < r.f.size(); ++k)
+            if (!r.f[k].empty())
+                return bad(number, "the record " + r.f[0] + " holds more fields than it takes (\"" + r.f[k] +
+                                       "\" in field " + std::to_string(k + 1) + ")");
+        records.push_back(std::move(r));
+    }
+    if (!ended)
+    {
+        error = "the file ends before its END record";
+        return false;
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.rank < b.rank; });
+
+    auto num = [](const std::string& s, double& v)
+    {
+        char* end = nullptr;
+        v = std::strtod(s.c_str(), &end);
+        return !s.empty() && end != nullptr && *end == '\0';
+    };
+    int slateLine = 0;
+    for (const Record& r : records)
+    {
+        const std::vector<std::string>& f = r.f;
+        const std::string& kind = f[0];
         std::vector<double> v;
         for (std::size_t k = 1; k < f.size(); ++k)
         {
             double d = 0;
             v.push_back(num(f[k], d) ? d : std::nan(""));
         }
-        auto need = [&](std::size_t count) { return f.size() >= count; };
         // A whole number field; a field that is none gives a value every
         // operation refuses.
         auto whole = [&](std::size_t k)
         { return k < v.size() && std::isfinite(v[k]) && std::fabs(v[k]) < 1e9 ? static_cast<int>(v[k]) : -999999; };
         int rc = 0;
-        if (number == 1)
-        {
-            if (kind != "SCDCONFIG" || !need(2))
-                return bad("not a crude distillation configuration");
-            continue;
-        }
-        if (kind == "END")
-        {
-            ended = true;
-            break;
-        }
-        if (kind == "OPTION" && need(3))
+        if (kind == "OPTION")
             m_Options[f[1]] = f[2];
-        else if (kind == "PROPERTY" && need(6))
+        else if (kind == "PROPERTY")
             rc = AddProperty({f[1], whole(1), v[2], v[3], v[4]});
-        else if (kind == "TBP" && need(3))
+        else if (kind == "TBP")
             rc = AddTbpPointDefinition(f[1], whole(1), 1);
-        else if (kind == "SLATE" && need(2))
+        else if (kind == "SLATE")
+        {
+            // A second slate would drop the micro-cuts of the first.
+            if (slateLine != 0)
+                return bad(r.line,
+                           "a second SLATE record (the slate is named on line " + std::to_string(slateLine) + ")");
+            slateLine = r.line;
             rc = SetMicroCutSlate(f[1], 0);
-        else if (kind == "MICROCUT" && need(4))
+        }
+        else if (kind == "MICROCUT")
             rc = AddMicroCutDefToSlate(m_strSlate, f[1], v[1], v[2], 0);
-        else if (kind == "CRUDE" && need(2))
+        else if (kind == "CRUDE")
             rc = AddCrudeDefinition(f[1], 0);
-        else if (kind == "ASSAY" && need(3))
+        else if (kind == "ASSAY")
+        {
+            // An assay holds a value for each micro-cut of the slate: one
+            // longer would lose its last values.
+            if (f.size() - 3 > m_MicroCuts.size())
+                return bad(r.line, "the ASSAY of " + f[2] + " for " + f[1] + " holds " + std::to_string(f.size() - 3) +
+                                       " values for a slate of " + std::to_string(m_MicroCuts.size()) + " micro-cuts");
             rc = AddCrudeAssayProperty(f[1], f[2], std::vector<double>(v.begin() + 2, v.end()));
-        else if (kind == "FEED" && need(4))
+        }
+        else if (kind == "FEED")
         {
             rc = AddCrudeFeedDefinition(f[1], f[2]);
             if (rc == 0 && Known(v[2]))
                 SetCrudeFeedEstimate(f[1], v[2]);
         }
-        else if (kind == "MIX" && need(4))
+        else if (kind == "MIX")
         {
             rc = AddCrudeMixDefinition(f[1], 0);
-            if (rc == 0 && Known(v[1]) && Known(v[2]))
+            // A bound on one side only is kept too.
+            if (rc == 0 && (Known(v[1]) || Known(v[2])))
                 rc = AddCrudeMixBounds(f[1], v[1], v[2]);
         }
-        else if (kind == "MIXSOURCE" && need(4))
+        else if (kind == "MIXSOURCE")
             rc = AddCrudeMixSource(f[1], f[2], whole(2));
-        else if (kind == "COLUMN" && need(3))
+        else if (kind == "COLUMN")
             rc = AddColumnDefinition(f[1], f[1], whole(1));
-        else if (kind == "PURECUT" && need(4))
+        else if (kind == "PURECUT")
             rc = AddColumnPureCompCut(f[1], f[2], f[3]);
-        else if (kind == "CUT" && need(8))
+        else if (kind == "CUT")
         {
             rc = AddColumnProductCut(f[1], f[2], f[3]);
             if (rc == 0)
@@ -813,24 +902,28 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
                 cut->m_dStepBound = v[6];
             }
         }
-        else if (kind == "PARAM" && need(7))
+        else if (kind == "PARAM")
         {
             CScdCut* cut = FindCut(f[1]);
             if (cut == nullptr)
-                return bad("no cut " + f[1]);
+                return bad(r.line, "no cut " + f[1]);
+            // A pure-component cut takes its micro-cut whole: it has no
+            // parameters to keep.
+            if (cut->m_bPure)
+                return bad(r.line, "PARAM for the pure-component cut " + f[1]);
             CScdParameter* p = f[2] == "ECP"      ? &cut->m_Ecp
                                : f[2] == "SITOP"  ? &cut->m_SiTop
                                : f[2] == "SIBTM"  ? &cut->m_SiBtm
                                : f[2] == "ECPINT" ? &cut->m_EcpInt
                                                   : nullptr;
             if (p == nullptr)
-                return bad("unknown parameter " + f[2]);
+                return bad(r.line, "unknown parameter " + f[2]);
             p->m_dValue = v[2];
             p->m_dLower = v[3];
             p->m_dUpper = v[4];
             p->m_nKind = whole(5);
         }
-        else if (kind == "SPLIT" && need(8))
+        else if (kind == "SPLIT")
         {
             rc = AddStreamSplit(f[1], 1, f[2], whole(2), 0);
             if (rc == 0)
@@ -838,30 +931,15 @@ bool CCrudeDistMdl::ReadConfigurationText(const std::string& text, std::string& 
             if (rc == 0)
                 rc = SetStreamSplitProdName(f[1], 1, f[7], f[7]);
         }
-        else if (kind == "BOTTOM" && need(4))
+        else if (kind == "BOTTOM")
             rc = AddColumnBottomFeedSource(f[1], f[2], whole(2));
-        else if (kind == "PURE" && need(2))
+        else if (kind == "PURE")
             SetPureComponent(f[1], 1);
-        else if (kind == "PRODPROP" && need(6))
+        else if (kind == "PRODPROP")
             rc = AddProductCutProperty(f[1], f[2], f[3], v[3], v[4]);
-        else
-            return bad("unknown or short record " + kind);
         if (rc != 0)
-            return bad(m_strError);
+            return bad(r.line, m_strError);
     }
-    if (!ended)
-    {
-        error = "the file ends before its END record";
-        return false;
-    }
-    // A micro-cut after the assays leaves them shorter than the slate.
-    for (const auto& [crude, assays] : m_Assays)
-        for (const auto& [quality, values] : assays)
-            if (values.size() < m_MicroCuts.size())
-            {
-                error = "the assay of " + quality + " for " + crude + " is shorter than the slate";
-                return false;
-            }
     return true;
 }
 

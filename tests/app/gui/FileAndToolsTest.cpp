@@ -11,6 +11,7 @@
 #include "modeldb/ProductBanner.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "gui/framework/CommandActions.h"
+#include "gui/framework/NewDirDialog.h"
 #include "platform/uicore/DocTemplate.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
@@ -19,14 +20,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include <fstream>
+#include <map>
 
 namespace
 {
@@ -199,13 +203,25 @@ std::string FileBytes(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// Every file of a folder and below it, by its path there, with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = FileBytes(entry.path());
+    return files;
+}
 } // namespace
 
 // A window session with no edit and no save: Model > Compare Models (which
 // saves the model first, model saving being on), Tools > SQL Server
 // Management Tool, a Range Analysis dialog cancelled and File > Exit leave
 // the model file byte for byte as it was and its saved copy as the open made
-// it, with no backup beside them.
+// it, with no backup beside them. Model > Save Model As (which saves the
+// model first too) leaves every file of the source folder as it was and gives
+// the new folder the model file as the planner had it.
 TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsTheyWere)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
@@ -217,17 +233,28 @@ TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsThe
         std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(folder.string())}));
         ASSERT_TRUE(frame);
         const std::string original = FileBytes(folder / "QuorModel.original");
+        std::map<std::string, std::string> sourceFiles;
         {
             // The comparison dialog is confirmed as it comes up; every other
             // box (the tool that cannot start here) is closed.
             QTimer timer;
             timer.setInterval(20);
+            const QString home = QString::fromStdString(m_home.path().string());
+            const QString copyName = QString::fromStdString(folder.filename().string() + "Copy");
             QObject::connect(&timer, &QTimer::timeout,
-                             []()
+                             [home, copyName]()
                              {
                                  QWidget* modal = QApplication::activeModalWidget();
                                  if (auto* box = qobject_cast<QMessageBox*>(modal))
                                      box->done(QMessageBox::Cancel);
+                                 else if (auto* newFolder = qobject_cast<NewDirDlg*>(modal))
+                                 {
+                                     // Save Model As: the new folder under the home directory.
+                                     auto* files = static_cast<QFileSystemModel*>(newFolder->FolderList()->model());
+                                     newFolder->FolderList()->setCurrentIndex(files->index(home));
+                                     newFolder->NameEdit()->setText(copyName);
+                                     newFolder->accept();
+                                 }
                                  else if (auto* dialog = qobject_cast<QDialog*>(modal))
                                  {
                                      if (dialog->objectName() != QStringLiteral("id273"))
@@ -241,6 +268,11 @@ TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsThe
             frame->Actions().Execute(ID_SQL_SERVER_MANAGEMENT_TOOL);
             // Ranging Analysis > Perform, its dialog cancelled.
             frame->Actions().Execute(ID_RANGING_PERFORM);
+            // Save Model As through the folder dialog; the copy stays open.
+            sourceFiles = FolderBytes(folder);
+            GetProgramOptions().AlternateFileDialogs = 0;
+            frame->Actions().Execute(ID_SAVE_MODEL_AS);
+            EXPECT_EQ(GetProgramOptions().Model.str(), copyName.toStdString());
             // Closing the model at the exit saves it.
             GetProgramOptions().CloseModelonExit = 1;
             frame->Actions().Execute(ID_APP_EXIT);
@@ -250,5 +282,14 @@ TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsThe
         EXPECT_TRUE(FileBytes(folder / "QuorModel.original") == original) << "the saved copy was replaced";
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             EXPECT_NE(entry.path().extension().string(), ".Bak") << entry.path().filename();
+        const std::map<std::string, std::string> sourceAfter = FolderBytes(folder);
+        EXPECT_EQ(sourceAfter.size(), sourceFiles.size()) << "files came or went in the source folder";
+        for (const auto& [name, bytes] : sourceFiles)
+        {
+            auto after = sourceAfter.find(name);
+            EXPECT_TRUE(after != sourceAfter.end() && after->second == bytes) << name << " of the source changed";
+        }
+        const std::filesystem::path copy = m_home.path() / (folder.filename().string() + "Copy");
+        EXPECT_TRUE(FileBytes(copy / "QuorModel.qorx") == file) << "the new folder's model file differs";
     }
 }

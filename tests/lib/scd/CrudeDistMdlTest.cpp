@@ -13,7 +13,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 TEST(CrudeDistMdl, ConfigurationFileReadsBackToTheSameModel)
 {
@@ -41,6 +44,132 @@ TEST(CrudeDistMdl, ConfigurationFileReadsBackToTheSameModel)
     }
     EXPECT_EQ(CCrudeDistMdl::CreateSCDControlInstance(path, error), nullptr);
     EXPECT_EQ(CCrudeDistMdl::CreateSCDControlInstance((folder / "none.scd"), error), nullptr);
+}
+
+namespace
+{
+// A configuration text from its records, one a line, fields separated by tabs.
+std::string ScdText(std::initializer_list<const char*> records)
+{
+    std::string text;
+    for (const char* r : records)
+        (text += r) += "\n";
+    return text;
+}
+
+std::unique_ptr<CCrudeDistMdl> ReadScd(const std::filesystem::path& path, const std::string& text, std::string& error)
+{
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+    error.clear();
+    return CCrudeDistMdl::CreateSCDControlInstance(path, error);
+}
+} // namespace
+
+// A hand-edited file may give its records in any order: each is placed where
+// it belongs (a cut before its column, a parameter before its cut, micro-cuts
+// around the slate and after the assay, the bottom feed before the split that
+// gives it), and the file written back reads to the same values. A mix's
+// bound on one side only is kept.
+TEST(CrudeDistMdl, ConfigurationRecordsInAnyOrderReadAndWriteBackToTheSameValues)
+{
+    testsupport::TempFolder folder("scdconfig-order");
+    const std::string text = ScdText({
+        "SCDCONFIG\t2007.1",
+        "MICROCUT\tM1\t100\t150",
+        "BOTTOM\tC1\tSPLITPROD\t3",
+        "PARAM\tC1H\tSITOP\t2.5\t0.001\t9\t0",
+        "CUT\tC1\tC1L\t\t1e+30\t1e+30\t1e+30\t1e+30",
+        "MIXSOURCE\tX1\tC1L\t1",
+        "MIX\tX1\t5\t1e+30",
+        "MIX\tX2\t1e+30\t7",
+        "CUT\tC1\tC1H\tC1ECP\t300\t250\t350\t20",
+        "SPLIT\tS1\tF1\t2\t0.25\t0\t1\tSPLITPROD",
+        "PURECUT\tC1\tM3\tC1M3",
+        "COLUMN\tC1\t1",
+        "FEED\tF1\tA\t42",
+        "ASSAY\tA\tVBAL\t0.2\t0.3\t0.5",
+        "CRUDE\tA\t",
+        "MICROCUT\tM2\t200\t250",
+        "SLATE\tS",
+        "MICROCUT\tM3\t300\t350",
+        "PROPERTY\tVBAL\t2\t1e+30\t1e+30\t1e+30",
+        "OPTION\tFLOWBASIS\tWEIGHT",
+        "END",
+    });
+    std::string error;
+    const std::unique_ptr<CCrudeDistMdl> model = ReadScd(folder / "odd.scd", text, error);
+    ASSERT_NE(model, nullptr) << error;
+    EXPECT_FALSE(model->IsVolumeBasis());
+    ASSERT_EQ(model->MicroCuts().size(), 3u);
+    ASSERT_NE(model->FindAssay("A", "VBAL"), nullptr);
+    EXPECT_EQ(*model->FindAssay("A", "VBAL"), (std::vector<double>{0.2, 0.3, 0.5}));
+    EXPECT_EQ(model->FeedEstimates().at("F1"), 42);
+    ASSERT_EQ(model->Columns().size(), 1u);
+    const CScdColumn& column = model->Columns()[0];
+    ASSERT_EQ(column.m_Cuts.size(), 3u);
+    EXPECT_EQ(column.m_Cuts[0].m_strStream, "C1L");
+    EXPECT_EQ(column.m_Cuts[1].m_strStream, "C1H");
+    EXPECT_EQ(column.m_Cuts[2].m_strStream, "C1M3");
+    EXPECT_EQ(column.m_Bottom.m_strName, "SPLITPROD");
+    EXPECT_EQ(column.m_Cuts[1].m_dEcpEstimate, 300);
+    EXPECT_EQ(column.m_Cuts[1].m_SiTop.m_dValue, 2.5);
+    EXPECT_EQ(column.m_Cuts[1].m_SiTop.m_dUpper, 9);
+    ASSERT_EQ(model->Mixes().size(), 2u);
+    EXPECT_EQ(model->Mixes()[0].m_dLower, 5);
+    EXPECT_EQ(model->Mixes()[1].m_dUpper, 7);
+    ASSERT_EQ(model->Mixes()[0].m_Sources.size(), 1u);
+    ASSERT_EQ(model->Splits().size(), 1u);
+    EXPECT_EQ(model->Splits()[0].m_dFraction, 0.25);
+
+    const std::string written = model->ConfigurationText(kScdConfigVersion);
+    const std::unique_ptr<CCrudeDistMdl> again = ReadScd(folder / "again.scd", written, error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(again->ConfigurationText(kScdConfigVersion), written);
+}
+
+// What the reader cannot hold is refused, naming the record and its line,
+// never read with a value left out.
+TEST(CrudeDistMdl, ConfigurationRecordsThatWouldLoseAValueAreRefusedByLine)
+{
+    testsupport::TempFolder folder("scdconfig-refused");
+    const struct
+    {
+        std::string text;
+        std::string error; // what the reason says
+    } cases[] = {
+        // A second slate would drop the micro-cuts of the first.
+        {ScdText({"SCDCONFIG\t2007.1", "SLATE\tS", "MICROCUT\tM1\t100\t150", "CRUDE\tA", "ASSAY\tA\tVBAL\t1",
+                  "SLATE\tT", "END"}),
+         "line 6: a second SLATE record (the slate is named on line 2)"},
+        // An assay longer than the slate would lose its last values.
+        {ScdText({"SCDCONFIG\t2007.1", "SLATE\tS", "MICROCUT\tM1\t100\t150", "CRUDE\tA", "ASSAY\tA\tVBAL\t0.5\t0.5",
+                  "END"}),
+         "line 5: the ASSAY of VBAL for A holds 2 values for a slate of 1 micro-cuts"},
+        // One shorter than the slate, wherever the micro-cuts stand.
+        {ScdText({"SCDCONFIG\t2007.1", "SLATE\tS", "MICROCUT\tM1\t100\t150", "CRUDE\tA", "ASSAY\tA\tVBAL\t1",
+                  "MICROCUT\tM2\t200\t250", "END"}),
+         "line 5: The assay of VBAL for A is shorter than the slate"},
+        {ScdText({"SCDCONFIG\t2007.1", "PARAM\tNOCUT\tSITOP\t1\t0\t1\t0", "END"}), "line 2: no cut NOCUT"},
+        // The writer keeps no parameters of a pure-component cut.
+        {ScdText({"SCDCONFIG\t2007.1", "SLATE\tS", "MICROCUT\tM1\t100\t150", "COLUMN\tC1\t1", "PURECUT\tC1\tM1\tC1M1",
+                  "PARAM\tC1M1\tSITOP\t1\t0\t1\t0", "END"}),
+         "line 6: PARAM for the pure-component cut C1M1"},
+        {ScdText({"SCDCONFIG\t2007.1", "CUT\tC1\tC1L", "END"}), "line 2: unknown or short record CUT"},
+        // A field beyond those the record takes; an empty one loses nothing.
+        {ScdText({"SCDCONFIG\t2007.1", "CRUDE\tA\t\tB", "END"}),
+         "line 2: the record CRUDE holds more fields than it takes (\"B\" in field 4)"},
+        // A carriage return ends a field when the line is read again.
+        {ScdText({"SCDCONFIG\t2007.1", "OPTION\tK\tV\r\t", "END"}),
+         "line 2: a carriage return inside the record OPTION"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string error;
+        EXPECT_EQ(ReadScd(folder / "refused.scd", c.text, error), nullptr) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 // Links planted at the configuration's name and at its old fixed temporary
@@ -75,6 +204,7 @@ TEST(CrudeDistMdl, RefusesWhatItCannotModel)
     EXPECT_NE(m.SetOption("NOSUCHOPTION", "1"), 0);
     EXPECT_NE(m.SetOption("FLOWBASIS", "LITRES"), 0);
     EXPECT_NE(m.SetOption("BNDPRODFLOWPARAM", "abc"), 0);
+    EXPECT_NE(m.SetOption("GENTAGSUFFIX", "a\tb"), 0); // one field of the configuration file
     EXPECT_EQ(m.SetOption("BNDPRODFLOWPARAM", "0.05"), 0);
     EXPECT_NE(m.SetOption("GENTAGSUFFIX", ""), 0);
     EXPECT_NE(m.AddPropertyTypeDefinition("SUL", 7, 0), 0);

@@ -22,7 +22,9 @@ inline std::unique_ptr<CCrudeDistMdl> ScdConfigurationAgain(CCrudeDistMdl& model
 }
 
 // The bytes as a shortcut distillation configuration file (.scd): what reads
-// is written and read back, and from then on its text stays the same.
+// is written and read back to the same values, whatever the order of the
+// file's records (the configuration's text holds every value the model keeps,
+// numbers with all their digits).
 inline void FuzzScdConfiguration(const uint8_t* data, size_t size)
 {
     const std::string path = testsupport::FuzzInputFile(data, size, "SCDConfig.scd");
@@ -35,9 +37,6 @@ inline void FuzzScdConfiguration(const uint8_t* data, size_t size)
         return;
     }
     const std::unique_ptr<CCrudeDistMdl> again = ScdConfigurationAgain(*model);
-    if (!again)
-        std::abort();
-    const std::unique_ptr<CCrudeDistMdl> third = ScdConfigurationAgain(*again);
-    if (!third || third->ConfigurationText(kScdConfigVersion) != again->ConfigurationText(kScdConfigVersion))
+    if (!again || again->ConfigurationText(kScdConfigVersion) != model->ConfigurationText(kScdConfigVersion))
         std::abort();
 }
