@@ -1523,7 +1523,11 @@ struct CHeldReports
         // side by side already: a second worker would only wait, holding the
         // memory its thread's heap kept of the case before.
         const size_t most = largestRows.load() >= kRowsForReportThreads ? 1 : kMaxReportWorkers;
-        if (idle == 0 && workers.size() < most)
+        // A further worker's connection reads the file's catalogue and
+        // prepares the case queries again, about as much work as a small
+        // case's reports: it starts only once a second case waits behind
+        // the one the busy workers would take next.
+        if (idle == 0 && workers.size() < most && (workers.empty() || queue.size() > 1))
             workers.emplace_back([this] { Work(); });
         changed.notify_all();
     }
