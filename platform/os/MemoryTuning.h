@@ -13,4 +13,6 @@ void TuneMemoryAllocator();
 // called after a large piece of work whose blocks are not needed again soon
 // (a case's reports, a case's write), so that what one case's work freed is
 // not kept beside the next case's while the thresholds above keep it.
+// A process resident in less than 64 MB keeps what it freed for reuse:
+// handing it back would cost more than it saves.
 void ReleaseFreedMemory();

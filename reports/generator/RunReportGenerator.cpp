@@ -1433,10 +1433,16 @@ public:
     explicit CReportConnections(Open open) : m_open(std::move(open)) {}
 
     // An idle connection, or a new one when none is idle.
-    CReportConnection Take()
+    CReportConnection Take() { return TakeWaiting(std::chrono::milliseconds(0)); }
+
+    // An idle connection; while every connection opened so far is in use,
+    // waits up to `patience` for one to come back before opening another.
+    CReportConnection TakeWaiting(std::chrono::milliseconds patience)
     {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_opened > 0 && patience.count() > 0)
+                m_given.wait_for(lock, patience, [this] { return !m_idle.empty(); });
             if (!m_idle.empty())
             {
                 CReportConnection connection = std::move(m_idle.back());
@@ -1444,7 +1450,10 @@ public:
                 return connection;
             }
         }
-        return CReportConnection{m_open(), {}, {}};
+        CReportConnection connection{m_open(), {}, {}};
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_opened;
+        return connection;
     }
 
     // A connection its worker no longer uses, kept for the next.
@@ -1454,13 +1463,22 @@ public:
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_idle.push_back(std::move(connection));
+        m_given.notify_one();
     }
 
 private:
     Open m_open;
     std::mutex m_mutex;
+    std::condition_variable m_given;
+    size_t m_opened = 0;
     std::vector<CReportConnection> m_idle;
 };
+
+// How long the generation after a run of small cases waits for a report
+// worker's connection to come back rather than open one of its own: a small
+// case's reports take milliseconds, a connection's catalogue read and case
+// queries about as long.
+constexpr std::chrono::milliseconds kSmallCaseConnectionWait{250};
 
 // One case's reports written ahead.
 struct CHeldCase
@@ -1523,7 +1541,11 @@ struct CHeldReports
         // side by side already: a second worker would only wait, holding the
         // memory its thread's heap kept of the case before.
         const size_t most = largestRows.load() >= kRowsForReportThreads ? 1 : kMaxReportWorkers;
-        if (idle == 0 && workers.size() < most)
+        // A further worker's connection reads the file's catalogue and
+        // prepares the case queries again, about as much work as a small
+        // case's reports: it starts only once a second case waits behind
+        // the one the busy workers would take next.
+        if (idle == 0 && workers.size() < most && (workers.empty() || queue.size() > 1))
             workers.emplace_back([this] { Work(); });
         changed.notify_all();
     }
@@ -1758,7 +1780,10 @@ bool CRunReportGenerator::Open(CString& error)
             // After a run that wrote reports ahead, a connection of its
             // report workers serves, its catalogue read already.
             if (m_held && m_held->resultsPath == m_path)
-                db = m_held->connections.Take().db;
+                db = m_held->connections
+                         .TakeWaiting(m_held->largestRows.load() < kRowsForReportThreads ? kSmallCaseConnectionWait
+                                                                                         : std::chrono::milliseconds(0))
+                         .db;
             else
                 db->OpenFile(m_path, true, false);
         }
@@ -1998,6 +2023,11 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     // The user's number separators are read once, by this thread, before
     // the workers format numbers.
     FormatNumberGrouped(1.0, kReportDecimals);
+    // This thread's connection serves the workers meanwhile: it is one of
+    // the workers' own, with their case queries prepared on it.
+    const bool lent = held && m_db && held->resultsPath == m_path;
+    if (lent)
+        held->connections.Give(CReportConnection{std::move(m_db), {}, {}});
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(count, kMaxReportWorkers); ++w)
         workers.emplace_back(work);
@@ -2054,6 +2084,15 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     }
     for (std::thread& worker : workers)
         worker.join();
+    if (lent)
+        try
+        {
+            m_db = held->connections.Take().db;
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
     if (broken && broken->exception)
         std::rethrow_exception(broken->exception);
     if (broken)

@@ -659,29 +659,42 @@ TEST_F(CaseComparisonRun, ACaseThatDidNotEndOptimalIsMarked)
 
 TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
 {
-    const std::filesystem::path folder = s_home->path() / "shared-connection";
-    const std::filesystem::path held = folder / "held";
-    std::filesystem::create_directories(held);
-    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
-    const std::string solution =
-        Sqlite((Folder() / "Results.Mdb").string(), "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
-    const CResultsOpenCounter counter;
-    CRunReportGenerator generator;
-    generator.SetResultsDatabasePath(CString((Folder() / "Results.Mdb").string().c_str()));
-    generator.SetOutputFolder(CString(folder.string().c_str()));
-    generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
-    ASSERT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
-    generator.WriteCaseAhead(1);
-    generator.WriteCaseAhead(1);
-    CString error;
-    EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-    generator.AddCaseToReport(1);
-    generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-    generator.BeginReports();
-    EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-    generator.EndReports();
-    EXPECT_FALSE(generator.GetWrittenFiles().empty());
-    EXPECT_EQ(CResultsOpenCounter::Opens(), 2);
+    // `ahead`: the case written ahead, then stored again; otherwise the
+    // generation writes it first. Either way the generator's own connection
+    // is the workers' one, which it lends to the writers after the run.
+    const auto opens = [&](const std::string& name, bool ahead)
+    {
+        const std::filesystem::path folder = s_home->path() / name;
+        const std::filesystem::path held = folder / "held";
+        std::filesystem::create_directories(held);
+        std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+        const std::string solution =
+            Sqlite((Folder() / "Results.Mdb").string(), "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+        const CResultsOpenCounter counter;
+        CRunReportGenerator generator;
+        generator.SetResultsDatabasePath(CString((Folder() / "Results.Mdb").string().c_str()));
+        generator.SetOutputFolder(CString(folder.string().c_str()));
+        generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
+        EXPECT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+        if (ahead)
+        {
+            generator.WriteCaseAhead(1);
+            generator.WriteCaseAhead(1);
+        }
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        generator.AddCaseToReport(1);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+        EXPECT_FALSE(generator.GetWrittenFiles().empty());
+        return CResultsOpenCounter::Opens();
+    };
+    EXPECT_EQ(opens("written-after", false), 1);
+    // The generator waits a while for the worker ahead to give its connection
+    // back: on a slow machine it may open one of its own.
+    EXPECT_LE(opens("shared-connection", true), 2);
 }
 
 // A periodic model's items are its periods' and a global model's its
