@@ -925,6 +925,11 @@ void CQlav::KeepBestSolution(std::ostream&, double objective, int pass, bool las
     if (m_nKeptPass >= 0 && m_dKeptObjective >= objective)
         return;
     const std::string folder = FsPath(m_pModel->GetModelDirectory());
+    // A better pass takes the place of the one kept before, whose files go.
+    if (!m_strKeptProblem.IsEmpty())
+        Remove(folder + "/" + m_strKeptProblem.str());
+    if (!m_strKeptSolution.IsEmpty())
+        Remove(folder + "/" + m_strKeptSolution.str());
     const CString suffix = "." + CString(std::to_string(pass).c_str());
     m_strKeptProblem = CString(kPassProblem) + suffix;
     if (!CopyOver(folder + "/" + kPassProblem, folder + "/" + m_strKeptProblem.str()))

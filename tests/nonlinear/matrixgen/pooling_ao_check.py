@@ -33,6 +33,9 @@ hands its matrix to the nonlinear solve):
   converges with its penalties active; the limits alone (PoolingAO has no
   limit) leave it infeasible; with the case's changes only, the penalty
   columns are those of its SELL and BLNSPEC changes;
+- re-solve passes (VENK_ResolveOn, 4 passes): a pass better than the one
+  kept before takes its place, and no kept pass file (nexf.qvt.<pass>, the
+  solution's .<pass> copy) is left at the run's end;
 - DeleteMapFil: the run's work files (the case tables of case 0 and of the
   listed cases, solutionfil.fil, Recursion.fil) are gone at its end, every
   other file the run leaves stays; without it they stay.
@@ -443,6 +446,15 @@ def check_work_files_deleted(quor, work, env, ran):
     return failures
 
 
+def check_resolve_passes_leave_no_kept_files(quor, work, env):
+    model = copy_inputs(EXAMPLE, os.path.join(work, "Resolve", "PoolingAO"))
+    set_setting(model, "VENK_ResolveOn", 1)
+    set_setting(model, "VENK_MaxResolvePasses", 4)
+    run(quor, model, env, work)
+    kept = sorted(f for f in os.listdir(model) if re.search(r"\.[0-9]+$", f))
+    return ["re-solve passes left their kept files %s" % kept] if kept else []
+
+
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     glpsol = "--glpsol" in sys.argv[3:]
@@ -469,6 +481,7 @@ def main():
     failures += check_tighter_bounds(quor, work, env)
     failures += check_generator_without_solve(quor, work, env)
     failures += check_work_files_deleted(quor, work, env, ao)
+    failures += check_resolve_passes_leave_no_kept_files(quor, work, env)
     if glpsol:
         failures += check_against_twin(os.path.join(ao, "Results.Mdb"), work)
     for f in failures:
