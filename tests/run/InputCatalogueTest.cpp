@@ -112,7 +112,9 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
         catalogue.insert(t.m_strName.str());
         EXPECT_NE(classes.count(t.m_strName.str()), 0u)
             << "the table " << t.m_strName.str() << " has no class: add a line \"table " << t.m_strName.str()
-            << " changes WHAT\", \"... unused\" or \"... unavailable COMPONENT\" to " << CatalogueFile().string()
+            << " changes WHAT; run MODEL without it\" (or \"...; shown by Suite.Test\"), \"... unused\" or \"... "
+               "unavailable COMPONENT\" to "
+            << CatalogueFile().string()
             << " once a run uses its rows, the run log names it as not used, or the README lists its component as "
                "not available";
     }
@@ -256,7 +258,8 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         if (it == classes.end())
         {
             ADD_FAILURE() << "the setting " << name << " has no class: add a line \"setting " << name
-                          << " changes WHERE\", \"... unused\" or \"... unavailable COMPONENT\" to "
+                          << " changes WHERE; run MODEL with VALUE\" (or \"...; shown by Suite.Test\"), \"... unused\" "
+                             "or \"... unavailable COMPONENT\" to "
                           << CatalogueFile().string()
                           << " once code of the run reads it, the run log names it as not used, or the README lists "
                              "its component as not available";
