@@ -678,7 +678,7 @@ class InputEffect : public InputRuns, public ::testing::WithParamInterface<std::
 {
 };
 
-constexpr int kNotShownYetLines = 251;
+constexpr int kNotShownYetLines = 268;
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among.
 const std::vector<std::pair<std::string, int>> kRunModels = {
