@@ -632,7 +632,7 @@ protected:
             out[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            out["(failed)"] = "the run's process ended with " + std::to_string(status);
+            out["(crashed)"] = "the run's process ended with " + std::to_string(status);
         return out;
     }
 
@@ -779,7 +779,7 @@ TEST_P(InputEffect, TheCataloguesRunsShowEachChange)
         if (base.empty())
         {
             base = ForkedRunWith(model, nullptr, c.given);
-            ASSERT_EQ(base.count("(failed)"), 0u) << base.at("(failed)");
+            ASSERT_EQ(base.count("(failed)") + base.count("(crashed)"), 0u) << base.begin()->second;
         }
         const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, c.given);
         if (changed.count("(no source)") != 0)
@@ -787,6 +787,8 @@ TEST_P(InputEffect, TheCataloguesRunsShowEachChange)
             ADD_FAILURE() << "the table " << c.name << " has no source in " << model;
             continue;
         }
+        // A run that breaks down shows no effect.
+        EXPECT_EQ(changed.count("(crashed)"), 0u) << c.name << ": " << changed.begin()->second;
         EXPECT_FALSE(Differences(base, changed, c.given).empty())
             << (c.table ? "the table " : "the setting ") << c.name << " at " << (c.table ? "off" : c.value)
             << " changes nothing in " << (c.given ? "the engine's input of " : "a run of ") << model
@@ -832,13 +834,13 @@ TEST_F(InputRuns, DISABLED_ProposeRuns)
                     if (bases[given].count(model) == 0)
                         bases[given][model] = ForkedRunWith(model, nullptr, given != 0);
                     // A model whose own run fails shows nothing.
-                    if (bases[given][model].count("(failed)") != 0)
+                    if (bases[given][model].count("(failed)") + bases[given][model].count("(crashed)") != 0)
                         continue;
                     if (!c.table)
                         c.value = OtherValue(defaults.m_list.FindByName(name.c_str())->GetValueText().str());
                     c.model = model;
                     const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, given != 0);
-                    if (changed.count("(no source)") != 0)
+                    if (changed.count("(no source)") + changed.count("(crashed)") != 0)
                         continue;
                     const std::string diff = Differences(bases[given][model], changed, given != 0);
                     if (!diff.empty())
