@@ -582,10 +582,10 @@ std::string OtherValue(const std::string& standard)
     return std::to_string(static_cast<long long>(number) + 1);
 }
 
-class InputRuns : public ModelRunFixture
+class InputCatalogueRunBase : public ModelRunFixture
 {
 protected:
-    InputRuns() : ModelRunFixture("inputeffect") {}
+    InputCatalogueRunBase() : ModelRunFixture("inputcatalogueruns") {}
 
     // A fresh copy of the model, opened, the check's change made, run: what
     // the run wrote (and "(failed) ..." with the failure when it ended early).
@@ -674,7 +674,8 @@ protected:
     }
 };
 
-class InputEffect : public InputRuns, public ::testing::WithParamInterface<std::tuple<std::string, int>>
+class InputCatalogueRuns : public InputCatalogueRunBase,
+                           public ::testing::WithParamInterface<std::tuple<std::string, int>>
 {
 };
 
@@ -760,7 +761,7 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
 
 // The runs the catalogue names, on each model in shards of its own (run in
 // parallel by ctest): each change gives another run than the model's own.
-TEST_P(InputEffect, TheCataloguesRunsShowEachChange)
+TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
 {
     const auto& [model, shard] = GetParam();
     std::vector<Check> checks;
@@ -796,7 +797,7 @@ TEST_P(InputEffect, TheCataloguesRunsShowEachChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, InputEffect, ::testing::ValuesIn(RunShares()),
+INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueRuns, ::testing::ValuesIn(RunShares()),
                          [](const auto& info)
                          { return std::get<0>(info.param) + std::to_string(std::get<1>(info.param)); });
 
@@ -804,7 +805,7 @@ INSTANTIATE_TEST_SUITE_P(Models, InputEffect, ::testing::ValuesIn(RunShares()),
 // it: the models in order, each table's sources off, each setting at another
 // value than its default. Prints the catalogue lines to write
 // (QUOR_PROPOSE_SHARD=k/n runs the k-th of n shares).
-TEST_F(InputRuns, DISABLED_ProposeRuns)
+TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
 {
     int share = 0, shares = 1;
     if (const char* s = std::getenv("QUOR_PROPOSE_SHARD"))
@@ -866,11 +867,11 @@ TEST_F(InputRuns, DISABLED_ProposeRuns)
 // Two runs of a model in one process write the same: what the catalogue's
 // runs compare is the change alone (the second run stores no message of the
 // first and names the solve method as the first did).
-class SameRuns : public InputRuns, public ::testing::WithParamInterface<std::string>
+class InputCatalogueSameRuns : public InputCatalogueRunBase, public ::testing::WithParamInterface<std::string>
 {
 };
 
-TEST_P(SameRuns, TwoRunsOfTheModelWriteTheSame)
+TEST_P(InputCatalogueSameRuns, TwoRunsOfTheModelWriteTheSame)
 {
     const std::map<std::string, std::string> first = RunWith(GetParam(), nullptr);
     ASSERT_EQ(first.count("(failed)"), 0u) << first.at("(failed)");
@@ -885,4 +886,4 @@ TEST_P(SameRuns, TwoRunsOfTheModelWriteTheSame)
     EXPECT_EQ(Differences(first, second, true), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SameRuns, ::testing::Values("Blending", "Periodic", "Global"));
+INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueSameRuns, ::testing::Values("Blending", "Periodic", "Global"));
