@@ -681,9 +681,12 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 
 constexpr int kNotShownYetLines = 268;
 // The examples the catalogue's runs take, each with the number of tests
-// (run in parallel) its lines are shared among.
-const std::vector<std::pair<std::string, int>> kRunModels = {
-    {"Blending", 4}, {"Periodic", 3}, {"Global", 2}, {"Refinery", 1}, {"Crude", 1}, {"Pooling", 1}, {"PoolingAO", 1}};
+// (run in parallel) its lines are shared among; the proposal below also
+// tries those with none (a line that names one of them fails until it is
+// given a test).
+const std::vector<std::pair<std::string, int>> kRunModels = {{"Blending", 4},  {"Periodic", 3},  {"Global", 2},
+                                                             {"Refinery", 1},  {"Crude", 1},     {"Pooling", 1},
+                                                             {"PoolingAO", 0}, {"Scheduling", 0}};
 
 std::vector<std::tuple<std::string, int>> RunShares()
 {
