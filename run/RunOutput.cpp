@@ -5,12 +5,14 @@
 #include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "host/EngineMessages.h"
 #include "host/RunSourceStamps.h"
 #include "run/CaseScenarios.h"
 #include "run/RunIdentity.h"
 #include "run/StandardModelRun.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
+#include "platform/lp/LpDriver.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
@@ -97,6 +99,11 @@ void BeginRunOutput(const COleDateTime& start)
     app.m_nStatusPassCount = 0;
     GetRunLogState() = CRunLogState();
     CRunSourceStamps::Get().Clear();
+    // A run starts with none of the last run's engine messages (which its
+    // cases would store as theirs) and names the solve method once, also as
+    // the second run of a process (the window's).
+    GetEngineMessages().RemoveAll();
+    CLpDriver::m_bOptimizationMethodPrinted = FALSE;
 }
 
 BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)

@@ -10,12 +10,19 @@
 #include "model/QuorModelFileTable.h"
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
+#include "platform/zip/ZipArchive.h"
+#include "run/RunCommands.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +39,7 @@ struct Entry
 {
     std::string kind; // changes, unused, unavailable
     std::string detail;
+    std::string check; // how a "changes" line's effect is shown
 };
 
 const fs::path& CatalogueFile()
@@ -56,6 +64,11 @@ std::map<std::string, Entry> ReadClasses(const std::string& kind)
         Entry e;
         words >> what >> name >> e.kind;
         std::getline(words >> std::ws, e.detail);
+        if (const std::size_t semi = e.detail.find("; "); semi != std::string::npos)
+        {
+            e.check = e.detail.substr(semi + 2);
+            e.detail.resize(semi);
+        }
         EXPECT_TRUE(what == "table" || what == "setting") << line;
         if (what != kind)
             continue;
@@ -99,7 +112,9 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
         catalogue.insert(t.m_strName.str());
         EXPECT_NE(classes.count(t.m_strName.str()), 0u)
             << "the table " << t.m_strName.str() << " has no class: add a line \"table " << t.m_strName.str()
-            << " changes WHAT\", \"... unused\" or \"... unavailable COMPONENT\" to " << CatalogueFile().string()
+            << " changes WHAT; run MODEL without it\" (or \"...; shown by Suite.Test\"), \"... unused\" or \"... "
+               "unavailable COMPONENT\" to "
+            << CatalogueFile().string()
             << " once a run uses its rows, the run log names it as not used, or the README lists its component as "
                "not available";
     }
@@ -243,7 +258,8 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         if (it == classes.end())
         {
             ADD_FAILURE() << "the setting " << name << " has no class: add a line \"setting " << name
-                          << " changes WHERE\", \"... unused\" or \"... unavailable COMPONENT\" to "
+                          << " changes WHERE; run MODEL with VALUE\" (or \"...; shown by Suite.Test\"), \"... unused\" "
+                             "or \"... unavailable COMPONENT\" to "
                           << CatalogueFile().string()
                           << " once code of the run reads it, the run log names it as not used, or the README lists "
                              "its component as not available";
@@ -300,3 +316,577 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         }
     }
 }
+
+// ---- Each table and setting that changes the run, shown by a run ----
+//
+// A catalogue line of the class "changes" ends with how its effect is shown:
+//   ...; run MODEL with VALUE   the setting at VALUE on a copy of the example
+//                               MODEL changes what the run writes
+//   ...; run MODEL without it   the table's sources switched off change it
+//   ...; shown by Suite.Test    a test of that name (whose source names the
+//                               table or setting) shows its effect
+//   ...; no run shows it yet    none of these yet (their number only goes
+//                               down)
+// What a run writes is every file of the model folder (and of a global
+// model's plant folders): the matrix, the listings, the reports, the cells
+// of the workbooks and the rows of the results database, their dates and
+// times of day (and a case's seconds) left out; the settings' own rows of
+// the database, which repeat every setting, are left out too. Each run is
+// made in a process of its own. A setting whose line says it changes "the
+// engine's input" is shown by the tables the run of the model's first case
+// hands the engine (or the solver's options) alone.
+
+namespace
+{
+
+struct Check
+{
+    std::string name; // table or setting
+    bool table = false;
+    std::string model; // run MODEL ...
+    bool without = false;
+    std::string value;
+    std::string shownBy; // Suite.Test
+    bool given = false;  // shown only by what repeats the run's input
+};
+
+// The check of a line whose effect no run of the examples and no test shows
+// yet: the catalogue holds no more of them than kNotShownYetLines.
+const std::string kNotShownYet = "no run shows it yet";
+
+// What a line of a setting that reaches the engine, with no effect a small
+// model shows, says it changes: the run then hands the engine other tables
+// (or the solver other options).
+const std::string kGivenInput = "the engine's input";
+
+// The check a "changes" line ends with; false when it names none.
+bool ParseCheck(const std::string& name, bool table, const Entry& e, Check& check)
+{
+    check = Check{};
+    check.name = name;
+    check.table = table;
+    if (e.check.empty())
+        return false;
+    std::istringstream words(e.check);
+    std::string verb;
+    words >> verb;
+    if (e.check == kNotShownYet)
+        return true;
+    if (verb == "shown")
+    {
+        std::string by;
+        words >> by >> check.shownBy;
+        return by == "by" && check.shownBy.find('.') != std::string::npos;
+    }
+    if (verb != "run")
+        return false;
+    std::string how;
+    words >> check.model >> how;
+    if (table)
+    {
+        std::string it;
+        words >> it;
+        check.without = true;
+        return how == "without" && it == "it";
+    }
+    std::getline(words >> std::ws, check.value);
+    check.given = e.detail == kGivenInput;
+    if (check.value == "\"\"")
+        check.value.clear();
+    return how == "with";
+}
+
+std::vector<Check> ReadChecks()
+{
+    std::vector<Check> out;
+    for (const char* kind : {"table", "setting"})
+        for (const auto& [name, e] : ReadClasses(kind))
+        {
+            Check c;
+            if (e.kind == "changes" && ParseCheck(name, std::string(kind) == "table", e, c))
+                out.push_back(c);
+        }
+    return out;
+}
+
+// The example folders a model's run needs beside it.
+std::vector<std::string> ModelFolders(const std::string& model)
+{
+    if (model == "Global")
+        return {"Global", "NorthPlant", "SouthPlant"};
+    return {model};
+}
+
+// Dates (2026-12-31) and times of day (19:23:39) made the same in every run.
+void BlankDatesAndTimes(std::string& text)
+{
+    auto digits = [&](std::size_t at, std::size_t n)
+    {
+        if (at + n > text.size())
+            return false;
+        for (std::size_t i = at; i < at + n; ++i)
+            if (!std::isdigit(static_cast<unsigned char>(text[i])))
+                return false;
+        return true;
+    };
+    for (std::size_t i = 0; i + 5 <= text.size(); ++i)
+    {
+        if (text[i] == ':' && i >= 2 && digits(i - 2, 2) && digits(i + 1, 2))
+        {
+            std::size_t end = i + 3;
+            if (end + 3 <= text.size() && text[end] == ':' && digits(end + 1, 2))
+                end += 3;
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(i - 2),
+                      text.begin() + static_cast<std::ptrdiff_t>(end), '#');
+        }
+        else if (text[i] == '-' && i >= 4 && digits(i - 4, 4) && digits(i + 1, 2) && i + 3 < text.size() &&
+                 text[i + 3] == '-' && digits(i + 4, 2))
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(i - 4),
+                      text.begin() + static_cast<std::ptrdiff_t>(i + 6), '#');
+    }
+}
+
+// The rows of the database's tables.
+std::string DatabaseRows(const fs::path& path)
+{
+    sqlite3* db = nullptr;
+    std::string out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close(db);
+        return "(not a database)";
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const std::string& t : tables)
+    {
+        // The settings' own rows repeat every setting the run was given.
+        if (t.rfind("PrSetting", 0) == 0)
+            continue;
+        out += "== " + t + "\n";
+        if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + t + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK)
+            continue;
+        while (sqlite3_step(st) == SQLITE_ROW)
+        {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+            {
+                // How long a case took differs from run to run.
+                const std::string column = sqlite3_column_name(st, c);
+                if (column.size() >= 4 && column.compare(column.size() - 4, 4, "Time") == 0)
+                    continue;
+                const unsigned char* v = sqlite3_column_text(st, c);
+                out += v != nullptr ? reinterpret_cast<const char*>(v) : "";
+                out += '|';
+            }
+            out += '\n';
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The files that repeat the run's input: the table cache the engine reads
+// and the solver's options.
+bool IsGiven(const std::string& file)
+{
+    const std::string name = fs::path(file).filename().string();
+    return name.rfind("tables", 0) == 0 || name == "config.lps";
+}
+
+// What the run wrote into the folders: each file's contents (a workbook's
+// entries, a database's rows), by path.
+std::map<std::string, std::string> RunOutputs(const fs::path& home)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path& path = entry.path();
+        std::string text;
+        std::ifstream in(path, std::ios::binary);
+        char head[16] = {};
+        in.read(head, sizeof head);
+        if (std::string(head, 2) == "PK")
+        {
+            CZipReader zip;
+            if (zip.Open(path.string()).code == ZIP_RESULT_OK)
+                for (long i = 0; i < static_cast<long>(zip.Entries().size()); ++i)
+                {
+                    std::string data;
+                    zip.ReadEntry(i, "", UINT64_MAX, data);
+                    text += "== " + zip.Entries()[static_cast<std::size_t>(i)].name + "\n" + data;
+                }
+        }
+        else if (std::string(head, 15) == "SQLite format 3")
+            text = DatabaseRows(path);
+        else
+        {
+            in.seekg(0);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        BlankDatesAndTimes(text);
+        out[fs::relative(path, home).string()] = std::move(text);
+    }
+    return out;
+}
+
+// The files that differ between two runs' outputs: those the run made of its
+// input, or (`given`) those that repeat its input.
+std::string Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b,
+                        bool given = false)
+{
+    std::string out;
+    for (const auto& [file, text] : a)
+    {
+        if (IsGiven(file) != given)
+            continue;
+        const auto it = b.find(file);
+        if (it == b.end())
+            out += " -" + file;
+        else if (it->second != text)
+            out += " " + file;
+    }
+    for (const auto& [file, text] : b)
+        if (IsGiven(file) == given && a.count(file) == 0)
+            out += " +" + file;
+    return out;
+}
+
+// A value away from the setting's default: a switch turned over, a number
+// one more, a text with a letter more.
+std::string OtherValue(const std::string& standard)
+{
+    char* end = nullptr;
+    const double number = std::strtod(standard.c_str(), &end);
+    if (standard.find(" AM") != std::string::npos || standard.find(" PM") != std::string::npos)
+        return "1/1/2030 12:00:00 PM";
+    if (standard.empty() || end == nullptr || *end != '\0')
+        return standard + "x";
+    if (standard == "0")
+        return "1";
+    if (standard == "1")
+        return "0";
+    if (number != static_cast<double>(static_cast<long long>(number)))
+    {
+        std::ostringstream twice;
+        twice << number * 2;
+        return twice.str();
+    }
+    return std::to_string(static_cast<long long>(number) + 1);
+}
+
+class InputCatalogueRunBase : public ModelRunFixture
+{
+protected:
+    InputCatalogueRunBase() : ModelRunFixture("inputcatalogueruns") {}
+
+    // A fresh copy of the model, opened, the check's change made, run: what
+    // the run wrote (and "(failed) ..." with the failure when it ended early).
+    // `firstCase` runs the first case alone.
+    // The same in a process of its own (a fork of this one), so that no run
+    // leaves anything in this process for the next: what the run wrote,
+    // each file's contents by their hash.
+    std::map<std::string, std::string> ForkedRunWith(const std::string& model, const Check* check,
+                                                     bool firstCase = false)
+    {
+        std::fflush(nullptr);
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return {{"(failed)", "no pipe"}};
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::close(pipe[0]);
+            std::string out;
+            for (const auto& [file, text] : RunWith(model, check, firstCase))
+                out += file + '\t' + (file[0] == '(' ? text : std::to_string(std::hash<std::string>{}(text))) + '\n';
+            for (std::size_t at = 0; at < out.size();)
+            {
+                const ssize_t n = ::write(pipe[1], out.data() + at, out.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        std::string in;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            in.append(buffer, static_cast<std::size_t>(n));
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        std::map<std::string, std::string> out;
+        std::istringstream lines(in);
+        for (std::string line; std::getline(lines, line);)
+        {
+            const std::size_t tab = line.find('\t');
+            out[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            out["(crashed)"] = "the run's process ended with " + std::to_string(status);
+        return out;
+    }
+
+    std::map<std::string, std::string> RunWith(const std::string& model, const Check* check, bool firstCase = false)
+    {
+        const fs::path home = m_home.path() / "run";
+        std::error_code ec;
+        fs::remove_all(home, ec);
+        for (const std::string& folder : ModelFolders(model))
+            EXPECT_TRUE(testsupport::CopyExampleModel(folder, home / folder));
+        OpenFolder(home / model);
+        if (check != nullptr && check->table)
+        {
+            CQuorModelFileTable* t = theApp.m_model->FindTableLinear(check->name.c_str());
+            if (t == nullptr || !t->HasEnabledSource())
+                return {{"(no source)", ""}};
+            for (int i = 0; i < t->GetSourceCount(); ++i)
+                t->m_sources[i]->m_bEnabled = false;
+        }
+        else if (check != nullptr)
+        {
+            CSettingItem* item = theApp.m_model->m_settings.m_list.FindByName(check->name.c_str());
+            EXPECT_NE(item, nullptr) << check->name;
+            if (item != nullptr)
+            {
+                item->SetValueText(check->value.c_str());
+                EXPECT_EQ(item->GetValueText().str(), check->value) << check->name << " does not take that value";
+            }
+        }
+        CRunReport report;
+        CRunRequest request;
+        if (firstCase)
+            request.cases = {1};
+        const bool ran = StartModelExecution(request, report) != FALSE;
+        std::map<std::string, std::string> out = RunOutputs(home);
+        if (!ran)
+            out["(failed)"] = report.failure.str();
+        return out;
+    }
+};
+
+class InputCatalogueRuns : public InputCatalogueRunBase,
+                           public ::testing::WithParamInterface<std::tuple<std::string, int>>
+{
+};
+
+constexpr int kNotShownYetLines = 268;
+// The examples the catalogue's runs take, each with the number of tests
+// (run in parallel) its lines are shared among; the proposal below also
+// tries those with none (a line that names one of them fails until it is
+// given a test).
+const std::vector<std::pair<std::string, int>> kRunModels = {{"Blending", 4},  {"Periodic", 3},  {"Global", 2},
+                                                             {"Refinery", 1},  {"Crude", 1},     {"Pooling", 1},
+                                                             {"PoolingAO", 0}, {"Scheduling", 0}};
+
+std::vector<std::tuple<std::string, int>> RunShares()
+{
+    std::vector<std::tuple<std::string, int>> out;
+    for (const auto& [model, shares] : kRunModels)
+        for (int i = 0; i < shares; ++i)
+            out.emplace_back(model, i);
+    return out;
+}
+
+int SharesOf(const std::string& model)
+{
+    for (const auto& [name, shares] : kRunModels)
+        if (name == model)
+            return shares;
+    return 0;
+}
+
+} // namespace
+
+// Each "changes" line of the catalogue names how its effect is shown, and
+// what it names exists: a table or setting classed as changing the run with
+// no run and no test that shows it fails here.
+TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
+{
+    std::string tests;
+    const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(root / "tests"))
+        if (entry.is_regular_file() && entry.path().extension() == ".cpp")
+            tests += ReadFile(entry.path()) + "\n";
+    int notShown = 0;
+    for (const char* kind : {"table", "setting"})
+        for (const auto& [name, e] : ReadClasses(kind))
+        {
+            if (e.kind != "changes")
+                continue;
+            Check c;
+            if (!ParseCheck(name, std::string(kind) == "table", e, c))
+            {
+                ADD_FAILURE() << "the " << kind << " " << name << " is classed as changing " << e.detail
+                              << " with nothing that shows it: end its line in " << CatalogueFile().string()
+                              << (c.table ? " with \"; run MODEL without it\"" : " with \"; run MODEL with VALUE\"")
+                              << " (an example whose run it changes) or \"; shown by Suite.Test\" (a test that shows "
+                                 "its effect), or class it \"unused\" and name it in run/UnreadTables.cpp";
+                continue;
+            }
+            if (c.model.empty() && c.shownBy.empty())
+                ++notShown;
+            else if (!c.shownBy.empty())
+            {
+                const std::size_t dot = c.shownBy.find('.');
+                const std::string suite = c.shownBy.substr(0, dot), test = c.shownBy.substr(dot + 1);
+                const std::size_t at = tests.find(suite + ", " + test + ")");
+                EXPECT_NE(at, std::string::npos) << name << ": no test " << c.shownBy;
+                if (at != std::string::npos)
+                {
+                    // The test's body, up to the next test.
+                    const std::size_t end = tests.find("\nTEST", at);
+                    const std::string body = tests.substr(at, end == std::string::npos ? end : end - at);
+                    EXPECT_NE(body.find(name), std::string::npos) << c.shownBy << " does not name " << name;
+                }
+            }
+            else
+                EXPECT_NE(SharesOf(c.model), 0) << name << ": the catalogue's runs take no example " << c.model;
+        }
+    // Tables and settings read by code whose effect neither a run of the
+    // examples nor a test shows: this number only goes down, a table or
+    // setting added later comes with its run or its test.
+    EXPECT_LE(notShown, kNotShownYetLines)
+        << "a table or setting classed \"changes\" ends its line with \"; " << kNotShownYet
+        << "\": give it a run or a test that shows its effect instead";
+    if (notShown < kNotShownYetLines)
+        std::printf("%d lines end with \"; %s\": lower kNotShownYetLines to that\n", notShown, kNotShownYet.c_str());
+}
+
+// The runs the catalogue names, on each model in shards of its own (run in
+// parallel by ctest): each change gives another run than the model's own.
+TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
+{
+    const auto& [model, shard] = GetParam();
+    std::vector<Check> checks;
+    int i = 0;
+    for (const Check& c : ReadChecks())
+        if (c.model == model && i++ % SharesOf(model) == shard)
+            checks.push_back(c);
+    if (checks.empty())
+        GTEST_SKIP() << "no check in this shard";
+    // The model's own run, in full and (for the changes shown by the
+    // engine's input) its matrix generation alone.
+    std::map<std::string, std::string> bases[2];
+    for (const Check& c : checks)
+    {
+        std::map<std::string, std::string>& base = bases[c.given ? 1 : 0];
+        if (base.empty())
+        {
+            base = ForkedRunWith(model, nullptr, c.given);
+            ASSERT_EQ(base.count("(failed)") + base.count("(crashed)"), 0u) << base.begin()->second;
+        }
+        const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, c.given);
+        if (changed.count("(no source)") != 0)
+        {
+            ADD_FAILURE() << "the table " << c.name << " has no source in " << model;
+            continue;
+        }
+        // A run that breaks down shows no effect.
+        EXPECT_EQ(changed.count("(crashed)"), 0u) << c.name << ": " << changed.begin()->second;
+        EXPECT_FALSE(Differences(base, changed, c.given).empty())
+            << (c.table ? "the table " : "the setting ") << c.name << " at " << (c.table ? "off" : c.value)
+            << " changes nothing in " << (c.given ? "the engine's input of " : "a run of ") << model
+            << ": give it its effect, name another run or test in its catalogue line, or class it \"unused\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueRuns, ::testing::ValuesIn(RunShares()),
+                         [](const auto& info)
+                         { return std::get<0>(info.param) + std::to_string(std::get<1>(info.param)); });
+
+// Finds, for each "changes" line that names no run or test, a run that shows
+// it: the models in order, each table's sources off, each setting at another
+// value than its default. Prints the catalogue lines to write
+// (QUOR_PROPOSE_SHARD=k/n runs the k-th of n shares).
+TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
+{
+    int share = 0, shares = 1;
+    if (const char* s = std::getenv("QUOR_PROPOSE_SHARD"))
+        std::sscanf(s, "%d/%d", &share, &shares);
+    std::map<std::string, std::map<std::string, std::string>> bases[2];
+    int i = 0;
+    const CModelSettingValues& defaults = GetDefaultModelSettings();
+    for (const char* kind : {"table", "setting"})
+        for (const auto& [name, e] : ReadClasses(kind))
+        {
+            Check c;
+            if (e.kind != "changes" ||
+                (ParseCheck(name, std::string(kind) == "table", e, c) && !(c.model.empty() && c.shownBy.empty())) ||
+                i++ % shares != share)
+                continue;
+            std::string found;
+            // The models in turn, the first of the three kinds of model
+            // (standard, periodic, global) taken in rotation.
+            std::vector<std::string> models;
+            for (const auto& [model, shares] : kRunModels)
+                models.push_back(model);
+            std::rotate(models.begin(), models.begin() + i % 3, models.begin() + 3);
+            for (const int given : {0, 1})
+            {
+                for (const std::string& model : models)
+                {
+                    if (bases[given].count(model) == 0)
+                        bases[given][model] = ForkedRunWith(model, nullptr, given != 0);
+                    // A model whose own run fails shows nothing.
+                    if (bases[given][model].count("(failed)") + bases[given][model].count("(crashed)") != 0)
+                        continue;
+                    if (!c.table)
+                        c.value = OtherValue(defaults.m_list.FindByName(name.c_str())->GetValueText().str());
+                    c.model = model;
+                    const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, given != 0);
+                    if (changed.count("(no source)") + changed.count("(crashed)") != 0)
+                        continue;
+                    const std::string diff = Differences(bases[given][model], changed, given != 0);
+                    if (!diff.empty())
+                    {
+                        found = "run " + model + (c.table ? " without it" : " with " + c.value) + " # " +
+                                diff.substr(0, 300);
+                        if (given != 0)
+                            found = kGivenInput + "; " + found;
+                        break;
+                    }
+                }
+                if (!found.empty() || c.table)
+                    break;
+            }
+            // The line to write (and after # the files the run changed).
+            if (found.rfind(kGivenInput, 0) != 0)
+                found = e.detail + "; " + (found.empty() ? kNotShownYet : found);
+            std::printf("%s %s changes %s\n", kind, name.c_str(), found.c_str());
+            std::fflush(stdout);
+        }
+}
+
+// Two runs of a model in one process write the same: what the catalogue's
+// runs compare is the change alone (the second run stores no message of the
+// first and names the solve method as the first did).
+class InputCatalogueSameRuns : public InputCatalogueRunBase, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(InputCatalogueSameRuns, TwoRunsOfTheModelWriteTheSame)
+{
+    const std::map<std::string, std::string> first = RunWith(GetParam(), nullptr);
+    ASSERT_EQ(first.count("(failed)"), 0u) << first.at("(failed)");
+    // A run with engine messages of its own (blends without their table),
+    // then the model's run again.
+    Check c;
+    c.name = "BLENDS";
+    c.table = true;
+    RunWith(GetParam(), &c);
+    const std::map<std::string, std::string> second = RunWith(GetParam(), nullptr);
+    EXPECT_EQ(Differences(first, second), "");
+    EXPECT_EQ(Differences(first, second, true), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueSameRuns, ::testing::Values("Blending", "Periodic", "Global"));
