@@ -68,6 +68,11 @@ CResultsCaseExport::~CResultsCaseExport()
 {
     if (g_pInstalledCaseExport == this)
         g_pInstalledCaseExport = nullptr;
+    if (m_pFilled)
+    {
+        // Its write, announced, is not coming.
+        const CCaseWorkTurn withdrawn(true);
+    }
     m_writer.Wait();
     m_export->CloseDatabases();
 }
@@ -143,16 +148,19 @@ CString CaseWriteMessage(const CCaseWrite& job)
 
 } // namespace
 
-BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message)
+BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message, bool bNoted)
 {
     CCaseWrite* pJob = job.get();
     {
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_written.push_back(std::move(job));
     }
+    if (!bNoted)
+        NoteCaseWriteComing();
     m_writer.Post(
         [pJob]
         {
+            const CCaseWorkTurn turn(true);
             pJob->written = WriteFilledCase(*pJob);
             // The case's result tree is written: only its outcome is kept
             // until the run looks at it, so a run holds no written case.
@@ -184,7 +192,7 @@ void CResultsCaseExport::StartCaseWrite()
     if (!m_pFilled)
         return;
     CString ignored;
-    HandOver(std::move(m_pFilled), false, ignored);
+    HandOver(std::move(m_pFilled), false, ignored, true);
 }
 
 std::vector<CCaseWriteFailure> CResultsCaseExport::TakeCaseWriteFailures()
@@ -330,7 +338,12 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
             return FALSE;
     }
     else if (job)
+    {
+        // Its write comes before other work beside the run (CCaseWorkTurn),
+        // from now: the reports the run starts before handing it over wait.
+        NoteCaseWriteComing();
         m_pFilled = std::move(job);
+    }
     m_bFirstExportPending = false;
     return TRUE;
 }
