@@ -182,9 +182,16 @@ BOOL CWksTbl::IsPastEnd()
 BOOL CWksTbl::IsCommentRow(int nRow)
 {
     // Only a text can start with '*': a number, date or logical value is
-    // written in digits and signs, so its text is not made.
+    // written in digits and signs, so its text is not made. A text the
+    // reader holds is looked at where it is.
+    if (!m_pFile)
+        return FALSE;
+    std::string_view view;
+    int viewFlags = 0;
+    if (m_pFile->WksGetTextView(nRow, 0, view, viewFlags))
+        return !view.empty() && view.front() == '*';
     double value;
-    if (!m_pFile || (m_pFile->WksGetCellNumber(nRow, 0, value) & WksFlags::Text) == 0)
+    if ((m_pFile->WksGetCellNumber(nRow, 0, value) & WksFlags::Text) == 0)
         return FALSE;
     char text[8];
     GetCellText(nRow, 0, text, sizeof text);

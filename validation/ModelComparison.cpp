@@ -121,9 +121,14 @@ struct CMatrixBuffers
         m_rowIndex.clear();
         m_columnIndex.clear();
         m_indexed = false;
-        std::fill(rowNames.begin(), rowNames.end(), ' ');
-        std::fill(columnNames.begin(), columnNames.end(), ' ');
-        std::fill(texts.begin(), texts.end(), ' ');
+        // The reader writes names and texts only for the rows and columns it
+        // delivers: the buffers are blanked as far as the last read wrote
+        // (all of them after a read that failed).
+        std::fill_n(rowNames.begin(), m_rowsWritten * static_cast<std::size_t>(width), ' ');
+        std::fill_n(columnNames.begin(), m_columnsWritten * static_cast<std::size_t>(width), ' ');
+        std::fill_n(texts.begin(), m_rowsWritten * kTextWidth, ' ');
+        m_rowsWritten = static_cast<std::size_t>(maxRows);
+        m_columnsWritten = static_cast<std::size_t>(maxColumns);
         std::string tableField(static_cast<std::size_t>(width), ' ');
         engtext::ToField(tableField.data(), width, readName.str());
         std::string modelField(kModelNameWidth, ' ');
@@ -160,6 +165,11 @@ struct CMatrixBuffers
         if (result == TABLE_OK && (rows < 0 || columns < 0 || rows > maxRows || columns > maxColumns ||
                                    static_cast<long long>(rows) * columns > maxCells))
             return TABLE_BAD_REQUEST; // the reader answered beyond the buffers: nothing of it is used
+        if (result == TABLE_OK)
+        {
+            m_rowsWritten = static_cast<std::size_t>(rows);
+            m_columnsWritten = static_cast<std::size_t>(columns);
+        }
         return result;
     }
 
@@ -187,6 +197,9 @@ struct CMatrixBuffers
     int rows = 0, columns = 0, textColumns = 0;
 
 private:
+    // How far the last read may have written the names and texts (rows,
+    // columns); the buffers start blank.
+    std::size_t m_rowsWritten = 0, m_columnsWritten = 0;
     // The first row or column of each padded field, indexed once per read:
     // a table of many rows is matched in linear time, not rows x rows.
     int Find(const std::unordered_map<std::string, int>& index, const CString& name) const
