@@ -96,9 +96,6 @@ public:
     // and answers those whose write failed (once each). Without such a
     // writer ExportCase has written the case and both do nothing.
     virtual void StartCaseWrite() {}
-    // Returns once every case handed over is written (their failures are
-    // still answered by TakeCaseWriteFailures).
-    virtual void WaitForCaseWrites() {}
     virtual std::vector<CCaseWriteFailure> TakeCaseWriteFailures() { return {}; }
 };
 

@@ -84,10 +84,6 @@ public:
     // The case's results are stored: its reports are written ahead. A case
     // stored again after that is written again by GenerateReports.
     virtual void WriteCaseAhead(int caseNumber) { (void)caseNumber; }
-    // Returns once the reports of every case given to WriteCaseAhead so far
-    // are written (the run then holds none of their rows while it collects
-    // the next case).
-    virtual void WaitForCasesAhead() {}
 
     // The case comparison. The cases the results database (set as above)
     // holds for the model of a folder: "case:solution;" entries, ascending;

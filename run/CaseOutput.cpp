@@ -510,16 +510,6 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     if (!unsolved && outcome.statusCode != RUNSTATUS_OPTIMAL)
         for (const CString& line : ending)
             context.engineMessages.push_back({kCaseEndingMessageCode, line, m_run.model.m_strModelName});
-    // The case before is written and reported before this case's results
-    // are collected: a run holds one case's results at a time, not one being
-    // collected beside one being written and another being reported. The
-    // write and the reports still run while this case was generated and solved.
-    if (!unsolved)
-    {
-        exporter.WaitForCaseWrites();
-        if (m_reportsAhead)
-            m_reportsAhead->WaitForCasesAhead();
-    }
     const BOOL stored = unsolved ? RecordCaseForResults(context, state, state.m_pCurrentCase, false, message)
                                  : exporter.ExportCase(context, message);
     if (stored && !unsolved)

@@ -14,23 +14,3 @@ void TuneMemoryAllocator();
 // (a case's reports, a case's write), so that what one case's work freed is
 // not kept beside the next case's while the thresholds above keep it.
 void ReleaseFreedMemory();
-
-// One piece of a run's work beside its cases at a time: a case's write and
-// another case's reports each hold a case's rows, so they take turns (the
-// one that comes second waits) instead of holding both beside the next
-// case's generation and solve. A write handed over (NoteCaseWriteComing)
-// goes before other work that waits: once written, its case's results are
-// freed. Held for the whole piece of work.
-class CCaseWorkTurn
-{
-public:
-    // `write`: the turn of a write NoteCaseWriteComing announced.
-    explicit CCaseWorkTurn(bool write);
-    ~CCaseWorkTurn();
-    CCaseWorkTurn(const CCaseWorkTurn&) = delete;
-    CCaseWorkTurn& operator=(const CCaseWorkTurn&) = delete;
-};
-
-// A case's write is handed over and will take its turn (each note is
-// followed by exactly one CCaseWorkTurn(true)).
-void NoteCaseWriteComing();

@@ -1569,8 +1569,6 @@ struct CHeldReports
             lock.unlock();
             CCaseReportOutcome& outcome = held.outcome;
             {
-                // Not beside a case's write (see CCaseWorkTurn).
-                const CCaseWorkTurn turn(false);
                 CReportWorkerScope scope(stop, outcome.notes);
                 WriteCaseKeepingFailure(
                     outcome,
@@ -1602,19 +1600,6 @@ struct CHeldReports
             held.done = true;
             changed.notify_all();
         }
-    }
-
-    // Returns once every case queued so far is written.
-    void WaitForQueued()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock,
-                     [this]
-                     {
-                         return stop.load() ||
-                                (queue.empty() &&
-                                 std::all_of(cases.begin(), cases.end(), [](const auto& c) { return c.second.done; }));
-                     });
     }
 
     // A held path or text as it reads with the reports in their folder.
@@ -1720,12 +1705,6 @@ void CRunReportGenerator::WriteCaseAhead(int caseNumber)
     // The workbooks' period lengths come from the case state, which only this thread reads.
     if (m_held)
         m_held->Queue(caseNumber, CReportEventSink::PeriodLengthsOfCase(caseNumber));
-}
-
-void CRunReportGenerator::WaitForCasesAhead()
-{
-    if (m_held)
-        m_held->WaitForQueued();
 }
 
 CRunReportGenerator::CRunReportGenerator() = default;

@@ -35,7 +35,6 @@ public:
     const std::vector<CString>& GetWrittenFiles() const override { return m_written; }
     BOOL HoldReports(long long solutionId, const CString& folder) override;
     void WriteCaseAhead(int caseNumber) override;
-    void WaitForCasesAhead() override;
     CString GetCaseSolutionList(const CString& modelFolder, CString& error) override;
     BOOL GenerateCaseComparison(const CString& connectionAndCases, CString& error) override;
 

@@ -68,11 +68,6 @@ CResultsCaseExport::~CResultsCaseExport()
 {
     if (g_pInstalledCaseExport == this)
         g_pInstalledCaseExport = nullptr;
-    if (m_pFilled)
-    {
-        // Its write, announced, is not coming.
-        const CCaseWorkTurn withdrawn(true);
-    }
     m_writer.Wait();
     m_export->CloseDatabases();
 }
@@ -148,19 +143,16 @@ CString CaseWriteMessage(const CCaseWrite& job)
 
 } // namespace
 
-BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message, bool bNoted)
+BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message)
 {
     CCaseWrite* pJob = job.get();
     {
         std::lock_guard<std::mutex> lock(m_writtenMutex);
         m_written.push_back(std::move(job));
     }
-    if (!bNoted)
-        NoteCaseWriteComing();
     m_writer.Post(
         [pJob]
         {
-            const CCaseWorkTurn turn(true);
             pJob->written = WriteFilledCase(*pJob);
             // The case's result tree is written: only its outcome is kept
             // until the run looks at it, so a run holds no written case.
@@ -192,7 +184,7 @@ void CResultsCaseExport::StartCaseWrite()
     if (!m_pFilled)
         return;
     CString ignored;
-    HandOver(std::move(m_pFilled), false, ignored, true);
+    HandOver(std::move(m_pFilled), false, ignored);
 }
 
 std::vector<CCaseWriteFailure> CResultsCaseExport::TakeCaseWriteFailures()
@@ -338,12 +330,7 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
             return FALSE;
     }
     else if (job)
-    {
-        // Its write comes before other work beside the run (CCaseWorkTurn),
-        // from now: the reports the run starts before handing it over wait.
-        NoteCaseWriteComing();
         m_pFilled = std::move(job);
-    }
     m_bFirstExportPending = false;
     return TRUE;
 }

@@ -37,7 +37,6 @@ public:
     // Commits and closes the run's results databases.
     void EndRun(const CRunOutputContext& context) override;
     void StartCaseWrite() override;
-    void WaitForCaseWrites() override { WaitForWriter(); }
     std::vector<CCaseWriteFailure> TakeCaseWriteFailures() override;
 
     // The export once the writer is idle (a case filled and not yet handed
@@ -56,8 +55,7 @@ private:
 
     // Writes the case on the writer thread; with bWait the run waits for it
     // and the answer is the write's, otherwise TRUE.
-    // `bNoted`: NoteCaseWriteComing was called for it already.
-    BOOL HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message, bool bNoted = false);
+    BOOL HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, CString& message);
 
     std::unique_ptr<CQuorDbExport> m_export;
     // The run has begun and no case of it has been exported yet.

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
-#include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -31,37 +27,3 @@ TEST(MemoryTuningTest, FreedTopOfTheHeapIsHandedBack)
     EXPECT_LT(mallinfo2().keepcost, std::size_t{16} << 20);
 }
 #endif
-
-// A write announced goes before other work that waits for its turn, and
-// one piece of work holds the turn at a time.
-TEST(MemoryTuningTest, AnAnnouncedWriteTakesItsTurnBeforeOtherWork)
-{
-    std::mutex mutex;
-    std::vector<std::string> order;
-    const auto note = [&](const char* what)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        order.push_back(what);
-    };
-    std::thread other;
-    {
-        const CCaseWorkTurn held(false);
-        NoteCaseWriteComing();
-        other = std::thread(
-            [&]
-            {
-                const CCaseWorkTurn turn(false);
-                note("other");
-            });
-        // The other work waits for the turn before the write has asked for it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        note("held");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    {
-        const CCaseWorkTurn write(true);
-        note("write");
-    }
-    other.join();
-    EXPECT_EQ(order, (std::vector<std::string>{"held", "write", "other"}));
-}
