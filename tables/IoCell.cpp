@@ -2,6 +2,7 @@
 
 #include "platform/afx/Variant.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -299,9 +300,11 @@ const char* CIoDateTimeCellBase::GetValueText() const
 {
     int y, mo, d, h, mi, s;
     GetIoDateTimeParts(m_value, y, mo, d, h, mi, s);
-    CString text = FormatParts(y, mo, d, h, mi, s);
+    const CString text = FormatParts(y, mo, d, h, mi, s);
     char* buf = ClassBuffer();
-    std::snprintf(buf, kClassBufferSize, "%s", text.GetString());
+    const std::size_t n = std::min(static_cast<std::size_t>(text.GetLength()), kClassBufferSize - 1);
+    std::memcpy(buf, text.GetString(), n);
+    buf[n] = '\0';
     return buf;
 }
 

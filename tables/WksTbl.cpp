@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -180,6 +181,18 @@ BOOL CWksTbl::IsPastEnd()
 
 BOOL CWksTbl::IsCommentRow(int nRow)
 {
+    // Only a text can start with '*': a number, date or logical value is
+    // written in digits and signs, so its text is not made. A text the
+    // reader holds is looked at where it is.
+    if (!m_pFile)
+        return FALSE;
+    std::string_view view;
+    int viewFlags = 0;
+    if (m_pFile->WksGetTextView(nRow, 0, view, viewFlags))
+        return !view.empty() && view.front() == '*';
+    double value;
+    if ((m_pFile->WksGetCellNumber(nRow, 0, value) & WksFlags::Text) == 0)
+        return FALSE;
     char text[8];
     GetCellText(nRow, 0, text, sizeof text);
     return text[0] == '*';
@@ -570,22 +583,38 @@ CIoCell* CWksTbl::BuildCellByKind(int nRow, int nSheetColumn)
     return cell;
 }
 
-CString CWksTbl::KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty)
+BOOL CWksTbl::KeyCellEmpty(int nRow, const CColumn& column)
 {
-    int sheetColumn = column.columnPosition;
-    int kind = GetCellKind(nRow, sheetColumn);
-    char text[256] = {};
-    bEmpty = kind == 0;
-    if (bEmpty)
-        return CString();
+    const int kind = GetCellKind(nRow, column.columnPosition);
+    if (kind == 0)
+        return TRUE;
     switch (column.sqlType)
     {
     case IOSQL_DOUBLE:
     case IOSQL_DECIMAL:
-        GetCellText(nRow, sheetColumn, text, sizeof text);
         if (kind != IOSQL_DOUBLE)
             m_typeMismatch = TRUE;
-        return CString(text);
+        break;
+    case IOSQL_DATE:
+    case IOSQL_TIME:
+    case IOSQL_TIMESTAMP: break;
+    default:
+        if (kind != IOSQL_CHAR)
+            m_typeMismatch = TRUE;
+        break;
+    }
+    return FALSE;
+}
+
+CString CWksTbl::KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty)
+{
+    int sheetColumn = column.columnPosition;
+    char text[256] = {};
+    bEmpty = KeyCellEmpty(nRow, column);
+    if (bEmpty)
+        return CString();
+    switch (column.sqlType)
+    {
     case IOSQL_DATE:
     case IOSQL_TIME:
     case IOSQL_TIMESTAMP:
@@ -596,11 +625,7 @@ CString CWksTbl::KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty)
             cell->FormatValue(value);
         return value;
     }
-    default:
-        GetCellText(nRow, sheetColumn, text, sizeof text);
-        if (kind != IOSQL_CHAR)
-            m_typeMismatch = TRUE;
-        return CString(text);
+    default: GetCellText(nRow, sheetColumn, text, sizeof text); return CString(text);
     }
 }
 
@@ -633,6 +658,11 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     BOOL region = m_bRegion;
     BOOL withFormula = m_keepFormulas || region;
     int lastRow = region && m_lastDataRow >= -1 ? m_lastDataRow : GetRowCount() - 1;
+    // A key whose selection is "*" takes every text, the empty one too: its
+    // cells are only told empty or not, and no text of them is made.
+    std::vector<bool> takesEvery(static_cast<std::size_t>(m_keyFields.GetSize()));
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+        takesEvery[static_cast<std::size_t>(k)] = std::strcmp(m_keyValues.GetAt(k).GetString(), "*") == 0;
     int taken = 0;
     while (!IsPastEnd() && m_currentRow <= lastRow)
     {
@@ -647,11 +677,17 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                 int index = m_keyFields.GetAt(k)->GetIndex();
                 if (index < 0)
                     continue;
+                ++compared;
+                if (takesEvery[static_cast<std::size_t>(k)])
+                {
+                    if (!KeyCellEmpty(m_currentRow, *m_tableColumns.GetAt(index)))
+                        allEmpty = FALSE;
+                    continue;
+                }
                 BOOL empty;
                 CString text = KeyCellText(m_currentRow, *m_tableColumns.GetAt(index), empty);
                 if (!empty)
                     allEmpty = FALSE;
-                ++compared;
                 if (!MatchSelection(text, m_keyValues.GetAt(k)))
                     mismatch = TRUE;
             }

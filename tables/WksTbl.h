@@ -102,6 +102,9 @@ protected:
     // The serial day number of a date cell as days since 1899-12-30.
     double SerialToOleDate(double serial) const;
     CString KeyCellText(int nRow, const CColumn& column, BOOL& bEmpty);
+    // Whether a key cell is empty, noting a cell of another kind than its
+    // column's (as KeyCellText does) without making its text.
+    BOOL KeyCellEmpty(int nRow, const CColumn& column);
     // Refuses a key whose text had characters without a single byte.
     BOOL CheckKeyText(int nRow, const CIoCell* pCell);
     // FALSE (after the error naming table, row and column) when a number

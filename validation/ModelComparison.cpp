@@ -121,9 +121,14 @@ struct CMatrixBuffers
         m_rowIndex.clear();
         m_columnIndex.clear();
         m_indexed = false;
-        std::fill(rowNames.begin(), rowNames.end(), ' ');
-        std::fill(columnNames.begin(), columnNames.end(), ' ');
-        std::fill(texts.begin(), texts.end(), ' ');
+        // The reader writes names and texts only for the rows and columns it
+        // delivers: the buffers are blanked as far as the last read wrote
+        // (all of them after a read that failed).
+        std::fill_n(rowNames.begin(), m_rowsWritten * static_cast<std::size_t>(width), ' ');
+        std::fill_n(columnNames.begin(), m_columnsWritten * static_cast<std::size_t>(width), ' ');
+        std::fill_n(texts.begin(), m_rowsWritten * kTextWidth, ' ');
+        m_rowsWritten = static_cast<std::size_t>(maxRows);
+        m_columnsWritten = static_cast<std::size_t>(maxColumns);
         std::string tableField(static_cast<std::size_t>(width), ' ');
         engtext::ToField(tableField.data(), width, readName.str());
         std::string modelField(kModelNameWidth, ' ');
@@ -160,6 +165,11 @@ struct CMatrixBuffers
         if (result == TABLE_OK && (rows < 0 || columns < 0 || rows > maxRows || columns > maxColumns ||
                                    static_cast<long long>(rows) * columns > maxCells))
             return TABLE_BAD_REQUEST; // the reader answered beyond the buffers: nothing of it is used
+        if (result == TABLE_OK)
+        {
+            m_rowsWritten = static_cast<std::size_t>(rows);
+            m_columnsWritten = static_cast<std::size_t>(columns);
+        }
         return result;
     }
 
@@ -187,6 +197,9 @@ struct CMatrixBuffers
     int rows = 0, columns = 0, textColumns = 0;
 
 private:
+    // How far the last read may have written the names and texts (rows,
+    // columns); the buffers start blank.
+    std::size_t m_rowsWritten = 0, m_columnsWritten = 0;
     // The first row or column of each padded field, indexed once per read:
     // a table of many rows is matched in linear time, not rows x rows.
     int Find(const std::unordered_map<std::string, int>& index, const CString& name) const
@@ -595,7 +608,10 @@ private:
     // One keyed table's key values, taken from its cells once per comparison:
     // the text of each text key (formatted once, kept in one buffer) and the
     // kind of each key (a key the table lacks is a number that matches any
-    // row of the other table).
+    // row of the other table). A key whose every cell is a valid date, time
+    // or time stamp of one kind can be taken as the parts its text shows
+    // (year, month, day for a date), so that no row's text is made: two such
+    // cells of one kind have equal texts exactly when those parts are equal.
     class CKeyedSide
     {
     public:
@@ -603,30 +619,87 @@ private:
         {
             for (const CString& name : keys)
                 columns.push_back(FindKeyColumn(table, name));
-            m_textStarts.resize(keys.size());
-            m_textEnds.resize(keys.size());
+            m_keys.resize(keys.size());
         }
 
         bool IsText(std::size_t k) const { return columns[k].index >= 0 && !columns[k].numeric; }
 
-        // Takes the texts of key k from every row (once).
-        void TakeTexts(std::size_t k)
+        // The kind (IOSQL_DATE, IOSQL_TIME or IOSQL_TIMESTAMP) shared by every
+        // cell of key k that is not null, each a valid value; 0 otherwise.
+        // The parts are kept for TakeTexts(k, true).
+        int DateKind(std::size_t k)
         {
-            if (columns[k].index < 0 || !m_textStarts[k].empty())
+            CKey& key = m_keys[k];
+            if (key.dateKind >= 0)
+                return key.dateKind;
+            key.dateKind = 0;
+            const CKeyColumn& column = columns[k];
+            if (column.index < 0)
+                return 0;
+            const int count = table.GetRowCount();
+            int kind = 0;
+            std::vector<int> parts;
+            parts.reserve(static_cast<std::size_t>(count) * 3);
+            COleDateTime value;
+            for (int r = 0; r < count; ++r)
+            {
+                if (IsNullAt(table, column, r))
+                    continue;
+                const int type =
+                    column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
+                if ((type != IOSQL_DATE && type != IOSQL_TIME && type != IOSQL_TIMESTAMP) ||
+                    (kind != 0 && type != kind))
+                    return 0;
+                kind = type;
+                if (column.data)
+                    table.GetDateTime(value, r, column.index);
+                else
+                    table.GetKeyDateTime(value, r, column.index);
+                int y, mo, d, h, mi, sec;
+                GetIoDateTimeParts(value, y, mo, d, h, mi, sec);
+                if (y < 0)
+                    return 0; // not a valid value: its text is what the rows are matched on
+                if (kind != IOSQL_TIME)
+                    parts.insert(parts.end(), {y, mo, d});
+                if (kind != IOSQL_DATE)
+                    parts.insert(parts.end(), {h, mi, sec});
+            }
+            key.dateKind = kind;
+            key.parts = std::move(parts);
+            return kind;
+        }
+
+        // Takes key k of every row (once): its texts, or with `dateParts` the
+        // parts DateKind(k) found.
+        void TakeTexts(std::size_t k, bool dateParts = false)
+        {
+            CKey& key = m_keys[k];
+            if (columns[k].index < 0 || (key.taken && key.dateParts == dateParts))
                 return;
+            key.taken = true;
+            key.dateParts = dateParts;
+            key.starts.clear();
+            key.ends.clear();
             const CKeyColumn& column = columns[k];
             const int count = table.GetRowCount();
-            m_textStarts[k].reserve(static_cast<std::size_t>(count));
-            m_textEnds[k].reserve(static_cast<std::size_t>(count));
+            key.starts.reserve(static_cast<std::size_t>(count));
+            key.ends.reserve(static_cast<std::size_t>(count));
+            const std::size_t width = (key.dateKind == IOSQL_TIMESTAMP ? 6 : 3) * sizeof(int);
+            std::size_t part = 0;
             CString formatted;
             for (int r = 0; r < count; ++r)
             {
-                m_textStarts[k].push_back(m_texts.size());
+                key.starts.push_back(m_texts.size());
                 if (!IsNullAt(table, column, r))
                 {
                     const int type =
                         column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
-                    if (type == IOSQL_CHAR) // a text cell's own characters, nothing formatted
+                    if (dateParts)
+                    {
+                        m_texts.append(reinterpret_cast<const char*>(key.parts.data() + part), width);
+                        part += width / sizeof(int);
+                    }
+                    else if (type == IOSQL_CHAR) // a text cell's own characters, nothing formatted
                         m_texts += column.data ? table.GetString(r, column.index) : table.GetKeyString(r, column.index);
                     else
                     {
@@ -634,14 +707,24 @@ private:
                         m_texts += formatted.str();
                     }
                 }
-                m_textEnds[k].push_back(m_texts.size());
+                key.ends.push_back(m_texts.size());
             }
         }
 
+        // Key k of row r as taken: its text, or its date parts.
         std::string_view Text(std::size_t k, int r) const
         {
-            const std::size_t begin = m_textStarts[k][static_cast<std::size_t>(r)];
-            return std::string_view(m_texts).substr(begin, m_textEnds[k][static_cast<std::size_t>(r)] - begin);
+            const CKey& key = m_keys[k];
+            const std::size_t begin = key.starts[static_cast<std::size_t>(r)];
+            return std::string_view(m_texts).substr(begin, key.ends[static_cast<std::size_t>(r)] - begin);
+        }
+        // The text of key k of row r, as a report shows it.
+        CString ShownText(std::size_t k, int r)
+        {
+            if (m_keys[k].taken && m_keys[k].dateParts)
+                return TextAt(table, columns[k], r);
+            TakeTexts(k);
+            return CString(std::string(Text(k, r)).c_str());
         }
         double Number(std::size_t k, int r) const { return NumberAt(table, columns[k], r); }
 
@@ -649,8 +732,15 @@ private:
         std::vector<CKeyColumn> columns;
 
     private:
+        struct CKey
+        {
+            bool taken = false, dateParts = false;
+            int dateKind = -1; // not looked at yet
+            std::vector<int> parts;
+            std::vector<std::size_t> starts, ends;
+        };
         std::string m_texts;
-        std::vector<std::vector<std::size_t>> m_textStarts, m_textEnds;
+        std::vector<CKey> m_keys;
     };
 
     // The rows of one table by a hash of their text keys, so that a row of
@@ -668,8 +758,10 @@ private:
                 if (indexed.columns[k].index >= 0 && probing.IsText(k))
                 {
                     m_textKeys.push_back(k);
-                    indexed.TakeTexts(k);
-                    probing.TakeTexts(k);
+                    const int kind = indexed.DateKind(k);
+                    const bool dateParts = kind != 0 && probing.DateKind(k) == kind;
+                    indexed.TakeTexts(k, dateParts);
+                    probing.TakeTexts(k, dateParts);
                 }
             const int count = indexed.table.GetRowCount();
             m_rows.reserve(static_cast<std::size_t>(count));
@@ -733,10 +825,7 @@ private:
                 text += ", ";
             text += keys[k] + ": ";
             if (side.IsText(k))
-            {
-                side.TakeTexts(k);
-                text += CString(std::string(side.Text(k, r)).c_str());
-            }
+                text += side.ShownText(k, r);
             else
                 text += m_sections.NumberText(side.columns[k].index < 0 ? kNoValue : side.Number(k, r));
         }

@@ -199,6 +199,61 @@ TEST_F(ModelComparisonTest, TheCaseChecksUseTheMatrixPassReadOfCaps)
     SetWorksheetTableReader(g_worksheetRead);
 }
 
+// Keyed rows pair on the texts their keys show: date cells of the same
+// second pair, whatever fraction of a second they hold, dates of another
+// hour do not, and so do two texts in a date column (no date, both null).
+// Model1's second receipt and Model2's are of different days.
+TEST_F(ModelComparisonTest, DateKeysPairOnTheTextTheyShow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* first1; // Model1's first Date cell (Python)
+        const char* first2; // Model2's
+        bool paired;        // whether the first receipts pair
+    };
+    const Case cases[] = {
+        {"one second", "stamp(2026, 1, 5, 6)", "stamp(2026, 1, 5, 6, 0, 0, 400000)", true},
+        {"another hour", "stamp(2026, 1, 5, 6)", "stamp(2026, 1, 5, 7)", false},
+        {"two texts", "'2026-01-05'", "'2026-01-04'", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream(m_dir / "date-keys.py") << "import datetime, openpyxl, sys\n"
+                                                     "stamp = datetime.datetime\n"
+                                                     "def write(m, first, second):\n"
+                                                     "    wb = openpyxl.Workbook()\n"
+                                                     "    ws = wb.active\n"
+                                                     "    ws.title = 'RECEIVE'\n"
+                                                     "    ws.append(['Date', 'Time', 'Code', 'Quantity', 'Tank'])\n"
+                                                     "    for value in (first, second):\n"
+                                                     "        ws.append([value, datetime.time(8), 'LCR', 40, 'T1'])\n"
+                                                     "    wb.save(sys.argv[1] + '/' + m + '/Receipts.xlsx')\n"
+                                                     "write('Model1', "
+                                                  << c.first1 << ", stamp(2026, 1, 6))\n"
+                                                  << "write('Model2', " << c.first2 << ", stamp(2026, 1, 9))\n";
+        }
+        int status = 0;
+        const std::string output = testsupport::CommandOutput(
+            "/usr/bin/python3 -W ignore " + Quoted(m_dir / "date-keys.py") + " " + Quoted(m_dir) + " 2>&1", &status);
+        ASSERT_EQ(status, 0) << output;
+        const std::vector<std::string> report = Compare("Model1", "Model2", 0.001, false);
+        std::string shown;
+        for (const std::string& line : report)
+            shown += line + "\n";
+        const auto count = [&](const char* text)
+        {
+            return std::count_if(report.begin(), report.end(),
+                                 [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        };
+        EXPECT_EQ(count("[Date: 2026-01-06 00:00:00,"), 1) << shown;
+        EXPECT_EQ(count("[Date: 2026-01-09 00:00:00,"), 1) << shown;
+        EXPECT_EQ(count("missing"), c.paired ? 2 : 4) << shown;
+    }
+}
+
 TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheSectionHeadingsOnly)
 {
     const std::vector<std::string> report = Compare("Model1", "Model1", 0.001, false);
