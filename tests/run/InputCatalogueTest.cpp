@@ -796,7 +796,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 203;
+constexpr int kNotShownYetLines = 196;
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
