@@ -5,13 +5,20 @@
 // setting added without a class fails.
 #include "tests/run/ModelRunFixture.h"
 
+#include "analysis/goal/AnalysisCommands.h"
+#include "appcore/NonlinearRuns.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
+#include "nonlinear/matrixgen/MatrixGeneratorApp.h"
+#include "nonlinear/scd/run/ScdService.h"
+#include "nonlinear/solve/QlavGenSim.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/zip/ZipArchive.h"
 #include "run/RunCommands.h"
+#include "schedule/document/SchedulePassDocument.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -491,12 +499,37 @@ std::string DatabaseRows(const fs::path& path)
     return out;
 }
 
-// The files that repeat the run's input: the table cache the engine reads
-// and the solver's options.
+// The nonlinear solver's listings repeat the options it was given (the
+// block under "Options in force:", the lines "OPTION<tab>NAME<tab>VALUE"):
+// what a file repeats so is kept apart, as the file's name with this after.
+const std::string kOptionsEcho = " (options in force)";
+
+// Takes the options a listing repeats out of its text: those lines.
+std::string TakeOptionsInForce(std::string& text)
+{
+    std::string options, rest;
+    bool block = false;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        block = block && line.rfind("  ", 0) == 0;
+        (block || line.rfind("OPTION\t", 0) == 0 ? options : rest) += line + '\n';
+        block = block || line.rfind("Options in force:", 0) == 0;
+    }
+    if (!options.empty())
+        text = rest;
+    return options;
+}
+
+// The files that repeat the run's input: the table cache the engine reads,
+// the solvers' options and the options the nonlinear solver's listings
+// repeat.
 bool IsGiven(const std::string& file)
 {
     const std::string name = fs::path(file).filename().string();
-    return name.rfind("tables", 0) == 0 || name == "config.lps";
+    return name.rfind("tables", 0) == 0 || name == "config.lps" || name == "QLAV_Options.dat" ||
+           (name.size() > kOptionsEcho.size() &&
+            name.compare(name.size() - kOptionsEcho.size(), kOptionsEcho.size(), kOptionsEcho) == 0);
 }
 
 // What the run wrote into the folders: each file's contents (a workbook's
@@ -532,7 +565,10 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
         BlankDatesAndTimes(text);
-        out[fs::relative(path, home).string()] = std::move(text);
+        const std::string file = fs::relative(path, home).string();
+        if (std::string options = TakeOptionsInForce(text); !options.empty())
+            out[file + kOptionsEcho] = std::move(options);
+        out[file] = std::move(text);
     }
     return out;
 }
@@ -582,10 +618,55 @@ std::string OtherValue(const std::string& standard)
     return std::to_string(static_cast<long long>(number) + 1);
 }
 
+// The values the proposal tries, the one above first: then a switch's
+// third state (0 and 1 give 2), a number twice and half its default.
+std::vector<std::string> OtherValues(const std::string& standard)
+{
+    std::vector<std::string> out = {OtherValue(standard)};
+    char* end = nullptr;
+    const double number = std::strtod(standard.c_str(), &end);
+    if (standard.empty() || end == nullptr || *end != '\0' || standard.find(" AM") != std::string::npos ||
+        standard.find(" PM") != std::string::npos)
+        return out;
+    auto add = [&](double v)
+    {
+        std::ostringstream text;
+        text << v;
+        if (text.str() != standard && std::find(out.begin(), out.end(), text.str()) == out.end())
+            out.push_back(text.str());
+    };
+    if (standard == "0" || standard == "1")
+        add(2);
+    else
+    {
+        add(number * 2);
+        add(number == static_cast<double>(static_cast<long long>(number)) && std::abs(number) >= 2
+                ? static_cast<double>(static_cast<long long>(number) / 2)
+                : number / 2);
+    }
+    return out;
+}
+
 class InputCatalogueRunBase : public ModelRunFixture
 {
 protected:
     InputCatalogueRunBase() : ModelRunFixture("inputcatalogueruns") {}
+
+    // The components `quor run` installs at its start for the runs of every
+    // kind of model: the nonlinear solver, the crude model's shortcut
+    // distillation, the solve's own nonlinear terms, the analyses, the matrix
+    // generator and the schedule documents of a scheduling model's passes
+    // (the run log's list of non-default settings aside: it would name every
+    // change). Installed in a forked run's process alone, which ends with it.
+    static void InstallTheConsoleRunsComponents()
+    {
+        SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+        InstallScdCrudeModel();
+        InstallGenSimNonLinearities();
+        InstallSolutionAnalyses();
+        InstallMatrixGenerator();
+        InstallSchedulePassDocuments();
+    }
 
     // A fresh copy of the model, opened, the check's change made, run: what
     // the run wrote (and "(failed) ..." with the failure when it ended early).
@@ -593,8 +674,10 @@ protected:
     // The same in a process of its own (a fork of this one), so that no run
     // leaves anything in this process for the next: what the run wrote,
     // each file's contents by their hash.
+    // `again` runs the model first without the blends' table, then (what it
+    // hands back) as it is, in the same process.
     std::map<std::string, std::string> ForkedRunWith(const std::string& model, const Check* check,
-                                                     bool firstCase = false)
+                                                     bool firstCase = false, bool again = false)
     {
         std::fflush(nullptr);
         int pipe[2];
@@ -604,9 +687,27 @@ protected:
         if (child == 0)
         {
             ::close(pipe[0]);
+            InstallTheConsoleRunsComponents();
             std::string out;
-            for (const auto& [file, text] : RunWith(model, check, firstCase))
-                out += file + '\t' + (file[0] == '(' ? text : std::to_string(std::hash<std::string>{}(text))) + '\n';
+            // Whatever the run throws ends this process: the test goes on in
+            // the one that started it.
+            try
+            {
+                if (again)
+                {
+                    Check blends;
+                    blends.name = "BLENDS";
+                    blends.table = true;
+                    RunWith(model, &blends);
+                }
+                for (const auto& [file, text] : RunWith(model, check, firstCase))
+                    out +=
+                        file + '\t' + (file[0] == '(' ? text : std::to_string(std::hash<std::string>{}(text))) + '\n';
+            }
+            catch (...)
+            {
+                ::_exit(1);
+            }
             for (std::size_t at = 0; at < out.size();)
             {
                 const ssize_t n = ::write(pipe[1], out.data() + at, out.size() - at);
@@ -642,7 +743,13 @@ protected:
         std::error_code ec;
         fs::remove_all(home, ec);
         for (const std::string& folder : ModelFolders(model))
-            EXPECT_TRUE(testsupport::CopyExampleModel(folder, home / folder));
+            if (const fs::path fixture = testsupport::TestDataDir() / "engine" / "models" / folder; fs::exists(fixture))
+            {
+                fs::create_directories(home / folder);
+                fs::copy(fixture, home / folder, fs::copy_options::recursive);
+            }
+            else
+                EXPECT_TRUE(testsupport::CopyExampleModel(folder, home / folder));
         OpenFolder(home / model);
         if (check != nullptr && check->table)
         {
@@ -659,16 +766,26 @@ protected:
             if (item != nullptr)
             {
                 item->SetValueText(check->value.c_str());
-                EXPECT_EQ(item->GetValueText().str(), check->value) << check->name << " does not take that value";
+                // A value the setting does not take (in a forked run's
+                // process a failure here would go unseen).
+                if (item->GetValueText().str() != check->value)
+                    return {{"(refused)", item->GetValueText().str()}};
             }
         }
         CRunReport report;
         CRunRequest request;
-        if (firstCase)
+        // The scheduling example's cases each build their schedule over
+        // passes: its first case alone keeps its runs as cheap as the others'.
+        if (firstCase || model == "Scheduling")
             request.cases = {1};
         const bool ran = StartModelExecution(request, report) != FALSE;
         std::map<std::string, std::string> out = RunOutputs(home);
-        if (!ran)
+        // The pooling example's last case is infeasible on purpose: its run
+        // reaches its end with that case failed, and how it ends is part of
+        // what it writes.
+        if (!ran && model == "PoolingAO" && report.completed)
+            out["(ended as failed)"] = report.failure.str();
+        else if (!ran)
             out["(failed)"] = report.failure.str();
         return out;
     }
@@ -679,14 +796,14 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 268;
+constexpr int kNotShownYetLines = 196;
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
 // given a test).
 const std::vector<std::pair<std::string, int>> kRunModels = {{"Blending", 4},  {"Periodic", 3},  {"Global", 2},
                                                              {"Refinery", 1},  {"Crude", 1},     {"Pooling", 1},
-                                                             {"PoolingAO", 0}, {"Scheduling", 0}};
+                                                             {"PoolingAO", 4}, {"Scheduling", 1}};
 
 std::vector<std::tuple<std::string, int>> RunShares()
 {
@@ -791,6 +908,12 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
             ADD_FAILURE() << "the table " << c.name << " has no source in " << model;
             continue;
         }
+        if (changed.count("(refused)") != 0)
+        {
+            ADD_FAILURE() << "the setting " << c.name << " does not take the value " << c.value << " (it holds "
+                          << changed.at("(refused)") << ")";
+            continue;
+        }
         // A run that breaks down shows no effect.
         EXPECT_EQ(changed.count("(crashed)"), 0u) << c.name << ": " << changed.begin()->second;
         EXPECT_FALSE(Differences(base, changed, c.given).empty())
@@ -802,7 +925,11 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
 
 INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueRuns, ::testing::ValuesIn(RunShares()),
                          [](const auto& info)
-                         { return std::get<0>(info.param) + std::to_string(std::get<1>(info.param)); });
+                         {
+                             std::string name = std::get<0>(info.param) + std::to_string(std::get<1>(info.param));
+                             std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return name;
+                         });
 
 // Finds, for each "changes" line that names no run or test, a run that shows
 // it: the models in order, each table's sources off, each setting at another
@@ -813,6 +940,19 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
     int share = 0, shares = 1;
     if (const char* s = std::getenv("QUOR_PROPOSE_SHARD"))
         std::sscanf(s, "%d/%d", &share, &shares);
+    // QUOR_PROPOSE_MODELS=A,B tries those models alone (in that order; a
+    // model of the engine's test data, such as standard-mip, too),
+    // QUOR_PROPOSE_NAMES=P,Q the tables and settings whose names begin so.
+    auto list = [](const char* variable)
+    {
+        std::vector<std::string> out;
+        std::istringstream items(std::getenv(variable) != nullptr ? std::getenv(variable) : "");
+        for (std::string item; std::getline(items, item, ',');)
+            if (!item.empty())
+                out.push_back(item);
+        return out;
+    };
+    const std::vector<std::string> onlyModels = list("QUOR_PROPOSE_MODELS"), prefixes = list("QUOR_PROPOSE_NAMES");
     std::map<std::string, std::map<std::string, std::string>> bases[2];
     int i = 0;
     const CModelSettingValues& defaults = GetDefaultModelSettings();
@@ -822,6 +962,8 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
             Check c;
             if (e.kind != "changes" ||
                 (ParseCheck(name, std::string(kind) == "table", e, c) && !(c.model.empty() && c.shownBy.empty())) ||
+                (!prefixes.empty() && std::none_of(prefixes.begin(), prefixes.end(),
+                                                   [&](const std::string& p) { return name.rfind(p, 0) == 0; })) ||
                 i++ % shares != share)
                 continue;
             std::string found;
@@ -831,6 +973,8 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
             for (const auto& [model, shares] : kRunModels)
                 models.push_back(model);
             std::rotate(models.begin(), models.begin() + i % 3, models.begin() + 3);
+            if (!onlyModels.empty())
+                models = onlyModels;
             for (const int given : {0, 1})
             {
                 for (const std::string& model : models)
@@ -840,21 +984,28 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
                     // A model whose own run fails shows nothing.
                     if (bases[given][model].count("(failed)") + bases[given][model].count("(crashed)") != 0)
                         continue;
-                    if (!c.table)
-                        c.value = OtherValue(defaults.m_list.FindByName(name.c_str())->GetValueText().str());
-                    c.model = model;
-                    const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, given != 0);
-                    if (changed.count("(no source)") + changed.count("(crashed)") != 0)
-                        continue;
-                    const std::string diff = Differences(bases[given][model], changed, given != 0);
-                    if (!diff.empty())
+                    const std::vector<std::string> values =
+                        c.table ? std::vector<std::string>{""}
+                                : OtherValues(defaults.m_list.FindByName(name.c_str())->GetValueText().str());
+                    for (const std::string& value : values)
                     {
-                        found = "run " + model + (c.table ? " without it" : " with " + c.value) + " # " +
-                                diff.substr(0, 300);
-                        if (given != 0)
-                            found = kGivenInput + "; " + found;
-                        break;
+                        c.value = value;
+                        c.model = model;
+                        const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, given != 0);
+                        if (changed.count("(no source)") + changed.count("(crashed)") + changed.count("(refused)") != 0)
+                            continue;
+                        const std::string diff = Differences(bases[given][model], changed, given != 0);
+                        if (!diff.empty())
+                        {
+                            found = "run " + model + (c.table ? " without it" : " with " + c.value) + " # " +
+                                    diff.substr(0, 300);
+                            if (given != 0)
+                                found = kGivenInput + "; " + found;
+                            break;
+                        }
                     }
+                    if (!found.empty())
+                        break;
                 }
                 if (!found.empty() || c.table)
                     break;
@@ -876,17 +1027,18 @@ class InputCatalogueSameRuns : public InputCatalogueRunBase, public ::testing::W
 
 TEST_P(InputCatalogueSameRuns, TwoRunsOfTheModelWriteTheSame)
 {
-    const std::map<std::string, std::string> first = RunWith(GetParam(), nullptr);
-    ASSERT_EQ(first.count("(failed)"), 0u) << first.at("(failed)");
+    const std::map<std::string, std::string> first = ForkedRunWith(GetParam(), nullptr);
+    ASSERT_EQ(first.count("(failed)") + first.count("(crashed)"), 0u) << first.begin()->second;
     // A run with engine messages of its own (blends without their table),
-    // then the model's run again.
-    Check c;
-    c.name = "BLENDS";
-    c.table = true;
-    RunWith(GetParam(), &c);
-    const std::map<std::string, std::string> second = RunWith(GetParam(), nullptr);
+    // then the model's run again, both in one process; for the pooling
+    // example, which has no blends (and whose table load log a second
+    // opening of the model in one process does not write again), a run in
+    // a process of its own: as each of the catalogue's runs is made.
+    const std::map<std::string, std::string> second =
+        ForkedRunWith(GetParam(), nullptr, false, GetParam() != "PoolingAO");
     EXPECT_EQ(Differences(first, second), "");
     EXPECT_EQ(Differences(first, second, true), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueSameRuns, ::testing::Values("Blending", "Periodic", "Global"));
+INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueSameRuns,
+                         ::testing::Values("Blending", "Periodic", "Global", "PoolingAO", "Scheduling"));

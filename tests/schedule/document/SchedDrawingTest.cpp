@@ -3,10 +3,20 @@
 #include "tests/schedule/document/SchedDocTestSupport.h"
 #include "tests/support/AppStateGuard.h"
 
+#include "appcore/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
 #include "schedule/document/SchedDrawing.h"
 #include "schedule/document/SchedViewState.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 using namespace schedtest;
 
@@ -627,3 +637,70 @@ TEST(SchedDrawing, HorizontalStripsLabelTheirDaysAndValuesOnRequest)
     EXPECT_EQ(texts, (std::vector<CString>{"1.", "2.", "3.", "8."}));
 }
 } // namespace
+
+namespace
+{
+// What a display list draws, item by item: kind, place, text.
+std::string Drawn(const CDisplayList& list)
+{
+    std::ostringstream out;
+    for (const DlItem& item : list.Items())
+        std::visit(
+            [&](const auto& v)
+            {
+                out << item.index();
+                if constexpr (requires { v.rect; })
+                    out << ' ' << v.rect.left << ',' << v.rect.top << ',' << v.rect.right << ',' << v.rect.bottom;
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, DlLine>)
+                    out << ' ' << v.from.x << ',' << v.from.y << ' ' << v.to.x << ',' << v.to.y;
+                if constexpr (requires { v.points; })
+                    out << ' ' << v.points.size();
+                if constexpr (requires { v.text; })
+                    out << ' ' << v.text.GetString();
+                out << '\n';
+            },
+            item);
+    return out.str();
+}
+} // namespace
+
+// The model's display settings, as the schedule window takes them from the
+// open model, each change what its page draws: the Gantt chart, the full
+// tank graph or the horizontal tank strips.
+TEST(SchedDrawing, TheModelsDisplaySettingsChangeWhatThePagesDraw)
+{
+    TankPage page;
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    CVRKTankObject strip;
+    strip.m_strTank = "WBALCRD";
+    strip.m_lstTanks.AddTail("WBALCRD");
+    page.doc->m_dtStart = COleDateTime(2026, 11, 28, 0, 0, 0);
+    auto draw = [&]
+    {
+        const SchedDrawSettings settings = SchedDrawSettings::FromCurrentModel();
+        std::string out;
+        {
+            CDisplayList list(600, 600);
+            CSchedDrawing(*page.doc, page.metrics, settings).DrawGanttChart({0, 0, 600, 600}, list);
+            out += Drawn(list) + "--\n";
+        }
+        out += Drawn(page.DrawTank(settings)) + "--\n";
+        CDisplayList list;
+        CSchedDrawing(*page.doc, page.metrics, settings)
+            .DrawHorizontalTankGraph({0, 0, 1000, 800}, strip, 400.0, 0, 3, 2, list);
+        return out + Drawn(list);
+    };
+    const std::string standard = draw();
+    for (const char* name : {"ShowLPPeriodBordersOn", "ShowSmallGraphAxisDescriptionsOn", "ShowGraphDescriptionOn",
+                             "GanttBarThickness", "SXShowControlVariablesOn", "ShowPQUORResultsOn", "MinimumBatchSize"})
+    {
+        CSettingItem* item = model.m_settings.m_list.FindByName(name);
+        ASSERT_NE(item, nullptr) << name;
+        const CString before = item->GetValueText();
+        const double number = std::atof(before.GetString());
+        item->SetValueText(before == "0" ? "1" : before == "1" ? "0" : std::to_string(number * 3 + 1).c_str());
+        EXPECT_NE(draw(), standard) << name << " at " << item->GetValueText().str();
+        item->SetValueText(before.GetString());
+    }
+    theApp.m_model.reset();
+}
