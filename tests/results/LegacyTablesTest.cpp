@@ -8,6 +8,7 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
+#include "model/settings/SettingItem.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
 #include "results/ResultsContext.h"
@@ -25,9 +26,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -237,6 +241,73 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
     EXPECT_EQ(Sqlite(Db(), "SELECT group_concat(name, ',') FROM pragma_table_info('" + excluded + "')"),
               "CASE,PERIOD,Product,Comp,Description,RON\n");
     EXPECT_EQ(Sqlite(Db(), "SELECT * FROM \"" + excluded + "\""), "7|3|GSL|BUT|Butane|93.0\n");
+}
+
+// Each table switch of the model leaves its own older tables out of the
+// case's export and no other: the first case with the switch off writes
+// every table the sequence writes with all of them on, but its own.
+TEST_F(LegacyTablesTest, EachTableSwitchLeavesOutItsOwnTables)
+{
+    const struct
+    {
+        const char* setting;
+        std::vector<std::string> tables;
+    } cases[] = {
+        {"", {}},
+        {"CreateQRCASE", {"QRCASE"}},
+        {"CreateQRLINKS", {"QRLINKS", "QRULINKS"}},
+        {"CreateQRPRIMLC", {"QRPRIMLC"}},
+        {"CreateQRPRIMLR", {"QRPRIMLR"}},
+        {"CreateQRSETTNG", {"QRSETTNG"}},
+        {"CreateQRTABLES", {"QRTABLES"}},
+    };
+    const auto written = [&]
+    {
+        std::vector<std::string> names;
+        std::istringstream lines(Sqlite(Db(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE "
+                                              "'QR%' ORDER BY name"));
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line);
+        return names;
+    };
+    InstallLegacyTablesWriter([&](const CString&, BOOL) { return 0; });
+    std::vector<std::string> all;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        CloseOutputDatabases(theApp);
+        fs::remove_all(m_home.path() / "MAIN");
+        fs::create_directories(m_home.path() / "MAIN");
+        fs::copy_file(kSolutionFile, m_home.path() / "MAIN" / "Solution.Fil");
+        std::ofstream(m_home.path() / "MAIN" / "Result.flo") << "LINKS\n"
+                                                             << "CDU   SRF     NAP      1.5            1.25\n"
+                                                             << "UTLINKS 2\n"
+                                                             << "CDU   SRF     STM      2.0            3.0\n";
+        CSettingItem* item = *c.setting != '\0' ? theApp.m_model->m_settings.m_list.FindByName(c.setting) : nullptr;
+        if (*c.setting != '\0')
+        {
+            ASSERT_NE(item, nullptr);
+            item->SetValueText("0");
+        }
+        CString why;
+        ASSERT_TRUE(GetLegacyTablesWriter().WriteCase(Export(), true, why)) << why.str();
+        Close();
+        if (item != nullptr)
+            item->SetValueText("1");
+        if (all.empty())
+        {
+            all = written();
+            for (const auto& other : cases)
+                for (const std::string& table : other.tables)
+                    EXPECT_NE(std::find(all.begin(), all.end(), table), all.end()) << table;
+            continue;
+        }
+        std::vector<std::string> want;
+        for (const std::string& table : all)
+            if (std::find(c.tables.begin(), c.tables.end(), table) == c.tables.end())
+                want.push_back(table);
+        EXPECT_EQ(written(), want);
+    }
 }
 
 TEST_F(LegacyTablesTest, DamagedSolutionFileWritesNoRowAndStopsTheSequence)

@@ -7,6 +7,7 @@
 #include "formats/TableFilTable.h"
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
 #include "results/ResultsContext.h"
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
@@ -59,8 +60,8 @@ protected:
     CResultsContext& Export() { return *GetApplicationExport(); }
     std::string Db() const { return m_home.File("MAIN/Results.Mdb"); }
 
-    // The grouping tables in the model's table cache.
-    void WriteGroupings()
+    // The grouping tables in the model's table cache (but the one left out).
+    void WriteGroupings(const std::string& leftOut = {})
     {
         std::vector<std::unique_ptr<CTableFilTable>> tables;
         auto add = [&](const char* name, std::vector<const char*> rows, std::vector<const char*> texts,
@@ -85,7 +86,8 @@ protected:
         add("RWGRPUNT", {"CRUD"}, {"Crude units"}, {"CDU1", "CDU2"}, {1, 1});
         std::vector<const CTableFilTable*> list;
         for (const auto& t : tables)
-            list.push_back(t.get());
+            if (t->m_strName.str() != leftOut)
+                list.push_back(t.get());
         CTableMapSummary summary;
         CString error;
         ASSERT_TRUE(BuildTableMapSummary(TableCacheFacts(), summary, error)) << error.GetString();
@@ -127,6 +129,70 @@ protected:
         }
     }
 
+    // The engine's QR* rows of case 2 of run R9 (and rows of another case
+    // and another run, which add nothing).
+    void WriteCaseRows()
+    {
+        WriteQr("QRSTRMID",
+                {{"STRMID", kColText, 3},
+                 {"DESC", kColText, 20},
+                 {"UOM", kColText, 8},
+                 {"ALTTAG", kColText, 3},
+                 {"ROWORDER", kColLong, 0},
+                 {"VTWSORT", kColDouble, 0}},
+                {{"R9", "2", "URG", "Regular", "BBL", "", "1", "0.75"},
+                 {"R9", "2", "PRG", "Premium", "BBL", "", "2", "0.25"},
+                 {"R9", "2", "LCN", "Light cat naphtha", "BBL", "", "3", "0.5"},
+                 {"R9", "2", "HCN", "Heavy cat naphtha", "BBL", "", "4", "1"},
+                 // Another case and another run add nothing.
+                 {"R9", "1", "XXX", "Other case", "BBL", "", "9", "7"},
+                 {"R8", "2", "YYY", "Other run", "BBL", "", "9", "7"}});
+        WriteQr("QRUNITID", {{"UNITID", kColText, 4}, {"DESC", kColText, 20}, {"ROWORDER", kColLong, 0}},
+                {{"R9", "2", "CDU1", "Crude one", "10"},
+                 {"R9", "2", "CDU2", "Crude two", "11"},
+                 {"R9", "2", "FCC", "Cat cracker", "12"}});
+        WriteQr("QRSDSUM",
+                {{"PERIOD", kColText, 1},
+                 {"STRMID", kColText, 3},
+                 {"PURCHASE", kColDouble, 0},
+                 {"SUBMOD", kColDouble, 0},
+                 {"BLENDING", kColDouble, 0},
+                 {"SALE", kColDouble, 0},
+                 {"BALANCE", kColDouble, 0},
+                 {"MARVALUE", kColDouble, 0},
+                 {"VWBASIS", kColText, 1},
+                 {"VTW", kColDouble, 0}},
+                {{"R9", "2", "1", "LCN", "", "10", "4", "", "0", "2", "V", "0.5"},
+                 {"R9", "2", "1", "HCN", "", "20", "12", "", "0", "4", "V", "1"},
+                 {"R9", "2", "1", "URG", "", "", "", "16", "", "3", "V", ""},
+                 {"R9", "2", "1", "BUT", "5", "", "", "", "", "1", "W", ""}});
+        WriteQr("QRRECIPE",
+                {{"PERIOD", kColText, 1},
+                 {"PRODUCT", kColText, 3},
+                 {"BLENDSTOCK", kColText, 3},
+                 {"VOLRECIPE", kColDouble, 0},
+                 {"WGTRECIPE", kColDouble, 0},
+                 {"VOLBLEND", kColDouble, 0},
+                 {"WGTBLEND", kColDouble, 0},
+                 {"MARVALUE", kColDouble, 0}},
+                {{"R9", "2", "1", "URG", "LCN", "0.25", "0.2", "100", "80", "5"},
+                 {"R9", "2", "1", "URG", "HCN", "0.5", "0.6", "100", "80", "6"},
+                 {"R9", "2", "1", "URG", "BUT", "0.25", "0.2", "100", "80", "7"},
+                 {"R9", "2", "1", "PRG", "LCN", "0.5", "0.6", "300", "240", "5"},
+                 {"R9", "2", "1", "PRG", "BUT", "0.5", "0.4", "300", "240", "7"}});
+        WriteQr("QRUNTOPC",
+                {{"PERIOD", kColText, 1},
+                 {"UNITOP", kColText, 4},
+                 {"TYPE", kColText, 1},
+                 {"TAG", kColText, 3},
+                 {"RATE", kColDouble, 0}},
+                {{"R9", "2", "1", "CDU1", "F", "LCN", "10"},
+                 {"R9", "2", "1", "CDU1", "F", "HCN", "20"},
+                 {"R9", "2", "1", "CDU2", "F", "LCN", "5"},
+                 {"R9", "2", "1", "FCC", "P", "GAS", "7"},
+                 {"R9", "1", "1", "FCC", "P", "GAS", "100"}});
+    }
+
     testsupport::AppStateGuard m_state;
     testsupport::TempFolder m_home{"rwtables"};
     CHeadlessMessagePresenter m_presenter;
@@ -144,64 +210,7 @@ TEST_F(ReportWriterTablesTest, CaseRowsAreRolledUpIntoTheGroupings)
     EXPECT_FALSE(IsReportWriterGroupingOn(model));
 
     WriteGroupings();
-    WriteQr("QRSTRMID",
-            {{"STRMID", kColText, 3},
-             {"DESC", kColText, 20},
-             {"UOM", kColText, 8},
-             {"ALTTAG", kColText, 3},
-             {"ROWORDER", kColLong, 0},
-             {"VTWSORT", kColDouble, 0}},
-            {{"R9", "2", "URG", "Regular", "BBL", "", "1", "0.75"},
-             {"R9", "2", "PRG", "Premium", "BBL", "", "2", "0.25"},
-             {"R9", "2", "LCN", "Light cat naphtha", "BBL", "", "3", "0.5"},
-             {"R9", "2", "HCN", "Heavy cat naphtha", "BBL", "", "4", "1"},
-             // Another case and another run add nothing.
-             {"R9", "1", "XXX", "Other case", "BBL", "", "9", "7"},
-             {"R8", "2", "YYY", "Other run", "BBL", "", "9", "7"}});
-    WriteQr("QRUNITID", {{"UNITID", kColText, 4}, {"DESC", kColText, 20}, {"ROWORDER", kColLong, 0}},
-            {{"R9", "2", "CDU1", "Crude one", "10"},
-             {"R9", "2", "CDU2", "Crude two", "11"},
-             {"R9", "2", "FCC", "Cat cracker", "12"}});
-    WriteQr("QRSDSUM",
-            {{"PERIOD", kColText, 1},
-             {"STRMID", kColText, 3},
-             {"PURCHASE", kColDouble, 0},
-             {"SUBMOD", kColDouble, 0},
-             {"BLENDING", kColDouble, 0},
-             {"SALE", kColDouble, 0},
-             {"BALANCE", kColDouble, 0},
-             {"MARVALUE", kColDouble, 0},
-             {"VWBASIS", kColText, 1},
-             {"VTW", kColDouble, 0}},
-            {{"R9", "2", "1", "LCN", "", "10", "4", "", "0", "2", "V", "0.5"},
-             {"R9", "2", "1", "HCN", "", "20", "12", "", "0", "4", "V", "1"},
-             {"R9", "2", "1", "URG", "", "", "", "16", "", "3", "V", ""},
-             {"R9", "2", "1", "BUT", "5", "", "", "", "", "1", "W", ""}});
-    WriteQr("QRRECIPE",
-            {{"PERIOD", kColText, 1},
-             {"PRODUCT", kColText, 3},
-             {"BLENDSTOCK", kColText, 3},
-             {"VOLRECIPE", kColDouble, 0},
-             {"WGTRECIPE", kColDouble, 0},
-             {"VOLBLEND", kColDouble, 0},
-             {"WGTBLEND", kColDouble, 0},
-             {"MARVALUE", kColDouble, 0}},
-            {{"R9", "2", "1", "URG", "LCN", "0.25", "0.2", "100", "80", "5"},
-             {"R9", "2", "1", "URG", "HCN", "0.5", "0.6", "100", "80", "6"},
-             {"R9", "2", "1", "URG", "BUT", "0.25", "0.2", "100", "80", "7"},
-             {"R9", "2", "1", "PRG", "LCN", "0.5", "0.6", "300", "240", "5"},
-             {"R9", "2", "1", "PRG", "BUT", "0.5", "0.4", "300", "240", "7"}});
-    WriteQr("QRUNTOPC",
-            {{"PERIOD", kColText, 1},
-             {"UNITOP", kColText, 4},
-             {"TYPE", kColText, 1},
-             {"TAG", kColText, 3},
-             {"RATE", kColDouble, 0}},
-            {{"R9", "2", "1", "CDU1", "F", "LCN", "10"},
-             {"R9", "2", "1", "CDU1", "F", "HCN", "20"},
-             {"R9", "2", "1", "CDU2", "F", "LCN", "5"},
-             {"R9", "2", "1", "FCC", "P", "GAS", "7"},
-             {"R9", "1", "1", "FCC", "P", "GAS", "100"}});
+    WriteCaseRows();
 
     ASSERT_TRUE(WriteReportWriterTables(Export(), model));
     EXPECT_TRUE(IsReportWriterGroupingOn(model));
@@ -239,4 +248,72 @@ TEST_F(ReportWriterTablesTest, MissingEngineTableIsReportedAndStops)
     EXPECT_FALSE(WriteReportWriterTables(Export(), *theApp.m_model));
     ASSERT_FALSE(m_presenter.GetMessages().empty());
     EXPECT_GE(m_presenter.GetMessages().back().text.Find("QRSTRMID"), 0);
+}
+
+// Each table switch leaves its own report-writer table out and no other;
+// each grouping table makes its own groups: without RWGRPBLN the blend group
+// GAS is no stream of RWSTRMID and has no recipe, without RWGRPUNT the unit
+// group CRUD is no unit of RWUNITID and no unit operation.
+TEST_F(ReportWriterTablesTest, EachSwitchAndEachGroupingTableHasItsOwnRows)
+{
+    CQuorModelFile& model = *theApp.m_model;
+    const auto fresh = [&](const std::string& leftOut)
+    {
+        CloseOutputDatabases(theApp);
+        fs::remove(Db());
+        WriteGroupings(leftOut);
+        WriteCaseRows();
+    };
+    const auto rwTables = [&]
+    {
+        CloseOutputDatabases(theApp);
+        return Sqlite(Db(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'RW%' ORDER BY name");
+    };
+    const std::string all = "RWRECIPE\nRWSDSUM\nRWSTRMID\nRWUNITID\nRWUNITOP\n";
+    const std::pair<const char*, const char*> switches[] = {{"CreateRWRECIPE", "RWRECIPE"},
+                                                            {"CreateRWSDSUM", "RWSDSUM"},
+                                                            {"CreateRWSTRMID", "RWSTRMID"},
+                                                            {"CreateRWUNITID", "RWUNITID"},
+                                                            {"CreateRWUNITOP", "RWUNITOP"}};
+    for (const auto& [setting, table] : switches)
+    {
+        SCOPED_TRACE(setting);
+        fresh({});
+        CSettingItem* item = model.m_settings.m_list.FindByName(setting);
+        ASSERT_NE(item, nullptr);
+        item->SetValueText("0");
+        ASSERT_TRUE(WriteReportWriterTables(Export(), model));
+        item->SetValueText("1");
+        std::string want = all;
+        want.erase(want.find(std::string(table) + "\n"), std::string(table).size() + 1);
+        EXPECT_EQ(rwTables(), want);
+    }
+
+    const struct
+    {
+        const char* table;
+        const char* query; // the group's rows
+        const char* rows;  // with the table
+    } groupings[] = {
+        {"RWGRPBLN",
+         "SELECT 'S', STRMID FROM RWSTRMID WHERE STRMID = 'GAS' UNION ALL "
+         "SELECT 'R', PRODUCT FROM RWRECIPE WHERE PRODUCT = 'GAS' LIMIT 2",
+         "S|GAS\nR|GAS\n"},
+        {"RWGRPUNT",
+         "SELECT 'U', UNITID FROM RWUNITID WHERE UNITID = 'CRUD' UNION ALL "
+         "SELECT 'O', UNITOP FROM RWUNITOP WHERE UNITOP = 'CRUD' LIMIT 2",
+         "U|CRUD\nO|CRUD\n"},
+    };
+    for (const auto& g : groupings)
+    {
+        SCOPED_TRACE(g.table);
+        fresh({});
+        ASSERT_TRUE(WriteReportWriterTables(Export(), model));
+        EXPECT_EQ(rwTables(), all);
+        EXPECT_EQ(Sqlite(Db(), g.query), g.rows);
+        fresh(g.table);
+        ASSERT_TRUE(WriteReportWriterTables(Export(), model));
+        EXPECT_EQ(rwTables(), all);
+        EXPECT_EQ(Sqlite(Db(), g.query), "");
+    }
 }
