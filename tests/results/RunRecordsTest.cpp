@@ -353,6 +353,35 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
     EXPECT_TRUE(Warned("QRSTRMID")); // lacks its key columns: reported, skipped
 }
 
+// With the report-writer queries on, the run's end gives every stream the
+// first sort order QRSTRMID holds for it (through QRVTWSRT); with them off
+// both tables stay as the cases wrote them.
+TEST_F(RunRecordsTest, RunEndSortsTheStreamsOnlyForTheReportWriterQueries)
+{
+    CQuorModelFile& main = *theApp.m_model;
+    CModelSettingValues& s = main.m_settings;
+    s.m_UseOldOutputDatabaseFormatOn.SetValue(1);
+    s.m_DownReportOn.SetValue(1);
+    theApp.m_outputDatabaseTexts[0] = "Results";
+    theApp.m_outputDatabaseTexts[1] = "Run";
+    for (const int queries : {1, 0})
+    {
+        SCOPED_TRACE(queries);
+        s.m_CreateReportWriterQueriesOn.SetValue(queries);
+        CloseOutputDatabases(theApp);
+        fs::remove(ResultsFile());
+        Sqlite(ResultsFile(), "CREATE TABLE QRSTRMID(STRMID, VTWSORT); "
+                              "INSERT INTO QRSTRMID VALUES ('S1', 5), ('S1', 7), ('S2', 1); "
+                              "CREATE TABLE QRVTWSRT(STRMID, VTWSORT);");
+        EXPECT_TRUE(CompleteLegacyTables(theApp, &main));
+        CloseOutputFiles(theApp);
+        EXPECT_EQ(Sqlite(ResultsFile(), "SELECT STRMID, VTWSORT FROM QRVTWSRT ORDER BY STRMID"),
+                  queries != 0 ? "S1|5\nS2|1\n" : "");
+        EXPECT_EQ(Sqlite(ResultsFile(), "SELECT STRMID, VTWSORT FROM QRSTRMID ORDER BY rowid"),
+                  queries != 0 ? "S1|5\nS1|5\nS2|1\n" : "S1|5\nS1|7\nS2|1\n");
+    }
+}
+
 TEST_F(RunRecordsTest, TagMappingTablesCopyTheDictionaries)
 {
     CQuorModelFile& main = *theApp.m_model;

@@ -2,6 +2,7 @@
 #include "run/ReportSelection.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingItem.h"
 #include "platform/xml/XmlDocument.h"
 #include "reports/ReportCatalogue.h"
 
@@ -131,6 +132,57 @@ TEST(ReportSelectionTest, StoreWritesEnabledRowsBackAndSaysReportsWereAskedFor)
         EXPECT_EQ(own.m_UseHtmlReportsOn.GetValue(), html);
         EXPECT_EQ(own.m_UseTxtReportsOn.GetValue(), 1 - html);
     }
+}
+
+// With listing reports on, a row's own switch checks it: the tables of the
+// run's model and of a global periodic model's plants, and the plants' page
+// reports; storing the rows selects a checked table's spreadsheet and writes
+// each row's state back to its switch.
+TEST(ReportSelectionTest, EachRowsSwitchChecksItWithListingReports)
+{
+    const struct
+    {
+        int modelType;
+        bool local;
+        const char* label;
+        const char* setting;
+        const char* sheet; // the table row's spreadsheet
+    } cases[] = {
+        {0, false, "Primal/Dual table", "PrimalDualTableOn", "QuorReporting.PrimalExcelSheet"},
+        {0, false, "Summary table", "SummarySolutionTableOn", "QuorReporting.SummarySolutionExcelSheet"},
+        {3, true, "Primal/Dual table", "LocalPrimalDualTableOn", "QuorReporting.PrimalExcelSheet"},
+        {3, true, "Summary table", "LocalSummarySolutionTableOn", "QuorReporting.SummarySolutionExcelSheet"},
+        {3, true, "Down the Page", "LocalDownReportOn", nullptr},
+        {3, true, "Across the Page", "LocalAcrossReportOn", nullptr},
+    };
+    for (const auto& c : cases)
+        for (const int on : {0, 1})
+        {
+            SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(on));
+            CModelSettingValues s;
+            s.m_UseLstReportsOn.SetValue(1);
+            CSettingItem* item = s.m_list.FindByName(c.setting);
+            ASSERT_NE(item, nullptr);
+            item->SetValueText(on != 0 ? "1" : "0");
+            CReportSelection d;
+            ASSERT_TRUE(d.Load(Document("0", "0", "0")));
+            CExecutionReportRows group(s, c.modelType, c.local);
+            group.Update(d, true);
+            const CExecutionReportRows::Row* row = nullptr;
+            for (const auto& r : group.Rows())
+                if (std::string(r.label) == c.label)
+                    row = &r;
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->checked, on != 0);
+            // The other way over: the stored row sets its switch.
+            item->SetValueText(on != 0 ? "0" : "1");
+            group.Store(d);
+            EXPECT_EQ(item->GetValueText().str(), on != 0 ? "1" : "0");
+            if (c.sheet != nullptr)
+            {
+                EXPECT_EQ(d.IsReportSelected("ExcelSpreadSheets", c.sheet) != FALSE, on != 0);
+            }
+        }
 }
 
 TEST(ReportSelectionTest, GroupCodesAndDisplayNamesBothWays)
