@@ -2,6 +2,7 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
+#include "run/CaseComparisonRun.h"
 #include "run/RunIdentity.h"
 #include "run/RunReports.h"
 #include "formats/ModelType.h"
@@ -10,6 +11,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "reports/ReportGenerator.h"
 
+#include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,39 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
     CAnalyticsRequest sent;
     EXPECT_FALSE(RunAnalyticsExport(model, &sent));
     EXPECT_TRUE(sent.connection.IsEmpty());
+}
+
+// A case comparison of a periodic model asks for each period's totals or
+// its rates as the model's PeriodTotalsOn says; a standard model has no
+// periods to total.
+TEST(RunReportsTest, TheCaseComparisonComparesPeriodTotalsOrRatesAsTheModelAsks)
+{
+    const struct
+    {
+        int type;
+        int totals;
+        const char* figures; // the comparison's Type
+    } cases[] = {{MODELTYPE_PERIODIC, 1, "Type=\"PeriodTotals\""},
+                 {MODELTYPE_PERIODIC, 0, "Type=\"Rates\""},
+                 {MODELTYPE_STANDARD, 1, "Type=\"\""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.totals));
+        testsupport::AppStateGuard state;
+        testsupport::TempFolder home("comparisontype");
+        std::filesystem::create_directories(home.path() / "Plan");
+        CQuorModelFile model;
+        model.m_strModelName = "Plan";
+        model.SetModelDirectory(CString((home.path() / "Plan").string().c_str()));
+        model.m_settings.m_ModelType.SetValue(c.type);
+        model.m_settings.m_PeriodTotalsOn.SetValue(c.totals);
+        model.m_settings.m_CaseComparisonReportHtmlFmt.SetValue(1);
+        // Without results the comparison is written by no one, but asked for.
+        RunCaseComparison(model, home.str().c_str(), 1, 1);
+        std::ifstream in(home.path() / "Plan" / "QuorCaseComparisonReport.xml");
+        const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(config.find(c.figures), std::string::npos) << config;
+    }
 }
 
 // A global model's run selection holds its own selection ("Global") and its

@@ -3,6 +3,7 @@
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/TableFile.h"
+#include "model/settings/SettingItem.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
 #include "tests/support/AppStateGuard.h"
@@ -16,6 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -309,6 +313,55 @@ TEST_F(TreeFillTest, SolutionFilesTree)
     view = Fill(ExplorerTreeKind::Solution, *other, FixtureContext(temp.str()));
     EXPECT_EQ(Outline(*view->Tree().Root().FindByLabel("L.P. Primal/Dual"), 0, 1),
               "L.P. Primal/Dual\n  PD1.Xls\n  PD2.Xls\n  PD3.Xls\n  PD0.Xls\n  PD1.Xls\n  PD2.Xls\n  PD3.Xls\n");
+}
+
+// The report and table names of the model (of a plant, for the Local
+// ones) decide which files the groups list: a file named after the setting
+// is listed once the setting names it, not while it holds its default.
+TEST_F(TreeFillTest, ReportAndTableNamesDecideTheFilesListed)
+{
+    testsupport::TempFolder temp("treenames");
+    fs::create_directories(temp.path() / "Plant");
+    const struct
+    {
+        ExplorerTreeKind kind;
+        int type;
+        const char* model; // "Plant": a plant of the open global model
+        const char* group;
+        const char* setting;
+        const char* value;
+        const char* file;
+    } cases[] = {
+        {ExplorerTreeKind::Solution, 0, "Model", "Summary Solution", "SummarySolutionTable", "Sum", "Sum.xlsx"},
+        {ExplorerTreeKind::Solution, 0, "Plant", "Summary Solution", "LocalSummarySolutionTable", "PSum",
+         "Plant/PSum000001.xlsx"},
+        {ExplorerTreeKind::Solution, 0, "Plant", "L.P. Primal/Dual", "LocalPrimalDualTable", "PPD",
+         "Plant/PPD000001.xlsx"},
+        {ExplorerTreeKind::Reports, 0, "Model", "Solution Index", "SolutionIndexReport", "Index", "Index.htm"},
+        {ExplorerTreeKind::Reports, 2, "Plant", "Solution Index", "LocalSolutionIndexReport", "PIndex",
+         "Plant/PIndex.htm"},
+    };
+    for (const auto& c : cases)
+        std::ofstream(temp.path() / c.file) << "x\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        auto model = MakeModel(temp.str(), c.type);
+        model->m_strModelName = c.model;
+        if (std::string(c.model) == "Plant")
+            model->SetModelDirectory((temp.path() / "Plant").string().c_str());
+        TreeFillContext context = FixtureContext(temp.str());
+        if (std::string(c.model) == "Plant")
+            context.currentModelType = MODELTYPE_GLOBAL;
+        const std::string name = fs::path(c.file).filename().string();
+        auto view = Fill(c.kind, *model, context);
+        EXPECT_EQ(DumpOf(*view, c.group).find(name), std::string::npos) << DumpOf(*view, c.group);
+        CSettingItem* item = model->m_settings.m_list.FindByName(c.setting);
+        ASSERT_NE(item, nullptr);
+        item->SetValueText(c.value);
+        view = Fill(c.kind, *model, context);
+        EXPECT_NE(DumpOf(*view, c.group).find(name), std::string::npos) << DumpOf(*view, c.group);
+    }
 }
 
 TEST_F(TreeFillTest, SettingsAndFlowsheetTrees)
