@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -79,12 +80,22 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    const int sections[] = {s.m_ProdRatOn,      s.m_RecipesOn,        s.m_BlendOn,          s.m_UnitOpsOn,
-                            s.m_YieldsOn,       s.m_BlendsSectionOn,  s.m_BoundsSectionOn,  s.m_SDMapSectionOn,
-                            s.m_UTMapSectionOn, s.m_SubmodsSectionOn, s.m_RecurseSectionOn, s.m_PRMapSectionOn,
-                            s.m_BlValSectionOn, s.m_ZeroPSSectionOn,  s.m_PenaltySectionOn};
-    for (std::size_t i = 0; i < std::size(sections); ++i)
-        p.sectionFlags[i] = sections[i];
+    // The product-ratio, recipe, unit-operation and yield sections of the
+    // outside scheduler's link stay 0: the engine writes no such link, and
+    // the run log names those settings as not used when a model sets them.
+    const std::pair<QuorSectionFlag, int> sections[] = {{kSectionBlendOn, s.m_BlendOn},
+                                                        {kSectionBlendsSectionOn, s.m_BlendsSectionOn},
+                                                        {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
+                                                        {kSectionSDMapSectionOn, s.m_SDMapSectionOn},
+                                                        {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
+                                                        {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn},
+                                                        {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
+                                                        {kSectionPRMapSectionOn, s.m_PRMapSectionOn},
+                                                        {kSectionBlValSectionOn, s.m_BlValSectionOn},
+                                                        {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},
+                                                        {kSectionPenaltySectionOn, s.m_PenaltySectionOn}};
+    for (const auto& [flag, on] : sections)
+        p.sectionFlags[flag] = on;
     p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;
     p.modelType = s.m_ModelType.GetValue();
     p.useCplex = s.m_UseCplex.GetValue();
@@ -95,7 +106,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.caseBound = s.m_CaseBound.GetValue();
     p.minBatchThreshold = s.m_MinBatchThreshold.GetValue();
     p.bldSlack = s.m_BLDSLACK.GetValue();
-    p.apdr = s.m_APDR.GetValue();
+    // The annual discount rate stays 0: the engine discounts no period's
+    // objective, and the run log names APDR as not used when a model sets it.
     p.minTfcBoundUpdate = s.m_MinTFCBoundUpdate.GetValue();
     p.source = s.m_SOURCE.GetValue();
     // Penalty escalation between recursion passes.

@@ -41,7 +41,6 @@ constexpr FileSetting kFileNameSettings[] = {
     &CModelSettingValues::m_SolutionIndexReport,
     &CModelSettingValues::m_DownReport,
     &CModelSettingValues::m_AcrossReport,
-    &CModelSettingValues::m_FormatReport,
     &CModelSettingValues::m_PrimalDualTable,
     &CModelSettingValues::m_SummarySolutionTable,
     // The plants' listings and reports, in each plant's folder.
@@ -51,7 +50,6 @@ constexpr FileSetting kFileNameSettings[] = {
     &CModelSettingValues::m_LocalSolutionIndexReport,
     &CModelSettingValues::m_LocalDownReport,
     &CModelSettingValues::m_LocalAcrossReport,
-    &CModelSettingValues::m_LocalFormatReport,
     &CModelSettingValues::m_LocalPrimalDualTable,
     &CModelSettingValues::m_LocalSummarySolutionTable,
     // Validation, documentors, comparisons and the matrix tools.

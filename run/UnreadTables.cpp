@@ -89,7 +89,14 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
-                                                   "SuppressCaseGenerationWarnings"};
+                                                   "SuppressCaseGenerationWarnings",
+                                                   "ProdRatOn",
+                                                   "RecipesOn",
+                                                   "UnitOpsOn",
+                                                   "YieldsOn",
+                                                   "APDR",
+                                                   "FormatReport",
+                                                   "LocalFormatReport"};
     return names;
 }
 

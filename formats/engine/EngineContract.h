@@ -140,7 +140,7 @@ struct QuorEngineParameterBlock
     double minBatchThreshold; // setting MinBatchThreshold
     std::int32_t bldSlack;    // setting BLDSLACK
     char unused1532[4];
-    double apdr;              // setting APDR
+    double apdr;              // 0: the engine discounts no period (APDR is not used)
     double minTfcBoundUpdate; // setting MinTFCBoundUpdate
     double source;            // setting SOURCE
     double penesc;            // setting PENESC

@@ -126,6 +126,9 @@ TEST(RunFolderGuardNames, EveryFileNameSettingIsGuarded)
         "AccessVersion",
         "DatabaseSharedDir",
         "CaseComparisonCaseStack",
+        // Report names no part of the program writes a file under.
+        "FormatReport",
+        "LocalFormatReport",
     };
     const CModelSettingValues settings;
     std::set<std::string> guarded;
