@@ -995,6 +995,32 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
               want);
 }
 
+// Each periodic plant of a global periodic model gets, in its own folder,
+// the page listings its switches ask for: down the page with
+// LocalDownReportOn, across the periods with LocalAcrossReportOn.
+TEST_F(GlobalModelRunTest, EachPeriodicPlantGetsThePageListingsItsSwitchesAskFor)
+{
+    for (const auto& [down, across] : {std::pair{1, 0}, std::pair{0, 1}})
+    {
+        SCOPED_TRACE("down " + std::to_string(down) + ", across " + std::to_string(across));
+        UseModels("global/models/global-periodic-spg", {"Global", "North", "South"});
+        Open();
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_LocalDownReportOn.SetValue(down);
+        s.m_LocalAcrossReportOn.SetValue(across);
+        CRunRequest request;
+        CRunReport report;
+        ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+        ASSERT_EQ(report.FailedCases(), 0);
+        for (const char* plant : {"North", "South"})
+        {
+            SCOPED_TRACE(plant);
+            EXPECT_EQ(fs::exists(Folder(plant) / (s.m_LocalDownReport.GetValue().str() + ".lst")), down != 0);
+            EXPECT_EQ(fs::exists(Folder(plant) / (s.m_LocalAcrossReport.GetValue().str() + ".lst")), across != 0);
+        }
+    }
+}
+
 // A specification over a plant's blends of a quality blended by weight
 // that the plant's pool recurses with its gravity (global-weight-pool: both
 // gasolines of pool-weight-sulphur at most 1.4 sulphur by weight together):
