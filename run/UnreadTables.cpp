@@ -89,7 +89,12 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
-                                                   "SuppressCaseGenerationWarnings"};
+                                                   "SuppressCaseGenerationWarnings",
+                                                   "SynchronizeUnitsDuringPermutationOn",
+                                                   "SkedDate",
+                                                   "SkedHalvikTanksDateOn",
+                                                   "SkedOutputDatabaseVolOn",
+                                                   "SimplifiedFlowRowsOn"};
     return names;
 }
 
