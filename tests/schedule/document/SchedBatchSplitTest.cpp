@@ -95,6 +95,8 @@ TEST_F(SchedBatchSplit, TheSettingsCutLongBatchesEquallyOrWholeAndBoundTheIdlePi
         {0, 3.0, 5, {"0-3:30", "3-6:30", "6-10:40"}, {}, {}},
         {1, 6.0, 5, {}, {"0-0.25:0", "0.25-0.5:0", "0.5-0.75:0", "0.75-1:0"}, {}},
         {1, 3.0, 2, {}, {}, {"10-12.5:0", "12.5-15:0"}},
+        // No pieces at all would lose the batch: it stays whole.
+        {1, 3.0, 0, {}, {}, {"10-15:0"}},
     };
     for (const Case& c : cases)
     {
