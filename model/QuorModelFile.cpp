@@ -355,7 +355,9 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
             m_bCommonStartDateFilled = true;
     }
     m_settings.m_ModelTables.SetValue(500);
-    m_settings.m_SimplifiedFlowRowsOn.SetValue(1);
+    // Kept at 1 for the files that store it; nothing in this program reads it.
+    if (CSettingItem* flowRows = m_settings.m_list.FindByName("SimplifiedFlowRowsOn"))
+        flowRows->SetValueText("1");
     CString conopt;
     m_settings.m_VENK_Solver.SetValue(::GetEnvironmentVariable("CONOPT", conopt) ? 1 : 0);
     NoteFilledSettings(before);

@@ -96,7 +96,12 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "YieldsOn",
                                                    "APDR",
                                                    "FormatReport",
-                                                   "LocalFormatReport"};
+                                                   "LocalFormatReport",
+                                                   "SynchronizeUnitsDuringPermutationOn",
+                                                   "SkedDate",
+                                                   "SkedHalvikTanksDateOn",
+                                                   "SkedOutputDatabaseVolOn",
+                                                   "SimplifiedFlowRowsOn"};
     return names;
 }
 

@@ -389,7 +389,8 @@ void CSchedDoc::SplitBatchesBySize()
     const CModelSettingValues& s = schedframe::Settings();
     const double restSplit = s.m_RestPeriodIdleSplitTime.GetValue();
     const bool equally = s.m_SplitBatchesEquallyOn.GetValue() != 0;
-    const int maxSplit = s.m_MaxSplitBatches.GetValue();
+    // At least one piece: a batch cut into none would leave its span empty.
+    const int maxSplit = std::max(1, s.m_MaxSplitBatches.GetValue());
     sched::ForEachScreenUnit(
         m_listScreens,
         [&](CVRKUnitObject& U)

@@ -175,15 +175,7 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         for (int p = 1; p <= m_nPeriods; ++p)
             m_pScheduler->ComputeMaterialLimitViolations(*this, p);
         SplitBatchesBySize();
-        if (s.m_SequenceBatchesOn.GetValue() != 0)
-        {
-            if (s.m_ExhaustiveCombinatorialSearchOn.GetValue() != 0)
-                CombinatorialSequence();
-            else
-                SequenceBatches();
-        }
-        else
-            BuildSortedUnitList();
+        SequenceBuiltBatches();
         ComputeMaterialLevels();
         SimulateBlending();
         ComputeMaterialLevels();
@@ -269,6 +261,17 @@ BOOL CSchedDoc::BuildSchedule(BOOL bUpdateViews, int nCaseIndex, BOOL bRecursion
         WriteTraceFile("ExcludedStaticBatches", text);
     }
     return TRUE;
+}
+
+void CSchedDoc::SequenceBuiltBatches()
+{
+    const CModelSettingValues& s = schedframe::Settings();
+    if (s.m_SequenceBatchesOn.GetValue() == 0)
+        BuildSortedUnitList();
+    else if (s.m_ExhaustiveCombinatorialSearchOn.GetValue() != 0)
+        CombinatorialSequence();
+    else
+        SequenceBatches();
 }
 
 void CSchedDoc::AppendMissedTargets()

@@ -347,6 +347,9 @@ public:
     BOOL BuildSortedUnitList();
     BOOL SequenceBatches() { return FALSE; }
     BOOL CombinatorialSequence();
+    // The sequencing step of the built-in schedule build, as the settings
+    // SequenceBatchesOn and ExhaustiveCombinatorialSearchOn choose it.
+    void SequenceBuiltBatches();
     void GenerateBatchSequences(const std::vector<CVRKBatchObject*>& batches,
                                 std::vector<std::vector<CVRKBatchObject*>>& candidates) const;
     static bool IsSubModeSequenceValid(const std::vector<CVRKBatchObject*>& candidate);

@@ -228,9 +228,10 @@ BOOL CSchedDoc::CombinatorialSequence()
                         put(line.str());
                     }
             }
+            // The synchronised units serve this trace alone: the search
+            // below moves each unit's batches by themselves and nothing after
+            // the sequencing reads the lists.
             put("\n+---------------------------------------------+\n\n");
-            if (s.m_SynchronizeUnitsDuringPermutationOn.GetValue() == 0)
-                E->m_aSynchronizedUnits.RemoveAll();
         }
         for (CSortedUnitObjectPtr* E : entries)
         {

@@ -55,6 +55,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     s.m_TableRows.SetValue(3100);
     s.m_LPNonZeros.SetValue(480000);
     s.m_SkedConversionFactor.SetValue(0.5);
+    s.m_SkedOutputVolOn.SetValue(1); // its default, against the cleared block
     s.m_BlendOn.SetValue(1);
     s.m_PenaltySectionOn.SetValue(0);
     s.m_SignReverseSectionOn.SetValue(1);
@@ -81,6 +82,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.tableRows, 3100);
     EXPECT_EQ(p.lpNonZeros, 480000);
     EXPECT_EQ(p.skedConversionFactor, 0.5);
+    EXPECT_EQ(p.skedOutputVolOn, 1);
     EXPECT_EQ(p.sectionFlags[kSectionBlendOn], 1);
     EXPECT_EQ(p.sectionFlags[kSectionBlendsSectionOn], 1); // its default
     EXPECT_EQ(p.sectionFlags[kSectionPenaltySectionOn], 0);

@@ -117,6 +117,13 @@ TEST_F(SchedBatchLibrary, ReceivesTheParametersAndTheDocumentAndItsScheduleIsLoa
     EXPECT_TRUE(Exists("QUOR-SX.shd"));
     EXPECT_TRUE(Exists("Pass-001.shd"));
     EXPECT_FALSE(doc.m_bStopRecursion);
+
+    // The library runs its search unless ExecuteSearchOn (1 so far) is off.
+    EXPECT_TRUE(p.bExecuteSearch);
+    Model().m_settings.m_ExecuteSearchOn.SetValue(0);
+    ASSERT_TRUE(Doc({10, 5}).BuildSchedule(FALSE, 0, TRUE));
+    ASSERT_EQ(m_library->calls.size(), 2u);
+    EXPECT_FALSE(m_library->calls[1].bExecuteSearch);
 }
 
 TEST_F(SchedBatchLibrary, NoCopyWithoutACaseAndANonZeroAnswerEndsThePasses)

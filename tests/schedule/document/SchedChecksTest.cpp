@@ -5,6 +5,8 @@
 #include "tests/support/AppStateGuard.h"
 
 #include "appcore/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,45 @@ TEST(SchedChecks, TheModificationsGoToTheEngineEntryInItsArguments)
     CSchedDoc::SetScheduleModifyTarget(target);
     EXPECT_TRUE(builder->SendScheduleModifications(0));
     EXPECT_EQ(g_call.calls, 0);
+    CSchedDoc::SetScheduleModifyTarget(ScheduleModifyTarget{});
+}
+
+// A tank whose tolerance band, quantity tolerance (StaticTankToleranceQuantity)
+// and static tank tolerance (StaticTankToleranceHours) are all negative has
+// no flow to offer: its available in- and outflows go over as 0.
+TEST(SchedChecks, ATankNegativeInEveryToleranceOffersNoFlowToTheModifications)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("checks");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.SetModelDirectory(folder.str().c_str());
+    model.m_settings.m_StaticTankToleranceQuantity.SetValue(-1.0);
+    int returnBlock[4] = {};
+    char messages[64] = "";
+    ScheduleModifyTarget target;
+    target.entry = RecordModify;
+    target.returnBlock = returnBlock;
+    target.messages = messages;
+    CSchedDoc::SetScheduleModifyTarget(target);
+    const float none = -1e30f;
+    for (const auto& [hours, flow] : {std::pair{1.0, none}, {-1.0, 0.0f}})
+    {
+        SCOPED_TRACE(hours);
+        model.m_settings.m_StaticTankToleranceHours.SetValue(hours);
+        CSchedSettings settings = CSchedSettings::FromCurrentModel();
+        settings.modelFolder = folder.str().c_str();
+        settings.bUseQuorSxDll = false;
+        auto doc = Schedule(settings);
+        doc->m_mapMaterials["WBALCRD"]->m_dTolerance = -0.1;
+        g_call = ModifyCall{};
+        EXPECT_TRUE(doc->SendScheduleModifications(0));
+        ASSERT_EQ(g_call.values.size(), 24u);
+        // Crude's four flow rows; gasoline keeps its band and its flows.
+        EXPECT_EQ(std::vector<float>(g_call.values.begin() + 4, g_call.values.begin() + 8),
+                  std::vector<float>(4, flow));
+        EXPECT_EQ(std::vector<float>(g_call.values.begin() + 16, g_call.values.begin() + 20),
+                  std::vector<float>(4, none));
+    }
     CSchedDoc::SetScheduleModifyTarget(ScheduleModifyTarget{});
 }
 } // namespace

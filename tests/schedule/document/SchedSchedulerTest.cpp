@@ -74,6 +74,39 @@ TEST_F(SchedScheduler, LimitViolationsKeepTheToleranceBandAndTheQuantityThreshol
     EXPECT_EQ(primary, 0.0);
 }
 
+TEST_F(SchedScheduler, TheTankToleranceSettingIsTheBandOfTheMatrixsTanks)
+{
+    // Diesel rises from 50 to 115 over the first day, against a maximum of
+    // 100: over it by 15 unless the band of (100 - 10) x the tolerance
+    // takes the 15 in.
+    for (const auto& [tankToleranceOn, overflow] : {std::pair{0.01, 15.0}, {0.25, 0.0}})
+    {
+        SCOPED_TRACE(tankToleranceOn);
+        Model().m_settings.m_TankToleranceOn.SetValue(tankToleranceOn);
+        CSchedDoc& doc = DocOfModel({2});
+        doc.m_aPeriodNames.RemoveAll();
+        doc.m_aPeriodNames.Add("A");
+        ASSERT_TRUE(doc.ReadMpsBcdMatrixFile(testsupport::TestDataFile("scheduling/mps/blends.mps").string().c_str()));
+        EXPECT_DOUBLE_EQ(doc.m_dTankTolerance, tankToleranceOn);
+        CVRKMaterialObject& m = *doc.FindMaterial("WBALDSL");
+        EXPECT_DOUBLE_EQ(m.m_dTolerance, tankToleranceOn);
+        m.m_dMin = 10.0;
+        m.m_dMax = 100.0;
+        m.m_dOpen = 50.0;
+        if (m.m_arrIntervals.GetSize() == 0)
+        {
+            auto* iv = new CVRKIntervalObject;
+            iv->m_dStart = 0.0;
+            iv->m_dEnd = 2.0;
+            m.m_arrIntervals.Add(iv);
+        }
+        doc.AddMaterialMovement("WBALDSL", "PRODDSL", 0.0, 1.0, 65.0);
+        doc.AddMaterialMovement("WBALDSL", "SELLDSL", 1.0, 2.0, -105.0);
+        doc.ComputeScheduleLimitViolations(1);
+        EXPECT_DOUBLE_EQ(m.m_arrMaxOverflow[1], overflow);
+    }
+}
+
 TEST_F(SchedScheduler, TheMatrixGivesMaterialsContentsCoefficientsAndRecipes)
 {
     CSchedDoc& doc = Doc({1});

@@ -1,8 +1,14 @@
 // Batch sequencing on a unit with four movable batches feeding one tank
 // that a sale empties over the period: the exhaustive search keeps the order
 // that tests/data/scheduling/best_batch_order.py finds best over every
-// order, and the default sequencing leaves the batches as they are.
+// order, and the default sequencing leaves the batches as they are; the
+// model's settings choose the sequencing, bound its search and hold the
+// batches of the period's ends in place.
 #include "tests/schedule/document/SchedTableFixture.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 using schedtest::SchedTableFixture;
 
@@ -20,9 +26,11 @@ const Batch kBatches[] = {{"A", 1.5, 90.0}, {"B", 2.0, 30.0}, {"C", 0.5, 0.0}, {
 class SchedSequencing : public SchedTableFixture
 {
 protected:
-    CVRKUnitObject& MakeUnit()
+    // The batches in the order given; the last one of kind kind.
+    CVRKUnitObject& MakeUnit(const std::string& order = "ABCD", int lastKind = 0)
     {
-        CSchedDoc& doc = Doc({6}, 0);
+        Model().m_settings.m_RestPeriods.SetValue(0);
+        CSchedDoc& doc = DocOfModel({6});
         CVRKMaterialObject& tank = AddMaterial("WBALDSL", 30.0);
         tank.m_dMin = 20.0;
         tank.m_dMax = 80.0;
@@ -34,8 +42,10 @@ protected:
         doc.m_listScreens.AddTail(screen);
         double t = 0.0;
         int mode = 0;
-        for (const Batch& b : kBatches)
+        for (const char name : order)
         {
+            const Batch& b = *std::find_if(std::begin(kBatches), std::end(kBatches),
+                                           [name](const Batch& k) { return k.name[0] == name; });
             auto* entry = new CVRKModeObject(doc.m_nPeriodSlots);
             entry->m_strMode = b.name;
             entry->m_strSubMode = b.name;
@@ -53,6 +63,8 @@ protected:
             batch->m_dStartTime = t;
             batch->m_dEndTime = t + b.days;
             batch->m_dAmount = b.amount;
+            if (mode == static_cast<int>(order.size()))
+                batch->m_nBatchType = lastKind;
             if (b.amount != 0.0)
             {
                 auto* e = new CVRKBatchEvent("WBALDSL", CString("SCR1") + b.name, t, t + b.days, b.amount);
@@ -103,4 +115,44 @@ TEST_F(SchedSequencing, TheDefaultSequencingLeavesTheBatchesAlone)
     m_doc->SequenceBatches();
     EXPECT_EQ(Order(unit), "ABCD");
     EXPECT_DOUBLE_EQ((*unit.m_paBatches[1])[3]->m_dStartTime, 4.0);
+}
+
+TEST_F(SchedSequencing, TheSettingsChooseTheSequencingBoundItsSearchAndHoldTheLastBatch)
+{
+    // The orders and their scores: tests/data/scheduling/best_batch_order.py.
+    // ABDC is the best of all; ACDB the first feasible order from itself;
+    // with D held last ACBD is the best of the orders of CAB.
+    struct Case
+    {
+        const char* start;
+        int sequenceBatchesOn, exhaustiveCombinatorialSearchOn, maxCandidateSequences, maxFeasibleSequences;
+        int relaxJandLVariablesOn, lastKind;
+        const char* order;
+        int sortedUnits;
+    };
+    const Case cases[] = {
+        {"ABCD", 1, 1, 10000, 100, 0, 0, "ABDC", 1},
+        {"ABCD", 1, 0, 10000, 100, 0, 0, "ABCD", 0}, // SequenceBatches only
+        {"ABCD", 0, 1, 10000, 100, 0, 0, "ABCD", 1}, // the unit list alone
+        {"ABCD", 1, 1, 1, 100, 0, 0, "ABCD", 1},     // one candidate scored: the order as it is
+        {"ABCD", 1, 1, 2, 100, 0, 0, "ABDC", 1},
+        {"ACDB", 1, 1, 10000, 1, 0, 0, "ACDB", 1}, // the first feasible order ends the search
+        {"ACDB", 1, 1, 10000, 100, 0, 0, "ABDC", 1},
+        {"CABD", 1, 1, 10000, 100, 0, 2, "ACBD", 1}, // a last batch stays at the end
+        {"CABD", 1, 1, 10000, 100, 1, 2, "ABDC", 1}, // relaxed: longer than its minimum, it moves
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.start) + " -> " + c.order);
+        CModelSettingValues& s = Model().m_settings;
+        s.m_SequenceBatchesOn.SetValue(c.sequenceBatchesOn);
+        s.m_ExhaustiveCombinatorialSearchOn.SetValue(c.exhaustiveCombinatorialSearchOn);
+        s.m_MaxCandidateSequences.SetValue(c.maxCandidateSequences);
+        s.m_MaxFeasibleSequences.SetValue(c.maxFeasibleSequences);
+        s.m_RelaxJandLVariablesOn.SetValue(c.relaxJandLVariablesOn);
+        CVRKUnitObject& unit = MakeUnit(c.start, c.lastKind);
+        m_doc->SequenceBuiltBatches();
+        EXPECT_EQ(Order(unit), c.order);
+        EXPECT_EQ(m_doc->m_aSortedUnits.GetSize(), c.sortedUnits);
+    }
 }

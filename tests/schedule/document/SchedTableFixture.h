@@ -111,6 +111,20 @@ protected:
         return *m_doc;
     }
 
+    // A document that takes its settings from the model's, as a run makes
+    // it, over periods of these lengths (days), named 1, 2, ...
+    CSchedDoc& DocOfModel(std::vector<double> lengths)
+    {
+        CSchedSettings s = CSchedSettings::FromCurrentModel();
+        const CSchedSettings given = Settings(m_folder.path().string(), std::move(lengths));
+        s.modelFolder = given.modelFolder;
+        s.periodNames = given.periodNames;
+        s.periodLengths = given.periodLengths;
+        m_doc = std::make_unique<CSchedDoc>(s);
+        m_doc->OnNewDocument();
+        return *m_doc;
+    }
+
     // A material of the document with one interval per period.
     CVRKMaterialObject& AddMaterial(const CString& key, double open = 0.0)
     {

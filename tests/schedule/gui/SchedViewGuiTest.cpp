@@ -8,6 +8,10 @@
 
 #include "schedule/document/SchedViewState.h"
 
+#include "appcore/QUOR32App.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
+
 #include "gui/framework/QtServices.h"
 #include "gui/framework/QtText.h"
 
@@ -173,6 +177,26 @@ TEST(SchedViewGui, TheFlowsheetAnimationStepsOnItsTimer)
     EXPECT_TRUE(QTest::qWaitFor([&] { return doc->m_nDisplayMode == kDisplayFlowsheet; }, 5000));
     EXPECT_EQ(doc->m_dFlowsheetTime, 3.0);
     EXPECT_FALSE(view.IsAnimating());
+}
+
+TEST(SchedViewGui, TheAnimationTakesItsPaceAndStepFromTheModelsSettings)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("schedview");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_settings.m_AnimationDelay.SetValue(7);
+    model.m_settings.m_ScheduleOperationMoveIncrement.SetValue(6.0);
+    auto doc = PlanDocument(folder.path());
+    CSchedView view(*doc);
+    doc->m_nDisplayMode = kDisplayFlowsheetForward;
+    doc->UpdateAllViews(nullptr);
+    ASSERT_TRUE(view.IsAnimating());
+    // A frame every AnimationDelay milliseconds, the time moving by the
+    // move increment (6 hours) each.
+    EXPECT_EQ(view.AnimationTimer().interval(), 7);
+    const double before = doc->m_dFlowsheetTime;
+    view.AnimationStep();
+    EXPECT_DOUBLE_EQ(doc->m_dFlowsheetTime - before, 0.25);
 }
 
 std::string Head(const std::string& path, size_t n)
