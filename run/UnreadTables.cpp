@@ -89,7 +89,9 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
-                                                   "SuppressCaseGenerationWarnings"};
+                                                   "SuppressCaseGenerationWarnings",
+                                                   "StaticConflictWeighingFactor",
+                                                   "StaticSettlingConflictWeighingFactor"};
     return names;
 }
 
