@@ -81,6 +81,7 @@ public:
     virtual void SetMipActivated(bool activated) = 0;
     // Consecutive integer solves that left the integers as they were.
     virtual int UnchangedMipPasses() const = 0;
+    virtual void ResetUnchangedMipPasses() = 0;
     // The model's periods written for the schedule build.
     virtual void WritePeriodTable(CQuorModelFile& model) = 0;
     // The periods read again (with what the case changes in them).

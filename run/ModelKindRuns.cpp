@@ -29,6 +29,8 @@ void ModelKind::RemovePeriodicRunFiles()
         return;
     m_run.services.schedule.SetInteractive(false);
     m_run.services.schedule.SetReviewMode(false);
+    m_run.services.schedule.SetMipActivated(false);
+    m_run.services.schedule.ResetUnchangedMipPasses();
     m_run.folder.Remove("Target_Out.Txt");
     if (m_run.model.m_settings.m_GenerateOn != 0)
         m_run.folder.Remove("SxUpdates.Txt");

@@ -185,6 +185,11 @@ int CRunAppAdapter::UnchangedMipPasses() const
     return m_app.m_unchangedMipPasses;
 }
 
+void CRunAppAdapter::ResetUnchangedMipPasses()
+{
+    m_app.m_unchangedMipPasses = 0;
+}
+
 void CRunAppAdapter::WritePeriodTable(CQuorModelFile& model)
 {
     m_app.WriteQrPeriodTable(&model);

@@ -45,6 +45,7 @@ public:
     bool MipActivated() const override;
     void SetMipActivated(bool activated) override;
     int UnchangedMipPasses() const override;
+    void ResetUnchangedMipPasses() override;
     void WritePeriodTable(CQuorModelFile& model) override;
     void ReadPeriods() override;
 

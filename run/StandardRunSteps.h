@@ -208,7 +208,9 @@ public:
     bool Global() const { return m_global; }
     // The plants of a global model: their model names and folders.
     std::vector<std::pair<CString, CString>> Plants() const;
-    // The schedule exchange files a periodic run starts without.
+    // The schedule exchange files a periodic run starts without; the
+    // schedule session starts afresh too (no integer solve asked for, no
+    // count of unchanged integer solves left from an earlier run).
     void RemovePeriodicRunFiles();
     // The global model's split of the case's solution (SPLIT); false when
     // the case ends there (the engine ended it: neither reported nor exported).

@@ -101,7 +101,9 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "SkedDate",
                                                    "SkedHalvikTanksDateOn",
                                                    "SkedOutputDatabaseVolOn",
-                                                   "SimplifiedFlowRowsOn"};
+                                                   "SimplifiedFlowRowsOn",
+                                                   "StaticConflictWeighingFactor",
+                                                   "StaticSettlingConflictWeighingFactor"};
     return names;
 }
 

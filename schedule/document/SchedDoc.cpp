@@ -23,8 +23,6 @@ CSchedSettings CSchedSettings::FromCurrentModel()
     s.bCombineSplitBatches = v.m_CombineSplitBatchesOn.GetValue() != 0;
     s.bDetailedEventLogging = v.m_DetailedSxEventLoggingOn.GetValue() != 0;
     s.bVolumeBasis = v.m_VOLBASIS.GetValue() != 0;
-    s.dStaticConflictWeight = v.m_StaticConflictWeighingFactor.GetValue();
-    s.dStaticSettlingConflictWeight = v.m_StaticSettlingConflictWeighingFactor.GetValue();
     s.dStaticTankToleranceHours = v.m_StaticTankToleranceHours.GetValue();
     s.dTankTolerance = v.m_TankToleranceOn.GetValue();
     s.dtCommonStart = v.m_CommonStartDate.GetValue();
@@ -69,8 +67,6 @@ void CSchedDoc::Construct()
     m_bRelaxJandLVariables = m_settings.bRelaxJandLVariables;
     m_bCombineSplitBatches = m_settings.bCombineSplitBatches;
     m_bDetailedEventLogging = m_settings.bDetailedEventLogging;
-    m_dStaticConflictWeight = m_settings.dStaticConflictWeight;
-    m_dStaticSettlingConflictWeight = m_settings.dStaticSettlingConflictWeight;
     m_bVolumeBasis = m_settings.bVolumeBasis;
     m_dStaticTankTolerance = m_settings.dStaticTankToleranceHours / 24.0;
     m_aColors = {RGB(0, 0, 255),   RGB(255, 0, 0),   RGB(0, 192, 0), RGB(255, 255, 0),

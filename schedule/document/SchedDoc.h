@@ -55,8 +55,6 @@ struct CSchedSettings
     bool bCombineSplitBatches = true;
     bool bDetailedEventLogging = false;
     bool bVolumeBasis = false;
-    double dStaticConflictWeight = 1.0;
-    double dStaticSettlingConflictWeight = 1.0;
     double dStaticTankToleranceHours = 1.0;
     double dTankTolerance = 0.01;
     COleDateTime dtCommonStart;
@@ -523,8 +521,6 @@ public:
     double m_dStaticTankTolerance = 0.0;
     double m_dEsxTotal = 0.0;
     double m_dFlowsheetTime = 0.0;
-    double m_dStaticConflictWeight = 1.0;
-    double m_dStaticSettlingConflictWeight = 1.0;
     double m_dEconomicTotal = 0.0;
 
     CString m_strCaseDescription;

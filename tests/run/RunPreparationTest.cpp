@@ -65,6 +65,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     s.m_plex_LBDPRICE.SetValue(0.25);
     s.m_CaseBound.SetValue(4);
     s.m_MinBatchThreshold.SetValue(0.125);
+    s.m_MinTFCBoundUpdate.SetValue(0.375);
     s.m_BLDSLACK.SetValue(1);
     s.m_SOURCE.SetValue(75.0);
     s.m_RestPeriods.SetValue(3);
@@ -92,6 +93,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.lbdPrice, 0.25);
     EXPECT_EQ(p.caseBound, 4);
     EXPECT_EQ(p.minBatchThreshold, 0.125);
+    EXPECT_EQ(p.minTfcBoundUpdate, 0.375);
     EXPECT_EQ(p.bldSlack, 1);
     EXPECT_EQ(p.source, 75.0);
     EXPECT_EQ(p.restPeriods, 3);

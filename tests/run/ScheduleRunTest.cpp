@@ -16,6 +16,7 @@
 #include "model/PeriodicScheduling.h"
 #include "model/QuorPeriod.h"
 #include "schedule/document/SchedDoc.h"
+#include "solvers/SolverSupport.h"
 #include "model/QuorModelFile.h"
 #include "tests/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
@@ -24,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -41,6 +44,8 @@ struct StandInRecord
     bool removeLog = false;        // the first build removes the iteration log
     bool interruptOnBuild = false; // a build asks for the interrupt (as Ctrl+I would)
     int violations = 0;            // intraperiod violations each pass reports
+    std::vector<int> passViolations;   // by pass, instead (the last one for later passes)
+    std::vector<int> activatingPasses; // passes whose build raises the MIP re-solve request
     std::filesystem::path log;
     std::filesystem::path listing; // the primal/dual listing
     int reviewBuilds = 0;
@@ -75,7 +80,10 @@ public:
             std::filesystem::remove(m_record.log);
         if (m_record.interruptOnBuild)
             theApp.m_bInteractiveSchedule = true;
-        ++m_record.builds;
+        const std::vector<int>& activating = m_record.activatingPasses;
+        if (std::find(activating.begin(), activating.end(), m_record.builds) != activating.end())
+            theApp.m_bMipActivated = true;
+        m_pass = m_record.builds++;
         return true;
     }
     bool HasNoMessagesToReport() const override { return true; }
@@ -83,9 +91,12 @@ public:
     void GetPassReport(CStringArray& lines) const override { lines.Add("Stand-in schedule"); }
     int ReportScheduleInfeasibilities(CStringArray& lines) override
     {
-        for (int k = 0; k < m_record.violations; ++k)
+        const std::vector<int>& byPass = m_record.passViolations;
+        const int violations =
+            byPass.empty() ? m_record.violations : byPass[std::min(static_cast<size_t>(m_pass), byPass.size() - 1)];
+        for (int k = 0; k < violations; ++k)
             lines.Add("Tank DSL over its maximum");
-        return m_record.violations;
+        return violations;
     }
     bool Failed() const override { return false; }
     bool Infeasible() const override { return false; }
@@ -111,6 +122,7 @@ public:
 
 private:
     StandInRecord& m_record;
+    int m_pass = 0;
 };
 
 // A pass document over a real schedule document: its schedule holds the
@@ -233,9 +245,9 @@ protected:
     // The periodic refinery with its crude bought in whole units in period 2
     // (an integer solve per case), with the scheduling flag, and the
     // stand-in documents installed.
-    void OpenMipWithStandIn()
+    void OpenMipWithStandIn(const std::string& name = "periodic-mip")
     {
-        const std::filesystem::path folder = m_home.path() / "periodic-mip";
+        const std::filesystem::path folder = m_home.path() / name;
         std::filesystem::copy(testsupport::TestDataDir() / "engine" / "models" / "periodic-mip", folder,
                               std::filesystem::copy_options::recursive);
         CString error;
@@ -330,6 +342,99 @@ TEST_F(ScheduleRunTest, AScheduleDocumentsDeviationsReachTheEngine)
     std::ifstream modify(m_record.log.parent_path() / "MODIFY.DAT");
     const std::string records((std::istreambuf_iterator<char>(modify)), std::istreambuf_iterator<char>());
     EXPECT_NE(records.find("IEXCDSL1"), std::string::npos) << records;
+}
+
+// The settings that gate the integer solves of the passes, on three passes
+// with a violation each (the case's own integer solve is the first solve
+// that reads the branching order): SXMipPasses integer solves in all, none
+// once SXMipIdenticalPasses solves in a row kept the integers, and after a
+// pass that sequencing cleared, none again before pass MaxSXPassesBeforeMip.
+// With SXCreateMipOrd off the order file is removed before the integer solve.
+// The runs follow one another in one process: each starts its count of
+// unchanged integer solutions and its re-solve request afresh.
+TEST_F(ScheduleRunTest, TheMipSettingsOfThePassesGateTheirIntegerSolves)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CModelSettingValues&)> set;
+        std::vector<int> violations; // by pass
+        std::vector<int> activating;
+        int orderReads; // integer solves that read MIPORD.DAT
+        int skipped;    // passes that say the MIP was skipped
+    };
+    const std::vector<int> everyPass = {1}, sequenced = {0, 1};
+    const Case cases[] = {
+        {"defaults", [](CModelSettingValues&) {}, everyPass, {}, 1, 0},
+        {"three MIP passes", [](CModelSettingValues& s) { s.m_SXMipPasses.SetValue(3); }, everyPass, {}, 3, 0},
+        {"one identical solution",
+         [](CModelSettingValues& s)
+         {
+             s.m_SXMipPasses.SetValue(3);
+             s.m_SXMipIdenticalPasses.SetValue(1);
+         },
+         everyPass,
+         {},
+         2,
+         2},
+        {"no identical solution",
+         [](CModelSettingValues& s)
+         {
+             s.m_SXMipPasses.SetValue(3);
+             s.m_SXMipIdenticalPasses.SetValue(0);
+         },
+         everyPass,
+         {},
+         1,
+         3},
+        {"sequenced, MIP from pass 999",
+         [](CModelSettingValues& s) { s.m_SXMipPasses.SetValue(3); },
+         sequenced,
+         {0},
+         1,
+         0},
+        {"sequenced, MIP from pass 2",
+         [](CModelSettingValues& s)
+         {
+             s.m_SXMipPasses.SetValue(3);
+             s.m_MaxSXPassesBeforeMip.SetValue(2);
+         },
+         sequenced,
+         {0},
+         3,
+         0},
+        {"no order file", [](CModelSettingValues& s) { s.m_SXCreateMipOrd.SetValue(0); }, everyPass, {}, 0, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_record = StandInRecord{};
+        m_record.passViolations = c.violations;
+        m_record.activatingPasses = c.activating;
+        OpenMipWithStandIn("periodic-mip-" + std::to_string(++n));
+        // The integers an earlier run's last integer solve kept (they live for
+        // the process) would count as this run's first unchanged solution.
+        FixedMipVariables().m_items.clear();
+        c.set(theApp.m_model->m_settings);
+        CRunReport report;
+        EXPECT_EQ(RunPeriodicModel(CRunRequest(), report), 1) << report.failure.str();
+        EXPECT_EQ(m_record.builds, 3);
+        std::ifstream runLog(report.runLogPath.GetString());
+        const std::string run((std::istreambuf_iterator<char>(runLog)), std::istreambuf_iterator<char>());
+        auto count = [&](const std::string& text)
+        {
+            int k = 0;
+            for (std::size_t at = run.find(text); at != std::string::npos; at = run.find(text, at + 1))
+                ++k;
+            return k;
+        };
+        EXPECT_EQ(count("MIPORD file loaded"), c.orderReads) << run;
+        EXPECT_EQ(count("MIP skipped because of identical previous solutions"), c.skipped) << run;
+        EXPECT_EQ(std::filesystem::exists(m_record.log.parent_path() / "MIPORD.DAT"), c.orderReads > 0);
+        SetSchedulePassDocumentFactory({});
+        SetPeriodicSchedulingFlag(FALSE);
+    }
 }
 
 TEST_F(ScheduleRunTest, AMissingIterationLogEndsTheRunWithResultTwo)

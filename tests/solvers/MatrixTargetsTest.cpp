@@ -58,9 +58,11 @@ void Apply(const Settings& s)
 
 TEST(MatrixTargets, RColumnBoundsFollowTheSettings)
 {
+    // TargetBoundRelaxation from 1 to 1000 scales the bounds of the R
+    // columns (1 relaxes them as P4Option says); outside it leaves them.
     struct Case
     {
-        Settings settings;
+        Settings settings; // P4Option, P4, TargetBoundRelaxation, UseQuorSxDllOn
         bool scale; // ScaleRColumnBounds, else RelaxRColumnBounds
         double lower, upper;
     } cases[] = {{{1, 10, 2, 1}, true, 0, 10},

@@ -126,6 +126,45 @@ TEST_F(SchedBatchLibrary, ReceivesTheParametersAndTheDocumentAndItsScheduleIsLoa
     EXPECT_FALSE(m_library->calls[1].bExecuteSearch);
 }
 
+// The model's settings of the library's search reach it as they stand;
+// SXFlowReductionFactor is given to each tank the built-in build makes too.
+TEST_F(SchedBatchLibrary, TheModelsSearchSettingsReachTheLibraryAsTheyStand)
+{
+    const struct
+    {
+        const char* setting;
+        const char* value;
+        double SchedulingBatchParameters::*field;
+        double expected;
+    } fields[] = {
+        {"SXInfeasibilityTolerance", "0.05", &SchedulingBatchParameters::dInfeasibilityTolerance, 0.05},
+        {"SXFlowReductionFactor", "0.75", &SchedulingBatchParameters::dFlowReductionFactor, 0.75},
+        {"SXEqualTime", "0.002", &SchedulingBatchParameters::dEqualTime, 0.002},
+        {"SXEqualLevel", "0.003", &SchedulingBatchParameters::dEqualLevel, 0.003},
+        {"SXEqualSlope", "0.004", &SchedulingBatchParameters::dEqualSlope, 0.004},
+        {"SXEqualTotalInfeasibility", "2.5", &SchedulingBatchParameters::dEqualTotalInfeasibility, 2.5},
+        {"SXTruncateToZero", "0.0001", &SchedulingBatchParameters::dTruncateToZero, 0.0001},
+        {"SXReportActivePenalties", "0.02", &SchedulingBatchParameters::dReportActivePenalties, 0.02},
+    };
+    for (const auto& f : fields)
+    {
+        CSettingItem* item = Model().m_settings.m_list.FindByName(f.setting);
+        ASSERT_NE(item, nullptr) << f.setting;
+        item->SetValueText(f.value);
+    }
+    ASSERT_TRUE(Doc({10, 5}).BuildSchedule(FALSE, 0, TRUE));
+    ASSERT_EQ(m_library->calls.size(), 1u);
+    for (const auto& f : fields)
+        EXPECT_DOUBLE_EQ(m_library->calls[0].*f.field, f.expected) << f.setting;
+
+    SetSchedulingBatchLibrary(nullptr);
+    CSchedDoc& builtIn = Doc({10, 5});
+    ASSERT_TRUE(builtIn.BuildSchedule(FALSE, -1, TRUE));
+    ASSERT_FALSE(builtIn.m_mapMaterials.empty());
+    for (const auto& [key, m] : builtIn.m_mapMaterials)
+        EXPECT_EQ(m->m_dSXFlowReductionFactor, 0.75) << key.GetString();
+}
+
 TEST_F(SchedBatchLibrary, NoCopyWithoutACaseAndANonZeroAnswerEndsThePasses)
 {
     m_library->answer = 3;

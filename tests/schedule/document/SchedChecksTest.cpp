@@ -66,7 +66,6 @@ std::unique_ptr<CSchedDoc> Schedule(CSchedSettings settings)
     settings.periodLengths = {1.0, 2.0, 4.0};
     settings.periodNames = {"1", "2", "3"};
     settings.nRestPeriods = 1;
-    settings.nSXMipMethod = 2;
     auto doc = std::make_unique<CSchedDoc>(settings);
     EXPECT_TRUE(doc->OnNewDocument());
     CVRKMaterialObject* crd = AddMaterial(*doc, "WBALCRD", "Crude tank", 10, 100, 50);
@@ -115,7 +114,9 @@ TEST(SchedChecks, TheInfeasibilityReport)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("checks");
-    auto doc = Schedule(Settings(folder.str()));
+    CSchedSettings settings = Settings(folder.str());
+    settings.nSXMipMethod = 2;
+    auto doc = Schedule(settings);
     CStringArray lines;
     int count = -1;
     double total = -1;
@@ -182,6 +183,62 @@ TEST(SchedChecks, AnEmptyScheduleReportsNothingButTheStaticTimeStop)
     EXPECT_EQ(Lines(lines), (std::vector<CString>{"QUOR-SX Stopped because the total static tank infeasibility time "
                                                   "0.000 is less than the threshold 0.5"}));
     EXPECT_TRUE(stopping.m_bStopOnStaticTime);
+}
+
+// The checks as the model's settings steer them, read as a run's document
+// reads them: the sub-minimum batches are checked with SXMipMethod 2 only;
+// the transition 0.4 days (9.6 hours) short is reported while
+// TransitionTimeToleranceHours is below that; an empty schedule stops the
+// passes once StaticTimeStoppingTolerance is above its static time (0).
+TEST(SchedChecks, TheModelsSettingsSteerTheChecks)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("checks");
+    struct Case
+    {
+        const char* setting;
+        const char* value;
+        bool empty; // the schedule without materials and units
+        const char* line;
+        bool reported;
+    } cases[] = {
+        {"SXMipMethod", "1", false, "is SubMinBatch infeasible", false},
+        {"SXMipMethod", "2", false, "is SubMinBatch infeasible", true},
+        {"TransitionTimeToleranceHours", "9.5", false, "violates minimum mode transition time", true},
+        {"TransitionTimeToleranceHours", "9.7", false, "violates minimum mode transition time", false},
+        {"StaticTimeStoppingTolerance", "0", true, "QUOR-SX Stopped because the total static tank", false},
+        {"StaticTimeStoppingTolerance", "0.5", true, "QUOR-SX Stopped because the total static tank", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setting) + " " + c.value);
+        CQuorModelFile& model = CreateApplicationModel(theApp);
+        CSettingItem* item = model.m_settings.m_list.FindByName(c.setting);
+        ASSERT_NE(item, nullptr);
+        item->SetValueText(c.value);
+        CSchedSettings settings = CSchedSettings::FromCurrentModel();
+        settings.modelFolder = folder.str().c_str();
+        std::unique_ptr<CSchedDoc> doc;
+        if (c.empty)
+        {
+            settings.periodLengths = {1.0, 1.0};
+            settings.periodNames = {"1", "2"};
+            doc = std::make_unique<CSchedDoc>(settings);
+            ASSERT_TRUE(doc->OnNewDocument());
+        }
+        else
+            doc = Schedule(settings);
+        CStringArray lines;
+        int count = 0;
+        double total = 0;
+        doc->ReportScheduleInfeasibilities(lines, count, total);
+        bool reported = false;
+        for (int i = 0; i < lines.GetSize(); ++i)
+            reported = reported || lines[i].Find(c.line) >= 0;
+        EXPECT_EQ(reported, c.reported) << ::testing::PrintToString(Lines(lines));
+        doc.reset();
+        theApp.m_model.reset();
+    }
 }
 
 TEST(SchedChecks, TheFeasibilityPaneCountsTheFirstOpenSchedule)

@@ -2,7 +2,8 @@
 // movements spread over split intervals and taken out again, levels and
 // limit violations, the matrix reader on a committed matrix, and the orders
 // the batch sequencing generates and accepts; the walk of a nonlinear
-// problem against the matrix file it was made from.
+// problem against the matrix file it was made from; the settling-time trace
+// of a static tank and the pieces of an idle batch in a rest period.
 #include "tests/schedule/document/SchedTableFixture.h"
 
 #include "appcore/NonlinearRuns.h"
@@ -13,8 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
 
 using schedtest::SchedTableFixture;
 
@@ -302,4 +305,97 @@ TEST_F(SchedScheduler, TheWalkOfTheSolversProblemGivesWhatTheMatrixFileGives)
     const std::vector<std::string> fromWalk = read(true);
     ASSERT_GE(fromFile.size(), 12u);
     EXPECT_EQ(fromWalk, fromFile);
+}
+
+// The settling-time trace of a static tank across the change of period: its
+// inflow of period 1 and its draw of period 2, with the conflict times the
+// model's SXP1FRAC and SXP2FRAC make of them; a tank that is not static gets
+// no block.
+TEST_F(SchedScheduler, TheSettlingTimeTraceTakesItsFractionsFromTheModel)
+{
+    struct Case
+    {
+        double p1, p2;
+        const char* times;      // dIn/dOutConflictTime
+        const char* quantities; // dIn/dOutConflictQuantity
+    } cases[] = {
+        {0.0, 1.0, "dInConflictTime  0\ndOutConflictTime 1\n", "dInConflictQuantity  0\ndOutConflictQuantity 30\n"},
+        {0.25, 0.5, "dInConflictTime  0.25\ndOutConflictTime 0.5\n",
+         "dInConflictQuantity  10\ndOutConflictQuantity 15\n"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.p1);
+        Model().m_settings.m_SXP1FRAC.SetValue(c.p1);
+        Model().m_settings.m_SXP2FRAC.SetValue(c.p2);
+        CSchedDoc& doc = Doc({2, 2, 1});
+        doc.m_bDetailedEventLogging = true;
+        CVRKMaterialObject& crude = AddMaterial("WBALCRD", 50.0);
+        crude.m_bSXStatic = true;
+        crude.m_dSettleTime = 0.5;
+        AddMaterial("WBALDSL", 10.0).m_dSettleTime = 0.5;
+        doc.AddMaterialMovement("WBALCRD", "PRODCRD", 0.0, 2.0, 40.0);
+        doc.AddMaterialMovement("WBALCRD", "SELLCRD", 2.0, 4.0, -30.0);
+        doc.AddMaterialMovement("WBALDSL", "SELLDSL", 2.0, 4.0, -5.0);
+        doc.ComputeMaterialLevels();
+        std::ifstream in(m_folder.path() / "SettlingTimeAcrossPeriods.lst");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stars = "***********************************************\n";
+        char head[64];
+        std::snprintf(head, sizeof head, "SXP1FRAC  %g\nSXP2FRAC  %g\n\n", c.p1, c.p2);
+        EXPECT_EQ(text, head + stars + "* Period  1                                   *\n" + stars +
+                            "Material WBALCRD Settling Time 0.5\n\nIn  Rate  40\nOut Rate -30\n\nConflictTime 1\n\n" +
+                            c.times + "\n" + c.quantities + "\n");
+    }
+}
+
+// An idle batch of 2 days in a rest period that is scheduled is cut into
+// pieces of RestPeriodIdleSplitTime days (equal pieces, each its own batch
+// number); a split time of 0 leaves it whole.
+TEST_F(SchedScheduler, AnIdleBatchInARestPeriodIsCutIntoPiecesOfTheRestSplitTime)
+{
+    struct Case
+    {
+        double split;
+        std::vector<std::pair<double, double>> pieces;
+    } cases[] = {
+        {0.5, {{1.0, 1.5}, {1.5, 2.0}, {2.0, 2.5}, {2.5, 3.0}}}, {1.0, {{1.0, 2.0}, {2.0, 3.0}}}, {0.0, {{1.0, 3.0}}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.split);
+        Model().m_settings.m_RestPeriodIdleSplitTime.SetValue(c.split);
+        CSchedDoc& doc = Doc({1, 2});
+        doc.m_nLastScheduledPeriod = 2; // the rest period is scheduled
+        auto* screen = new CVRKScreenObject;
+        auto* unit = new CVRKUnitObject(doc.m_nPeriodSlots);
+        unit->m_strTag = "SCR1";
+        screen->m_lstUnits.AddTail(unit);
+        doc.m_listScreens.AddTail(screen);
+        auto* idle = new CVRKModeObject(doc.m_nPeriodSlots);
+        idle->m_strMode = "I";
+        idle->m_strTimeSlice = "SCR1CI1";
+        unit->m_aModes.Add(idle);
+        auto* batch = new CVRKBatchObject;
+        batch->m_strUnit = "SCR1";
+        batch->m_strSubMode = "Idle";
+        batch->m_nBatchNumber = 1;
+        batch->m_nPeriod = 2;
+        batch->m_dStartTime = 1.0;
+        batch->m_dEndTime = 3.0;
+        unit->m_paBatches[2]->Add(batch);
+        doc.SplitBatchesBySize();
+        const CVRKBatchList& list = *unit->m_paBatches[2];
+        std::vector<std::pair<double, double>> pieces;
+        std::vector<int> numbers;
+        for (int i = 0; i < list.GetSize(); ++i)
+        {
+            pieces.emplace_back(list[i]->m_dStartTime, list[i]->m_dEndTime);
+            numbers.push_back(list[i]->m_nBatchNumber);
+            EXPECT_EQ(list[i]->m_strSubMode, "Idle");
+        }
+        EXPECT_EQ(pieces, c.pieces);
+        if (c.split > 0)
+        {
+            EXPECT_EQ(numbers.front(), 2) << "the pieces are numbered after the unit's highest batch";
+        }
+    }
 }
