@@ -228,6 +228,8 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (!std::exchange(m_unreadTablesNamed, true))
     {
         NameTablesNoRunReads(m_run.model);
+        if (!m_nonlinear.NonlinearRoad())
+            NameTablesTheLpRoadLeaves(m_run.model);
         NameSettingsNoRunReads(m_run.model.m_settings);
     }
     // The look-ups from matrix names back to long names use the sorted copies.

@@ -27,10 +27,15 @@
 namespace standardrun
 {
 
+bool NonlinearCaseSteps::NonlinearRoad() const
+{
+    return m_run.model.m_settings.m_UseQlavOn != 0;
+}
+
 bool NonlinearCaseSteps::NonlinearCases() const
 {
     const CModelSettingValues& s = m_run.model.m_settings;
-    return s.m_UseQlavOn != 0 && s.m_SolveOn != 0 && s.m_UseVenkMGOn == 0 && NonlinearRuns().IsAvailable();
+    return NonlinearRoad() && s.m_SolveOn != 0 && s.m_UseVenkMGOn == 0 && NonlinearRuns().IsAvailable();
 }
 
 void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)

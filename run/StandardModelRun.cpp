@@ -240,9 +240,9 @@ void StandardRun::GenerateAndSolve()
 
 bool StandardRun::HandedToNonlinearRun(bool afterGeneration)
 {
-    const CModelSettingValues& s = m_run.model.m_settings;
-    if (s.m_UseQlavOn == 0)
+    if (!m_nonlinear.NonlinearRoad())
         return false;
+    const CModelSettingValues& s = m_run.model.m_settings;
     INonlinearRuns& runs = NonlinearRuns();
     if (!afterGeneration && s.m_UseVenkMGOn != 0)
     {

@@ -420,6 +420,9 @@ public:
     }
     void SetCaseLoop(CaseLoop& loop) { m_loop = &loop; }
 
+    // The run is on the nonlinear road (the SLP solver is on): the nonlinear
+    // runs take its cases, not the LP recursion alone.
+    bool NonlinearRoad() const;
     // The nonlinear solver solves each case after its LP recursion.
     bool NonlinearCases() const;
     void SolveNonlinearCase(CRunCaseOutcome& outcome);

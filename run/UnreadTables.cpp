@@ -20,18 +20,43 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
     return tables;
 }
 
-void NameTablesNoRunReads(const CQuorModelFile& model)
+namespace
 {
-    for (const auto& [name, what] : TablesNoRunReads())
+// A warning for each table of the list the model gives an enabled source:
+// `why` follows "is not used by this engine".
+void NameTablesLeftUnread(const CQuorModelFile& model, const std::vector<std::pair<const char*, const char*>>& tables,
+                          const char* why)
+{
+    for (const auto& [name, what] : tables)
     {
         const CQuorModelFileTable* table = model.FindTableLinear(name);
         if (table == nullptr || !table->HasEnabledSource())
             continue;
         CString text;
-        text.Format("*** Warning: the table %s (%s) is not used by this engine: nothing in the run reads its rows",
-                    name, what);
+        text.Format("*** Warning: the table %s (%s) is not used by this engine%s", name, what, why);
         WriteRunMessage(text, RUNMSG_WARNING);
     }
+}
+} // namespace
+
+void NameTablesNoRunReads(const CQuorModelFile& model)
+{
+    NameTablesLeftUnread(model, TablesNoRunReads(), ": nothing in the run reads its rows");
+}
+
+const std::vector<std::pair<const char*, const char*>>& TablesOnlyTheNonlinearRoadReads()
+{
+    static const std::vector<std::pair<const char*, const char*>> tables = {
+        {"XBOUNDS", "the nonlinear solve's column bounds and derived-property sets"},
+        {"GOBOUNDS", "the bounds of the global optimisation"},
+    };
+    return tables;
+}
+
+void NameTablesTheLpRoadLeaves(const CQuorModelFile& model)
+{
+    NameTablesLeftUnread(model, TablesOnlyTheNonlinearRoadReads(),
+                         " on the LP road: only the nonlinear solve (setting UseQlavOn) reads its rows");
 }
 
 const std::vector<const char*>& SettingsNoRunReads()

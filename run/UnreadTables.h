@@ -1,5 +1,6 @@
-// The catalogue tables that no part of a run reads: a model that holds
-// sources of one is told, once a run, that its rows go unused.
+// The catalogue tables that no part of a run reads, and those only the
+// nonlinear road reads: a model that holds sources of one is told, once a
+// run, that its rows go unused.
 #pragma once
 
 #include <utility>
@@ -15,6 +16,15 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads();
 // A warning in the run log for each of those tables the model gives an
 // enabled source.
 void NameTablesNoRunReads(const CQuorModelFile& model);
+
+// The tables (name, what they hold) only the nonlinear road reads: its model
+// writer, its solve and its global optimisation. A run on the LP road (the
+// SLP solver off: the LP recursion solves the cases) leaves their rows.
+const std::vector<std::pair<const char*, const char*>>& TablesOnlyTheNonlinearRoadReads();
+
+// A warning in the run log for each of those tables the model gives an
+// enabled source; for the runs on the LP road.
+void NameTablesTheLpRoadLeaves(const CQuorModelFile& model);
 
 // The model settings nothing in the program reads, and their naming, once a
 // run, for each whose value is not its default.

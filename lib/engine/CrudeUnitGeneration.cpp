@@ -23,7 +23,7 @@
 //   the crude column carries as written (UBAL, CCAP, OBJFN, E/L/G, P). A
 //   crude's assay is its column in the first of these tables that has one.
 // - CRDQUAL (rows cuts, columns qualities) sets a cut's quality from every
-//   crude; CRDPCALC (rows target + source cut, columns qualities) makes the
+//   crude (in a unit's own assay table too); CRDPCALC (rows target + source cut, columns qualities) makes the
 //   target's quality the multiplier times the source's; NEWCUT and SWING
 //   (rows source + destination cut, columns units) move that fraction of the
 //   source cut's yield, with its qualities, to the destination in that unit.
@@ -713,7 +713,14 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         assays.emplace(mix.name, std::move(a));
     }
 
-    // Overrides and calculated qualities, for every crude.
+    // Overrides and calculated qualities, for every crude: in its first
+    // table's assay and in the assays of the tables that are units' own.
+    std::vector<Assay*> everyAssay;
+    for (auto& [name, a] : assays)
+        everyAssay.push_back(&a);
+    for (auto& [table, ofTable] : inTable)
+        for (auto& [name, a] : ofTable)
+            everyAssay.push_back(&a);
     if (const InputTable* qual = Read("CRDQUAL", false))
         for (int r = 0; r < qual->RowCount(); ++r)
         {
@@ -724,9 +731,9 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             }
             for (int c = 0; c < qual->ColumnCount(); ++c)
                 if (qual->Has(r, c) && qual->Column(c) != "TEXT")
-                    for (auto& [name, a] : assays)
-                        if (CutYield(a, qual->Row(r)) > 0)
-                            a.Set("I" + qual->Column(c) + qual->Row(r), qual->Value(r, c));
+                    for (Assay* a : everyAssay)
+                        if (CutYield(*a, qual->Row(r)) > 0)
+                            a->Set("I" + qual->Column(c) + qual->Row(r), qual->Value(r, c));
         }
     if (const InputTable* pcalc = Read("CRDPCALC", false))
         for (int r = 0; r < pcalc->RowCount(); ++r)
@@ -740,9 +747,9 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             }
             for (int c = 0; c < pcalc->ColumnCount(); ++c)
                 if (pcalc->Has(r, c) && pcalc->Column(c) != "TEXT")
-                    for (auto& [name, a] : assays)
-                        if (double v = 0; a.Get("I" + pcalc->Column(c) + row.substr(half), v))
-                            a.Set("I" + pcalc->Column(c) + row.substr(0, half), pcalc->Value(r, c) * v);
+                    for (Assay* a : everyAssay)
+                        if (double v = 0; a->Get("I" + pcalc->Column(c) + row.substr(half), v))
+                            a->Set("I" + pcalc->Column(c) + row.substr(0, half), pcalc->Value(r, c) * v);
         }
 
     // Allocation.

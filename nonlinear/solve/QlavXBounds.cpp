@@ -179,8 +179,12 @@ void CQlav::AddExcludedVariableSets()
 {
     if (!m_bXBoundsOn || m_pProblem == nullptr)
         return;
+    // A name that is no column of the problem is passed over, as its bounds
+    // are: an empty set would only reach the solver as a set of nothing.
+    CQVTModelData& data = m_pProblem->GetModelData();
     for (const CString& name : m_ExcludeList)
-        m_pProblem->GetModelData().AddSet((name + "_DP").str(), 7, name.str());
+        if (data.FindColumn(name.str()) != nullptr)
+            data.AddSet((name + "_DP").str(), 7, name.str());
 }
 
 int CQlav::ApplyAnalysisBoundOverrides()

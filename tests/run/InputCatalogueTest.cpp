@@ -18,6 +18,7 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "platform/zip/ZipArchive.h"
 #include "run/RunCommands.h"
+#include "run/UnreadTables.h"
 #include "schedule/document/SchedulePassDocument.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,55 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
                 // The engine reads the blend properties as BLNXXX.
                 EXPECT_NE(map.find(name == "BLNPROP" ? std::string("BLNXXX") : name), std::string::npos)
                     << name << " is not in the table cache";
+            }
+        }
+    }
+}
+
+// XBOUNDS and GOBOUNDS are read by the nonlinear road alone: a run on the LP
+// road names each once as not used, a run on the nonlinear road (SLP solver
+// on; here its solve session is not installed, so the run ends after the
+// generation) names neither, while it names the tables no run reads.
+TEST_F(InputCatalogue, TheNonlinearRoadsBoundTablesAreNamedAsNotUsedOnTheLpRoadOnly)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    const char* const unread = TablesNoRunReads().front().first;
+    std::string added;
+    for (const char* name : {"XBOUNDS", "GOBOUNDS", unread})
+        added += std::string("    <Table>\n      <Name>") + name +
+                 "</Name>\n      <File>Blending.xlsx[BUY]</File>\n      <Enabled>1</Enabled>\n    </Table>\n";
+    Replace(Folder() / "QuorModel.qorx", "  </Tables>", added + "  </Tables>");
+    const auto count = [](const std::string& log, const std::string& text)
+    {
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    for (const bool nonlinear : {false, true})
+    {
+        SCOPED_TRACE(nonlinear ? "the nonlinear road" : "the LP road");
+        OpenFolder(Folder());
+        theApp.m_model->m_settings.m_UseQlavOn.SetValue(nonlinear ? 1 : 0);
+        fs::remove(Folder() / "ExecutionLog.lst");
+        CRunReport report;
+        EXPECT_EQ(Run(report) != FALSE, !nonlinear) << report.failure.str();
+        const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+        EXPECT_EQ(log.find("is not available on this platform; the nonlinear solve session") != std::string::npos,
+                  nonlinear)
+            << log;
+        EXPECT_EQ(count(log, std::string("the table ") + unread + " ("), 1) << log;
+        for (const char* name : {"XBOUNDS", "GOBOUNDS"})
+        {
+            const std::string named = std::string("the table ") + name + " (";
+            EXPECT_EQ(count(log, named), nonlinear ? 0 : 1) << name << "\n" << log;
+            const std::size_t at = log.find(named);
+            if (at != std::string::npos)
+            {
+                EXPECT_NE(log.substr(at, log.find('\n', at) - at)
+                              .find("is not used by this engine on the LP road: only the nonlinear solve"),
+                          std::string::npos)
+                    << log;
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/db/AdoConnection.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "smc/view/SubmodCalcResultSelect.h"
 #include "smc/view/SubmodelCalculatorView.h"
 #include "tests/support/AppStateGuard.h"
@@ -262,6 +263,70 @@ TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlan
     EXPECT_EQ(reopened.Data()->FindColumn("SCDUHCR")->m_dValue, 40) << "the entered activity stays";
     EXPECT_EQ(reopened.Data()->FindRow("VBALKER")->FindEntry("SCDULCR")->m_dValue, -0.2)
         << "the planner's change stays";
+}
+
+// GASPLANT: the engine keeps it in the table cache, and the calculator
+// leaves out of the block (Use off) each equality row E + plant + ... of a
+// gas plant it names (the first three characters of its row, GPS of GPSCDU);
+// another E row, and every E row of a run without the table, is used.
+TEST_F(SubmodelBlockOfARun, TheGasPlantsOfTheCacheLeaveTheirRowsOutOfTheBlock)
+{
+    const std::filesystem::path folder = Home()->path() / "gas" / "Refinery";
+    std::filesystem::create_directories(folder.parent_path());
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open((folder / "Submodels.xlsx").c_str())) << book.GetErrorMessage().str();
+        const int sheet = book.FindSheet("SCDU");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.InsertRows(sheet, 1, 2));
+        const char* rows[] = {"EGPSBUT", "EXYZBUT"};
+        for (int r = 0; r < 2; ++r)
+        {
+            ASSERT_TRUE(book.SetText(sheet, r + 1, 0, rows[r]));
+            ASSERT_TRUE(book.SetNumber(sheet, r + 1, 2, 0));
+        }
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        CXlsxEditor gas;
+        ASSERT_TRUE(gas.CreateNew("GASPLANT"));
+        ASSERT_TRUE(gas.SetText(0, 0, 0, "ROWNAMES") && gas.SetText(0, 0, 1, "TEXT") && gas.SetText(0, 0, 2, "BUT"));
+        ASSERT_TRUE(gas.SetText(0, 1, 0, "GPSCDU") && gas.SetText(0, 1, 1, "Gas plant") && gas.SetNumber(0, 1, 2, 1));
+        ASSERT_TRUE(gas.SaveAs((folder / "GasPlant.xlsx").c_str())) << gas.GetErrorMessage().str();
+    }
+    std::string modelFile = testsupport::CommandOutput("cat '" + (folder / "QuorModel.qorx").string() + "'");
+    const std::size_t tables = modelFile.find("  </Tables>");
+    ASSERT_NE(tables, std::string::npos);
+    modelFile.insert(tables, "    <Table>\n      <Name>GASPLANT</Name>\n      <File>GasPlant.xlsx[GASPLANT]</File>\n"
+                             "      <Enabled>1</Enabled>\n      <TableType>9</TableType>\n    </Table>\n");
+    auto runWith = [&](bool gasPlant)
+    {
+        std::string text = modelFile;
+        if (!gasPlant)
+            text.replace(text.find("<Enabled>1</Enabled>", text.find("<Name>GASPLANT</Name>")), 20,
+                         "<Enabled>0</Enabled>");
+        std::ofstream(folder / "QuorModel.qorx", std::ios::binary) << text;
+        int status = -1;
+        const std::string log = testsupport::CommandOutput(
+            "cd '" + Home()->str() + "' && QUOR_SETTINGS_DIR='" + (Home()->path() / "settings").string() +
+                "' '" QUOR_PROGRAM_PATH "' run '" + folder.string() + "' 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << log;
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+    };
+    for (const bool gasPlant : {true, false})
+    {
+        SCOPED_TRACE(gasPlant ? "with GASPLANT" : "without GASPLANT");
+        runWith(gasPlant);
+        std::unique_ptr<CSubmodelCalculatorView> view = Open({"SCDU"});
+        const CSubmodCalcRow* plant = view->Data()->FindRow("EGPSBUT");
+        const CSubmodCalcRow* other = view->Data()->FindRow("EXYZBUT");
+        ASSERT_NE(plant, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(plant->m_bUse, !gasPlant);
+        EXPECT_TRUE(other->m_bUse);
+    }
+    OpenRefinery();
 }
 
 } // namespace

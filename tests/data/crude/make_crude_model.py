@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the model folders crude-two (README.md states it), crude-tank,
-crude-coded, crude-periodic and crude-towers next to this script (or those named as arguments), with the
-workbook writer of examples/make_crude_example.py."""
+crude-coded, crude-periodic, crude-towers and crude-cuts next to this script
+(or those named as arguments), with the workbook writer of
+examples/make_crude_example.py."""
 import os
 import sys
 
@@ -159,6 +160,20 @@ def towers(tables):
     return out
 
 
+# crude-cuts: crude-two with a quality override (CRDQUAL: the diesel cut's
+# sulphur 0.5 from every crude), a calculated quality (CRDPCALC: the diesel
+# cut's gravity 1.06 times the kerosene's) and a new cut (NEWCUT: in CD2 a
+# fifth of the naphtha goes into the kerosene); ASSAYLIB makes ASSAYS CD2's
+# own assay table too, as a model database keeps one per crude unit.
+def cuts(tables):
+    return tables + [
+        ("ASSAYLIB", 4, [["ROWNAMES", "TEXT", "CD2"], ["ASSAYS", "Assays", 1]]),
+        ("CRDQUAL", 4, [["ROWNAMES", "TEXT", "SUL"], ["DSL", "Diesel", 0.5]]),
+        ("CRDPCALC", 4, [["ROWNAMES", "TEXT", "SPG"], ["DSLKER", "Diesel from kerosene", 1.06]]),
+        ("NEWCUT", 4, [["ROWNAMES", "TEXT", "CD2"], ["NAPKER", "Naphtha into kerosene", 0.2]]),
+    ]
+
+
 def write_model(name, tables, model_type, settings=()):
     folder = os.path.join(here, name)
     os.makedirs(folder, exist_ok=True)
@@ -174,7 +189,7 @@ def write_model(name, tables, model_type, settings=()):
 
 
 def main():
-    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded", "crude-periodic", "crude-towers"]
+    names = sys.argv[1:] or ["crude-two", "crude-tank", "crude-coded", "crude-periodic", "crude-towers", "crude-cuts"]
     if "crude-two" in names:
         write_model("crude-two", TABLES, 0)
     if "crude-tank" in names:
@@ -185,6 +200,8 @@ def main():
         write_model("crude-periodic", PERIODIC_TABLES, 1)
     if "crude-towers" in names:
         write_model("crude-towers", towers(TABLES), 0)
+    if "crude-cuts" in names:
+        write_model("crude-cuts", cuts(TABLES), 0)
 
 
 if __name__ == "__main__":

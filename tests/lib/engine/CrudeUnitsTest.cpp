@@ -10,12 +10,14 @@
 #include "formats/ModifyFile.h"
 #include "formats/TableFilTable.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "nonlinear/generation/NLPExport.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -743,4 +745,139 @@ TEST_F(CrudeUnits, FaultsOfTheShortcutTablesAreNamedAndNoMatrixIsWritten)
         EXPECT_FALSE(Exists("MPSPROB.MPS"));
         ClearCurrentCase();
     }
+}
+
+namespace
+{
+
+// The table's sources switched on or off, as a planner does in the model tree.
+void EnableTable(const char* name, bool enabled)
+{
+    CQuorModelFileTable* t = theApp.m_model->FindTableLinear(name);
+    ASSERT_NE(t, nullptr) << name;
+    for (int i = 0; i < t->GetSourceCount(); ++i)
+        t->m_sources[i]->m_bEnabled = enabled;
+}
+
+} // namespace
+
+// tests/data/crude/crude-cuts is crude-two with a quality override, a
+// calculated quality and a new cut: each changes the crude columns' cells
+// that it should, by the amounts its README states, and nothing else, in CD1
+// (assays of ASSAYS) and in CD2 (ASSAYS as its own assay table, named by
+// ASSAYLIB); with all three off the matrix is crude-two's.
+TEST_F(CrudeUnits, QualityOverridesCalculatedQualitiesAndNewCutsChangeTheirCellsOnly)
+{
+    ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::string crudeTwo = MatrixBody();
+    ASSERT_TRUE(OpenModel("crude-cuts", testsupport::TestDataDir() / "crude" / "crude-cuts"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const auto all = Coefficients(MatrixBody());
+    struct Cell
+    {
+        const char *column, *row;
+        double with, without;
+    };
+    struct Table
+    {
+        const char* name;
+        std::vector<Cell> cells;
+    };
+    // MIX is half ALT, half CMD; CD1 swings 30 % of its kerosene into diesel.
+    const double mixKerSpg = (0.5 * 0.20 * 0.79 + 0.5 * 0.17 * 0.80) / (0.5 * 0.20 + 0.5 * 0.17);
+    const Table tables[] = {
+        // The diesel cut's sulphur is 0.5 from every crude, the mix too.
+        {"CRDQUAL",
+         {{"SCD1ALT", "RSULDSL", -(0.25 * 0.5 + 0.3 * 0.20 * 0.05), -(0.25 * 0.20 + 0.3 * 0.20 * 0.05)},
+          {"SCD1BHV", "RSULDSL", -(0.23 * 0.5 + 0.3 * 0.12 * 0.30), -(0.23 * 1.50 + 0.3 * 0.12 * 0.30)},
+          {"SCD2BHV", "RSULDSL", -0.23 * 0.5, -0.23 * 1.50},
+          {"SCD2MIX", "RSULDSL", -0.25 * 0.5, -(0.5 * 0.25 * 0.20 + 0.5 * 0.25 * 0.60)}}},
+        // The diesel cut's gravity is 1.06 times the kerosene's.
+        {"CRDPCALC",
+         {{"SCD1ALT", "RSPGDSL", -(0.25 * 1.06 * 0.79 + 0.3 * 0.20 * 0.79), -(0.25 * 0.84 + 0.3 * 0.20 * 0.79)},
+          {"SCD1BHV", "RSPGDSL", -(0.23 * 1.06 * 0.81 + 0.3 * 0.12 * 0.81), -(0.23 * 0.88 + 0.3 * 0.12 * 0.81)},
+          {"SCD2BHV", "RSPGDSL", -0.23 * 1.06 * 0.81, -0.23 * 0.88},
+          {"SCD2MIX", "RSPGDSL", -0.25 * 1.06 * mixKerSpg, -(0.5 * 0.25 * 0.84 + 0.5 * 0.25 * 0.86)}}},
+        // In CD2 a fifth of the naphtha goes into the kerosene; CD1 keeps its own.
+        {"NEWCUT",
+         {{"SCD2BHV", "VBALNAP", -0.8 * 0.10, -0.10},
+          {"SCD2BHV", "VBALKER", -(0.12 + 0.2 * 0.10), -0.12},
+          {"SCD2MIX", "VBALNAP", -0.8 * 0.215, -0.215},
+          {"SCD2MIX", "VBALKER", -(0.185 + 0.2 * 0.215), -0.185}}},
+    };
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6; };
+    for (const Table& t : tables)
+    {
+        SCOPED_TRACE(t.name);
+        for (const Cell& c : t.cells)
+        {
+            ASSERT_TRUE(all.count({c.column, c.row})) << c.column << " " << c.row;
+            EXPECT_TRUE(near(all.at({c.column, c.row}), c.with))
+                << c.column << " " << c.row << ": " << all.at({c.column, c.row}) << " vs " << c.with;
+        }
+        EnableTable(t.name, false);
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const auto without = Coefficients(MatrixBody());
+        EnableTable(t.name, true);
+        for (const Cell& c : t.cells)
+        {
+            ASSERT_TRUE(without.count({c.column, c.row})) << c.column << " " << c.row;
+            EXPECT_TRUE(near(without.at({c.column, c.row}), c.without))
+                << c.column << " " << c.row << ": " << without.at({c.column, c.row}) << " vs " << c.without;
+        }
+        // Only the crude columns' cells the table names (and the diesel
+        // pool's first estimate, in its pool column and blend) change.
+        ASSERT_EQ(without.size(), all.size());
+        for (const auto& [key, v] : all)
+        {
+            const bool named = std::any_of(t.cells.begin(), t.cells.end(),
+                                           [&](const Cell& c) { return key.first == c.column && key.second == c.row; });
+            if (!named && key.first.rfind("SCD", 0) == 0)
+            {
+                EXPECT_EQ(without.at(key), v) << key.first << " " << key.second;
+            }
+        }
+    }
+    for (const Table& t : tables)
+        EnableTable(t.name, false);
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_EQ(MatrixBody(), crudeTwo);
+}
+
+// CRDTANKS: a periodic model's crude tank is its crudes in the shares the
+// table gives, in every period; without the table the tank is no crude.
+TEST_F(CrudeUnits, ACrudeTanksSharesMakeItsAssayInEachPeriod)
+{
+    ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
+    ASSERT_TRUE(UsePeriodicEdition());
+    // ALT yields 0.25 naphtha and 0.20 kerosene, BHV 0.10 and 0.12; the
+    // operating cost is 0.5 and 0.6.
+    struct Shares
+    {
+        double alt, bhv;
+    };
+    for (const Shares& s : {Shares{0.6, 0.4}, Shares{0.5, 0.5}, Shares{1, 0}})
+    {
+        SCOPED_TRACE(s.alt);
+        SetCurrentCase(2, {{"CRDTANKS", "TK1", "ALT", s.alt}, {"CRDTANKS", "TK1", "BHV", s.bhv}});
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const auto a = Coefficients(MatrixBody());
+        for (const char* period : {"1", "2"})
+        {
+            const std::string column = std::string("SCD1TK1") + period;
+            ASSERT_TRUE(a.count({column, std::string("VBALNAP") + period})) << MatrixBody();
+            EXPECT_NEAR(a.at({column, std::string("VBALNAP") + period}), -(0.25 * s.alt + 0.10 * s.bhv), 1e-6);
+            EXPECT_NEAR(a.at({column, std::string("VBALKER") + period}), -(0.20 * s.alt + 0.12 * s.bhv), 1e-6);
+            EXPECT_NEAR(a.at({column, std::string("OBJFN00") + period}), -(0.5 * s.alt + 0.6 * s.bhv), 1e-6);
+        }
+        ClearCurrentCase();
+    }
+    EnableTable("CRDTANKS", false);
+    ClearEngineMessages();
+    EXPECT_NE(Generate().result, 0);
+    EXPECT_TRUE(HasMessage("CRDALLOC", "TK1", "CD1", "no assay column")) << MessageText();
+    EnableTable("CRDTANKS", true);
 }

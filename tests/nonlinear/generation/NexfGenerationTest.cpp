@@ -14,6 +14,7 @@
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "model/Server.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
@@ -24,6 +25,7 @@
 #include "nonlinear/generation/NLPExport.h"
 #include "nonlinear/generation/PoolTempMatrix.h"
 #include "platform/os/Path.h"
+#include "platform/workbook/XlsxSheetWriter.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TempFolder.h"
@@ -362,6 +364,67 @@ TEST_F(NexfGeneration, PoolQualityBecomesAVariableWithProductTerms)
     EXPECT_EQ(compared, 20);
     EXPECT_EQ(m_model.m_nonlinearVars.QualityVariableNames().GetCount(), 1);
     EXPECT_EQ(m_model.m_nonlinearVars.QualityVariableNames().GetHead(), "QSULPOL");
+}
+
+// XBOUNDS's INCLUDE and EXCLUDE columns choose the columns of the
+// derived-property sets: EXCLUDE on DEFAULT takes every column, INCLUDE
+// takes one back, EXCLUDE names one; without the table there are none.
+TEST_F(NexfGeneration, XBoundsChoosesTheDerivedPropertyColumns)
+{
+    auto derived = [this]
+    {
+        std::vector<std::string> columns;
+        for (const auto& [key, value] : Entries("SETS"))
+            if (key.rfind("DP|", 0) == 0)
+                columns.push_back(key.substr(key.rfind('|') + 1));
+        return columns;
+    };
+    ASSERT_TRUE(Generate());
+    EXPECT_TRUE(derived().empty());
+
+    struct Row
+    {
+        const char* name;
+        bool include, exclude;
+    };
+    auto table = [this](const std::vector<Row>& rows)
+    {
+        CXlsxSheetWriter sheet("XBOUNDS");
+        sheet.AddText(0, 0, "ROWNAMES");
+        sheet.AddText(0, 1, "INCLUDE");
+        sheet.AddText(0, 2, "EXCLUDE");
+        for (std::size_t r = 0; r < rows.size(); ++r)
+        {
+            const int row = static_cast<int>(r) + 1;
+            sheet.AddText(row, 0, rows[r].name);
+            if (rows[r].include)
+                sheet.AddNumber(row, 1, 1);
+            if (rows[r].exclude)
+                sheet.AddNumber(row, 2, 1);
+        }
+        CString error;
+        const std::filesystem::path book = m_folder / "XBounds.xlsx";
+        ASSERT_TRUE(sheet.Save(book.c_str(), error)) << error.str();
+        m_model.m_tables.RemoveAll();
+        m_model.m_tables.Add(new CQuorModelFileTable("XBOUNDS", book.c_str(), "XBOUNDS", m_folder.str().c_str(), true,
+                                                     8, COleDateTime::GetCurrentTime()));
+        m_model.SortTables();
+    };
+    table({{"DEFAULT", false, true}});
+    ASSERT_TRUE(Generate());
+    const std::vector<std::string> all = derived();
+    EXPECT_NE(std::find(all.begin(), all.end(), "QSULPOL"), all.end()) << ::testing::PrintToString(all);
+    EXPECT_NE(std::find(all.begin(), all.end(), "SPOLPOL"), all.end()) << ::testing::PrintToString(all);
+
+    table({{"DEFAULT", false, true}, {"QSULPOL", true, false}});
+    ASSERT_TRUE(Generate());
+    std::vector<std::string> less = all;
+    less.erase(std::find(less.begin(), less.end(), "QSULPOL"));
+    EXPECT_EQ(derived(), less);
+
+    table({{"SPOLPOL", false, true}});
+    ASSERT_TRUE(Generate());
+    EXPECT_EQ(derived(), std::vector<std::string>{"SPOLPOL"});
 }
 
 TEST_F(NexfGeneration, SettingsShapeTheSections)

@@ -81,7 +81,13 @@ protected:
     void Table(const std::vector<std::string>& columns,
                const std::vector<std::pair<std::string, std::vector<Cell>>>& rows)
     {
-        CXlsxSheetWriter sheet("GOBOUNDS");
+        Table("GOBOUNDS", columns, rows);
+    }
+    // The model's table `name`, in a workbook of that name.
+    void Table(const char* name, const std::vector<std::string>& columns,
+               const std::vector<std::pair<std::string, std::vector<Cell>>>& rows)
+    {
+        CXlsxSheetWriter sheet(name);
         sheet.AddText(0, 0, "ROWNAMES");
         sheet.AddText(0, 1, "TEXT");
         for (std::size_t c = 0; c < columns.size(); ++c)
@@ -100,9 +106,10 @@ protected:
             }
         }
         CString error;
-        ASSERT_TRUE(sheet.Save((folder / "Bounds.xlsx").c_str(), error)) << error.str();
-        model.m_tables.Add(new CQuorModelFileTable("GOBOUNDS", (folder / "Bounds.xlsx").c_str(), "GOBOUNDS",
-                                                   folder.str().c_str(), true, 8, COleDateTime::GetCurrentTime()));
+        const std::filesystem::path book = folder / (std::string(name) + ".xlsx");
+        ASSERT_TRUE(sheet.Save(book.c_str(), error)) << error.str();
+        model.m_tables.Add(new CQuorModelFileTable(name, book.c_str(), name, folder.str().c_str(), true, 8,
+                                                   COleDateTime::GetCurrentTime()));
         model.SortTables();
     }
 
@@ -222,6 +229,59 @@ TEST_F(GoBounds, NothingChangedWritesNoFiles)
     ASSERT_EQ(qlav.ApplyGlobalOptimizationBounds(log), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "nexf.qvt"));
     EXPECT_FALSE(std::filesystem::exists(folder / "nexf.mps"));
+}
+
+// The XBOUNDS table of the model on the same problem: its MIN, MAX and FIX
+// columns set the bounds of the columns it names before each pass, and its
+// EXCLUDE cells give those columns a derived-property set.
+class XBounds : public GoBounds
+{
+};
+
+TEST_F(XBounds, MinMaxAndFixBoundTheNamedColumnsAndExcludedOnesGetDpSets)
+{
+    // Without the table nothing changes.
+    ASSERT_EQ(qlav.ApplyXBounds(), 0);
+    EXPECT_EQ(Of("POS").lower, 0);
+    EXPECT_EQ(Of("POS").upper, kInf);
+    EXPECT_FALSE(qlav.ReadXBoundsSelection());
+
+    Table("XBOUNDS", {"MIN", "MAX", "FIX", "INCLUDE", "EXCLUDE"},
+          {
+              {"POS", {2.0, 8.0}},
+              {"SPAN", {1.0, {}, 5.0}},         // FIX comes last: both bounds 5
+              {"PINNED", {0.0, 10.0}},          // a fixed column stays as it is
+              {"FREE", {{}, 3.0, {}, {}, 1.0}}, // an upper bound; excluded
+              {"QONLY", {{}, {}, {}, 1.0}},     // included: no set
+              {"DEFAULT", {{}, {}, {}, {}, 1.0}},
+              {"NOSUCH", {1.0, 2.0, {}, {}, 1.0}},
+          });
+    ASSERT_EQ(qlav.ApplyXBounds(), 0);
+    struct Want
+    {
+        const char* column;
+        double lower, upper;
+    };
+    for (const Want& w : {Want{"POS", 2, 8}, Want{"SPAN", 5, 5}, Want{"PINNED", 4, 4}, Want{"FREE", -kInf, 3},
+                          Want{"QONLY", 0, 9}, Want{"QBOTH", 0, 9}})
+    {
+        const Bounds b = Of(w.column);
+        EXPECT_EQ(b.lower, w.lower) << w.column;
+        EXPECT_EQ(b.upper, w.upper) << w.column;
+    }
+
+    qlav.m_bXBoundsOn = qlav.ReadXBoundsSelection();
+    EXPECT_TRUE(qlav.m_bXBoundsOn);
+    EXPECT_TRUE(qlav.m_bExcludeByDefault);
+    qlav.AddExcludedVariableSets();
+    const std::vector<CQVTSet>& sets = problem->Sets();
+    std::vector<std::string> names;
+    for (const CQVTSet& set : sets)
+        names.push_back(set.m_strName);
+    // NOSUCH names no column: no set.
+    ASSERT_EQ(names, std::vector<std::string>{"FREE_DP"});
+    ASSERT_EQ(sets[0].m_Members.size(), 1u);
+    EXPECT_EQ(problem->Columns()[static_cast<std::size_t>(sets[0].m_Members[0])].m_strName, "FREE");
 }
 
 TEST(GoBoundsRecordNames, PeriodsTagsAndTheBlendSpecificationDot)
