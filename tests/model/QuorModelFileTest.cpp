@@ -5,6 +5,7 @@
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFileTable.h"
 #include "model/nonlinear/SiOutputValue.h"
+#include "model/settings/SettingItem.h"
 
 #include "platform/os/SettingsStore.h"
 #include "tests/support/AppStateGuard.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -716,6 +718,48 @@ TEST_F(ModelFileTest, VersionAndSettingsFromTextInMemory)
     EXPECT_EQ(model.m_settings.m_ModelType.GetValue(), MODELTYPE_PERIODIC);
     EXPECT_EQ(model.m_tables.GetSize(), 0) << "only the version and the settings are read";
     EXPECT_FALSE(model.ReadVersionAndSettings("<QuorConfiguration>"));
+}
+
+// The recursion settings the run reads under their XDR_ names take, at load,
+// the advanced optimisation twin (QLAV_...) when UseQlavOn is set and the
+// legacy name otherwise, each only when away from its default.
+TEST_F(ModelFileTest, TheXdrRecursionSettingsTakeTheQlavTwinsOfAnAdvancedModel)
+{
+    struct Twin
+    {
+        const char *xdr, *qlav, *legacy, *qlavValue, *legacyValue;
+    };
+    const Twin twins[] = {
+        {"XDR_PGuessOptions", "QLAV_PGuessOptions", "PGuessMethod", "2", "1"},
+        {"XDR_InventorySpecBlendsInRecursedPools", "QLAV_InventorySpecBlendsInRecursedPools", "RECINVSP", "1", "2"},
+        {"XDR_PeriodSpanningBlendRecipePenalty", "QLAV_PeriodSpanningBlendRecipePenalty", "XPENALTY", "150", "120"},
+        {"XDR_VirtualPoolingPenalty", "QLAV_VirtualPoolingPenalty", "VPENALTY", "25", "30"},
+        {"XDR_PropertyRecursionPenalty", "QLAV_PropertyRecursionPenalty", "RPENALTY", "5", "7"},
+        {"XDR_InitialPeriod2PeriodErrorDistributionFactor", "QLAV_InitialPeriod2PeriodErrorDistributionFactor", "P2P",
+         "0.05", "0.02"},
+        {"XDR_InitialModel2ModelErrorDistributionFactor", "QLAV_InitialModel2ModelErrorDistributionFactor", "M2M",
+         "0.04", "0.03"},
+    };
+    auto setting = [](const std::string& name, const std::string& value)
+    { return "<Setting><Name>" + name + "</Name><Value>" + value + "</Value></Setting>"; };
+    for (const int qlav : {1, 0})
+    {
+        SCOPED_TRACE(qlav);
+        std::string text = "<?xml version=\"1.0\"?>\n<QuorConfiguration><Version>18.2.0</Version><Settings>" +
+                           setting("UseQlavOn", std::to_string(qlav));
+        for (const Twin& t : twins)
+            text += setting(t.qlav, t.qlavValue) + setting(t.legacy, t.legacyValue);
+        text += "</Settings></QuorConfiguration>\n";
+        CQuorModelFile model;
+        model.m_bUnattended = true;
+        ASSERT_TRUE(model.ReadVersionAndSettings(text));
+        for (const Twin& t : twins)
+        {
+            const CSettingItem* xdr = model.m_settings.m_list.FindByName(t.xdr);
+            ASSERT_NE(xdr, nullptr) << t.xdr;
+            EXPECT_DOUBLE_EQ(std::atof(xdr->GetValueText()), std::atof(qlav ? t.qlavValue : t.legacyValue)) << t.xdr;
+        }
+    }
 }
 
 TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)
