@@ -313,6 +313,37 @@ TEST(RangingRun, MinimumFeedstockPhasesCountTheFeedstocksAtTheBaseAndEachDirecti
     EXPECT_EQ(option, "OBJFN");
 }
 
+// The fewest feedstocks of the base are counted among the ranged ones, or
+// with UseAllFeedstocksInFBR among every feedstock of the model: ranging AAA
+// alone, BBB stays open (the margin 28) unless it counts too (shut: 24).
+TEST(RangingRun, UseAllFeedstocksInFBRCountsEveryFeedstockOfTheModel)
+{
+    for (const int all : {0, 1})
+    {
+        SCOPED_TRACE(all);
+        testsupport::AppStateGuard guard;
+        SmallRefinery refinery(false);
+        refinery.model.m_settings.m_PercentageReduction.SetValue(20); // floor 22.4: AAA alone (24) is enough
+        refinery.model.m_settings.m_PerformCrudeReductionAlsoOn.SetValue(1);
+        refinery.model.m_settings.m_UseAllFeedstocksInFBR.SetValue(all);
+        CFeedstockInfoDataBlock block;
+        block.m_SelectedColumns = {"PURCAAA"};
+        CFeedRangeMain run(block);
+        run.m_AllFeedstockColumns = {"PURCAAA", "PURCBBB"};
+        theApp.SetIdle(FALSE);
+        ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+        bool base = false;
+        for (const CFeedstockInfo& row : block.m_Results)
+            if (row.m_strRangeCase == "!Base")
+            {
+                base = true;
+                EXPECT_NEAR(row.m_dObjective, all != 0 ? 24 : 28, 1e-3);
+            }
+        EXPECT_TRUE(base);
+        EXPECT_EQ(run.m_MinimumFeedstockCounts.front().second, 1);
+    }
+}
+
 TEST(RangingRun, EarlierPeriodColumnsAreHeldAtTheBaseAndGivenBackAfterwards)
 {
     testsupport::AppStateGuard guard;
