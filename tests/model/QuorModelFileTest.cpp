@@ -7,7 +7,11 @@
 #include "model/nonlinear/SiOutputValue.h"
 #include "model/settings/SettingItem.h"
 
+#include "platform/db/AdoConnection.h"
+#include "platform/db/DbConnection.h"
 #include "platform/os/SettingsStore.h"
+#include "tables/DataSourceLists.h"
+#include "tables/DbSourceConnections.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
 #include "platform/bridge/TextProtection.h"
@@ -760,6 +764,49 @@ TEST_F(ModelFileTest, TheXdrRecursionSettingsTakeTheQlavTwinsOfAnAdvancedModel)
             EXPECT_DOUBLE_EQ(std::atof(xdr->GetValueText()), std::atof(qlav ? t.qlavValue : t.legacyValue)) << t.xdr;
         }
     }
+}
+
+// A model kept on a database server is reached with the server's own login
+// when DbInfoTrustedConnectionOn is set (the stored user name is not sent),
+// else with the stored user name. The server is stood in for by an SQLite
+// file through its ODBC driver.
+TEST_F(ModelFileTest, TheTrustedConnectionSettingChoosesHowTheModelDatabaseIsReached)
+{
+    const fs::path database = m_dir / "models.db";
+    {
+        CDbConnection db;
+        db.OpenFile(CString(database.string().c_str()), false, true);
+        db.Execute("CREATE TABLE Models (Name TEXT)");
+    }
+    const char* before = std::getenv("QUOR_SQLSERVER_ODBC_DRIVER");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("QUOR_SQLSERVER_ODBC_DRIVER", "SQLite3", 1);
+    for (const int trusted : {0, 1})
+    {
+        SCOPED_TRACE(trusted);
+        WriteAll(ModelFile(), "<?xml version=\"1.0\"?>\n<QuorConfiguration><Version>18.2.0</Version><Settings>"
+                              "<Setting><Name>DbInfoDatabaseType</Name><Value>8</Value></Setting>"
+                              "<Setting><Name>DbInfoDataSource</Name><Value>planning-server</Value></Setting>"
+                              "<Setting><Name>DbInfoDatabase</Name><Value>" +
+                                  database.string() +
+                                  "</Value></Setting>"
+                                  "<Setting><Name>DbInfoUsername</Name><Value>planner</Value></Setting>"
+                                  "<Setting><Name>DbInfoTrustedConnectionOn</Name><Value>" +
+                                  std::to_string(trusted) + "</Value></Setting></Settings></QuorConfiguration>\n");
+        auto model = LoadPlain();
+        CAdoConnection* connection = nullptr;
+        OpenDbSourceConnection(connection, model->m_dbConnection, TRUE, CString());
+        ASSERT_NE(connection, nullptr);
+        const std::string text = connection->GetConnectionString().str();
+        EXPECT_EQ(text.find("Integrated Security=SSPI") != std::string::npos, trusted != 0) << text;
+        EXPECT_EQ(text.find("planner") != std::string::npos, trusted == 0) << text;
+        EXPECT_TRUE(TableExists(connection, "Models"));
+        connection->Release();
+    }
+    if (before != nullptr)
+        ::setenv("QUOR_SQLSERVER_ODBC_DRIVER", kept.c_str(), 1);
+    else
+        ::unsetenv("QUOR_SQLSERVER_ODBC_DRIVER");
 }
 
 TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)
