@@ -90,7 +90,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
                                                    "SuppressCaseGenerationWarnings",
-                                                   "CreateMpsprobBcdOn"};
+                                                   "CreateMpsprobBcdOn",
+                                                   "Range_Analysis_Set_Minima_Zero"};
     return names;
 }
 
