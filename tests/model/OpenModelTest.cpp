@@ -630,23 +630,21 @@ TEST(ProcessorCounts, FollowTheMachine)
     const Case cases[] = {{2, 3, 5, 3}, {8, 3, 8, 0}, {4, 0, 8, 0}, {0, 2, 8, 0}, {3, 9, 8, 0}};
     // The list index of the window's processor choice ("All-8", 7, ..., 1)
     // gives the count the run takes, for the multistart and the case stack
-    // alike; each pair is set apart from the other.
-    for (const Case& c : cases)
-    {
-        CModelSettingValues s;
-        s.m_VENK_GO_NumberOfProcessors.SetValue(c.number);
-        s.m_VENK_GO_ProcessorListIndex.SetValue(c.index);
-        ApplyProcessorCounts(s, 8);
-        EXPECT_EQ(s.m_VENK_GO_NumberOfProcessors.GetValue(), c.wantNumber) << c.number << "/" << c.index;
-        EXPECT_EQ(s.m_VENK_GO_ProcessorListIndex.GetValue(), c.wantIndex) << c.number << "/" << c.index;
-
-        CModelSettingValues stack;
-        stack.m_VENK_CaseStackNumberOfProcessors.SetValue(c.number);
-        stack.m_VENK_CaseStackProcessorListIndex.SetValue(c.index);
-        ApplyProcessorCounts(stack, 8);
-        EXPECT_EQ(stack.m_VENK_CaseStackNumberOfProcessors.GetValue(), c.wantNumber) << c.number << "/" << c.index;
-        EXPECT_EQ(stack.m_VENK_CaseStackProcessorListIndex.GetValue(), c.wantIndex) << c.number << "/" << c.index;
-    }
+    // alike.
+    using Pair = std::pair<CSettingInt CModelSettingValues::*, CSettingInt CModelSettingValues::*>;
+    for (const auto& [number, index] :
+         {Pair{&CModelSettingValues::m_VENK_GO_NumberOfProcessors, &CModelSettingValues::m_VENK_GO_ProcessorListIndex},
+          Pair{&CModelSettingValues::m_VENK_CaseStackNumberOfProcessors,
+               &CModelSettingValues::m_VENK_CaseStackProcessorListIndex}})
+        for (const Case& c : cases)
+        {
+            CModelSettingValues s;
+            (s.*number).SetValue(c.number);
+            (s.*index).SetValue(c.index);
+            ApplyProcessorCounts(s, 8);
+            EXPECT_EQ((s.*number).GetValue(), c.wantNumber) << c.number << "/" << c.index;
+            EXPECT_EQ((s.*index).GetValue(), c.wantIndex) << c.number << "/" << c.index;
+        }
 }
 
 TEST(ReportFormatImport, StandardModelOnlyClearsTheMarker)

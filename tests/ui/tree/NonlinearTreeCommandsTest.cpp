@@ -64,6 +64,21 @@ protected:
     }
     void TearDown() override { SetMessagePresenter(previous); }
 
+    // The import command takes the workbook and its first sheet.
+    void ImportFrom(const CString& path)
+    {
+        ui.chooseImportWorkbook = [path](const CString&, const CString&, CString& chosen)
+        {
+            chosen = path;
+            return true;
+        };
+        ui.selectWorksheet = [](const std::vector<CString>& sheets, CString& chosen)
+        {
+            chosen = sheets.front();
+            return true;
+        };
+    }
+
     void Fill(ExplorerTreeKind kind)
     {
         view = std::make_unique<CQuorTreeViewBase>(kind);
@@ -461,16 +476,7 @@ TEST_F(NonlinearTreeCommandsTest, TheErrorLogOfferIsCheckedAsTheModelLeftIt)
     noType.erase(noType.begin() + 7);
     const CString path = JoinPath(folder, "bad.xlsx");
     WriteSheet(path, {noType, {"EQUATION", "E"}});
-    ui.chooseImportWorkbook = [&](const CString&, const CString&, CString& chosen)
-    {
-        chosen = path;
-        return true;
-    };
-    ui.selectWorksheet = [](const std::vector<CString>& sheets, CString& chosen)
-    {
-        chosen = sheets.front();
-        return true;
-    };
+    ImportFrom(path);
     std::vector<bool> offered;
     ui.confirmThenOpenLog = [&](const CString&, const CString&, bool checked)
     {
@@ -511,16 +517,7 @@ TEST_F(NonlinearTreeCommandsTest, ABadSheetImportsNothing)
         SCOPED_TRACE(c.what);
         const CString path = JoinPath(folder, "bad.xlsx");
         WriteSheet(path, c.rows);
-        ui.chooseImportWorkbook = [&](const CString&, const CString&, CString& chosen)
-        {
-            chosen = path;
-            return true;
-        };
-        ui.selectWorksheet = [](const std::vector<CString>& sheets, CString& chosen)
-        {
-            chosen = sheets.front();
-            return true;
-        };
+        ImportFrom(path);
         bool offered = false;
         ui.confirmThenOpenLog = [&](const CString& message, const CString& log, bool)
         {
