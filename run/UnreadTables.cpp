@@ -128,7 +128,9 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "SkedOutputDatabaseVolOn",
                                                    "SimplifiedFlowRowsOn",
                                                    "StaticConflictWeighingFactor",
-                                                   "StaticSettlingConflictWeighingFactor"};
+                                                   "StaticSettlingConflictWeighingFactor",
+                                                   "CreateMpsprobBcdOn",
+                                                   "Range_Analysis_Set_Minima_Zero"};
     return names;
 }
 

@@ -150,15 +150,20 @@ void CBasketReductions::SetSelection(const FeedstockBasketSelection& selection, 
     m_nSucceeded = 0;
 }
 
-BOOL CBasketReductions::Finish(CQuorModelFile& model, CFeedBasketMain& analysis)
+void WriteBasketReductionFiles(const CQuorModelFile& model, const CFeedBasketMain& analysis)
 {
-    const BOOL stored = StoreTables(analysis, [&] { return analysis.WriteAnalysisHeader(); });
-    analysis.m_Lines.push_back(analysis.TimesLine());
     CString error;
     if (!analysis.WriteListing(model, error))
         WriteRunMessage("The basket reduction listing was not written: " + error, RUNMSG_WARNING);
     if (model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0 && !analysis.WriteBasketWorkbook(model, error))
         WriteRunMessage("The basket reduction workbook was not written: " + error, RUNMSG_WARNING);
+}
+
+BOOL CBasketReductions::Finish(CQuorModelFile& model, CFeedBasketMain& analysis)
+{
+    const BOOL stored = StoreTables(analysis, [&] { return analysis.WriteAnalysisHeader(); });
+    analysis.m_Lines.push_back(analysis.TimesLine());
+    WriteBasketReductionFiles(model, analysis);
     return stored;
 }
 

@@ -28,6 +28,11 @@ void PrepareBasketFeedBounds(CQuorModelFile& model, const FeedstockBasketSelecti
 void SetUpBasketAnalysis(CQuorModelFile& model, const FeedstockBasketSelection& selection, int caseNumber,
                          CFeedBasketMain& analysis, CFeedstockBasketInfoDataBlock& block);
 
+// The reduction's listing and, with CreateRangingSpreadsheetsOn, its
+// workbook in the model folder; a file that cannot be written is named in the
+// run log.
+void WriteBasketReductionFiles(const CQuorModelFile& model, const CFeedBasketMain& analysis);
+
 class CBasketReductions : public CAnalysisCommand<CBasketReductions, FeedstockBasketSelection>
 {
 public:

@@ -435,7 +435,8 @@ BOOL CRangingDialogModel::Store(CQuorModelFile& model, RangingChoice& choice, CS
     if (m_bGenerate)
         AnalysisApp().GenerateLocalModelsNextRun();
     s.m_ResolveObjfnOn.SetValue(m_bResolve ? 1 : 0);
-    s.m_Range_Analysis_Set_Minima_Zero.SetValue(m_bSetMinimaZero ? 1 : 0);
+    // "Set all minima to zero" has its effect in the bounds above; the dialog
+    // always opens with it cleared, so no setting keeps it.
     choice.kind = m_nType;
     choice.comment = m_strComment;
     return TRUE;

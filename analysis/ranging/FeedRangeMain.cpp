@@ -340,6 +340,8 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
     // The base point every solve starts from.
     std::vector<double> start;
     control->GetColumnValues(start);
+    std::vector<std::string> startNames;
+    control->GetColumnNames(startNames);
     const bool fromBase = settings.m_StartFromBaseSolutionOn.GetValue() != 0;
     auto setStart = [&]
     {
@@ -359,8 +361,10 @@ BOOL CFeedRangeMain::Execute(CQlav& qlav, const CModelSettingValues& settings, i
     auto solve = [&](const CString& title, const char* direction) -> int
     {
         // 0 solved, 1 the solve failed (the direction is skipped), 2 the solver could not start.
-        if (fromBase && kind != 3)
-            setStart();
+        // The solver starts where its last solve ended unless it is given
+        // the base point.
+        if (fromBase && kind != 3 && startNames.size() == start.size())
+            control->SetInitialPoint(startNames, start);
         control->SetOption("OPTDIRECTION", direction);
         CString name;
         name.Format("%03d_%d", caseToAnalyze, caseCounter++);

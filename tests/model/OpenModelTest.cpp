@@ -628,15 +628,23 @@ TEST(ProcessorCounts, FollowTheMachine)
         int number, index, wantNumber, wantIndex;
     };
     const Case cases[] = {{2, 3, 5, 3}, {8, 3, 8, 0}, {4, 0, 8, 0}, {0, 2, 8, 0}, {3, 9, 8, 0}};
-    for (const Case& c : cases)
-    {
-        CModelSettingValues s;
-        s.m_VENK_GO_NumberOfProcessors.SetValue(c.number);
-        s.m_VENK_GO_ProcessorListIndex.SetValue(c.index);
-        ApplyProcessorCounts(s, 8);
-        EXPECT_EQ(s.m_VENK_GO_NumberOfProcessors.GetValue(), c.wantNumber) << c.number << "/" << c.index;
-        EXPECT_EQ(s.m_VENK_GO_ProcessorListIndex.GetValue(), c.wantIndex) << c.number << "/" << c.index;
-    }
+    // The list index of the window's processor choice ("All-8", 7, ..., 1)
+    // gives the count the run takes, for the multistart and the case stack
+    // alike.
+    using Pair = std::pair<CSettingInt CModelSettingValues::*, CSettingInt CModelSettingValues::*>;
+    for (const auto& [number, index] :
+         {Pair{&CModelSettingValues::m_VENK_GO_NumberOfProcessors, &CModelSettingValues::m_VENK_GO_ProcessorListIndex},
+          Pair{&CModelSettingValues::m_VENK_CaseStackNumberOfProcessors,
+               &CModelSettingValues::m_VENK_CaseStackProcessorListIndex}})
+        for (const Case& c : cases)
+        {
+            CModelSettingValues s;
+            (s.*number).SetValue(c.number);
+            (s.*index).SetValue(c.index);
+            ApplyProcessorCounts(s, 8);
+            EXPECT_EQ((s.*number).GetValue(), c.wantNumber) << c.number << "/" << c.index;
+            EXPECT_EQ((s.*index).GetValue(), c.wantIndex) << c.number << "/" << c.index;
+        }
 }
 
 TEST(ReportFormatImport, StandardModelOnlyClearsTheMarker)

@@ -5,8 +5,13 @@
 #include "model/ApplicationModel.h"
 #include "model/QuorModelFileTable.h"
 #include "model/nonlinear/SiOutputValue.h"
+#include "model/settings/SettingItem.h"
 
+#include "platform/db/AdoConnection.h"
+#include "platform/db/DbConnection.h"
 #include "platform/os/SettingsStore.h"
+#include "tables/DataSourceLists.h"
+#include "tables/DbSourceConnections.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TestData.h"
 #include "platform/bridge/TextProtection.h"
@@ -16,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -716,6 +722,91 @@ TEST_F(ModelFileTest, VersionAndSettingsFromTextInMemory)
     EXPECT_EQ(model.m_settings.m_ModelType.GetValue(), MODELTYPE_PERIODIC);
     EXPECT_EQ(model.m_tables.GetSize(), 0) << "only the version and the settings are read";
     EXPECT_FALSE(model.ReadVersionAndSettings("<QuorConfiguration>"));
+}
+
+// The recursion settings the run reads under their XDR_ names take, at load,
+// the advanced optimisation twin (QLAV_...) when UseQlavOn is set and the
+// legacy name otherwise, each only when away from its default.
+TEST_F(ModelFileTest, TheXdrRecursionSettingsTakeTheQlavTwinsOfAnAdvancedModel)
+{
+    struct Twin
+    {
+        const char *xdr, *qlav, *legacy, *qlavValue, *legacyValue;
+    };
+    const Twin twins[] = {
+        {"XDR_PGuessOptions", "QLAV_PGuessOptions", "PGuessMethod", "2", "1"},
+        {"XDR_InventorySpecBlendsInRecursedPools", "QLAV_InventorySpecBlendsInRecursedPools", "RECINVSP", "1", "2"},
+        {"XDR_PeriodSpanningBlendRecipePenalty", "QLAV_PeriodSpanningBlendRecipePenalty", "XPENALTY", "150", "120"},
+        {"XDR_VirtualPoolingPenalty", "QLAV_VirtualPoolingPenalty", "VPENALTY", "25", "30"},
+        {"XDR_PropertyRecursionPenalty", "QLAV_PropertyRecursionPenalty", "RPENALTY", "5", "7"},
+        {"XDR_InitialPeriod2PeriodErrorDistributionFactor", "QLAV_InitialPeriod2PeriodErrorDistributionFactor", "P2P",
+         "0.05", "0.02"},
+        {"XDR_InitialModel2ModelErrorDistributionFactor", "QLAV_InitialModel2ModelErrorDistributionFactor", "M2M",
+         "0.04", "0.03"},
+    };
+    auto setting = [](const std::string& name, const std::string& value)
+    { return "<Setting><Name>" + name + "</Name><Value>" + value + "</Value></Setting>"; };
+    for (const int qlav : {1, 0})
+    {
+        SCOPED_TRACE(qlav);
+        std::string text = "<?xml version=\"1.0\"?>\n<QuorConfiguration><Version>18.2.0</Version><Settings>" +
+                           setting("UseQlavOn", std::to_string(qlav));
+        for (const Twin& t : twins)
+            text += setting(t.qlav, t.qlavValue) + setting(t.legacy, t.legacyValue);
+        text += "</Settings></QuorConfiguration>\n";
+        CQuorModelFile model;
+        model.m_bUnattended = true;
+        ASSERT_TRUE(model.ReadVersionAndSettings(text));
+        for (const Twin& t : twins)
+        {
+            const CSettingItem* xdr = model.m_settings.m_list.FindByName(t.xdr);
+            ASSERT_NE(xdr, nullptr) << t.xdr;
+            EXPECT_DOUBLE_EQ(std::atof(xdr->GetValueText()), std::atof(qlav ? t.qlavValue : t.legacyValue)) << t.xdr;
+        }
+    }
+}
+
+// A model kept on a database server is reached with the server's own login
+// when DbInfoTrustedConnectionOn is set (the stored user name is not sent),
+// else with the stored user name. The server is stood in for by an SQLite
+// file through its ODBC driver.
+TEST_F(ModelFileTest, TheTrustedConnectionSettingChoosesHowTheModelDatabaseIsReached)
+{
+    const fs::path database = m_dir / "models.db";
+    {
+        CDbConnection db;
+        db.OpenFile(CString(database.string().c_str()), false, true);
+        db.Execute("CREATE TABLE Models (Name TEXT)");
+    }
+    const char* before = std::getenv("QUOR_SQLSERVER_ODBC_DRIVER");
+    const std::string kept = before != nullptr ? before : "";
+    ::setenv("QUOR_SQLSERVER_ODBC_DRIVER", "SQLite3", 1);
+    for (const int trusted : {0, 1})
+    {
+        SCOPED_TRACE(trusted);
+        WriteAll(ModelFile(), "<?xml version=\"1.0\"?>\n<QuorConfiguration><Version>18.2.0</Version><Settings>"
+                              "<Setting><Name>DbInfoDatabaseType</Name><Value>8</Value></Setting>"
+                              "<Setting><Name>DbInfoDataSource</Name><Value>planning-server</Value></Setting>"
+                              "<Setting><Name>DbInfoDatabase</Name><Value>" +
+                                  database.string() +
+                                  "</Value></Setting>"
+                                  "<Setting><Name>DbInfoUsername</Name><Value>planner</Value></Setting>"
+                                  "<Setting><Name>DbInfoTrustedConnectionOn</Name><Value>" +
+                                  std::to_string(trusted) + "</Value></Setting></Settings></QuorConfiguration>\n");
+        auto model = LoadPlain();
+        CAdoConnection* connection = nullptr;
+        OpenDbSourceConnection(connection, model->m_dbConnection, TRUE, CString());
+        ASSERT_NE(connection, nullptr);
+        const std::string text = connection->GetConnectionString().str();
+        EXPECT_EQ(text.find("Integrated Security=SSPI") != std::string::npos, trusted != 0) << text;
+        EXPECT_EQ(text.find("planner") != std::string::npos, trusted == 0) << text;
+        EXPECT_TRUE(TableExists(connection, "Models"));
+        connection->Release();
+    }
+    if (before != nullptr)
+        ::setenv("QUOR_SQLSERVER_ODBC_DRIVER", kept.c_str(), 1);
+    else
+        ::unsetenv("QUOR_SQLSERVER_ODBC_DRIVER");
 }
 
 TEST_F(ModelFileTest, ExternalModelsReadWithoutTheirEngineTravelAsAKeptSection)

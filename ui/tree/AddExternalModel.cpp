@@ -6,7 +6,6 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
-#include "platform/os/AppProfile.h"
 #include "util/ModelFolderFiles.h"
 #include "util/ProfileLog.h"
 #include "util/TimingTrace.h"
@@ -245,7 +244,7 @@ void ApplyBlockTypes(const CString& blockName, const std::vector<CUserDefinedEqu
     }
 }
 
-bool AskToViewTheSummary(const CString& message,
+bool AskToViewTheSummary(CModelSettingValues& settings, const CString& message,
                          const std::function<bool(const CString&, const CString&, bool)>& warningWithCheck,
                          const std::function<void(const CString&)>& showMessage)
 {
@@ -255,10 +254,9 @@ bool AskToViewTheSummary(const CString& message,
             showMessage(message);
         return false;
     }
-    CAppProfile profile = ProgramProfile();
-    const bool checked = profile.GetProfileInt("Settings", "EMViewSummary", 0) == 1;
+    const bool checked = settings.m_EMViewSummary.GetValue() == 1;
     const bool view = warningWithCheck(message, "View the summary", checked);
-    profile.WriteProfileInt("Settings", "EMViewSummary", view ? 1 : 0);
+    settings.m_EMViewSummary.SetValue(view ? 1 : 0);
     return view;
 }
 
@@ -332,7 +330,8 @@ BOOL RunAddExternalModel(CQuorModelFile& model, AddExternalModelUi& ui)
         said << in.rdbuf();
         CString text;
         text.Format("Failed to Add Block (code %d)", added);
-        if (AskToViewTheSummary(text + "\n\n" + CString(said.str().c_str()), ui.warningWithCheck, ui.message) &&
+        if (AskToViewTheSummary(model.m_settings, text + "\n\n" + CString(said.str().c_str()), ui.warningWithCheck,
+                                ui.message) &&
             ui.openFile)
             ui.openFile(log);
         return FALSE;

@@ -13,6 +13,7 @@
 
 class CUserDefinedEquationVariable;
 
+class CModelSettingValues;
 class CQuorModelFile;
 
 // The kinds of external model the dialog offers (the engine's block kinds).
@@ -134,9 +135,9 @@ int KindAfterHybridCheck(int kind, const CString& path, const CString& modelFold
 
 // Dialog 844 after a failed add or solve of the external models: the
 // message with the check box "View the summary", checked as the planner last
-// left it (the program's profile, "EMViewSummary"), the choice kept; whether
+// left it (the model's setting EMViewSummary), the choice kept there; whether
 // to open the engine's log. Without the dialog the message is shown and the
 // log is not opened.
-bool AskToViewTheSummary(const CString& message,
+bool AskToViewTheSummary(CModelSettingValues& settings, const CString& message,
                          const std::function<bool(const CString&, const CString&, bool)>& warningWithCheck,
                          const std::function<void(const CString&)>& showMessage);

@@ -274,8 +274,8 @@ void SolveBlocks(CQuorTreeViewBase& view, TreeCommandUi& ui, CQuorModelFile& mod
         view.FillTree();
     }
     else
-        viewLog =
-            AskToViewTheSummary("Failed to Solve", ui.warningWithCheck, [](const CString& text) { ShowWarning(text); });
+        viewLog = AskToViewTheSummary(model.m_settings, "Failed to Solve", ui.warningWithCheck,
+                                      [](const CString& text) { ShowWarning(text); });
     engine.CloseLog();
     if (viewLog)
         OpenInViewer(ui, log);

@@ -2,6 +2,7 @@
 // feedstocks that keep the margin within the tolerance, the final economic
 // solve on them, the problem's own objective and bounds back afterwards; a
 // feedstock column the problem lacks is named with its table and row.
+#include "analysis/basket/BasketReduction.h"
 #include "analysis/basket/FeedBasketMain.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,31 @@ TEST_F(SmallBasket, TheToleranceDecidesHowManyFeedsStay)
         std::string option;
         m_control.GetOption("OBJROWNAME", option);
         EXPECT_EQ(option, "OBJFN");
+    }
+}
+
+// After the reduction the listing is written in the model folder, and its
+// workbook beside it only with CreateRangingSpreadsheetsOn.
+TEST_F(SmallBasket, TheWorkbookIsWrittenOnlyWithCreateRangingSpreadsheetsOn)
+{
+    for (const int on : {0, 1})
+    {
+        SCOPED_TRACE(on);
+        Build();
+        CFeedBasketMain analysis(m_block);
+        analysis.m_FeedColumns = {"PURCA", "PURCB"};
+        ASSERT_TRUE(Reduce(20, analysis));
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            if (entry.path().stem() == analysis.m_strAnalysisName.str())
+                std::filesystem::remove(entry.path());
+        m_model.m_settings.m_CreateRangingSpreadsheetsOn.SetValue(on);
+        WriteBasketReductionFiles(m_model, analysis);
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            if (entry.path().stem() == analysis.m_strAnalysisName.str())
+                written.push_back(entry.path().extension().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, on != 0 ? (std::vector<std::string>{".lst", ".xls"}) : std::vector<std::string>{".lst"});
     }
 }
 

@@ -1,13 +1,18 @@
+#include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/basket/MinimumFeedstock.h"
 #include "analysis/goal/GoalProgramMain.h"
 #include "appcore/QUOR32App.h"
+#include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
 #include "run/AnalysisAppAdapter.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +75,40 @@ TEST(AnalysisServices, TheBasketBoundsGoToTheInstalledApplication)
     EXPECT_DOUBLE_EQ(other.m_ColumnMaxMap["PURCLCR"], 75);
     EXPECT_TRUE(theApp.m_ColumnMinMap.empty());
     EXPECT_TRUE(theApp.m_ColumnMaxMap.empty());
+}
+
+// The basket reduction run from the stored settings (automation, an FBR
+// case): each candidate of the purchase table keeps its MIN as the floor of
+// its feed, or 0 with FeedStock_Basket_Reduction_Set_Minima_Zero; the
+// maxima stay.
+TEST(BasketSelection, SetMinimaZeroGivesEveryCandidateAFloorOfZero)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder home("basket-minima");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Refinery"));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString((home.path() / "Refinery").string().c_str()), error)) << error.str();
+    CQuorModelFile& model = *theApp.m_model;
+    std::vector<BasketCandidate> candidates;
+    ASSERT_TRUE(LoadBasketCandidates(model, model.m_settings.m_PeriodToAnalyze.GetValue(), model.m_strModelName,
+                                     candidates, error))
+        << error.str();
+    for (const int zero : {0, 1})
+    {
+        SCOPED_TRACE(zero);
+        theApp.ClearAnalysisMaps();
+        model.m_settings.m_FeedStock_Basket_Reduction_Set_Minima_Zero.SetValue(zero);
+        FeedstockBasketSelection selection;
+        ASSERT_TRUE(BasketSelectionFromSettings(model, selection, error)) << error.str();
+        int floors = 0;
+        for (const BasketCandidate& c : candidates)
+        {
+            EXPECT_DOUBLE_EQ(FeedstockMinima().at(c.tag), zero != 0 ? 0.0 : c.minimum) << c.tag.str();
+            EXPECT_DOUBLE_EQ(FeedstockMaxima().at(c.tag), c.maximum) << c.tag.str();
+            floors += c.minimum > 0 && c.minimum < 1e30 ? 1 : 0;
+        }
+        EXPECT_GT(floors, 0) << "the example buys some feeds at a floor of their own";
+    }
 }
 
 // A problem with an objective row, two feeds (one without an upper bound)

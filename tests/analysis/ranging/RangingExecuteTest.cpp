@@ -313,6 +313,96 @@ TEST(RangingRun, MinimumFeedstockPhasesCountTheFeedstocksAtTheBaseAndEachDirecti
     EXPECT_EQ(option, "OBJFN");
 }
 
+// The fewest feedstocks of the base are counted among the ranged ones, or
+// with UseAllFeedstocksInFBR among every feedstock of the model: ranging AAA
+// alone, BBB stays open (the margin 28) unless it counts too (shut: 24).
+TEST(RangingRun, UseAllFeedstocksInFBRCountsEveryFeedstockOfTheModel)
+{
+    for (const int all : {0, 1})
+    {
+        SCOPED_TRACE(all);
+        testsupport::AppStateGuard guard;
+        SmallRefinery refinery(false);
+        refinery.model.m_settings.m_PercentageReduction.SetValue(20); // floor 22.4: AAA alone (24) is enough
+        refinery.model.m_settings.m_PerformCrudeReductionAlsoOn.SetValue(1);
+        refinery.model.m_settings.m_UseAllFeedstocksInFBR.SetValue(all);
+        CFeedstockInfoDataBlock block;
+        block.m_SelectedColumns = {"PURCAAA"};
+        CFeedRangeMain run(block);
+        run.m_AllFeedstockColumns = {"PURCAAA", "PURCBBB"};
+        theApp.SetIdle(FALSE);
+        ASSERT_TRUE(run.Execute(refinery.qlav, refinery.model.m_settings, 1));
+        bool base = false;
+        for (const CFeedstockInfo& row : block.m_Results)
+            if (row.m_strRangeCase == "!Base")
+            {
+                base = true;
+                EXPECT_NEAR(row.m_dObjective, all != 0 ? 24 : 28, 1e-3);
+            }
+        EXPECT_TRUE(base);
+        EXPECT_EQ(run.m_MinimumFeedstockCounts.front().second, 1);
+    }
+}
+
+// X at least g(Z) = (Z² - 1)² + 0.3 Z, a double well in Z (the squares as
+// bilinear rows W = Z·Z, V = W·W), the margin -X: from the start Z = 1 the
+// base solve finds the right-hand well, X 0.294 at Z 0.962 (the left-hand
+// one is deeper: X -0.306 at Z -1.036). With a floor ten times the margin
+// below it (X at most 3.23) BBB (Z) ranges across both wells, and its MIN
+// ends on the left. AAA's MIN then starts from the base with
+// StartFromBaseSolutionOn and ends in the base's own well; without it, it
+// starts where the solve before it ended and ends in the deeper one.
+TEST(RangingRun, StartFromBaseSolutionOnStartsEachSolveAtTheBasePoint)
+{
+    const char kProblem[] = "NAME       Wells\nXLINEAR\n"
+                            " N  OBJFN  -1  PURCAAA\n"
+                            " E  RW  1  W\n E  RW  -1  PURCBBB  PURCBBB\n"
+                            " E  RV  1  V\n E  RV  -1  W  W\n"
+                            " G  RG  1  PURCAAA\n G  RG  -1  V\n G  RG  2  W\n G  RG  -0.3  PURCBBB\n"
+                            "RHS\n    RHS1  RG  1\n"
+                            "BOUNDS\n LO BND1  PURCAAA  -10\n UP BND1  PURCAAA  10\n"
+                            " LO BND1  PURCBBB  -3\n UP BND1  PURCBBB  3\n UP BND1  W  9\n UP BND1  V  81\n"
+                            "INITIAL\n   PURCAAA  1\n   PURCBBB  1\n   W  1\n   V  1\nENDATA\n";
+    for (const int fromBase : {1, 0})
+    {
+        SCOPED_TRACE(fromBase);
+        testsupport::AppStateGuard guard;
+        testsupport::TempFolder folder("ranging-wells");
+        CQuorModelFile model;
+        model.SetModelDirectory(CString(folder.path().string().c_str()));
+        model.m_settings.m_UsePercentageReductionOn.SetValue(1);
+        model.m_settings.m_PercentageReduction.SetValue(1000);
+        model.m_settings.m_StartFromBaseSolutionOn.SetValue(fromBase);
+        IQLAV_Control control;
+        control.InitializeServer(folder.path().string(), folder.path().string(), 0);
+        control.CreateProblem();
+        IQVTMgr* problem = nullptr;
+        control.AttachToProblem(problem);
+        std::string error;
+        ASSERT_TRUE(problem->LoadNexfText(kProblem, "wells.nexf", error)) << error;
+        control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        control.Initialize();
+        control.RunStep(kQlavStepSolve);
+        double base = 0;
+        control.GetObjectiveValue(base);
+        ASSERT_NEAR(base, -0.294, 2e-3);
+        CQlav qlav;
+        qlav.m_pModel = &model;
+        qlav.m_pControl = &control;
+        qlav.m_pProblem = problem;
+        CFeedstockInfoDataBlock block;
+        block.m_SelectedColumns = {"PURCBBB", "PURCAAA"};
+        CFeedRangeMain run(block);
+        theApp.SetIdle(FALSE);
+        ASSERT_TRUE(run.Execute(qlav, model.m_settings, 1));
+        const auto a = ValuesOf(block, "AAA"), b = ValuesOf(block, "BBB");
+        EXPECT_NEAR(b.at("BBBMIN"), -1.714, 2e-3) << "across both wells";
+        EXPECT_NEAR(a.at("AAAMIN"), fromBase != 0 ? 0.294 : -0.306, 2e-3);
+        qlav.m_pControl = nullptr;
+        qlav.m_pProblem = nullptr;
+    }
+}
+
 TEST(RangingRun, EarlierPeriodColumnsAreHeldAtTheBaseAndGivenBackAfterwards)
 {
     testsupport::AppStateGuard guard;

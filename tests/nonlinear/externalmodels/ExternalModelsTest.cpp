@@ -199,6 +199,45 @@ TEST_F(ExternalModelsTest, StartUpLoadsOnceAndThenOnlySelectsTheSolver)
     EXPECT_EQ(libraries(), "libraries: zeqacmexport zeqalpadapter zeqacduadapter");
 }
 
+// The model's VENK_EM_ZRVSolver chooses the solver the engine is started
+// with; after a failed add or solve the offer to view the summary is checked
+// as the model's EMViewSummary says, and the planner's answer is kept there.
+TEST_F(ExternalModelsTest, TheModelsSettingsChooseTheSolverAndTheSummaryOffer)
+{
+    EXPECT_EQ(Service().StartEngine(0, 2, 0, "1e-6", Folder()), IExternalModels::StartOk);
+    CQuorModelFile model;
+    model.SetModelDirectory(Folder());
+    for (const auto& [solver, command] : {std::pair{0, "solver kzo"}, std::pair{1, "solver mqsnt"},
+                                          std::pair{5, "solver decomp_sparse"}, std::pair{2, "solver sparse"}})
+    {
+        model.m_settings.m_VENK_EM_ZRVSolver.SetValue(solver);
+        const std::vector<std::string> sent =
+            Commands([&] { EXPECT_TRUE(StartExternalModelEngine(model, [](const CString&) {})); });
+        ASSERT_FALSE(sent.empty()) << solver;
+        EXPECT_EQ(sent.front(), command) << solver;
+    }
+
+    std::vector<bool> offered;
+    const auto answer = [&](const CString&, const CString& check, bool checked)
+    {
+        EXPECT_EQ(check, "View the summary");
+        offered.push_back(checked);
+        return !checked;
+    };
+    model.m_settings.m_EMViewSummary.SetValue(1);
+    EXPECT_FALSE(AskToViewTheSummary(model.m_settings, "Failed to Solve", answer, nullptr));
+    EXPECT_EQ(model.m_settings.m_EMViewSummary.GetValue(), 0);
+    EXPECT_TRUE(AskToViewTheSummary(model.m_settings, "Failed to Solve", answer, nullptr));
+    EXPECT_EQ(model.m_settings.m_EMViewSummary.GetValue(), 1);
+    EXPECT_EQ(offered, (std::vector<bool>{true, false}));
+    // Without the dialog the message is shown and nothing is kept.
+    std::vector<CString> shown;
+    EXPECT_FALSE(AskToViewTheSummary(model.m_settings, "Failed to Solve", nullptr,
+                                     [&](const CString& text) { shown.push_back(text); }));
+    EXPECT_EQ(shown, std::vector<CString>{"Failed to Solve"});
+    EXPECT_EQ(model.m_settings.m_EMViewSummary.GetValue(), 1);
+}
+
 TEST_F(ExternalModelsTest, WithoutAUsableHostLibraryTheEngineIsNotAvailable)
 {
     // A library that lacks an entry point is refused by its name.

@@ -7,12 +7,22 @@
 #include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
+#include "platform/db/DbConnection.h"
+#include "platform/os/Path.h"
+#include "run/FileOpening.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -64,6 +74,93 @@ TEST(SolutionComparisonCommand, SeedsAndStoresTheSettings)
     }
     SetSolutionComparisonDialog(nullptr);
     GetLocalModelLists(theApp).m_localModelFiles.DeleteAll();
+    theApp.m_model.reset();
+    SetMessagePresenter(previous);
+}
+
+// Records the documents the command opens.
+class RecordingWindows : public IFileOpeningWindows
+{
+public:
+    BOOL OpenTextDocument(const CString& path) override
+    {
+        opened.push_back(path);
+        return TRUE;
+    }
+    BOOL OpenReportDocument(const CString& path) override { return OpenTextDocument(path); }
+    BOOL OpenFlowsheets(const CString&) override { return FALSE; }
+    BOOL OpenScheduleDocument(const CString&) override { return FALSE; }
+    BOOL OpenSubmodelCalculator(const CString&) override { return FALSE; }
+    BOOL OpenWithAssociatedProgram(const CString&) override { return FALSE; }
+    std::vector<CString> opened;
+};
+
+// The dialog taken as the stored settings seed it (every solution ticked,
+// OK): OnlyShowDifferencesOn leaves the column both cases buy alike out of
+// the listing, SolCompCreateReportOn decides whether the listing is written
+// and OpenSolutionComparisonReportOn whether it is opened once written.
+TEST(SolutionComparisonCommand, TheStoredSwitchesDecideTheListingAndItsOpening)
+{
+    testsupport::AppStateGuard guard;
+    CHeadlessMessagePresenter presenter;
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    testsupport::TempFolder home("solution-comparison-command");
+    std::filesystem::create_directories(home.path() / "M");
+    const CString homeText(home.path().string().c_str());
+    GetProgramOptions().HomeDirectory = homeText;
+    GetProgramOptions().Model = "M";
+    theApp.SetCurrentModelFolder(homeText, "M");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "M";
+    {
+        CDbConnection db;
+        db.OpenFile(JoinPath(JoinPath(homeText, "M"), model.m_settings.m_DatabaseOutputFile.GetValue()), false, true);
+        db.Execute("CREATE TABLE PrCase (SolutionID TEXT, Description TEXT, CaseID INTEGER)");
+        db.Execute("CREATE TABLE PrPrimalColumn (SolutionID TEXT, CaseID INTEGER, ColumnName TEXT, Activity REAL)");
+        db.Execute("INSERT INTO PrCase VALUES ('1', 'Base', 1), ('1', 'Dearer crude', 2)");
+        db.Execute("INSERT INTO PrPrimalColumn VALUES ('1', 1, 'PURCSAME', 10), ('1', 2, 'PURCSAME', 10), "
+                   "('1', 1, 'PURCMORE', 5), ('1', 2, 'PURCMORE', 8)");
+    }
+    SetSolutionComparisonDialog(
+        [](CSolutionComparisonChoices& choices, const std::function<BOOL()>& accept)
+        {
+            choices.SelectAll();
+            return accept() != FALSE;
+        });
+    RecordingWindows windows;
+    SetFileOpeningWindows(&windows);
+    const std::filesystem::path listing = home.path() / "M" / "SolutionComparison.lst";
+    const struct
+    {
+        int only, create, open;
+        bool written, same, opened;
+    } cases[] = {{1, 1, 1, true, false, true},
+                 {0, 1, 1, true, true, true},
+                 {1, 1, 0, true, false, false},
+                 {1, 0, 1, false, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.only << c.create << c.open);
+        std::filesystem::remove(listing);
+        windows.opened.clear();
+        CModelSettingValues& s = model.m_settings;
+        s.m_OnlyShowDifferencesOn.SetValue(c.only);
+        s.m_SolCompCreateReportOn.SetValue(c.create);
+        s.m_OpenSolutionComparisonReportOn.SetValue(c.open);
+        EXPECT_TRUE(SolutionComparisonCommand());
+        ASSERT_EQ(std::filesystem::exists(listing), c.written);
+        if (c.written)
+        {
+            std::ifstream in(listing);
+            std::stringstream text;
+            text << in.rdbuf();
+            EXPECT_NE(text.str().find("PURCMORE"), std::string::npos) << text.str();
+            EXPECT_EQ(text.str().find("PURCSAME") != std::string::npos, c.same) << text.str();
+        }
+        EXPECT_EQ(windows.opened.size(), c.opened ? 1u : 0u);
+    }
+    SetFileOpeningWindows(nullptr);
+    SetSolutionComparisonDialog(nullptr);
     theApp.m_model.reset();
     SetMessagePresenter(previous);
 }

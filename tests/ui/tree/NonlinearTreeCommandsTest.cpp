@@ -64,6 +64,21 @@ protected:
     }
     void TearDown() override { SetMessagePresenter(previous); }
 
+    // The import command takes the workbook and its first sheet.
+    void ImportFrom(const CString& path)
+    {
+        ui.chooseImportWorkbook = [path](const CString&, const CString&, CString& chosen)
+        {
+            chosen = path;
+            return true;
+        };
+        ui.selectWorksheet = [](const std::vector<CString>& sheets, CString& chosen)
+        {
+            chosen = sheets.front();
+            return true;
+        };
+    }
+
     void Fill(ExplorerTreeKind kind)
     {
         view = std::make_unique<CQuorTreeViewBase>(kind);
@@ -453,6 +468,30 @@ TEST_F(NonlinearTreeCommandsTest, ImportedRowsInAnyOrderFillOneNodeEach)
     EXPECT_NE(model->m_userEquationVariables.FindByName("y"), nullptr) << "binding makes y";
 }
 
+// A failed import offers its error log with the box checked as the model's
+// ViewNLEquationsErrorLog says; the planner's answer is kept there.
+TEST_F(NonlinearTreeCommandsTest, TheErrorLogOfferIsCheckedAsTheModelLeftIt)
+{
+    std::vector<const char*> noType = kHeader;
+    noType.erase(noType.begin() + 7);
+    const CString path = JoinPath(folder, "bad.xlsx");
+    WriteSheet(path, {noType, {"EQUATION", "E"}});
+    ImportFrom(path);
+    std::vector<bool> offered;
+    ui.confirmThenOpenLog = [&](const CString&, const CString&, bool checked)
+    {
+        offered.push_back(checked);
+        return !checked;
+    };
+    Fill(ExplorerTreeKind::NLEquations);
+    model->m_settings.m_ViewNLEquationsErrorLog.SetValue(1);
+    Run(ID_TREE_IMPORT_EQUATIONS);
+    EXPECT_EQ(model->m_settings.m_ViewNLEquationsErrorLog.GetValue(), 0);
+    Run(ID_TREE_IMPORT_EQUATIONS);
+    EXPECT_EQ(model->m_settings.m_ViewNLEquationsErrorLog.GetValue(), 1);
+    EXPECT_EQ(offered, (std::vector<bool>{true, false}));
+}
+
 TEST_F(NonlinearTreeCommandsTest, ABadSheetImportsNothing)
 {
     model->FindOrAddUserEquation("KEEP", "", "k", "Free", "", false, true, false, 0);
@@ -478,16 +517,7 @@ TEST_F(NonlinearTreeCommandsTest, ABadSheetImportsNothing)
         SCOPED_TRACE(c.what);
         const CString path = JoinPath(folder, "bad.xlsx");
         WriteSheet(path, c.rows);
-        ui.chooseImportWorkbook = [&](const CString&, const CString&, CString& chosen)
-        {
-            chosen = path;
-            return true;
-        };
-        ui.selectWorksheet = [](const std::vector<CString>& sheets, CString& chosen)
-        {
-            chosen = sheets.front();
-            return true;
-        };
+        ImportFrom(path);
         bool offered = false;
         ui.confirmThenOpenLog = [&](const CString& message, const CString& log, bool)
         {

@@ -1,0 +1,63 @@
+// The range analysis dialog without its window, on a copy of the example
+// refinery: the stored nonlinear solution the ranging starts from is the one
+// the dialog offers first, and the one chosen is what the command reads
+// (the ctest AnalysesStartFromTheNamedSolution runs a ranging from it).
+#include "analysis/goal/RangingDialogModel.h"
+
+#include "appcore/QUOR32App.h"
+#include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+
+TEST(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
+{
+    testsupport::AppStateGuard guard;
+    CHeadlessMessagePresenter presenter;
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    testsupport::TempFolder home("ranging-dialog");
+    const auto folder = home.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
+    for (const char* name : {"VENK_Solution.005", "VENK_Solution.007"})
+        std::ofstream(folder / name) << "* solution\n";
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+
+    // Solution 7 stored: offered selected; 9 names no file: "<None>".
+    const struct
+    {
+        int stored, offered, chosen, kept;
+    } cases[] = {{7, 2, 1, 5}, {9, 0, 2, 7}, {5, 1, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        s.m_Ranging_VENK_Solution.SetValue(c.stored);
+        s.m_SelectedFeedstocks.SetValue("");
+        CRangingDialogModel dialog;
+        ASSERT_TRUE(dialog.Load(model, error)) << error.str();
+        EXPECT_EQ(dialog.m_solutions, (std::vector<CString>{"<None>", "5", "7"}));
+        EXPECT_EQ(dialog.m_nSolution, c.offered);
+        ASSERT_FALSE(dialog.Available().empty());
+        dialog.Select({dialog.Available().front()});
+        dialog.m_nSolution = c.chosen;
+        RangingChoice choice;
+        ASSERT_TRUE(dialog.Store(model, choice, error)) << error.str();
+        EXPECT_EQ(s.m_Ranging_VENK_Solution.GetValue(), c.kept);
+    }
+    theApp.m_model.reset();
+    SetMessagePresenter(previous);
+}
+
+} // namespace
