@@ -6,6 +6,7 @@
 #include "analysis/basket/BasketDialogModel.h"
 #include "analysis/goal/ParametricDialogModel.h"
 #include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -435,8 +436,11 @@ BOOL CRangingDialogModel::Store(CQuorModelFile& model, RangingChoice& choice, CS
     if (m_bGenerate)
         AnalysisApp().GenerateLocalModelsNextRun();
     s.m_ResolveObjfnOn.SetValue(m_bResolve ? 1 : 0);
-    // "Set all minima to zero" has its effect in the bounds above; the dialog
-    // always opens with it cleared, so no setting keeps it.
+    // "Set all minima to zero" has its effect in the bounds above; the model
+    // keeps the last choice (the dialog always opens with it cleared and no run
+    // reads it), so it is set by name.
+    if (CSettingItem* minimaZero = s.m_list.FindByName("Range_Analysis_Set_Minima_Zero"))
+        minimaZero->SetValueText(m_bSetMinimaZero ? "1" : "0");
     choice.kind = m_nType;
     choice.comment = m_strComment;
     return TRUE;

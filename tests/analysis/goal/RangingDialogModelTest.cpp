@@ -52,9 +52,14 @@ TEST(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
         ASSERT_FALSE(dialog.Available().empty());
         dialog.Select({dialog.Available().front()});
         dialog.m_nSolution = c.chosen;
+        // "Set all minima to zero" opens cleared whatever the model keeps,
+        // and the model keeps the last choice.
+        EXPECT_FALSE(dialog.m_bSetMinimaZero);
+        dialog.m_bSetMinimaZero = c.chosen == 1;
         RangingChoice choice;
         ASSERT_TRUE(dialog.Store(model, choice, error)) << error.str();
         EXPECT_EQ(s.m_Ranging_VENK_Solution.GetValue(), c.kept);
+        EXPECT_EQ(s.m_Range_Analysis_Set_Minima_Zero.GetValue(), c.chosen == 1 ? 1 : 0);
     }
     theApp.m_model.reset();
     SetMessagePresenter(previous);
