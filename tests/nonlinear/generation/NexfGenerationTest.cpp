@@ -2136,6 +2136,25 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValueLong(100000))), std::string::npos);
         EXPECT_NE(model.m_nonlinearVars.GoBoundedColumns().Find("SHIPAB"), nullptr);
     }
+    model.m_settings.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(0);
+
+    // For the CONOPT solver (VENK_Solver 1) without AddSlackVariablesOn the
+    // inequalities take no slacks: XOPTION INEQMODE NONE.
+    model.m_settings.m_VENK_Solver.SetValue(1);
+    for (const int slacks : {1, 0})
+    {
+        SCOPED_TRACE(slacks);
+        model.m_settings.m_AddSlackVariablesOn.SetValue(slacks);
+        model.m_nonlinearVars.RemoveAll();
+        ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str()}, byReceiving,
+                                 out.c_str(), "A", false, error))
+            << error.GetString();
+        std::ifstream again(out, std::ios::binary);
+        std::stringstream written;
+        written << again.rdbuf();
+        EXPECT_EQ(written.str().find(NexfEntryLine(" ", "INEQMODE", "NONE", " ")) != std::string::npos, slacks == 0);
+    }
+    model.m_settings.m_VENK_Solver.SetValue(0);
 
     // A transfer into a pool B blends with its own feeds: B's quality row
     // takes it at A's quality variable, and B's quality gets no transfer row.
