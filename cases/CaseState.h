@@ -26,6 +26,16 @@ struct CCaseLocalModel
 
 using CScenarioLogicArray = CAutoDestructArray<CPtrArray, CScenarioExecutionLogic*>;
 
+// A value a case's table names twice (its row, or its column, given again
+// with the same value): the case reader keeps the first; the matrix
+// generator's case load may name it as invalid data.
+struct CCaseDuplicateEntry
+{
+    int caseNumber = 0;
+    CString model, table, row, column;
+    CString file, sheet; // the CASE source
+};
+
 class CCaseState
 {
 public:
@@ -51,6 +61,8 @@ public:
     // can use, and the table is then read for them.
     std::function<BOOL(const CString& table, CRawCaseArray& cases)> m_checkBoundsOnTableRead;
     CRawCaseArray m_arrRawCases;
+    // The values named twice in the CASE workbooks of the last read.
+    std::vector<CCaseDuplicateEntry> m_duplicateEntries;
     CRawCaseArray m_arrLocalRawCases;
     CAssembledCaseArray m_arrAssembledCases;
     CAssembledCase* m_pCurrentCase = nullptr; // the case being run or served (not owned)

@@ -590,6 +590,9 @@ BOOL CCaseSheetReader::ReadValueCell(CBlock& b, const ICaseSheet& sheet, int r, 
         return Fail(FormatCaseString(IDS_CASE_VALUE_DIFFERENT, row, b.strCase, b.file, b.sh) +
                     FormatCaseString(IDS_CASE_PREVIOUS_CURRENT, ValueText(oldValue), ValueText(value)) +
                     FormatCaseString(IDS_CASE_OFFENDING_COLUMN) + col);
+    if (!m_bLocalRead)
+        m_state.m_duplicateEntries.push_back(
+            {b.nCase, current->m_strModel, table->m_strName, rowName, col, b.src.m_strFile, b.src.m_strSheet});
     return TRUE;
 }
 
@@ -1016,6 +1019,8 @@ BOOL ReadCaseTables(CCaseState& state, const CQuorModelFile& model, CRawCaseArra
     BOOL bDefaults = FALSE;
     if (model.IsGlobal())
         bDefaults = ReadModelsCaseList(state);
+    if (!bLocalRead)
+        state.m_duplicateEntries.clear();
     CTypedPtrArray<CPtrArray, CTableFile*> files;
     if (!model.GetEnabledTableFiles("CASE", files))
         return TRUE;

@@ -122,7 +122,9 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.useQlavOn = s.m_UseQlavOn.GetValue();
     p.outputMpsDatabaseTables = s.m_OutputMpsDatabaseTables.GetValue();
     p.globalOptimizationBounding = s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue();
-    p.microcutExtrapOn = s.m_VENK_MicrocutExtrapOn.GetValue();
+    // This engine extrapolates no missing microcut data: the field says so
+    // (-1, off) whatever the setting, which the run log names when set.
+    p.microcutExtrapOn = -1;
     TextField(p.periodCharacter, sizeof p.periodCharacter, " ");
     p.maxValidationSummaryLineLength = s.m_MaxValidationSummaryLineLength.GetValue();
     p.maxValidationTagDisplayWidth = s.m_MaxValidationTagDisplayWidth.GetValue();

@@ -130,7 +130,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "StaticConflictWeighingFactor",
                                                    "StaticSettlingConflictWeighingFactor",
                                                    "CreateMpsprobBcdOn",
-                                                   "Range_Analysis_Set_Minima_Zero"};
+                                                   "Range_Analysis_Set_Minima_Zero",
+                                                   "VENK_MicrocutExtrapOn"};
     return names;
 }
 

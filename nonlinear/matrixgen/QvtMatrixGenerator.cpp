@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -287,7 +288,7 @@ HRESULT CQvtMatrixGenerator::LoadTables(std::vector<long>& errorNumbers, BOOL& i
     return S_OK;
 }
 
-HRESULT CQvtMatrixGenerator::LoadCases(BOOL, BOOL, const CString&, const std::vector<CString>& workbooks,
+HRESULT CQvtMatrixGenerator::LoadCases(BOOL, BOOL markDuplicates, const CString&, const std::vector<CString>& workbooks,
                                        const std::vector<CString>&, std::vector<long>& errorNumbers, BOOL& invalidData)
 {
     errorNumbers.clear();
@@ -310,6 +311,43 @@ HRESULT CQvtMatrixGenerator::LoadCases(BOOL, BOOL, const CString&, const std::ve
         invalidData = TRUE;
         if (m_events != nullptr)
             m_events->NotifyMessage(2, ("*** The CASE workbook " + path + " is missing").GetString());
+    }
+    // A row or column a case's table names twice: invalid data of its case,
+    // added to the table-load log, when asked for.
+    if (markDuplicates)
+    {
+        std::vector<CString> lines;
+        std::set<int> marked;
+        for (const CCaseDuplicateEntry& d : GetCaseState().m_duplicateEntries)
+        {
+            if (d.model.CompareNoCase(model->m_strModelName) != 0)
+                continue;
+            CTableLoadIssue issue;
+            issue.workbook = d.file;
+            issue.sheet = d.sheet;
+            issue.table.Format("CASE (case %d, table %s)", d.caseNumber, d.table.GetString());
+            issue.row = d.row;
+            issue.column = d.column;
+            issue.what = "a duplicate row or column";
+            const CString line = IssueLine(issue);
+            lines.push_back(line);
+            if (m_events != nullptr)
+                m_events->NotifyMessage(1, ("*** " + line).GetString());
+            if (marked.insert(d.caseNumber).second)
+                errorNumbers.push_back(d.caseNumber);
+        }
+        if (!lines.empty())
+        {
+            invalidData = TRUE;
+            const CString folder = model->GetModelDirectory();
+            std::vector<CString> log;
+            std::ifstream kept(PathToUtf8(MakeAbsolutePath(folder, kTableLoadLog)));
+            for (std::string text; std::getline(kept, text);)
+                log.emplace_back(text.c_str());
+            kept.close();
+            log.insert(log.end(), lines.begin(), lines.end());
+            WriteTableLoadLog(folder, log);
+        }
     }
     errorNumbers.push_back(0);
     return S_OK;

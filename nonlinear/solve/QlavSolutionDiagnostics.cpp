@@ -9,6 +9,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
 #include "nonlinear/solve/Qlav.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "lib/slp/QLAV_Control.h"
 #include "resources/StringTable.h"
 #include "results/ResultsContext.h"
@@ -452,6 +453,16 @@ void CQlav::WritePguessAoWorkbook(int caseOverride)
                 name = name.Left(name.GetLength() - 1);
             }
             guesses.AddTail(name);
+        }
+        // The table-load road names no guess variables: the recursed pool
+        // qualities of the model's recursion file are the guesses there.
+        if (guesses.IsEmpty())
+        {
+            std::vector<std::pair<std::string, double>> recursed;
+            CString ignored;
+            if (ReadRecursedQualities(model->GetModelDirectory(), recursed, ignored))
+                for (const auto& [name, value] : recursed)
+                    guesses.AddTail(CString(name.c_str()));
         }
         SolvedColumns own = columns;
         if (!tag.IsEmpty())

@@ -16,6 +16,7 @@
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
 #include "lib/slp/QLAVParallelSolveData.h"
@@ -98,6 +99,25 @@ void RemoveNonlinearWorkFiles(const CQuorModelFile& model, bool global)
         RemoveIfPresent(in, "solutionfil.fil");
         RemoveIfPresent(in, runfiles::kRecursion);
     }
+}
+
+// The case's numbered copy of its problem file (nexf000005.Qvt for case 5)
+// when VENK_CaseSpecificNexfFilesOn or SaveCaseMpsOn asks for it; false,
+// said on the run log, when the copy fails (the run then ends).
+bool KeepNumberedProblemFile(const CString& folder, int caseNumber, const CModelSettingValues& s)
+{
+    if (s.m_VENK_CaseSpecificNexfFilesOn.GetValue() == 0 && s.m_SaveCaseMpsOn.GetValue() == 0)
+        return true;
+    CString stem;
+    stem.Format("nexf%06d", caseNumber);
+    std::string error;
+    if (CopyFileAtomically(FsPath(MakeAbsolutePath(folder, "nexf.qvt")),
+                           FsPath(MakeAbsolutePath(folder, stem + ".Qvt")), error, false))
+        return true;
+    CString line;
+    line.Format(" Cannot copy %s to %s - Check if file is open", "nexf.qvt", stem.GetString());
+    WriteRunMessage(line, RUNMSG_ERROR);
+    return false;
 }
 
 const CaseInfoLine* FindCaseLine(const std::vector<CaseInfoLine>& lines, int caseNumber)
@@ -271,6 +291,12 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         qlav.m_strProblemFile = "";
         log.close();
         AppendCaseSolverLogs(model, qlav.m_strDetailsPath);
+        // A serial case keeps its problem file under its number when asked.
+        if (solved == nullptr && current != nullptr && !KeepNumberedProblemFile(folder, caseNumber, s))
+        {
+            RemovePath(MakeAbsolutePath(folder, "solutionfil.fil"));
+            return 0;
+        }
         if (status == NonlinearStatus::None)
         {
             CString why;

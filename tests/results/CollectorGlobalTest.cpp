@@ -609,6 +609,39 @@ protected:
     {
         return Results().Period(*m_solution->m_cases.front()->FindPeriod(name));
     }
+    // PINV's CRD and in every period IDEFCRD 10, IEXCCRD 30 and VBALCRD's
+    // dual 40; with `generator` the equation-oriented generator's closing
+    // column INVTCRD at 140.
+    void Inventory(bool generator)
+    {
+        m_main.m_settings.m_VOLBASIS.SetValue(1);
+        WriteCache("PER",
+                   {{"BUY", {"CRD"}, {"COST"}, {30}},
+                    {"SELL", {"GAS"}, {"PRICE"}, {60}},
+                    {"BLNXXX", {"CRD"}, {"SUL"}, {0.02f}},
+                    {"PINV", {"CRD"}, {"OPEN", "TARG", "PCOST", "HCOST"}, {100, 120, 5, 2}}},
+                   {{"CRD", 0.85, 1, 1}, {"GAS", 0.75, 1, 2}});
+        for (const auto& p : m_solution->m_primalNodes.front()->m_periods)
+        {
+            auto add =
+                [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity, double marginal)
+            {
+                auto c = std::make_unique<CDbPrimal>();
+                c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
+                c->m_values[0] = activity;
+                c->m_values[4] = marginal;
+                list.push_back(std::move(c));
+                std::sort(list.begin(), list.end(),
+                          [](const auto& a, const auto& b) { return a->m_strBaseName < b->m_strBaseName; });
+            };
+            add(p->m_columns, "IDEFCRD", 10, 0);
+            add(p->m_columns, "IEXCCRD", 30, 0);
+            if (generator)
+                add(p->m_columns, "INVTCRD", 140, 0);
+            add(p->m_rows, "VBALCRD", 0, 40);
+            p->ResetIndex();
+        }
+    }
 };
 
 } // namespace
@@ -640,31 +673,7 @@ TEST_F(CollectorPeriodic, MarginalValuesPerDayFactorsInEveryPeriodAndTheAllPerio
 // not. The opening sulphur comes from BLNXXX.
 TEST_F(CollectorPeriodic, InventoriesCarryTheClosingIntoTheNextPeriod)
 {
-    m_main.m_settings.m_VOLBASIS.SetValue(1);
-    WriteCache("PER",
-               {{"BUY", {"CRD"}, {"COST"}, {30}},
-                {"SELL", {"GAS"}, {"PRICE"}, {60}},
-                {"BLNXXX", {"CRD"}, {"SUL"}, {0.02f}},
-                {"PINV", {"CRD"}, {"OPEN", "TARG", "PCOST", "HCOST"}, {100, 120, 5, 2}}},
-               {{"CRD", 0.85, 1, 1}, {"GAS", 0.75, 1, 2}});
-    for (const auto& p : m_solution->m_primalNodes.front()->m_periods)
-    {
-        auto add =
-            [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity, double marginal)
-        {
-            auto c = std::make_unique<CDbPrimal>();
-            c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
-            c->m_values[0] = activity;
-            c->m_values[4] = marginal;
-            list.push_back(std::move(c));
-            std::sort(list.begin(), list.end(),
-                      [](const auto& a, const auto& b) { return a->m_strBaseName < b->m_strBaseName; });
-        };
-        add(p->m_columns, "IDEFCRD", 10, 0);
-        add(p->m_columns, "IEXCCRD", 30, 0);
-        add(p->m_rows, "VBALCRD", 0, 40);
-        p->ResetIndex();
-    }
+    Inventory(false);
     ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
     struct Expected
     {
@@ -762,3 +771,43 @@ INSTANTIATE_TEST_SUITE_P(CollectorGlobal, TransferQualities,
                          ::testing::Values(TransferQualityCase{0, 1, 0.02, 0.9, 1},
                                            TransferQualityCase{1, 0, 0.02, 0.9, 1},
                                            TransferQualityCase{1, 1, 0.01, 0.7, 9}));
+
+// Under the equation-oriented generator the holding costs start from an
+// empty tank in the first period: half the target and half the closing
+// INVTCRD; with VENK_HoldingCostOnClosingInv the whole closing inventory
+// pays the holding cost and the target none.
+struct HoldingCostCase
+{
+    int onClosing;
+    double onTarget[2], onStock[2]; // periods A and B
+};
+
+class GeneratorHoldingCosts : public CollectorPeriodic, public ::testing::WithParamInterface<HoldingCostCase>
+{
+};
+
+TEST_P(GeneratorHoldingCosts, OnTheClosingInventoryWhenAskedFor)
+{
+    const HoldingCostCase& k = GetParam();
+    m_main.m_settings.m_UseVenkMGOn.SetValue(1);
+    m_main.m_settings.m_VENK_HoldingCostOnClosingInv.SetValue(k.onClosing);
+    Inventory(true);
+    // Under the equation-oriented generator the run has read the table map.
+    m_export.m_nCase = 1;
+    ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_main, TRUE, TRUE));
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    for (int i = 0; i < 2; ++i)
+    {
+        const char* name = i == 0 ? "A" : "B";
+        SCOPED_TRACE(name);
+        collector::CCollectedPeriod& p = PeriodNamed(name);
+        ASSERT_NE(p.FindInventory(1, 1), nullptr);
+        EXPECT_DOUBLE_EQ(p.FindInventory(1, 1)->m_dClosing, 140);
+        EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 13)->m_dActivity, k.onTarget[i]);
+        EXPECT_DOUBLE_EQ(p.FindEcoSum(1, 12)->m_dActivity, k.onStock[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CollectorPeriodic, GeneratorHoldingCosts,
+                         ::testing::Values(HoldingCostCase{0, {120, 240}, {-140, -280}},
+                                           HoldingCostCase{1, {0, 0}, {-280, -280}}));

@@ -4,6 +4,7 @@
 // qualities, the report unit REPORT01 the sum of both units, and the
 // flowsheet file Result.flo shows the crude units.
 #include "appcore/ExtendedTagLookup.h"
+#include "appcore/NonlinearRuns.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
@@ -13,7 +14,10 @@
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
 #include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
 #include "nonlinear/generation/NLPExport.h"
+#include "nonlinear/scd/run/ScdService.h"
+#include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ModelRunFixture.h"
 #include "tests/support/AppStateGuard.h"
@@ -401,4 +405,68 @@ void CrudeModelRun::ExpectTheSameRun(const CRunReport& workbook, const CRunRepor
     EXPECT_NEAR(databaseAssays.at(code("CD1")).at(code("ALT")).at(codeItem("BALKER")), alt.ker, 1e-7);
     EXPECT_NEAR(databaseAssays.at(code("CD1")).at(code("ALT")).at(code("DSL")), alt.spg / alt.dsl, 1e-6);
     EXPECT_NEAR(databaseAssays.at(code("CD2")).at(code("MIX")).at(codeItem("BALDSL")), mix.dsl, 1e-7);
+}
+
+namespace
+{
+
+// The nonlinear solve and the crude model in shortcut form, as `quor run`
+// installs them.
+class ShortcutModelRun : public ModelRunFixture
+{
+protected:
+    ShortcutModelRun() : ModelRunFixture("shortcutrun") {}
+    void SetUp() override
+    {
+        ModelRunFixture::SetUp();
+        SetNonlinearRuns(std::make_unique<CVenkNonlinearRuns>());
+        InstallScdCrudeModel();
+    }
+    void TearDown() override
+    {
+        SetNonlinearRuns(nullptr);
+        ModelRunFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// The kerosene's 95 % point at most 380 (tests/data/crude/shortcut-t95), a
+// distillation specification of the crude model in shortcut form: held, the
+// run ends at 1316.83; with VENK_MakeSoftBound it is a soft bound whose slack
+// SBU_QT95KER pays VENK_SoftBoundPenaltyValue a degree, broken at 0.001 for
+// the plan without the limit (1349.71), kept at 10; with
+// VENK_AdjustInitialECPs the start's cut points are moved to meet it first.
+TEST_F(ShortcutModelRun, DistillationSpecificationsMadeSoftOrMetFromTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        int soft;
+        double penalty;
+        int adjust;
+        double objective;
+        bool slack, moved;
+    };
+    for (const Case& c :
+         {Case{"held", 0, 10, 0, 1316.83, false, false}, Case{"soft-cheap", 1, 0.001, 0, 1349.71, true, false},
+          Case{"soft", 1, 10, 0, 1316.83, true, false}, Case{"adjusted", 0, 10, 1, 1316.83, false, true}})
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_home.path() / c.name;
+        fs::copy(testsupport::TestDataFile("crude/shortcut-t95"), folder, fs::copy_options::recursive);
+        OpenFolder(folder);
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_VENK_MakeSoftBound.SetValue(c.soft);
+        s.m_VENK_SoftBoundPenaltyValue.SetValue(c.penalty);
+        s.m_VENK_AdjustInitialECPs.SetValue(c.adjust);
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 1u);
+        EXPECT_NEAR(report.cases[0].objective, c.objective, 0.01);
+        EXPECT_EQ(ReadFile(folder / "VENK_Solution.dat").find("SBU_QT95KER") != std::string::npos, c.slack);
+        EXPECT_EQ(ReadFile(folder / "IterationLog.lst").find("Initial cut point QECPDSL moved from 260 to") !=
+                      std::string::npos,
+                  c.moved);
+    }
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the model folders shortcut and shortcut-sulphur next to this script
-(README.md states them): an atmospheric and a vacuum column in shortcut form,
-the second with a sulphur limit on the kerosene cut, with the workbook writer
-of examples/make_crude_example.py.
+"""Writes the model folders shortcut, shortcut-sulphur and shortcut-t95 next
+to this script (README.md states them): an atmospheric and a vacuum column in
+shortcut form, the second with a sulphur limit on the kerosene cut, the third
+with a limit on the kerosene's 95 % point, with the workbook writer of
+examples/make_crude_example.py.
 
-    make_shortcut_model.py                      both folders here
+    make_shortcut_model.py                      the three folders here
     make_shortcut_model.py FOLDER DIESEL_PRICE  shortcut-sulphur at FOLDER with
                                                 another diesel price
 """
@@ -43,6 +44,9 @@ def microcut():
 CUTS = ["ROWNAMES", "TEXT", "SITOP", "SIBTM", "ECPINT", "ECPMIN", "ECPEST", "ECPMAX"]
 KEROSENE_SULPHUR = 0.213  # shortcut-sulphur's upper limit of the kerosene cut's sulphur
 LIGHT_CRUDE_MAX = 40  # and its most of the light crude AAA
+
+
+KEROSENE_T95 = 380  # below the 391.78 the run of shortcut reaches
 
 
 def tables(diesel_price=86, kerosene_sulphur=None, light_crude_max=60, kerosene_t95=None):
@@ -129,6 +133,7 @@ def main():
         return
     write("shortcut", tables())
     write("shortcut-sulphur", tables(kerosene_sulphur=KEROSENE_SULPHUR, light_crude_max=LIGHT_CRUDE_MAX))
+    write("shortcut-t95", tables(kerosene_t95=KEROSENE_T95))
 
 
 if __name__ == "__main__":

@@ -538,6 +538,33 @@ TEST_F(NexfGeneration, TighterBoundsTakeEachPoolQualitysRangeWidenedByTheToleran
     }
 }
 
+// An additive LED of blend GS1 (ADDITIVE names LED's susceptibility): its
+// variable QLEDGS1 and the reciprocal QLEDGS1i, with tighter bounds between
+// VENK_GO_SmallestAdditiveSusceptibility and
+// VENK_GO_LargestAdditiveSusceptibility (the reciprocal the other way).
+TEST_F(NexfGeneration, AnAdditivesSusceptibilityIsBoundedByTheSmallestAndLargestSetting)
+{
+    m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}, {"GS1", "LED", 2}};
+    m_tables["ADDITIVE"] = TableCells{{"RON", "LED", 1}, {"RON", "SUS", 0.5}};
+    m_matrix.rows.push_back({"RBALGS1", 'E'});
+    m_matrix.rows.push_back({"RLEDGS1", 'E'});
+    m_matrix.coefficients.push_back({"BVBLGS1", "RBALGS1", 1});
+    m_matrix.coefficients.push_back({"BVBLGS1", "RLEDGS1", 2});
+    m_matrix.coefficients.push_back({"RLEDGS1", "RLEDGS1", 1}); // the recursion's error column
+    m_matrix.bounds.emplace_back(MPSBOUND_FR, "RLEDGS1", 0);
+    m_model.m_settings.m_UseTighterBoundsOnQualitiesOn.SetValue(1);
+    m_model.m_settings.m_VENK_GO_SmallestAdditiveSusceptibility.SetValue(0.02);
+    m_model.m_settings.m_VENK_GO_LargestAdditiveSusceptibility.SetValue(40);
+    ASSERT_TRUE(Generate()) << Text("nexf-log.txt");
+    const auto bounds = Entries("BOUNDS");
+    for (const auto& [entry, value] : std::vector<std::pair<const char*, double>>{
+             {"LO|BND1|QLEDGS1", 0.02}, {"UP|BND1|QLEDGS1", 40}, {"LO|BND1|QLEDGS1i", 0.025}, {"UP|BND1|QLEDGS1i", 50}})
+    {
+        ASSERT_EQ(bounds.count(entry), 1u) << entry;
+        EXPECT_DOUBLE_EQ(std::stod(bounds.at(entry)), value) << entry;
+    }
+}
+
 TEST_F(NexfGeneration, CalculatedQualityIsTiedToItsSourceByALinearRow)
 {
     // DSL has 0.2 x the pool's sulphur + 0.1 and goes into blend GS2.
@@ -2199,6 +2226,25 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
         EXPECT_NE(b.find(NexfEntryLine("UP", "BND1", "SHIPAB", FormatNexfValueLong(100000))), std::string::npos);
         EXPECT_NE(model.m_nonlinearVars.GoBoundedColumns().Find("SHIPAB"), nullptr);
     }
+    model.m_settings.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(0);
+
+    // For the CONOPT solver (VENK_Solver 1) without AddSlackVariablesOn the
+    // inequalities take no slacks: XOPTION INEQMODE NONE.
+    model.m_settings.m_VENK_Solver.SetValue(1);
+    for (const int slacks : {1, 0})
+    {
+        SCOPED_TRACE(slacks);
+        model.m_settings.m_AddSlackVariablesOn.SetValue(slacks);
+        model.m_nonlinearVars.RemoveAll();
+        ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str()}, byReceiving,
+                                 out.c_str(), "A", false, error))
+            << error.GetString();
+        std::ifstream again(out, std::ios::binary);
+        std::stringstream written;
+        written << again.rdbuf();
+        EXPECT_EQ(written.str().find(NexfEntryLine(" ", "INEQMODE", "NONE", " ")) != std::string::npos, slacks == 0);
+    }
+    model.m_settings.m_VENK_Solver.SetValue(0);
 
     // A transfer into a pool B blends with its own feeds: B's quality row
     // takes it at A's quality variable, and B's quality gets no transfer row.

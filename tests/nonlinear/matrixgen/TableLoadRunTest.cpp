@@ -10,6 +10,7 @@
 #include "model/QuorModelFile.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "platform/workbook/XlsxSheetWriter.h"
 #include "run/ServiceInstallation.h"
 #include "run/StandardModelRun.h"
 #include "tables/worksheet/WksFile.h"
@@ -27,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -128,4 +130,40 @@ TEST_F(TableLoadRun, AStopWhileTheCasesAreStackedEndsTheRunWithoutACase)
     const std::string log = Read("ExecutionLog.lst");
     EXPECT_EQ(log.find("nonlinear solve"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(Folder() / "MPI_CASE_INFO.DAT"));
+}
+
+// A row that a case's table names twice (case 2's price of GS2 given again):
+// with AO_MarkDuplicateRowsColsAsTableLoadErrors the table-load log and the
+// run log name it as invalid data of case 2; without it the case takes the
+// row once and nothing names it.
+TEST_F(TableLoadRun, ARowACaseNamesTwiceIsInvalidDataWhenAskedFor)
+{
+    CXlsxSheetWriter sheet("CASE");
+    const std::vector<std::pair<const char*, std::variant<const char*, double>>> rows = {
+        {"CASE 2", "Premium product at 16"}, {"TABLE", "SELL"}, {"ROWNAMES", "PRICE"}, {"GS2", 16.0}, {"GS2", 16.0}};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        ASSERT_TRUE(sheet.AddText(static_cast<int>(r), 0, rows[r].first));
+        if (const double* number = std::get_if<double>(&rows[r].second))
+            ASSERT_TRUE(sheet.AddNumber(static_cast<int>(r), 1, *number));
+        else
+            ASSERT_TRUE(sheet.AddText(static_cast<int>(r), 1, std::get<const char*>(rows[r].second)));
+    }
+    CString error;
+    ASSERT_TRUE(sheet.Save(CString((Folder() / "Cases.xlsx").string().c_str()), error)) << error.str();
+    const std::string named = "table CASE (case 2, table SELL), row GS2, column PRICE: a duplicate row or column";
+    for (const int mark : {0, 1})
+    {
+        SCOPED_TRACE(mark);
+        MatrixGeneratorOperations().ReleaseMatrixGenerator();
+        theApp.m_bMatrixGeneratorModelLoaded = false;
+        Open();
+        theApp.m_model->m_settings.m_AO_MarkDuplicateRowsColsAsTableLoadErrors.SetValue(mark);
+        CRunReport report;
+        EXPECT_TRUE(Run(report, {2})) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 1u);
+        EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+        EXPECT_EQ(Read("TableLoadLog.lst").find(named) != std::string::npos, mark == 1) << Read("TableLoadLog.lst");
+        EXPECT_EQ(Read("ExecutionLog.lst").find(named) != std::string::npos, mark == 1);
+    }
 }

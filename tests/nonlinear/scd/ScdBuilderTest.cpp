@@ -260,6 +260,14 @@ TEST(ScdBuilder, SettingsAndQualityTablesShapeTheDefinitions)
     f.settings.m_VOLBASIS.SetValue(1);
     f.settings.m_VENK_MinCutYieldFraction.SetValue(0.05);
     f.settings.m_VENK_TransitionSITOPtoSIBTM.SetValue(12.5);
+    f.settings.m_VENK_TestRun_EcpStepBound.SetValue(4.5);
+    // A start at VENK_DefaultInitialValue is no start of its own: the
+    // table's estimate replaces it; any other start stays the estimate.
+    f.settings.m_VENK_DefaultInitialValue.SetValue(2);
+    f.problem.AddColumn("SAT1BBB");
+    f.problem.Columns().back().m_dValue = 2;
+    f.problem.AddColumn("QECPRS1");
+    f.problem.Columns().back().m_dValue = 1;
     f.tables["WSPECS"] = {{"X"}, {{"DEN", {1}}}};
     f.tables["RECRANGE"] = {{"SUL", "DEN"}, {{"MIN", {-10, 4}}}};
     f.tables["XSCALE"] = {{"SCALE"}, {{"SUL", {1}}, {"DEN", {0.01}}}};
@@ -287,4 +295,16 @@ TEST(ScdBuilder, SettingsAndQualityTablesShapeTheDefinitions)
     EXPECT_GE(sul->m_dScale, 1e29);         // a scale of 1 is none
     EXPECT_EQ(den->m_dLower, 2);
     EXPECT_FLOAT_EQ(den->m_dScale, 0.01);
+    EXPECT_EQ(f.problem.Columns()[static_cast<std::size_t>(f.problem.FindColumn("SAT1BBB"))].m_dValue, 40);
+    EXPECT_EQ(model.FindCut("SAT1RS1")->m_dEcpEstimate, 1);
+    // Every product cut carries the step bound with its ECP bounds.
+    int cuts = 0;
+    for (const CScdColumn& column : model.Columns())
+        for (const CScdCut& cut : column.m_Cuts)
+            if (!cut.m_bPure)
+            {
+                EXPECT_EQ(cut.m_dStepBound, 4.5) << cut.m_strStream;
+                ++cuts;
+            }
+    EXPECT_GT(cuts, 0);
 }

@@ -27,7 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 
 using namespace scdcal;
 
@@ -210,6 +214,114 @@ TEST(ScdCalibration, UnusableTestRunsSayWhyAndKeepTheStoredCalibration)
         std::getline(in, line);
         EXPECT_EQ(line, "the stored calibration");
     }
+}
+
+namespace
+{
+
+// The shortcut model's terms read back as placeholders: only the problem's
+// rows, columns and linear terms are looked at.
+class PlaceholderTerms : public NonLinearityFactoryBase
+{
+    class Term : public NonLinearity
+    {
+    public:
+        void Evaluate(const std::vector<double>&) override {}
+        double GetValue() const override { return 0; }
+    };
+
+public:
+    std::unique_ptr<NonLinearity> CreateByName(const std::string&, const std::vector<std::string>&) override
+    {
+        return std::make_unique<Term>();
+    }
+};
+
+// The estimator problem a calibration saved, with the objective weight of
+// each measurement's deviation column (DP_<n>_<variable>) by variable.
+struct Estimator
+{
+    PlaceholderTerms terms;
+    IQVTMgr problem;
+    std::map<std::string, double> weights;
+
+    explicit Estimator(const std::string& file)
+    {
+        problem.SetNonLinearityFactory(&terms);
+        problem.RestoreProblem(file);
+        const int objective = problem.FindRow("RECONOBJ");
+        for (const CQVTTerm& t : problem.Terms())
+        {
+            const std::string& name = problem.Columns()[static_cast<std::size_t>(t.m_nColumn)].m_strName;
+            if (t.IsLinear() && t.m_nRow == objective && name.rfind("DP_", 0) == 0)
+                weights[name.substr(name.find('_', 3) + 1)] = t.m_dCoef;
+        }
+    }
+    const CQVTColumn* Column(const std::string& name) const
+    {
+        const int j = problem.FindColumn(name);
+        return j < 0 ? nullptr : &problem.Columns()[static_cast<std::size_t>(j)];
+    }
+};
+
+} // namespace
+
+// The calibration's settings shape the estimator problem (SCDRecon.qvt):
+// VENK_EqualSITOPandSIBTM ties each cut's two separation indices by a row
+// and the fit gives both one value; VENK_TestRun_FixInput 2 holds the cut
+// yields at the test runs' values, 1 weighs the first crude's charge (held
+// otherwise, as the table gives the charges no weight); with
+// VENK_TestRun_RelativeWeight a yield's weight is divided by its value.
+TEST(ScdCalibration, TheSettingsShapeTheEstimatorProblem)
+{
+    testsupport::TempFolder temp("scdsettings");
+    const std::string folder = temp.str();
+    CCrudeDistMdl truth;
+    BuildTruth(truth);
+    const auto measured = RunScript(folder, truth);
+    ASSERT_FALSE(measured.empty());
+    std::vector<double> out[4];
+    auto calibrate = [&](const std::function<void(CModelSettingValues&)>& set)
+    {
+        Fixture f(measured);
+        set(f.settings);
+        std::string message;
+        for (auto& o : out)
+            o.assign(StreamTags().size(), -1);
+        EXPECT_TRUE(CalibrateScdModel(f.Input(folder, nullptr), message, kPropertyTags, StreamTags(), out)) << message;
+        return std::make_unique<Estimator>(folder + "/SCDRecon.qvt");
+    };
+    const auto plain = calibrate([](CModelSettingValues&) {});
+    EXPECT_LT(plain->problem.FindRow("SCD_SAT1KE1_SIEQ"), 0);
+    ASSERT_EQ(plain->weights.count("SAT1KE1"), 1u);
+    EXPECT_EQ(plain->weights.count("SAT1AAA"), 0u);
+    EXPECT_GT(std::fabs(out[0][2] - out[1][2]), 1); // the truth's 15 and 11
+
+    const auto equal = calibrate([](CModelSettingValues& s) { s.m_VENK_EqualSITOPandSIBTM.SetValue(1); });
+    for (std::size_t i = 1; i < 5; ++i)
+    {
+        const std::string stream = "S" + StreamTags()[i];
+        EXPECT_GE(equal->problem.FindRow("SCD_" + stream + "_SIEQ"), 0) << stream;
+        EXPECT_NEAR(out[0][i], out[1][i], 1e-6 * std::fabs(out[0][i])) << stream;
+    }
+
+    const auto yieldsHeld = calibrate([](CModelSettingValues& s) { s.m_VENK_TestRun_FixInput.SetValue(2); });
+    EXPECT_EQ(yieldsHeld->weights.count("SAT1KE1"), 0u);
+    const CQVTColumn* yield = yieldsHeld->Column("SAT1KE1");
+    ASSERT_NE(yield, nullptr);
+    EXPECT_EQ(yield->m_dLower, yield->m_dUpper);
+    EXPECT_NEAR(yield->m_dLower, measured.at("SAT1KE1"), 1e-4);
+
+    const auto chargeWeighed = calibrate([](CModelSettingValues& s) { s.m_VENK_TestRun_FixInput.SetValue(1); });
+    EXPECT_EQ(chargeWeighed->weights["SAT1AAA"], 1000);
+    EXPECT_EQ(chargeWeighed->weights.count("SAT1BBB"), 0u);
+    EXPECT_EQ(chargeWeighed->weights.count("SAT1KE1"), 1u);
+
+    const auto relative = calibrate([](CModelSettingValues& s) { s.m_VENK_TestRun_RelativeWeight.SetValue(1); });
+    ASSERT_EQ(relative->weights.count("SAT1KE1"), 1u);
+    EXPECT_NEAR(relative->weights["SAT1KE1"] * measured.at("SAT1KE1"), plain->weights["SAT1KE1"],
+                1e-5 * plain->weights["SAT1KE1"]);
+    EXPECT_EQ(relative->weights["QSULKE1"], plain->weights["QSULKE1"]); // a quality's weight stays
 }
 
 TEST(ScdCalibration, TheTablesReadBackFromTheResultsDatabase)

@@ -159,6 +159,20 @@ TEST_F(GoBounds, InfiniteBoundsGetTheFallbacksAsSamplingOrModelBounds)
     EXPECT_EQ(Of("POS").upper, 100000.0);
     EXPECT_EQ(Of("PINNED").lower, 4); // fixed: never changed
     EXPECT_EQ(Of("PINNED").upper, 4);
+
+    // The fallbacks are the model's VENK_GO_LowerBound and VENK_GO_UpperBound.
+    model.m_settings.m_VENK_GO_LowerBound.SetValue(-250);
+    model.m_settings.m_VENK_GO_UpperBound.SetValue(750);
+    control.CreateProblem();
+    control.AttachToProblem(problem);
+    std::string error;
+    ASSERT_TRUE(problem->LoadNexfText(kProblem, (folder / "nexf.mps"), error)) << error;
+    qlav.m_pProblem = problem;
+    ASSERT_EQ(qlav.ApplyGlobalOptimizationBounds(log), 0);
+    EXPECT_EQ(Of("FREE").lower, -250.0);
+    EXPECT_EQ(Of("FREE").upper, 750.0);
+    EXPECT_EQ(Of("POS").lower, 0.0);
+    EXPECT_EQ(Of("POS").upper, 750.0);
 }
 
 TEST_F(GoBounds, TheTableNamesLimitsAndItsDefaultRowTheFallbacks)
