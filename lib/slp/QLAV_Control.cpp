@@ -71,6 +71,28 @@ const std::set<std::string>& NumericKeywords()
     return k;
 }
 
+// The options of the LP sub-solver ("CPLEX." or "XPRESS." and the name)
+// that the LP layer takes; the others are kept and change nothing.
+bool IsLpLayerOption(const std::string& name)
+{
+    static const std::set<std::string> names = {
+        "EPRHS",   "FEASTOL", "EPOPT",      "OPTIMALITYTOL", "ITLIM",  "LPITERLIMIT", "MAXLPITER", "TILIM",
+        "MAXTIME", "EPGAP",   "MIPRELSTOP", "OPTCR",         "EPAGAP", "MIPABSSTOP",  "OPTCA",     "SCAIND",
+        "SCALING", "MAXNODE", "MAXMIPSOL",  "INTSOLLIM",     "ZTOLIS", "HEURFREQ"};
+    return names.count(name) != 0;
+}
+
+// A count option's value as an int: a larger one is no limit.
+int CountValue(double x)
+{
+    return static_cast<int>(std::clamp(std::trunc(x), -2147483648.0, 2147483647.0));
+}
+
+bool IsSubSolverOption(const std::string& k)
+{
+    return k.rfind("CPLEX.", 0) == 0 || k.rfind("XPRESS.", 0) == 0;
+}
+
 // Keywords the solver keeps but that change nothing in its method.
 bool HasNoEffect(const std::string& k)
 {
@@ -79,7 +101,7 @@ bool HasNoEffect(const std::string& k)
     for (const char* p : kPrefixes)
         if (k.rfind(p, 0) == 0)
             return true;
-    return false;
+    return IsSubSolverOption(k) && !IsLpLayerOption(k.substr(k.find('.') + 1));
 }
 
 bool IsOn(const std::string& v)
@@ -529,7 +551,7 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
             s.ztolZe = x;
         else if (k == ".IALG")
             s.lpMethod = static_cast<int>(x);
-        else if (k.rfind("CPLEX.", 0) == 0 || k.rfind("XPRESS.", 0) == 0)
+        else if (IsSubSolverOption(k))
         {
             const std::string name = k.substr(k.find('.') + 1);
             if (!ParseQvtNumber(v, x))
@@ -541,14 +563,25 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
                 s.lpOptions.primalTolerance = x;
             else if (name == "EPOPT" || name == "OPTIMALITYTOL")
                 s.lpOptions.dualTolerance = x;
-            else if (name == "ITLIM" || name == "LPITERLIMIT")
-                s.lpOptions.iterationLimit = static_cast<int>(x);
+            else if (name == "ITLIM" || name == "LPITERLIMIT" || name == "MAXLPITER")
+                s.lpOptions.iterationLimit = CountValue(x);
             else if (name == "TILIM" || name == "MAXTIME")
                 s.lpOptions.timeLimitSeconds = x;
-            else if (name == "EPGAP" || name == "MIPRELSTOP")
+            else if (name == "EPGAP" || name == "MIPRELSTOP" || name == "OPTCR")
                 s.lpOptions.relativeGap = x;
-            else if (name == "EPAGAP" || name == "MIPABSSTOP")
+            else if (name == "EPAGAP" || name == "MIPABSSTOP" || name == "OPTCA")
                 s.lpOptions.absoluteGap = x;
+            // The branch and bound of the steps that are MIPs: node and
+            // solution limits, the integer tolerance and, as a heuristic
+            // frequency of -1 says, no heuristics.
+            else if (name == "MAXNODE")
+                s.lpOptions.nodeLimit = CountValue(x);
+            else if (name == "MAXMIPSOL" || name == "INTSOLLIM")
+                s.lpOptions.solutionLimit = CountValue(x);
+            else if (name == "ZTOLIS")
+                s.lpOptions.integerTolerance = x;
+            else if (name == "HEURFREQ")
+                s.lpOptions.heuristics = x != -1;
             else if (name == "SCAIND" || name == "SCALING")
                 s.lpOptions.scaling = x == 0 ? 0 : 3;
         }
