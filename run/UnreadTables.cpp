@@ -89,7 +89,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
-                                                   "SuppressCaseGenerationWarnings"};
+                                                   "SuppressCaseGenerationWarnings",
+                                                   "ITRACE"};
     return names;
 }
 

@@ -132,7 +132,8 @@ void CXpressSolver::SetControls()
     if (s.m_ZTOLPV.GetValue() <= 1e-6)
         SetControl(7002, s.m_ZTOLPV.GetValue());
     SetMipControls(n);
-    SetControl(8130, s.m_ITRACE.GetValue());
+    // The solver's infeasibility trace (ITRACE) has no counterpart in the LP
+    // layer: the run log names the setting as not used when it is set.
     const int presolve = s.m_IFPRES.GetValue() ? -1 : 0;
     SetControl(8011, presolve);
     n.presolve = presolve != 0;
