@@ -58,9 +58,12 @@ void Apply(const Settings& s)
 
 TEST(MatrixTargets, RColumnBoundsFollowTheSettings)
 {
+    // On entry to the MIP the R columns are freed (P4Option 1), their bounds
+    // multiplied by P4 (P4Option 2) or left (any other P4Option); a
+    // TargetBoundRelaxation of 1 to 1000 scales them instead, 1 as P4Option.
     struct Case
     {
-        Settings settings;
+        Settings settings; // P4Option, P4, TargetBoundRelaxation, UseQuorSxDllOn
         bool scale; // ScaleRColumnBounds, else RelaxRColumnBounds
         double lower, upper;
     } cases[] = {{{1, 10, 2, 1}, true, 0, 10},
