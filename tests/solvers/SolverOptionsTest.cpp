@@ -4,11 +4,16 @@
 
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
 #include "platform/afx/Exception.h"
 #include "solvers/PlexSolver.h"
 #include "solvers/XpressSolver.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 using namespace solvertest;
 
@@ -140,6 +145,114 @@ TEST(SolverOptions, SecondPathControlsFollowTheSettings)
     EXPECT_EQ(solver.m_controls.count(7013), 0u);  // CUTOFF 1e30: not set
     EXPECT_EQ(solver.m_controls.at(7020), 0.0001);
     EXPECT_TRUE(solver.Solver().Options().presolve);
+}
+
+// A knapsack with two weights a column (20 binary columns, each limit half
+// the weights' sum): the search takes over a hundred nodes and finds several
+// solutions before the best.
+lp::LpProblem KnapsackSearch()
+{
+    constexpr int kColumns = 20;
+    lp::LpProblem p;
+    p.numRows = 2;
+    p.numCols = kColumns;
+    p.sense = lp::ObjSense::Maximize;
+    std::uint32_t seed = 7;
+    auto next = [&]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(20 + (seed >> 8) % 1000 % 80);
+    };
+    double sums[2] = {0, 0};
+    for (int j = 0; j < kColumns; ++j)
+    {
+        double profit = 10;
+        for (int i = 0; i < 2; ++i)
+        {
+            const double weight = next();
+            sums[i] += weight;
+            profit += weight / 2;
+            p.rowIndex.push_back(i);
+            p.value.push_back(weight);
+        }
+        p.colStart.push_back(static_cast<int>(p.rowIndex.size()));
+        p.obj.push_back(profit);
+        p.colLower.push_back(0);
+        p.colUpper.push_back(1);
+        p.colType.push_back(lp::kBinary);
+    }
+    for (const double sum : sums)
+    {
+        p.rowLower.push_back(-lp::kInfinity);
+        p.rowUpper.push_back(std::floor(sum / 2));
+    }
+    return p;
+}
+
+// The second path's branch-and-bound limits, gaps and integer tolerance
+// from the settings change the search of a MIP.
+TEST(SolverOptions, SecondPathMipSettingsStopOrWidenTheSearch)
+{
+    struct Result
+    {
+        lp::LpStatus status;
+        double objective;
+        int nodes;
+    };
+    // The model's settings outlive a run's preparation: each search starts
+    // from the defaults, and the test leaves them so.
+    auto defaults = []
+    {
+        for (const char* each : {"MAXNOD", "MAXSOL", "N_OPTCR", "N_OPTCA", "ZTOLIS"})
+            theApp.m_model->m_settings.m_list.FindByName(each)->SetValueText(
+                GetDefaultModelSettings().m_list.FindByName(each)->GetValueText());
+    };
+    auto search = [&](const char* name, double value)
+    {
+        PrepareRun(SolverPath::Second);
+        defaults();
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        if (name != nullptr)
+        {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", value);
+            s.m_list.FindByName(name)->SetValueText(text);
+        }
+        CXpressSolver solver;
+        solver.m_nRows = 2;
+        solver.SetControls();
+        EXPECT_TRUE(solver.Solver().Load(KnapsackSearch()));
+        const lp::LpStatus status = solver.Solver().SolveMip();
+        return Result{status, solver.Solver().ObjValue(), solver.Solver().Nodes()};
+    };
+    const Result best = search(nullptr, 0); // the settings at their defaults
+    ASSERT_EQ(best.status, lp::LpStatus::Optimal);
+    EXPECT_GT(best.nodes, 50);
+    const struct
+    {
+        const char* setting;
+        double value;
+        lp::LpStatus status;
+        bool worse; // a solution below the best (the search ends sooner in every case)
+    } cases[] = {
+        {"MAXNOD", 5, lp::LpStatus::NodeLimit, true},     // five nodes
+        {"MAXSOL", 1, lp::LpStatus::SolutionLimit, true}, // the first solution
+        {"N_OPTCR", 0.05, lp::LpStatus::Optimal, true},   // within 5% of the bound
+        {"N_OPTCA", 30, lp::LpStatus::Optimal, true},     // within 30 of the bound
+        {"ZTOLIS", 0.1, lp::LpStatus::Optimal, false},    // near-integer points count as integer
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        const Result r = search(c.setting, c.value);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_LT(r.nodes, best.nodes);
+        if (c.worse)
+        {
+            EXPECT_LT(r.objective, best.objective - 1);
+        }
+    }
+    defaults();
 }
 
 } // namespace
