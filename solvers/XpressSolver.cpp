@@ -116,6 +116,8 @@ void CXpressSolver::SetControls()
     SetControl(8009, s.m_ITRLOG.GetValue());
     SetControl(8012, s.m_CRASH.GetValue());
     SetControl(8138, s.m_CUTSTRAT.GetValue());
+    // Cut strategy 0: no cuts in the MIP search.
+    n.cuts = s.m_CUTSTRAT.GetValue() != 0;
     SetControl(8013, s.m_IPHSF.GetValue());
     if (IsSet(s.m_ZTCOST.GetValue()))
     {

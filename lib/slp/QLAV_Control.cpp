@@ -72,14 +72,16 @@ const std::set<std::string>& NumericKeywords()
 }
 
 // The options of the LP sub-solver ("CPLEX." or "XPRESS." and the name)
-// that the LP layer takes; the others are kept and change nothing.
-bool IsLpLayerOption(const std::string& name)
+// that the LP layer takes; the others are kept and change nothing. The cut
+// strategy is the Xpress group's alone (CPLEX's keyword of that name holds
+// the clique cuts).
+bool IsLpLayerOption(const std::string& key)
 {
     static const std::set<std::string> names = {
-        "EPRHS",   "FEASTOL", "EPOPT",      "OPTIMALITYTOL", "ITLIM",  "LPITERLIMIT", "MAXLPITER", "TILIM",
-        "MAXTIME", "EPGAP",   "MIPRELSTOP", "OPTCR",         "EPAGAP", "MIPABSSTOP",  "OPTCA",     "SCAIND",
-        "SCALING", "MAXNODE", "MAXMIPSOL",  "INTSOLLIM",     "ZTOLIS", "HEURFREQ"};
-    return names.count(name) != 0;
+        "EPRHS",   "FEASTOL", "EPOPT",      "OPTIMALITYTOL", "ITLIM",  "LPITERLIMIT", "MAXLPITER",  "TILIM",
+        "MAXTIME", "EPGAP",   "MIPRELSTOP", "OPTCR",         "EPAGAP", "MIPABSSTOP",  "OPTCA",      "SCAIND",
+        "SCALING", "MAXNODE", "MAXMIPSOL",  "INTSOLLIM",     "ZTOLIS", "HEURFREQ",    "FLOWCOVERS", "PROBE"};
+    return names.count(key.substr(key.find('.') + 1)) != 0 || key == "XPRESS.CUTSTRATEGY";
 }
 
 // A count option's value as an int: a larger one is no limit.
@@ -101,7 +103,7 @@ bool HasNoEffect(const std::string& k)
     for (const char* p : kPrefixes)
         if (k.rfind(p, 0) == 0)
             return true;
-    return IsSubSolverOption(k) && !IsLpLayerOption(k.substr(k.find('.') + 1));
+    return IsSubSolverOption(k) && !IsLpLayerOption(k);
 }
 
 bool IsOn(const std::string& v)
@@ -582,6 +584,12 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
                 s.lpOptions.integerTolerance = x;
             else if (name == "HEURFREQ")
                 s.lpOptions.heuristics = x != -1;
+            else if (k == "XPRESS.CUTSTRATEGY")
+                s.lpOptions.cuts = x != 0;
+            else if (k == "CPLEX.FLOWCOVERS")
+                s.lpOptions.flowCovers = x != -1;
+            else if (k == "CPLEX.PROBE")
+                s.lpOptions.probing = x != -1;
             else if (name == "SCAIND" || name == "SCALING")
                 s.lpOptions.scaling = x == 0 ? 0 : 3;
         }

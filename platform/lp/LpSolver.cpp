@@ -650,12 +650,14 @@ LpStatus LpSolver::SolveMip()
         clique.setRowCliqueReport(false);
         CglMixedIntegerRounding2 mir;
         CglFlowCover flow;
-        model.addCutGenerator(&probing, -1, "Probing");
+        if (s.opt.probing)
+            model.addCutGenerator(&probing, -1, "Probing");
         model.addCutGenerator(&gomory, -1, "Gomory");
         model.addCutGenerator(&knapsack, -1, "Knapsack");
         model.addCutGenerator(&clique, -1, "Clique");
         model.addCutGenerator(&mir, -1, "MixedIntegerRounding2");
-        model.addCutGenerator(&flow, -1, "FlowCover");
+        if (s.opt.flowCovers)
+            model.addCutGenerator(&flow, -1, "FlowCover");
     }
     if (s.opt.heuristics)
     {

@@ -104,6 +104,8 @@ struct LpOptions
     double integerTolerance = -1;
     double cutoff = kInfinity; // objective cutoff in the problem's sense; infinite: none
     bool cuts = true;          // standard cut generators in the MIP search
+    bool probing = true;       // with the cuts: probing
+    bool flowCovers = true;    // with the cuts: flow covers
     bool heuristics = true;    // standard heuristics in the MIP search
 };
 

@@ -217,31 +217,61 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
     }
 
     // The branch and bound of the MIP steps takes the limits, gaps and the
-    // integer tolerance; a heuristic frequency of -1 turns the heuristics off.
+    // integer tolerance; a heuristic frequency of -1 turns the heuristics
+    // off, Xpress's cut strategy 0 the cuts, CPLEX's -1 flow covers and
+    // probing.
     struct Limits
     {
         std::vector<std::pair<const char*, const char*>> settings;
         int nodes, solutions, iterations;
         double relative, absolute, integer;
-        bool heuristics;
+        bool heuristics, cuts, flowCovers, probing;
     } limits[] = {
-        {{}, 100000000, 100000000, 100000, 0.0001, 0, 0.0005, true},
-        {{{"MAXNOD", "12"}, {"MAXSOL", "2"}, {"N_OPTCR", "0.05"}, {"N_OPTCA", "3"}, {"ZTOLIS", "0.01"}},
+        {{}, 100000000, 100000000, 100000, 0.0001, 0, 0.0005, true, true, true, true},
+        {{{"MAXNOD", "12"},
+          {"MAXSOL", "2"},
+          {"N_OPTCR", "0.05"},
+          {"N_OPTCA", "3"},
+          {"ZTOLIS", "0.01"},
+          {"CUTSTRAT", "0"}},
          12,
          2,
          100000,
          0.05,
          3,
          0.01,
+         true,
+         false,
+         true,
          true},
-        {{{"UseCplex", "1"}, {"INODEMAX", "40"}, {"ISOLMAX", "4"}, {"EPSGAP", "0.02"}, {"HEURFREQ", "-1"}},
+        {{{"UseCplex", "1"},
+          {"INODEMAX", "40"},
+          {"ISOLMAX", "4"},
+          {"EPSGAP", "0.02"},
+          {"HEURFREQ", "-1"},
+          {"FLOWCOVERS", "-1"},
+          {"PROBE", "-1"}},
          40,
          4,
          100000,
          0.02,
          0,
          1e-5,
+         false,
+         true,
+         false,
          false},
+        {{{"UseCplex", "1"}, {"ICLIQUE", "0"}, {"CUTSTRAT", "0"}},
+         200000,
+         10000,
+         100000,
+         0.0001,
+         0,
+         1e-5,
+         true,
+         true,
+         true,
+         true}, // CPLEX's CUTSTRATEGY holds the clique cuts
     };
     for (const Limits& l : limits)
     {
@@ -262,6 +292,9 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
         EXPECT_DOUBLE_EQ(slp.lpOptions.absoluteGap, l.absolute);
         EXPECT_DOUBLE_EQ(slp.lpOptions.integerTolerance, l.integer);
         EXPECT_EQ(slp.lpOptions.heuristics, l.heuristics);
+        EXPECT_EQ(slp.lpOptions.cuts, l.cuts);
+        EXPECT_EQ(slp.lpOptions.flowCovers, l.flowCovers);
+        EXPECT_EQ(slp.lpOptions.probing, l.probing);
     }
 }
 
