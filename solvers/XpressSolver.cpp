@@ -155,6 +155,7 @@ void CXpressSolver::SetMipControls(lp::LpOptions& n)
         n.nodeLimit = s.m_MAXNOD.GetValue();
     }
     SetControl(8026, s.m_NDSEL1.GetValue());
+    n.nodeSelection = lp::XpressNodeSelection(s.m_NDSEL1.GetValue());
     SetControl(8027, s.m_NDSEL2.GetValue());
     SetControl(8028, s.m_GPRINT.GetValue() == 4 ? -s.m_PrintNthNode.GetValue() : s.m_GPRINT.GetValue());
     if (s.m_MAXSOL.GetValue() != -1000000)

@@ -73,15 +73,16 @@ const std::set<std::string>& NumericKeywords()
 
 // The options of the LP sub-solver ("CPLEX." or "XPRESS." and the name)
 // that the LP layer takes; the others are kept and change nothing. The cut
-// strategy is the Xpress group's alone (CPLEX's keyword of that name holds
-// the clique cuts).
+// strategy and the node selection are the Xpress group's alone (CPLEX's cut
+// strategy holds the clique cuts, its node selection another numbering).
 bool IsLpLayerOption(const std::string& key)
 {
     static const std::set<std::string> names = {
         "EPRHS",   "FEASTOL", "EPOPT",      "OPTIMALITYTOL", "ITLIM",  "LPITERLIMIT", "MAXLPITER",  "TILIM",
         "MAXTIME", "EPGAP",   "MIPRELSTOP", "OPTCR",         "EPAGAP", "MIPABSSTOP",  "OPTCA",      "SCAIND",
         "SCALING", "MAXNODE", "MAXMIPSOL",  "INTSOLLIM",     "ZTOLIS", "HEURFREQ",    "FLOWCOVERS", "PROBE"};
-    return names.count(key.substr(key.find('.') + 1)) != 0 || key == "XPRESS.CUTSTRATEGY";
+    return names.count(key.substr(key.find('.') + 1)) != 0 || key == "XPRESS.CUTSTRATEGY" ||
+           key == "XPRESS.NODESELECTION";
 }
 
 // A count option's value as an int: a larger one is no limit.
@@ -584,6 +585,8 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
                 s.lpOptions.integerTolerance = x;
             else if (name == "HEURFREQ")
                 s.lpOptions.heuristics = x != -1;
+            else if (k == "XPRESS.NODESELECTION")
+                s.lpOptions.nodeSelection = lp::XpressNodeSelection(static_cast<int>(x));
             else if (k == "XPRESS.CUTSTRATEGY")
                 s.lpOptions.cuts = x != 0;
             else if (k == "CPLEX.FLOWCOVERS")

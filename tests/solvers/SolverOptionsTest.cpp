@@ -271,7 +271,7 @@ Search SearchWith(SolverPath path, const lp::LpProblem& problem, const char* nam
     PrepareRun(path);
     CModelSettingValues& s = theApp.m_model->m_settings;
     for (const char* each :
-         {"MAXNOD", "MAXSOL", "N_OPTCR", "N_OPTCA", "ZTOLIS", "CUTSTRAT", "HEURFREQ", "FLOWCOVERS", "PROBE"})
+         {"MAXNOD", "MAXSOL", "N_OPTCR", "N_OPTCA", "ZTOLIS", "CUTSTRAT", "NDSEL1", "HEURFREQ", "FLOWCOVERS", "PROBE"})
         s.m_list.FindByName(each)->SetValueText(GetDefaultModelSettings().m_list.FindByName(each)->GetValueText());
     if (name != nullptr)
         s.m_list.FindByName(name)->SetValueText(value);
@@ -295,7 +295,8 @@ Search SearchWith(SolverPath path, const lp::LpProblem& problem, const char* nam
 
 // The branch-and-bound settings of both paths change the search of a MIP:
 // the limits and gaps end it sooner at a worse solution, the integer
-// tolerance sooner, the cut and heuristic switches make it another.
+// tolerance sooner, the cut, heuristic and node selection switches make it
+// another.
 TEST(SolverOptions, MipSettingsStopOrChangeTheSearch)
 {
     enum Effect
@@ -321,6 +322,8 @@ TEST(SolverOptions, MipSettingsStopOrChangeTheSearch)
         {SolverPath::Second, knapsack, "ZTOLIS", "0.1", lp::LpStatus::Optimal,
          Sooner},                                                                      // near-integer counts as integer
         {SolverPath::Second, knapsack, "CUTSTRAT", "0", lp::LpStatus::Optimal, Other}, // no cuts
+        {SolverPath::Second, knapsack, "NDSEL1", "2", lp::LpStatus::Optimal, Other},   // by best bound
+        {SolverPath::Second, knapsack, "NDSEL1", "3", lp::LpStatus::Optimal, Other},   // depth first
         {SolverPath::First, knapsack, "HEURFREQ", "-1", lp::LpStatus::Optimal, Other}, // no heuristics
         {SolverPath::First, knapsack, "PROBE", "-1", lp::LpStatus::Optimal, Other},    // no probing
         {SolverPath::First, flows, "FLOWCOVERS", "-1", lp::LpStatus::Optimal, Other},  // no flow covers

@@ -219,13 +219,14 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
     // The branch and bound of the MIP steps takes the limits, gaps and the
     // integer tolerance; a heuristic frequency of -1 turns the heuristics
     // off, Xpress's cut strategy 0 the cuts, CPLEX's -1 flow covers and
-    // probing.
+    // probing; Xpress's node selection 3 searches depth first.
     struct Limits
     {
         std::vector<std::pair<const char*, const char*>> settings;
         int nodes, solutions, iterations;
         double relative, absolute, integer;
         bool heuristics, cuts, flowCovers, probing;
+        lp::NodeSelection nodeSelection = lp::NodeSelection::Automatic;
     } limits[] = {
         {{}, 100000000, 100000000, 100000, 0.0001, 0, 0.0005, true, true, true, true},
         {{{"MAXNOD", "12"},
@@ -233,7 +234,8 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
           {"N_OPTCR", "0.05"},
           {"N_OPTCA", "3"},
           {"ZTOLIS", "0.01"},
-          {"CUTSTRAT", "0"}},
+          {"CUTSTRAT", "0"},
+          {"NDSEL1", "3"}},
          12,
          2,
          100000,
@@ -243,7 +245,8 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
          true,
          false,
          true,
-         true},
+         true,
+         lp::NodeSelection::DepthFirst},
         {{{"UseCplex", "1"},
           {"INODEMAX", "40"},
           {"ISOLMAX", "4"},
@@ -295,6 +298,7 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
         EXPECT_EQ(slp.lpOptions.cuts, l.cuts);
         EXPECT_EQ(slp.lpOptions.flowCovers, l.flowCovers);
         EXPECT_EQ(slp.lpOptions.probing, l.probing);
+        EXPECT_EQ(slp.lpOptions.nodeSelection, l.nodeSelection);
     }
 }
 
