@@ -131,7 +131,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "StaticSettlingConflictWeighingFactor",
                                                    "CreateMpsprobBcdOn",
                                                    "Range_Analysis_Set_Minima_Zero",
-                                                   "VENK_MicrocutExtrapOn"};
+                                                   "VENK_MicrocutExtrapOn",
+                                                   "ITRACE"};
     return names;
 }
 

@@ -180,6 +180,10 @@ void CPlexSolver::SetMipParameters(lp::LpOptions& n)
     for (const auto& c : cuts)
         if (c[1] >= -1 && c[1] <= 2)
             SetParam(c[0], c[1]);
+    // -1 turns a generator off; the LP layer has flow covers and probing
+    // among its cuts (GUB covers and implied bounds it does not generate).
+    n.flowCovers = s.m_FLOWCOVERS.GetValue() != -1;
+    n.probing = s.m_PROBE.GetValue() != -1;
     if (o.INODEINF >= 0 && o.INODEINF <= 5)
         SetParam(2012, o.INODEINF);
     if (IsSet(o.INODEINT))

@@ -116,6 +116,8 @@ void CXpressSolver::SetControls()
     SetControl(8009, s.m_ITRLOG.GetValue());
     SetControl(8012, s.m_CRASH.GetValue());
     SetControl(8138, s.m_CUTSTRAT.GetValue());
+    // Cut strategy 0: no cuts in the MIP search.
+    n.cuts = s.m_CUTSTRAT.GetValue() != 0;
     SetControl(8013, s.m_IPHSF.GetValue());
     if (IsSet(s.m_ZTCOST.GetValue()))
     {
@@ -132,7 +134,8 @@ void CXpressSolver::SetControls()
     if (s.m_ZTOLPV.GetValue() <= 1e-6)
         SetControl(7002, s.m_ZTOLPV.GetValue());
     SetMipControls(n);
-    SetControl(8130, s.m_ITRACE.GetValue());
+    // The solver's infeasibility trace (ITRACE) has no counterpart in the LP
+    // layer: the run log names the setting as not used when it is set.
     const int presolve = s.m_IFPRES.GetValue() ? -1 : 0;
     SetControl(8011, presolve);
     n.presolve = presolve != 0;
@@ -152,6 +155,7 @@ void CXpressSolver::SetMipControls(lp::LpOptions& n)
         n.nodeLimit = s.m_MAXNOD.GetValue();
     }
     SetControl(8026, s.m_NDSEL1.GetValue());
+    n.nodeSelection = lp::XpressNodeSelection(s.m_NDSEL1.GetValue());
     SetControl(8027, s.m_NDSEL2.GetValue());
     SetControl(8028, s.m_GPRINT.GetValue() == 4 ? -s.m_PrintNthNode.GetValue() : s.m_GPRINT.GetValue());
     if (s.m_MAXSOL.GetValue() != -1000000)

@@ -71,6 +71,31 @@ const std::set<std::string>& NumericKeywords()
     return k;
 }
 
+// The options of the LP sub-solver ("CPLEX." or "XPRESS." and the name)
+// that the LP layer takes; the others are kept and change nothing. The cut
+// strategy and the node selection are the Xpress group's alone (CPLEX's cut
+// strategy holds the clique cuts, its node selection another numbering).
+bool IsLpLayerOption(const std::string& key)
+{
+    static const std::set<std::string> names = {
+        "EPRHS",   "FEASTOL", "EPOPT",      "OPTIMALITYTOL", "ITLIM",  "LPITERLIMIT", "MAXLPITER",  "TILIM",
+        "MAXTIME", "EPGAP",   "MIPRELSTOP", "OPTCR",         "EPAGAP", "MIPABSSTOP",  "OPTCA",      "SCAIND",
+        "SCALING", "MAXNODE", "MAXMIPSOL",  "INTSOLLIM",     "ZTOLIS", "HEURFREQ",    "FLOWCOVERS", "PROBE"};
+    return names.count(key.substr(key.find('.') + 1)) != 0 || key == "XPRESS.CUTSTRATEGY" ||
+           key == "XPRESS.NODESELECTION";
+}
+
+// A count option's value as an int: a larger one is no limit.
+int CountValue(double x)
+{
+    return static_cast<int>(std::clamp(std::trunc(x), -2147483648.0, 2147483647.0));
+}
+
+bool IsSubSolverOption(const std::string& k)
+{
+    return k.rfind("CPLEX.", 0) == 0 || k.rfind("XPRESS.", 0) == 0;
+}
+
 // Keywords the solver keeps but that change nothing in its method.
 bool HasNoEffect(const std::string& k)
 {
@@ -79,7 +104,7 @@ bool HasNoEffect(const std::string& k)
     for (const char* p : kPrefixes)
         if (k.rfind(p, 0) == 0)
             return true;
-    return false;
+    return IsSubSolverOption(k) && !IsLpLayerOption(k);
 }
 
 bool IsOn(const std::string& v)
@@ -529,7 +554,7 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
             s.ztolZe = x;
         else if (k == ".IALG")
             s.lpMethod = static_cast<int>(x);
-        else if (k.rfind("CPLEX.", 0) == 0 || k.rfind("XPRESS.", 0) == 0)
+        else if (IsSubSolverOption(k))
         {
             const std::string name = k.substr(k.find('.') + 1);
             if (!ParseQvtNumber(v, x))
@@ -541,14 +566,33 @@ bool IQLAV_Control::BuildSettings(SlpSettings& s, std::string& error) const
                 s.lpOptions.primalTolerance = x;
             else if (name == "EPOPT" || name == "OPTIMALITYTOL")
                 s.lpOptions.dualTolerance = x;
-            else if (name == "ITLIM" || name == "LPITERLIMIT")
-                s.lpOptions.iterationLimit = static_cast<int>(x);
+            else if (name == "ITLIM" || name == "LPITERLIMIT" || name == "MAXLPITER")
+                s.lpOptions.iterationLimit = CountValue(x);
             else if (name == "TILIM" || name == "MAXTIME")
                 s.lpOptions.timeLimitSeconds = x;
-            else if (name == "EPGAP" || name == "MIPRELSTOP")
+            else if (name == "EPGAP" || name == "MIPRELSTOP" || name == "OPTCR")
                 s.lpOptions.relativeGap = x;
-            else if (name == "EPAGAP" || name == "MIPABSSTOP")
+            else if (name == "EPAGAP" || name == "MIPABSSTOP" || name == "OPTCA")
                 s.lpOptions.absoluteGap = x;
+            // The branch and bound of the steps that are MIPs: node and
+            // solution limits, the integer tolerance and, as a heuristic
+            // frequency of -1 says, no heuristics.
+            else if (name == "MAXNODE")
+                s.lpOptions.nodeLimit = CountValue(x);
+            else if (name == "MAXMIPSOL" || name == "INTSOLLIM")
+                s.lpOptions.solutionLimit = CountValue(x);
+            else if (name == "ZTOLIS")
+                s.lpOptions.integerTolerance = x;
+            else if (name == "HEURFREQ")
+                s.lpOptions.heuristics = x != -1;
+            else if (k == "XPRESS.NODESELECTION")
+                s.lpOptions.nodeSelection = lp::XpressNodeSelection(static_cast<int>(x));
+            else if (k == "XPRESS.CUTSTRATEGY")
+                s.lpOptions.cuts = x != 0;
+            else if (k == "CPLEX.FLOWCOVERS")
+                s.lpOptions.flowCovers = x != -1;
+            else if (k == "CPLEX.PROBE")
+                s.lpOptions.probing = x != -1;
             else if (name == "SCAIND" || name == "SCALING")
                 s.lpOptions.scaling = x == 0 ? 0 : 3;
         }

@@ -5,8 +5,12 @@
 #include "model/settings/ModelSettingValues.h"
 #include "lib/slp/QLAV_Control.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 
 namespace
 {
@@ -54,6 +58,124 @@ void SetMultiStartGroup(const std::function<void(const char*, const std::string&
     set("MS_DISTFACTOR", Real(s.m_VENK_MS_DistFactor.GetValue()));
     set("MS_THRESHOLDDECR", Real(s.m_VENK_MS_ThresholdDecr.GetValue()));
     set("MS_COMPARETOL", Real(s.m_VENK_MS_CompareTol.GetValue()));
+}
+
+using OptionSetter = std::function<void(const char*, const std::string&)>;
+
+// Integers and reals that hold these markers are not set: their options are
+// left out and the sub-solver keeps its own default.
+constexpr int kUnsetInt = -1000000;
+constexpr double kUnsetReal = 1e30;
+
+void SetIfSet(const OptionSetter& set, const char* keyword, double value)
+{
+    if (value != kUnsetReal)
+        set(keyword, Real(value));
+}
+
+void SetIfSet(const OptionSetter& set, const char* keyword, int value)
+{
+    if (value != kUnsetInt)
+        set(keyword, Int(value));
+}
+
+// An iteration limit: the setting truncated, or when it is not set five
+// times the matrix rows, at least 100000.
+std::string IterationLimit(double setting, int matrixRows)
+{
+    if (setting != kUnsetReal)
+        return Int(static_cast<int>(std::clamp(std::trunc(setting), -2147483648.0, 2147483647.0)));
+    return Int(std::max(5 * matrixRows, 100000));
+}
+
+// The sub-solver's report level from the trace level the solver was started
+// with.
+std::string ReportLevel(const IQLAV_Control& control)
+{
+    std::string trace;
+    control.GetOption("TRACELEVEL", trace);
+    return trace == "MEDIUM" ? "1" : trace == "HIGH" ? "2" : "0";
+}
+
+// The options of the Xpress LP sub-solver, from the model's Xpress settings.
+// The variable scaling, the problem dump, the presolve choice and the MIP
+// warm start have no option here: this engine does not use those settings
+// (the run log names them when they are set).
+void SetXpressGroup(const OptionSetter& set, const IQLAV_Control& control, const CModelSettingValues& s)
+{
+    set("XPRESS.IALG", Int(s.m_NIALG.GetValue()));
+    set("XPRESS.DEVEX", Int(s.m_IPHSF.GetValue()));
+    set("XPRESS.IFPRES", s.m_IFPRES.GetValue() != 0 ? "-1" : "0");
+    set("XPRESS.ITRLOG", Int(s.m_ITRLOG.GetValue()));
+    set("XPRESS.ICRASH", Int(s.m_CRASH.GetValue()));
+    SetIfSet(set, "XPRESS.ZTOLIS", s.m_ZTOLIS.GetValue());
+    SetIfSet(set, "XPRESS.ZTOLZE", s.m_ZTOLZE.GetValue());
+    SetIfSet(set, "XPRESS.ZTCOST", s.m_ZTCOST.GetValue());
+    SetIfSet(set, "XPRESS.ZTETA", s.m_ZTETA.GetValue());
+    SetIfSet(set, "XPRESS.OPTCR", s.m_N_OPTCR.GetValue());
+    SetIfSet(set, "XPRESS.OPTCA", s.m_N_OPTCA.GetValue());
+    set("XPRESS.ZTOLPV", Real(s.m_ZTOLPV.GetValue()));
+    SetIfSet(set, "XPRESS.ZTOLRI", s.m_ZTOLRI.GetValue());
+    SetIfSet(set, "XPRESS.MAXNODE", s.m_MAXNOD.GetValue());
+    set("XPRESS.MAXLPITER", IterationLimit(s.m_MAXLPITER.GetValue(), s.m_LPMatrixRows.GetValue()));
+    SetIfSet(set, "XPRESS.MAXSCALEFACTOR", s.m_MAXSCALEFACTOR.GetValue());
+    SetIfSet(set, "XPRESS.MAXMIPSOL", s.m_MAXSOL.GetValue());
+    set("XPRESS.NODESELECTION", Int(s.m_NDSEL1.GetValue()));
+    set("XPRESS.BACKTRACK", Int(s.m_NDSEL2.GetValue()));
+    const int gprint = s.m_GPRINT.GetValue();
+    set("XPRESS.MIPLOG", Int(gprint == 4 ? -s.m_PrintNthNode.GetValue() : gprint));
+    set("XPRESS.CUTSTRATEGY", Int(s.m_CUTSTRAT.GetValue()));
+    set("XPRESS.WSTART", s.m_QLAV_StartWithExistingLpBasisOn.GetValue() != 0 ? "1" : "0");
+    set("XPRESS.PARALLELMIP", s.m_PARALLElMIP.GetValue() != 0 ? "1" : "0");
+    set("XPRESS.REPORT", ReportLevel(control));
+}
+
+// The options of the CPLEX LP sub-solver, from the model's CPLEX settings
+// (the variable scaling left out as above).
+void SetCplexGroup(const OptionSetter& set, const IQLAV_Control& control, const CModelSettingValues& s)
+{
+    static const int kAlgorithm[] = {1, 2, 3, 3, 4};
+    const int method = s.m_IMETHOD.GetValue();
+    set("CPLEX.IALG", Int(method >= 0 && method <= 4 ? kAlgorithm[method] : 1));
+    set("CPLEX.IFPRES", s.m_PREIND.GetValue() != 0 ? "1" : "0");
+    set("CPLEX.IFSCAL", Int(s.m_ISCALE.GetValue()));
+    const int log = s.m_IFLOG.GetValue();
+    set("CPLEX.ITRLOG", log == 1 ? "2" : log == 2 ? "1" : "0");
+    if (std::abs(s.m_ICRASH.GetValue()) <= 1)
+        set("CPLEX.ICRASH", Int(s.m_ICRASH.GetValue()));
+    set("CPLEX.DEVEX", Int(s.m_DPRIIND.GetValue()));
+    set("CPLEX.MAXNODE", Int(s.m_INODEMAX.GetValue()));
+    set("CPLEX.PERIND", Int(s.m_IPERT.GetValue()));
+    set("CPLEX.NODESELECTION", Int(s.m_INODESEL.GetValue()));
+    set("CPLEX.MIPLOG", Int(s.m_INODEINT.GetValue()));
+    set("CPLEX.CUTSTRATEGY", Int(s.m_ICLIQUE.GetValue()));
+    SetIfSet(set, "CPLEX.ZTCOST", s.m_EPSOPT.GetValue());
+    SetIfSet(set, "CPLEX.ZTOLZE", s.m_EPSRHS.GetValue());
+    SetIfSet(set, "CPLEX.BTTOL", s.m_BTTOL.GetValue());
+    SetIfSet(set, "CPLEX.OPTCA", s.m_ABSGAP.GetValue());
+    SetIfSet(set, "CPLEX.OPTCR", s.m_EPSGAP.GetValue());
+    SetIfSet(set, "CPLEX.ZTOLIS", s.m_EPSINT.GetValue());
+    SetIfSet(set, "CPLEX.ZTOLRI", s.m_EPSMRK.GetValue());
+    set("CPLEX.ITLIM", IterationLimit(s.m_ICMAX.GetValue(), s.m_LPMatrixRows.GetValue()));
+    if (s.m_IREINV.GetValue() > 0)
+        set("CPLEX.REINV", Int(s.m_IREINV.GetValue()));
+    set("CPLEX.MIPDISPLAY", Int(s.m_INODEINF.GetValue()));
+    set("CPLEX.BRDIR", Int(s.m_IBRDIR.GetValue()));
+    set("CPLEX.VARSEL", Int(s.m_IVARSEL.GetValue()));
+    const int heurfreq = s.m_HEURFREQ.GetValue();
+    set("CPLEX.HEURFREQ", Int(heurfreq > 0 ? s.m_IHEURFREQ.GetValue() : heurfreq));
+    set("CPLEX.COVERS", Int(s.m_ICOVER.GetValue()));
+    set("CPLEX.FLOWCOVERS", Int(s.m_FLOWCOVERS.GetValue()));
+    set("CPLEX.GUBCOVERS", Int(s.m_GUBCOVERS.GetValue()));
+    set("CPLEX.IMPLBD", Int(s.m_IMPLBD.GetValue()));
+    set("CPLEX.PROBE", Int(s.m_PROBE.GetValue()));
+    set("CPLEX.INTSOLLIM", Int(s.m_ISOLMAX.GetValue()));
+    set("CPLEX.PRICELIM", Int(s.m_IPLIM.GetValue()));
+    SetIfSet(set, "CPLEX.CUTLO", s.m_LOWCUT.GetValue());
+    set("CPLEX.PPRIIND", Int(s.m_IPRICE.GetValue()));
+    set("CPLEX.KAPPA", Int(s.m_IKAPPA.GetValue()));
+    set("CPLEX.WSTART", s.m_QLAV_StartWithExistingLpBasisOn.GetValue() != 0 ? "1" : "0");
+    set("CPLEX.REPORT", ReportLevel(control));
 }
 
 } // namespace
@@ -131,6 +253,12 @@ void WriteQlavOptionsFile(IQLAV_Control& control, const CModelSettingValues& s, 
     const char* name = solver == 1                                                    ? "CONOPT"
                        : (solver == 0 || solver == 2) && s.m_UseCplex.GetValue() != 0 ? "QLAV_CPLEX"
                                                                                       : "QLAV_XPRESS";
+    // The LP sub-solver's own group: its limits, gaps and tolerances travel
+    // with the other options (CONOPT, not available here, has none).
+    if (std::string_view(name) == "QLAV_CPLEX")
+        SetCplexGroup(set, control, s);
+    else if (std::string_view(name) == "QLAV_XPRESS")
+        SetXpressGroup(set, control, s);
     set("SOLVER", name);
     set("SOFTBNDPENALTY", Real(s.m_QLAV_ImproveLocalSolutionPenalty.GetValue()));
     set("SOFTBNDMODE", Int(s.m_QLAV_ImproveLocalSolutionAlgorithm.GetValue()));

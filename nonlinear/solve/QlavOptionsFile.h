@@ -27,6 +27,6 @@ CString GetFeasReductionMode(const CModelSettingValues& settings);
 
 // Sets every option on the control object (MININFTR on the problem's own
 // option list when breakers are off) and writes "QLAV_Options.dat" in the
-// solver's work folder. The LP sub-solver's option group is not written
-// (its settings keep the LP layer's defaults); SOLVER names it.
+// solver's work folder. The LP sub-solver SOLVER names gets its own group
+// of options ("XPRESS." or "CPLEX." keywords) just before it.
 void WriteQlavOptionsFile(IQLAV_Control& control, const CModelSettingValues& settings, const QlavRunFacts& facts);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <coin/CbcBranchActual.hpp>
 #include <coin/CbcBranchLotsize.hpp>
+#include <coin/CbcCompareDepth.hpp>
+#include <coin/CbcCompareObjective.hpp>
 #include <coin/CbcEventHandler.hpp>
 #include <coin/CbcHeuristic.hpp>
 #include <coin/CbcHeuristicFPump.hpp>
@@ -590,6 +592,17 @@ LpStatus LpSolver::SolveMip()
     if (!IsInfinite(s.opt.cutoff))
         model.setCutoff(s.opt.cutoff * (p.sense == ObjSense::Maximize ? -1.0 : 1.0));
     model.setNumberThreads(0);
+    // The model keeps a copy of the rule it is given.
+    if (s.opt.nodeSelection == NodeSelection::BestBound)
+    {
+        CbcCompareObjective bound;
+        model.setNodeComparison(bound);
+    }
+    else if (s.opt.nodeSelection == NodeSelection::DepthFirst)
+    {
+        CbcCompareDepth depth;
+        model.setNodeComparison(depth);
+    }
 
     // Integer objects first, then their priorities, then sets and lot sizes.
     model.findIntegers(true);
@@ -650,12 +663,14 @@ LpStatus LpSolver::SolveMip()
         clique.setRowCliqueReport(false);
         CglMixedIntegerRounding2 mir;
         CglFlowCover flow;
-        model.addCutGenerator(&probing, -1, "Probing");
+        if (s.opt.probing)
+            model.addCutGenerator(&probing, -1, "Probing");
         model.addCutGenerator(&gomory, -1, "Gomory");
         model.addCutGenerator(&knapsack, -1, "Knapsack");
         model.addCutGenerator(&clique, -1, "Clique");
         model.addCutGenerator(&mir, -1, "MixedIntegerRounding2");
-        model.addCutGenerator(&flow, -1, "FlowCover");
+        if (s.opt.flowCovers)
+            model.addCutGenerator(&flow, -1, "FlowCover");
     }
     if (s.opt.heuristics)
     {

@@ -87,6 +87,22 @@ enum class LpAction
 };
 
 // Solver options. Unset values (negative limits) leave the solver's default.
+enum class NodeSelection
+{
+    Automatic,  // the solver's own rule (depth first until a solution, then by bound and estimate)
+    BestBound,  // always the node with the best bound
+    DepthFirst, // always the deepest node
+};
+
+// The node selection of an Xpress-style setting: 2 (select from all nodes)
+// by best bound, 3 strictly depth first, any other the solver's own rule.
+inline NodeSelection XpressNodeSelection(int setting)
+{
+    return setting == 2   ? NodeSelection::BestBound
+           : setting == 3 ? NodeSelection::DepthFirst
+                          : NodeSelection::Automatic;
+}
+
 struct LpOptions
 {
     int iterationLimit = -1;
@@ -104,6 +120,10 @@ struct LpOptions
     double integerTolerance = -1;
     double cutoff = kInfinity; // objective cutoff in the problem's sense; infinite: none
     bool cuts = true;          // standard cut generators in the MIP search
+    bool probing = true;       // with the cuts: probing
+    bool flowCovers = true;    // with the cuts: flow covers
+    // The order the MIP search takes its open nodes in.
+    NodeSelection nodeSelection = NodeSelection::Automatic;
     bool heuristics = true;    // standard heuristics in the MIP search
 };
 

@@ -70,6 +70,11 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     s.m_SOURCE.SetValue(75.0);
     s.m_RestPeriods.SetValue(3);
     s.m_MaxCuts.SetValue(17);
+    // The penalty escalation of the recursion passes (the engine's
+    // PoolingRecursion tests show what the block's values do).
+    s.m_PENESC.SetValue(1.5);
+    s.m_MAXESC.SetValue(4);
+    s.m_NPENESC.SetValue(3);
     s.m_AutomateMixedWeightVolOn.SetValue(5);
     GetProgramOptions().HomeDirectory = "C:";
     theApp.m_runIdText = "B7Q2\n";
@@ -98,6 +103,9 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.source, 75.0);
     EXPECT_EQ(p.restPeriods, 3);
     EXPECT_EQ(p.maxCuts, 17);
+    EXPECT_EQ(p.penesc, 1.5);
+    EXPECT_EQ(p.maxesc, 4);
+    EXPECT_EQ(p.npenesc, 3);
     EXPECT_EQ(p.automateMixedWeightVolOn, 1);
     EXPECT_EQ(p.mipOn, 1);
     EXPECT_EQ(p.dataValidationRunning, 1); // kept: the validation run sets it

@@ -58,8 +58,9 @@ void Apply(const Settings& s)
 
 TEST(MatrixTargets, RColumnBoundsFollowTheSettings)
 {
-    // TargetBoundRelaxation from 1 to 1000 scales the bounds of the R
-    // columns (1 relaxes them as P4Option says); outside it leaves them.
+    // On entry to the MIP the R columns are freed (P4Option 1), their bounds
+    // multiplied by P4 (P4Option 2) or left (any other P4Option); a
+    // TargetBoundRelaxation of 1 to 1000 scales them instead, 1 as P4Option.
     struct Case
     {
         Settings settings; // P4Option, P4, TargetBoundRelaxation, UseQuorSxDllOn

@@ -2,6 +2,7 @@
 // the iteration table its callback writes to the run log.
 #include "cases/AssembledCase.h"
 #include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingItem.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
 #include "nonlinear/solve/QlavOptionsFile.h"
 #include "nonlinear/solve/VenkSolutionNumbers.h"
@@ -123,6 +124,181 @@ TEST(QlavOptionsFile, DefaultsInTheirOrderAndTheSwitchesThatChangeThem)
             ASSERT_EQ(problem->Options().size(), 1u);
             EXPECT_EQ(problem->Options()[0], (std::pair<std::string, std::string>{"MININFTR", "NONE"}));
         }
+    }
+}
+
+// The LP sub-solver's group: the Xpress settings by default, the CPLEX ones
+// with UseCplex; each setting its keyword, and the limits, gaps and
+// tolerances of the branch and bound reach the solver's LP options.
+TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
+{
+    testsupport::TempFolder folder("qlavgroup");
+    struct Case
+    {
+        std::vector<std::pair<const char*, const char*>> settings; // by name
+        const char* keyword;
+        const char* value; // "(none)": not written
+    } cases[] = {
+        // The Xpress group (UseCplex 0): its defaults first.
+        {{}, "XPRESS.ITRLOG", "100"},
+        {{}, "XPRESS.MAXLPITER", "100000"}, // 5 x LPMatrixRows 16000, at least 100000
+        {{}, "XPRESS.MIPLOG", "-100"},      // GPRINT 4: minus PrintNthNode
+        {{}, "CPLEX.HEURFREQ", "(none)"},
+        {{{"ITRLOG", "50"}}, "XPRESS.ITRLOG", "50"},
+        {{{"CRASH", "0"}}, "XPRESS.ICRASH", "0"},
+        {{{"IPHSF", "1"}}, "XPRESS.DEVEX", "1"},
+        {{{"ZTOLIS", "0.001"}}, "XPRESS.ZTOLIS", "0.001"},
+        {{{"ZTOLIS", "1e30"}}, "XPRESS.ZTOLIS", "(none)"},
+        {{{"ZTETA", "1e-12"}}, "XPRESS.ZTETA", "1e-12"},
+        {{{"N_OPTCR", "0.01"}}, "XPRESS.OPTCR", "0.01"},
+        {{{"N_OPTCA", "5"}}, "XPRESS.OPTCA", "5"},
+        {{{"ZTOLPV", "1e30"}}, "XPRESS.ZTOLPV", "1e+30"}, // always written
+        {{{"ZTOLRI", "0.5"}}, "XPRESS.ZTOLRI", "0.5"},
+        {{{"MAXNOD", "7"}}, "XPRESS.MAXNODE", "7"},
+        {{{"MAXNOD", "-1000000"}}, "XPRESS.MAXNODE", "(none)"},
+        {{{"MAXLPITER", "2500.7"}}, "XPRESS.MAXLPITER", "2500"},
+        {{{"LPMatrixRows", "30000"}}, "XPRESS.MAXLPITER", "150000"},
+        {{{"MAXSCALEFACTOR", "20"}}, "XPRESS.MAXSCALEFACTOR", "20"},
+        {{{"MAXSOL", "3"}}, "XPRESS.MAXMIPSOL", "3"},
+        {{{"NDSEL1", "3"}}, "XPRESS.NODESELECTION", "3"},
+        {{{"NDSEL2", "1"}}, "XPRESS.BACKTRACK", "1"},
+        {{{"GPRINT", "3"}}, "XPRESS.MIPLOG", "3"},
+        {{{"CUTSTRAT", "2"}}, "XPRESS.CUTSTRATEGY", "2"},
+        {{{"PARALLElMIP", "1"}}, "XPRESS.PARALLELMIP", "1"},
+        {{{"IFPRES", "0"}}, "XPRESS.IFPRES", "0"},
+        // The CPLEX group.
+        {{{"UseCplex", "1"}}, "XPRESS.ITRLOG", "(none)"},
+        {{{"UseCplex", "1"}}, "CPLEX.HEURFREQ", "0"},
+        {{{"UseCplex", "1"}, {"HEURFREQ", "-1"}}, "CPLEX.HEURFREQ", "-1"},
+        {{{"UseCplex", "1"}, {"HEURFREQ", "1"}, {"IHEURFREQ", "25"}}, "CPLEX.HEURFREQ", "25"},
+        {{{"UseCplex", "1"}, {"IHEURFREQ", "25"}}, "CPLEX.HEURFREQ", "0"}, // IHEURFREQ only with HEURFREQ above 0
+        {{{"UseCplex", "1"}, {"FLOWCOVERS", "2"}}, "CPLEX.FLOWCOVERS", "2"},
+        {{{"UseCplex", "1"}, {"GUBCOVERS", "-1"}}, "CPLEX.GUBCOVERS", "-1"},
+        {{{"UseCplex", "1"}, {"IMPLBD", "1"}}, "CPLEX.IMPLBD", "1"},
+        {{{"UseCplex", "1"}, {"PROBE", "2"}}, "CPLEX.PROBE", "2"},
+        {{{"UseCplex", "1"}, {"BTTOL", "0.2"}}, "CPLEX.BTTOL", "0.2"},
+        {{{"UseCplex", "1"}, {"BTTOL", "1e30"}}, "CPLEX.BTTOL", "(none)"},
+        {{{"UseCplex", "1"}, {"IFLOG", "1"}}, "CPLEX.ITRLOG", "2"},
+        {{{"UseCplex", "1"}, {"IFLOG", "5"}}, "CPLEX.ITRLOG", "0"},
+        {{{"UseCplex", "1"}, {"ICRASH", "2"}}, "CPLEX.ICRASH", "(none)"},
+        {{{"UseCplex", "1"}, {"IMETHOD", "4"}}, "CPLEX.IALG", "4"},
+        {{{"UseCplex", "1"}, {"ICMAX", "3000"}}, "CPLEX.ITLIM", "3000"},
+        // CONOPT has no group.
+        {{{"VENK_Solver", "1"}}, "XPRESS.ITRLOG", "(none)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keyword + std::string(c.settings.empty() ? "" : " with ") +
+                     (c.settings.empty() ? "" : c.settings.back().first));
+        CModelSettingValues settings;
+        for (const auto& [name, value] : c.settings)
+        {
+            CSettingItem* item = settings.m_list.FindByName(name);
+            ASSERT_NE(item, nullptr) << name;
+            item->SetValueText(value);
+        }
+        IQLAV_Control control;
+        control.InitializeServer("", folder.str(), 0);
+        WriteQlavOptionsFile(control, settings, QlavRunFacts{});
+        const auto options = OptionsFile(folder / "QLAV_Options.dat");
+        EXPECT_EQ(Value(options, c.keyword), c.value);
+        // The group comes just before SOLVER and the solver takes it.
+        const auto solver =
+            std::find_if(options.begin(), options.end(), [](const auto& o) { return o.first == "SOLVER"; });
+        ASSERT_NE(solver, options.end());
+        if (solver->second != "CONOPT")
+        {
+            ASSERT_NE(solver, options.begin());
+            EXPECT_EQ((solver - 1)->first, solver->second == "QLAV_CPLEX" ? "CPLEX.REPORT" : "XPRESS.REPORT");
+        }
+        SlpSettings slp;
+        std::string error;
+        EXPECT_TRUE(control.BuildSettings(slp, error)) << error;
+    }
+
+    // The branch and bound of the MIP steps takes the limits, gaps and the
+    // integer tolerance; a heuristic frequency of -1 turns the heuristics
+    // off, Xpress's cut strategy 0 the cuts, CPLEX's -1 flow covers and
+    // probing; Xpress's node selection 3 searches depth first.
+    struct Limits
+    {
+        std::vector<std::pair<const char*, const char*>> settings;
+        int nodes, solutions, iterations;
+        double relative, absolute, integer;
+        bool heuristics, cuts, flowCovers, probing;
+        lp::NodeSelection nodeSelection = lp::NodeSelection::Automatic;
+    } limits[] = {
+        {{}, 100000000, 100000000, 100000, 0.0001, 0, 0.0005, true, true, true, true},
+        {{{"MAXNOD", "12"},
+          {"MAXSOL", "2"},
+          {"N_OPTCR", "0.05"},
+          {"N_OPTCA", "3"},
+          {"ZTOLIS", "0.01"},
+          {"CUTSTRAT", "0"},
+          {"NDSEL1", "3"}},
+         12,
+         2,
+         100000,
+         0.05,
+         3,
+         0.01,
+         true,
+         false,
+         true,
+         true,
+         lp::NodeSelection::DepthFirst},
+        {{{"UseCplex", "1"},
+          {"INODEMAX", "40"},
+          {"ISOLMAX", "4"},
+          {"EPSGAP", "0.02"},
+          {"HEURFREQ", "-1"},
+          {"FLOWCOVERS", "-1"},
+          {"PROBE", "-1"}},
+         40,
+         4,
+         100000,
+         0.02,
+         0,
+         1e-5,
+         false,
+         true,
+         false,
+         false},
+        {{{"UseCplex", "1"}, {"ICLIQUE", "0"}, {"CUTSTRAT", "0"}},
+         200000,
+         10000,
+         100000,
+         0.0001,
+         0,
+         1e-5,
+         true,
+         true,
+         true,
+         true}, // CPLEX's CUTSTRATEGY holds the clique cuts
+    };
+    for (const Limits& l : limits)
+    {
+        SCOPED_TRACE(l.nodes);
+        CModelSettingValues settings;
+        for (const auto& [name, value] : l.settings)
+            settings.m_list.FindByName(name)->SetValueText(value);
+        IQLAV_Control control;
+        control.InitializeServer("", folder.str(), 0);
+        WriteQlavOptionsFile(control, settings, QlavRunFacts{});
+        SlpSettings slp;
+        std::string error;
+        ASSERT_TRUE(control.BuildSettings(slp, error)) << error;
+        EXPECT_EQ(slp.lpOptions.nodeLimit, l.nodes);
+        EXPECT_EQ(slp.lpOptions.solutionLimit, l.solutions);
+        EXPECT_EQ(slp.lpOptions.iterationLimit, l.iterations);
+        EXPECT_DOUBLE_EQ(slp.lpOptions.relativeGap, l.relative);
+        EXPECT_DOUBLE_EQ(slp.lpOptions.absoluteGap, l.absolute);
+        EXPECT_DOUBLE_EQ(slp.lpOptions.integerTolerance, l.integer);
+        EXPECT_EQ(slp.lpOptions.heuristics, l.heuristics);
+        EXPECT_EQ(slp.lpOptions.cuts, l.cuts);
+        EXPECT_EQ(slp.lpOptions.flowCovers, l.flowCovers);
+        EXPECT_EQ(slp.lpOptions.probing, l.probing);
+        EXPECT_EQ(slp.lpOptions.nodeSelection, l.nodeSelection);
     }
 }
 
