@@ -6,6 +6,8 @@
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
 
+#include <string_view>
+
 const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
 {
     static const std::vector<std::pair<const char*, const char*>> tables = {
@@ -136,18 +138,51 @@ const std::vector<const char*>& SettingsNoRunReads()
     return names;
 }
 
+namespace
+{
+// The setting has a value other than its default.
+bool AwayFromDefault(const CModelSettingValues& settings, const char* name)
+{
+    const CSettingItem* item = settings.m_list.FindByName(name);
+    const CSettingItem* standard = GetDefaultModelSettings().m_list.FindByName(name);
+    return item != nullptr && standard != nullptr && item->GetValueText() != standard->GetValueText();
+}
+} // namespace
+
 void NameSettingsNoRunReads(const CModelSettingValues& settings)
 {
-    const CModelSettingValues& defaults = GetDefaultModelSettings();
     for (const char* name : SettingsNoRunReads())
     {
-        const CSettingItem* item = settings.m_list.FindByName(name);
-        const CSettingItem* standard = defaults.m_list.FindByName(name);
-        if (item == nullptr || standard == nullptr || item->GetValueText() == standard->GetValueText())
+        if (!AwayFromDefault(settings, name))
             continue;
         // The value is not shown: some of these settings hold passwords.
         WriteRunMessage(CString("*** Warning: the setting ") + name +
                             " is not used by this engine: a value other than its default changes nothing in the run",
+                        RUNMSG_WARNING);
+    }
+}
+
+const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
+{
+    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
+                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
+                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
+    return names;
+}
+
+void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsOnlyTheNonlinearRoadTakes())
+    {
+        // The LP layer's CPLEX path takes one value of IHEURFREQ: -1, with
+        // HEURFREQ asking for a frequency, turns its heuristics off.
+        const bool heuristicsOff = std::string_view(name) == "IHEURFREQ" && settings.m_UseCplex.GetValue() != 0 &&
+                                   settings.m_HEURFREQ.GetValue() > 0 && settings.m_IHEURFREQ.GetValue() == -1;
+        if (!AwayFromDefault(settings, name) || heuristicsOff)
+            continue;
+        WriteRunMessage(CString("*** Warning: the setting ") + name +
+                            " has no effect on the LP road: only the nonlinear solve's LP sub-solver options take it "
+                            "(setting UseQlavOn)",
                         RUNMSG_WARNING);
     }
 }

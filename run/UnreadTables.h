@@ -30,3 +30,10 @@ void NameTablesTheLpRoadLeaves(const CQuorModelFile& model);
 // run, for each whose value is not its default.
 const std::vector<const char*>& SettingsNoRunReads();
 void NameSettingsNoRunReads(const CModelSettingValues& settings);
+
+// The solver settings only the nonlinear solve's LP sub-solver takes (its
+// option group): the LP layer of a run on the LP road (the SLP solver off)
+// has no counterpart for them. Their naming, once such a run, for each whose
+// value is not its default.
+const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes();
+void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings);

@@ -375,6 +375,52 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     }
 }
 
+// The solver settings only the nonlinear solve's LP sub-solver takes: a run
+// on the LP road names each one set away from its default once, not one at
+// its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
+// (heuristics off); a run on the nonlinear road (its solve session not
+// installed here, so the run ends after the generation) names none.
+TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnly)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    const auto count = [](const std::string& log, const std::string& text)
+    {
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    for (const bool nonlinear : {false, true})
+    {
+        SCOPED_TRACE(nonlinear ? "the nonlinear road" : "the LP road");
+        OpenFolder(Folder());
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_UseQlavOn.SetValue(nonlinear ? 1 : 0);
+        s.m_UseCplex.SetValue(1);
+        s.m_CRASH.SetValue(s.m_CRASH.GetValue() + 1);
+        s.m_GUBCOVERS.SetValue(1);
+        s.m_ZTETA.SetValue(GetDefaultModelSettings().m_ZTETA.GetValue());
+        s.m_HEURFREQ.SetValue(5);
+        s.m_IHEURFREQ.SetValue(-1);
+        fs::remove(Folder() / "ExecutionLog.lst");
+        CRunReport report;
+        EXPECT_EQ(Run(report) != FALSE, !nonlinear) << report.failure.str();
+        const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+        // Both roads reach the generation, where the warnings are written.
+        EXPECT_NE(log.find("Matrix generated: "), std::string::npos) << log;
+        for (const auto& [name, named] : {std::pair{"CRASH", !nonlinear}, std::pair{"GUBCOVERS", !nonlinear},
+                                          std::pair{"ZTETA", false}, std::pair{"IHEURFREQ", false}})
+        {
+            const std::string setting = std::string("the setting ") + name + " ";
+            EXPECT_EQ(count(log, setting + "has no effect on the LP road: only the nonlinear solve's LP sub-solver"),
+                      named ? 1 : 0)
+                << name << "\n"
+                << log;
+            EXPECT_EQ(count(log, setting), named ? 1 : 0) << name << "\n" << log;
+        }
+    }
+}
+
 // ---- Each table and setting that changes the run, shown by a run ----
 //
 // A catalogue line of the class "changes" ends with how its effect is shown:
