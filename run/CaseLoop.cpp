@@ -228,12 +228,13 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (!std::exchange(m_unreadTablesNamed, true))
     {
         NameTablesNoRunReads(m_run.model);
-        if (!m_nonlinear.NonlinearRoad())
-            NameTablesTheLpRoadLeaves(m_run.model);
         NameSettingsNoRunReads(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
-        if (m_run.model.m_settings.m_UseQlavOn == 0)
+        if (!m_nonlinear.NonlinearRoad())
+        {
+            NameTablesTheLpRoadLeaves(m_run.model);
             NameSettingsTheLpRoadLeaves(m_run.model.m_settings);
+        }
     }
     // The look-ups from matrix names back to long names use the sorted copies.
     SortDictionaries(m_run.services.app);

@@ -94,6 +94,15 @@ protected:
     fs::path Folder() const { return m_home.path() / "Blending"; }
 };
 
+// How many times a text stands in a log.
+int Occurrences(const std::string& log, const std::string& text)
+{
+    int n = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
 } // namespace
 
 TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
@@ -186,13 +195,6 @@ TEST_F(InputCatalogue, TheNonlinearRoadsBoundTablesAreNamedAsNotUsedOnTheLpRoadO
         added += std::string("    <Table>\n      <Name>") + name +
                  "</Name>\n      <File>Blending.xlsx[BUY]</File>\n      <Enabled>1</Enabled>\n    </Table>\n";
     Replace(Folder() / "QuorModel.qorx", "  </Tables>", added + "  </Tables>");
-    const auto count = [](const std::string& log, const std::string& text)
-    {
-        int n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++n;
-        return n;
-    };
     for (const bool nonlinear : {false, true})
     {
         SCOPED_TRACE(nonlinear ? "the nonlinear road" : "the LP road");
@@ -205,11 +207,11 @@ TEST_F(InputCatalogue, TheNonlinearRoadsBoundTablesAreNamedAsNotUsedOnTheLpRoadO
         EXPECT_EQ(log.find("is not available on this platform; the nonlinear solve session") != std::string::npos,
                   nonlinear)
             << log;
-        EXPECT_EQ(count(log, std::string("the table ") + unread + " ("), 1) << log;
+        EXPECT_EQ(Occurrences(log, std::string("the table ") + unread + " ("), 1) << log;
         for (const char* name : {"XBOUNDS", "GOBOUNDS"})
         {
             const std::string named = std::string("the table ") + name + " (";
-            EXPECT_EQ(count(log, named), nonlinear ? 0 : 1) << name << "\n" << log;
+            EXPECT_EQ(Occurrences(log, named), nonlinear ? 0 : 1) << name << "\n" << log;
             const std::size_t at = log.find(named);
             if (at != std::string::npos)
             {
@@ -383,13 +385,6 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
 TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnly)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
-    const auto count = [](const std::string& log, const std::string& text)
-    {
-        int n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++n;
-        return n;
-    };
     for (const bool nonlinear : {false, true})
     {
         SCOPED_TRACE(nonlinear ? "the nonlinear road" : "the LP road");
@@ -412,11 +407,12 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
                                           std::pair{"ZTETA", false}, std::pair{"IHEURFREQ", false}})
         {
             const std::string setting = std::string("the setting ") + name + " ";
-            EXPECT_EQ(count(log, setting + "has no effect on the LP road: only the nonlinear solve's LP sub-solver"),
-                      named ? 1 : 0)
+            EXPECT_EQ(
+                Occurrences(log, setting + "has no effect on the LP road: only the nonlinear solve's LP sub-solver"),
+                named ? 1 : 0)
                 << name << "\n"
                 << log;
-            EXPECT_EQ(count(log, setting), named ? 1 : 0) << name << "\n" << log;
+            EXPECT_EQ(Occurrences(log, setting), named ? 1 : 0) << name << "\n" << log;
         }
     }
 }
