@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -79,12 +80,24 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    const int sections[] = {s.m_ProdRatOn,      s.m_RecipesOn,        s.m_BlendOn,          s.m_UnitOpsOn,
-                            s.m_YieldsOn,       s.m_BlendsSectionOn,  s.m_BoundsSectionOn,  s.m_SDMapSectionOn,
-                            s.m_UTMapSectionOn, s.m_SubmodsSectionOn, s.m_RecurseSectionOn, s.m_PRMapSectionOn,
-                            s.m_BlValSectionOn, s.m_ZeroPSSectionOn,  s.m_PenaltySectionOn};
-    for (std::size_t i = 0; i < std::size(sections); ++i)
-        p.sectionFlags[i] = sections[i];
+    // The listings' section switches; the engine's listings have no stream
+    // disposition, utility disposition, stream property or blending value
+    // sections, whose slots stay 0.
+    const std::pair<QuorSectionFlag, int> sections[] = {
+        {kSectionProdRatOn, s.m_ProdRatOn},
+        {kSectionRecipesOn, s.m_RecipesOn},
+        {kSectionBlendOn, s.m_BlendOn},
+        {kSectionUnitOpsOn, s.m_UnitOpsOn},
+        {kSectionYieldsOn, s.m_YieldsOn},
+        {kSectionBlendsSectionOn, s.m_BlendsSectionOn},
+        {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
+        {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn},
+        {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
+        {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},
+        {kSectionPenaltySectionOn, s.m_PenaltySectionOn},
+    };
+    for (const auto& [flag, value] : sections)
+        p.sectionFlags[flag] = value;
     p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;
     p.modelType = s.m_ModelType.GetValue();
     p.useCplex = s.m_UseCplex.GetValue();

@@ -89,7 +89,11 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
-                                                   "SuppressCaseGenerationWarnings"};
+                                                   "SuppressCaseGenerationWarnings",
+                                                   "SDMapSectionOn",
+                                                   "UTMapSectionOn",
+                                                   "PRMapSectionOn",
+                                                   "BlValSectionOn"};
     return names;
 }
 

@@ -589,6 +589,16 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     const RecursionSummary recursion = ParseRecursionSummary(caseState, recurse);
     context.recursionPasses = recursion.passes;
     context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
+    // The full listings (the down report is a periodic model's) leave out
+    // the sections the planner turned off; the summary keeps every section.
+    if (kind == "FULL" || kind == "BOTH" || kind == "DOWN")
+    {
+        const std::int32_t* flags = m_host.Parameters().sectionFlags;
+        context.sections.blends = flags[kSectionBlendsSectionOn] != 0;
+        context.sections.bounds = flags[kSectionBoundsSectionOn] != 0;
+        context.sections.submodels = flags[kSectionSubmodsSectionOn] != 0;
+        context.sections.recursion = flags[kSectionRecurseSectionOn] != 0;
+    }
     std::string text;
     if (kind == "DOWN")
     {

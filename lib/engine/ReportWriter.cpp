@@ -2,6 +2,7 @@
 
 #include "lib/engine/SolutionValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -225,6 +226,31 @@ void WriteSubmodels(std::string& out, const GeneratedModel& model, const Solutio
     }
 }
 
+// Each column with a bound (an upper bound, or a lower bound other than 0),
+// its activity against its bounds and where it stands: at its lower bound
+// (LL), its upper bound (UL) or both (EQ).
+void WriteBoundedVariables(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    bool heading = false;
+    for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+    {
+        const LpColumn& c = model.matrix.Column(j);
+        const bool lower = c.lower != 0 && c.lower > -kInfinity, upper = c.upper < kInfinity;
+        if (!lower && !upper)
+            continue;
+        if (!heading)
+            out += "\nBOUNDED VARIABLES\n  Vector        Activity       Lower       Upper  Status\n";
+        heading = true;
+        const double x = sol.Activity(c.name);
+        const double tolerance = 1e-7 * std::max(1.0, std::fabs(x));
+        const bool atLower = std::fabs(x - c.lower) <= tolerance,
+                   atUpper = upper && std::fabs(x - c.upper) <= tolerance;
+        const char* status = atLower && atUpper ? "EQ" : atLower ? "LL" : atUpper ? "UL" : "";
+        out += "  " + Pad(c.name, 8) + FormatListingNumber(x, 3, 14) + Limit(c.lower) + Limit(c.upper);
+        out += *status != '\0' ? std::string("  ") + status + "\n" : std::string("\n");
+    }
+}
+
 void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     for (const Blend& b : model.blends)
@@ -265,15 +291,21 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
         WriteCapacities(out, model, sol);
         WriteCrudeUnits(out, model, sol);
         WriteProcessLimits(out, model, sol);
-        WriteBlendQualities(out, model, sol);
-        out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
-               std::to_string(context.itemsOutOfTolerance) + "\n";
+        if (context.sections.blends)
+            WriteBlendQualities(out, model, sol);
+        if (context.sections.recursion)
+            out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
+                   std::to_string(context.itemsOutOfTolerance) + "\n";
     };
     auto full = [&]
     {
         WriteHeader(out, "FULL REPORT", context, solution);
-        WriteSubmodels(out, model, sol);
-        WriteRecipes(out, model, sol);
+        if (context.sections.submodels)
+            WriteSubmodels(out, model, sol);
+        if (context.sections.blends)
+            WriteRecipes(out, model, sol);
+        if (context.sections.bounds)
+            WriteBoundedVariables(out, model, sol);
     };
     if (kind != ReportKind::Full)
         summary();

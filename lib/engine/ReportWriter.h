@@ -4,7 +4,9 @@
 // marginal values; blend qualities against their limits, decoded from the
 // blends' N and X rows as the results collector decodes them (slack /
 // quantity / scale + limit); the recursion summary. FULL adds each
-// submodel's vectors and the blend recipes. BOTH writes both.
+// submodel's vectors, the blend recipes and the columns with bounds. BOTH
+// writes both. The sections a planner turned off (`ReportSections`) are left
+// out of the listing.
 #pragma once
 
 #include "formats/SolutionFile.h"
@@ -22,6 +24,18 @@ enum class ReportKind
     Both,
 };
 
+// The sections of a listing that a planner can leave out, each on unless
+// its switch in the parameter block is off: the blends (the blend qualities
+// and the recipes), the columns at or with bounds, the submodels' vectors and
+// the recursion summary.
+struct ReportSections
+{
+    bool blends = true;
+    bool bounds = true;
+    bool submodels = true;
+    bool recursion = true;
+};
+
 struct ReportContext
 {
     std::string modelName;
@@ -29,6 +43,7 @@ struct ReportContext
     std::string texts[4];
     int recursionPasses = 1;
     int itemsOutOfTolerance = 0;
+    ReportSections sections;
 };
 
 std::string WriteReport(ReportKind kind, const GeneratedModel& model, const SolutionFileData& solution,

@@ -139,6 +139,10 @@ bool EngineRunFixture::LoadCopiedModel()
     std::strncpy(p.homeDirectory, m_home.c_str(), sizeof p.homeDirectory - 1);
     p.modelType = MODELTYPE_STANDARD;
     p.modelTables = 500;
+    // The listings' sections on, as the settings have them by default.
+    for (const int section :
+         {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn, kSectionRecurseSectionOn})
+        p.sectionFlags[section] = 1;
     theApp.SetIdle(FALSE); // a run is active
     return true;
 }
