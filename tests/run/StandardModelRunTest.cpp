@@ -1344,6 +1344,86 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
 }
 
+// The validation's settings choose what it writes and under which names:
+// the summary, the matrix listing (its order, and the name of the listing of
+// the matrix's own or its BCD copy's source) and the model documentor in its
+// two forms.
+TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    struct Choice
+    {
+        const char* what;
+        std::function<void()> set;
+        std::set<std::string> written;
+    };
+    const std::vector<Choice> choices = {
+        {"defaults", [] {}, {"Validation.lst", "MatrixListingFileReport.lst"}},
+        {"ValidationSummaryOn 0", [&] { s.m_ValidationSummaryOn.SetValue(0); }, {"MatrixListingFileReport.lst"}},
+        {"MatrixListingFile",
+         [&] { s.m_MatrixListingFile.SetValue("OwnListing"); },
+         {"Validation.lst", "OwnListing.lst"}},
+        {"MatrixListingSource 1",
+         [&]
+         {
+             s.m_MatrixListingSource.SetValue(1);
+             s.m_MatrixBCDListing.SetValue("OwnBcdListing");
+         },
+         {"Validation.lst", "OwnBcdListing.lst"}},
+        {"MatrixListingSequence 1",
+         [&] { s.m_MatrixListingSequence.SetValue(1); },
+         {"Validation.lst", "MatrixListingFileReport.lst"}},
+        {"ModelDocumentorOn 1",
+         [&] { s.m_ModelDocumentorOn.SetValue(1); },
+         {"Validation.lst", "MatrixListingFileReport.lst", "ModelDocumentorReport.htm"}},
+        {"ModelDocumentorReport, HtmDocumentorOn 0",
+         [&]
+         {
+             s.m_ModelDocumentorOn.SetValue(1);
+             s.m_ModelDocumentorReport.SetValue("OwnDocumentor");
+             s.m_HtmDocumentorOn.SetValue(0);
+             s.m_LstDocumentorOn.SetValue(1);
+         },
+         {"Validation.lst", "MatrixListingFileReport.lst", "OwnDocumentor.lst"}},
+    };
+    std::map<std::string, std::string> listings;
+    for (const Choice& c : choices)
+    {
+        SCOPED_TRACE(c.what);
+        s.m_ValidationSummaryOn.SetValue(1);
+        s.m_MatrixListingOn.SetValue(1);
+        s.m_CaseDocumentorOn.SetValue(0);
+        s.m_MatrixListingFile.SetValue("MatrixListingFileReport");
+        s.m_MatrixListingSource.SetValue(0);
+        s.m_MatrixBCDListing.SetValue("MatrixBCDListing");
+        s.m_MatrixListingSequence.SetValue(0);
+        s.m_ModelDocumentorOn.SetValue(0);
+        s.m_ModelDocumentorReport.SetValue("ModelDocumentorReport");
+        s.m_HtmDocumentorOn.SetValue(1);
+        s.m_LstDocumentorOn.SetValue(0);
+        c.set();
+        CValidationReport report;
+        ASSERT_TRUE(RunDataValidation(report)) << report.failure.str();
+        std::set<std::string> written;
+        for (const CString& path : report.written)
+        {
+            const fs::path file = PathToUtf8(path);
+            EXPECT_TRUE(fs::exists(file)) << file;
+            written.insert(file.filename().string());
+            if (file.extension() == ".lst" && file.stem() != "Validation")
+                listings[c.what] = ReadFile(file);
+            fs::remove(file);
+        }
+        EXPECT_EQ(written, c.written);
+    }
+    // The listing in the matrix's own order lists the same rows in another order.
+    const std::string& alphabetic = listings["defaults"];
+    const std::string& natural = listings["MatrixListingSequence 1"];
+    EXPECT_TRUE(alphabetic != natural) << "the same order with MatrixListingSequence 1";
+    EXPECT_EQ(alphabetic.size(), natural.size());
+}
+
 // A model with extended tags is validated under the codes of its long names
 // and listed as HTML from the extended-tag copy of its matrix: rows and
 // columns under the planner's long names.
