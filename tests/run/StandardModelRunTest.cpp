@@ -13,7 +13,10 @@
 #include "host/EngineLibraries.h"
 #include "cases/ResultsDbScenarioResults.h"
 #include "cases/ScenarioResults.h"
+#include "run/CaseComparisonRun.h"
 #include "run/CaseScenarios.h"
+#include "run/FileOpening.h"
+#include "reports/CaseComparison.h"
 #include "run/ConfigLpsWriter.h"
 #include "run/DataValidationRun.h"
 #include "run/MipDetection.h"
@@ -1422,6 +1425,94 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
     const std::string& natural = listings["MatrixListingSequence 1"];
     EXPECT_TRUE(alphabetic != natural) << "the same order with MatrixListingSequence 1";
     EXPECT_EQ(alphabetic.size(), natural.size());
+}
+
+namespace
+{
+// The documents the run asks the window to open, by kind.
+class CRecordingOpens : public IFileOpeningWindows
+{
+public:
+    BOOL OpenTextDocument(const CString& path) override { return Note("text", path); }
+    BOOL OpenReportDocument(const CString& path) override { return Note("report", path); }
+    BOOL OpenFlowsheets(const CString& path) override { return Note("flowsheet", path); }
+    BOOL OpenScheduleDocument(const CString& path) override { return Note("schedule", path); }
+    BOOL OpenSubmodelCalculator(const CString& path) override { return Note("calculator", path); }
+    BOOL OpenWithAssociatedProgram(const CString& path) override { return Note("other", path); }
+    std::vector<std::string> opened;
+
+private:
+    BOOL Note(const char* kind, const CString& path)
+    {
+        opened.push_back(std::string(kind) + " " + fs::path(PathToUtf8(path)).filename().string());
+        return TRUE;
+    }
+};
+} // namespace
+
+// The case comparison writes the formats its settings choose (a call of the
+// automation: CaseComparisonReportTextFmt, HTML when none is chosen) and
+// opens, after the dialog, the reports whose open boxes were checked
+// (CaseComparisonReportHtmlRptOpen, CaseComparisonReportTextRptOpen).
+TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAsk)
+{
+    Open();
+    CRunReport run;
+    ASSERT_TRUE(Run(run, {1, 2})) << run.failure.str();
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+    const CString home = m_home.path().string().c_str();
+    CRecordingOpens windows;
+    SetFileOpeningWindows(&windows);
+    const auto written = [&]
+    {
+        std::set<std::string> out;
+        for (const char* file : {"Compared.htm", "Compared.txt"})
+            if (fs::exists(Folder() / file))
+            {
+                out.insert(file);
+                fs::remove(Folder() / file);
+            }
+        return out;
+    };
+    s.m_CaseComparison.SetValue("Compared");
+    s.m_CaseComparisonReportHtmlFmt.SetValue(0);
+    s.m_CaseComparisonReportXlsFmt.SetValue(0);
+    s.m_CaseComparisonReportTextFmt.SetValue(1);
+    EXPECT_EQ(RunCaseComparison(model, home, 1, 2), 1);
+    EXPECT_EQ(written(), (std::set<std::string>{"Compared.txt"}));
+    s.m_CaseComparisonReportTextFmt.SetValue(0);
+    EXPECT_EQ(RunCaseComparison(model, home, 1, 2), 1);
+    EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm"}));
+    EXPECT_TRUE(windows.opened.empty()) << "an automation call opens nothing";
+
+    struct Opening
+    {
+        bool html, text;
+        std::vector<std::string> opened;
+    };
+    for (const Opening& o : {Opening{true, false, {"report Compared.htm"}}, Opening{false, true, {"text Compared.txt"}},
+                             Opening{false, false, {}}})
+    {
+        SCOPED_TRACE(std::to_string(o.html) + std::to_string(o.text));
+        SetCaseComparisonDialog(
+            [&](CCaseComparisonRequest& r)
+            {
+                r.choices.html = r.choices.text = true;
+                r.choices.openHtml = o.html;
+                r.choices.openText = o.text;
+                r.choices.ApplyCaseRangeText("1-2");
+                return r.confirm(r);
+            });
+        windows.opened.clear();
+        EXPECT_EQ(RunCaseComparison(model, home), 1);
+        EXPECT_EQ(s.m_CaseComparisonReportHtmlRptOpen.GetValue(), o.html ? 1 : 0);
+        EXPECT_EQ(s.m_CaseComparisonReportTextRptOpen.GetValue(), o.text ? 1 : 0);
+        EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm", "Compared.txt"}));
+        EXPECT_EQ(windows.opened, o.opened);
+    }
+    SetCaseComparisonDialog(nullptr);
+    SetFileOpeningWindows(nullptr);
 }
 
 // A model with extended tags is validated under the codes of its long names
