@@ -72,8 +72,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.lpMatrixRows = s.m_LPMatrixRows.GetValue();
     p.lpMatrixColumns = s.m_LPMatrixColumns.GetValue();
     p.lpNonZeros = s.m_LPNonZeros.GetValue();
-    p.recursedItems = s.m_RecursedItems.GetValue();
-    p.recursedCoefficients = s.m_RecursedCoefficients.GetValue();
+    // The engine's recursion keeps every recursed item and coefficient, with
+    // no capacity of its own: recursedItems and recursedCoefficients stay 0.
     p.periodCount = theApp.m_periods ? theApp.m_periods->m_nPeriodCount : 0;
     std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
     p.one640 = 1;
@@ -125,8 +125,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.globalOptimizationBounding = s.m_VENK_GO_UseGlobalOptimizationBounding.GetValue();
     p.microcutExtrapOn = s.m_VENK_MicrocutExtrapOn.GetValue();
     TextField(p.periodCharacter, sizeof p.periodCharacter, " ");
-    p.maxValidationSummaryLineLength = s.m_MaxValidationSummaryLineLength.GetValue();
-    p.maxValidationTagDisplayWidth = s.m_MaxValidationTagDisplayWidth.GetValue();
+    // The engine's validation summary writes whole lines and whole tags:
+    // maxValidationSummaryLineLength and maxValidationTagDisplayWidth stay 0.
     p.maxCuts = s.m_MaxCuts.GetValue();
     p.useQuorSxDllOn = s.m_UseQuorSxDllOn.GetValue();
     p.solutionId = theApp.m_nSolutionId;

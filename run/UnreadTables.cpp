@@ -93,7 +93,11 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "SDMapSectionOn",
                                                    "UTMapSectionOn",
                                                    "PRMapSectionOn",
-                                                   "BlValSectionOn"};
+                                                   "BlValSectionOn",
+                                                   "RecursedItems",
+                                                   "RecursedCoefficients",
+                                                   "MaxValidationSummaryLineLength",
+                                                   "MaxValidationTagDisplayWidth"};
     return names;
 }
 
