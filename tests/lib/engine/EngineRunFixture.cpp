@@ -222,13 +222,15 @@ void EngineRunFixture::ClearCurrentCase()
     state.m_arrAssembledCases.DeleteAll();
 }
 
-bool EngineRunFixture::ExportResults(std::string& error)
+bool EngineRunFixture::ExportResults(std::string& error, const std::function<void(CModelSettingValues&)>& settings)
 {
     CQuorModelFile model;
     model.m_strModelName = CString(m_model.c_str());
     model.SetModelDirectory(CString(Folder().string().c_str()));
     model.m_settings.m_ModelTables.SetValue(500);
     model.m_settings.m_VOLBASIS.SetValue(1);
+    if (settings)
+        settings(model.m_settings);
     CQuorDbExport results;
     results.m_strBaseDirectory = CString(m_home.string().c_str());
     results.m_pMainModel = &model;
