@@ -81,8 +81,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
     // The listings' section switches; the engine's listings have no stream
-    // disposition, utility disposition, stream property or blending value
-    // sections, whose slots stay 0.
+    // property or blending value sections, whose slots stay 0.
     const std::pair<QuorSectionFlag, int> sections[] = {
         {kSectionProdRatOn, s.m_ProdRatOn},
         {kSectionRecipesOn, s.m_RecipesOn},
@@ -91,6 +90,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
         {kSectionYieldsOn, s.m_YieldsOn},
         {kSectionBlendsSectionOn, s.m_BlendsSectionOn},
         {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
+        {kSectionSDMapSectionOn, s.m_SDMapSectionOn},
+        {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
         {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn},
         {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
         {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},

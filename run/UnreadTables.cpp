@@ -90,8 +90,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
                                                    "SuppressCaseGenerationWarnings",
-                                                   "SDMapSectionOn",
-                                                   "UTMapSectionOn",
                                                    "PRMapSectionOn",
                                                    "BlValSectionOn",
                                                    "RecursedItems",

@@ -598,6 +598,8 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         context.sections.bounds = flags[kSectionBoundsSectionOn] != 0;
         context.sections.submodels = flags[kSectionSubmodsSectionOn] != 0;
         context.sections.recursion = flags[kSectionRecurseSectionOn] != 0;
+        context.sections.streams = flags[kSectionSDMapSectionOn] != 0;
+        context.sections.utilities = flags[kSectionUTMapSectionOn] != 0;
     }
     std::string text;
     if (kind == "DOWN")

@@ -251,6 +251,45 @@ void WriteBoundedVariables(std::string& out, const GeneratedModel& model, const 
     }
 }
 
+// Where each stream (the balance rows VBAL and WBAL) or each utility (UBAL)
+// comes from and goes to: every vector with a coefficient in its balance row
+// and an activity, with the quantity it puts into the balance (what it
+// draws, negative). A vector's coefficient puts -coefficient x activity in.
+void WriteDispositions(std::string& out, const GeneratedModel& model, const SolutionIndex& sol, bool utilities)
+{
+    const auto balance = [&](const std::string& row)
+    {
+        return utilities ? row.compare(0, 4, "UBAL") == 0
+                         : row.compare(0, 4, "VBAL") == 0 || row.compare(0, 4, "WBAL") == 0;
+    };
+    std::vector<std::vector<std::pair<int, double>>> flows(static_cast<std::size_t>(model.matrix.RowCount()));
+    bool any = false;
+    for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+    {
+        const LpColumn& c = model.matrix.Column(j);
+        const double x = sol.Activity(c.name);
+        if (x == 0)
+            continue;
+        for (const auto& [row, value] : c.entries)
+            if (value != 0 && balance(model.matrix.Row(row).name))
+            {
+                flows[static_cast<std::size_t>(row)].emplace_back(j, -value * x);
+                any = true;
+            }
+    }
+    if (!any)
+        return;
+    out += utilities ? "\nUTILITY DISPOSITION\n  Utility  Vector      Quantity\n"
+                     : "\nSTREAM DISPOSITION\n  Stream   Vector      Quantity\n";
+    for (int i = 0; i < model.matrix.RowCount(); ++i)
+    {
+        const std::string& row = model.matrix.Row(i).name;
+        for (const auto& [j, quantity] : flows[static_cast<std::size_t>(i)])
+            out += "  " + Pad(row.substr(4), 9) + Pad(model.matrix.Column(j).name, 8) +
+                   FormatListingNumber(quantity, 3, 12) + "\n";
+    }
+}
+
 void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     for (const Blend& b : model.blends)
@@ -306,6 +345,10 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
             WriteRecipes(out, model, sol);
         if (context.sections.bounds)
             WriteBoundedVariables(out, model, sol);
+        if (context.sections.streams)
+            WriteDispositions(out, model, sol, false);
+        if (context.sections.utilities)
+            WriteDispositions(out, model, sol, true);
     };
     if (kind != ReportKind::Full)
         summary();

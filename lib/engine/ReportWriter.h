@@ -4,7 +4,8 @@
 // marginal values; blend qualities against their limits, decoded from the
 // blends' N and X rows as the results collector decodes them (slack /
 // quantity / scale + limit); the recursion summary. FULL adds each
-// submodel's vectors, the blend recipes and the columns with bounds. BOTH
+// submodel's vectors, the blend recipes, the columns with bounds and where
+// each stream and utility comes from and goes to. BOTH
 // writes both. The sections a planner turned off (`ReportSections`) are left
 // out of the listing.
 #pragma once
@@ -26,14 +27,16 @@ enum class ReportKind
 
 // The sections of a listing that a planner can leave out, each on unless
 // its switch in the parameter block is off: the blends (the blend qualities
-// and the recipes), the columns at or with bounds, the submodels' vectors and
-// the recursion summary.
+// and the recipes), the columns at or with bounds, the submodels' vectors,
+// the recursion summary and the dispositions of the streams and utilities.
 struct ReportSections
 {
     bool blends = true;
     bool bounds = true;
     bool submodels = true;
     bool recursion = true;
+    bool streams = true;
+    bool utilities = true;
 };
 
 struct ReportContext

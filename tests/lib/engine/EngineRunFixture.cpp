@@ -140,8 +140,8 @@ bool EngineRunFixture::LoadCopiedModel()
     p.modelType = MODELTYPE_STANDARD;
     p.modelTables = 500;
     // The listings' sections on, as the settings have them by default.
-    for (const int section :
-         {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn, kSectionRecurseSectionOn})
+    for (const int section : {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn,
+                              kSectionRecurseSectionOn, kSectionSDMapSectionOn, kSectionUTMapSectionOn})
         p.sectionFlags[section] = 1;
     theApp.SetIdle(FALSE); // a run is active
     return true;

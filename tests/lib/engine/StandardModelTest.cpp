@@ -315,6 +315,8 @@ TEST_F(StandardModel, TheFullListingLeavesOutTheSectionsTurnedOff)
         {"BoundsSectionOn", kSectionBoundsSectionOn, {"BOUNDED VARIABLES"}},
         {"SubmodsSectionOn", kSectionSubmodsSectionOn, {"SUBMODEL SCDU", "SUBMODEL SRFM"}},
         {"RecurseSectionOn", kSectionRecurseSectionOn, {"RECURSION  passes"}},
+        {"SDMapSectionOn", kSectionSDMapSectionOn, {"STREAM DISPOSITION"}},
+        {"UTMapSectionOn", kSectionUTMapSectionOn, {"UTILITY DISPOSITION"}},
     };
     std::int32_t* flags = GetHostArea().parameters.sectionFlags;
     int listing = 0;
@@ -335,6 +337,10 @@ TEST_F(StandardModel, TheFullListingLeavesOutTheSectionsTurnedOff)
         std::filesystem::remove(File("SUMMARY.LST"));
         flags[off.flag] = 1;
     }
+    // What a stream's balance takes in (the purchase) and gives out (the crude unit).
+    for (const char* line : {"\n  ANS      PURCANS       75.000\n", "\n  ANS      SCDUANS      -75.000\n",
+                             "\n  POW      PURCPOW       37.500\n"})
+        EXPECT_NE(Read("FULL1.LST").find(line), std::string::npos) << line;
     // A column with its activity between its bounds.
     EXPECT_NE(Read("FULL1.LST").find("  PURCANS         75.000        0.00      100.00\n"), std::string::npos);
 }
