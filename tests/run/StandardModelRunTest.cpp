@@ -58,6 +58,7 @@
 #include "tests/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/RecordingFileOpenings.h"
 #include "tests/support/TempFolder.h"
 #include "platform/os/Path.h"
 #include "tests/support/TestData.h"
@@ -1427,29 +1428,6 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
     EXPECT_EQ(alphabetic.size(), natural.size());
 }
 
-namespace
-{
-// The documents the run asks the window to open, by kind.
-class CRecordingOpens : public IFileOpeningWindows
-{
-public:
-    BOOL OpenTextDocument(const CString& path) override { return Note("text", path); }
-    BOOL OpenReportDocument(const CString& path) override { return Note("report", path); }
-    BOOL OpenFlowsheets(const CString& path) override { return Note("flowsheet", path); }
-    BOOL OpenScheduleDocument(const CString& path) override { return Note("schedule", path); }
-    BOOL OpenSubmodelCalculator(const CString& path) override { return Note("calculator", path); }
-    BOOL OpenWithAssociatedProgram(const CString& path) override { return Note("other", path); }
-    std::vector<std::string> opened;
-
-private:
-    BOOL Note(const char* kind, const CString& path)
-    {
-        opened.push_back(std::string(kind) + " " + fs::path(PathToUtf8(path)).filename().string());
-        return TRUE;
-    }
-};
-} // namespace
-
 // The case comparison writes the formats its settings choose (a call of the
 // automation: CaseComparisonReportTextFmt, HTML when none is chosen) and
 // opens, after the dialog, the reports whose open boxes were checked
@@ -1462,7 +1440,7 @@ TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAs
     CQuorModelFile& model = *theApp.m_model;
     CModelSettingValues& s = model.m_settings;
     const CString home = m_home.path().string().c_str();
-    CRecordingOpens windows;
+    testsupport::CRecordingFileOpenings windows;
     SetFileOpeningWindows(&windows);
     const auto written = [&]
     {
@@ -1509,7 +1487,7 @@ TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAs
         EXPECT_EQ(s.m_CaseComparisonReportHtmlRptOpen.GetValue(), o.html ? 1 : 0);
         EXPECT_EQ(s.m_CaseComparisonReportTextRptOpen.GetValue(), o.text ? 1 : 0);
         EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm", "Compared.txt"}));
-        EXPECT_EQ(windows.opened, o.opened);
+        EXPECT_EQ(windows.Names(), o.opened);
     }
     SetCaseComparisonDialog(nullptr);
     SetFileOpeningWindows(nullptr);

@@ -156,6 +156,23 @@ private:
     }
 };
 
+// A returned crude with one value: a property of one cut (and its formula text).
+std::unique_ptr<AssayCrudeRecord> OneValueCrude(const char* name, const char* cutName, const char* property,
+                                                double value, const char* text)
+{
+    auto c = std::make_unique<AssayCrudeRecord>();
+    c->name = name;
+    auto cut = std::make_unique<AssayCutRecord>();
+    cut->name = cutName;
+    auto p = std::make_unique<AssayPropertyRecord>();
+    p->name = property;
+    p->value = value;
+    p->text = text;
+    cut->properties.push_back(std::move(p));
+    c->cuts.push_back(std::move(cut));
+    return c;
+}
+
 class AssayReturnTest : public ::testing::Test
 {
 protected:
@@ -398,22 +415,8 @@ TEST_F(AssayReturnTest, ANewCrudeColumnCopiesTheReferenceCrudesStarredRowsAndThe
     AssayLibraryList libraries;
     auto lib = std::make_unique<AssayLibraryRecord>();
     lib->name = "ASSAYS";
-    auto crude = [](const char* name, const char* cutName, const char* property, double value, const char* text)
-    {
-        auto c = std::make_unique<AssayCrudeRecord>();
-        c->name = name;
-        auto cut = std::make_unique<AssayCutRecord>();
-        cut->name = cutName;
-        auto p = std::make_unique<AssayPropertyRecord>();
-        p->name = property;
-        p->value = value;
-        p->text = text;
-        cut->properties.push_back(std::move(p));
-        c->cuts.push_back(std::move(cut));
-        return c;
-    };
-    lib->crudes.push_back(crude("AL1", "KER", "*IIBP", 1e30, "=C5*500"));
-    lib->crudes.push_back(crude("NEW", "KER", "VBAL", 0.5, ""));
+    lib->crudes.push_back(OneValueCrude("AL1", "KER", "*IIBP", 1e30, "=C5*500"));
+    lib->crudes.push_back(OneValueCrude("NEW", "KER", "VBAL", 0.5, ""));
     libraries.push_back(std::move(lib));
 
     CAssayManager manager(&m_model);
@@ -461,18 +464,7 @@ TEST_F(AssayReturnTest, ANewCrudeGoesBeforeTheAsteriskColumnWhenTheSettingAsks)
         auto lib = std::make_unique<AssayLibraryRecord>();
         lib->name = "ASSAYS";
         for (const char* name : {"AL1", "NEW"})
-        {
-            auto crude = std::make_unique<AssayCrudeRecord>();
-            crude->name = name;
-            auto cut = std::make_unique<AssayCutRecord>();
-            cut->name = "KER";
-            auto p = std::make_unique<AssayPropertyRecord>();
-            p->name = "VBAL";
-            p->value = 0.5;
-            cut->properties.push_back(std::move(p));
-            crude->cuts.push_back(std::move(cut));
-            lib->crudes.push_back(std::move(crude));
-        }
+            lib->crudes.push_back(OneValueCrude(name, "KER", "VBAL", 0.5, ""));
         libraries.push_back(std::move(lib));
         CAssayManager manager(&model);
         ASSERT_TRUE(manager.WriteAssaysTable(libraries, "ASSAYS")) << Log();

@@ -21,6 +21,7 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/RecordingFileOpenings.h"
 #include "platform/os/Path.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -531,29 +532,6 @@ TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
     EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
 }
 
-namespace
-{
-// The listings the command asks the window to open.
-class CRecordingDocuments : public IFileOpeningWindows
-{
-public:
-    BOOL OpenTextDocument(const CString& path) override { return Note(path); }
-    BOOL OpenReportDocument(const CString& path) override { return Note(path); }
-    BOOL OpenFlowsheets(const CString& path) override { return Note(path); }
-    BOOL OpenScheduleDocument(const CString& path) override { return Note(path); }
-    BOOL OpenSubmodelCalculator(const CString& path) override { return Note(path); }
-    BOOL OpenWithAssociatedProgram(const CString& path) override { return Note(path); }
-    std::vector<std::string> opened;
-
-private:
-    BOOL Note(const CString& path)
-    {
-        opened.push_back(std::filesystem::path(PathToUtf8(path)).filename().string());
-        return TRUE;
-    }
-};
-} // namespace
-
 // Data Validation opens the listings it wrote when the model's
 // OpenDataValidationReportOn asks for it, and only then.
 TEST_F(AppCommandsHandlers, DataValidationOpensItsListingsWhenTheModelAsks)
@@ -564,15 +542,15 @@ TEST_F(AppCommandsHandlers, DataValidationOpensItsListingsWhenTheModelAsks)
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Refinery"));
     CString error;
     ASSERT_TRUE(OpenApplicationModel((home.path() / "Refinery").string().c_str(), error)) << error.str();
-    CRecordingDocuments windows;
+    testsupport::CRecordingFileOpenings windows;
     SetFileOpeningWindows(&windows);
     for (const int open : {0, 1})
     {
         theApp.m_model->m_settings.m_OpenDataValidationReportOn.SetValue(open);
         windows.opened.clear();
         EXPECT_EQ(m_router.Execute(ID_DATA_VALIDATION), RouteResult::Executed);
-        const std::vector<std::string> listings = {"Validation.lst", "MatrixListingFileReport.lst"};
-        EXPECT_EQ(windows.opened, open != 0 ? listings : std::vector<std::string>());
+        const std::vector<std::string> listings = {"text Validation.lst", "text MatrixListingFileReport.lst"};
+        EXPECT_EQ(windows.Names(), open != 0 ? listings : std::vector<std::string>());
     }
     SetFileOpeningWindows(nullptr);
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
