@@ -589,6 +589,15 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     const RecursionSummary recursion = ParseRecursionSummary(caseState, recurse);
     context.recursionPasses = recursion.passes;
     context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
+    // The pools' qualities as the recursion left them, not as generated.
+    RecursionState state;
+    std::string stateError;
+    std::vector<PoolEstimate> estimates;
+    if (!model.recursion.pools.empty() && state.Parse(caseState, stateError))
+    {
+        estimates = PoolEstimatesAt(model, state);
+        context.poolEstimates = &estimates;
+    }
     // The full listings (the down report is a periodic model's) leave out
     // the sections the planner turned off; the summary keeps every section.
     if (kind == "FULL" || kind == "BOTH" || kind == "DOWN")
@@ -600,6 +609,7 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         context.sections.recursion = flags[kSectionRecurseSectionOn] != 0;
         context.sections.streams = flags[kSectionSDMapSectionOn] != 0;
         context.sections.utilities = flags[kSectionUTMapSectionOn] != 0;
+        context.sections.properties = flags[kSectionPRMapSectionOn] != 0;
     }
     std::string text;
     if (kind == "DOWN")

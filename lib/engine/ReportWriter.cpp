@@ -290,6 +290,16 @@ void WriteDispositions(std::string& out, const GeneratedModel& model, const Solu
     }
 }
 
+// Each pool's recursed qualities as the next solve estimates them.
+void WriteStreamProperties(std::string& out, const std::vector<PoolEstimate>& estimates)
+{
+    if (estimates.empty())
+        return;
+    out += "\nSTREAM PROPERTIES\n  Pool   Quality       Value\n";
+    for (const PoolEstimate& e : estimates)
+        out += "  " + Pad(e.pool, 7) + Pad(e.quality, 7) + FormatListingNumber(e.value, 4, 12) + "\n";
+}
+
 void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     for (const Blend& b : model.blends)
@@ -349,6 +359,8 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
             WriteDispositions(out, model, sol, false);
         if (context.sections.utilities)
             WriteDispositions(out, model, sol, true);
+        if (context.sections.properties)
+            WriteStreamProperties(out, context.poolEstimates != nullptr ? *context.poolEstimates : model.poolEstimates);
     };
     if (kind != ReportKind::Full)
         summary();

@@ -5,7 +5,8 @@
 // blends' N and X rows as the results collector decodes them (slack /
 // quantity / scale + limit); the recursion summary. FULL adds each
 // submodel's vectors, the blend recipes, the columns with bounds and where
-// each stream and utility comes from and goes to. BOTH
+// each stream and utility comes from and goes to, and the pools' recursed
+// qualities. BOTH
 // writes both. The sections a planner turned off (`ReportSections`) are left
 // out of the listing.
 #pragma once
@@ -14,6 +15,7 @@
 #include "lib/engine/GeneratedModel.h"
 
 #include <string>
+#include <vector>
 
 namespace qengine
 {
@@ -28,7 +30,8 @@ enum class ReportKind
 // The sections of a listing that a planner can leave out, each on unless
 // its switch in the parameter block is off: the blends (the blend qualities
 // and the recipes), the columns at or with bounds, the submodels' vectors,
-// the recursion summary and the dispositions of the streams and utilities.
+// the recursion summary, the dispositions of the streams and utilities and
+// the pools' qualities.
 struct ReportSections
 {
     bool blends = true;
@@ -37,6 +40,7 @@ struct ReportSections
     bool recursion = true;
     bool streams = true;
     bool utilities = true;
+    bool properties = true;
 };
 
 struct ReportContext
@@ -47,6 +51,9 @@ struct ReportContext
     int recursionPasses = 1;
     int itemsOutOfTolerance = 0;
     ReportSections sections;
+    // The pools' qualities at the recursion's current estimates; null: the
+    // model's own.
+    const std::vector<PoolEstimate>* poolEstimates = nullptr;
 };
 
 std::string WriteReport(ReportKind kind, const GeneratedModel& model, const SolutionFileData& solution,

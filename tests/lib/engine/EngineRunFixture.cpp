@@ -140,8 +140,9 @@ bool EngineRunFixture::LoadCopiedModel()
     p.modelType = MODELTYPE_STANDARD;
     p.modelTables = 500;
     // The listings' sections on, as the settings have them by default.
-    for (const int section : {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn,
-                              kSectionRecurseSectionOn, kSectionSDMapSectionOn, kSectionUTMapSectionOn})
+    for (const int section :
+         {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn, kSectionRecurseSectionOn,
+          kSectionSDMapSectionOn, kSectionUTMapSectionOn, kSectionPRMapSectionOn})
         p.sectionFlags[section] = 1;
     theApp.SetIdle(FALSE); // a run is active
     return true;
