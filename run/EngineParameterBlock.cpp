@@ -80,8 +80,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    // The listings' section switches; the engine's listings have no blending
-    // value section, whose slot stays 0.
+    // The listings' section switches.
     const std::pair<QuorSectionFlag, int> sections[] = {
         {kSectionProdRatOn, s.m_ProdRatOn},
         {kSectionRecipesOn, s.m_RecipesOn},
@@ -94,6 +93,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
         {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
         {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn},
         {kSectionPRMapSectionOn, s.m_PRMapSectionOn},
+        {kSectionBlValSectionOn, s.m_BlValSectionOn},
         {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
         {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},
         {kSectionPenaltySectionOn, s.m_PenaltySectionOn},

@@ -90,7 +90,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
                                                    "SuppressCaseGenerationWarnings",
-                                                   "BlValSectionOn",
                                                    "RecursedItems",
                                                    "RecursedCoefficients",
                                                    "MaxValidationSummaryLineLength",

@@ -300,6 +300,16 @@ void WriteStreamProperties(std::string& out, const std::vector<PoolEstimate>& es
         out += "  " + Pad(e.pool, 7) + Pad(e.quality, 7) + FormatListingNumber(e.value, 4, 12) + "\n";
 }
 
+void WriteBlendingValues(std::string& out, const std::vector<BlendingValueLine>& values)
+{
+    if (values.empty())
+        return;
+    out += "\nBLENDING VALUES\n  Blend  Component Quality Kind              Value\n";
+    for (const BlendingValueLine& v : values)
+        out += "  " + Pad(v.blend, 7) + Pad(v.component, 10) + Pad(v.quality, 8) +
+               Pad(v.interaction ? "interaction" : "bonus", 12) + FormatListingNumber(v.value, 4, 12) + "\n";
+}
+
 void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     for (const Blend& b : model.blends)
@@ -359,6 +369,8 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
             WriteDispositions(out, model, sol, false);
         if (context.sections.utilities)
             WriteDispositions(out, model, sol, true);
+        if (context.sections.blendingValues)
+            WriteBlendingValues(out, context.blendingValues);
         if (context.sections.properties)
             WriteStreamProperties(out, context.poolEstimates != nullptr ? *context.poolEstimates : model.poolEstimates);
     };

@@ -6,7 +6,8 @@
 // quantity / scale + limit); the recursion summary. FULL adds each
 // submodel's vectors, the blend recipes, the columns with bounds and where
 // each stream and utility comes from and goes to, and the pools' recursed
-// qualities. BOTH
+// qualities and the components' blending values (bonuses and interaction
+// gains). BOTH
 // writes both. The sections a planner turned off (`ReportSections`) are left
 // out of the listing.
 #pragma once
@@ -31,7 +32,7 @@ enum class ReportKind
 // its switch in the parameter block is off: the blends (the blend qualities
 // and the recipes), the columns at or with bounds, the submodels' vectors,
 // the recursion summary, the dispositions of the streams and utilities and
-// the pools' qualities.
+// the pools' qualities and the blending values.
 struct ReportSections
 {
     bool blends = true;
@@ -41,6 +42,16 @@ struct ReportSections
     bool streams = true;
     bool utilities = true;
     bool properties = true;
+    bool blendingValues = true;
+};
+
+// What a component adds to a quality of a blend beyond its own value: a
+// bonus (PBONUS) or an interaction's gain at the recipe (INTERACT).
+struct BlendingValueLine
+{
+    std::string blend, component, quality;
+    bool interaction = false;
+    double value = 0;
 };
 
 struct ReportContext
@@ -54,6 +65,7 @@ struct ReportContext
     // The pools' qualities at the recursion's current estimates; null: the
     // model's own.
     const std::vector<PoolEstimate>* poolEstimates = nullptr;
+    std::vector<BlendingValueLine> blendingValues;
 };
 
 std::string WriteReport(ReportKind kind, const GeneratedModel& model, const SolutionFileData& solution,

@@ -142,7 +142,7 @@ bool EngineRunFixture::LoadCopiedModel()
     // The listings' sections on, as the settings have them by default.
     for (const int section :
          {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn, kSectionRecurseSectionOn,
-          kSectionSDMapSectionOn, kSectionUTMapSectionOn, kSectionPRMapSectionOn})
+          kSectionSDMapSectionOn, kSectionUTMapSectionOn, kSectionPRMapSectionOn, kSectionBlValSectionOn})
         p.sectionFlags[section] = 1;
     theApp.SetIdle(FALSE); // a run is active
     return true;
