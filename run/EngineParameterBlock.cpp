@@ -72,16 +72,16 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.lpMatrixRows = s.m_LPMatrixRows.GetValue();
     p.lpMatrixColumns = s.m_LPMatrixColumns.GetValue();
     p.lpNonZeros = s.m_LPNonZeros.GetValue();
-    p.recursedItems = s.m_RecursedItems.GetValue();
-    p.recursedCoefficients = s.m_RecursedCoefficients.GetValue();
+    // The engine's recursion keeps every recursed item and coefficient, with
+    // no capacity of its own: recursedItems and recursedCoefficients stay 0.
     p.periodCount = theApp.m_periods ? theApp.m_periods->m_nPeriodCount : 0;
     std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
     p.one640 = 1;
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    // The product-ratio, recipe, unit-operation and yield sections of the
-    // outside scheduler's link stay 0: the engine writes no such link, and
+    // The listings' section switches. The product-ratio, recipe,
+    // unit-operation and yield sections of the outside scheduler's link stay 0: the engine writes no such link, and
     // the run log names those settings as not used when a model sets them.
     const std::pair<QuorSectionFlag, int> sections[] = {{kSectionBlendOn, s.m_BlendOn},
                                                         {kSectionBlendsSectionOn, s.m_BlendsSectionOn},
@@ -126,8 +126,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // (-1, off) whatever the setting, which the run log names when set.
     p.microcutExtrapOn = -1;
     TextField(p.periodCharacter, sizeof p.periodCharacter, " ");
-    p.maxValidationSummaryLineLength = s.m_MaxValidationSummaryLineLength.GetValue();
-    p.maxValidationTagDisplayWidth = s.m_MaxValidationTagDisplayWidth.GetValue();
+    // The engine's validation summary writes whole lines and whole tags:
+    // maxValidationSummaryLineLength and maxValidationTagDisplayWidth stay 0.
     p.maxCuts = s.m_MaxCuts.GetValue();
     p.useQuorSxDllOn = s.m_UseQuorSxDllOn.GetValue();
     p.solutionId = theApp.m_nSolutionId;

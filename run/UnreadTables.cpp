@@ -134,7 +134,11 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "CreateMpsprobBcdOn",
                                                    "Range_Analysis_Set_Minima_Zero",
                                                    "VENK_MicrocutExtrapOn",
-                                                   "ITRACE"};
+                                                   "ITRACE",
+                                                   "RecursedItems",
+                                                   "RecursedCoefficients",
+                                                   "MaxValidationSummaryLineLength",
+                                                   "MaxValidationTagDisplayWidth"};
     return names;
 }
 

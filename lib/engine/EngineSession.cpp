@@ -50,6 +50,46 @@ namespace qengine
 namespace
 {
 
+// The components' blending values of the specification blends: each bonus
+// of PBONUS (rows component + blend, columns qualities) and each gain of an
+// INTERACT row (quality + component) that the recursion holds for a blend
+// (under blend + "." + the row's number, three digits from 001).
+std::vector<BlendingValueLine> BlendingValues(const GeneratedModel& model, const RecursionState* state)
+{
+    std::vector<BlendingValueLine> out;
+    if (const InputTable* bonuses = model.FindTable("PBONUS"))
+        for (int r = 0; r < bonuses->RowCount(); ++r)
+        {
+            const std::string& name = bonuses->Row(r);
+            if (name.size() != 6)
+                continue;
+            for (int c = 0; c < bonuses->ColumnCount(); ++c)
+                if (bonuses->Has(r, c))
+                    out.push_back({name.substr(3), name.substr(0, 3), bonuses->Column(c), false, bonuses->Value(r, c)});
+        }
+    const InputTable* interactions = model.FindTable("INTERACT");
+    if (interactions == nullptr || state == nullptr)
+        return out;
+    for (int r = 0; r < interactions->RowCount(); ++r)
+    {
+        const std::string& name = interactions->Row(r);
+        if (name.size() != 6)
+            continue;
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", r + 1);
+        for (const Blend& b : model.blends)
+            if (const auto it = state->estimates.find(RecursionState::Key(b.name, number));
+                it != state->estimates.end())
+                out.push_back({b.name, name.substr(3), name.substr(0, 3), true, it->second});
+    }
+    return out;
+}
+
+} // namespace
+
+namespace
+{
+
 // A file-system path (as the engine's folder and run files are spelled) as
 // the program path the file formats take.
 CString Path(const std::string& s)
@@ -589,6 +629,31 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
     const RecursionSummary recursion = ParseRecursionSummary(caseState, recurse);
     context.recursionPasses = recursion.passes;
     context.itemsOutOfTolerance = recursion.itemsOutOfTolerance;
+    // The pools' qualities as the recursion left them, not as generated.
+    RecursionState state;
+    std::string stateError;
+    const bool stateRead = state.Parse(caseState, stateError);
+    std::vector<PoolEstimate> estimates;
+    if (!model.recursion.pools.empty() && stateRead)
+    {
+        estimates = PoolEstimatesAt(model, state);
+        context.poolEstimates = &estimates;
+    }
+    context.blendingValues = BlendingValues(model, stateRead ? &state : nullptr);
+    // The full listings (the down report is a periodic model's) leave out
+    // the sections the planner turned off; the summary keeps every section.
+    if (kind == "FULL" || kind == "BOTH" || kind == "DOWN")
+    {
+        const std::int32_t* flags = m_host.Parameters().sectionFlags;
+        context.sections.blends = flags[kSectionBlendsSectionOn] != 0;
+        context.sections.bounds = flags[kSectionBoundsSectionOn] != 0;
+        context.sections.submodels = flags[kSectionSubmodsSectionOn] != 0;
+        context.sections.recursion = flags[kSectionRecurseSectionOn] != 0;
+        context.sections.streams = flags[kSectionSDMapSectionOn] != 0;
+        context.sections.utilities = flags[kSectionUTMapSectionOn] != 0;
+        context.sections.properties = flags[kSectionPRMapSectionOn] != 0;
+        context.sections.blendingValues = flags[kSectionBlValSectionOn] != 0;
+    }
     std::string text;
     if (kind == "DOWN")
     {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -829,9 +830,14 @@ bool RecursionState::Parse(const std::string& text, std::string& error)
     return true;
 }
 
-void RefreshPoolEstimates(GeneratedModel& model)
+namespace
 {
-    model.poolEstimates.clear();
+// The pools' recursed qualities as listed, each pool quality's estimate
+// given by `estimate`.
+std::vector<PoolEstimate> ListPoolEstimates(const GeneratedModel& model,
+                                            const std::function<double(const Pool&, const PoolQuality&)>& estimate)
+{
+    std::vector<PoolEstimate> out;
     for (const Pool& p : model.recursion.pools)
         for (const PoolQuality& q : p.qualities)
         {
@@ -843,15 +849,35 @@ void RefreshPoolEstimates(GeneratedModel& model)
             {
                 // Of a pool kept by weight: the product with the specific
                 // volume over the specific volume.
-                const double g = p.qualities[static_cast<std::size_t>(spg >= 0 ? spg : sv)].estimate;
-                model.poolEstimates.push_back({p.name, base, g != 0 ? q.estimate / g : 0.0});
+                const double g = estimate(p, p.qualities[static_cast<std::size_t>(spg >= 0 ? spg : sv)]);
+                out.push_back({p.name, base, g != 0 ? estimate(p, q) / g : 0.0});
             }
             else
-                model.poolEstimates.push_back({p.name, q.quality, q.estimate});
+                out.push_back({p.name, q.quality, estimate(p, q)});
             // A pool kept by weight drawn by volume shows its gravity too.
             if (q.quality == kSpecificVolume && p.FindQuality("SPG") < 0)
-                model.poolEstimates.push_back({p.name, "SPG", q.estimate > 0 ? 1 / q.estimate : 0.0});
+            {
+                const double v = estimate(p, q);
+                out.push_back({p.name, "SPG", v > 0 ? 1 / v : 0.0});
+            }
         }
+    return out;
+}
+} // namespace
+
+void RefreshPoolEstimates(GeneratedModel& model)
+{
+    model.poolEstimates = ListPoolEstimates(model, [](const Pool&, const PoolQuality& q) { return q.estimate; });
+}
+
+std::vector<PoolEstimate> PoolEstimatesAt(const GeneratedModel& model, const RecursionState& state)
+{
+    return ListPoolEstimates(model,
+                             [&](const Pool& p, const PoolQuality& q)
+                             {
+                                 const auto it = state.estimates.find(RecursionState::Key(p.name, q.quality));
+                                 return it != state.estimates.end() ? it->second : q.estimate;
+                             });
 }
 
 void BuildRecursion(GeneratedModel& model, const std::vector<QualityPlaceholder>& placeholders,

@@ -23,6 +23,7 @@ namespace qengine
 
 class InputTable;
 struct GeneratedModel;
+struct PoolEstimate;
 
 // The cell value that stands for a stream's quality (negative: minus it).
 inline constexpr double kQualityPlaceholder = 999;
@@ -290,6 +291,9 @@ struct RecursionStructure
 // Copies the pools' current estimates into the model's list of pool
 // estimates (what the table cache and the listings show).
 void RefreshPoolEstimates(GeneratedModel& model);
+// The same list at the estimates a recursion state holds (a pool quality the
+// state does not hold keeps the model's estimate).
+std::vector<PoolEstimate> PoolEstimatesAt(const GeneratedModel& model, const RecursionState& state);
 
 // Builds the recursion of a generated model: pools, recursion rows and error
 // columns, the placeholders resolved, estimates from the state when it has

@@ -2,6 +2,7 @@
 
 #include "lib/engine/SolutionValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -225,6 +226,90 @@ void WriteSubmodels(std::string& out, const GeneratedModel& model, const Solutio
     }
 }
 
+// Each column with a bound (an upper bound, or a lower bound other than 0),
+// its activity against its bounds and where it stands: at its lower bound
+// (LL), its upper bound (UL) or both (EQ).
+void WriteBoundedVariables(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    bool heading = false;
+    for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+    {
+        const LpColumn& c = model.matrix.Column(j);
+        const bool lower = c.lower != 0 && c.lower > -kInfinity, upper = c.upper < kInfinity;
+        if (!lower && !upper)
+            continue;
+        if (!heading)
+            out += "\nBOUNDED VARIABLES\n  Vector        Activity       Lower       Upper  Status\n";
+        heading = true;
+        const double x = sol.Activity(c.name);
+        const double tolerance = 1e-7 * std::max(1.0, std::fabs(x));
+        const bool atLower = std::fabs(x - c.lower) <= tolerance,
+                   atUpper = upper && std::fabs(x - c.upper) <= tolerance;
+        const char* status = atLower && atUpper ? "EQ" : atLower ? "LL" : atUpper ? "UL" : "";
+        out += "  " + Pad(c.name, 8) + FormatListingNumber(x, 3, 14) + Limit(c.lower) + Limit(c.upper);
+        out += *status != '\0' ? std::string("  ") + status + "\n" : std::string("\n");
+    }
+}
+
+// Where each stream (the balance rows VBAL and WBAL) or each utility (UBAL)
+// comes from and goes to: every vector with a coefficient in its balance row
+// and an activity, with the quantity it puts into the balance (what it
+// draws, negative). A vector's coefficient puts -coefficient x activity in.
+void WriteDispositions(std::string& out, const GeneratedModel& model, const SolutionIndex& sol, bool utilities)
+{
+    const auto balance = [&](const std::string& row)
+    {
+        return utilities ? row.compare(0, 4, "UBAL") == 0
+                         : row.compare(0, 4, "VBAL") == 0 || row.compare(0, 4, "WBAL") == 0;
+    };
+    std::vector<std::vector<std::pair<int, double>>> flows(static_cast<std::size_t>(model.matrix.RowCount()));
+    bool any = false;
+    for (int j = 0; j < model.matrix.ColumnCount(); ++j)
+    {
+        const LpColumn& c = model.matrix.Column(j);
+        const double x = sol.Activity(c.name);
+        if (x == 0)
+            continue;
+        for (const auto& [row, value] : c.entries)
+            if (value != 0 && balance(model.matrix.Row(row).name))
+            {
+                flows[static_cast<std::size_t>(row)].emplace_back(j, -value * x);
+                any = true;
+            }
+    }
+    if (!any)
+        return;
+    out += utilities ? "\nUTILITY DISPOSITION\n  Utility  Vector      Quantity\n"
+                     : "\nSTREAM DISPOSITION\n  Stream   Vector      Quantity\n";
+    for (int i = 0; i < model.matrix.RowCount(); ++i)
+    {
+        const std::string& row = model.matrix.Row(i).name;
+        for (const auto& [j, quantity] : flows[static_cast<std::size_t>(i)])
+            out += "  " + Pad(row.substr(4), 9) + Pad(model.matrix.Column(j).name, 8) +
+                   FormatListingNumber(quantity, 3, 12) + "\n";
+    }
+}
+
+// Each pool's recursed qualities as the next solve estimates them.
+void WriteStreamProperties(std::string& out, const std::vector<PoolEstimate>& estimates)
+{
+    if (estimates.empty())
+        return;
+    out += "\nSTREAM PROPERTIES\n  Pool   Quality       Value\n";
+    for (const PoolEstimate& e : estimates)
+        out += "  " + Pad(e.pool, 7) + Pad(e.quality, 7) + FormatListingNumber(e.value, 4, 12) + "\n";
+}
+
+void WriteBlendingValues(std::string& out, const std::vector<BlendingValueLine>& values)
+{
+    if (values.empty())
+        return;
+    out += "\nBLENDING VALUES\n  Blend  Component Quality Kind              Value\n";
+    for (const BlendingValueLine& v : values)
+        out += "  " + Pad(v.blend, 7) + Pad(v.component, 10) + Pad(v.quality, 8) +
+               Pad(v.interaction ? "interaction" : "bonus", 12) + FormatListingNumber(v.value, 4, 12) + "\n";
+}
+
 void WriteRecipes(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
 {
     for (const Blend& b : model.blends)
@@ -265,15 +350,29 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
         WriteCapacities(out, model, sol);
         WriteCrudeUnits(out, model, sol);
         WriteProcessLimits(out, model, sol);
-        WriteBlendQualities(out, model, sol);
-        out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
-               std::to_string(context.itemsOutOfTolerance) + "\n";
+        if (context.sections.blends)
+            WriteBlendQualities(out, model, sol);
+        if (context.sections.recursion)
+            out += "\nRECURSION  passes " + std::to_string(context.recursionPasses) + ", items out of tolerance " +
+                   std::to_string(context.itemsOutOfTolerance) + "\n";
     };
     auto full = [&]
     {
         WriteHeader(out, "FULL REPORT", context, solution);
-        WriteSubmodels(out, model, sol);
-        WriteRecipes(out, model, sol);
+        if (context.sections.submodels)
+            WriteSubmodels(out, model, sol);
+        if (context.sections.blends)
+            WriteRecipes(out, model, sol);
+        if (context.sections.bounds)
+            WriteBoundedVariables(out, model, sol);
+        if (context.sections.streams)
+            WriteDispositions(out, model, sol, false);
+        if (context.sections.utilities)
+            WriteDispositions(out, model, sol, true);
+        if (context.sections.blendingValues)
+            WriteBlendingValues(out, context.blendingValues);
+        if (context.sections.properties)
+            WriteStreamProperties(out, context.poolEstimates != nullptr ? *context.poolEstimates : model.poolEstimates);
     };
     if (kind != ReportKind::Full)
         summary();

@@ -4,13 +4,19 @@
 // marginal values; blend qualities against their limits, decoded from the
 // blends' N and X rows as the results collector decodes them (slack /
 // quantity / scale + limit); the recursion summary. FULL adds each
-// submodel's vectors and the blend recipes. BOTH writes both.
+// submodel's vectors, the blend recipes, the columns with bounds and where
+// each stream and utility comes from and goes to, and the pools' recursed
+// qualities and the components' blending values (bonuses and interaction
+// gains). BOTH
+// writes both. The sections a planner turned off (`ReportSections`) are left
+// out of the listing.
 #pragma once
 
 #include "formats/SolutionFile.h"
 #include "lib/engine/GeneratedModel.h"
 
 #include <string>
+#include <vector>
 
 namespace qengine
 {
@@ -22,6 +28,32 @@ enum class ReportKind
     Both,
 };
 
+// The sections of a listing that a planner can leave out, each on unless
+// its switch in the parameter block is off: the blends (the blend qualities
+// and the recipes), the columns at or with bounds, the submodels' vectors,
+// the recursion summary, the dispositions of the streams and utilities and
+// the pools' qualities and the blending values.
+struct ReportSections
+{
+    bool blends = true;
+    bool bounds = true;
+    bool submodels = true;
+    bool recursion = true;
+    bool streams = true;
+    bool utilities = true;
+    bool properties = true;
+    bool blendingValues = true;
+};
+
+// What a component adds to a quality of a blend beyond its own value: a
+// bonus (PBONUS) or an interaction's gain at the recipe (INTERACT).
+struct BlendingValueLine
+{
+    std::string blend, component, quality;
+    bool interaction = false;
+    double value = 0;
+};
+
 struct ReportContext
 {
     std::string modelName;
@@ -29,6 +61,11 @@ struct ReportContext
     std::string texts[4];
     int recursionPasses = 1;
     int itemsOutOfTolerance = 0;
+    ReportSections sections;
+    // The pools' qualities at the recursion's current estimates; null: the
+    // model's own.
+    const std::vector<PoolEstimate>* poolEstimates = nullptr;
+    std::vector<BlendingValueLine> blendingValues;
 };
 
 std::string WriteReport(ReportKind kind, const GeneratedModel& model, const SolutionFileData& solution,

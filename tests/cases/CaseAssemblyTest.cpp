@@ -5,7 +5,9 @@
 #include "model/QuorModelFileTable.h"
 
 #include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -234,6 +236,38 @@ TEST(CaseModifications, UnknownModelAndRegenerationRules)
     EXPECT_TRUE(CaseNeedsMatrixRegeneration(f.state, *a, reasons));
     ASSERT_EQ(reasons.GetSize(), 2);
     EXPECT_EQ(reasons[0], "Extended Tag models require case regeneration.");
+}
+
+// In a global model with ConvertPropSpecsToIndexOn, a case that changes a
+// specification table (BLNSPEC, GBLNSPEC, PBLNSPEC) has its matrix generated
+// again, the table named; with the setting off it does not.
+TEST(CaseModifications, PropertySpecsConvertedToIndexesRegenerateACaseOfTheirTables)
+{
+    struct Change
+    {
+        const char* table;
+        int convert;
+        bool regenerated;
+    };
+    for (const Change& change : {Change{"GBLNSPEC", 1, true}, Change{"PBLNSPEC", 1, true}, Change{"GBLNSPEC", 0, false},
+                                 Change{"BLNSPEC", 1, true}})
+    {
+        SCOPED_TRACE(std::string(change.table) + " " + std::to_string(change.convert));
+        Fixture f(MODELTYPE_GLOBAL);
+        f.model.m_settings.m_ConvertPropSpecsToIndexOn.SetValue(change.convert);
+        SetCell(f.Raw(f.state.m_arrRawCases, 1, "G"), change.table, "GSL", "RON", 92);
+        f.Assemble();
+        CAssembledCase* a = f.Find(1, "G");
+        ASSERT_NE(a, nullptr);
+        BuildCaseModifications(f.state, f.state.m_arrRawCases, f.state.m_arrLocalRawCases, *a);
+        CStringArray reasons;
+        EXPECT_EQ(CaseNeedsMatrixRegeneration(f.state, *a, reasons) != FALSE, change.regenerated);
+        if (change.regenerated)
+        {
+            ASSERT_EQ(reasons.GetSize(), 1);
+            EXPECT_NE(reasons[0].Find(change.table), -1) << reasons[0].str();
+        }
+    }
 }
 
 TEST(CaseProperties, InvolvedCasesFollowTheChainOfTheSelectedCase)

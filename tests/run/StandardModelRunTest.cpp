@@ -13,7 +13,10 @@
 #include "host/EngineLibraries.h"
 #include "cases/ResultsDbScenarioResults.h"
 #include "cases/ScenarioResults.h"
+#include "run/CaseComparisonRun.h"
 #include "run/CaseScenarios.h"
+#include "run/FileOpening.h"
+#include "reports/CaseComparison.h"
 #include "run/ConfigLpsWriter.h"
 #include "run/DataValidationRun.h"
 #include "run/MipDetection.h"
@@ -55,6 +58,7 @@
 #include "tests/run/RefineryRunFixture.h"
 #include "tests/results/SqliteQuery.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/RecordingFileOpenings.h"
 #include "tests/support/TempFolder.h"
 #include "platform/os/Path.h"
 #include "tests/support/TestData.h"
@@ -1342,6 +1346,151 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
         EXPECT_NE(Read("CaseDocumentorReport.lst").find("Heavy crude"), std::string::npos);
     }
     EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
+}
+
+// The validation's settings choose what it writes and under which names:
+// the summary, the matrix listing (its order, and the name of the listing of
+// the matrix's own or its BCD copy's source) and the model documentor in its
+// two forms.
+TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    struct Choice
+    {
+        const char* what;
+        std::function<void()> set;
+        std::set<std::string> written;
+    };
+    const std::vector<Choice> choices = {
+        {"defaults", [] {}, {"Validation.lst", "MatrixListingFileReport.lst"}},
+        {"ValidationSummaryOn 0", [&] { s.m_ValidationSummaryOn.SetValue(0); }, {"MatrixListingFileReport.lst"}},
+        {"MatrixListingFile",
+         [&] { s.m_MatrixListingFile.SetValue("OwnListing"); },
+         {"Validation.lst", "OwnListing.lst"}},
+        {"MatrixListingSource 1",
+         [&]
+         {
+             s.m_MatrixListingSource.SetValue(1);
+             s.m_MatrixBCDListing.SetValue("OwnBcdListing");
+         },
+         {"Validation.lst", "OwnBcdListing.lst"}},
+        {"MatrixListingSequence 1",
+         [&] { s.m_MatrixListingSequence.SetValue(1); },
+         {"Validation.lst", "MatrixListingFileReport.lst"}},
+        {"ModelDocumentorOn 1",
+         [&] { s.m_ModelDocumentorOn.SetValue(1); },
+         {"Validation.lst", "MatrixListingFileReport.lst", "ModelDocumentorReport.htm"}},
+        {"ModelDocumentorReport, HtmDocumentorOn 0",
+         [&]
+         {
+             s.m_ModelDocumentorOn.SetValue(1);
+             s.m_ModelDocumentorReport.SetValue("OwnDocumentor");
+             s.m_HtmDocumentorOn.SetValue(0);
+             s.m_LstDocumentorOn.SetValue(1);
+         },
+         {"Validation.lst", "MatrixListingFileReport.lst", "OwnDocumentor.lst"}},
+    };
+    std::map<std::string, std::string> listings;
+    for (const Choice& c : choices)
+    {
+        SCOPED_TRACE(c.what);
+        s.m_ValidationSummaryOn.SetValue(1);
+        s.m_MatrixListingOn.SetValue(1);
+        s.m_CaseDocumentorOn.SetValue(0);
+        s.m_MatrixListingFile.SetValue("MatrixListingFileReport");
+        s.m_MatrixListingSource.SetValue(0);
+        s.m_MatrixBCDListing.SetValue("MatrixBCDListing");
+        s.m_MatrixListingSequence.SetValue(0);
+        s.m_ModelDocumentorOn.SetValue(0);
+        s.m_ModelDocumentorReport.SetValue("ModelDocumentorReport");
+        s.m_HtmDocumentorOn.SetValue(1);
+        s.m_LstDocumentorOn.SetValue(0);
+        c.set();
+        CValidationReport report;
+        ASSERT_TRUE(RunDataValidation(report)) << report.failure.str();
+        std::set<std::string> written;
+        for (const CString& path : report.written)
+        {
+            const fs::path file = PathToUtf8(path);
+            EXPECT_TRUE(fs::exists(file)) << file;
+            written.insert(file.filename().string());
+            if (file.extension() == ".lst" && file.stem() != "Validation")
+                listings[c.what] = ReadFile(file);
+            fs::remove(file);
+        }
+        EXPECT_EQ(written, c.written);
+    }
+    // The listing in the matrix's own order lists the same rows in another order.
+    const std::string& alphabetic = listings["defaults"];
+    const std::string& natural = listings["MatrixListingSequence 1"];
+    EXPECT_TRUE(alphabetic != natural) << "the same order with MatrixListingSequence 1";
+    EXPECT_EQ(alphabetic.size(), natural.size());
+}
+
+// The case comparison writes the formats its settings choose (a call of the
+// automation: CaseComparisonReportTextFmt, HTML when none is chosen) and
+// opens, after the dialog, the reports whose open boxes were checked
+// (CaseComparisonReportHtmlRptOpen, CaseComparisonReportTextRptOpen).
+TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAsk)
+{
+    Open();
+    CRunReport run;
+    ASSERT_TRUE(Run(run, {1, 2})) << run.failure.str();
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+    const CString home = m_home.path().string().c_str();
+    testsupport::CRecordingFileOpenings windows;
+    SetFileOpeningWindows(&windows);
+    const auto written = [&]
+    {
+        std::set<std::string> out;
+        for (const char* file : {"Compared.htm", "Compared.txt"})
+            if (fs::exists(Folder() / file))
+            {
+                out.insert(file);
+                fs::remove(Folder() / file);
+            }
+        return out;
+    };
+    s.m_CaseComparison.SetValue("Compared");
+    s.m_CaseComparisonReportHtmlFmt.SetValue(0);
+    s.m_CaseComparisonReportXlsFmt.SetValue(0);
+    s.m_CaseComparisonReportTextFmt.SetValue(1);
+    EXPECT_EQ(RunCaseComparison(model, home, 1, 2), 1);
+    EXPECT_EQ(written(), (std::set<std::string>{"Compared.txt"}));
+    s.m_CaseComparisonReportTextFmt.SetValue(0);
+    EXPECT_EQ(RunCaseComparison(model, home, 1, 2), 1);
+    EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm"}));
+    EXPECT_TRUE(windows.opened.empty()) << "an automation call opens nothing";
+
+    struct Opening
+    {
+        bool html, text;
+        std::vector<std::string> opened;
+    };
+    for (const Opening& o : {Opening{true, false, {"report Compared.htm"}}, Opening{false, true, {"text Compared.txt"}},
+                             Opening{false, false, {}}})
+    {
+        SCOPED_TRACE(std::to_string(o.html) + std::to_string(o.text));
+        SetCaseComparisonDialog(
+            [&](CCaseComparisonRequest& r)
+            {
+                r.choices.html = r.choices.text = true;
+                r.choices.openHtml = o.html;
+                r.choices.openText = o.text;
+                r.choices.ApplyCaseRangeText("1-2");
+                return r.confirm(r);
+            });
+        windows.opened.clear();
+        EXPECT_EQ(RunCaseComparison(model, home), 1);
+        EXPECT_EQ(s.m_CaseComparisonReportHtmlRptOpen.GetValue(), o.html ? 1 : 0);
+        EXPECT_EQ(s.m_CaseComparisonReportTextRptOpen.GetValue(), o.text ? 1 : 0);
+        EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm", "Compared.txt"}));
+        EXPECT_EQ(windows.Names(), o.opened);
+    }
+    SetCaseComparisonDialog(nullptr);
+    SetFileOpeningWindows(nullptr);
 }
 
 // A model with extended tags is validated under the codes of its long names

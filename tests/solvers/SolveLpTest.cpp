@@ -162,21 +162,34 @@ TEST(SolveLpSteps, SecondPathRefusesAMatrixAboveTheSizeLimit)
     ASSERT_TRUE(folder.WriteMatrix(kTiny, error)) << error;
     folder.WriteConfig();
     PrepareRun(SolverPath::Second);
-    theApp.m_model->m_settings.m_LPMatrixRows.SetValue(3); // the matrix has 4 rows
     auto* log = dynamic_cast<CHeadlessRunLog*>(&Services::Get().runLog());
     ASSERT_NE(log, nullptr);
-    log->ClearLines();
-    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_FAILED);
-    theApp.m_model->m_settings.m_LPMatrixRows.SetValue(100000);
-    std::vector<CString> errors;
-    for (const RunLogLine& l : log->GetLines())
-        if (l.severity == RUNMSG_ERROR)
-            errors.push_back(CString(l.text).TrimRight());
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(errors[0], "*** ERROR. LP Matrix Row/Column Count Exceeded.");
-    EXPECT_EQ(errors[1], "*** Rows=4 Max Rows=3, Columns=3 Max Columns=100000.");
-    EXPECT_TRUE(ShownMessages().empty());
-    EXPECT_FALSE(folder.Exists("lpcommon.sol"));
+    // The matrix has 4 rows and 3 columns: LPMatrixRows, then LPMatrixColumns, below them.
+    struct Limit
+    {
+        int rows, columns;
+        const char* counts;
+    };
+    for (const Limit& limit : {Limit{3, 100000, "*** Rows=4 Max Rows=3, Columns=3 Max Columns=100000."},
+                               Limit{100000, 2, "*** Rows=4 Max Rows=100000, Columns=3 Max Columns=2."}})
+    {
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_LPMatrixRows.SetValue(limit.rows);
+        s.m_LPMatrixColumns.SetValue(limit.columns);
+        log->ClearLines();
+        EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_FAILED);
+        s.m_LPMatrixRows.SetValue(100000);
+        s.m_LPMatrixColumns.SetValue(100000);
+        std::vector<CString> errors;
+        for (const RunLogLine& l : log->GetLines())
+            if (l.severity == RUNMSG_ERROR)
+                errors.push_back(CString(l.text).TrimRight());
+        ASSERT_EQ(errors.size(), 3u);
+        EXPECT_EQ(errors[0], "*** ERROR. LP Matrix Row/Column Count Exceeded.");
+        EXPECT_EQ(errors[1], limit.counts);
+        EXPECT_TRUE(ShownMessages().empty());
+        EXPECT_FALSE(folder.Exists("lpcommon.sol"));
+    }
 }
 
 TEST(SolveLpSteps, MatrixWithoutMarkerByteEndsTheRunWithAMessage)

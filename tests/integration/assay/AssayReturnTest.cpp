@@ -156,6 +156,23 @@ private:
     }
 };
 
+// A returned crude with one value: a property of one cut (and its formula text).
+std::unique_ptr<AssayCrudeRecord> OneValueCrude(const char* name, const char* cutName, const char* property,
+                                                double value, const char* text)
+{
+    auto c = std::make_unique<AssayCrudeRecord>();
+    c->name = name;
+    auto cut = std::make_unique<AssayCutRecord>();
+    cut->name = cutName;
+    auto p = std::make_unique<AssayPropertyRecord>();
+    p->name = property;
+    p->value = value;
+    p->text = text;
+    cut->properties.push_back(std::move(p));
+    c->cuts.push_back(std::move(cut));
+    return c;
+}
+
 class AssayReturnTest : public ::testing::Test
 {
 protected:
@@ -398,22 +415,8 @@ TEST_F(AssayReturnTest, ANewCrudeColumnCopiesTheReferenceCrudesStarredRowsAndThe
     AssayLibraryList libraries;
     auto lib = std::make_unique<AssayLibraryRecord>();
     lib->name = "ASSAYS";
-    auto crude = [](const char* name, const char* cutName, const char* property, double value, const char* text)
-    {
-        auto c = std::make_unique<AssayCrudeRecord>();
-        c->name = name;
-        auto cut = std::make_unique<AssayCutRecord>();
-        cut->name = cutName;
-        auto p = std::make_unique<AssayPropertyRecord>();
-        p->name = property;
-        p->value = value;
-        p->text = text;
-        cut->properties.push_back(std::move(p));
-        c->cuts.push_back(std::move(cut));
-        return c;
-    };
-    lib->crudes.push_back(crude("AL1", "KER", "*IIBP", 1e30, "=C5*500"));
-    lib->crudes.push_back(crude("NEW", "KER", "VBAL", 0.5, ""));
+    lib->crudes.push_back(OneValueCrude("AL1", "KER", "*IIBP", 1e30, "=C5*500"));
+    lib->crudes.push_back(OneValueCrude("NEW", "KER", "VBAL", 0.5, ""));
     libraries.push_back(std::move(lib));
 
     CAssayManager manager(&m_model);
@@ -433,4 +436,59 @@ TEST_F(AssayReturnTest, ANewCrudeColumnCopiesTheReferenceCrudesStarredRowsAndThe
     EXPECT_NE(book.GetCellXml(sheet, 4, 4).find("<v>0.5</v>"), std::string::npos) << book.GetCellXml(sheet, 4, 4);
     EXPECT_EQ(book.GetFormula(sheet, 5, 4), "E5/2");
     EXPECT_NE(book.GetCellXml(sheet, 6, 4).find("<v>1</v>"), std::string::npos) << book.GetCellXml(sheet, 6, 4);
+}
+
+// A sheet whose crude columns end at an asterisk column: with
+// NewCrudeBeforeCommentOn a new crude takes the asterisk column's place (the
+// asterisks move one to the right, the crude is processed); without it the
+// crude goes after the last column and the messages say it must be moved.
+TEST_F(AssayReturnTest, ANewCrudeGoesBeforeTheAsteriskColumnWhenTheSettingAsks)
+{
+    for (const int before : {1, 0})
+    {
+        SCOPED_TRACE(before);
+        const std::filesystem::path folder = m_folder.path() / ("asterisk" + std::to_string(before));
+        std::filesystem::copy(testsupport::TestDataDir() / "integration/assay/assays", folder);
+        const std::filesystem::path workbook = folder / "Assays.xlsx";
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(PathFromUtf8(workbook.string())));
+            const int sheet = book.FindSheet("ASSAYS");
+            ASSERT_TRUE(book.SetText(sheet, 0, 4, "***"));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        CQuorModelFile model;
+        ASSERT_TRUE(model.LoadFromDirectory("assays", CString(folder.c_str())));
+        model.m_settings.m_NewCrudeBeforeCommentOn.SetValue(before);
+        AssayLibraryList libraries;
+        auto lib = std::make_unique<AssayLibraryRecord>();
+        lib->name = "ASSAYS";
+        for (const char* name : {"AL1", "NEW"})
+            lib->crudes.push_back(OneValueCrude(name, "KER", "VBAL", 0.5, ""));
+        libraries.push_back(std::move(lib));
+        CAssayManager manager(&model);
+        ASSERT_TRUE(manager.WriteAssaysTable(libraries, "ASSAYS")) << Log();
+        ReleaseWksFileCache(TRUE);
+        std::string messages;
+        if (manager.returnedMessages && manager.returnedMessages->messages)
+            for (const auto& m : *manager.returnedMessages->messages)
+                messages += m->text + "|";
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(PathFromUtf8(workbook.string())));
+        const int sheet = book.FindSheet("ASSAYS");
+        const auto heading = [&](int column) { return book.GetCellXml(sheet, 0, column); };
+        if (before != 0)
+        {
+            EXPECT_NE(heading(4).find("NEW"), std::string::npos) << heading(4);
+            EXPECT_NE(heading(5).find("***"), std::string::npos) << heading(5);
+            EXPECT_EQ(messages.find("ACTION NEEDED"), std::string::npos) << messages;
+        }
+        else
+        {
+            EXPECT_NE(heading(4).find("***"), std::string::npos) << heading(4);
+            EXPECT_NE(heading(5).find("NEW"), std::string::npos) << heading(5);
+            EXPECT_NE(messages.find("ACTION NEEDED: New assay NEW added in sheet assays"), std::string::npos)
+                << messages;
+        }
+    }
 }

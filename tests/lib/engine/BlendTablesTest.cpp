@@ -213,6 +213,29 @@ TEST_F(BlendTablesModel, TheCacheAndTheResultsHoldTheGroupTheIndexesTheTargetAnd
               "NC4|3.0\n");
 }
 
+// The full listing gives the components' blending values: the bonus of
+// butane in premium (PBONUS) and, in the interaction model, each blend's
+// gain at the recipe (INTERACT), unless BlValSectionOn is off.
+TEST_F(BlendTablesModel, TheFullListingGivesTheBlendingValuesUnlessTheirSectionIsOff)
+{
+    std::int32_t& flag = GetHostArea().parameters.sectionFlags[kSectionBlValSectionOn];
+    ASSERT_TRUE(OpenModel("standard-blending"));
+    ASSERT_EQ(flag, 1);
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_EQ(Report("FULL.LST", "FULL").result, 0) << MessageText();
+    const std::string full = Read("FULL.LST");
+    const std::size_t at = full.find("\nBLENDING VALUES\n");
+    ASSERT_NE(at, std::string::npos) << full;
+    EXPECT_NE(full.find("  PGS    NC4       ", at), std::string::npos) << full.substr(at);
+    EXPECT_NE(full.find("bonus             3.0000\n", at), std::string::npos) << full.substr(at);
+    flag = 0;
+    ASSERT_EQ(Report("OFF.LST", "FULL").result, 0);
+    EXPECT_EQ(Read("OFF.LST").find("BLENDING VALUES"), std::string::npos);
+    flag = 1;
+}
+
 TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
 {
     ASSERT_TRUE(OpenModel("standard-blending-errors"));
@@ -269,6 +292,15 @@ TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
                            "JOIN PrQuality q ON q.QualityID = i.QualityID WHERE i.InteractionTypeID = 2 "
                            "ORDER BY b.Tag"),
               want);
+    // The full listing's blending values give each blend's gain at the recipe.
+    ASSERT_EQ(Report("FULL.LST", "FULL").result, 0) << MessageText();
+    const std::string full = Read("FULL.LST");
+    for (const char* b : {"GSL", "PGS"})
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "\n  %s    RFT       RON     interaction %12.4f\n", b, gain[b]);
+        EXPECT_NE(full.find(line), std::string::npos) << line << full.substr(full.find("BLENDING VALUES"));
+    }
 }
 
 // An octane additive (ADDITIVE) that premium alone may take (ADDLEVS): a

@@ -3,6 +3,7 @@
 // keys, texts and every value are the same to the bit, and a different
 // answer is delivered whole.
 #include "lib/engine/EngineHost.h"
+#include "formats/engine/TableRequest.h"
 #include "lib/engine/GeneratedModel.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 using qengine::EngineHost;
@@ -216,4 +218,58 @@ TEST_F(EngineHostTable, AModelsCopySharesTheTablesItDoesNotReplace)
     EXPECT_EQ(copy.tables[0].DeliveredFields(), "other");
     EXPECT_FALSE(copy.tables[0].SharesCellsWith(base.tables[0]));
     EXPECT_EQ(copy.tables[0].Rows(), base.tables[0].Rows());
+}
+
+namespace
+{
+// The capacities each request was made with (columns, values), answering
+// "too many columns" while the table does not fit.
+std::vector<std::pair<int, int>> g_requests;
+
+int WideReadModelTable(const char*, const char*, int, int maxColumns, int valueCapacity, int rowKeyWidth,
+                       int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns, char* rowKeys,
+                       char* columnKeys, char* texts, float* values, char*, char*, int)
+{
+    g_requests.emplace_back(maxColumns, valueCapacity);
+    if (static_cast<int>(g_answer.columns.size()) > maxColumns)
+        return TABLE_TOO_MANY_COLUMNS;
+    return FakeReadModelTable("", "", 0, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, rows,
+                              columns, textColumns, rowKeys, columnKeys, texts, values, nullptr, nullptr, 0);
+}
+} // namespace
+
+// The first request of a table takes its buffers' sizes from the settings
+// TableColumns and TableRowColumns (the parameter block's tableColumns and
+// tableRowColumns; at least 64 columns and 16 values a row): a table of 100
+// columns fits at once in 128 columns, and is asked for again, with four
+// times the columns, after the 64 that a smaller setting gives.
+TEST_F(EngineHostTable, TheFirstRequestTakesTheTableSizesOfTheSettings)
+{
+    m_callbacks.ReadModelTable = WideReadModelTable;
+    g_answer = {{"ANS"}, {}, {""}, {}};
+    for (int c = 0; c < 100; ++c)
+    {
+        g_answer.columns.push_back("C" + std::to_string(c));
+        g_answer.values.push_back(static_cast<float>(c));
+    }
+    struct Sizes
+    {
+        const char* model;
+        int tableColumns, tableRowColumns;
+        std::vector<std::pair<int, int>> requests;
+    };
+    for (const Sizes& s : {Sizes{"WIDE1", 128, 8192, {{128, 8192}}}, Sizes{"WIDE2", 8, 128, {{64, 4096}, {256, 4096}}}})
+    {
+        SCOPED_TRACE(s.model);
+        // As the host fills them from TableColumns and TableRowColumns.
+        m_parameters.tableColumns = s.tableColumns;
+        m_parameters.tableRowColumns = s.tableRowColumns;
+        g_requests.clear();
+        EngineHost host(&m_callbacks, &m_parameters, s.model, static_cast<int>(std::strlen(s.model)));
+        InputTable table;
+        std::vector<EngineIssue> issues;
+        ASSERT_EQ(host.ReadTable("WIDE", table, issues), 0);
+        EXPECT_EQ(table.ColumnCount(), 100);
+        EXPECT_EQ(g_requests, s.requests);
+    }
 }

@@ -139,6 +139,11 @@ bool EngineRunFixture::LoadCopiedModel()
     std::strncpy(p.homeDirectory, m_home.c_str(), sizeof p.homeDirectory - 1);
     p.modelType = MODELTYPE_STANDARD;
     p.modelTables = 500;
+    // The listings' sections on, as the settings have them by default.
+    for (const int section :
+         {kSectionBlendsSectionOn, kSectionBoundsSectionOn, kSectionSubmodsSectionOn, kSectionRecurseSectionOn,
+          kSectionSDMapSectionOn, kSectionUTMapSectionOn, kSectionPRMapSectionOn, kSectionBlValSectionOn})
+        p.sectionFlags[section] = 1;
     theApp.SetIdle(FALSE); // a run is active
     return true;
 }
@@ -218,13 +223,15 @@ void EngineRunFixture::ClearCurrentCase()
     state.m_arrAssembledCases.DeleteAll();
 }
 
-bool EngineRunFixture::ExportResults(std::string& error)
+bool EngineRunFixture::ExportResults(std::string& error, const std::function<void(CModelSettingValues&)>& settings)
 {
     CQuorModelFile model;
     model.m_strModelName = CString(m_model.c_str());
     model.SetModelDirectory(CString(Folder().string().c_str()));
     model.m_settings.m_ModelTables.SetValue(500);
     model.m_settings.m_VOLBASIS.SetValue(1);
+    if (settings)
+        settings(model.m_settings);
     CQuorDbExport results;
     results.m_strBaseDirectory = CString(m_home.string().c_str());
     results.m_pMainModel = &model;

@@ -7,6 +7,7 @@
 
 #include "host/EngineLibraries.h"
 #include "host/HostRunControl.h"
+#include "model/settings/ModelSettingValues.h"
 #include "formats/TableFilTable.h"
 #include "WeightExpected.h"
 #include "platform/afx/String.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,8 +118,9 @@ protected:
     void ExpectTwinCase(int number, const weighttest::WeightCase& c, bool mip);
 
     // The results export of the solved case over the model folder (the
-    // solution collector installed for the call); false with `error`.
-    bool ExportResults(std::string& error);
+    // solution collector installed for the call), the export's model
+    // settings changed by `settings` when given; false with `error`.
+    bool ExportResults(std::string& error, const std::function<void(CModelSettingValues&)>& settings = {});
     // The rows of a query of the folder's Results.Mdb, one a line, values
     // separated by "|" (read with python3's sqlite3).
     std::string QueryResults(const std::string& sql) const;

@@ -10,14 +10,19 @@
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
 #include "matrixtools/MpsSimplification.h"
+#include "model/QuorModelFile.h"
 #include "tests/support/PeerRun.h"
 #include "tests/support/TestData.h"
+#include "ui/tree/MatrixTools.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using enginetest::EngineRunFixture;
 
@@ -133,6 +138,39 @@ TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
     EXPECT_FALSE(
         SimplifyMps(theApp, File("SIMPLE.MPS").c_str(), File("AGAIN.txt").c_str(), File("AGAIN-log.txt").c_str()));
     EXPECT_FALSE(Exists("AGAIN.txt"));
+}
+
+// The tree's Simplify MPS offers the name RecursionValidationSimplify holds,
+// keeps the name given for the next time and writes its report under it,
+// opened when asked.
+TEST_F(MpsSimplification, TheToolWritesItsReportUnderTheStoredName)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    CQuorModelFile& model = *theApp.m_model;
+    model.m_settings.m_RecursionValidationSimplify.SetValue("OwnSimplify");
+    std::vector<std::string> offered, opened;
+    MatrixToolHooks hooks;
+    hooks.open = [&](const CString& path) { opened.push_back(std::filesystem::path(path.str()).filename().string()); };
+    for (const char* given : {"", "Renamed"})
+    {
+        SCOPED_TRACE(given);
+        WriteFixture();
+        hooks.nameDialog = [&](const CString&, CString& name, BOOL& open)
+        {
+            offered.push_back(name.str());
+            if (*given != '\0')
+                name = given;
+            open = TRUE;
+            return true;
+        };
+        EXPECT_TRUE(RunSimplifyMpsTool(model, "SIMPLE.MPS", hooks));
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"OwnSimplify", "OwnSimplify"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"OwnSimplify.txt", "Renamed.txt"}));
+    EXPECT_NE(Read("OwnSimplify.txt").find("Removed a total of 1 Recursed Variables"), std::string::npos);
+    EXPECT_TRUE(Exists("Renamed.txt"));
+    EXPECT_EQ(model.m_settings.m_RecursionValidationSimplify.GetValue(), "Renamed");
 }
 
 TEST_F(MpsSimplification, OutputThatCannotBeWrittenEndsTheLoop)

@@ -495,6 +495,32 @@ TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
     EXPECT_EQ(pvtw.periods, std::vector<char>{' '});
 }
 
+// The full listing gives each pool's recursed qualities as the next solve
+// estimates them (its stream property section), unless PRMapSectionOn is off.
+TEST_F(PoolingRecursion, TheFullListingGivesThePoolsQualitiesUnlessTheirSectionIsOff)
+{
+    ASSERT_TRUE(OpenModel("pool-classic"));
+    ASSERT_TRUE(RunRecursion().converged);
+    std::int32_t& flag = GetHostArea().parameters.sectionFlags[kSectionPRMapSectionOn];
+    ASSERT_EQ(flag, 1);
+    ASSERT_EQ(Report("FULL.LST", "FULL").result, 0) << MessageText();
+    const std::string full = Read("FULL.LST");
+    const std::size_t at = full.find("\nSTREAM PROPERTIES\n");
+    ASSERT_NE(at, std::string::npos) << full;
+    CRecursionFile log;
+    CString error;
+    ASSERT_TRUE(ReadRecursionFile(File("Recursion.fil").c_str(), RecursionPrecision::Single, log, error))
+        << error.GetString();
+    const double sulphur = log.Value(0, static_cast<std::size_t>(log.Find("RSULPOL", "POL")));
+    const std::size_t line = full.find("\n  POL    SUL    ", at);
+    ASSERT_NE(line, std::string::npos) << full.substr(at);
+    EXPECT_NEAR(std::stod(full.substr(line + 18, 12)), sulphur, 1e-4) << full.substr(line, 32);
+    flag = 0;
+    ASSERT_EQ(Report("OFF.LST", "FULL").result, 0);
+    EXPECT_EQ(Read("OFF.LST").find("STREAM PROPERTIES"), std::string::npos);
+    flag = 1;
+}
+
 TEST_F(PoolingRecursion, ACalculatedStreamCarriesItsPoolsEstimateAndError)
 {
     // DSL's sulphur is 0.2 x POL's + 0.1: at the start estimate 2.5 its

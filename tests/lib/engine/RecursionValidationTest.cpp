@@ -286,7 +286,7 @@ TEST_F(RecursionValidationReport, PeriodLinksAreTheNextPeriodsOwnRow)
 // product group GS1 whose two blends both take the pool's blend mix counts
 // twice; ADDLEVS takes out an E row whose quality has a level cell, and a
 // row that is the column's own quality and pool.
-TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributions)
+TEST_F(RecursionValidationReport, ProductGroupsAddlevsAndNlpropShapeTheErrorDistributions)
 {
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
@@ -305,10 +305,12 @@ TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributi
         bool groups;
         bool addlevs;
         int gs1, ebtu, xsulpol; // error entries of the rows XSULGS1, EBTUGS1 and XSULPOL
+        bool nlprop = false;    // SUL specifications take the pools' SUL as their own
     };
     const Case cases[] = {{"neither", false, false, 1, 1, 1},
                           {"product group GS1", true, false, 2, 2, 1},
-                          {"ADDLEVS", false, true, 1, 0, 0}};
+                          {"ADDLEVS", false, true, 1, 0, 0},
+                          {"NLPROP", false, false, 0, 1, 0, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -320,6 +322,8 @@ TEST_F(RecursionValidationReport, ProductGroupsAndAddlevsShapeTheErrorDistributi
                     FillTable(table, "GROUPS", {"GS1"}, {"GS1", "GS2"}, {1, 1});
                 else if (c.addlevs && name == "ADDLEVS")
                     FillTable(table, "ADDLEVS", {"SUL"}, {"BTU", "SUL"}, {0.5f, m});
+                else if (c.nlprop && name == "NLPROP")
+                    FillTable(table, "NLPROP", {"SUL"}, {"SUL"}, {1});
                 else
                     return plain.Read(name, table, report);
                 return TRUE;

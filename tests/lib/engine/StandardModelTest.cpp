@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -293,6 +294,55 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
 
     EXPECT_EQ(Report("nul", "BOTH").result, 0);
     EXPECT_FALSE(Exists("nul"));
+}
+
+// The full listing leaves out each section whose switch is off, and only
+// that one; the summary listing keeps them all.
+TEST_F(StandardModel, TheFullListingLeavesOutTheSectionsTurnedOff)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    struct Section
+    {
+        const char* setting;
+        int flag;
+        std::vector<const char*> texts;
+    };
+    const std::vector<Section> sections = {
+        {"BlendsSectionOn", kSectionBlendsSectionOn, {"BLEND QUALITIES", "BLEND GSL", "BLEND FOL (formula)"}},
+        {"BoundsSectionOn", kSectionBoundsSectionOn, {"BOUNDED VARIABLES"}},
+        {"SubmodsSectionOn", kSectionSubmodsSectionOn, {"SUBMODEL SCDU", "SUBMODEL SRFM"}},
+        {"RecurseSectionOn", kSectionRecurseSectionOn, {"RECURSION  passes"}},
+        {"SDMapSectionOn", kSectionSDMapSectionOn, {"STREAM DISPOSITION"}},
+        {"UTMapSectionOn", kSectionUTMapSectionOn, {"UTILITY DISPOSITION"}},
+    };
+    std::int32_t* flags = GetHostArea().parameters.sectionFlags;
+    int listing = 0;
+    for (const Section& off : sections)
+    {
+        flags[off.flag] = 0;
+        const std::string name = "FULL" + std::to_string(++listing) + ".LST";
+        ASSERT_EQ(Report(name.c_str(), "FULL").result, 0) << MessageText();
+        const std::string full = Read(name);
+        for (const Section& s : sections)
+            for (const char* text : s.texts)
+                EXPECT_EQ(full.find(text) == std::string::npos, &s == &off)
+                    << off.setting << " off, " << text << " in the listing:\n"
+                    << full;
+        ASSERT_EQ(Report("SUMMARY.LST", "SUMMARY").result, 0);
+        EXPECT_NE(Read("SUMMARY.LST").find(off.flag == kSectionRecurseSectionOn ? "RECURSION" : "PURCHASES"),
+                  std::string::npos);
+        std::filesystem::remove(File("SUMMARY.LST"));
+        flags[off.flag] = 1;
+    }
+    // What a stream's balance takes in (the purchase) and gives out (the crude unit).
+    for (const char* line : {"\n  ANS      PURCANS       75.000\n", "\n  ANS      SCDUANS      -75.000\n",
+                             "\n  POW      PURCPOW       37.500\n"})
+        EXPECT_NE(Read("FULL1.LST").find(line), std::string::npos) << line;
+    // A column with its activity between its bounds.
+    EXPECT_NE(Read("FULL1.LST").find("  PURCANS         75.000        0.00      100.00\n"), std::string::npos);
 }
 
 TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 
 using enginetest::EngineRunFixture;
@@ -164,6 +165,54 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
     EXPECT_EQ(QueryResults("SELECT s.Tag, b.VWBasisID FROM PrMaterialBalance b JOIN PrStream s "
                            "ON s.StreamID = b.StreamID ORDER BY s.Tag"),
               "ANS|0\nBRT|1\nDSL|1\nFOL|0\nGSL|0\nHN|0\nLN|0\nLPG|0\nRES|0\nRFT|0\n");
+}
+
+// With VolumeConversionSectionOn (and the books kept by weight, VOLBASIS 0)
+// the marginal values of the weight balances are stored per unit of volume,
+// as a volume balance's are: times the stream's factor, marked converted;
+// the volume balances stay as they are.
+TEST_F(WeightBasisModel, VolumeConversionStoresTheWeightBalancesMarginalValuesPerVolume)
+{
+    ASSERT_TRUE(OpenModel("standard-weight"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    // Tag, converted, marginal value of each stream's balance, by conversion off and on.
+    std::map<std::string, std::pair<int, double>> balances[2];
+    for (const int conversion : {0, 1})
+    {
+        std::string error;
+        ASSERT_TRUE(ExportResults(error,
+                                  [&](CModelSettingValues& s)
+                                  {
+                                      s.m_VOLBASIS.SetValue(0);
+                                      s.m_VolumeConversionSectionOn.SetValue(conversion);
+                                  }))
+            << error;
+        std::istringstream rows(QueryResults(
+            "SELECT s.Tag, b.VWBasisConverted, b.MarginalValue FROM PrMaterialBalance b JOIN PrStream s ON "
+            "s.SolutionID = b.SolutionID AND s.StreamID = b.StreamID WHERE b.SolutionID = (SELECT MAX(SolutionID) "
+            "FROM PrMaterialBalance) ORDER BY s.Tag"));
+        for (std::string line; std::getline(rows, line);)
+        {
+            std::istringstream fields(line);
+            std::string tag, converted, marginal;
+            std::getline(fields, tag, '|');
+            std::getline(fields, converted, '|');
+            std::getline(fields, marginal, '|');
+            balances[conversion][tag] = {std::stoi(converted), std::stod(marginal)};
+        }
+        ASSERT_EQ(balances[conversion].size(), 10u);
+    }
+    // Heavy naphtha is balanced by weight (factor 0.74 x 0.1587), diesel by volume.
+    EXPECT_EQ(balances[0]["HN"].first, 0);
+    EXPECT_EQ(balances[1]["HN"].first, 1);
+    EXPECT_NE(balances[0]["HN"].second, 0);
+    EXPECT_NEAR(balances[1]["HN"].second, balances[0]["HN"].second * 0.74 * 0.1587,
+                1e-4 * std::fabs(balances[0]["HN"].second));
+    EXPECT_EQ(balances[1]["DSL"].first, 0);
+    EXPECT_EQ(balances[1]["DSL"].second, balances[0]["DSL"].second);
 }
 
 // What weight balances do not allow is named by table, row and column, and

@@ -316,6 +316,37 @@ TEST_F(LongNameTables, EveryTableOfTheRefineryEqualsTheOriginalOnceCodesAreMappe
     ExpectSameTables(original, copy, "Refinery", "Refinery", {&maps["submodel"], &maps["material"]});
 }
 
+// With extended tags, PreserveOrigTagsOn keeps a one-letter period name as
+// its own code; without it each period takes the code of its place
+// (1, 2, 3 ...).
+TEST_F(LongNameTables, PreservedOriginalTagsKeepOneLetterPeriodNamesAsTheirCodes)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Periodic", m_home / "original" / "Periodic"));
+    GetProgramOptions().HomeDirectory = CString((m_home / "original").string().c_str());
+    GetProgramOptions().Model = "Periodic";
+    ASSERT_TRUE(theApp.LoadModel());
+    CQuorPeriodList& periods = GetPeriodList(theApp);
+    ASSERT_EQ(periods.m_periods.GetSize(), 3);
+    const char* names[] = {"J", "F", "M"};
+    for (int i = 0; i < 3; ++i)
+        periods.m_periods.GetAt(i)->name = names[i];
+    theApp.m_model->m_settings.m_UseExtendedTagsOn.SetValue(1);
+    for (const int preserve : {0, 1})
+    {
+        SCOPED_TRACE(preserve);
+        theApp.m_model->m_settings.m_PreserveOrigTagsOn.SetValue(preserve);
+        ASSERT_TRUE(PrepareExtendedTags(theApp));
+        std::string codes;
+        for (const char* name : names)
+        {
+            const CTagAlias* alias = GetTagProcessor(theApp).Periods.FindExtended(name);
+            ASSERT_NE(alias, nullptr) << name;
+            codes += alias->ShortTag.str();
+        }
+        EXPECT_EQ(codes, preserve != 0 ? "JFM" : "123");
+    }
+}
+
 TEST_F(LongNameTables, EveryTableOfTheGlobalModelAndItsPlantsEqualsTheOriginal)
 {
     const auto original = ReadAllTables("original", "Global");

@@ -5,7 +5,11 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
+#include "host/EngineLibraries.h"
 #include "model/ApplicationModel.h"
+#include "model/ModelSummary.h"
+#include "run/FileOpening.h"
+#include "run/ServiceInstallation.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -17,8 +21,10 @@
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/RecordingFileOpenings.h"
 #include "platform/os/Path.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -524,6 +530,30 @@ TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
     }
     EXPECT_EQ(model.m_settings.m_GenerateOn.GetValue(), 0);
     EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
+}
+
+// Data Validation opens the listings it wrote when the model's
+// OpenDataValidationReportOn asks for it, and only then.
+TEST_F(AppCommandsHandlers, DataValidationOpensItsListingsWhenTheModelAsks)
+{
+    InstallServiceImplementations();
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    testsupport::TempFolder home("validation-opens");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Refinery"));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel((home.path() / "Refinery").string().c_str(), error)) << error.str();
+    testsupport::CRecordingFileOpenings windows;
+    SetFileOpeningWindows(&windows);
+    for (const int open : {0, 1})
+    {
+        theApp.m_model->m_settings.m_OpenDataValidationReportOn.SetValue(open);
+        windows.opened.clear();
+        EXPECT_EQ(m_router.Execute(ID_DATA_VALIDATION), RouteResult::Executed);
+        const std::vector<std::string> listings = {"text Validation.lst", "text MatrixListingFileReport.lst"};
+        EXPECT_EQ(windows.Names(), open != 0 ? listings : std::vector<std::string>());
+    }
+    SetFileOpeningWindows(nullptr);
+    GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
 }
 
 // Invert PDIST Distributions: the dialog gets the stored names with the

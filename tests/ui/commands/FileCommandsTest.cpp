@@ -8,31 +8,10 @@
 #include "platform/os/Path.h"
 #include "resources/CommandIds.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/RecordingFileOpenings.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-class CRecordingWindows : public IFileOpeningWindows
-{
-public:
-    BOOL OpenTextDocument(const CString& path) override { return Note("text", path); }
-    BOOL OpenReportDocument(const CString& path) override { return Note("report", path); }
-    BOOL OpenFlowsheets(const CString& path) override { return Note("flowsheet", path); }
-    BOOL OpenScheduleDocument(const CString& path) override { return Note("schedule", path); }
-    BOOL OpenSubmodelCalculator(const CString& path) override { return Note("calculator", path); }
-    BOOL OpenWithAssociatedProgram(const CString& path) override { return Note("other", path); }
-    std::vector<std::string> opened;
-
-private:
-    BOOL Note(const char* kind, const CString& path)
-    {
-        opened.push_back(std::string(kind) + " " + path.str());
-        return TRUE;
-    }
-};
-} // namespace
 
 TEST(FileCommands, FilterTextSplitsIntoLabelsAndPatterns)
 {
@@ -54,7 +33,7 @@ TEST(FileCommands, OpenDialogOpensTheChosenFilesInOrderAndKeepsTheFilterIndex)
 {
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("file-commands");
-    CRecordingWindows windows;
+    testsupport::CRecordingFileOpenings windows;
     SetFileOpeningWindows(&windows);
     GetProgramOptions().HomeDirectory = home.path().string().c_str();
     theApp.SetCurrentModelFolder(GetProgramOptions().HomeDirectory, "Refinery");

@@ -1,3 +1,4 @@
+#include "model/ApplicationModel.h"
 #include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFileTable.h"
@@ -276,6 +277,29 @@ TEST_F(TreeFillTest, ReportGroupsFollowTheModelTypeAndTheLocalFlag)
     context.framedHtmlReports = true;
     view = Fill(ExplorerTreeKind::Reports, *model, context);
     EXPECT_EQ(DumpOf(*view, "Full Solution"), "Full Solution [11]\n  FullSolution_frame.html [31]\n");
+}
+
+// The model's LauchFrameHtmlReportsOn makes the reports tree list the framed
+// pages of the HTML reports in place of the plain ones.
+TEST_F(TreeFillTest, TheModelsFramedReportsSettingListsTheFramedPages)
+{
+    testsupport::TempFolder temp("trees-framed");
+    std::ofstream(temp / "FullSolution.htm") << "x\n";
+    std::ofstream(temp / "FullSolution_frame.html") << "x\n";
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_strModelName = "Model";
+    model.SetModelDirectory(temp.str().c_str());
+    GetProgramOptions().LauchFrameHtmlReports = 0;
+    for (const int framed : {0, 1})
+    {
+        model.m_settings.m_LauchFrameHtmlReportsOn.SetValue(framed);
+        TreeFillContext context = TreeFillContext::FromApplication();
+        EXPECT_EQ(context.framedHtmlReports, framed != 0);
+        context.currentModelDirectory = temp.str().c_str();
+        auto view = Fill(ExplorerTreeKind::Reports, model, context);
+        EXPECT_EQ(DumpOf(*view, "Full Solution"), framed != 0 ? "Full Solution [11]\n  FullSolution_frame.html [31]\n"
+                                                              : "Full Solution [11]\n  FullSolution.htm [31]\n");
+    }
 }
 
 TEST_F(TreeFillTest, SolutionFilesTree)
