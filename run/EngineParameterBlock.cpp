@@ -80,9 +80,10 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
     p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
     p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    // The listings' section switches. The product-ratio, recipe,
-    // unit-operation and yield sections of the outside scheduler's link stay 0: the engine writes no such link, and
-    // the run log names those settings as not used when a model sets them.
+    // The listings' section switches. The product-ratio, recipe, unit-operation
+    // and yield sections of the outside scheduler's link stay 0: the engine
+    // writes no such link, and the run log names those settings as not used
+    // when a model sets them.
     const std::pair<QuorSectionFlag, int> sections[] = {{kSectionBlendOn, s.m_BlendOn},
                                                         {kSectionBlendsSectionOn, s.m_BlendsSectionOn},
                                                         {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
