@@ -124,7 +124,7 @@ struct LpOptions
     bool flowCovers = true;    // with the cuts: flow covers
     // The order the MIP search takes its open nodes in.
     NodeSelection nodeSelection = NodeSelection::Automatic;
-    bool heuristics = true;    // standard heuristics in the MIP search
+    bool heuristics = true; // standard heuristics in the MIP search
 };
 
 } // namespace lp

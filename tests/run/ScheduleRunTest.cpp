@@ -41,9 +41,9 @@ struct StandInRecord
 {
     int documents = 0;
     int builds = 0;
-    bool removeLog = false;        // the first build removes the iteration log
-    bool interruptOnBuild = false; // a build asks for the interrupt (as Ctrl+I would)
-    int violations = 0;            // intraperiod violations each pass reports
+    bool removeLog = false;            // the first build removes the iteration log
+    bool interruptOnBuild = false;     // a build asks for the interrupt (as Ctrl+I would)
+    int violations = 0;                // intraperiod violations each pass reports
     std::vector<int> passViolations;   // by pass, instead (the last one for later passes)
     std::vector<int> activatingPasses; // passes whose build raises the MIP re-solve request
     std::filesystem::path log;

@@ -64,7 +64,7 @@ TEST(MatrixTargets, RColumnBoundsFollowTheSettings)
     struct Case
     {
         Settings settings; // P4Option, P4, TargetBoundRelaxation, UseQuorSxDllOn
-        bool scale; // ScaleRColumnBounds, else RelaxRColumnBounds
+        bool scale;        // ScaleRColumnBounds, else RelaxRColumnBounds
         double lower, upper;
     } cases[] = {{{1, 10, 2, 1}, true, 0, 10},
                  {{1, 10, 1001, 1}, true, 0, 5},
