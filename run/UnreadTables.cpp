@@ -147,7 +147,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "Xpress_LBDPRICE",
                                                    "SkedOutputVolOn",
                                                    "SkedConversionFactor",
-                                                   "BlendOn"};
+                                                   "BlendOn",
+                                                   "SkedPath"};
     return names;
 }
 
