@@ -83,16 +83,12 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // blend, unit-operation and yield sections) stays 0: the engine writes no
     // such link, and the run log names those settings as not used when a
     // model sets them.
-    const std::pair<QuorSectionFlag, int> sections[] = {{kSectionBlendsSectionOn, s.m_BlendsSectionOn},
-                                                        {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
-                                                        {kSectionSDMapSectionOn, s.m_SDMapSectionOn},
-                                                        {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
-                                                        {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn},
-                                                        {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
-                                                        {kSectionPRMapSectionOn, s.m_PRMapSectionOn},
-                                                        {kSectionBlValSectionOn, s.m_BlValSectionOn},
-                                                        {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},
-                                                        {kSectionPenaltySectionOn, s.m_PenaltySectionOn}};
+    const std::pair<QuorSectionFlag, int> sections[] = {
+        {kSectionBlendsSectionOn, s.m_BlendsSectionOn},   {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
+        {kSectionSDMapSectionOn, s.m_SDMapSectionOn},     {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
+        {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn}, {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
+        {kSectionPRMapSectionOn, s.m_PRMapSectionOn},     {kSectionBlValSectionOn, s.m_BlValSectionOn},
+        {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},   {kSectionPenaltySectionOn, s.m_PenaltySectionOn}};
     for (const auto& [flag, on] : sections)
         p.sectionFlags[flag] = on;
     p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;

@@ -243,8 +243,7 @@ class CollectorGlobalGateSale : public CollectorGlobal, public ::testing::WithPa
 TEST_P(CollectorGlobalGateSale, AutomateMixedWeightVolOnTakesTheGateSalesPriceFromGsell)
 {
     WriteCache("A",
-               {{"SELL", {"GAS"}, {"PRICE", "GROUP", "VPRICE"}, {45, 2.2f, 30}},
-                {"GSELL", {"GAS"}, {"VPRICE"}, {70}}},
+               {{"SELL", {"GAS"}, {"PRICE", "GROUP", "VPRICE"}, {45, 2.2f, 30}}, {"GSELL", {"GAS"}, {"VPRICE"}, {70}}},
                {{"GAS", 0.8, 1, 2}});
     for (const auto& node : m_solution->m_primalNodes)
         if (node->m_strName == "A")

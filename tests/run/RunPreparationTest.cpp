@@ -96,7 +96,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.sectionFlags[kSectionSignReverseSectionOn], 1);
     EXPECT_EQ(p.useCplex, 1);
     EXPECT_EQ(p.zeroTolerance, 2e-7); // EPSRHS with UseCplex, else ZTOLZE
-    EXPECT_EQ(p.lbdPrice, 0); // no branching price
+    EXPECT_EQ(p.lbdPrice, 0);         // no branching price
     EXPECT_EQ(p.caseBound, 4);
     EXPECT_EQ(p.minBatchThreshold, 0); // no scheduling search
     EXPECT_EQ(p.minTfcBoundUpdate, 0);
