@@ -71,30 +71,24 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.tableRowColumns = s.m_TableRowColumns.GetValue();
     p.lpMatrixRows = s.m_LPMatrixRows.GetValue();
     p.lpMatrixColumns = s.m_LPMatrixColumns.GetValue();
-    p.lpNonZeros = s.m_LPNonZeros.GetValue();
-    // The engine's recursion keeps every recursed item and coefficient, with
-    // no capacity of its own: recursedItems and recursedCoefficients stay 0.
+    // The engine's matrix and its recursion grow as the model needs, with no
+    // capacity of their own: lpNonZeros, recursedItems, recursedCoefficients
+    // and maxCuts (the crude cuts) stay 0.
     p.periodCount = theApp.m_periods ? theApp.m_periods->m_nPeriodCount : 0;
     std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
     p.one640 = 1;
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
-    p.skedOutputVolOn = s.m_SkedOutputVolOn.GetValue();
-    p.skedConversionFactor = s.m_SkedConversionFactor.GetValue();
-    // The listings' section switches. The product-ratio, recipe, unit-operation
-    // and yield sections of the outside scheduler's link stay 0: the engine
-    // writes no such link, and the run log names those settings as not used
-    // when a model sets them.
-    const std::pair<QuorSectionFlag, int> sections[] = {{kSectionBlendOn, s.m_BlendOn},
-                                                        {kSectionBlendsSectionOn, s.m_BlendsSectionOn},
-                                                        {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
-                                                        {kSectionSDMapSectionOn, s.m_SDMapSectionOn},
-                                                        {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
-                                                        {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn},
-                                                        {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
-                                                        {kSectionPRMapSectionOn, s.m_PRMapSectionOn},
-                                                        {kSectionBlValSectionOn, s.m_BlValSectionOn},
-                                                        {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},
-                                                        {kSectionPenaltySectionOn, s.m_PenaltySectionOn}};
+    // The listings' section switches. The outside scheduler's link (its
+    // volume switch, its conversion factor, and its product-ratio, recipe,
+    // blend, unit-operation and yield sections) stays 0: the engine writes no
+    // such link, and the run log names those settings as not used when a
+    // model sets them.
+    const std::pair<QuorSectionFlag, int> sections[] = {
+        {kSectionBlendsSectionOn, s.m_BlendsSectionOn},   {kSectionBoundsSectionOn, s.m_BoundsSectionOn},
+        {kSectionSDMapSectionOn, s.m_SDMapSectionOn},     {kSectionUTMapSectionOn, s.m_UTMapSectionOn},
+        {kSectionSubmodsSectionOn, s.m_SubmodsSectionOn}, {kSectionRecurseSectionOn, s.m_RecurseSectionOn},
+        {kSectionPRMapSectionOn, s.m_PRMapSectionOn},     {kSectionBlValSectionOn, s.m_BlValSectionOn},
+        {kSectionZeroPSSectionOn, s.m_ZeroPSSectionOn},   {kSectionPenaltySectionOn, s.m_PenaltySectionOn}};
     for (const auto& [flag, on] : sections)
         p.sectionFlags[flag] = on;
     p.sectionFlags[kSectionSignReverseSectionOn] = s.m_SignReverseSectionOn;
@@ -105,11 +99,12 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     TextField(p.decimalSeparator, sizeof p.decimalSeparator, "."); // numbers are written in the C locale
     p.zeroTolerance = p.useCplex != 0 ? s.m_EPSRHS.GetValue() : s.m_ZTOLZE.GetValue();
     p.caseBound = s.m_CaseBound.GetValue();
-    p.minBatchThreshold = s.m_MinBatchThreshold.GetValue();
     p.bldSlack = s.m_BLDSLACK.GetValue();
     // The annual discount rate stays 0: the engine discounts no period's
     // objective, and the run log names APDR as not used when a model sets it.
-    p.minTfcBoundUpdate = s.m_MinTFCBoundUpdate.GetValue();
+    // The least batch and the least bound update of the scheduling engine's
+    // search (minBatchThreshold, minTfcBoundUpdate) stay 0 too: this engine
+    // runs no such search.
     p.source = s.m_SOURCE.GetValue();
     // Penalty escalation between recursion passes.
     p.penesc = s.m_PENESC.GetValue();
@@ -129,7 +124,6 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     TextField(p.periodCharacter, sizeof p.periodCharacter, " ");
     // The engine's validation summary writes whole lines and whole tags:
     // maxValidationSummaryLineLength and maxValidationTagDisplayWidth stay 0.
-    p.maxCuts = s.m_MaxCuts.GetValue();
     p.useQuorSxDllOn = s.m_UseQuorSxDllOn.GetValue();
     p.solutionId = theApp.m_nSolutionId;
     p.solutionTrackingDatabaseTables = s.m_SolutionTrackingDatabaseTables.GetValue();
@@ -139,6 +133,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     p.excelLevel = s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0;
     p.automateMixedWeightVolOn = s.m_AutomateMixedWeightVolOn.GetValue() != 0 ? 1 : 0;
     p.convertPropSpecsToIndexOn = s.m_ConvertPropSpecsToIndexOn.GetValue() != 0 ? 1 : 0;
-    p.lbdPrice = p.useCplex != 0 ? s.m_plex_LBDPRICE.GetValue() : s.m_Xpress_LBDPRICE.GetValue();
+    // The optimizer's price of semi-continuous columns (lbdPrice) stays 0:
+    // this engine's branching prices no column, and the run log names
+    // plex_LBDPRICE and Xpress_LBDPRICE as not used when a model sets them.
     theApp.m_modelDirectory = model.GetModelDirectory();
 }

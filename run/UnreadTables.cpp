@@ -138,7 +138,17 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "RecursedItems",
                                                    "RecursedCoefficients",
                                                    "MaxValidationSummaryLineLength",
-                                                   "MaxValidationTagDisplayWidth"};
+                                                   "MaxValidationTagDisplayWidth",
+                                                   "LPNonZeros",
+                                                   "MaxCuts",
+                                                   "MinBatchThreshold",
+                                                   "MinTFCBoundUpdate",
+                                                   "plex_LBDPRICE",
+                                                   "Xpress_LBDPRICE",
+                                                   "SkedOutputVolOn",
+                                                   "SkedConversionFactor",
+                                                   "BlendOn",
+                                                   "SkedPath"};
     return names;
 }
 

@@ -653,6 +653,7 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         context.sections.utilities = flags[kSectionUTMapSectionOn] != 0;
         context.sections.properties = flags[kSectionPRMapSectionOn] != 0;
         context.sections.blendingValues = flags[kSectionBlValSectionOn] != 0;
+        context.sections.penalties = flags[kSectionPenaltySectionOn] != 0;
     }
     std::string text;
     if (kind == "DOWN")

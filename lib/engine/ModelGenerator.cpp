@@ -1737,7 +1737,13 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
     if (!complete)
         return false;
     m.SetOrigin("BLNSPEC", row, column);
-    const int specRow = m.AddRow(spec.row, spec.kind == 'N' ? 'L' : 'G');
+    // With BLDSLACK the row is an equation with an explicit slack column,
+    // s + the row's name, whose activity is the margin to the limit; the
+    // blends' feasible region and the optimum stay as they were.
+    const bool explicitSlack = m_host.Parameters().bldSlack != 0;
+    const int specRow = m.AddRow(spec.row, explicitSlack ? 'E' : spec.kind == 'N' ? 'L' : 'G');
+    if (explicitSlack)
+        m.Set(m.AddColumn("s" + spec.row), specRow, spec.kind == 'N' ? 1.0 : -1.0);
     std::vector<int> totals;
     for (const Terms& t : terms)
         totals.push_back(spec.byWeight ? WeightTotal(*t.blend, t.f) : m.FindColumn("BVBL" + t.blend->name));

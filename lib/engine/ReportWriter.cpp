@@ -251,6 +251,40 @@ void WriteBoundedVariables(std::string& out, const GeneratedModel& model, const 
     }
 }
 
+// The penalties the solution pays: each penalty column with an activity (a
+// blend specification's violation, a limit broken at its penalty through
+// Epenrow), its cost a unit and what it pays, then their total.
+void WritePenalties(std::string& out, const GeneratedModel& model, const SolutionIndex& sol)
+{
+    const LpMatrix& m = model.matrix;
+    const int total = m.FindColumn("Epencol");
+    std::vector<std::pair<int, double>> columns;
+    for (const PenaltyColumn& p : model.penalties)
+        if (p.column != total)
+            columns.emplace_back(p.column, p.cost);
+    if (const int row = m.FindRow("Epenrow"); row >= 0)
+        for (int j = 0; j < m.ColumnCount(); ++j)
+            if (const double* v = m.Find(j, row); v != nullptr && j != total)
+                columns.emplace_back(j, -*v);
+    double paid = 0;
+    bool heading = false;
+    for (const auto& [j, cost] : columns)
+    {
+        const std::string& name = m.Column(j).name;
+        const double x = sol.Activity(name);
+        if (std::fabs(x) <= 1e-7)
+            continue;
+        if (!heading)
+            out += "\nPENALTIES\n  Vector        Activity   Cost/Unit     Penalty\n";
+        heading = true;
+        out += "  " + Pad(name, 8) + FormatListingNumber(x, 3, 14) + FormatListingNumber(cost, 4, 12) +
+               FormatListingNumber(x * cost, 2, 12) + "\n";
+        paid += x * cost;
+    }
+    if (heading)
+        out += "  TOTAL   " + std::string(26, ' ') + FormatListingNumber(paid, 2, 12) + "\n";
+}
+
 // Where each stream (the balance rows VBAL and WBAL) or each utility (UBAL)
 // comes from and goes to: every vector with a coefficient in its balance row
 // and an activity, with the quantity it puts into the balance (what it
@@ -365,6 +399,8 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
             WriteRecipes(out, model, sol);
         if (context.sections.bounds)
             WriteBoundedVariables(out, model, sol);
+        if (context.sections.penalties)
+            WritePenalties(out, model, sol);
         if (context.sections.streams)
             WriteDispositions(out, model, sol, false);
         if (context.sections.utilities)

@@ -31,8 +31,8 @@ enum class ReportKind
 // The sections of a listing that a planner can leave out, each on unless
 // its switch in the parameter block is off: the blends (the blend qualities
 // and the recipes), the columns at or with bounds, the submodels' vectors,
-// the recursion summary, the dispositions of the streams and utilities and
-// the pools' qualities and the blending values.
+// the recursion summary, the dispositions of the streams and utilities,
+// the pools' qualities, the blending values and the penalties paid.
 struct ReportSections
 {
     bool blends = true;
@@ -43,6 +43,7 @@ struct ReportSections
     bool utilities = true;
     bool properties = true;
     bool blendingValues = true;
+    bool penalties = true;
 };
 
 // What a component adds to a quality of a blend beyond its own value: a

@@ -326,3 +326,21 @@ TEST(CaseModifications, ATableWithNoSourceTakesTheCaseRowsAndTheWarningSaysSo)
     EXPECT_EQ(warned, 1);
     Services::Get().SetRunLog(std::make_unique<CHeadlessRunLog>());
 }
+
+// The matrix generator's own case list stands for the CASE table of a
+// nonlinear run through the solve server, unless the run reads a remote case
+// list (CaseRemoteXml names it) or an analysis runs.
+TEST(CaseAssembly, TheMatrixGeneratorsCaseListStandsUnlessARemoteOneIsNamed)
+{
+    CQuorModelFile model;
+    model.m_settings.m_UseVenkMGOn.SetValue(1);
+    model.m_settings.m_UseQlavOn.SetValue(1);
+    CCaseState state;
+    state.m_pModel = &model;
+    EXPECT_TRUE(HasExternalCaseList(state));
+    model.m_settings.m_CaseRemoteXml.SetValue("Cases.xml");
+    EXPECT_FALSE(HasExternalCaseList(state));
+    model.m_settings.m_CaseRemoteXml.SetValue("");
+    state.m_nAnalysisMode = 1;
+    EXPECT_FALSE(HasExternalCaseList(state));
+}

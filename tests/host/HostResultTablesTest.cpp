@@ -208,6 +208,7 @@ TEST_F(HostResultTablesTest, SettingsFormulasAndServersAreCopied)
 {
     CQuorModelFile& model = *theApp.m_model;
     model.m_settings.m_SelectedProducts.SetValue("\"LPG\" \"GAS\" \"DSL\" ");
+    model.m_settings.m_AdditionalArchiveDirectories.SetValue("\"/plans/old\" \"/plans/older\"");
     model.m_settings.m_TITLE1.SetValue("Winter   ");
     model.m_settings.m_MAXPASS.SetValue(25);
     model.m_settings.m_DbInfoPassword.SetValue("hunter2");
@@ -234,6 +235,12 @@ TEST_F(HostResultTablesTest, SettingsFormulasAndServersAreCopied)
     }
     EXPECT_EQ(products[0].at("TEXTVAL"), "LPG");
     EXPECT_EQ(products[2].at("TEXTVAL"), "DSL");
+    // AdditionalArchiveDirectories: one record a folder, in order.
+    const auto archives = SettingRecords(w, "AdditionalArchiveDirectories");
+    ASSERT_EQ(archives.size(), 2u);
+    EXPECT_EQ(archives[0].at("TEXTVAL"), "/plans/old");
+    EXPECT_EQ(archives[1].at("SEQUENCEORDER"), "1");
+    EXPECT_EQ(archives[1].at("TEXTVAL"), "/plans/older");
 
     const auto feedstocks = SettingRecords(w, "SelectedFeedstocks"); // empty list: one record
     ASSERT_EQ(feedstocks.size(), 1u);

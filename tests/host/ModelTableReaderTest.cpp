@@ -821,4 +821,10 @@ TEST_F(ModelTableReaderTest, OneSetOfBuffersServesReadAfterRead)
     EXPECT_STREQ(buffers.RowKey(0), "LPG");
     EXPECT_STREQ(buffers.ColumnKey(0), "PRICE");
     EXPECT_FLOAT_EQ(buffers.Values()[0], 300.0f);
+
+    // Buffers in the model's sizes hold TableRows rows.
+    CModelSettingValues& settings = Model().m_settings;
+    EXPECT_EQ(CModelTableBuffers(settings, 8).Read("BUY", "", false), TABLE_OK);
+    settings.m_TableRows.SetValue(2);
+    EXPECT_EQ(CModelTableBuffers(settings, 8).Read("BUY", "", false), TABLE_TOO_MANY_ROWS);
 }

@@ -249,6 +249,26 @@ TEST_F(PseudoTablesTest, RformatByModelType)
             EXPECT_EQ(b.Value(1, c), utl[c]) << c;
     }
     {
+        // Each of the settings PAS, UTL, ECO, CAP, REC, INV, SPC, FRM, SUB,
+        // MBR and PEN is the flags of its row.
+        const char* const names[] = {"PAS", "UTL", "ECO", "CAP", "REC", "INV", "SPC", "FRM", "SUB", "MBR", "PEN"};
+        for (int r = 0; r < 11; ++r)
+        {
+            std::string flags(8, '0');
+            flags[static_cast<std::size_t>(r % 8)] = '1';
+            model.m_settings.m_list.FindByName(names[r])->SetValueText(flags.c_str());
+        }
+        PseudoTableBuffers b(20, 10, 200);
+        ASSERT_EQ(BuildRformatPseudoTable(model, b.req), 0);
+        ASSERT_EQ(b.rows, 11);
+        for (int r = 0; r < 11; ++r)
+        {
+            EXPECT_EQ(b.RowKey(r), Padded(names[r], 8));
+            for (int c = 0; c < 8; ++c)
+                EXPECT_EQ(b.Value(r, c), c == r % 8 ? 1.0f : 0.0f) << names[r] << " " << c;
+        }
+    }
+    {
         // Too small for 11 rows of 8 columns: a code, nothing written.
         PseudoTableBuffers rows(10, 8, 88), columns(11, 7, 88), values(11, 8, 87);
         EXPECT_EQ(BuildRformatPseudoTable(model, rows.req), TABLE_TOO_MANY_ROWS);

@@ -791,6 +791,7 @@ TEST_F(ModelFileTest, TheTrustedConnectionSettingChoosesHowTheModelDatabaseIsRea
                                   database.string() +
                                   "</Value></Setting>"
                                   "<Setting><Name>DbInfoUsername</Name><Value>planner</Value></Setting>"
+                                  "<Setting><Name>DbInfoPassword</Name><Value>pw-of-planner</Value></Setting>"
                                   "<Setting><Name>DbInfoTrustedConnectionOn</Name><Value>" +
                                   std::to_string(trusted) + "</Value></Setting></Settings></QuorConfiguration>\n");
         auto model = LoadPlain();
@@ -800,6 +801,10 @@ TEST_F(ModelFileTest, TheTrustedConnectionSettingChoosesHowTheModelDatabaseIsRea
         const std::string text = connection->GetConnectionString().str();
         EXPECT_EQ(text.find("Integrated Security=SSPI") != std::string::npos, trusted != 0) << text;
         EXPECT_EQ(text.find("planner") != std::string::npos, trusted == 0) << text;
+        // The password reaches the connection, never its shown text.
+        EXPECT_EQ(model->m_dbConnection.m_strPassword, "pw-of-planner");
+        EXPECT_EQ(text.find("pw-of-planner"), std::string::npos) << text;
+        EXPECT_NE(text.find("planning-server"), std::string::npos) << text;
         EXPECT_TRUE(TableExists(connection, "Models"));
         connection->Release();
     }

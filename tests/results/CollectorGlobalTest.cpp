@@ -233,6 +233,42 @@ TEST_F(CollectorGlobal, PlantSalesPricedNetOfDemandAllocationTransfersAndTheirEc
     ASSERT_NE(p.FindEcoSum(global, 5), nullptr);
 }
 
+// A plant's sale at its own gate takes its VPRICE from its SELL table; with
+// AutomateMixedWeightVolOn a global model's plants take it from GSELL, a
+// price per volume.
+class CollectorGlobalGateSale : public CollectorGlobal, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(CollectorGlobalGateSale, AutomateMixedWeightVolOnTakesTheGateSalesPriceFromGsell)
+{
+    WriteCache("A",
+               {{"SELL", {"GAS"}, {"PRICE", "GROUP", "VPRICE"}, {45, 2.2f, 30}}, {"GSELL", {"GAS"}, {"VPRICE"}, {70}}},
+               {{"GAS", 0.8, 1, 2}});
+    for (const auto& node : m_solution->m_primalNodes)
+        if (node->m_strName == "A")
+        {
+            auto col = std::make_unique<CDbPrimal>();
+            col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = "SELLGAS";
+            const double v[5] = {2, 45, 0, 20, 0};
+            std::copy(v, v + 5, col->m_values);
+            CDbPrimalPeriod* period = node->FindPeriod(".");
+            period->m_activeColumns.push_back(col.get());
+            period->m_columns.push_back(std::move(col));
+        }
+    m_main.m_settings.m_AutomateMixedWeightVolOn.SetValue(GetParam());
+    ASSERT_TRUE(collector::CollectSolution(*m_solution, m_main)) << m_export.GetLastError().GetString();
+    const CDbSale* gate = nullptr;
+    for (const CDbSale* s : Period().m_pPeriod->m_sales)
+        if (s->m_nMarketID == 0)
+            gate = s;
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->m_dActivity, 2.0);
+    EXPECT_EQ(gate->m_dVPRICE, GetParam() != 0 ? 70.0 : 30.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OffAndOn, CollectorGlobalGateSale, ::testing::Values(0, 1));
+
 // Purchases of a multi-plant run: the global supply GAS (GSUPPLY, bought
 // by the global model at 30 a unit of volume) and the plants' supplies of it
 // (SUPPLY): A's row on weight (WGT) pays its own cost 2 plus the global

@@ -413,6 +413,7 @@ namespace
 TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    // The group's members (GBLNMIX) and its limits over the plants (GBLNSPEC).
     UseModels("global/models/global-blends");
     Open();
     theApp.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.SetValue(1);
@@ -1116,6 +1117,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
 TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 {
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
+    // The global blends per period (GBLNPER) and the depot's stocks (DINV).
     UseModels("global/models/global-periodic", {"Global", "North", "South"});
     Open();
     // The older tables too: the depot's stocks (QRDINV).

@@ -888,7 +888,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 196;
+constexpr int kNotShownYetLines = 0;
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
@@ -952,8 +952,8 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                 EXPECT_NE(at, std::string::npos) << name << ": no test " << c.shownBy;
                 if (at != std::string::npos)
                 {
-                    // The test's body, up to the next test.
-                    const std::size_t end = tests.find("\nTEST", at);
+                    // The test's body, up to its closing brace.
+                    const std::size_t end = tests.find("\n}\n", at);
                     const std::string body = tests.substr(at, end == std::string::npos ? end : end - at);
                     EXPECT_NE(body.find(name), std::string::npos) << c.shownBy << " does not name " << name;
                 }

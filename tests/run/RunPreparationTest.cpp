@@ -55,7 +55,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     s.m_TableRows.SetValue(3100);
     s.m_LPNonZeros.SetValue(480000);
     s.m_SkedConversionFactor.SetValue(0.5);
-    s.m_SkedOutputVolOn.SetValue(1); // its default, against the cleared block
+    s.m_SkedOutputVolOn.SetValue(1);
     s.m_BlendOn.SetValue(1);
     s.m_PenaltySectionOn.SetValue(0);
     s.m_SignReverseSectionOn.SetValue(1);
@@ -86,23 +86,24 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     EXPECT_EQ(p.textLinesPerPage, 58);
     EXPECT_EQ(p.modelTables, 640);
     EXPECT_EQ(p.tableRows, 3100);
-    EXPECT_EQ(p.lpNonZeros, 480000);
-    EXPECT_EQ(p.skedConversionFactor, 0.5);
-    EXPECT_EQ(p.skedOutputVolOn, 1);
-    EXPECT_EQ(p.sectionFlags[kSectionBlendOn], 1);
+    EXPECT_EQ(p.lpNonZeros, 0); // the engine's matrix grows as it needs
+    // No link to the outside scheduler is written: its fields stay 0.
+    EXPECT_EQ(p.skedConversionFactor, 0);
+    EXPECT_EQ(p.skedOutputVolOn, 0);
+    EXPECT_EQ(p.sectionFlags[kSectionBlendOn], 0);
     EXPECT_EQ(p.sectionFlags[kSectionBlendsSectionOn], 1); // its default
     EXPECT_EQ(p.sectionFlags[kSectionPenaltySectionOn], 0);
     EXPECT_EQ(p.sectionFlags[kSectionSignReverseSectionOn], 1);
     EXPECT_EQ(p.useCplex, 1);
     EXPECT_EQ(p.zeroTolerance, 2e-7); // EPSRHS with UseCplex, else ZTOLZE
-    EXPECT_EQ(p.lbdPrice, 0.25);
+    EXPECT_EQ(p.lbdPrice, 0);         // no branching price
     EXPECT_EQ(p.caseBound, 4);
-    EXPECT_EQ(p.minBatchThreshold, 0.125);
-    EXPECT_EQ(p.minTfcBoundUpdate, 0.375);
+    EXPECT_EQ(p.minBatchThreshold, 0); // no scheduling search
+    EXPECT_EQ(p.minTfcBoundUpdate, 0);
     EXPECT_EQ(p.bldSlack, 1);
     EXPECT_EQ(p.source, 75.0);
     EXPECT_EQ(p.restPeriods, 3);
-    EXPECT_EQ(p.maxCuts, 17);
+    EXPECT_EQ(p.maxCuts, 0);
     EXPECT_EQ(p.penesc, 1.5);
     EXPECT_EQ(p.maxesc, 4);
     EXPECT_EQ(p.npenesc, 3);
@@ -124,7 +125,7 @@ TEST_F(RunPreparationTest, ParameterBlockCarriesTheSettingsAndOptions)
     s.m_Xpress_LBDPRICE.SetValue(0.5);
     PrepareEngineParameterBlock(*m_model);
     EXPECT_EQ(p.zeroTolerance, 3e-6);
-    EXPECT_EQ(p.lbdPrice, 0.5);
+    EXPECT_EQ(p.lbdPrice, 0);
     p.dataValidationRunning = 0;
 }
 

@@ -1489,6 +1489,20 @@ TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAs
         EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm", "Compared.txt"}));
         EXPECT_EQ(windows.Names(), o.opened);
     }
+    // CaseComparisonCaseStack is the cases the dialog offers; the planner's
+    // choice is kept there.
+    s.m_CaseComparisonCaseStack.SetValue("2");
+    CString offered;
+    SetCaseComparisonDialog(
+        [&](CCaseComparisonRequest& r)
+        {
+            offered = r.choices.GetCaseRangeText();
+            r.choices.ApplyCaseRangeText("1-2");
+            return r.confirm(r);
+        });
+    EXPECT_EQ(RunCaseComparison(model, home), 1);
+    EXPECT_EQ(offered, "000002");
+    EXPECT_EQ(s.m_CaseComparisonCaseStack.GetValue(), "000001-000002");
     SetCaseComparisonDialog(nullptr);
     SetFileOpeningWindows(nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace solvertest;
@@ -98,6 +99,16 @@ TEST(FullSolutionListing, ListsRowsThenColumnsOfTheSolvedStep)
         EXPECT_NE(lines[columns - 7].find("PAGE   2"), std::string::npos);
         EXPECT_EQ(lines[columns + 2].substr(3, 14), "    5 X1      ");
         EXPECT_EQ(lines.size(), columns + 2 + 3);
+
+        // TextLinesPerPage, less the page's head, is the lines a page holds:
+        // two lines a page put each part on pages of its own.
+        const int perPage = model.m_settings.m_TextLinesPerPage.GetValue();
+        model.m_settings.m_TextLinesPerPage.SetValue(18);
+        ASSERT_EQ(WriteFullSolutionListing(model, "Short.lst"), 0);
+        model.m_settings.m_TextLinesPerPage.SetValue(perPage);
+        const std::string shortText = folder.Read("Short.lst");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
+        EXPECT_GT(std::count(shortText.begin(), shortText.end(), '\f'), 3) << shortText;
     }
 }
 

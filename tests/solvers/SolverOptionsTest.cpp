@@ -148,6 +148,14 @@ TEST(SolverOptions, SecondPathControlsFollowTheSettings)
     EXPECT_EQ(solver.m_controls.count(7013), 0u);  // CUTOFF 1e30: not set
     EXPECT_EQ(solver.m_controls.at(7020), 0.0001);
     EXPECT_TRUE(solver.Solver().Options().presolve);
+    ASSERT_NE(theApp.m_model->m_settings.m_ZTOLZE.GetValue(), 2e-7);
+
+    // ZTOLZE is the feasibility tolerance of the solve.
+    theApp.m_model->m_settings.m_ZTOLZE.SetValue(2e-7);
+    CXpressSolver tight;
+    tight.m_nRows = 30000;
+    tight.SetControls();
+    EXPECT_EQ(tight.m_controls.at(7003), 2e-7);
 }
 
 // Numbers 0 to 999 from a fixed seed: the fixtures below are the same in

@@ -4,6 +4,9 @@
 // (the ctest AnalysesStartFromTheNamedSolution runs a ranging from it).
 #include "analysis/goal/RangingDialogModel.h"
 
+#include "analysis/basket/BasketColumns.h"
+#include "analysis/goal/RangingCommand.h"
+
 #include "appcore/QUOR32App.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
@@ -15,23 +18,50 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace
 {
 
-TEST(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
+// A copy of the example refinery, opened as the application's model by
+// Open(), with the messages kept from the screen.
+class RefineryCopy : public ::testing::Test
 {
-    testsupport::AppStateGuard guard;
-    CHeadlessMessagePresenter presenter;
-    IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    testsupport::TempFolder home("ranging-dialog");
-    const auto folder = home.path() / "Refinery";
-    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
+protected:
+    void SetUp() override
+    {
+        m_previous = SetMessagePresenter(&m_presenter);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
+    }
+    void TearDown() override { SetMessagePresenter(m_previous); }
+    void Open()
+    {
+        CString error;
+        ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
+    }
+
+    testsupport::AppStateGuard m_guard;
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    testsupport::TempFolder m_home{"ranging"};
+    const std::filesystem::path folder = m_home.path() / "Refinery";
+};
+
+class RangingDialogModel : public RefineryCopy
+{
+};
+
+class RangingCommand : public RefineryCopy
+{
+};
+
+TEST_F(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
+{
     for (const char* name : {"VENK_Solution.005", "VENK_Solution.007"})
         std::ofstream(folder / name) << "* solution\n";
+    ASSERT_NO_FATAL_FAILURE(Open());
     CString error;
-    ASSERT_TRUE(OpenApplicationModel(CString(folder.string().c_str()), error)) << error.str();
     CQuorModelFile& model = *theApp.m_model;
     CModelSettingValues& s = model.m_settings;
 
@@ -62,7 +92,36 @@ TEST(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
         EXPECT_EQ(s.m_Range_Analysis_Set_Minima_Zero.GetValue(), c.chosen == 1 ? 1 : 0);
     }
     theApp.m_model.reset();
-    SetMessagePresenter(previous);
+}
+
+// The columns a ranging moves are the planner's choices of the kind ranged:
+// SelectedFeedstocks (1), SelectedProducts (2) or SelectedCapacities (3);
+// AllFeedstocks lists every feedstock, and a periodic model's columns are
+// those of the PeriodToAnalyze.
+TEST_F(RangingCommand, TheColumnsRangedAreTheChosenItemsOfTheKind)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CQuorModelFile& model = *theApp.m_model;
+    CModelSettingValues& s = model.m_settings;
+    s.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"ANS", "KUW"}));
+    s.m_SelectedProducts.SetValue(EncodeQuotedNames({"LPG"}));
+    s.m_SelectedCapacities.SetValue(EncodeQuotedNames({"CCDU"}));
+    s.m_AllFeedstocks.SetValue(EncodeQuotedNames({"ANS", "KUW", "BRT"}));
+    const auto texts = [](const std::vector<CString>& columns)
+    {
+        std::string out;
+        for (const CString& c : columns)
+            out += (out.empty() ? "" : " ") + c.str();
+        return out;
+    };
+    EXPECT_EQ(texts(RangingSelectedColumns(model, 1)), "PURCANS PURCKUW");
+    EXPECT_EQ(texts(RangingSelectedColumns(model, 2)), "SELLLPG");
+    EXPECT_EQ(texts(RangingSelectedColumns(model, 3)), "CCAPCDU");
+    EXPECT_EQ(texts(RangingAllFeedstockColumns(model)), "PURCANS PURCKUW PURCBRT");
+    s.m_ModelType.SetValue(MODELTYPE_PERIODIC);
+    s.m_PeriodToAnalyze.SetValue("2");
+    EXPECT_EQ(texts(RangingSelectedColumns(model, 2)), "SELLLPG2");
+    EXPECT_EQ(texts(RangingAllFeedstockColumns(model)), "PURCANS2 PURCKUW2 PURCBRT2");
 }
 
 } // namespace

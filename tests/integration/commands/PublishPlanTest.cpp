@@ -8,6 +8,7 @@
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
@@ -115,15 +116,17 @@ struct AdapterLog
 {
     std::vector<std::string> calls;
     int initialiseStatus = 0;
+    std::string context; // the last Initialise's
 };
 
 class CAdapterDouble : public IPlanPublishingAdapter
 {
 public:
     explicit CAdapterDouble(AdapterLog& log) : m_log(log) {}
-    int Initialise(const std::string&) override
+    int Initialise(const std::string& xml) override
     {
         m_log.calls.push_back("initialise");
+        m_log.context = xml;
         return m_log.initialiseStatus;
     }
     int Publish(const std::string& xml) override
@@ -182,6 +185,27 @@ TEST_F(PublishPlanTest, TheCommandAsksTheAdapterThenPublishesOnlyAfterOk)
     for (const RunLogLine& line : dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog()).GetLines())
         text += line.text.GetString();
     EXPECT_NE(text.find("Failed to Initialize QUOR Adapter."), std::string::npos);
+}
+
+// The adapter is told how the results are reached: the model's
+// DatabaseOutputConnectionType, and for a results server the
+// DatabaseOutputConnection.
+TEST_F(PublishPlanTest, TheAdapterGetsTheOutputConnectionOfTheModel)
+{
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+    model.m_settings.m_DatabaseOutputConnectionType.SetValue("ODBC");
+    model.m_settings.m_DatabaseOutputConnection.SetValue("Driver={x};Server=results-host");
+    AdapterLog log;
+    SetPlanPublishingAdapterFactory([&] { return std::make_unique<CAdapterDouble>(log); });
+    IntegrationWindows windows;
+    windows.publishPlanDialog = [&](CPublishPlanModel&) { return false; };
+    InstallIntegration(windows);
+    GetIntegration().PublishPlan();
+    EXPECT_NE(log.context.find("<DbConnectionType>ODBC</DbConnectionType>"), std::string::npos) << log.context;
+    EXPECT_NE(log.context.find("<DbConnectionString>Driver={x};Server=results-host</DbConnectionString>"),
+              std::string::npos)
+        << log.context;
 }
 
 } // namespace

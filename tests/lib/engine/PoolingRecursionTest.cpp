@@ -794,6 +794,7 @@ TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
     ASSERT_TRUE(OpenModel("pool-penalty"));
     Defaults();
     Settings().m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
+    // The run hands the settings PENESC, MAXESC and NPENESC over in the block.
     QuorEngineParameterBlock& block = GetHostArea().parameters;
     block.penesc = 2;
     block.maxesc = 3;

@@ -296,6 +296,54 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
     EXPECT_FALSE(Exists("nul"));
 }
 
+// BLDSLACK gives each blend specification row an explicit slack column: the
+// row becomes an equation, the slack's activity is the margin to the limit
+// and the optimum stays the same.
+TEST_F(StandardModel, BldslackGivesEachSpecificationRowItsSlackColumn)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    // The run hands the setting BLDSLACK over in the block.
+    std::int32_t& bldSlack = GetHostArea().parameters.bldSlack;
+    struct Off
+    {
+        std::int32_t& flag;
+        ~Off() { flag = 0; }
+    } off{bldSlack};
+    double objective[2] = {};
+    for (const int on : {1, 0})
+    {
+        SCOPED_TRACE(on);
+        bldSlack = on;
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        const CMpsRow* row = matrix.m_Rows.Find(CMpsRow("XSULGSL"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->m_cType, on != 0 ? 'E' : 'G');
+        const CMpsCol* slack = matrix.m_Cols.Find(CMpsCol("sXSULGSL"));
+        ASSERT_EQ(slack != nullptr, on != 0);
+        if (slack != nullptr)
+        {
+            ASSERT_NE(slack->FindValue("XSULGSL"), nullptr);
+            EXPECT_EQ(slack->FindValue("XSULGSL")->m_dValue, -1.0);
+        }
+        const enginetest::SolveResult solved = Solve();
+        ASSERT_EQ(solved.result, 1);
+        objective[on] = solved.objective;
+        if (on != 0)
+        {
+            // The sulphur is below its maximum: the slack takes the margin
+            // and the equation's activity is 0.
+            const Solution sol(File("SOLUTION.FIL"));
+            ASSERT_TRUE(sol.Ok());
+            EXPECT_GT(sol.Column("sXSULGSL"), 0.0);
+            EXPECT_NEAR(sol.Row("XSULGSL"), 0.0, 1e-9);
+        }
+    }
+    EXPECT_NEAR(objective[1], objective[0], 1e-6 * std::fabs(objective[0]));
+}
+
 // The full listing leaves out each section whose switch is off, and only
 // that one; the summary listing keeps them all.
 TEST_F(StandardModel, TheFullListingLeavesOutTheSectionsTurnedOff)
@@ -801,6 +849,31 @@ TEST_F(StandardModel, PenalisedProcessLimitsMatchTheTwinAndReportTheirPenalties)
     const std::string summary = Read("RUN.LST");
     for (const char* text : {"ZSEV         18.0000        6.00       12.00", "ZSULCDU      67.5000       80.00"})
         EXPECT_NE(summary.find(text), std::string::npos) << text << "\n" << summary;
+
+    // The full listing's penalties: each broken limit's column, its cost a
+    // unit and what it pays, then the total; none with PenaltySectionOn off.
+    std::int32_t& penaltySection = GetHostArea().parameters.sectionFlags[kSectionPenaltySectionOn];
+    for (const int on : {1, 0})
+    {
+        SCOPED_TRACE(on);
+        penaltySection = on;
+        const std::string name = "FULL" + std::to_string(on) + ".LST";
+        ASSERT_EQ(Report(name.c_str(), "FULL").result, 0) << MessageText();
+        const std::string full = Read(name);
+        const std::size_t section = full.find("\nPENALTIES\n");
+        ASSERT_EQ(section != std::string::npos, on != 0) << full;
+        if (section == std::string::npos)
+            continue;
+        const auto line = [&](const std::string& start)
+        {
+            const std::size_t at = full.find("\n  " + start, section);
+            return at == std::string::npos ? std::string() : full.substr(at + 1, full.find('\n', at + 1) - at - 1);
+        };
+        EXPECT_EQ(line("uLIMSEV"), "  uLIMSEV          6.000      3.0000       18.00");
+        EXPECT_EQ(line("dSULCDU"), "  dSULCDU         12.500      2.0000       25.00");
+        EXPECT_EQ(line("dLIMSEV"), ""); // no activity, no penalty
+        EXPECT_EQ(line("TOTAL"), "  TOTAL                                    43.00");
+    }
 
     ASSERT_TRUE(ExportResults());
     EXPECT_EQ(Query("SELECT p.Tag, round(l.Activity, 4), round(l.MinValue, 4), round(l.MaxValue, 4) FROM "

@@ -216,6 +216,10 @@ TEST_F(ExternalModelsTest, TheModelsSettingsChooseTheSolverAndTheSummaryOffer)
         ASSERT_FALSE(sent.empty()) << solver;
         EXPECT_EQ(sent.front(), command) << solver;
     }
+    // VENK_EM_PerturbationSize is the size the engine perturbs its models by.
+    model.m_settings.m_VENK_EM_PerturbationSize.SetValue("2e-5");
+    Commands([&] { EXPECT_TRUE(StartExternalModelEngine(model, [](const CString&) {})); });
+    EXPECT_EQ(Service().GetPerturbationSize(), "2e-5");
 
     std::vector<bool> offered;
     const auto answer = [&](const CString&, const CString& check, bool checked)

@@ -5,6 +5,8 @@
 #include "tests/support/AppStateGuard.h"
 
 #include "appcore/SchedulePasses.h"
+#include "model/ApplicationModel.h"
+#include "model/QuorModelFile.h"
 
 #include "platform/os/ProfileFile.h"
 
@@ -58,6 +60,19 @@ TEST(SchedDoc, ANewDocumentLaysOutThePeriodCalendar)
     CSchedDoc none(Settings(folder.str()));
     ASSERT_TRUE(none.OnNewDocument());
     EXPECT_EQ(Values(none.m_aPeriodStarts), (std::vector<double>{0}));
+
+    // The model's RestPeriods: its last periods are the rest of the horizon.
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_settings.m_RestPeriods.SetValue(2);
+    model.m_settings.m_ScheduledRestPeriods.SetValue(0);
+    CSchedSettings fromModel = CSchedSettings::FromCurrentModel();
+    fromModel.modelFolder = settings.modelFolder;
+    fromModel.periodLengths = settings.periodLengths;
+    fromModel.periodNames = settings.periodNames;
+    CSchedDoc rest(fromModel);
+    ASSERT_TRUE(rest.OnNewDocument());
+    EXPECT_EQ(rest.m_nFirstRestPeriod, 2);
+    EXPECT_EQ(rest.m_nLastScheduledPeriod, 1);
 }
 
 TEST(SchedDoc, TheFlowsheetBoxSizeComesFromSchedIni)
