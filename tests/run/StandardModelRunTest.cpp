@@ -864,6 +864,46 @@ TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
     }
 }
 
+// A second run in the same folder, after a setting that changes the matrix
+// (BLDSLACK), solves the new matrix: its solution holds the slack columns
+// the first run's did not, and nothing of the first run's saved problem.
+TEST_F(StandardModelRunTest, ASecondRunSolvesTheMatrixItGenerated)
+{
+    Open();
+    const auto columns = [this]
+    {
+        SolutionFileData solution;
+        CString error;
+        EXPECT_TRUE(ReadSolutionFile(CString((Folder() / "SOLUTION.FIL").string().c_str()), solution, error))
+            << error.str();
+        std::set<std::string> names;
+        for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
+            names.insert(solution.records[i].name.str());
+        return names;
+    };
+    std::set<std::string> first;
+    for (const int slack : {0, 1})
+    {
+        SCOPED_TRACE(slack);
+        theApp.m_model->m_settings.m_BLDSLACK.SetValue(slack);
+        CRunReport report;
+        ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 1u);
+        if (slack == 0)
+        {
+            first = columns();
+            continue;
+        }
+        std::set<std::string> added;
+        for (const std::string& name : columns())
+            if (first.count(name) == 0)
+                added.insert(name);
+        EXPECT_FALSE(added.empty());
+        for (const std::string& name : added)
+            EXPECT_EQ(name[0], 's') << name;
+    }
+}
+
 // The scheduler export on its own: nothing while the model does not ask for
 // it; a missing process name, an unreadable solution file, a product that is
 // not available and a results database without blend recipes are each said
