@@ -904,6 +904,28 @@ TEST_F(StandardModelRunTest, ASecondRunSolvesTheMatrixItGenerated)
     }
 }
 
+// The engine adds each case's report to the full listing: a run's listing
+// holds its cases' reports, and a second run starts the listing afresh.
+TEST_F(StandardModelRunTest, ASecondRunsListingReplacesTheFirstRunsListing)
+{
+    Open();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_FullSolutionReportOn.SetValue(1);
+    s.m_FullSolutionReport.SetValue("Full");
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        CRunReport report;
+        ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+        const std::string text = Read("Full.lst");
+        int reports = 0;
+        for (std::size_t at = text.find("FULL REPORT   Model"); at != std::string::npos;
+             at = text.find("FULL REPORT   Model", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, 2) << text;
+    }
+}
+
 // The scheduler export on its own: nothing while the model does not ask for
 // it; a missing process name, an unreadable solution file, a product that is
 // not available and a results database without blend recipes are each said
