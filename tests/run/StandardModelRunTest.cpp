@@ -905,24 +905,36 @@ TEST_F(StandardModelRunTest, ASecondRunSolvesTheMatrixItGenerated)
 }
 
 // The engine adds each case's report to the full listing: a run's listing
-// holds its cases' reports, and a second run starts the listing afresh.
+// holds its cases' reports, and a second run starts the listing afresh;
+// with a case stack each case's own listing does.
 TEST_F(StandardModelRunTest, ASecondRunsListingReplacesTheFirstRunsListing)
 {
-    Open();
-    CModelSettingValues& s = theApp.m_model->m_settings;
-    s.m_FullSolutionReportOn.SetValue(1);
-    s.m_FullSolutionReport.SetValue("Full");
-    for (int run = 1; run <= 2; ++run)
+    struct Listing
     {
-        SCOPED_TRACE(run);
-        CRunReport report;
-        ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
-        const std::string text = Read("Full.lst");
-        int reports = 0;
-        for (std::size_t at = text.find("FULL REPORT   Model"); at != std::string::npos;
-             at = text.find("FULL REPORT   Model", at + 1))
-            ++reports;
-        EXPECT_EQ(reports, 2) << text;
+        int caseStack;
+        const char* file;
+        int reports;
+    };
+    for (const Listing& l : {Listing{0, "Full.lst", 2}, Listing{1, "Full001.lst", 1}})
+    {
+        SCOPED_TRACE(l.file);
+        Open();
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_FullSolutionReportOn.SetValue(1);
+        s.m_FullSolutionReport.SetValue("Full");
+        s.m_CaseStackOn.SetValue(l.caseStack);
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(run);
+            CRunReport report;
+            ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+            const std::string text = Read(l.file);
+            int reports = 0;
+            for (std::size_t at = text.find("FULL REPORT   Model"); at != std::string::npos;
+                 at = text.find("FULL REPORT   Model", at + 1))
+                ++reports;
+            EXPECT_EQ(reports, l.reports) << text;
+        }
     }
 }
 
