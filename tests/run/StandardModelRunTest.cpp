@@ -911,17 +911,20 @@ TEST_F(StandardModelRunTest, ASecondRunsListingReplacesTheFirstRunsListing)
 {
     struct Listing
     {
+        const char* name;
         int caseStack;
         const char* file;
         int reports;
     };
-    for (const Listing& l : {Listing{0, "Full.lst", 2}, Listing{1, "Full001.lst", 1}})
+    // A '#' in the name is the case number's place, taken out without a case stack.
+    for (const Listing& l :
+         {Listing{"Full", 0, "Full.lst", 2}, Listing{"Full#", 0, "Full.lst", 2}, Listing{"Full", 1, "Full001.lst", 1}})
     {
-        SCOPED_TRACE(l.file);
+        SCOPED_TRACE(std::string(l.name) + " " + l.file);
         Open();
         CModelSettingValues& s = theApp.m_model->m_settings;
         s.m_FullSolutionReportOn.SetValue(1);
-        s.m_FullSolutionReport.SetValue("Full");
+        s.m_FullSolutionReport.SetValue(l.name);
         s.m_CaseStackOn.SetValue(l.caseStack);
         for (int run = 1; run <= 2; ++run)
         {
