@@ -160,20 +160,34 @@ std::vector<int> CaseOutput::WithAnalysisCases(const std::vector<int>& cases) co
     return MergeRunCases(m_analysisCases, cases);
 }
 
-void CaseOutput::RemoveEarlierListings()
+void CaseOutput::RemoveEarlierListings(const std::vector<int>& cases)
 {
     const CModelSettingValues& s = m_run.model.m_settings;
+    // A case's results export takes the '#' out of the report names and,
+    // with a case stack or the results database, gives each case a listing
+    // of its own (the case number after the name): those are removed for
+    // the run's cases too.
+    const bool perCase = s.m_CaseStackOn != 0 || s.m_WriteDatabase != 0;
+    const auto remove = [&](const RunFolder& folder, const CSettingStr& setting)
+    {
+        CString name = setting.GetValue();
+        name.Remove('#');
+        if (name.IsEmpty())
+            return;
+        folder.Remove(name + ".lst");
+        if (perCase)
+            for (const int number : cases)
+                folder.Remove(MakeCaseListingFileName(name + "#.lst", number));
+    };
     // The run's cases append to these listings: each run starts them afresh.
     for (const CSettingStr* name :
          {&s.m_SummarySolutionReport, &s.m_FullSolutionReport, &s.m_DownReport, &s.m_AcrossReport})
-        if (!name->GetValue().IsEmpty())
-            m_run.folder.Remove(name->GetValue() + ".lst");
+        remove(m_run.folder, *name);
     // The plants' listings in their own folders.
     for (const auto& plant : m_kind.Plants())
         for (const CSettingStr* name : {&s.m_LocalSummarySolutionReport, &s.m_LocalFullSolutionReport,
                                         &s.m_LocalDownReport, &s.m_LocalAcrossReport})
-            if (!name->GetValue().IsEmpty())
-                RunFolder(plant.second).Remove(name->GetValue() + ".lst");
+            remove(RunFolder(plant.second), *name);
 }
 
 bool CaseOutput::WriteFlowMap()

@@ -357,7 +357,7 @@ BOOL StandardRun::Run()
             WriteRunMessage("The run log could not take the place of " + logPath, RUNMSG_WARNING);
         }
         if (!m_run.request.generateOnly)
-            m_output.RemoveEarlierListings();
+            m_output.RemoveEarlierListings(m_loop.RunCases() ? m_loop.Cases() : std::vector<int>{0});
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnRunStart(static_cast<int>(m_loop.Cases().size()));
         ResetCaseProgressForRun(m_run.services.app.m_nAnalysisMode != 0 ? TRUE : FALSE,

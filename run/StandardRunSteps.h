@@ -272,8 +272,8 @@ public:
     CString PrimalDualListing() const;
     // The engine adds each case's report to the summary and full listings:
     // those of an earlier run are removed first, so each run's listing holds
-    // its own cases only.
-    void RemoveEarlierListings();
+    // its own cases only (`cases`: the run's case numbers).
+    void RemoveEarlierListings(const std::vector<int>& cases);
     // The run's reports after its cases, and the reports written ahead
     // handed over to them.
     void WriteRunReports(const std::vector<int>& finished, const std::vector<int>& infeasible);

@@ -864,6 +864,83 @@ TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
     }
 }
 
+// A second run in the same folder, after a setting that changes the matrix
+// (BLDSLACK), solves the new matrix: its solution holds the slack columns
+// the first run's did not, and nothing of the first run's saved problem.
+TEST_F(StandardModelRunTest, ASecondRunSolvesTheMatrixItGenerated)
+{
+    Open();
+    const auto columns = [this]
+    {
+        SolutionFileData solution;
+        CString error;
+        EXPECT_TRUE(ReadSolutionFile(CString((Folder() / "SOLUTION.FIL").string().c_str()), solution, error))
+            << error.str();
+        std::set<std::string> names;
+        for (std::size_t i = static_cast<std::size_t>(solution.RowCount()); i < solution.records.size(); ++i)
+            names.insert(solution.records[i].name.str());
+        return names;
+    };
+    std::set<std::string> first;
+    for (const int slack : {0, 1})
+    {
+        SCOPED_TRACE(slack);
+        theApp.m_model->m_settings.m_BLDSLACK.SetValue(slack);
+        CRunReport report;
+        ASSERT_TRUE(Run(report, {1})) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 1u);
+        if (slack == 0)
+        {
+            first = columns();
+            continue;
+        }
+        std::set<std::string> added;
+        for (const std::string& name : columns())
+            if (first.count(name) == 0)
+                added.insert(name);
+        EXPECT_FALSE(added.empty());
+        for (const std::string& name : added)
+            EXPECT_EQ(name[0], 's') << name;
+    }
+}
+
+// The engine adds each case's report to the full listing: a run's listing
+// holds its cases' reports, and a second run starts the listing afresh;
+// with a case stack each case's own listing does.
+TEST_F(StandardModelRunTest, ASecondRunsListingReplacesTheFirstRunsListing)
+{
+    struct Listing
+    {
+        const char* name;
+        int caseStack;
+        const char* file;
+        int reports;
+    };
+    // A '#' in the name is the case number's place, taken out without a case stack.
+    for (const Listing& l :
+         {Listing{"Full", 0, "Full.lst", 2}, Listing{"Full#", 0, "Full.lst", 2}, Listing{"Full", 1, "Full001.lst", 1}})
+    {
+        SCOPED_TRACE(std::string(l.name) + " " + l.file);
+        Open();
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_FullSolutionReportOn.SetValue(1);
+        s.m_FullSolutionReport.SetValue(l.name);
+        s.m_CaseStackOn.SetValue(l.caseStack);
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(run);
+            CRunReport report;
+            ASSERT_TRUE(Run(report, {1, 2})) << report.failure.str();
+            const std::string text = Read(l.file);
+            int reports = 0;
+            for (std::size_t at = text.find("FULL REPORT   Model"); at != std::string::npos;
+                 at = text.find("FULL REPORT   Model", at + 1))
+                ++reports;
+            EXPECT_EQ(reports, l.reports) << text;
+        }
+    }
+}
+
 // The scheduler export on its own: nothing while the model does not ask for
 // it; a missing process name, an unreadable solution file, a product that is
 // not available and a results database without blend recipes are each said

@@ -361,13 +361,21 @@ bool EngineRunFixture::LoadMipBaseAgain()
     return SolveLp(Folder().string().c_str(), "nul", "MIPLOAD", false) == 1;
 }
 
+// The load reads the matrix generated last, as a run's first case does: a
+// problem an earlier solve saved would be restored in its place.
+int EngineRunFixture::LoadGenerated(const char* keyword)
+{
+    std::filesystem::remove(File("lpcommon.sol"));
+    return SolveLp(Folder().string().c_str(), "nul", keyword, false);
+}
+
 SolveResult EngineRunFixture::SolveMip(bool load)
 {
     WriteSolveConfig(File("CONFIG.LPS"), true);
     SolveResult r;
     const std::string folder = Folder().string();
     if (load)
-        r.load = SolveLp(folder.c_str(), "nul", "MIPLOAD", false);
+        r.load = LoadGenerated("MIPLOAD");
     if (SolveLp(folder.c_str(), "nul", "MIPMODEL", false) != 1)
         return r;
     r.result = SolveLp(folder.c_str(), "nul", "MIPSOLVE", false);
@@ -381,7 +389,7 @@ SolveResult EngineRunFixture::Solve(bool load)
     SolveResult r;
     const std::string folder = Folder().string();
     if (load)
-        r.load = SolveLp(folder.c_str(), "nul", "LOAD", false);
+        r.load = LoadGenerated("LOAD");
     r.result = SolveLp(folder.c_str(), "nul", "", false);
     r.objective = theApp.m_lastObjectiveValue;
     return r;

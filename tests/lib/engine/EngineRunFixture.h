@@ -68,6 +68,8 @@ protected:
     EngineCallResult Validate(const char* listing);
     // LOAD, then one LP step, as the first case of a run.
     SolveResult Solve(bool load = true);
+    // LOAD or MIPLOAD of the matrix generated last; the solver's result.
+    int LoadGenerated(const char* keyword);
     // The integer phase of a run: MIPLOAD (when load), the relaxed MIPMODEL
     // step, then MIPSOLVE; the result and objective of MIPSOLVE.
     SolveResult SolveMip(bool load = true);

@@ -298,7 +298,8 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
 
 // BLDSLACK gives each blend specification row an explicit slack column: the
 // row becomes an equation, the slack's activity is the margin to the limit
-// and the optimum stays the same.
+// and the optimum stays the same. Off first: the second generation's matrix
+// is the one solved.
 TEST_F(StandardModel, BldslackGivesEachSpecificationRowItsSlackColumn)
 {
     ASSERT_TRUE(OpenModel("standard"));
@@ -310,7 +311,7 @@ TEST_F(StandardModel, BldslackGivesEachSpecificationRowItsSlackColumn)
         ~Off() { flag = 0; }
     } off{bldSlack};
     double objective[2] = {};
-    for (const int on : {1, 0})
+    for (const int on : {0, 1})
     {
         SCOPED_TRACE(on);
         bldSlack = on;
