@@ -221,6 +221,10 @@ std::vector<LayoutViolation> CheckIncludes(const CFolderTable& table, const std:
             findings.push_back({file, inc.line,
                                 folder + " may not include " + inc.path + " (" + target + " is not among the folders " +
                                     folder + " builds on)"});
+        else if (!table.MayIncludeHeader(folder, inc.path))
+            findings.push_back({file, inc.line,
+                                folder + " may not include " + inc.path + ": it is internal to " + target +
+                                    "/; reach it through the headers " + target + "/ offers"});
     }
     return findings;
 }

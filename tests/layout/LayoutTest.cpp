@@ -60,6 +60,7 @@ app/core:         util
 results/*:        app/core
 app/gui:          app/core
 allow platform/os -> formats
+internal results/a/Export.h
 )";
 } // namespace
 
@@ -88,17 +89,29 @@ TEST(LayoutRules, FolderTableOrderAndClosure)
     };
     for (const Case& c : cases)
         EXPECT_EQ(table.MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    // An internal header: its own folder and those under it only.
+    const Case headers[] = {
+        {"results/a", "results/a/Export.h", true},  {"results/a/db", "results/a/Export.h", true},
+        {"results/b", "results/a/Export.h", false}, {"results/ab", "results/a/Export.h", false},
+        {"app/gui", "results/a/Export.h", false},   {"app/gui", "results/a/Other.h", true},
+    };
+    for (const Case& c : headers)
+        EXPECT_EQ(table.MayIncludeHeader(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 
     // Lines that break the table's rules.
     CFolderTable broken;
     const auto findings =
-        broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n", "t");
+        broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n"
+                     "internal Top.h\ninternal nowhere/X.h\n",
+                     "t");
     EXPECT_EQ(Messages(findings), (std::vector<std::string>{
                                       "1: util builds on app/core, which has no line above it",
                                       "3: app/core has a line above already",
                                       "5: y is no Qt folder and may not build on the Qt folder x/gui",
                                       "7: a folder line is written \"<folder>: <folders it builds on>\"",
+                                      "8: an internal header is written \"internal <folder>/<header>\"",
                                       "6: an exception names folders that have lines of their own",
+                                      "9: the internal header nowhere/X.h stands in a folder without a line of its own",
                                   }));
 }
 
@@ -120,6 +133,13 @@ TEST(LayoutRules, IncludesAgainstTheTable)
                   "6: \"../app/core/Services.h\" climbs with \"..\": include by the path from the repository root",
                   "7: util may not include tests/support/TempDir.h: only tests use tests/",
               }));
+    // An internal header from a folder beside its own; from its own folder, and from tests, it is fine.
+    const std::string internal = "#include \"results/a/Export.h\"\n";
+    EXPECT_EQ(Messages(CheckIncludes(table, top, "results/b/Run.cpp", internal)),
+              (std::vector<std::string>{"1: results/b may not include results/a/Export.h: it is internal to "
+                                        "results/a/; reach it through the headers results/a/ offers"}));
+    for (const char* file : {"results/a/Export.cpp", "results/a/db/Rows.cpp", "tests/results/ExportTest.cpp"})
+        EXPECT_TRUE(CheckIncludes(table, top, file, internal).empty()) << file;
     // Tests include anything; a folder without a line is named once.
     EXPECT_TRUE(CheckIncludes(table, top, "tests/util/StringsTest.cpp", text).empty());
     EXPECT_EQ(Messages(CheckIncludes(table, top, "engine/Host.cpp", "#include <vector>\n")),
