@@ -318,12 +318,15 @@ TEST(LayoutRules, EveryStringTableFunctionIsChecked)
         "ShowNoticeId",        "ShowInformationId",
         "LogNoteId",           "RunError",
         "AfxFormatString1",    "AfxFormatString2",
-        "AfxMessageBox",
+        "AfxMessageBox",       "FormatResourceString",
     };
     for (const char* function : functions)
-        for (const std::string& call :
-             {std::string(function) + "(10001);\n", std::string("x = ") + function + "(text, 10001, name);\n",
-              std::string("obj.") + function + "( 10001 )"})
+    {
+        // The formatter takes its id first only.
+        const std::string among =
+            std::string(function) == "FormatResourceString" ? "(10001, text, name);\n" : "(text, 10001, name);\n";
+        for (const std::string& call : {std::string(function) + "(10001);\n", std::string("x = ") + function + among,
+                                        std::string("obj.") + function + "( 10001 )"})
         {
             SCOPED_TRACE(call);
             const auto findings = CheckBareCodes("engine/Run.cpp", call, vocabulary);
@@ -331,6 +334,9 @@ TEST(LayoutRules, EveryStringTableFunctionIsChecked)
             EXPECT_NE(findings[0].message.find(std::string("in ") + function + "()"), std::string::npos)
                 << findings[0].message;
         }
+    }
+    // The formatter's arguments after its id are numbers to format.
+    EXPECT_TRUE(CheckBareCodes("engine/Run.cpp", "FormatResourceString(IDS_ERROR, 10001);\n", vocabulary).empty());
     // A longer name that ends like one of them is another function.
     EXPECT_TRUE(CheckBareCodes("engine/Run.cpp", "MyLoadString(10001);\n", vocabulary).empty());
 }
@@ -504,6 +510,33 @@ TEST(LayoutRules, MessageIdsAreDefinedInTheirTableOnly)
     // The table itself, tests and benchmarks define names.
     for (const char* file : {"resources/StringIds.h", "tests/util/TextTest.cpp", "bench/ui/TreeBench.cpp"})
         EXPECT_TRUE(CheckMessageIdDefinitions(file, "constexpr UINT IDS_X = 3;\n").empty()) << file;
+}
+
+TEST(LayoutRules, StringTableRowsAreKeyedByTheirNames)
+{
+    CodeVocabulary vocabulary;
+    AddToVocabulary("resources/StringIds.h", "constexpr UINT IDS_NO_MODEL = 1;\nconstexpr UINT IDS_ERROR = 10001;\n",
+                    vocabulary);
+    const std::string text = "const StringTableEntry kStrings[] = {\n"
+                             "    {1, \"(No Model)\"},\n"                // line 2: named
+                             "    {IDS_ERROR, \"Error\"}, {7, \"x\"},\n" // no name for 7
+                             "    {10001,\n"                             // line 4: named, the text below
+                             "     \"{1, in a text\"},\n"
+                             "};\n"
+                             "const Pair kOther[] = {{1, 2}};\n" // not a string table
+                             "static const StringTableEntry kOne[] = {{ 10001 , \"Error\"}};\n"
+                             "int x = f({1, 2});\n";
+    std::vector<std::string> found;
+    for (const LayoutViolation& f : CheckStringTableRowKeys("host/Strings.cpp", text, vocabulary))
+        found.push_back(std::to_string(f.line) + ": " + f.message);
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "2: string-table row keyed by the bare number 1: key it by its name IDS_NO_MODEL",
+                         "4: string-table row keyed by the bare number 10001: key it by its name IDS_ERROR",
+                         "8: string-table row keyed by the bare number 10001: key it by its name IDS_ERROR",
+                     }));
+    // Tests and benchmarks key their own rows as they like.
+    for (const char* file : {"tests/util/TextTest.cpp", "bench/ui/TreeBench.cpp"})
+        EXPECT_TRUE(CheckStringTableRowKeys(file, text, vocabulary).empty()) << file;
 }
 
 TEST(LayoutRules, GlobalClassDefinitionsOnly)
@@ -690,9 +723,18 @@ TEST(Layout, AppObjectOnlyWhereListed)
                      {"nonlinear/", "analysis/", "integration/"}, &AppObjectLines);
 }
 
+// Each message id is named in resources/StringIds.h alone, and the string
+// tables key their rows by those names.
 TEST(Layout, MessageIdsAreNamedInStringIds)
 {
+    CodeVocabulary vocabulary;
+    AddToVocabulary(kMessageIdTable, ReadText(kRoot + "/" + kMessageIdTable), vocabulary);
+    EXPECT_GT(vocabulary.messageIds.size(), 100u);
     for (const std::string& file : RepositoryFiles(kRoot))
         if (IsCodeFile(file))
-            Report(CheckMessageIdDefinitions(file, ReadText(kRoot + "/" + file)));
+        {
+            const std::string text = ReadText(kRoot + "/" + file);
+            Report(CheckMessageIdDefinitions(file, text));
+            Report(CheckStringTableRowKeys(file, text, vocabulary));
+        }
 }
