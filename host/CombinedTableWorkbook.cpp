@@ -3,6 +3,7 @@
 #include "host/GeneratedTableStrings.h"
 #include "model/OpenModelSupport.h"
 #include "model/QuorModelFile.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "tables/excel/WksWriter.h"
 #include "tables/IoCell.h"
@@ -23,8 +24,8 @@ namespace
 
 const StringTableEntry kBlendTableStrings[] = {
     {371, "  *** ERROR.   %1 table %2[%3] is missing required column %4."},
-    {15026, "An internal Data Assistant error has occurred."},
-    {15289, "Mixed numeric/text data cells in ROWNAMES column"},
+    {IDS_DATA_ASSISTANT_ERROR, "An internal Data Assistant error has occurred."},
+    {IDS_MIXED_ROWNAMES, "Mixed numeric/text data cells in ROWNAMES column"},
     {62540, "Combined Table Created from Individual %s Tables"},
 };
 

@@ -198,8 +198,7 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
                                    const CString& logPath)
 {
     const int modelType = ModelType(app);
-    // layout-allow: message-id the name is still local to the NEXF generation
-    Services::Get().status().SetStatusText(LoadResourceString(500));
+    Services::Get().status().SetStatusText(LoadResourceString(IDS_READING_MPS));
     CMpsFile matrix;
     CString error;
     if (!ReadMpsFile(inputPath, matrix, error))

@@ -729,6 +729,14 @@ constexpr UINT IDS_SUBMOD_CODE_INVALID = 15336; // "Invalid Submodel code %1\n\n
 constexpr UINT IDS_NO_ASSOCIATION = 7052;     // "No association found for %1 file extension.  Please associat..."
 constexpr UINT IDS_REPORT_NOT_OPENED = 62609; // "Fail to open report!"
 
+// The case comparison command.
+constexpr UINT IDS_OUTPUT_FILE_NOT_SPECIFIED = 25; // "Output file not specified."
+constexpr UINT IDS_INPUT_FILE_MISSING = 26;        // "Input file %1 does not exist."
+constexpr UINT IDS_NO_CASE_DATA = 2672;            // "No case data was retrieved from the output database."
+
+// The workbook lock checks of a run.
+constexpr UINT IDS_FILE_SHARING_VIOLATION = 1835; // "File sharing violation with %1"
+
 // The solution tracking command.
 constexpr UINT IDS_TRACKING_TABLES_OFF = 765;   // "In order to be able to use the Solution Tracking Data Assist..."
 constexpr UINT IDS_SERVER_NOT_SUPPORTED = 1940; // "SQL Server is not supported for this option."

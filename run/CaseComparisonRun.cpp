@@ -14,6 +14,7 @@
 #include "cases/CaseTableReader.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -21,10 +22,6 @@
 
 namespace
 {
-
-constexpr UINT kNoOutputName = 25;
-constexpr UINT kReportMissing = 26;
-constexpr UINT kNoCases = 2672;
 
 std::unique_ptr<IReportGenerator> Generator(CQuorModelFile& model, const CString& homeDirectory)
 {
@@ -48,7 +45,7 @@ CString ConnectionText(CQuorModelFile& model, const CString& homeDirectory)
 void OpenProduced(const CString& path)
 {
     if (!PathExists(path))
-        ShowWarningFormat1(kReportMissing, path);
+        ShowWarningFormat1(IDS_INPUT_FILE_MISSING, path);
     else if (!OpenFileByType(path))
         ShowWarning("The case comparison report " + path + " was written but could not be opened.");
 }
@@ -65,7 +62,7 @@ bool ConfirmCaseComparison(CQuorModelFile& model, const CString& homeDirectory, 
     name.Trim();
     if (name.IsEmpty())
     {
-        ShowWarningId(kNoOutputName);
+        ShowWarningId(IDS_OUTPUT_FILE_NOT_SPECIFIED);
         return false;
     }
     if (!(choices.html || choices.workbook || choices.text))
@@ -145,7 +142,7 @@ int RunCaseComparison(CQuorModelFile& model, const CString& homeDirectory, int f
     choices.BuildSections(model.IsGlobal(), model.IsPeriodic());
     choices.CheckAllSections(true);
     if (list.IsEmpty())
-        request.statusText = LoadResourceString(kNoCases);
+        request.statusText = LoadResourceString(IDS_NO_CASE_DATA);
 
     bool produced = false;
     request.confirm = [&](CCaseComparisonRequest& r)

@@ -10,34 +10,11 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "results/OlderMatrixTables.h"
-#include "results/QuorDbExport.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/SavedProblemDump.h"
 
 #include <algorithm>
 #include <string>
-
-namespace
-{
-// The run's assembled cases stand in the export while the case's matrix is
-// written: the load-solution number of the case is read there.
-class TemporaryCaseList
-{
-public:
-    TemporaryCaseList(CQuorDbExport& e, CAssembledCaseArray* cases) : m_e(e), m_previous(e.m_pAssembledCases)
-    {
-        if (cases != nullptr)
-            m_e.m_pAssembledCases = cases;
-    }
-    ~TemporaryCaseList() { m_e.m_pAssembledCases = m_previous; }
-    TemporaryCaseList(const TemporaryCaseList&) = delete;
-    TemporaryCaseList& operator=(const TemporaryCaseList&) = delete;
-
-private:
-    CQuorDbExport& m_e;
-    CAssembledCaseArray* m_previous;
-};
-} // namespace
 
 int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTables, CString& error,
                     CAssembledCaseArray* cases)
@@ -53,11 +30,10 @@ int WriteMpsBcdFile(const CQuorModelFile& model, int caseNumber, bool writeTable
             WriteRunMessage("The matrix tables were not written to the results database", RUNMSG_WARNING);
         else
         {
-            const TemporaryCaseList withCases(*e, cases);
             // The older family as the linear road writes it (not under the
             // equation-oriented generator).
             const bool older = s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0 && s.m_UseVenkMGOn.GetValue() == 0;
-            if (!e->WriteNonlinearMatrixTables(std::max(caseNumber, 0), older))
+            if (!WriteNonlinearCaseMatrixTables(*e, std::max(caseNumber, 0), older, cases))
                 WriteRunMessage("The matrix tables of the nonlinear case were not written to the results database",
                                 RUNMSG_WARNING);
         }
@@ -120,7 +96,5 @@ void ExportNonlinearTrancolFile(const CQuorModelFile& model, const CAssembledCas
         return;
     const CString path =
         JoinPath(model.GetModelDirectory(), TrancolFileName(current != nullptr, current ? current->m_nCase : 0));
-    e->LogExport("Begin Trancol export\n");
-    e->ExportTrancolFile(current ? current->m_nCase : 0, path, !tables);
-    e->LogExport("Trancol export end\n");
+    ExportCaseTrancolFile(*e, current ? current->m_nCase : 0, path, !tables);
 }

@@ -5,6 +5,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
 
 #include <fcntl.h>
@@ -13,8 +14,6 @@
 namespace
 {
 
-constexpr UINT kFileSharingViolation = 1835;
-
 // The path of the name in the folder as the disk spells it; empty when absent.
 CString ExistingFile(const CString& folder, const CString& name)
 {
@@ -22,13 +21,13 @@ CString ExistingFile(const CString& folder, const CString& name)
     return FindFileInFolder(folder, name, actual) ? JoinPath(folder, actual) : CString();
 }
 
-// Warning 1835 when the file exists and is locked.
+// Warning IDS_FILE_SHARING_VIOLATION when the file exists and is locked.
 bool WarnWhenLocked(const CString& folder, const CString& name, std::vector<CString>* locked)
 {
     const CString path = ExistingFile(folder, name);
     if (path.IsEmpty() || IsFileLocked(path) == 0)
         return false;
-    CString text = LoadResourceString(kFileSharingViolation);
+    CString text = LoadResourceString(IDS_FILE_SHARING_VIOLATION);
     text.Replace("%1", path);
     ShowWarning(text);
     if (locked != nullptr)

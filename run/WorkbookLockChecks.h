@@ -30,9 +30,10 @@ enum WorkbookNumbering : int
 std::vector<CString> RunWorkbookFolders(const CQuorModelFile& mainModel);
 
 // For each folder in order and each case in order: the per-case workbook of
-// the base name; on the first locked one, warning 1835 with its path and 1.
-// 0 when none is locked. Names are matched without regard to case. The
-// locked path is added to `locked` when given. The names end in `extension`.
+// the base name; on the first locked one, warning IDS_FILE_SHARING_VIOLATION
+// with its path and 1. 0 when none is locked. Names are matched without
+// regard to case. The locked path is added to `locked` when given. The names
+// end in `extension`.
 int CheckNumberedWorkbooksUnlocked(int numbering, const CString& baseName, const std::vector<CString>& folders,
                                    const std::vector<int>& cases, std::vector<CString>* locked = nullptr,
                                    const CString& extension = "xls");

@@ -19,6 +19,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
@@ -54,9 +55,9 @@ const StringTableEntry kRunStrings[] = {
     {419, "Creating Model Comparison Report..."},
     {633, "Row with key value(s) [%1] missing"},
     {973, "Duplicate Rowname"},
-    {132, "Row"},
-    {133, "Column"},
-    {257, ""},
+    {IDS_HEADING_ROW, "Row"},
+    {IDS_HEADING_COLUMN, "Column"},
+    {IDS_SX_READING_TABLE, ""},
 };
 
 constexpr double kNoValue = 1e30;

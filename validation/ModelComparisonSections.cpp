@@ -3,6 +3,7 @@
 #include "cases/CaseTable.h"
 #include "model/settings/SettingItem.h"
 #include "model/settings/SettingItemList.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"
 
@@ -16,7 +17,7 @@ namespace
 {
 
 const StringTableEntry kComparisonStrings[] = {
-    {28, "Model Settings"},
+    {IDS_CASE_MODEL_SETTINGS, "Model Settings"},
     {456, "Setting                         Model1                     Model2\n"
           "------------------------------  -------------------------  -------------------------\n"},
     {637, "Row       Column    Model1          Model2\n"

@@ -29,9 +29,9 @@ namespace
 
 const StringTableEntry kStrings[] = {
     {15213, "MODEL:"},
-    {407, "A non-blank output file must be specified.\n\nSolutionComparison is the default."},
-    {408, "A relative tolerance must be specified.\n\n0.001 is the default."},
-    {409, "A non-blank name mask must be specified.\n\n* is the default."},
+    {IDS_OUTPUT_FILE_REQUIRED, "A non-blank output file must be specified.\n\nSolutionComparison is the default."},
+    {IDS_TOLERANCE_REQUIRED, "A relative tolerance must be specified.\n\n0.001 is the default."},
+    {IDS_NAME_MASK_REQUIRED, "A non-blank name mask must be specified.\n\n* is the default."},
 };
 
 constexpr double kNoValue = 1e30;

@@ -26,15 +26,15 @@ namespace
 {
 
 const StringTableEntry kStrings[] = {
-    {132, "Row"},
-    {133, "Column"},
-    {134, "Message"},
-    {135, "Table"},
-    {136, "Code"},
-    {137, "Unable to find table %1 in model"},
-    {159, "Model"},
-    {160, "Export to ErrorLog table failed."},
-    {161, "Table ErrorLog was successfully exported in your specifed database format."},
+    {IDS_HEADING_ROW, "Row"},
+    {IDS_HEADING_COLUMN, "Column"},
+    {IDS_HEADING_MESSAGE, "Message"},
+    {IDS_HEADING_TABLE, "Table"},
+    {IDS_HEADING_CODE, "Code"},
+    {IDS_TABLE_NOT_IN_MODEL, "Unable to find table %1 in model"},
+    {IDS_HEADING_MODEL, "Model"},
+    {IDS_ERRORLOG_EXPORT_FAILED, "Export to ErrorLog table failed."},
+    {IDS_ERRORLOG_EXPORTED, "Table ErrorLog was successfully exported in your specifed database format."},
 };
 
 void InstallStrings()

@@ -25,9 +25,9 @@ namespace
 {
 
 const StringTableEntry kStrings[] = {
-    {920, "Unable to launch solution evaluation component"},
-    {927, "Launching Solution Evaluation ..."},
-    {62605, "Solution Evaluation"},
+    {IDS_EVALUATION_NOT_LAUNCHED, "Unable to launch solution evaluation component"},
+    {IDS_LAUNCHING_EVALUATION, "Launching Solution Evaluation ..."},
+    {IDS_EVALUATION_TITLE, "Solution Evaluation"},
 };
 
 void InstallStrings()

@@ -101,6 +101,22 @@ public:
     std::vector<std::pair<CString, int>> m_MinimumFeedstockCounts;
 
 private:
+    // Execute's stages and the state they share.
+    struct RangingRun;
+    struct RangedDirection;
+    struct EconomicObjectiveBack;
+    BOOL PrepareRangedColumns(RangingRun& run);
+    void ReportBaseCase(RangingRun& run);
+    int SolveRangingCase(RangingRun& run, const CString& title, const char* direction);
+    BOOL MinimiseBaseFeedstocks(RangingRun& run);
+    void RecordAnsweredBounds(RangingRun& run, std::size_t from, double objective);
+    EconomicObjectiveBack SetUpRangingModel(RangingRun& run);
+    void ValueLines(const RangingRun& run, double objective);
+    BOOL RangeColumn(RangingRun& run, EconomicObjectiveBack& back, std::size_t i);
+    BOOL RangeDirection(RangingRun& run, EconomicObjectiveBack& back, const RangedDirection& d);
+    BOOL MinimiseDirectionFeedstocks(RangingRun& run, EconomicObjectiveBack& back, const RangedDirection& d,
+                                     double held, double& fj);
+
     void Record(const CString& direction, const CString& name, const CString& label, const std::vector<double>& values,
                 double objective);
     CFeedstockInfoDataBlock& m_block;

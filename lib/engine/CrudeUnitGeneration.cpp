@@ -219,7 +219,114 @@ double CutYield(const Assay& a, const CrudeCut& cut)
     return a.Value(cut.volumeRow) + a.Value(cut.weightRow);
 }
 
+// A crude mix: its components' shares, summing to 1.
+struct CrudeMix
+{
+    std::string name, table;
+    std::vector<std::pair<std::string, double>> shares;
+};
+
+// A NEWCUT or SWING row: the fraction of the source cut moved to the
+// destination cut, by unit.
+struct CutMove
+{
+    std::string table, row;
+    int source = -1, destination = -1;
+    std::vector<double> fractions; // by unit; 0 none
+};
+
+// Adds v to a submodel cell, a missing cell counting as 0.
+void AddTo(float& cell, double v)
+{
+    cell = static_cast<float>((cell == InputTable::kMissing ? 0.0 : static_cast<double>(cell)) + v);
+}
+
 } // namespace
+
+// What the crude tables give, stage by stage.
+struct ModelGenerator::CrudeTables
+{
+    const InputTable* distl = nullptr;
+    std::vector<std::string> units;
+    std::size_t unitCount = 0;
+    std::vector<int> estimateRows, atmRows, vacRows;
+    std::vector<bool> towersApart;
+    std::vector<int> vacuumTower;
+    const InputTable* cutsTable = nullptr;
+    std::vector<int> unitPoolColumn;
+    std::vector<CrudeCut> cuts;
+    std::unordered_map<std::string, int> cutIndexOf;
+    std::vector<std::string> unitAssayTable;
+    // While the assays are read: SETUP's ADSMALL and the numbers it made 0.
+    double adsmall = 0;
+    int replaced = 0;
+    LpOrigin firstReplaced;
+    std::map<std::string, Assay> assays;                         // by crude: its first table's column
+    std::map<std::string, std::map<std::string, Assay>> inTable; // by table, then crude
+    std::vector<std::string> crudes;                             // with an assay, in the order met
+    std::vector<CrudeMix> mixes;
+    std::vector<std::vector<std::string>> allowed; // by unit
+    std::vector<CutMove> moves;
+
+    int UnitIndex(const std::string& name) const
+    {
+        const auto it = std::find(units.begin(), units.end(), name);
+        return it == units.end() ? -1 : static_cast<int>(it - units.begin());
+    }
+    int CutIndex(const std::string& name) const
+    {
+        const auto it = cutIndexOf.find(name);
+        return it == cutIndexOf.end() ? -1 : it->second;
+    }
+};
+
+// One crude unit's submodel S + unit and its assay table ZASS + unit in the making.
+struct ModelGenerator::CrudeUnitBuild
+{
+    CrudeUnitBuild(std::size_t unit, const std::string& unitTag, const std::vector<std::string>& allowed)
+        : u(unit), tag(unitTag), unitCrudes(allowed), n(allowed.size()), width(allowed.size())
+    {
+    }
+
+    std::size_t u;
+    const std::string& tag;
+    const std::vector<std::string>& unitCrudes;
+    std::size_t n;
+    // The unit's assays: the crudes' own, or copies when a cut moves in the unit.
+    std::vector<Assay> moved;
+    std::vector<const Assay*> unitAssays;
+    // Each crude's volume and weight yield of each cut (NaN: no row).
+    std::vector<std::vector<double>> volumeYield, weightYield;
+    // The qualities of each cut's I rows by crude, in the rows' order.
+    std::vector<std::vector<std::vector<std::string>>> qualitiesOf;
+    // The submodel's rows and cells (by row, then column).
+    std::vector<std::string> rows, texts;
+    std::vector<std::vector<float>> cells;
+    std::map<std::string, std::size_t> rowOf;
+    std::size_t width; // the crudes' columns, then the vacuum part's
+    std::vector<double> vacuumFeed;
+    std::vector<std::string> zassRows, zassTexts;
+    std::vector<std::vector<float>> zassCells;
+    bool apart = false; // the vacuum part apart
+    std::vector<std::string> columns;
+
+    double YieldOf(std::size_t i, std::size_t k) const
+    {
+        const double v = volumeYield[i][k], w = weightYield[i][k];
+        return (std::isnan(v) ? 0.0 : v) + (std::isnan(w) ? 0.0 : w);
+    }
+    std::vector<float>& Row(const std::string& name, const std::string& text)
+    {
+        const auto it = rowOf.find(name);
+        if (it != rowOf.end())
+            return cells[it->second];
+        rowOf.emplace(name, rows.size());
+        rows.push_back(name);
+        texts.push_back(text);
+        cells.emplace_back(width, InputTable::kMissing);
+        return cells.back();
+    }
+};
 
 void ModelGenerator::PrepareCrudeUnits()
 {
@@ -279,8 +386,9 @@ void ModelGenerator::PrepareCrudeUnits()
 void ModelGenerator::PrepareCrudeUnitsFromTables()
 {
     PrepareShortcutCrudeUnits();
-    const InputTable* distl = Read("CRDDISTL", false);
-    if (distl == nullptr || distl->ColumnCount() == 0)
+    CrudeTables t;
+    t.distl = Read("CRDDISTL", false);
+    if (t.distl == nullptr || t.distl->ColumnCount() == 0)
         return;
     m_model->standardModel = true;
     const std::size_t errorsBefore = static_cast<std::size_t>(
@@ -290,9 +398,28 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         return static_cast<std::size_t>(std::count_if(m_issues->begin(), m_issues->end(),
                                                       [](const EngineIssue& i) { return i.error; })) > errorsBefore;
     };
+    ReadCrudeUnitTable(t);
+    if (!ReadCrudeCuts(t))
+        return;
+    ReadCrudePools(t);
+    ReadCrudeAssays(t);
+    ReadCrudeMixes(t);
+    OverrideCutQualities(t);
+    AllocateCrudes(t);
+    CheckCrudeYields(t);
+    ReadCutMoves(t);
+    if (failed())
+        return;
+    for (std::size_t u = 0; u < t.unitCount; ++u)
+        PrepareCrudeUnitSubmodel(t, u);
+    ListCrudeReports(t);
+}
 
-    // The units.
-    std::vector<std::string> units;
+// The units of CRDDISTL, its rows by kind and the units' vacuum towers.
+void ModelGenerator::ReadCrudeUnitTable(CrudeTables& t)
+{
+    const InputTable* distl = t.distl;
+    std::vector<std::string>& units = t.units;
     for (int c = 0; c < distl->ColumnCount(); ++c)
     {
         const std::string& u = distl->Column(c);
@@ -303,15 +430,9 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         units.push_back(u);
         m_crudeUnitNames.insert("S" + u);
     }
-    auto unitIndex = [&](const std::string& name)
-    {
-        const auto it = std::find(units.begin(), units.end(), name);
-        return it == units.end() ? -1 : static_cast<int>(it - units.begin());
-    };
-    const std::size_t unitCount = units.size();
+    const std::size_t unitCount = t.unitCount = units.size();
     int vacuumRow = -1;
-    std::vector<int> estimateRows, atmRows, vacRows;
-    std::vector<bool> towersApart(unitCount, false);
+    t.towersApart.assign(unitCount, false);
     for (int r = 0; r < distl->RowCount(); ++r)
     {
         const std::string& row = distl->Row(r);
@@ -328,7 +449,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 {
                     const double flag = distl->Value(r, static_cast<int>(u));
                     if (flag == 1 || flag == 2)
-                        towersApart[u] = true;
+                        t.towersApart[u] = true;
                     else if (flag != 0 && flag != 3)
                         Error("a report unit's cell is 0 (the crude unit is not in it), 1 (its atmospheric part), 2 "
                               "(its vacuum part) or 3 (the whole unit)",
@@ -336,15 +457,15 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 }
         }
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "EST"))
-            estimateRows.push_back(r);
+            t.estimateRows.push_back(r);
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "ATM"))
-            atmRows.push_back(r);
+            t.atmRows.push_back(r);
         else if (row.size() >= 4 && row.size() <= 6 && StartsWith(row, "VAC"))
-            vacRows.push_back(r);
+            t.vacRows.push_back(r);
         else
             Error("a CRDDISTL row is ATMTWR, VACTWR, EST + crude, ATM or VAC + utility, or REPORT...", "CRDDISTL", row);
     }
-    std::vector<int> vacuumTower(unitCount, 0);
+    t.vacuumTower.assign(unitCount, 0);
     for (std::size_t u = 0; u < unitCount && vacuumRow >= 0; ++u)
         if (distl->Has(vacuumRow, static_cast<int>(u)))
         {
@@ -352,26 +473,32 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             if (n != std::floor(n) || n < 1 || n > 9)
                 Error("a vacuum tower is numbered 1 to 9", "CRDDISTL", "VACTWR", units[u]);
             else
-                vacuumTower[u] = static_cast<int>(n);
+                t.vacuumTower[u] = static_cast<int>(n);
         }
+}
 
-    // The cuts, their types and pools.
-    const InputTable* cutsTable = Read("CRDCUTS", false);
+// The cuts of CRDCUTS with their types; false when the table is missing or
+// of the older style (nothing more is read then).
+bool ModelGenerator::ReadCrudeCuts(CrudeTables& t)
+{
+    const InputTable* cutsTable = t.cutsTable = Read("CRDCUTS", false);
     if (cutsTable == nullptr)
     {
         if (!ErrorNamesTable("CRDCUTS"))
             Error("the crude units need their cuts: the table is missing", "CRDCUTS");
-        return;
+        return false;
     }
+    const std::size_t unitCount = t.unitCount;
     int typeColumn = -1;
-    std::vector<int> unitTypeColumn(unitCount, -1), unitPoolColumn(unitCount, -1);
+    std::vector<int> unitTypeColumn(unitCount, -1);
+    t.unitPoolColumn.assign(unitCount, -1);
     for (int c = 0; c < cutsTable->ColumnCount(); ++c)
     {
         const std::string& name = cutsTable->Column(c);
         if (name == "ATM" || name == "VAC")
         {
             Error(kOldStyleCuts, "CRDCUTS", "", name);
-            return;
+            return false;
         }
         if (name == "TEXT")
             continue;
@@ -383,16 +510,16 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         }
         if (StartsWith(name, "TYPE"))
         {
-            if (const int u = unitIndex(name.substr(4)); u >= 0)
+            if (const int u = t.UnitIndex(name.substr(4)); u >= 0)
                 unitTypeColumn[static_cast<std::size_t>(u)] = c;
             continue;
         }
-        if (const int u = unitIndex(name); u >= 0)
-            unitPoolColumn[static_cast<std::size_t>(u)] = c;
+        if (const int u = t.UnitIndex(name); u >= 0)
+            t.unitPoolColumn[static_cast<std::size_t>(u)] = c;
         else
             Error("the CRDCUTS column names no crude unit of CRDDISTL", "CRDCUTS", "", name);
     }
-    std::vector<CrudeCut> cuts;
+    std::vector<CrudeCut>& cuts = t.cuts;
     for (int r = 0; r < cutsTable->RowCount(); ++r)
     {
         CrudeCut cut;
@@ -411,13 +538,13 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
             const int tc = unitTypeColumn[u];
             if (tc >= 0 && cutsTable->Has(r, tc) && cutsTable->Value(r, tc) > 0)
                 cut.types[u] = static_cast<int>(cutsTable->Value(r, tc));
-            const int pc = unitPoolColumn[u];
+            const int pc = t.unitPoolColumn[u];
             if (pc >= 0 && cutsTable->Has(r, pc))
             {
                 // 0: the cut is in no pool of the unit (as the results collector reads it).
                 const double v = cutsTable->Value(r, pc);
                 if (v != std::floor(v) || v < 0 || v > kMostPools)
-                    Error("a cut number is a whole number from 1 to 36 (0: no pool)", "CRDCUTS", cut.name, units[u]);
+                    Error("a cut number is a whole number from 1 to 36 (0: no pool)", "CRDCUTS", cut.name, t.units[u]);
             }
         }
         m_crudeCutNames.push_back(cut.name);
@@ -427,28 +554,29 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         for (std::size_t k = 1; k < cuts.size(); ++k)
             if (cuts[k].types[u] == 4 && cuts[k - 1].types[u] == 3)
                 cuts[k].types[u] = 34;
-    std::unordered_map<std::string, int> cutIndexOf;
     for (std::size_t k = cuts.size(); k-- > 0;)
-        cutIndexOf[cuts[k].name] = static_cast<int>(k); // the first of equal names
-    auto cutIndex = [&](const std::string& name)
-    {
-        const auto it = cutIndexOf.find(name);
-        return it == cutIndexOf.end() ? -1 : it->second;
-    };
-    // Pools as the results collector reads them: CRDPOOLS, else CRDCUTS's
-    // unit columns; a cut without a type is in no pool when CRDPOOLS is there.
+        t.cutIndexOf[cuts[k].name] = static_cast<int>(k); // the first of equal names
+    return true;
+}
+
+// Pools as the results collector reads them: CRDPOOLS, else CRDCUTS's
+// unit columns; a cut without a type is in no pool when CRDPOOLS is there.
+void ModelGenerator::ReadCrudePools(CrudeTables& t)
+{
+    const std::size_t unitCount = t.unitCount;
+    std::vector<CrudeCut>& cuts = t.cuts;
     if (const InputTable* pools = Read("CRDPOOLS", false))
     {
         std::vector<int> unitOf(static_cast<std::size_t>(pools->ColumnCount()), -1);
         for (int c = 0; c < pools->ColumnCount(); ++c)
         {
-            unitOf[static_cast<std::size_t>(c)] = unitIndex(pools->Column(c));
+            unitOf[static_cast<std::size_t>(c)] = t.UnitIndex(pools->Column(c));
             if (unitOf[static_cast<std::size_t>(c)] < 0 && pools->Column(c) != "TEXT")
                 Error("the CRDPOOLS column names no crude unit of CRDDISTL", "CRDPOOLS", "", pools->Column(c));
         }
         for (int r = 0; r < pools->RowCount(); ++r)
         {
-            const int k = cutIndex(pools->Row(r));
+            const int k = t.CutIndex(pools->Row(r));
             if (k < 0)
             {
                 Error("the pool number names no cut of CRDCUTS", "CRDPOOLS", pools->Row(r));
@@ -479,215 +607,166 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
     else
         for (std::size_t k = 0; k < cuts.size(); ++k)
             for (std::size_t u = 0; u < unitCount; ++u)
-                if (const int pc = unitPoolColumn[u]; pc >= 0 && cutsTable->Has(static_cast<int>(k), pc))
+                if (const int pc = t.unitPoolColumn[u]; pc >= 0 && t.cutsTable->Has(static_cast<int>(k), pc))
                 {
-                    const double v = cutsTable->Value(static_cast<int>(k), pc);
+                    const double v = t.cutsTable->Value(static_cast<int>(k), pc);
                     cuts[k].pools[u] = v > 0 ? static_cast<int>(v) : 0;
                 }
+}
 
-    // The assays: ASSAYLIB's tables in order, else ASSAYS. A 1 in a unit's
-    // column of ASSAYLIB makes that table the unit's own assay (a model
-    // database keeps one assay table per crude unit).
+// The assays: ASSAYLIB's tables in order, else ASSAYS. A 1 in a unit's
+// column of ASSAYLIB makes that table the unit's own assay (a model
+// database keeps one assay table per crude unit).
+void ModelGenerator::ReadCrudeAssays(CrudeTables& t)
+{
     std::vector<std::pair<std::string, std::string>> assayTables; // table, where it is named
-    std::vector<std::string> unitAssayTable(unitCount);
+    t.unitAssayTable.assign(t.unitCount, std::string());
     if (const InputTable* lib = Read("ASSAYLIB", false); lib != nullptr && lib->RowCount() > 0)
         for (int r = 0; r < lib->RowCount(); ++r)
         {
             assayTables.emplace_back(lib->Row(r), "ASSAYLIB");
             for (int c = 0; c < lib->ColumnCount(); ++c)
-                if (const int u = unitIndex(lib->Column(c)); u >= 0 && lib->Has(r, c) && lib->Value(r, c) == 1 &&
-                                                             unitAssayTable[static_cast<std::size_t>(u)].empty())
-                    unitAssayTable[static_cast<std::size_t>(u)] = lib->Row(r);
+                if (const int u = t.UnitIndex(lib->Column(c)); u >= 0 && lib->Has(r, c) && lib->Value(r, c) == 1 &&
+                                                               t.unitAssayTable[static_cast<std::size_t>(u)].empty())
+                    t.unitAssayTable[static_cast<std::size_t>(u)] = lib->Row(r);
         }
     else
         assayTables.emplace_back("ASSAYS", "");
     // SETUP's ADSMALL, the smallest absolute value of assay data: a number
     // nearer to 0 is read as 0; they are named by their count and the first.
-    const double adsmall = Setting("ADSMALL", 0);
-    int replaced = 0;
-    LpOrigin firstReplaced;
-    std::map<std::string, Assay> assays;                         // by crude: its first table's column
-    std::map<std::string, std::map<std::string, Assay>> inTable; // by table, then crude
-    std::vector<std::string> crudes;                             // with an assay, in the order met
+    t.adsmall = Setting("ADSMALL", 0);
     for (const auto& [name, namedBy] : assayTables)
-    {
-        // A table ASSAYLIB names is asked for by name: a model database
-        // lists no assay tables of its own.
-        const InputTable* t = Read(name, !namedBy.empty());
-        if (t == nullptr)
-        {
-            if (namedBy.empty())
-                Error("the crude units need the assay table ASSAYS (or ASSAYLIB naming the assay tables)", name);
-            else
-                Error("the assay table is missing from the model", namedBy, name);
-            continue;
-        }
-        const bool someUnitsOwn = std::find(unitAssayTable.begin(), unitAssayTable.end(), name) != unitAssayTable.end();
-        // Each row's name and what it is, once for all crudes of the table.
-        enum class RowKind
-        {
-            Skipped,
-            Value,
-            YieldOfNoCut,
-            QualityOfNoCut,
-        };
-        std::vector<std::string> rowNames(static_cast<std::size_t>(t->RowCount()));
-        std::vector<RowKind> rowKinds(rowNames.size(), RowKind::Skipped);
-        for (int r = 0; r < t->RowCount(); ++r)
-        {
-            std::string& row = rowNames[static_cast<std::size_t>(r)];
-            row = JoinedRowName(t->Row(r));
-            RowKind& kind = rowKinds[static_cast<std::size_t>(r)];
-            if (row.empty() || row[0] == '*' || row == "TEXT")
-                kind = RowKind::Skipped;
-            else if (IsYieldRow(row) && cutIndex(row.substr(4)) < 0)
-                kind = RowKind::YieldOfNoCut;
-            else if (row[0] == 'I' && (row.size() < 5 || cutIndex(row.substr(4)) < 0))
-                kind = RowKind::QualityOfNoCut;
-            else
-                kind = RowKind::Value;
-        }
-        for (int c = 0; c < t->ColumnCount(); ++c)
-        {
-            const std::string& crude = t->Column(c);
-            if (crude == "TEXT" || (assays.count(crude) != 0 && !someUnitsOwn))
-                continue;
-            Assay a;
-            a.table = name;
-            a.column = crude;
-            a.values.reserve(rowNames.size());
-            for (int r = 0; r < t->RowCount(); ++r)
-            {
-                const std::string& row = rowNames[static_cast<std::size_t>(r)];
-                const RowKind kind = rowKinds[static_cast<std::size_t>(r)];
-                if (kind == RowKind::Skipped || !t->Has(r, c))
-                    continue;
-                double value = t->Value(r, c);
-                if (kind == RowKind::Value && value != 0 && std::fabs(value) < adsmall)
-                {
-                    if (replaced++ == 0)
-                        firstReplaced = {name, row, crude};
-                    value = 0;
-                }
-                if (kind == RowKind::YieldOfNoCut)
-                    Error("the yield row names no cut of CRDCUTS", name, row, crude);
-                else if (kind == RowKind::QualityOfNoCut)
-                    Error("a cut quality row is I, a quality and a cut of CRDCUTS", name, row, crude);
-                else if (IsYieldRow(row) && value < 0)
-                    Error("a yield is a share of the crude's charge: it cannot be negative", name, row, crude);
-                else
-                    a.Set(row, value, t->Text(r));
-            }
-            if (someUnitsOwn)
-                inTable[name].emplace(crude, a);
-            if (assays.count(crude) == 0)
-            {
-                crudes.push_back(crude);
-                assays.emplace(crude, std::move(a));
-            }
-        }
-    }
+        ReadAssayTable(t, name, namedBy);
 
-    if (replaced > 0)
+    if (t.replaced > 0)
     {
         char limit[32];
-        std::snprintf(limit, sizeof limit, "%.6g", adsmall);
-        Warning(std::to_string(replaced) + " assay number" + (replaced == 1 ? " is" : "s are") +
+        std::snprintf(limit, sizeof limit, "%.6g", t.adsmall);
+        Warning(std::to_string(t.replaced) + " assay number" + (t.replaced == 1 ? " is" : "s are") +
                     " smaller in absolute value than ADSMALL (" + limit + ") and read as 0" +
-                    (replaced == 1 ? "" : " (the first is named)"),
-                firstReplaced.table, firstReplaced.row, firstReplaced.column);
+                    (t.replaced == 1 ? "" : " (the first is named)"),
+                t.firstReplaced.table, t.firstReplaced.row, t.firstReplaced.column);
     }
-    for (const std::string& crude : crudes)
-        m_assayCrudes.emplace_back(assays.at(crude).table, crude);
+    for (const std::string& crude : t.crudes)
+        m_assayCrudes.emplace_back(t.assays.at(crude).table, crude);
+}
 
-    // Crude mixes: shares that sum to 1 or to 100.
-    struct Mix
+// One assay table: a crude's assay from its column, the first table's for
+// every crude and each table's own for the tables that are units' own.
+void ModelGenerator::ReadAssayTable(CrudeTables& t, const std::string& name, const std::string& namedBy)
+{
+    // A table ASSAYLIB names is asked for by name: a model database
+    // lists no assay tables of its own.
+    const InputTable* table = Read(name, !namedBy.empty());
+    if (table == nullptr)
     {
-        std::string name, table;
-        std::vector<std::pair<std::string, double>> shares;
+        if (namedBy.empty())
+            Error("the crude units need the assay table ASSAYS (or ASSAYLIB naming the assay tables)", name);
+        else
+            Error("the assay table is missing from the model", namedBy, name);
+        return;
+    }
+    const bool someUnitsOwn =
+        std::find(t.unitAssayTable.begin(), t.unitAssayTable.end(), name) != t.unitAssayTable.end();
+    // Each row's name and what it is, once for all crudes of the table.
+    enum class RowKind
+    {
+        Skipped,
+        Value,
+        YieldOfNoCut,
+        QualityOfNoCut,
     };
-    std::vector<Mix> mixes;
-    auto addMixes = [&](const char* tableName, bool mixesAreRows)
+    std::vector<std::string> rowNames(static_cast<std::size_t>(table->RowCount()));
+    std::vector<RowKind> rowKinds(rowNames.size(), RowKind::Skipped);
+    for (int r = 0; r < table->RowCount(); ++r)
     {
-        // The host lists CRDMIX in periodic models only (it is a purchase
-        // table there too); a standard model's is asked for by name.
-        const InputTable* t = Read(tableName, std::string(tableName) == "CRDMIX");
-        if (t == nullptr)
-            return;
-        const int count = mixesAreRows ? t->RowCount() : t->ColumnCount();
-        const int other = mixesAreRows ? t->ColumnCount() : t->RowCount();
-        for (int i = 0; i < count; ++i)
+        std::string& row = rowNames[static_cast<std::size_t>(r)];
+        row = JoinedRowName(table->Row(r));
+        RowKind& kind = rowKinds[static_cast<std::size_t>(r)];
+        if (row.empty() || row[0] == '*' || row == "TEXT")
+            kind = RowKind::Skipped;
+        else if (IsYieldRow(row) && t.CutIndex(row.substr(4)) < 0)
+            kind = RowKind::YieldOfNoCut;
+        else if (row[0] == 'I' && (row.size() < 5 || t.CutIndex(row.substr(4)) < 0))
+            kind = RowKind::QualityOfNoCut;
+        else
+            kind = RowKind::Value;
+    }
+    for (int c = 0; c < table->ColumnCount(); ++c)
+    {
+        const std::string& crude = table->Column(c);
+        if (crude == "TEXT" || (t.assays.count(crude) != 0 && !someUnitsOwn))
+            continue;
+        Assay a;
+        a.table = name;
+        a.column = crude;
+        a.values.reserve(rowNames.size());
+        for (int r = 0; r < table->RowCount(); ++r)
         {
-            Mix mix;
-            mix.name = mixesAreRows ? t->Row(i) : t->Column(i);
-            mix.table = tableName;
-            if (mix.name == "TEXT")
+            const std::string& row = rowNames[static_cast<std::size_t>(r)];
+            const RowKind kind = rowKinds[static_cast<std::size_t>(r)];
+            if (kind == RowKind::Skipped || !table->Has(r, c))
                 continue;
-            double sum = 0;
-            for (int j = 0; j < other; ++j)
+            double value = table->Value(r, c);
+            if (kind == RowKind::Value && value != 0 && std::fabs(value) < t.adsmall)
             {
-                const int r = mixesAreRows ? i : j, c = mixesAreRows ? j : i;
-                if (!t->Has(r, c) || t->Value(r, c) == 0)
-                    continue;
-                const std::string component = mixesAreRows ? t->Column(c) : t->Row(r);
-                if (assays.count(component) == 0)
-                {
-                    Error("the mix's component is no crude with an assay", tableName, t->Row(r), t->Column(c));
-                    continue;
-                }
-                mix.shares.emplace_back(component, t->Value(r, c));
-                sum += t->Value(r, c);
+                if (t.replaced++ == 0)
+                    t.firstReplaced = {name, row, crude};
+                value = 0;
             }
-            const double scale = std::fabs(sum - 100) <= 100 * kYieldTolerance ? 100
-                                 : std::fabs(sum - 1) <= kYieldTolerance       ? 1
-                                                                               : 0;
-            if (scale == 0)
-            {
-                Error("the shares of the mix sum to " + Number(sum) + ", neither 1 nor 100", tableName,
-                      mixesAreRows ? mix.name : "", mixesAreRows ? "" : mix.name);
-                continue;
-            }
-            if (assays.count(mix.name) != 0)
-            {
-                Error("the mix has the name of a crude with an assay", tableName, mixesAreRows ? mix.name : "",
-                      mixesAreRows ? "" : mix.name);
-                continue;
-            }
-            for (auto& share : mix.shares)
-                share.second /= scale;
-            mixes.push_back(std::move(mix));
+            if (kind == RowKind::YieldOfNoCut)
+                Error("the yield row names no cut of CRDCUTS", name, row, crude);
+            else if (kind == RowKind::QualityOfNoCut)
+                Error("a cut quality row is I, a quality and a cut of CRDCUTS", name, row, crude);
+            else if (IsYieldRow(row) && value < 0)
+                Error("a yield is a share of the crude's charge: it cannot be negative", name, row, crude);
+            else
+                a.Set(row, value, table->Text(r));
         }
-    };
-    addMixes("CRDMIX", true);
-    addMixes("CRDBLEND", false);
+        if (someUnitsOwn)
+            t.inTable[name].emplace(crude, a);
+        if (t.assays.count(crude) == 0)
+        {
+            t.crudes.push_back(crude);
+            t.assays.emplace(crude, std::move(a));
+        }
+    }
+}
+
+// Crude mixes (CRDMIX, CRDBLEND and, in periodic models, CRDTANKS): each a
+// crude whose assay is its components' in proportion.
+void ModelGenerator::ReadCrudeMixes(CrudeTables& t)
+{
+    AddCrudeMixes(t, "CRDMIX", true);
+    AddCrudeMixes(t, "CRDBLEND", false);
     const int modelType = m_host.ModelType();
     const bool periodic =
         modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC || m_periodic != nullptr;
     if (periodic)
-        addMixes("CRDTANKS", true);
+        AddCrudeMixes(t, "CRDTANKS", true);
     else if (Read("CRDTANKS", false) != nullptr)
         Warning("crude tanks belong to periodic models; the table is not used", "CRDTANKS");
-    for (const Mix& mix : mixes)
+    for (const CrudeMix& mix : t.mixes)
     {
         Assay a;
         a.table = mix.table;
         a.column = mix.name;
         for (const auto& [component, share] : mix.shares)
         {
-            const Assay& c = assays.at(component);
+            const Assay& c = t.assays.at(component);
             for (std::size_t i = 0; i < c.rows.size(); ++i)
                 if (c.rows[i][0] != 'I')
                     a.Set(c.rows[i], a.Value(c.rows[i]) + share * c.Value(c.rows[i]), c.texts[i]);
         }
         // A quality mixes by the yields of its cut, from components that all have it.
-        for (const CrudeCut& cut : cuts)
+        for (const CrudeCut& cut : t.cuts)
         {
             const double y = CutYield(a, cut);
             if (y <= 0)
                 continue;
             std::vector<std::string> qualities;
             for (const auto& [component, share] : mix.shares)
-                for (const std::string& q : CutQualities(assays.at(component), cut.name))
+                for (const std::string& q : CutQualities(t.assays.at(component), cut.name))
                     if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
                         qualities.push_back(q);
             for (const std::string& q : qualities)
@@ -696,7 +775,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                 bool complete = true;
                 for (const auto& [component, share] : mix.shares)
                 {
-                    const Assay& c = assays.at(component);
+                    const Assay& c = t.assays.at(component);
                     double v = 0;
                     const double yc = CutYield(c, cut);
                     if (yc <= 0)
@@ -709,22 +788,80 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                     a.Set("I" + q + cut.name, sum / y);
             }
         }
-        crudes.push_back(mix.name);
-        assays.emplace(mix.name, std::move(a));
+        t.crudes.push_back(mix.name);
+        t.assays.emplace(mix.name, std::move(a));
     }
+}
 
-    // Overrides and calculated qualities, for every crude: in its first
-    // table's assay and in the assays of the tables that are units' own.
+// The mixes of one table, mixes by row or by column: shares that sum to 1
+// or to 100.
+void ModelGenerator::AddCrudeMixes(CrudeTables& t, const char* tableName, bool mixesAreRows)
+{
+    // The host lists CRDMIX in periodic models only (it is a purchase
+    // table there too); a standard model's is asked for by name.
+    const InputTable* table = Read(tableName, std::string(tableName) == "CRDMIX");
+    if (table == nullptr)
+        return;
+    const int count = mixesAreRows ? table->RowCount() : table->ColumnCount();
+    const int other = mixesAreRows ? table->ColumnCount() : table->RowCount();
+    for (int i = 0; i < count; ++i)
+    {
+        CrudeMix mix;
+        mix.name = mixesAreRows ? table->Row(i) : table->Column(i);
+        mix.table = tableName;
+        if (mix.name == "TEXT")
+            continue;
+        double sum = 0;
+        for (int j = 0; j < other; ++j)
+        {
+            const int r = mixesAreRows ? i : j, c = mixesAreRows ? j : i;
+            if (!table->Has(r, c) || table->Value(r, c) == 0)
+                continue;
+            const std::string component = mixesAreRows ? table->Column(c) : table->Row(r);
+            if (t.assays.count(component) == 0)
+            {
+                Error("the mix's component is no crude with an assay", tableName, table->Row(r), table->Column(c));
+                continue;
+            }
+            mix.shares.emplace_back(component, table->Value(r, c));
+            sum += table->Value(r, c);
+        }
+        const double scale = std::fabs(sum - 100) <= 100 * kYieldTolerance ? 100
+                             : std::fabs(sum - 1) <= kYieldTolerance       ? 1
+                                                                           : 0;
+        if (scale == 0)
+        {
+            Error("the shares of the mix sum to " + Number(sum) + ", neither 1 nor 100", tableName,
+                  mixesAreRows ? mix.name : "", mixesAreRows ? "" : mix.name);
+            continue;
+        }
+        if (t.assays.count(mix.name) != 0)
+        {
+            Error("the mix has the name of a crude with an assay", tableName, mixesAreRows ? mix.name : "",
+                  mixesAreRows ? "" : mix.name);
+            continue;
+        }
+        for (auto& share : mix.shares)
+            share.second /= scale;
+        t.mixes.push_back(std::move(mix));
+    }
+}
+
+// Overrides (CRDQUAL) and calculated qualities (CRDPCALC), for every crude:
+// in its first table's assay and in the assays of the tables that are
+// units' own.
+void ModelGenerator::OverrideCutQualities(CrudeTables& t)
+{
     std::vector<Assay*> everyAssay;
-    for (auto& [name, a] : assays)
+    for (auto& [name, a] : t.assays)
         everyAssay.push_back(&a);
-    for (auto& [table, ofTable] : inTable)
+    for (auto& [table, ofTable] : t.inTable)
         for (auto& [name, a] : ofTable)
             everyAssay.push_back(&a);
     if (const InputTable* qual = Read("CRDQUAL", false))
         for (int r = 0; r < qual->RowCount(); ++r)
         {
-            if (cutIndex(qual->Row(r)) < 0)
+            if (t.CutIndex(qual->Row(r)) < 0)
             {
                 Error("the quality override names no cut of CRDCUTS", "CRDQUAL", qual->Row(r));
                 continue;
@@ -740,7 +877,7 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
         {
             const std::string& row = pcalc->Row(r);
             const std::size_t half = row.size() / 2;
-            if (row.size() % 2 != 0 || cutIndex(row.substr(0, half)) < 0 || cutIndex(row.substr(half)) < 0)
+            if (row.size() % 2 != 0 || t.CutIndex(row.substr(0, half)) < 0 || t.CutIndex(row.substr(half)) < 0)
             {
                 Error("a calculated cut quality row is the target cut and the source cut", "CRDPCALC", row);
                 continue;
@@ -751,22 +888,26 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
                         if (double v = 0; a->Get("I" + pcalc->Column(c) + row.substr(half), v))
                             a->Set("I" + pcalc->Column(c) + row.substr(0, half), pcalc->Value(r, c) * v);
         }
+}
 
-    // Allocation.
-    std::vector<std::vector<std::string>> allowed(unitCount);
+// The crudes allowed to each unit: CRDALLOC's, else every crude with an assay.
+void ModelGenerator::AllocateCrudes(CrudeTables& t)
+{
+    std::vector<std::vector<std::string>>& allowed = t.allowed;
+    allowed.assign(t.unitCount, std::vector<std::string>());
     if (const InputTable* alloc = Read("CRDALLOC", false))
     {
         std::vector<int> unitOf(static_cast<std::size_t>(alloc->ColumnCount()), -1);
         for (int c = 0; c < alloc->ColumnCount(); ++c)
         {
-            unitOf[static_cast<std::size_t>(c)] = unitIndex(alloc->Column(c));
+            unitOf[static_cast<std::size_t>(c)] = t.UnitIndex(alloc->Column(c));
             if (unitOf[static_cast<std::size_t>(c)] < 0 && alloc->Column(c) != "TEXT")
                 Error("the allocation names no crude unit of CRDDISTL", "CRDALLOC", "", alloc->Column(c));
         }
         for (int r = 0; r < alloc->RowCount(); ++r)
         {
             const std::string& crude = alloc->Row(r);
-            const bool known = assays.count(crude) != 0;
+            const bool known = t.assays.count(crude) != 0;
             for (int c = 0; c < alloc->ColumnCount(); ++c)
             {
                 const int u = unitOf[static_cast<std::size_t>(c)];
@@ -793,386 +934,422 @@ void ModelGenerator::PrepareCrudeUnitsFromTables()
     }
     else
         for (auto& list : allowed)
-            list = crudes;
-    for (std::size_t u = 0; u < unitCount; ++u)
+            list = t.crudes;
+    for (std::size_t u = 0; u < t.unitCount; ++u)
         if (allowed[u].empty())
-            Error("the crude unit has no crude with an assay column", "CRDDISTL", "", units[u]);
+            Error("the crude unit has no crude with an assay column", "CRDDISTL", "", t.units[u]);
+}
 
-    // Yields present for every crude.
-    for (const std::string& crude : crudes)
+// Yields present for every crude.
+void ModelGenerator::CheckCrudeYields(const CrudeTables& t)
+{
+    for (const std::string& crude : t.crudes)
     {
-        const Assay& a = assays.at(crude);
+        const Assay& a = t.assays.at(crude);
         bool any = false;
         for (const auto& [row, v] : a.values)
             any = any || (IsYieldRow(row) && v != 0);
         if (!any)
             Error("the crude has no yields", a.table, "", crude);
     }
+}
 
-    struct Move
-    {
-        std::string table, row;
-        int source = -1, destination = -1;
-        std::vector<double> fractions; // by unit; 0 none
-    };
-    std::vector<Move> moves;
+// The cut moves of NEWCUT, then SWING.
+void ModelGenerator::ReadCutMoves(CrudeTables& t)
+{
     for (const char* name : {"NEWCUT", "SWING"})
-        if (const InputTable* t = Read(name, false))
-            for (int r = 0; r < t->RowCount(); ++r)
+        if (const InputTable* table = Read(name, false))
+            for (int r = 0; r < table->RowCount(); ++r)
             {
-                Move mv;
+                CutMove mv;
                 mv.table = name;
-                mv.row = t->Row(r);
+                mv.row = table->Row(r);
                 const std::size_t half = mv.row.size() / 2;
                 if (mv.row.size() % 2 == 0)
                 {
-                    mv.source = cutIndex(mv.row.substr(0, half));
-                    mv.destination = cutIndex(mv.row.substr(half));
+                    mv.source = t.CutIndex(mv.row.substr(0, half));
+                    mv.destination = t.CutIndex(mv.row.substr(half));
                 }
                 if (mv.source < 0 || mv.destination < 0 || mv.source == mv.destination)
                 {
                     Error("the row is a source cut and another destination cut of CRDCUTS", name, mv.row);
                     continue;
                 }
-                mv.fractions.assign(unitCount, 0);
-                for (int c = 0; c < t->ColumnCount(); ++c)
+                mv.fractions.assign(t.unitCount, 0);
+                for (int c = 0; c < table->ColumnCount(); ++c)
                 {
-                    if (!t->Has(r, c) || t->Column(c) == "TEXT")
+                    if (!table->Has(r, c) || table->Column(c) == "TEXT")
                         continue;
-                    const int u = unitIndex(t->Column(c));
-                    const double f = t->Value(r, c);
+                    const int u = t.UnitIndex(table->Column(c));
+                    const double f = table->Value(r, c);
                     if (u < 0)
-                        Error("the column names no crude unit of CRDDISTL", name, mv.row, t->Column(c));
+                        Error("the column names no crude unit of CRDDISTL", name, mv.row, table->Column(c));
                     else if (f < 0 || f > 1)
-                        Error("the fraction moved is from 0 to 1", name, mv.row, t->Column(c));
+                        Error("the fraction moved is from 0 to 1", name, mv.row, table->Column(c));
                     else
                         mv.fractions[static_cast<std::size_t>(u)] = f;
                 }
-                moves.push_back(std::move(mv));
+                t.moves.push_back(std::move(mv));
             }
-    if (failed())
+}
+
+// One crude unit's submodel S + unit and assay table ZASS + unit, from its
+// crudes' assays.
+void ModelGenerator::PrepareCrudeUnitSubmodel(const CrudeTables& t, std::size_t u)
+{
+    Pump();
+    CrudeUnitBuild b(u, t.units[u], t.allowed[u]);
+    SelectUnitAssays(t, b);
+    ReadUnitYields(t, b);
+    CheckUnitYieldSums(t, b);
+    ListUnitCutQualities(t, b);
+    AddCutRows(t, b);
+    AddCapacityAndUtilityRows(t, b);
+    SetCrudeEstimateWeights(t, b);
+    b.columns = b.unitCrudes;
+    if (b.apart && !AddVacuumPart(t, b))
         return;
+    StoreCrudeUnit(t, b);
+}
 
-    // Each unit's submodel.
-    for (std::size_t u = 0; u < unitCount; ++u)
+// The unit's assays: the crudes' own, or a copy when a cut moves in this
+// unit.
+void ModelGenerator::SelectUnitAssays(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    const std::size_t u = b.u;
+    const bool unitMovesCuts =
+        std::any_of(t.moves.begin(), t.moves.end(), [u](const CutMove& mv) { return mv.fractions[u] != 0; });
+    b.moved.reserve(unitMovesCuts ? b.unitCrudes.size() : 0);
+    const auto own = t.inTable.find(t.unitAssayTable[u]);
+    for (const std::string& crude : b.unitCrudes)
     {
-        Pump();
-        const std::string& tag = units[u];
-        const std::vector<std::string>& unitCrudes = allowed[u];
-        // The unit's assays: the crudes' own, or a copy when a cut moves in
-        // this unit.
-        const bool unitMovesCuts =
-            std::any_of(moves.begin(), moves.end(), [u](const Move& mv) { return mv.fractions[u] != 0; });
-        std::vector<Assay> moved;
-        moved.reserve(unitMovesCuts ? unitCrudes.size() : 0);
-        std::vector<const Assay*> unitAssays;
-        const auto own = inTable.find(unitAssayTable[u]);
-        for (const std::string& crude : unitCrudes)
+        const Assay* a =
+            own != t.inTable.end() && own->second.count(crude) != 0 ? &own->second.at(crude) : &t.assays.at(crude);
+        if (unitMovesCuts)
         {
-            const Assay* a =
-                own != inTable.end() && own->second.count(crude) != 0 ? &own->second.at(crude) : &assays.at(crude);
-            if (unitMovesCuts)
-            {
-                moved.push_back(*a);
-                for (const Move& mv : moves)
-                    MoveCut(moved.back(), cuts[static_cast<std::size_t>(mv.source)].name,
-                            cuts[static_cast<std::size_t>(mv.destination)].name, mv.fractions[u]);
-                a = &moved.back();
-            }
-            unitAssays.push_back(a);
+            b.moved.push_back(*a);
+            for (const CutMove& mv : t.moves)
+                MoveCut(b.moved.back(), t.cuts[static_cast<std::size_t>(mv.source)].name,
+                        t.cuts[static_cast<std::size_t>(mv.destination)].name, mv.fractions[u]);
+            a = &b.moved.back();
         }
-        const std::size_t n = unitCrudes.size();
-        // Each crude's volume and weight yield of each cut (NaN: no row),
-        // from one pass over its assay's values.
-        constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();
-        std::vector<std::vector<double>> volumeYield(n, std::vector<double>(cuts.size(), kNoRow)),
-            weightYield = volumeYield;
-        for (std::size_t i = 0; i < n; ++i)
-            for (const auto& [r, v] : unitAssays[i]->values)
-                if (IsYieldRow(r))
-                    if (const int k = cutIndex(r.substr(4)); k >= 0)
-                        (r[0] == 'V' ? volumeYield : weightYield)[i][static_cast<std::size_t>(k)] = v;
-        for (std::size_t k = 0; k < cuts.size(); ++k)
-            if (const int first = cutIndex(cuts[k].name); first >= 0 && static_cast<std::size_t>(first) != k)
-                for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's yields
-                {
-                    volumeYield[i][k] = volumeYield[i][static_cast<std::size_t>(first)];
-                    weightYield[i][k] = weightYield[i][static_cast<std::size_t>(first)];
-                }
-        auto yieldOf = [&](std::size_t i, std::size_t k)
-        {
-            const double v = volumeYield[i][k], w = weightYield[i][k];
-            return (std::isnan(v) ? 0.0 : v) + (std::isnan(w) ? 0.0 : w);
-        };
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const Assay* a = unitAssays[i];
-            const std::string& crude = unitCrudes[i];
-            double sum = 0;
-            for (std::size_t k = 0; k < cuts.size(); ++k)
-                sum += yieldOf(i, k);
-            if (sum > 1 + kYieldExcessTolerance)
-                Error("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) +
-                          ", more than 1: the unit would make more than it charges",
-                      a->table, "", crude);
-            else if (std::fabs(sum - 1) > kYieldTolerance)
-                Warning("the yields of crude " + crude + " in crude unit " + tag + " sum to " + Number(sum) + ", not 1",
-                        a->table, "", crude);
-        }
-        // The qualities of each cut's I rows by crude, in the rows' order (as
-        // CutQualities lists them), from one pass over each assay's rows.
-        std::vector<std::vector<std::vector<std::string>>> qualitiesOf(
-            n, std::vector<std::vector<std::string>>(cuts.size()));
-        for (std::size_t i = 0; i < n; ++i)
-            for (const std::string& r : unitAssays[i]->rows)
-                if (r.size() >= 5 && r[0] == 'I' && unitAssays[i]->values.count(r) != 0)
-                    if (const int k = cutIndex(r.substr(4)); k >= 0)
-                        qualitiesOf[i][static_cast<std::size_t>(k)].push_back(r.substr(1, 3));
-        for (std::size_t k = 0; k < cuts.size(); ++k)
-            if (const int first = cutIndex(cuts[k].name); first >= 0 && static_cast<std::size_t>(first) != k)
-                for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's qualities
-                    qualitiesOf[i][k] = qualitiesOf[i][static_cast<std::size_t>(first)];
-        std::vector<std::string> rows, texts;
-        std::vector<std::vector<float>> cells; // by row, then column
-        std::map<std::string, std::size_t> rowOf;
-        std::size_t width = n; // the crudes' columns, then the vacuum part's
-        auto row = [&](const std::string& name, const std::string& text) -> std::vector<float>&
-        {
-            const auto it = rowOf.find(name);
-            if (it != rowOf.end())
-                return cells[it->second];
-            rowOf.emplace(name, rows.size());
-            rows.push_back(name);
-            texts.push_back(text);
-            cells.emplace_back(width, InputTable::kMissing);
-            return cells.back();
-        };
-        auto add = [](float& cell, double v)
-        { cell = static_cast<float>((cell == InputTable::kMissing ? 0.0 : static_cast<double>(cell)) + v); };
-        for (std::size_t i = 0; i < n; ++i)
-            row("VBAL" + unitCrudes[i], "Crude " + unitCrudes[i])[i] = 1;
-        // Yields, cut by cut, then the pooled cuts' qualities.
-        std::vector<double> vacuumFeed(n, 0);
-        std::vector<std::string> zassRows, zassTexts;
-        std::vector<std::vector<float>> zassCells;
-        for (std::size_t k = 0; k < cuts.size(); ++k)
-        {
-            const CrudeCut& cut = cuts[k];
-            const bool vacuum = cut.types[u] == 2 || cut.types[u] == 3 || cut.types[u] == 34;
-            for (const bool volume : {true, false})
-            {
-                const std::string& name = volume ? cut.volumeRow : cut.weightRow;
-                const std::vector<std::vector<double>>& yields = volume ? volumeYield : weightYield;
-                bool any = false;
-                std::vector<float> z(n, InputTable::kMissing);
-                for (std::size_t i = 0; i < n; ++i)
-                    if (const double y = yields[i][k]; !std::isnan(y))
-                    {
-                        any = true;
-                        z[i] = static_cast<float>(y);
-                        if (vacuum)
-                            vacuumFeed[i] += y;
-                    }
-                if (!any)
-                    continue;
-                std::vector<float>& cellsOfRow = row(name, cut.text);
-                for (std::size_t i = 0; i < n; ++i)
-                    if (z[i] != InputTable::kMissing)
-                        cellsOfRow[i] = -z[i];
-                zassRows.push_back(name);
-                zassTexts.push_back(cut.text);
-                zassCells.push_back(std::move(z));
-            }
-            std::vector<std::string> qualities;
-            for (std::size_t i = 0; i < n; ++i)
-                for (const std::string& q : qualitiesOf[i][k])
-                    if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
-                        qualities.push_back(q);
-            if (qualities.empty())
-                continue;
-            std::vector<double> yields(n);
-            for (std::size_t i = 0; i < n; ++i)
-                yields[i] = yieldOf(i, k);
-            for (const std::string& q : qualities)
-            {
-                const std::string name = "I" + q + cut.name;
-                std::vector<float> z(n, InputTable::kMissing);
-                bool complete = true;
-                for (std::size_t i = 0; i < n; ++i)
-                {
-                    double v = 0;
-                    const bool has = unitAssays[i]->Get(name, v);
-                    if (has)
-                        z[i] = static_cast<float>(v);
-                    if (yields[i] > 0 && !has)
-                        complete = false;
-                }
-                zassRows.push_back(name);
-                zassTexts.push_back("");
-                if (cut.pools[u] > 0)
-                {
-                    if (!complete)
-                    {
-                        for (std::size_t i = 0; i < n; ++i)
-                            if (yields[i] > 0 && z[i] == InputTable::kMissing)
-                                Error("the pooled cut's quality is given for other crudes of crude unit " + tag +
-                                          " but not for this one",
-                                      unitAssays[i]->table, name, unitCrudes[i]);
-                    }
-                    else
-                    {
-                        std::vector<float>& q = row(name, "");
-                        for (std::size_t i = 0; i < n; ++i)
-                            if (yields[i] > 0)
-                                q[i] = z[i];
-                    }
-                }
-                zassCells.push_back(std::move(z));
-            }
-        }
-        for (std::size_t i = 0; i < n; ++i)
-            row("CCAP" + tag, "Crude unit " + tag)[i] = 1;
-        if (vacuumTower[u] > 0)
-        {
-            std::vector<float>& vt =
-                row("CCAPVT" + std::to_string(vacuumTower[u]), "Vacuum tower " + std::to_string(vacuumTower[u]));
-            for (std::size_t i = 0; i < n; ++i)
-                if (vacuumFeed[i] != 0)
-                    vt[i] = static_cast<float>(vacuumFeed[i]);
-        }
-        // Utilities: the assays' own rows, then the towers'.
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const Assay& a = *unitAssays[i];
-            for (std::size_t k = 0; k < a.rows.size(); ++k)
-                if (StartsWith(a.rows[k], "UBAL") && a.values.count(a.rows[k]) != 0)
-                    add(row(a.rows[k], a.texts[k])[i], a.Value(a.rows[k]));
-        }
-        for (const int r : atmRows)
-            if (distl->Has(r, static_cast<int>(u)))
-                for (std::size_t i = 0; i < n; ++i)
-                    add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i], distl->Value(r, static_cast<int>(u)));
-        const bool apart =
-            towersApart[u] && std::any_of(vacuumFeed.begin(), vacuumFeed.end(), [](double f) { return f > 0; });
-        for (const int r : vacRows)
-            if (distl->Has(r, static_cast<int>(u)) && !apart)
-                for (std::size_t i = 0; i < n; ++i)
-                    if (vacuumFeed[i] != 0)
-                        add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i],
-                            distl->Value(r, static_cast<int>(u)) * vacuumFeed[i]);
-        // The assays' other submodel rows as written.
-        for (std::size_t i = 0; i < n; ++i)
-        {
-            const Assay& a = *unitAssays[i];
-            for (std::size_t k = 0; k < a.rows.size(); ++k)
-            {
-                const std::string& name = a.rows[k];
-                if (IsYieldRow(name) || name[0] == 'I' || StartsWith(name, "UBAL") || a.values.count(name) == 0)
-                    continue;
-                add(row(name, a.texts[k])[i], a.Value(name));
-            }
-        }
-        // The estimated charges weight the crudes in a pool's first estimate.
-        bool anyEstimate = false;
-        for (const int r : estimateRows)
-            anyEstimate = anyEstimate || distl->Has(r, static_cast<int>(u));
-        if (anyEstimate)
-            for (std::size_t i = 0; i < n; ++i)
-            {
-                const int r = distl->FindRow("EST" + unitCrudes[i]);
-                m_makerWeights["S" + tag + unitCrudes[i]] =
-                    r >= 0 && distl->Has(r, static_cast<int>(u)) ? distl->Value(r, static_cast<int>(u)) : 0.0;
-            }
-
-        std::vector<std::string> columns = unitCrudes;
-        if (apart)
-        {
-            // The vacuum part: per crude that feeds the tower a column that
-            // takes the crude's vacuum feed (tied to the crude's column by
-            // the row E + crude + unit) and makes its vacuum cuts, per unit
-            // of feed; the tower's capacity and utilities go with it. Its
-            // columns come after the crudes', the first named with "!" as
-            // its second character, which marks the vacuum part.
-            static constexpr char kCodes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-            std::vector<std::size_t> fed;
-            for (std::size_t i = 0; i < n; ++i)
-                if (vacuumFeed[i] > 0)
-                    fed.push_back(i);
-            if (fed.size() > sizeof kCodes - 1)
-            {
-                Error("a crude unit reported by its towers takes at most " + std::to_string(sizeof kCodes - 1) +
-                          " crudes into its vacuum tower",
-                      "CRDDISTL", "", tag);
-                continue;
-            }
-            width = n + fed.size();
-            for (std::vector<float>& c : cells)
-                c.resize(width, InputTable::kMissing);
-            auto vacuumCut = [&](const std::string& name)
-            {
-                const int k = cutIndex(name);
-                return k >= 0 && (cuts[static_cast<std::size_t>(k)].types[u] == 2 ||
-                                  cuts[static_cast<std::size_t>(k)].types[u] == 3 ||
-                                  cuts[static_cast<std::size_t>(k)].types[u] == 34);
-            };
-            for (std::size_t r = 0; r < rows.size(); ++r)
-            {
-                const std::string& name = rows[r];
-                const bool quality = name.size() >= 5 && name[0] == 'I' && vacuumCut(name.substr(4));
-                if (!quality && !(IsYieldRow(name) && vacuumCut(name.substr(4))) && !StartsWith(name, "CCAPVT"))
-                    continue;
-                for (std::size_t v = 0; v < fed.size(); ++v)
-                {
-                    float& from = cells[r][fed[v]];
-                    if (from == InputTable::kMissing)
-                        continue;
-                    cells[r][n + v] =
-                        quality ? from : static_cast<float>(static_cast<double>(from) / vacuumFeed[fed[v]]);
-                    from = InputTable::kMissing;
-                }
-            }
-            for (const int r : vacRows)
-                if (distl->Has(r, static_cast<int>(u)))
-                    for (std::size_t v = 0; v < fed.size(); ++v)
-                        add(row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[n + v],
-                            distl->Value(r, static_cast<int>(u)));
-            for (std::size_t v = 0; v < fed.size(); ++v)
-            {
-                const std::size_t i = fed[v];
-                std::vector<float>& tie = row("E" + unitCrudes[i] + tag, "Vacuum feed of " + unitCrudes[i]);
-                tie[i] = static_cast<float>(vacuumFeed[i]);
-                tie[n + v] = -1;
-                columns.push_back(std::string("V!") + kCodes[v]);
-                // The same weight in a pool's first estimate as the crude's
-                // column had for the cuts it made.
-                const auto w = m_makerWeights.find("S" + tag + unitCrudes[i]);
-                m_makerWeights["S" + tag + columns.back()] =
-                    (w != m_makerWeights.end() ? w->second : 1.0) * vacuumFeed[i];
-            }
-        }
-        std::vector<float> values;
-        values.reserve(rows.size() * width);
-        for (const auto& r : cells)
-            values.insert(values.end(), r.begin(), r.end());
-        PreparedCrudeUnit prepared;
-        prepared.submodel = InputTable("S" + tag, rows, columns, texts, std::move(values));
-        std::vector<float> zassValues;
-        for (const auto& r : zassCells)
-            zassValues.insert(zassValues.end(), r.begin(), r.end());
-        prepared.assay = InputTable("ZASS" + tag, zassRows, unitCrudes, zassTexts, std::move(zassValues));
-        for (const Mix& mix : mixes)
-            if (std::find(unitCrudes.begin(), unitCrudes.end(), mix.name) != unitCrudes.end())
-                prepared.mixes.push_back({mix.name, mix.table, mix.shares});
-        m_crudeUnits.push_back(std::move(prepared));
-        m_model->crudeUnits.push_back({tag, "S" + tag, unitCrudes});
+        b.unitAssays.push_back(a);
     }
+}
+
+// Each crude's volume and weight yield of each cut (NaN: no row), from one
+// pass over its assay's values.
+void ModelGenerator::ReadUnitYields(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    const std::vector<CrudeCut>& cuts = t.cuts;
+    const std::size_t n = b.n;
+    constexpr double kNoRow = std::numeric_limits<double>::quiet_NaN();
+    b.volumeYield.assign(n, std::vector<double>(cuts.size(), kNoRow));
+    b.weightYield = b.volumeYield;
+    for (std::size_t i = 0; i < n; ++i)
+        for (const auto& [r, v] : b.unitAssays[i]->values)
+            if (IsYieldRow(r))
+                if (const int k = t.CutIndex(r.substr(4)); k >= 0)
+                    (r[0] == 'V' ? b.volumeYield : b.weightYield)[i][static_cast<std::size_t>(k)] = v;
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+        if (const int first = t.CutIndex(cuts[k].name); first >= 0 && static_cast<std::size_t>(first) != k)
+            for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's yields
+            {
+                b.volumeYield[i][k] = b.volumeYield[i][static_cast<std::size_t>(first)];
+                b.weightYield[i][k] = b.weightYield[i][static_cast<std::size_t>(first)];
+            }
+}
+
+// Each crude's yields sum to 1: more is refused, less is said by a warning.
+void ModelGenerator::CheckUnitYieldSums(const CrudeTables& t, const CrudeUnitBuild& b)
+{
+    for (std::size_t i = 0; i < b.n; ++i)
+    {
+        const Assay* a = b.unitAssays[i];
+        const std::string& crude = b.unitCrudes[i];
+        double sum = 0;
+        for (std::size_t k = 0; k < t.cuts.size(); ++k)
+            sum += b.YieldOf(i, k);
+        if (sum > 1 + kYieldExcessTolerance)
+            Error("the yields of crude " + crude + " in crude unit " + b.tag + " sum to " + Number(sum) +
+                      ", more than 1: the unit would make more than it charges",
+                  a->table, "", crude);
+        else if (std::fabs(sum - 1) > kYieldTolerance)
+            Warning("the yields of crude " + crude + " in crude unit " + b.tag + " sum to " + Number(sum) + ", not 1",
+                    a->table, "", crude);
+    }
+}
+
+// The qualities of each cut's I rows by crude, in the rows' order (as
+// CutQualities lists them), from one pass over each assay's rows.
+void ModelGenerator::ListUnitCutQualities(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    const std::vector<CrudeCut>& cuts = t.cuts;
+    const std::size_t n = b.n;
+    b.qualitiesOf.assign(n, std::vector<std::vector<std::string>>(cuts.size()));
+    for (std::size_t i = 0; i < n; ++i)
+        for (const std::string& r : b.unitAssays[i]->rows)
+            if (r.size() >= 5 && r[0] == 'I' && b.unitAssays[i]->values.count(r) != 0)
+                if (const int k = t.CutIndex(r.substr(4)); k >= 0)
+                    b.qualitiesOf[i][static_cast<std::size_t>(k)].push_back(r.substr(1, 3));
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+        if (const int first = t.CutIndex(cuts[k].name); first >= 0 && static_cast<std::size_t>(first) != k)
+            for (std::size_t i = 0; i < n; ++i) // a cut named twice has the first one's qualities
+                b.qualitiesOf[i][k] = b.qualitiesOf[i][static_cast<std::size_t>(first)];
+}
+
+// The crudes' rows, then the yields, cut by cut, with the pooled cuts'
+// qualities; the same into the unit's assay table, and each crude's feed to
+// the vacuum tower.
+void ModelGenerator::AddCutRows(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    const std::size_t u = b.u, n = b.n;
+    for (std::size_t i = 0; i < n; ++i)
+        b.Row("VBAL" + b.unitCrudes[i], "Crude " + b.unitCrudes[i])[i] = 1;
+    b.vacuumFeed.assign(n, 0);
+    for (std::size_t k = 0; k < t.cuts.size(); ++k)
+    {
+        const CrudeCut& cut = t.cuts[k];
+        const bool vacuum = cut.types[u] == 2 || cut.types[u] == 3 || cut.types[u] == 34;
+        for (const bool volume : {true, false})
+        {
+            const std::string& name = volume ? cut.volumeRow : cut.weightRow;
+            const std::vector<std::vector<double>>& yields = volume ? b.volumeYield : b.weightYield;
+            bool any = false;
+            std::vector<float> z(n, InputTable::kMissing);
+            for (std::size_t i = 0; i < n; ++i)
+                if (const double y = yields[i][k]; !std::isnan(y))
+                {
+                    any = true;
+                    z[i] = static_cast<float>(y);
+                    if (vacuum)
+                        b.vacuumFeed[i] += y;
+                }
+            if (!any)
+                continue;
+            std::vector<float>& cellsOfRow = b.Row(name, cut.text);
+            for (std::size_t i = 0; i < n; ++i)
+                if (z[i] != InputTable::kMissing)
+                    cellsOfRow[i] = -z[i];
+            b.zassRows.push_back(name);
+            b.zassTexts.push_back(cut.text);
+            b.zassCells.push_back(std::move(z));
+        }
+        std::vector<std::string> qualities;
+        for (std::size_t i = 0; i < n; ++i)
+            for (const std::string& q : b.qualitiesOf[i][k])
+                if (std::find(qualities.begin(), qualities.end(), q) == qualities.end())
+                    qualities.push_back(q);
+        if (qualities.empty())
+            continue;
+        std::vector<double> yields(n);
+        for (std::size_t i = 0; i < n; ++i)
+            yields[i] = b.YieldOf(i, k);
+        for (const std::string& q : qualities)
+        {
+            const std::string name = "I" + q + cut.name;
+            std::vector<float> z(n, InputTable::kMissing);
+            bool complete = true;
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                double v = 0;
+                const bool has = b.unitAssays[i]->Get(name, v);
+                if (has)
+                    z[i] = static_cast<float>(v);
+                if (yields[i] > 0 && !has)
+                    complete = false;
+            }
+            b.zassRows.push_back(name);
+            b.zassTexts.push_back("");
+            if (cut.pools[u] > 0)
+            {
+                if (!complete)
+                {
+                    for (std::size_t i = 0; i < n; ++i)
+                        if (yields[i] > 0 && z[i] == InputTable::kMissing)
+                            Error("the pooled cut's quality is given for other crudes of crude unit " + b.tag +
+                                      " but not for this one",
+                                  b.unitAssays[i]->table, name, b.unitCrudes[i]);
+                }
+                else
+                {
+                    std::vector<float>& qualityRow = b.Row(name, "");
+                    for (std::size_t i = 0; i < n; ++i)
+                        if (yields[i] > 0)
+                            qualityRow[i] = z[i];
+                }
+            }
+            b.zassCells.push_back(std::move(z));
+        }
+    }
+}
+
+// The unit's and its vacuum tower's capacity rows, the utilities (the
+// assays' own rows, then the towers') and the assays' other submodel rows
+// as written.
+void ModelGenerator::AddCapacityAndUtilityRows(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    const InputTable* distl = t.distl;
+    const std::size_t u = b.u, n = b.n;
+    const std::string& tag = b.tag;
+    for (std::size_t i = 0; i < n; ++i)
+        b.Row("CCAP" + tag, "Crude unit " + tag)[i] = 1;
+    if (t.vacuumTower[u] > 0)
+    {
+        std::vector<float>& vt =
+            b.Row("CCAPVT" + std::to_string(t.vacuumTower[u]), "Vacuum tower " + std::to_string(t.vacuumTower[u]));
+        for (std::size_t i = 0; i < n; ++i)
+            if (b.vacuumFeed[i] != 0)
+                vt[i] = static_cast<float>(b.vacuumFeed[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const Assay& a = *b.unitAssays[i];
+        for (std::size_t k = 0; k < a.rows.size(); ++k)
+            if (StartsWith(a.rows[k], "UBAL") && a.values.count(a.rows[k]) != 0)
+                AddTo(b.Row(a.rows[k], a.texts[k])[i], a.Value(a.rows[k]));
+    }
+    for (const int r : t.atmRows)
+        if (distl->Has(r, static_cast<int>(u)))
+            for (std::size_t i = 0; i < n; ++i)
+                AddTo(b.Row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i], distl->Value(r, static_cast<int>(u)));
+    b.apart = t.towersApart[u] && std::any_of(b.vacuumFeed.begin(), b.vacuumFeed.end(), [](double f) { return f > 0; });
+    for (const int r : t.vacRows)
+        if (distl->Has(r, static_cast<int>(u)) && !b.apart)
+            for (std::size_t i = 0; i < n; ++i)
+                if (b.vacuumFeed[i] != 0)
+                    AddTo(b.Row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i],
+                          distl->Value(r, static_cast<int>(u)) * b.vacuumFeed[i]);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const Assay& a = *b.unitAssays[i];
+        for (std::size_t k = 0; k < a.rows.size(); ++k)
+        {
+            const std::string& name = a.rows[k];
+            if (IsYieldRow(name) || name[0] == 'I' || StartsWith(name, "UBAL") || a.values.count(name) == 0)
+                continue;
+            AddTo(b.Row(name, a.texts[k])[i], a.Value(name));
+        }
+    }
+}
+
+// The estimated charges weight the crudes in a pool's first estimate.
+void ModelGenerator::SetCrudeEstimateWeights(const CrudeTables& t, const CrudeUnitBuild& b)
+{
+    const InputTable* distl = t.distl;
+    const std::size_t u = b.u;
+    bool anyEstimate = false;
+    for (const int r : t.estimateRows)
+        anyEstimate = anyEstimate || distl->Has(r, static_cast<int>(u));
+    if (anyEstimate)
+        for (std::size_t i = 0; i < b.n; ++i)
+        {
+            const int r = distl->FindRow("EST" + b.unitCrudes[i]);
+            m_makerWeights["S" + b.tag + b.unitCrudes[i]] =
+                r >= 0 && distl->Has(r, static_cast<int>(u)) ? distl->Value(r, static_cast<int>(u)) : 0.0;
+        }
+}
+
+// The vacuum part: per crude that feeds the tower a column that takes the
+// crude's vacuum feed (tied to the crude's column by the row E + crude +
+// unit) and makes its vacuum cuts, per unit of feed; the tower's capacity
+// and utilities go with it. Its columns come after the crudes', the first
+// named with "!" as its second character, which marks the vacuum part.
+// False when the tower takes more crudes than there are column codes.
+bool ModelGenerator::AddVacuumPart(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    const InputTable* distl = t.distl;
+    const std::size_t u = b.u, n = b.n;
+    const std::string& tag = b.tag;
+    static constexpr char kCodes[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::vector<std::size_t> fed;
+    for (std::size_t i = 0; i < n; ++i)
+        if (b.vacuumFeed[i] > 0)
+            fed.push_back(i);
+    if (fed.size() > sizeof kCodes - 1)
+    {
+        Error("a crude unit reported by its towers takes at most " + std::to_string(sizeof kCodes - 1) +
+                  " crudes into its vacuum tower",
+              "CRDDISTL", "", tag);
+        return false;
+    }
+    b.width = n + fed.size();
+    for (std::vector<float>& c : b.cells)
+        c.resize(b.width, InputTable::kMissing);
+    auto vacuumCut = [&](const std::string& name)
+    {
+        const int k = t.CutIndex(name);
+        return k >= 0 && (t.cuts[static_cast<std::size_t>(k)].types[u] == 2 ||
+                          t.cuts[static_cast<std::size_t>(k)].types[u] == 3 ||
+                          t.cuts[static_cast<std::size_t>(k)].types[u] == 34);
+    };
+    for (std::size_t r = 0; r < b.rows.size(); ++r)
+    {
+        const std::string& name = b.rows[r];
+        const bool quality = name.size() >= 5 && name[0] == 'I' && vacuumCut(name.substr(4));
+        if (!quality && !(IsYieldRow(name) && vacuumCut(name.substr(4))) && !StartsWith(name, "CCAPVT"))
+            continue;
+        for (std::size_t v = 0; v < fed.size(); ++v)
+        {
+            float& from = b.cells[r][fed[v]];
+            if (from == InputTable::kMissing)
+                continue;
+            b.cells[r][n + v] = quality ? from : static_cast<float>(static_cast<double>(from) / b.vacuumFeed[fed[v]]);
+            from = InputTable::kMissing;
+        }
+    }
+    for (const int r : t.vacRows)
+        if (distl->Has(r, static_cast<int>(u)))
+            for (std::size_t v = 0; v < fed.size(); ++v)
+                AddTo(b.Row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[n + v],
+                      distl->Value(r, static_cast<int>(u)));
+    for (std::size_t v = 0; v < fed.size(); ++v)
+    {
+        const std::size_t i = fed[v];
+        std::vector<float>& tie = b.Row("E" + b.unitCrudes[i] + tag, "Vacuum feed of " + b.unitCrudes[i]);
+        tie[i] = static_cast<float>(b.vacuumFeed[i]);
+        tie[n + v] = -1;
+        b.columns.push_back(std::string("V!") + kCodes[v]);
+        // The same weight in a pool's first estimate as the crude's
+        // column had for the cuts it made.
+        const auto w = m_makerWeights.find("S" + tag + b.unitCrudes[i]);
+        m_makerWeights["S" + tag + b.columns.back()] = (w != m_makerWeights.end() ? w->second : 1.0) * b.vacuumFeed[i];
+    }
+    return true;
+}
+
+// The unit's tables as the generation takes them, with the mixes among its
+// crudes, and its listing.
+void ModelGenerator::StoreCrudeUnit(const CrudeTables& t, CrudeUnitBuild& b)
+{
+    std::vector<float> values;
+    values.reserve(b.rows.size() * b.width);
+    for (const auto& r : b.cells)
+        values.insert(values.end(), r.begin(), r.end());
+    PreparedCrudeUnit prepared;
+    prepared.submodel = InputTable("S" + b.tag, b.rows, b.columns, b.texts, std::move(values));
+    std::vector<float> zassValues;
+    for (const auto& r : b.zassCells)
+        zassValues.insert(zassValues.end(), r.begin(), r.end());
+    prepared.assay = InputTable("ZASS" + b.tag, b.zassRows, b.unitCrudes, b.zassTexts, std::move(zassValues));
+    for (const CrudeMix& mix : t.mixes)
+        if (std::find(b.unitCrudes.begin(), b.unitCrudes.end(), mix.name) != b.unitCrudes.end())
+            prepared.mixes.push_back({mix.name, mix.table, mix.shares});
+    m_crudeUnits.push_back(std::move(prepared));
+    m_model->crudeUnits.push_back({b.tag, "S" + b.tag, b.unitCrudes});
+}
+
+// The report units of CRDDISTL's REPORT rows.
+void ModelGenerator::ListCrudeReports(const CrudeTables& t)
+{
+    const InputTable* distl = t.distl;
     for (int r = 0; r < distl->RowCount(); ++r)
         if (StartsWith(distl->Row(r), "REPORT"))
         {
             GeneratedModel::CrudeReportListing report{distl->Row(r), distl->Text(r), {}};
-            for (std::size_t u = 0; u < unitCount; ++u)
+            for (std::size_t u = 0; u < t.unitCount; ++u)
                 if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0)
-                    report.units.push_back(units[u]);
+                    report.units.push_back(t.units[u]);
             m_model->crudeReports.push_back(std::move(report));
         }
 }

@@ -158,6 +158,32 @@ private:
     // others after the submodels in CRDDISTL's order.
     void PrepareCrudeUnits();
     void PrepareCrudeUnitsFromTables();
+    // The stages of PrepareCrudeUnitsFromTables, over what the crude tables
+    // give (CrudeTables) and one unit's submodel in the making (CrudeUnitBuild).
+    struct CrudeTables;
+    struct CrudeUnitBuild;
+    void ReadCrudeUnitTable(CrudeTables& t);
+    bool ReadCrudeCuts(CrudeTables& t);
+    void ReadCrudePools(CrudeTables& t);
+    void ReadCrudeAssays(CrudeTables& t);
+    void ReadAssayTable(CrudeTables& t, const std::string& name, const std::string& namedBy);
+    void ReadCrudeMixes(CrudeTables& t);
+    void AddCrudeMixes(CrudeTables& t, const char* tableName, bool mixesAreRows);
+    void OverrideCutQualities(CrudeTables& t);
+    void AllocateCrudes(CrudeTables& t);
+    void CheckCrudeYields(const CrudeTables& t);
+    void ReadCutMoves(CrudeTables& t);
+    void PrepareCrudeUnitSubmodel(const CrudeTables& t, std::size_t u);
+    void SelectUnitAssays(const CrudeTables& t, CrudeUnitBuild& b);
+    void ReadUnitYields(const CrudeTables& t, CrudeUnitBuild& b);
+    void CheckUnitYieldSums(const CrudeTables& t, const CrudeUnitBuild& b);
+    void ListUnitCutQualities(const CrudeTables& t, CrudeUnitBuild& b);
+    void AddCutRows(const CrudeTables& t, CrudeUnitBuild& b);
+    void AddCapacityAndUtilityRows(const CrudeTables& t, CrudeUnitBuild& b);
+    void SetCrudeEstimateWeights(const CrudeTables& t, const CrudeUnitBuild& b);
+    bool AddVacuumPart(const CrudeTables& t, CrudeUnitBuild& b);
+    void StoreCrudeUnit(const CrudeTables& t, CrudeUnitBuild& b);
+    void ListCrudeReports(const CrudeTables& t);
     void PrepareShortcutCrudeUnits();
     bool GenerateCrudeUnit(const std::string& unit);
     void GenerateRemainingCrudeUnits();

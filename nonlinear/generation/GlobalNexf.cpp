@@ -159,6 +159,63 @@ void AddGlobalOptimizationBounds(CMpsFile& matrix, CStringList& columns, CString
     matrix.m_Bounds.Sort();
 }
 
+// The rows and columns the local files hold.
+struct LocalNames
+{
+    std::unordered_set<std::string> rows, columns;
+};
+
+// The local files, section by section.
+bool ReadLocalSections(const std::vector<CString>& localNexfPaths, Sections& sections, CString& error)
+{
+    CTimingTrace timing("Append local NEXF files");
+    SetStatusBarTextFromResource(61961);
+    for (const CString& path : localNexfPaths)
+    {
+        std::string text;
+        if (!formats::ReadWholeFile(path, text, error))
+            return false;
+        SplitLocalFile(text, sections);
+    }
+    return true;
+}
+
+// The rows and columns of the local files' XLINEAR terms.
+LocalNames CollectLocalNames(const std::string& xlinear)
+{
+    LocalNames local;
+    // A term line: type, row, coefficient, column, factors; names hold
+    // no blanks, and a long coefficient moves the column's place.
+    std::istringstream terms(xlinear);
+    for (std::string line; std::getline(terms, line);)
+    {
+        std::istringstream fields(line);
+        std::string type, row, coefficient, column;
+        if (!(fields >> type >> row >> coefficient >> column))
+            continue;
+        local.rows.insert(row);
+        local.columns.insert(column);
+    }
+    return local;
+}
+
+// The global matrix at `mpsPath` (its name's case as the folder has it),
+// its bounds made ready for NEXF; false with `error` when it cannot be read
+// or holds no rows or no columns.
+bool ReadGlobalMatrix(const CString& mpsPath, bool discrete, CMpsFile& matrix, CString& error)
+{
+    CString actual;
+    const CString path = ResolvePathNoCase(mpsPath, actual) ? actual : mpsPath;
+    if (!ReadMpsFile(path, matrix, error) || matrix.m_Rows.GetSize() == 0 || matrix.m_Cols.GetSize() == 0)
+    {
+        if (error.IsEmpty())
+            error = mpsPath + ": the matrix has no rows or no columns";
+        return false;
+    }
+    PrepareNexfBounds(matrix, discrete, true);
+    return true;
+}
+
 } // namespace
 
 BOOL GetTransfers(const CString& folder, CTrxList& byReceivingPool, CTrxList& byRowPool, CString& error)
@@ -218,65 +275,57 @@ const CTrxSource* CGlobalNexfWriter::RowPoolTransfer(const std::string& row) con
     return quality == pool->second.end() ? nullptr : &quality->second;
 }
 
-BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>& localNexfPaths,
-                              const CTrxList& byReceivingPool, const CString& nexfPath, const CString& firstLocalCode,
-                              bool fastCase, CString& error)
+// What the stages of Write share: the local files' sections and names, the
+// global matrix, the rows and columns found global, and the text written.
+struct CGlobalNexfWriter::WriteState
 {
-    const CModelSettingValues& settings = m_model.m_settings;
-    CQLAV_Vars& lists = m_model.m_nonlinearVars;
-
-    // The local files, section by section.
-    Sections sections;
+    WriteState(Sections& s, LocalNames& l, CMpsFile& m, CQLAV_Vars& v)
+        : sections(s), localRows(l.rows), localColumns(l.columns), matrix(m), lists(v), matrixRows(MatrixRowTypes(m)),
+          rowNames(v.NexfRowNames()), columnNames(v.NexfColumnNames())
     {
-        CTimingTrace timing("Append local NEXF files");
-        SetStatusBarTextFromResource(61961);
-        for (const CString& path : localNexfPaths)
-        {
-            std::string text;
-            if (!formats::ReadWholeFile(path, text, error))
-                return FALSE;
-            SplitLocalFile(text, sections);
-        }
     }
 
-    // The rows and columns the local files hold.
-    std::unordered_set<std::string> localRows, localColumns;
+    static std::unordered_map<std::string, char> MatrixRowTypes(const CMpsFile& matrix)
     {
-        // A term line: type, row, coefficient, column, factors; names hold
-        // no blanks, and a long coefficient moves the column's place.
-        std::istringstream terms(sections["XLINEAR"]);
-        for (std::string line; std::getline(terms, line);)
-        {
-            std::istringstream fields(line);
-            std::string type, row, coefficient, column;
-            if (!(fields >> type >> row >> coefficient >> column))
-                continue;
-            localRows.insert(row);
-            localColumns.insert(column);
-        }
+        std::unordered_map<std::string, char> types;
+        for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
+            types.emplace(matrix.m_Rows[i]->m_strName.str(), matrix.m_Rows[i]->m_cType);
+        return types;
     }
 
-    // The global matrix.
-    CTimingTrace converting("Convert global MPS");
-    SetStatusBarTextFromResource(61962);
-    CMpsFile matrix;
-    CString actual;
-    const CString path = ResolvePathNoCase(mpsPath, actual) ? actual : mpsPath;
-    if (!ReadMpsFile(path, matrix, error) || matrix.m_Rows.GetSize() == 0 || matrix.m_Cols.GetSize() == 0)
+    // A column no local file holds (as a column or a row).
+    bool IsGlobalColumn(const std::string& c) const
     {
-        if (error.IsEmpty())
-            error = mpsPath + ": the matrix has no rows or no columns";
-        return FALSE;
+        return !localColumns.empty() && localColumns.count(c) == 0 && localRows.count(c) == 0;
     }
-    PrepareNexfBounds(matrix, m_bDiscrete, true);
+
+    Sections& sections;
+    const std::unordered_set<std::string>& localRows;
+    const std::unordered_set<std::string>& localColumns;
+    CMpsFile& matrix;
+    CQLAV_Vars& lists;
     std::unordered_map<std::string, char> globalRows;
-    std::unordered_map<std::string, char> matrixRows;
-    for (int i = 0; i < matrix.m_Rows.GetSize(); ++i)
-        matrixRows.emplace(matrix.m_Rows[i]->m_strName.str(), matrix.m_Rows[i]->m_cType);
-    CNameList rowNames(lists.NexfRowNames());
-    CNameList columnNames(lists.NexfColumnNames());
+    const std::unordered_map<std::string, char> matrixRows;
+    CNameList rowNames;
+    CNameList columnNames;
+    // The first row of the first local block.
+    std::string firstLocalRow;
+    // The matrix's columns in its order; where the global columns go in
+    // the column list.
+    std::vector<const CMpsCol*> fileColumns;
+    POSITION columnInsert = nullptr;
+    // Rows a global purchase or sale column keeps (KEEPLOCL).
+    std::set<std::string> referenced;
+    // The columns written before the first local block.
+    std::unordered_set<std::string> handled;
+    // The pools' quality rows a blended transfer replaces.
+    std::unordered_set<std::string> blendedTransfers;
+    std::string out;
+};
 
-    // Rows the global model's ROWS table names.
+// Rows the global model's ROWS table names.
+void CGlobalNexfWriter::AddRowsTableRows(WriteState& w)
+{
     CTableCacheAccess access(&m_model);
     if (m_readTable)
         access.SetTableReader(m_readTable);
@@ -289,15 +338,21 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 continue;
             if (h.size() == 9 && h[7] == '.')
                 continue; // a row per period: none in a generation of one period
-            const auto row = matrixRows.find(h);
-            if (row == matrixRows.end())
+            const auto row = w.matrixRows.find(h);
+            if (row == w.matrixRows.end())
                 continue;
-            globalRows.emplace(h, row->second);
-            rowNames.AppendOnce(h);
+            w.globalRows.emplace(h, row->second);
+            w.rowNames.AppendOnce(h);
         }
+}
 
-    // Rows of no local model: those before the first local block and those
-    // after a block whose code they do not end in.
+// Rows of no local model: those before the first local block and those
+// after a block whose code they do not end in. Sets the purchase marker
+// and the first local row.
+void CGlobalNexfWriter::AddRowsOfNoLocalModel(WriteState& w)
+{
+    CQLAV_Vars& lists = w.lists;
+    const CMpsFile& matrix = w.matrix;
     POSITION rowInsert = lists.NexfRowNames().GetHeadPosition();
     while (rowInsert != nullptr)
     {
@@ -314,15 +369,13 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     // A row no local file holds and no local column reaches is the global
     // model's wherever the matrix has it (rows a local generation dropped are
     // reached by its columns).
-    auto isGlobalColumn = [&](const std::string& c)
-    { return !localColumns.empty() && localColumns.count(c) == 0 && localRows.count(c) == 0; };
     std::unordered_set<std::string> reachedByLocal;
     for (int i = 0; i < matrix.m_Cols.GetSize(); ++i)
-        if (!isGlobalColumn(matrix.m_Cols[i]->m_strName.str()))
+        if (!w.IsGlobalColumn(matrix.m_Cols[i]->m_strName.str()))
             for (int k = 0; k < matrix.m_Cols[i]->m_Values.GetSize(); ++k)
                 reachedByLocal.insert(matrix.m_Cols[i]->m_Values[k]->m_strName.str());
     bool global = true, seenBlock = false;
-    std::string blockCode, firstLocalRow;
+    std::string blockCode;
     m_strPurchaseMarker.Empty();
     for (const CMpsRow* row : fileRows)
     {
@@ -335,102 +388,111 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             {
                 if (StartsWith(s, "UBAL"))
                     m_strPurchaseMarker = CString(("PURC" + s.substr(4)).c_str());
-                firstLocalRow = s;
+                w.firstLocalRow = s;
                 seenBlock = true;
             }
         }
         else if (!global && LastChar(s) != blockCode)
             global = true;
-        const bool ofNoLocalModel = !localRows.empty() && localRows.count(s) == 0 && reachedByLocal.count(s) == 0 &&
+        const bool ofNoLocalModel = !w.localRows.empty() && w.localRows.count(s) == 0 && reachedByLocal.count(s) == 0 &&
                                     !StartsWith(s, "OBJFN") && !StartsWith(s, "MINOBJ");
         if (global || ofNoLocalModel)
         {
-            globalRows.emplace(s, row->m_cType);
+            w.globalRows.emplace(s, row->m_cType);
             if (rowInsert == nullptr)
-                rowNames.InsertOnce(lists.NexfRowNames().GetHeadPosition(), s);
+                w.rowNames.InsertOnce(lists.NexfRowNames().GetHeadPosition(), s);
             else
-                rowNames.InsertOnce(rowInsert, s);
+                w.rowNames.InsertOnce(rowInsert, s);
         }
     }
+}
 
-    std::string out;
+// The file's head: the matrix's name, the time, NAME, XTNDFMT and XLINEAR.
+void CGlobalNexfWriter::WriteHead(WriteState& w, const CString& mpsPath)
+{
+    std::string& out = w.out;
     out += "$ MPS File Name:  " + mpsPath.str() + Line();
     out += "$   " + CProfileLog::FormatNow().str() + Line();
     char nameLine[40];
     std::snprintf(nameLine, sizeof nameLine, "NAME      %8s", "NLPINPUT");
     out += nameLine + Line() + "XTNDFMT" + Line() + "XLINEAR" + Line();
+}
 
-    // Columns of no local model, up to the first local block's.
-    SetStatusBarTextFromResource(61963);
-    const POSITION columnInsert = lists.NexfColumnNames().GetHeadPosition();
-    std::vector<const CMpsCol*> fileColumns;
+// Columns of no local model, up to the first local block's.
+void CGlobalNexfWriter::WriteLeadingGlobalColumns(WriteState& w)
+{
+    const CModelSettingValues& settings = m_model.m_settings;
+    std::string& out = w.out;
+    const CMpsFile& matrix = w.matrix;
+    w.columnInsert = w.lists.NexfColumnNames().GetHeadPosition();
     for (int i = 0; i < matrix.m_Cols.GetSize(); ++i)
-        fileColumns.push_back(matrix.m_Cols[i]);
-    std::stable_sort(fileColumns.begin(), fileColumns.end(),
+        w.fileColumns.push_back(matrix.m_Cols[i]);
+    std::stable_sort(w.fileColumns.begin(), w.fileColumns.end(),
                      [](const CMpsCol* a, const CMpsCol* b) { return a->m_nIndex < b->m_nIndex; });
     const bool keepLocal = settings.m_KEEPLOCL.GetValue() != 0;
-    std::set<std::string> referenced;
-    std::unordered_set<std::string> handled;
-    for (const CMpsCol* col : fileColumns)
+    for (const CMpsCol* col : w.fileColumns)
     {
         const std::string c = col->m_strName.str();
         if (!m_strPurchaseMarker.IsEmpty() && c == m_strPurchaseMarker.str())
             break;
-        columnNames.InsertBefore(columnInsert, c);
+        w.columnNames.InsertBefore(w.columnInsert, c);
         bool local = false;
         for (int k = 0; k < col->m_Values.GetSize() && !local; ++k)
-            local = !firstLocalRow.empty() && col->m_Values[k]->m_strName.str() == firstLocalRow;
+            local = !w.firstLocalRow.empty() && col->m_Values[k]->m_strName.str() == w.firstLocalRow;
         if (local)
             break;
-        handled.insert(c);
+        w.handled.insert(c);
         for (int k = 0; k < col->m_Values.GetSize(); ++k)
         {
             const std::string r = col->m_Values[k]->m_strName.str();
-            const auto inMatrix = matrixRows.find(r);
+            const auto inMatrix = w.matrixRows.find(r);
             char type = 0;
-            if (const auto g = globalRows.find(r); g != globalRows.end())
+            if (const auto g = w.globalRows.find(r); g != w.globalRows.end())
                 type = g->second;
             else if ((StartsWith(c, "PURC") && StartsWith(r, "R")) ||
                      ((StartsWith(c, "SEL") || StartsWith(c, "T")) && StartsWith(r, "EBAL")))
                 type = 'E';
-            else if (keepLocal && (StartsWith(c, "PURC") || StartsWith(c, "SEL")) && inMatrix != matrixRows.end())
+            else if (keepLocal && (StartsWith(c, "PURC") || StartsWith(c, "SEL")) && inMatrix != w.matrixRows.end())
             {
                 type = inMatrix->second;
-                referenced.insert(r);
-                rowNames.AppendOnce(r);
+                w.referenced.insert(r);
+                w.rowNames.AppendOnce(r);
             }
             else if ((StartsWith(r, "eVBL") || StartsWith(r, "eWBL") ||
                       (StartsWith(c, "e") && (StartsWith(r, "e") || StartsWith(r, "N") || StartsWith(r, "X")))) &&
-                     inMatrix != matrixRows.end())
+                     inMatrix != w.matrixRows.end())
             {
                 type = inMatrix->second;
-                rowNames.AppendOnce(r);
+                w.rowNames.AppendOnce(r);
             }
             if (type != 0)
                 out += NexfTermLine(type, r, FormatNexfValueLong(col->m_Values[k]->m_dValue), c, " ", " ");
         }
     }
+}
 
-    // Columns of no local file elsewhere in the matrix (a matrix that puts
-    // the global columns after the local blocks): every term on a global row
-    // or on a row of a local file. A pool's quality row takes a transfer from
-    // another plant's pool as the transfer times that pool's quality
-    // variable; the pool's quality then needs no transfer row.
-    std::unordered_set<std::string> blendedTransfers;
-    for (const CMpsCol* col : fileColumns)
+// Columns of no local file elsewhere in the matrix (a matrix that puts
+// the global columns after the local blocks): every term on a global row
+// or on a row of a local file. A pool's quality row takes a transfer from
+// another plant's pool as the transfer times that pool's quality
+// variable; the pool's quality then needs no transfer row.
+void CGlobalNexfWriter::WriteLaterGlobalColumns(WriteState& w)
+{
+    std::string& out = w.out;
+    for (const CMpsCol* col : w.fileColumns)
     {
         const std::string c = col->m_strName.str();
-        if (handled.count(c) != 0 || !isGlobalColumn(c))
+        if (w.handled.count(c) != 0 || !w.IsGlobalColumn(c))
             continue;
-        columnNames.InsertOnce(columnInsert, c);
+        w.columnNames.InsertOnce(w.columnInsert, c);
         for (int k = 0; k < col->m_Values.GetSize(); ++k)
         {
             const std::string r = col->m_Values[k]->m_strName.str();
             const double value = col->m_Values[k]->m_dValue;
             char type = 0;
-            if (const auto g = globalRows.find(r); g != globalRows.end())
+            if (const auto g = w.globalRows.find(r); g != w.globalRows.end())
                 type = g->second;
-            else if (const auto m = matrixRows.find(r); m != matrixRows.end() && localRows.count(r) != 0)
+            else if (const auto m = w.matrixRows.find(r); m != w.matrixRows.end() && w.localRows.count(r) != 0)
                 type = m->second;
             if (type == 0)
                 continue;
@@ -452,25 +514,30 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 {
                     const std::string q = "Q" + quality + source->pool + period + source->plant;
                     out += NexfTermLine(type, r, FormatNexfValueLong(volume * source->value), c, q, " ");
-                    blendedTransfers.insert("Q" + quality + pool + period + plant);
+                    w.blendedTransfers.insert("Q" + quality + pool + period + plant);
                     continue;
                 }
             }
             out += NexfTermLine(type, r, FormatNexfValueLong(value), c, " ", " ");
         }
     }
+}
 
-    // The global model's own rows over the plants' columns (a specification
-    // spanning plants or periods): no local file holds these rows, so their
-    // entries come from the global matrix, unless the columns before the
-    // first local block gave them already. A plant's pool recursing the
-    // row's quality reaches it through its error column R + quality + pool
-    // + suffix: a blend column of that pool (B + pool + blend + suffix) then
-    // takes the pool's quality variable Q + quality + pool + suffix, its
-    // coefficient divided by the estimate (the pool column's coefficient in
-    // the pool's row), and the error column leaves the row.
-    const auto isGlobalRow = [&](const std::string& r) {
-        return globalRows.count(r) != 0 && localRows.count(r) == 0 && !StartsWith(r, "OBJFN") &&
+// The global model's own rows over the plants' columns (a specification
+// spanning plants or periods): no local file holds these rows, so their
+// entries come from the global matrix, unless the columns before the
+// first local block gave them already. A plant's pool recursing the
+// row's quality reaches it through its error column R + quality + pool
+// + suffix: a blend column of that pool (B + pool + blend + suffix) then
+// takes the pool's quality variable Q + quality + pool + suffix, its
+// coefficient divided by the estimate (the pool column's coefficient in
+// the pool's row), and the error column leaves the row.
+void CGlobalNexfWriter::WriteGlobalRowsOverPlants(WriteState& w)
+{
+    std::string& out = w.out;
+    const auto isGlobalRow = [&](const std::string& r)
+    {
+        return w.globalRows.count(r) != 0 && w.localRows.count(r) == 0 && !StartsWith(r, "OBJFN") &&
                !StartsWith(r, "MINOBJ");
     };
     struct PooledTerm
@@ -479,10 +546,10 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     };
     std::unordered_map<std::string, std::vector<PooledTerm>> pooledOfRow; // global row -> its pools' error columns
     std::unordered_map<std::string, double> estimateOf;                   // error column -> the pool's estimate
-    for (const CMpsCol* col : fileColumns)
+    for (const CMpsCol* col : w.fileColumns)
     {
         const std::string c = col->m_strName.str();
-        if (c.size() >= 8 && c[0] == 'R' && matrixRows.count(c) != 0 && !StartsWith(c, "RBAL"))
+        if (c.size() >= 8 && c[0] == 'R' && w.matrixRows.count(c) != 0 && !StartsWith(c, "RBAL"))
             for (int k = 0; k < col->m_Values.GetSize(); ++k)
                 if (const std::string r = col->m_Values[k]->m_strName.str(); r != c && isGlobalRow(r))
                     pooledOfRow[r].push_back({c.substr(4, 3), c.substr(7), "Q" + c.substr(1)});
@@ -494,10 +561,10 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 estimateOf[r] = col->m_Values[k]->m_dValue;
         }
     }
-    for (const CMpsCol* col : fileColumns)
+    for (const CMpsCol* col : w.fileColumns)
     {
         const std::string c = col->m_strName.str();
-        if (localColumns.count(c) == 0 || handled.count(c) != 0)
+        if (w.localColumns.count(c) == 0 || w.handled.count(c) != 0)
             continue;
         for (int k = 0; k < col->m_Values.GetSize(); ++k)
         {
@@ -516,14 +583,22 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             }
             const auto estimate = term != nullptr ? estimateOf.find("R" + term->variable.substr(1)) : estimateOf.end();
             if (term != nullptr && estimate != estimateOf.end() && estimate->second != 0)
-                out += NexfTermLine(globalRows.at(r), r, FormatNexfValueLong(value / estimate->second), c,
+                out += NexfTermLine(w.globalRows.at(r), r, FormatNexfValueLong(value / estimate->second), c,
                                     term->variable, " ");
             else
-                out += NexfTermLine(globalRows.at(r), r, FormatNexfValueLong(value), c, " ", " ");
+                out += NexfTermLine(w.globalRows.at(r), r, FormatNexfValueLong(value), c, " ", " ");
         }
     }
+}
 
-    // Right-hand sides and ranges the global file keeps.
+// Right-hand sides and ranges the global file keeps, the global
+// optimization bounds when asked for, and in a fast case the capacity
+// right-hand sides and ranges of the case's modify file.
+void CGlobalNexfWriter::KeepGlobalRhsAndRanges(WriteState& w, bool fastCase)
+{
+    const CModelSettingValues& settings = m_model.m_settings;
+    CQLAV_Vars& lists = w.lists;
+    CMpsFile& matrix = w.matrix;
     SetStatusBarTextFromResource(61964);
     std::unordered_set<std::string> kept;
     for (POSITION pos = lists.KeptRowNames().GetHeadPosition(); pos;)
@@ -536,7 +611,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
         const std::string r = matrix.m_Rhs[i]->m_strName.str();
         const bool keep = StartsWith(r, "CCAP") || StartsWith(r, "MINOBJ")
                               ? keepAll || kept.count(r) != 0
-                              : globalRows.count(r) != 0 || referenced.count(r) != 0;
+                              : w.globalRows.count(r) != 0 || w.referenced.count(r) != 0;
         if (!keep)
             matrix.m_Rhs.DeleteAt(i);
     }
@@ -575,11 +650,17 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                         (*list)[i]->m_dValue = r.value;
             }
     }
+}
 
-    CTimingTrace writing("Write global NEXF");
-    SetStatusBarTextFromResource(61960);
+// The local XLINEAR terms and the transfers, then NONLINEAR, SETS, RHS,
+// RANGES and BOUNDS: the global matrix's entries before the local files'.
+void CGlobalNexfWriter::WriteLinearSections(WriteState& w, const CTrxList& byReceivingPool)
+{
+    std::string& out = w.out;
+    Sections& sections = w.sections;
+    const CMpsFile& matrix = w.matrix;
     out += sections["XLINEAR"];
-    out += FormatTransferEntries(byReceivingPool, m_periodTexts, blendedTransfers);
+    out += FormatTransferEntries(byReceivingPool, m_periodTexts, w.blendedTransfers);
     if (!sections["NONLINEAR"].empty())
         out += "NONLINEAR" + Line() + sections["NONLINEAR"];
     out += "SETS" + Line() + sections["SETS"];
@@ -602,13 +683,31 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             out += NexfEntryLine(type, "BND1", b.m_strColumn.str(), FormatNexfValueLong(b.m_dValue));
     }
     out += sections["BOUNDS"];
-    out += "INITIAL" + Line();
-    const CString folder = m_model.GetModelDirectory();
-    // Each column's start once: the columns the global solution gives
-    // first, then the plants' own start lines for the others, those the
-    // global solution holds taking its value (the converged recursion's).
+}
+
+// INITIAL: each column's start once: the columns the global solution gives
+// first, then the plants' own start lines for the others, those the
+// global solution holds taking its value (the converged recursion's).
+void CGlobalNexfWriter::WriteStartValues(WriteState& w, const CString& mpsPath, const CString& firstLocalCode)
+{
+    w.out += "INITIAL" + Line();
     std::unordered_set<std::string> started;
     std::unordered_map<std::string, double> solved;
+    WriteGlobalSolutionStarts(w, mpsPath, firstLocalCode, started, solved);
+    WritePlantStarts(w, started, solved);
+}
+
+// The starts the global solution gives: the solution of the start case
+// (its basis copied into place) when there is one, else the LP solution
+// of the matrix, the columns from the first plant's purchase marker on
+// kept in `solved` for the plants' start lines.
+void CGlobalNexfWriter::WriteGlobalSolutionStarts(WriteState& w, const CString& mpsPath, const CString& firstLocalCode,
+                                                  std::unordered_set<std::string>& started,
+                                                  std::unordered_map<std::string, double>& solved)
+{
+    const CModelSettingValues& settings = m_model.m_settings;
+    std::string& out = w.out;
+    const CString folder = m_model.GetModelDirectory();
     if (const int n = NonlinearApp().StartSolutionCase(); n != 0)
     {
         char suffix[16];
@@ -641,7 +740,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
                 const std::string name = line.substr(0, blank);
                 char* end = nullptr;
                 const double value = std::strtod(line.c_str() + blank, &end);
-                if (end != line.c_str() + blank && columnNames.Has(name) && started.insert(name).second)
+                if (end != line.c_str() + blank && w.columnNames.Has(name) && started.insert(name).second)
                     out += NexfEntryLine(" ", " ", name, FormatNexfValueLong(value));
             }
         }
@@ -672,7 +771,15 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             }
         }
     }
-    std::istringstream plantStarts(sections["INITIAL"]);
+}
+
+// The plants' own start lines of the columns not started yet, a column
+// the global solution holds taking its value.
+void CGlobalNexfWriter::WritePlantStarts(WriteState& w, std::unordered_set<std::string>& started,
+                                         const std::unordered_map<std::string, double>& solved)
+{
+    std::string& out = w.out;
+    std::istringstream plantStarts(w.sections["INITIAL"]);
     for (std::string line; std::getline(plantStarts, line);)
     {
         // A start line: [type] [set] name value; the name is the field
@@ -704,12 +811,50 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
             out += line + Line();
         }
     }
-    if (!sections["TEMPBOUNDS"].empty())
-        out += "TEMPBOUNDS" + Line() + sections["TEMPBOUNDS"];
+}
+
+// TEMPBOUNDS, the solver options the settings ask for, and ENDATA.
+void CGlobalNexfWriter::WriteClosingSections(WriteState& w)
+{
+    const CModelSettingValues& settings = m_model.m_settings;
+    std::string& out = w.out;
+    if (!w.sections["TEMPBOUNDS"].empty())
+        out += "TEMPBOUNDS" + Line() + w.sections["TEMPBOUNDS"];
     if (settings.m_QLAV_IncludeInfeasibilityBreakers.GetValue() == 2)
         out += "XOPTION" + Line() + NexfEntryLine(" ", "MININFTR", "NONE", " ");
     else if (settings.m_VENK_Solver.GetValue() == 1 && settings.m_AddSlackVariablesOn.GetValue() == 0)
         out += "XOPTION" + Line() + NexfEntryLine(" ", "INEQMODE", "NONE", " ");
     out += "ENDATA" + Line();
-    return formats::WriteWholeFile(nexfPath, out, error) ? TRUE : FALSE;
+}
+
+BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>& localNexfPaths,
+                              const CTrxList& byReceivingPool, const CString& nexfPath, const CString& firstLocalCode,
+                              bool fastCase, CString& error)
+{
+    Sections sections;
+    if (!ReadLocalSections(localNexfPaths, sections, error))
+        return FALSE;
+    LocalNames local = CollectLocalNames(sections["XLINEAR"]);
+
+    CTimingTrace converting("Convert global MPS");
+    SetStatusBarTextFromResource(61962);
+    CMpsFile matrix;
+    if (!ReadGlobalMatrix(mpsPath, m_bDiscrete, matrix, error))
+        return FALSE;
+    WriteState w(sections, local, matrix, m_model.m_nonlinearVars);
+    AddRowsTableRows(w);
+    AddRowsOfNoLocalModel(w);
+    WriteHead(w, mpsPath);
+    SetStatusBarTextFromResource(61963);
+    WriteLeadingGlobalColumns(w);
+    WriteLaterGlobalColumns(w);
+    WriteGlobalRowsOverPlants(w);
+    KeepGlobalRhsAndRanges(w, fastCase);
+
+    CTimingTrace writing("Write global NEXF");
+    SetStatusBarTextFromResource(61960);
+    WriteLinearSections(w, byReceivingPool);
+    WriteStartValues(w, mpsPath, firstLocalCode);
+    WriteClosingSections(w);
+    return formats::WriteWholeFile(nexfPath, w.out, error) ? TRUE : FALSE;
 }

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -64,6 +65,24 @@ public:
     bool m_bDiscrete = false;
 
 private:
+    // Write's stages and the state they share.
+    struct WriteState;
+    void AddRowsTableRows(WriteState& w);
+    void AddRowsOfNoLocalModel(WriteState& w);
+    static void WriteHead(WriteState& w, const CString& mpsPath);
+    void WriteLeadingGlobalColumns(WriteState& w);
+    void WriteLaterGlobalColumns(WriteState& w);
+    static void WriteGlobalRowsOverPlants(WriteState& w);
+    void KeepGlobalRhsAndRanges(WriteState& w, bool fastCase);
+    void WriteLinearSections(WriteState& w, const CTrxList& byReceivingPool);
+    void WriteStartValues(WriteState& w, const CString& mpsPath, const CString& firstLocalCode);
+    void WriteGlobalSolutionStarts(WriteState& w, const CString& mpsPath, const CString& firstLocalCode,
+                                   std::unordered_set<std::string>& started,
+                                   std::unordered_map<std::string, double>& solved);
+    static void WritePlantStarts(WriteState& w, std::unordered_set<std::string>& started,
+                                 const std::unordered_map<std::string, double>& solved);
+    void WriteClosingSections(WriteState& w);
+
     // The transfer a quality row "R" + quality + pool + period + plant takes
     // from another plant's pool, or null.
     const CTrxSource* RowPoolTransfer(const std::string& row) const;

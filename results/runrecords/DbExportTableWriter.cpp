@@ -99,6 +99,41 @@ CQuorDbExport* GetPreparedCaseExport()
     return e;
 }
 
+namespace
+{
+// The run's assembled cases stand in the export while the case's matrix is
+// written: the load-solution number of the case is read there.
+class TemporaryCaseList
+{
+public:
+    TemporaryCaseList(CQuorDbExport& e, CAssembledCaseArray* cases) : m_e(e), m_previous(e.m_pAssembledCases)
+    {
+        if (cases != nullptr)
+            m_e.m_pAssembledCases = cases;
+    }
+    ~TemporaryCaseList() { m_e.m_pAssembledCases = m_previous; }
+    TemporaryCaseList(const TemporaryCaseList&) = delete;
+    TemporaryCaseList& operator=(const TemporaryCaseList&) = delete;
+
+private:
+    CQuorDbExport& m_e;
+    CAssembledCaseArray* m_previous;
+};
+} // namespace
+
+bool WriteNonlinearCaseMatrixTables(CQuorDbExport& e, int nCase, bool bOlderTables, CAssembledCaseArray* cases)
+{
+    const TemporaryCaseList withCases(e, cases);
+    return e.WriteNonlinearMatrixTables(nCase, bOlderTables);
+}
+
+void ExportCaseTrancolFile(CQuorDbExport& e, int nCase, const CString& strPath, bool bRemoveOnly)
+{
+    e.LogExport("Begin Trancol export\n");
+    e.ExportTrancolFile(nCase, strPath, bRemoveOnly);
+    e.LogExport("Trancol export end\n");
+}
+
 CResultsContext* CDbExportTableWriter::Export() const
 {
     return m_pExport ? m_pExport : GetApplicationExport();

@@ -19,9 +19,12 @@
 #pragma once
 
 #include "appcore/ResultTableWriter.h"
+#include "platform/afx/PtrArray.h"
+#include "util/OwningContainers.h"
 
 #include <map>
 
+class CAssembledCase;
 class CQuorDbExport;
 class CResultsContext;
 class COpenResultsTable;
@@ -89,6 +92,17 @@ void RefreshExportContext(CResultsContext& e);
 CResultsContext* GetPreparedExport();
 // The same, as the per-case export (for its matrix and TRANCOL tables).
 CQuorDbExport* GetPreparedCaseExport();
+
+using CAssembledCaseArray = CAutoDestructArray<CPtrArray, CAssembledCase*>;
+// The matrix tables of the nonlinear case nCase through the per-case export
+// (the older family first when bOlderTables). The run's assembled cases
+// stand in the export meanwhile (null: the export's own), since the case's
+// load-solution number is read there. False when a table was not written.
+bool WriteNonlinearCaseMatrixTables(CQuorDbExport& e, int nCase, bool bOlderTables, CAssembledCaseArray* cases);
+// The TRANCOL file of case nCase at strPath through the per-case export
+// (bRemoveOnly: the file is only deleted), between the export log's begin and
+// end lines.
+void ExportCaseTrancolFile(CQuorDbExport& e, int nCase, const CString& strPath, bool bRemoveOnly);
 
 // Installs the writer over the application's export object, the input
 // image and the solution collector's report-writer step.

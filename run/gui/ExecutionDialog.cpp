@@ -77,17 +77,24 @@ bool Ask(QWidget* parent, const QString& text, bool yesNo)
 }
 } // namespace
 
-CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType, QWidget* parent)
-    : QDialog(parent), m_choices(settings), m_settings(settings), m_modelType(modelType)
+// The groups and layouts the constructor's stages build, put in place last.
+struct CExecutionDialog::DialogParts
 {
-    const DialogKind& kind = kKinds[IsKnownModelType(modelType) ? modelType : MODELTYPE_STANDARD];
-    setObjectName(QStringLiteral("id%1").arg(kind.resource));
-    m_caption = QString::fromLatin1(kind.caption);
-    setWindowTitle(m_caption);
-    const bool periodic = IsPeriodicModelType(modelType);
-    const bool global = IsGlobalModelType(modelType);
+    QGroupBox* caseBox = nullptr;
+    QGroupBox* stepBox = nullptr;
+    QVBoxLayout* stepLayout = nullptr;
+    QGridLayout* logs = nullptr;
+    QWidget* mainReports = nullptr;
+    QWidget* localReports = nullptr;
+    QFormLayout* dates = nullptr;
+    QGroupBox* localBox = nullptr;
+    QGroupBox* dbBox = nullptr;
+    QHBoxLayout* buttons = nullptr;
+};
 
-    // Cases.
+// Cases: the check list, Stack All Cases, the count and the case text.
+void CExecutionDialog::BuildCaseGroup(DialogParts& parts)
+{
     m_cases = Named(new QListWidget(this), 1148);
     m_stackAll = Named(new QCheckBox(QStringLiteral("Stack &All Cases"), this), 1430);
     m_count = Named(new QLabel(this), 1879);
@@ -102,8 +109,12 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     countRow->addWidget(m_count);
     caseLayout->addLayout(countRow);
     caseLayout->addWidget(m_caseText);
+    parts.caseBox = caseBox;
+}
 
-    // Matrix steps.
+// Matrix steps: the step boxes, the nonlinear run's choices and Open Report Windows.
+void CExecutionDialog::BuildMatrixGroup(DialogParts& parts, bool global)
+{
     m_validate = Named(new QCheckBox(QStringLiteral("&Validate Matrix"), this), 1525);
     m_generate = Named(new QCheckBox(QStringLiteral("&Generate Matrix"), this), 1428);
     m_solve = Named(new QCheckBox(QStringLiteral("&Solve Matrix"), this), 1429);
@@ -126,13 +137,21 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
                        static_cast<QWidget*>(m_autoPenalties), static_cast<QWidget*>(m_applyInitially),
                        static_cast<QWidget*>(m_rerunInfeasible), static_cast<QWidget*>(m_openReports)})
         stepLayout->addWidget(w);
+    parts.stepBox = stepBox;
+    parts.stepLayout = stepLayout;
+}
 
-    // Logs, basis and reports.
+// Logs, basis and reports: the two log names, the input and output basis
+// (or solution) under the matrix steps, the report groups, and for
+// periodic models the SHD files.
+void CExecutionDialog::BuildLogBasisAndReports(DialogParts& parts, int modelType)
+{
     m_executionLog = Named(new QLineEdit(this), 1432);
     m_iterationLog = Named(new QLineEdit(this), 1433);
     m_basisIn = Named(new QComboBox(this), 1447);
     m_basisOut = Named(new QComboBox(this), 1448);
-    const bool qlav = settings.m_UseQlavOn.GetValue() != 0;
+    const bool qlav = m_settings.m_UseQlavOn.GetValue() != 0;
+    QVBoxLayout* stepLayout = parts.stepLayout;
     stepLayout->addWidget(new QLabel(qlav ? QStringLiteral("Input Solution:") : QStringLiteral("Input Basis:"), this));
     stepLayout->addWidget(m_basisIn);
     stepLayout->addWidget(
@@ -144,8 +163,8 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     logs->addWidget(m_executionLog, 0, 1);
     logs->addWidget(new QLabel(QStringLiteral("L.P. Optimizer Log"), this), 1, 0);
     logs->addWidget(m_iterationLog, 1, 1);
-    QWidget* mainReports = BuildReportGroup(m_main, modelType, false);
-    QWidget* localReports = BuildReportGroup(m_local, modelType, true);
+    parts.mainReports = BuildReportGroup(m_main, modelType, false);
+    parts.localReports = BuildReportGroup(m_local, modelType, true);
     if (modelType == MODELTYPE_PERIODIC)
     {
         m_saveShd = Named(new QCheckBox(QStringLiteral("Save QUOR-S&X  SHD Files"), this), 1458);
@@ -153,16 +172,21 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
         logs->addWidget(m_saveShd, 2, 0);
         logs->addWidget(m_shdFile, 2, 1);
     }
+    parts.logs = logs;
+}
 
-    // The results database.
+// The results database's directory, description and maintenance; the
+// dates (the start date, and for periodic models the end date and the
+// period of the down-the-page report); for global models the local models
+// whose matrices the run generates; the results database's group.
+void CExecutionDialog::BuildDatabaseDatesAndLocalModels(DialogParts& parts, bool periodic, bool global)
+{
     m_directory = Named(new QComboBox(this), 1444);
     m_directory->addItems({QStringLiteral("Model"), QStringLiteral("Home"), QStringLiteral("Shared")});
     m_description = Named(new QLineEdit(this), 1445);
     m_maintenance = Named(new QComboBox(this), 1446);
     m_maintenance->addItems({QStringLiteral("Delete Existing"), QStringLiteral("Keep Existing"),
                              QStringLiteral("Only Unique Cases"), QStringLiteral("Purge Existing")});
-    // Dates: the start date, and for periodic models the end date and the
-    // period of the down-the-page report.
     m_startDate = Named(new QLineEdit(this), 16249);
     auto* dates = new QFormLayout;
     dates->addRow(QStringLiteral("Start Date"), m_startDate);
@@ -174,15 +198,14 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
         dates->addRow(QStringLiteral("End Date"), m_endDate);
         dates->addRow(QStringLiteral("P&eriods"), m_periods);
     }
-    // Global models: the local models whose matrices the run generates.
-    QGroupBox* localBox = nullptr;
+    parts.dates = dates;
     if (global)
     {
         m_generateAllLocal = Named(new QCheckBox(QStringLiteral("Generate &All Local Models"), this), 1474);
         m_localModels = Named(new QListWidget(this), 1475);
         m_localModels->setSelectionMode(QAbstractItemView::MultiSelection);
-        localBox = new QGroupBox(QStringLiteral("Local Models"), this);
-        auto* localLayout = new QVBoxLayout(localBox);
+        parts.localBox = new QGroupBox(QStringLiteral("Local Models"), this);
+        auto* localLayout = new QVBoxLayout(parts.localBox);
         localLayout->addWidget(m_generateAllLocal);
         localLayout->addWidget(m_localModels);
     }
@@ -192,7 +215,12 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     dbForm->addRow(QStringLiteral("Directory:"), m_directory);
     dbForm->addRow(QStringLiteral("Description:"), m_description);
     dbForm->addRow(QStringLiteral("Maintenance:"), m_maintenance);
+    parts.dbBox = dbBox;
+}
 
+// Settings..., Reporting..., OK and Cancel, connected.
+void CExecutionDialog::BuildButtons(DialogParts& parts)
+{
     auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), 1);
     ok->setDefault(true);
     auto* cancel = Named(new QPushButton(QStringLiteral("Cancel"), this), 2);
@@ -208,28 +236,37 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     connect(reportingButton, &QPushButton::clicked, this, &CExecutionDialog::OnReporting);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    parts.buttons = buttons;
+}
 
+// Two columns (cases, matrix steps and local models on the left; logs,
+// reports, dates and the results database on the right) over the buttons.
+void CExecutionDialog::LayOutParts(const DialogParts& parts)
+{
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    left->addWidget(caseBox, 1);
-    left->addWidget(stepBox);
-    if (localBox)
-        left->addWidget(localBox);
+    left->addWidget(parts.caseBox, 1);
+    left->addWidget(parts.stepBox);
+    if (parts.localBox)
+        left->addWidget(parts.localBox);
     auto* right = new QVBoxLayout;
-    right->addLayout(logs);
-    right->addWidget(mainReports);
-    if (localReports)
-        right->addWidget(localReports);
-    right->addLayout(dates);
-    right->addWidget(dbBox);
+    right->addLayout(parts.logs);
+    right->addWidget(parts.mainReports);
+    if (parts.localReports)
+        right->addWidget(parts.localReports);
+    right->addLayout(parts.dates);
+    right->addWidget(parts.dbBox);
     right->addStretch();
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(parts.buttons);
+}
 
-    // The controls' rules, each through the choices.
+// The case list's, Stack All Cases' and the case text's rules, through the choices.
+void CExecutionDialog::ConnectCaseControls()
+{
     connect(m_cases, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item)
             {
@@ -253,6 +290,11 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
                 m_choices.ApplyCaseText();
                 ShowCaseList();
             });
+}
+
+// The matrix steps' and the nonlinear run's rules, through the choices.
+void CExecutionDialog::ConnectMatrixControls()
+{
     connect(m_generate, &QCheckBox::clicked, this,
             [this](bool on)
             {
@@ -311,6 +353,11 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
                     m_choices.m_applyPenaltiesInitially = !m_rerunInfeasible->isChecked();
                     ShowNonlinearControls();
                 });
+}
+
+// The dates' and periods' rules, and the local models' of global models.
+void CExecutionDialog::ConnectDateAndLocalModelControls(int modelType)
+{
     connect(m_startDate, &QLineEdit::editingFinished, this,
             [this]()
             {
@@ -352,7 +399,11 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
                     m_generateAllLocal->setChecked(m_choices.IsGenerateAllLocalModelsChecked());
                 });
     }
+}
 
+// The choices from the settings, shown.
+void CExecutionDialog::ShowInitialChoices()
+{
     m_choices.LoadFromSettings(false);
     ShowChoices();
     UpdateReportControls();
@@ -361,6 +412,32 @@ CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType,
     m_refreshing = false;
     SetPeriods({}, {}, {});
     ShowLocalModels();
+}
+
+CExecutionDialog::CExecutionDialog(CModelSettingValues& settings, int modelType, QWidget* parent)
+    : QDialog(parent), m_choices(settings), m_settings(settings), m_modelType(modelType)
+{
+    const DialogKind& kind = kKinds[IsKnownModelType(modelType) ? modelType : MODELTYPE_STANDARD];
+    setObjectName(QStringLiteral("id%1").arg(kind.resource));
+    m_caption = QString::fromLatin1(kind.caption);
+    setWindowTitle(m_caption);
+    const bool periodic = IsPeriodicModelType(modelType);
+    const bool global = IsGlobalModelType(modelType);
+
+    DialogParts parts;
+    BuildCaseGroup(parts);
+    BuildMatrixGroup(parts, global);
+    BuildLogBasisAndReports(parts, modelType);
+    BuildDatabaseDatesAndLocalModels(parts, periodic, global);
+    BuildButtons(parts);
+    LayOutParts(parts);
+
+    // The controls' rules, each through the choices.
+    ConnectCaseControls();
+    ConnectMatrixControls();
+    ConnectDateAndLocalModelControls(modelType);
+
+    ShowInitialChoices();
     // A size grip, and the size the planner gave this kind of dialog last time.
     MakeDialogResizable(this, static_cast<UINT>(kind.resource));
 }

@@ -81,6 +81,20 @@ private:
         class QGroupBox* box = nullptr;
         CString caption;
     };
+    // The constructor's stages: the controls built group by group, laid
+    // out, their rules connected and the choices shown.
+    struct DialogParts;
+    void BuildCaseGroup(DialogParts& parts);
+    void BuildMatrixGroup(DialogParts& parts, bool global);
+    void BuildLogBasisAndReports(DialogParts& parts, int modelType);
+    void BuildDatabaseDatesAndLocalModels(DialogParts& parts, bool periodic, bool global);
+    void BuildButtons(DialogParts& parts);
+    void LayOutParts(const DialogParts& parts);
+    void ConnectCaseControls();
+    void ConnectMatrixControls();
+    void ConnectDateAndLocalModelControls(int modelType);
+    void ShowInitialChoices();
+
     QWidget* BuildReportGroup(ReportGroup& group, int modelType, bool local);
     // The rows' checks and enable states from the documents and the matrix boxes.
     void UpdateReportControls();

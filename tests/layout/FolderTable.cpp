@@ -64,6 +64,7 @@ std::vector<LayoutViolation> CFolderTable::Parse(const std::string& text, const 
         std::string from, to;
     };
     std::vector<Exception> exceptions;
+    std::vector<std::pair<int, std::string>> internals;
 
     std::istringstream in(text);
     int lineNumber = 0;
@@ -81,6 +82,14 @@ std::vector<LayoutViolation> CFolderTable::Parse(const std::string& text, const 
                 report(lineNumber, "an exception is written \"allow <folder> -> <folder>\"");
             else
                 exceptions.push_back({lineNumber, words[1], words[3]});
+            continue;
+        }
+        if (words.front() == "internal")
+        {
+            if (words.size() != 2 || words[1].find('/') == std::string::npos)
+                report(lineNumber, "an internal header is written \"internal <folder>/<header>\"");
+            else
+                internals.push_back({lineNumber, words[1]});
             continue;
         }
 
@@ -129,6 +138,13 @@ std::vector<LayoutViolation> CFolderTable::Parse(const std::string& text, const 
         else
             m_allowed.insert({e.from, e.to});
     }
+    for (const auto& [line, header] : internals)
+    {
+        if (!LineFor(header.substr(0, header.rfind('/'))))
+            report(line, "the internal header " + header + " stands in a folder without a line of its own");
+        else
+            m_internal.insert(header);
+    }
     return findings;
 }
 
@@ -143,6 +159,14 @@ std::optional<std::string> CFolderTable::LineFor(const std::string& folder) cons
             return pattern;
     }
     return std::nullopt;
+}
+
+bool CFolderTable::MayIncludeHeader(const std::string& from, const std::string& path) const
+{
+    if (!m_internal.count(path))
+        return true;
+    const std::string owner = path.substr(0, path.rfind('/'));
+    return from == owner || from.rfind(owner + "/", 0) == 0;
 }
 
 bool CFolderTable::MayInclude(const std::string& from, const std::string& to) const

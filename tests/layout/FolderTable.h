@@ -39,10 +39,16 @@ public:
     // relative to the repository root, with a line in the table).
     bool MayInclude(const std::string& from, const std::string& to) const;
 
+    // TRUE when code in `from` may include the header `path` by the table's
+    // "internal" lines: a header marked internal is included only from its
+    // own folder and the folders under it; any other header by any folder.
+    bool MayIncludeHeader(const std::string& from, const std::string& path) const;
+
     const std::vector<std::string>& Lines() const { return m_order; }
 
 private:
     std::vector<std::string> m_order;                        // folders in table order
     std::map<std::string, std::set<std::string>> m_closure;  // line -> every line it builds on
     std::set<std::pair<std::string, std::string>> m_allowed; // temporary exceptions, by line
+    std::set<std::string> m_internal;                        // headers kept to their own folder
 };

@@ -221,6 +221,10 @@ std::vector<LayoutViolation> CheckIncludes(const CFolderTable& table, const std:
             findings.push_back({file, inc.line,
                                 folder + " may not include " + inc.path + " (" + target + " is not among the folders " +
                                     folder + " builds on)"});
+        else if (!table.MayIncludeHeader(folder, inc.path))
+            findings.push_back({file, inc.line,
+                                folder + " may not include " + inc.path + ": it is internal to " + target +
+                                    "/; reach it through the headers " + target + "/ offers"});
     }
     return findings;
 }
@@ -736,7 +740,7 @@ const std::regex& MessageCall()
         R"(\b(LoadResourceString|LoadString|LoadFrameworkString|FindStringResource|FormatCaseString|ReportErrorId|)"
         R"(ReportWarningId|ReportErrorWithName|ReportOdbcError|ReportDatabaseException|ReportComError|FailWithMessage|)"
         R"(ResourceOr|ShowWarningWithDetail|ShowWarningId|ShowWarningFormat1|ShowNoticeId|ShowInformationId|LogNoteId|)"
-        R"(RunError|AfxFormatString1|AfxFormatString2|AfxMessageBox)\s*\()");
+        R"(RunError|AfxFormatString1|AfxFormatString2|AfxMessageBox|FormatResourceString)\s*\()");
     return call;
 }
 
@@ -842,7 +846,12 @@ std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::
             ContainsAny(code, {"String", "Report", "Fail", "Resource", "Show", "LogNote", "RunError", "MessageBox"});
         for (auto it = calls ? std::sregex_iterator(code.begin(), code.end(), MessageCall()) : std::sregex_iterator();
              it != std::sregex_iterator(); ++it)
-            for (const std::string& arg : CallArguments(code, it->position() + it->length()))
+        {
+            std::vector<std::string> args = CallArguments(code, it->position() + it->length());
+            // The printf-style formatter takes its id first and numbers to format after it.
+            if ((*it)[1] == "FormatResourceString")
+                args.resize(1);
+            for (const std::string& arg : args)
             {
                 const std::string a = Trimmed(arg);
                 if (a.empty() || a.find_first_not_of("0123456789") != std::string::npos || a.size() > 9)
@@ -856,6 +865,7 @@ std::vector<LayoutViolation> CheckBareCodes(const std::string& file, const std::
                 report(i, "message-id", "bare message id " + a + " in " + (*it)[1].str() + "()",
                        "write its name " + names);
             }
+        }
         if (!namesRunFiles)
             for (const std::string& literal : parts.strings[i])
             {
@@ -1022,6 +1032,49 @@ std::vector<LayoutViolation> CheckMessageIdDefinitions(const std::string& file, 
             findings.push_back({file, static_cast<int>(i + 1),
                                 "message id " + (m[1].matched ? m[1].str() : m[2].str()) + " defined outside " +
                                     kMessageIdTable + ": name it there (each number has one name) and use that name"});
+    }
+    return findings;
+}
+
+std::vector<LayoutViolation> CheckStringTableRowKeys(const std::string& file, const std::string& text,
+                                                     const CodeVocabulary& vocabulary)
+{
+    std::vector<LayoutViolation> findings;
+    if (!IsCodeFile(file) || IsTestOrBench(file) || text.find("StringTableEntry") == std::string::npos)
+        return findings;
+    static const std::regex array(R"(\bStringTableEntry\s+\w+\s*\[\s*\]\s*=\s*\{)");
+    static const std::regex row(R"(\{\s*([0-9]+)\s*,)");
+    const std::vector<std::string> code = SplitSource(text).code;
+    int depth = 0; // the braces open in the array being read; 0 outside one
+    for (size_t i = 0; i < code.size(); ++i)
+    {
+        std::string line = code[i];
+        std::smatch m;
+        if (depth == 0)
+        {
+            if (line.find("StringTableEntry") == std::string::npos || !std::regex_search(line, m, array))
+                continue;
+            line = line.substr(m.position() + m.length() - 1);
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), row); it != std::sregex_iterator(); ++it)
+        {
+            const auto named = vocabulary.messageIds.find(std::stol((*it)[1]));
+            if (named == vocabulary.messageIds.end())
+                continue;
+            std::string names;
+            for (const std::string& name : named->second)
+                names += (names.empty() ? "" : " or ") + name;
+            findings.push_back(
+                {file, static_cast<int>(i + 1),
+                 "string-table row keyed by the bare number " + (*it)[1].str() + ": key it by its name " + names});
+        }
+        for (const char c : line)
+        {
+            if (c == '{')
+                ++depth;
+            else if (c == '}' && depth > 0 && --depth == 0)
+                break;
+        }
     }
     return findings;
 }

@@ -8,7 +8,8 @@
 // - codes that have names are written by their names (model types, message
 //   ids, run-file names, solve statuses), and the retired fixed-width
 //   wrappers stay retired;
-// - message ids are named in resources/StringIds.h alone;
+// - message ids are named in resources/StringIds.h alone, and the string
+//   tables key their rows by those names;
 // - bare deletes, and uses of theApp in the nonlinear solve, the analyses and
 //   the exchanges, stand only where a list gives each file's count and
 //   reason.
@@ -182,3 +183,9 @@ inline constexpr const char* kMessageIdTable = "resources/StringIds.h";
 // "IDS_X = n" (an enumerator or a constant), a "kIdsX = n" constant or a
 // "#define IDS_X n". Tests and benchmarks may define their own.
 std::vector<LayoutViolation> CheckMessageIdDefinitions(const std::string& file, const std::string& text);
+
+// Each row of a StringTableEntry array in a program file that is keyed by a
+// bare number where the vocabulary names that number: the row is keyed by
+// the name. Tests and benchmarks may key their own rows by numbers.
+std::vector<LayoutViolation> CheckStringTableRowKeys(const std::string& file, const std::string& text,
+                                                     const CodeVocabulary& vocabulary);

@@ -60,6 +60,7 @@ app/core:         util
 results/*:        app/core
 app/gui:          app/core
 allow platform/os -> formats
+internal results/a/Export.h
 )";
 } // namespace
 
@@ -88,17 +89,29 @@ TEST(LayoutRules, FolderTableOrderAndClosure)
     };
     for (const Case& c : cases)
         EXPECT_EQ(table.MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    // An internal header: its own folder and those under it only.
+    const Case headers[] = {
+        {"results/a", "results/a/Export.h", true},  {"results/a/db", "results/a/Export.h", true},
+        {"results/b", "results/a/Export.h", false}, {"results/ab", "results/a/Export.h", false},
+        {"app/gui", "results/a/Export.h", false},   {"app/gui", "results/a/Other.h", true},
+    };
+    for (const Case& c : headers)
+        EXPECT_EQ(table.MayIncludeHeader(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
 
     // Lines that break the table's rules.
     CFolderTable broken;
     const auto findings =
-        broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n", "t");
+        broken.Parse("util: app/core\napp/core:\napp/core:\nx/gui:\ny: x/gui\nallow y -> z\nno colon\n"
+                     "internal Top.h\ninternal nowhere/X.h\n",
+                     "t");
     EXPECT_EQ(Messages(findings), (std::vector<std::string>{
                                       "1: util builds on app/core, which has no line above it",
                                       "3: app/core has a line above already",
                                       "5: y is no Qt folder and may not build on the Qt folder x/gui",
                                       "7: a folder line is written \"<folder>: <folders it builds on>\"",
+                                      "8: an internal header is written \"internal <folder>/<header>\"",
                                       "6: an exception names folders that have lines of their own",
+                                      "9: the internal header nowhere/X.h stands in a folder without a line of its own",
                                   }));
 }
 
@@ -120,6 +133,13 @@ TEST(LayoutRules, IncludesAgainstTheTable)
                   "6: \"../app/core/Services.h\" climbs with \"..\": include by the path from the repository root",
                   "7: util may not include tests/support/TempDir.h: only tests use tests/",
               }));
+    // An internal header from a folder beside its own; from its own folder, and from tests, it is fine.
+    const std::string internal = "#include \"results/a/Export.h\"\n";
+    EXPECT_EQ(Messages(CheckIncludes(table, top, "results/b/Run.cpp", internal)),
+              (std::vector<std::string>{"1: results/b may not include results/a/Export.h: it is internal to "
+                                        "results/a/; reach it through the headers results/a/ offers"}));
+    for (const char* file : {"results/a/Export.cpp", "results/a/db/Rows.cpp", "tests/results/ExportTest.cpp"})
+        EXPECT_TRUE(CheckIncludes(table, top, file, internal).empty()) << file;
     // Tests include anything; a folder without a line is named once.
     EXPECT_TRUE(CheckIncludes(table, top, "tests/util/StringsTest.cpp", text).empty());
     EXPECT_EQ(Messages(CheckIncludes(table, top, "engine/Host.cpp", "#include <vector>\n")),
@@ -298,12 +318,15 @@ TEST(LayoutRules, EveryStringTableFunctionIsChecked)
         "ShowNoticeId",        "ShowInformationId",
         "LogNoteId",           "RunError",
         "AfxFormatString1",    "AfxFormatString2",
-        "AfxMessageBox",
+        "AfxMessageBox",       "FormatResourceString",
     };
     for (const char* function : functions)
-        for (const std::string& call :
-             {std::string(function) + "(10001);\n", std::string("x = ") + function + "(text, 10001, name);\n",
-              std::string("obj.") + function + "( 10001 )"})
+    {
+        // The formatter takes its id first only.
+        const std::string among =
+            std::string(function) == "FormatResourceString" ? "(10001, text, name);\n" : "(text, 10001, name);\n";
+        for (const std::string& call : {std::string(function) + "(10001);\n", std::string("x = ") + function + among,
+                                        std::string("obj.") + function + "( 10001 )"})
         {
             SCOPED_TRACE(call);
             const auto findings = CheckBareCodes("engine/Run.cpp", call, vocabulary);
@@ -311,6 +334,9 @@ TEST(LayoutRules, EveryStringTableFunctionIsChecked)
             EXPECT_NE(findings[0].message.find(std::string("in ") + function + "()"), std::string::npos)
                 << findings[0].message;
         }
+    }
+    // The formatter's arguments after its id are numbers to format.
+    EXPECT_TRUE(CheckBareCodes("engine/Run.cpp", "FormatResourceString(IDS_ERROR, 10001);\n", vocabulary).empty());
     // A longer name that ends like one of them is another function.
     EXPECT_TRUE(CheckBareCodes("engine/Run.cpp", "MyLoadString(10001);\n", vocabulary).empty());
 }
@@ -484,6 +510,33 @@ TEST(LayoutRules, MessageIdsAreDefinedInTheirTableOnly)
     // The table itself, tests and benchmarks define names.
     for (const char* file : {"resources/StringIds.h", "tests/util/TextTest.cpp", "bench/ui/TreeBench.cpp"})
         EXPECT_TRUE(CheckMessageIdDefinitions(file, "constexpr UINT IDS_X = 3;\n").empty()) << file;
+}
+
+TEST(LayoutRules, StringTableRowsAreKeyedByTheirNames)
+{
+    CodeVocabulary vocabulary;
+    AddToVocabulary("resources/StringIds.h", "constexpr UINT IDS_NO_MODEL = 1;\nconstexpr UINT IDS_ERROR = 10001;\n",
+                    vocabulary);
+    const std::string text = "const StringTableEntry kStrings[] = {\n"
+                             "    {1, \"(No Model)\"},\n"                // line 2: named
+                             "    {IDS_ERROR, \"Error\"}, {7, \"x\"},\n" // no name for 7
+                             "    {10001,\n"                             // line 4: named, the text below
+                             "     \"{1, in a text\"},\n"
+                             "};\n"
+                             "const Pair kOther[] = {{1, 2}};\n" // not a string table
+                             "static const StringTableEntry kOne[] = {{ 10001 , \"Error\"}};\n"
+                             "int x = f({1, 2});\n";
+    std::vector<std::string> found;
+    for (const LayoutViolation& f : CheckStringTableRowKeys("host/Strings.cpp", text, vocabulary))
+        found.push_back(std::to_string(f.line) + ": " + f.message);
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "2: string-table row keyed by the bare number 1: key it by its name IDS_NO_MODEL",
+                         "4: string-table row keyed by the bare number 10001: key it by its name IDS_ERROR",
+                         "8: string-table row keyed by the bare number 10001: key it by its name IDS_ERROR",
+                     }));
+    // Tests and benchmarks key their own rows as they like.
+    for (const char* file : {"tests/util/TextTest.cpp", "bench/ui/TreeBench.cpp"})
+        EXPECT_TRUE(CheckStringTableRowKeys(file, text, vocabulary).empty()) << file;
 }
 
 TEST(LayoutRules, GlobalClassDefinitionsOnly)
@@ -670,9 +723,18 @@ TEST(Layout, AppObjectOnlyWhereListed)
                      {"nonlinear/", "analysis/", "integration/"}, &AppObjectLines);
 }
 
+// Each message id is named in resources/StringIds.h alone, and the string
+// tables key their rows by those names.
 TEST(Layout, MessageIdsAreNamedInStringIds)
 {
+    CodeVocabulary vocabulary;
+    AddToVocabulary(kMessageIdTable, ReadText(kRoot + "/" + kMessageIdTable), vocabulary);
+    EXPECT_GT(vocabulary.messageIds.size(), 100u);
     for (const std::string& file : RepositoryFiles(kRoot))
         if (IsCodeFile(file))
-            Report(CheckMessageIdDefinitions(file, ReadText(kRoot + "/" + file)));
+        {
+            const std::string text = ReadText(kRoot + "/" + file);
+            Report(CheckMessageIdDefinitions(file, text));
+            Report(CheckStringTableRowKeys(file, text, vocabulary));
+        }
 }

@@ -1,6 +1,7 @@
 #include "ui/tree/NonlinearDialogStrings.h"
 
 #include "cases/CaseStrings.h"
+#include "resources/StringIds.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"
 
@@ -52,5 +53,5 @@ void InstallNonlinearDialogStrings()
 CString FormulaErrorText(int nErrorPosition)
 {
     InstallNonlinearDialogStrings();
-    return FormatResourceString(450, nErrorPosition + 1);
+    return FormatResourceString(IDS_SCENARIO_POSITION, nErrorPosition + 1);
 }

@@ -4,8 +4,8 @@
 
 #include "platform/afx/String.h"
 
-// Adds the texts to the string table (once; also the evaluator's 450).
+// Adds the texts to the string table (once; also the evaluator's IDS_SCENARIO_POSITION).
 void InstallNonlinearDialogStrings();
 
-// Message 450 with the one-based position of a formula's error.
+// Message IDS_SCENARIO_POSITION with the one-based position of a formula's error.
 CString FormulaErrorText(int nErrorPosition);

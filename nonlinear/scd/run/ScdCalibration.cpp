@@ -438,6 +438,743 @@ double ColumnValue(const IQVTMgr* problem, const std::string& name)
     return j < 0 ? kNone : problem->Columns()[static_cast<std::size_t>(j)].m_dValue;
 }
 
+// The calibration's model: configured from the filtered tables with the
+// test runs' crudes, keeping the micro-cut data.
+bool ConfigureCalibrationModel(const CScdServiceInput& in, const TestRuns& t, CTableFilTable& atm, CTableFilTable& vac,
+                               CTableFilTable& crd, CTableFilTable& pool, const std::vector<std::string>& propertyTags,
+                               CCrudeDistMdl& model, CCrudeTBP& tbp, std::string& message)
+{
+    tbp.m_bCaptureMicroCuts = true;
+    std::vector<std::string> crudes = t.crudes, microCuts, qualityNames;
+    return Configure(in, model, message, atm, vac, crd, pool, tbp, true, crudes, propertyTags, microCuts, qualityNames);
+}
+
+// The estimator's options (the separation indices varied, tied when equal),
+// then the configuration processed.
+bool SetCalibrationOptions(CCrudeDistMdl& model, bool equal, std::string& message)
+{
+    const std::pair<const char*, const char*> options[] = {{"VARYSEPINDXPARAMS", "YES"},
+                                                           {"EXPOSESEPINDXPARAMS", equal ? "VARYSIEQ" : "VARY"},
+                                                           {"RECONERRFORM", "L1"},
+                                                           {"TIGHTBOUNDING", "YES"},
+                                                           {"VARYCRUDERATES", "NO"}};
+    for (const auto& [keyword, value] : options)
+        if (model.SetOption(keyword, value) != 0)
+        {
+            message = std::string(" Cannot set ") + keyword + " to " + value;
+            return false;
+        }
+    if (model.ProcessConfiguration() != 0)
+    {
+        message = " ProcessConfiguration() call has failed";
+        return false;
+    }
+    return true;
+}
+
+// What the measurement pass carries from one TESTRUN row to the next.
+struct MeasurementPass
+{
+    bool equal = false, relative = false;
+    int fixInput = 0;
+    std::string previousUnit, currentStream, suffix;
+    bool firstCrude = false, regenerate = true, generated = false;
+    double topMin = 0, btmMin = 0, topMax = 0, btmMax = 0;
+    CScdParameter *ecp = nullptr, *siTop = nullptr, *siBtm = nullptr, *ecpInt = nullptr;
+};
+
+// A generated instance for the rows to come, with the tag suffix of the
+// reconstituted crude they name.
+bool GenerateInstance(CCrudeDistMdl& model, MeasurementPass& pass, std::string& message)
+{
+    pass.regenerate = false;
+    if (!pass.suffix.empty() && model.SetOption("GENTAGSUFFIX", pass.suffix) != 0)
+    {
+        message = " Cannot set GENTAGSUFFIX to " + pass.suffix;
+        return false;
+    }
+    if (model.Generate(0) != 0)
+    {
+        message = " Failed to generate Shortcut Distillation!";
+        return false;
+    }
+    pass.generated = true;
+    return true;
+}
+
+// A cut row's cell that sets one of the cut's parameters (its value or a
+// bound); false when the column names no parameter.
+bool SetCutParameter(CCrudeDistMdl& model, MeasurementPass& pass, const std::string& six, const std::string& column,
+                     double v)
+{
+    static const char* const kParams[] = {"SITOP",  "SIBTM",  "ECPINT", "ECPEST", "TOPMIN", "BTMMIN",
+                                          "INTMIN", "ECPMIN", "TOPMAX", "BTMMAX", "INTMAX", "ECPMAX"};
+    if (std::find(std::begin(kParams), std::end(kParams), column) == std::end(kParams))
+        return false;
+    if ("S" + six != pass.currentStream)
+    {
+        pass.currentStream = "S" + six;
+        model.GetCutParameters(pass.currentStream, pass.ecp, pass.siTop, pass.siBtm, pass.ecpInt);
+    }
+    struct Rule
+    {
+        const char* column;
+        CScdParameter* parameter;
+        void (CScdParameter::*set)(double);
+        double* remember;
+    };
+    const Rule rules[] = {
+        {"SITOP", pass.siTop, &CScdParameter::SetValue, nullptr},
+        {"SIBTM", pass.siBtm, &CScdParameter::SetValue, nullptr},
+        {"ECPINT", pass.ecpInt, &CScdParameter::SetValue, nullptr},
+        {"ECPEST", pass.ecp, &CScdParameter::SetValue, nullptr},
+        {"TOPMIN", pass.siTop, &CScdParameter::SetLowerBound, &pass.topMin},
+        {"BTMMIN", pass.siBtm, &CScdParameter::SetLowerBound, &pass.btmMin},
+        {"INTMIN", pass.ecpInt, &CScdParameter::SetLowerBound, nullptr},
+        {"ECPMIN", pass.ecp, &CScdParameter::SetLowerBound, nullptr},
+        {"TOPMAX", pass.siTop, &CScdParameter::SetUpperBound, &pass.topMax},
+        {"BTMMAX", pass.siBtm, &CScdParameter::SetUpperBound, &pass.btmMax},
+        {"INTMAX", pass.ecpInt, &CScdParameter::SetUpperBound, nullptr},
+        {"ECPMAX", pass.ecp, &CScdParameter::SetUpperBound, nullptr},
+    };
+    for (const Rule& rule : rules)
+        if (column == rule.column)
+        {
+            if (rule.parameter != nullptr)
+                (rule.parameter->*rule.set)(v);
+            if (rule.remember != nullptr)
+                *rule.remember = v;
+        }
+    return true;
+}
+
+// A measured yield or quality of a cut, weighed by its column and row, and
+// its quality entry marked measured.
+void AddCutRowMeasurement(TestRuns& t, const MeasurementPass& pass, CCrudeDistMdl& model, int c, const std::string& row,
+                          const std::string& six, const std::string& column, double v, double rowWeight)
+{
+    CQualityLimitArray& quality = t.qualities;
+    const double weight = t.columnWeights[static_cast<std::size_t>(c)] * rowWeight;
+    std::string tag;
+    if (c == t.yield)
+    {
+        tag = "S" + six;
+        model.AddCutMeasurement(tag, v * 100, pass.fixInput == 2 ? kNone : weight, pass.relative, 0);
+    }
+    else
+    {
+        tag = "Q" + column.substr(0, 3) + Part(row, 3, 3);
+        model.AddCutMeasurement(tag, v, weight, false, 0);
+    }
+    CQualityLimit* entry = nullptr;
+    auto it = std::lower_bound(quality.begin(), quality.end(), tag,
+                               [](const auto& l, const std::string& key) { return l->m_strName < key; });
+    if (it != quality.end() && (*it)->m_strName == tag)
+        entry = it->get();
+    else
+    {
+        auto added = std::make_unique<CQualityLimit>(tag);
+        added->m_strStream = "S" + six;
+        added->m_strQuality = c == t.yield ? "YIELD" : column.substr(0, 3);
+        entry = quality.insert(it, std::move(added))->get();
+    }
+    entry->m_bMeasured = true;
+    entry->m_dTest = v;
+}
+
+// After a cut row: a parameter whose bounds meet is fixed, and with equal
+// separation indices both take the bounds the two share (or, when they do
+// not meet, the span of both).
+void BoundCutParameters(const MeasurementPass& pass)
+{
+    for (CScdParameter* p : {pass.ecp, pass.siTop, pass.siBtm, pass.ecpInt})
+        if (p != nullptr && p->GetLowerBound() == p->GetUpperBound())
+            p->SetKind(3);
+    if (pass.equal && pass.siTop != nullptr && pass.siBtm != nullptr)
+    {
+        double lower = std::max(pass.topMin, pass.btmMin), upper = std::min(pass.topMax, pass.btmMax);
+        if (upper < lower)
+        {
+            lower = std::min(pass.topMin, pass.btmMin);
+            upper = std::max(pass.topMax, pass.btmMax);
+        }
+        for (CScdParameter* p : {pass.siTop, pass.siBtm})
+        {
+            p->SetLowerBound(lower);
+            p->SetUpperBound(upper);
+        }
+    }
+}
+
+// A cut row of a stream the caller asks for: its parameters and
+// measurements.
+void AddCutRow(TestRuns& t, MeasurementPass& pass, CCrudeDistMdl& model, int r, const std::string& row,
+               const std::string& six, double rowWeight)
+{
+    const CTableFilTable& tr = t.table;
+    for (int c = 0; c < tr.GetColumnCount(); ++c)
+    {
+        const auto v = Cell(tr, r, c);
+        if (!v || c == t.mix || c == t.weightColumn)
+            continue;
+        const std::string column = tr.m_arrColumnNames[c].str();
+        if (SetCutParameter(model, pass, six, column, *v))
+            continue;
+        const std::string tail = Part(column, 3, 3);
+        if (tail == "MIN" || tail == "MAX")
+            continue;
+        AddCutRowMeasurement(t, pass, model, c, row, six, column, *v, rowWeight);
+    }
+    BoundCutParameters(pass);
+}
+
+// A charge row: the crude's measured share of the unit's charge, weighed as
+// VENK_TestRun_FixInput says, and its entry in the unit's mix.
+void AddChargeRow(const TestRuns& t, MeasurementPass& pass, CCrudeDistMdl& model, CCrudeTBP& tbp,
+                  const std::string& row, const std::string& six, double mix)
+{
+    const CTableFilTable& tr = t.table;
+    const std::string tag = "S" + (Part(row, 3, 4) == "RECN" ? row.substr(0, 7) : six);
+    double weight = kNone;
+    const auto rowCell = Cell(tr, t.weightRow, t.mix);
+    if (pass.fixInput != 1)
+        weight = rowCell.value_or(kNone);
+    else if (pass.firstCrude && mix > 0.1)
+    {
+        weight = rowCell.value_or(1000.0);
+        pass.firstCrude = false;
+    }
+    model.AddChargeMeasurement(tag, static_cast<double>(static_cast<float>(mix) * 100.0f), weight, pass.relative);
+    CUnitMix& unitMix = tbp.GetUnitMix(tag.substr(0, 4));
+    auto entry = std::make_unique<CQualityLimit>(tag);
+    entry->m_dTest = mix;
+    unitMix.m_Entries.push_back(std::move(entry));
+    unitMix.m_dTotal += mix;
+}
+
+// The measurement pass: one generated instance per test run, the cut rows'
+// parameters and measurements and the charge rows' shares added to it.
+bool AddTestRunMeasurements(const CModelSettingValues& s, TestRuns& t, const std::vector<std::string>& streamTags,
+                            bool equal, CCrudeDistMdl& model, CCrudeTBP& tbp, std::string& message)
+{
+    const CTableFilTable& tr = t.table;
+    MeasurementPass pass;
+    pass.equal = equal;
+    pass.relative = s.m_VENK_TestRun_RelativeWeight.GetValue() != 0;
+    pass.fixInput = s.m_VENK_TestRun_FixInput.GetValue();
+    for (int r = 0; r < tr.GetRowCount(); ++r)
+    {
+        if (r == t.weightRow || r == t.astmRow)
+            continue;
+        const std::string row = tr.m_arrRowNames[r].str();
+        const double rowWeight = Cell(tr, r, t.weightColumn).value_or(1.0);
+        if (row.substr(0, 3) != pass.previousUnit)
+        {
+            pass.previousUnit = row.substr(0, 3);
+            pass.firstCrude = true;
+        }
+        if (pass.regenerate && !GenerateInstance(model, pass, message))
+            return false;
+        const std::string st = "S" + row;
+        if (st.size() >= 8 && st.substr(4, 4) == "RECN" && st.substr(7) != pass.suffix)
+        {
+            pass.regenerate = true;
+            pass.suffix = st.substr(7);
+        }
+        const std::string six = row.substr(0, 6);
+        if (Contains(streamTags, six))
+            AddCutRow(t, pass, model, r, row, six, rowWeight);
+        else if (const auto mix = Cell(tr, r, t.mix))
+            AddChargeRow(t, pass, model, tbp, row, six, *mix);
+    }
+    if (!pass.generated || model.GetProblem() == nullptr)
+    {
+        message = " Cannot find QVTdata";
+        return false;
+    }
+    return true;
+}
+
+// The estimator problem handed to the SLP solver, and saved as it stands
+// (SCDRecon.qvt); null when the solver does not take it.
+IQVTMgr* AttachEstimator(const CScdServiceInput& in, CCrudeDistMdl& model, Log& log, IQLAV_Control& control,
+                         std::string& message)
+{
+    const std::string folder = in.modelFolder;
+    OpenStreamNoFollow(log.out, folder + "/VENK_Crude_Estimator.lst", false);
+    control.InitializeServer(in.programFolder, folder, 0);
+    model.PrepareProblem();
+    IQVTMgr* problem = nullptr;
+    if (control.AttachToProblem(model.TakeProblem(), problem) != 0 || problem == nullptr)
+    {
+        log.Error(control, " Cannot get QVT Object\n Error from method AttachToProblem\n\n");
+        message = " Cannot find QVTdata";
+        return nullptr;
+    }
+    std::string error;
+    problem->SaveProblem(folder + "/SCDRecon.qvt", error);
+    return problem;
+}
+
+// Each stream's parameters before the solve (SITOP, SIBTM, ECPINT, ECP;
+// 1e30 for a stream that is no cut).
+void RecordCutParameters(CCrudeDistMdl& model, const std::vector<std::string>& streamTags,
+                         std::vector<double> (&before)[4])
+{
+    for (const std::string& tag : streamTags)
+    {
+        CScdParameter *e = nullptr, *top = nullptr, *btm = nullptr, *ei = nullptr;
+        const bool known = model.GetCutParameters("S" + tag, e, top, btm, ei) == 0;
+        before[0].push_back(known ? top->GetValue() : kNone);
+        before[1].push_back(known ? btm->GetValue() : kNone);
+        before[2].push_back(known ? ei->GetValue() : kNone);
+        before[3].push_back(known ? e->GetValue() : kNone);
+    }
+}
+
+// The estimator solved (RECONOBJ minimised); the solved point into the
+// problem, then into the configuration, which is written with the
+// reconciliation error.
+void SolveEstimator(const CScdServiceInput& in, CCrudeDistMdl& model, Log& log, IQLAV_Control& control,
+                    IQVTMgr& problem)
+{
+    namespace fs = std::filesystem;
+    const CModelSettingValues& s = *in.settings;
+    const std::string folder = in.modelFolder;
+    QlavRunFacts facts;
+    facts.shortcutCalibration = true;
+    WriteQlavOptionsFile(control, s, facts);
+    const std::string standard = in.programFolder + "/QLAV_Options_STD.dat";
+    if (!in.programFolder.empty() && fs::exists(standard))
+        control.ReadOptionsFile(standard);
+    control.SetOption("FEASREDUCTION", "NO");
+    control.SetOption("STEPMODE", "YES");
+    control.SetOption("RELAXOBJCVG", "0");
+    if (control.Initialize() != 0)
+        log.Error(control, "\n Failure during QLAV Initialization\n");
+    else if (control.RunStep(kQlavStepSolve) != 0)
+        log.Error(control, "\n Failure during Solve\n");
+    std::vector<double> values;
+    control.GetColumnValues(values);
+    for (std::size_t j = 0; j < values.size() && j < problem.Columns().size(); ++j)
+        problem.Columns()[j].m_dValue = values[j];
+    std::string error;
+    problem.SaveProblem(folder + "/nexf.qvt", error);
+    control.WriteSolutionFile(folder + "/VENK_Solution_Scd.dat");
+    model.TakeSolutionIntoConfiguration();
+    if (model.WriteConfiguration(folder + "/SCDConfigCalibrationFinal.scd", kScdConfigVersion) != 0)
+        log.out << model.GetErrorText() << "\n";
+    char error17[64];
+    std::snprintf(error17, sizeof error17, "%.17g", model.ReconciliationError());
+    log.out << " Reconciliation error " << error17 << "\n";
+}
+
+// The PrScd result tables as they are written: the writer, the handles,
+// the quality numbers and where the cut rows stand.
+struct ScdResults
+{
+    const TestRuns& t;
+    Tables tb;
+    ResultTableHandle hTemp = 0, hScd = 0, hUnit = 0, hUnitTbp = 0, hCut = 0, hQuality = 0, hCutQuality = 0,
+                      hControl = 0, hCharge = 0, hCutTbp = 0;
+    long id = 0;
+    std::map<std::string, int> numbers;
+    bool fixedRows = false;
+    std::string currentUnit;
+    long unitId = -1;
+    int reportOrder = 0;
+
+    ScdResults(const CScdServiceInput& in, const TestRuns& runs) : t(runs), id(in.solutionId)
+    {
+        tb.w = in.writer;
+        tb.declare = in.declareFields;
+        tb.model = in.modelName;
+    }
+    void Keys(ResultTableHandle h, long unit)
+    {
+        tb.Long(h, "SolutionID", id);
+        tb.Long(h, "CaseID", 0);
+        if (unit >= 0)
+            tb.Long(h, "UnitID", unit);
+    }
+    double AstmOf(const std::string& name) const
+    {
+        const int c = t.table.FindColumn(CString(name.c_str()));
+        return c < 0 ? 0.0 : t.astm[static_cast<std::size_t>(c)];
+    }
+    void QualityRow(int number, const std::string& name, const std::string& description, int isTemperature,
+                    int temperature, int isEfficiency, bool astm)
+    {
+        if (tb.w == nullptr)
+            return;
+        tb.Begin(hQuality);
+        Keys(hQuality, -1);
+        tb.Long(hQuality, "QualityID", number);
+        tb.Text(hQuality, "Tag", name);
+        tb.Text(hQuality, "ReportTag", name);
+        tb.Text(hQuality, "Description", description);
+        tb.Short(hQuality, "IsTemperature", isTemperature);
+        if (isTemperature != 0)
+            tb.Short(hQuality, "Temperature", temperature);
+        tb.Short(hQuality, "IsEfficiency", isEfficiency);
+        tb.Short(hQuality, "ReportOrder", number);
+        if (astm)
+            tb.Double(hQuality, "AstmTest", AstmOf(name));
+        tb.End(hQuality);
+    }
+};
+
+// The ten tables opened, with the temperature types and the header row.
+void OpenScdTables(const CScdServiceInput& in, ScdResults& r)
+{
+    Tables& tb = r.tb;
+    const long id = r.id;
+    r.hTemp = tb.Open("PrScdTempType", {{"TempTypeID", -1}, {"Tag", 20}});
+    const char* tags[] = {"T", "E", "D"};
+    for (int k = 0; k < 3; ++k)
+    {
+        tb.Begin(r.hTemp);
+        tb.Short(r.hTemp, "TempTypeID", k + 1);
+        tb.Text(r.hTemp, "Tag", tags[k]);
+        tb.End(r.hTemp);
+    }
+    r.hScd = tb.Open("PrScd", {{"SolutionID", -2},
+                               {"CaseID", -2},
+                               {"Description", 50},
+                               {"CaseDescription", 80},
+                               {"ModelName", 255},
+                               {"TempTypeID", -1}});
+    tb.Begin(r.hScd);
+    tb.Long(r.hScd, "SolutionID", id);
+    tb.Long(r.hScd, "CaseID", 0);
+    tb.Text(r.hScd, "Description", "SCD TESTRUN");
+    tb.Text(r.hScd, "ModelName", in.modelName);
+    tb.Short(r.hScd, "TempTypeID", 1);
+    tb.End(r.hScd);
+    r.hUnit = tb.Open(
+        "PrScdUnit",
+        {{"SolutionID", -2}, {"CaseID", -2}, {"UnitID", -2}, {"Tag", 20}, {"Description", 50}, {"ReportOrder", -1}});
+    r.hUnitTbp = tb.Open("PrScdUnitTbp", {{"SolutionID", -2},
+                                          {"CaseID", -2},
+                                          {"UnitID", -2},
+                                          {"SequenceID", -2},
+                                          {"Tbp", 0},
+                                          {"Estimated", 0},
+                                          {"Reconstituted", 0}});
+    r.hCut = tb.Open("PrScdCut", {{"SolutionID", -2},
+                                  {"CaseID", -2},
+                                  {"UnitID", -2},
+                                  {"CutID", -2},
+                                  {"Tag", 20},
+                                  {"ReportTag", 128},
+                                  {"Description", 50},
+                                  {"SITOP", 0},
+                                  {"SIBTM", 0},
+                                  {"ECPINT", 0},
+                                  {"ReportOrder", -1}});
+    r.hQuality = tb.Open("PrScdQuality", {{"SolutionID", -2},
+                                          {"CaseID", -2},
+                                          {"QualityID", -2},
+                                          {"Tag", 20},
+                                          {"ReportTag", 128},
+                                          {"Description", 50},
+                                          {"IsTemperature", -1},
+                                          {"Temperature", -1},
+                                          {"IsEfficiency", -1},
+                                          {"ReportOrder", -1},
+                                          {"AstmTest", 0}});
+    r.hCutQuality = tb.Open("PrScdCutQuality", {{"SolutionID", -2},
+                                                {"CaseID", -2},
+                                                {"UnitID", -2},
+                                                {"CutID", -2},
+                                                {"QualityID", -2},
+                                                {"TestValue", 0},
+                                                {"CalcValue", 0}});
+    r.hControl = tb.Open("PrScdCutControl", {{"SolutionID", -2},
+                                             {"CaseID", -2},
+                                             {"UnitID", -2},
+                                             {"CutID", -2},
+                                             {"QualityID", -2},
+                                             {"Activity", 0},
+                                             {"MinValue", 0},
+                                             {"MaxValue", 0}});
+    r.hCharge = tb.Open("PrScdCharge", {{"SolutionID", -2},
+                                        {"CaseID", -2},
+                                        {"UnitID", -2},
+                                        {"SequenceID", -2},
+                                        {"Tag", 20},
+                                        {"TestValue", 0},
+                                        {"CalcValue", 0},
+                                        {"AstmTest", 0}});
+    r.hCutTbp = tb.Open("PrScdCutTbp", {{"SolutionID", -2},
+                                        {"CaseID", -2},
+                                        {"UnitID", -2},
+                                        {"CutID", -2},
+                                        {"SequenceID", -2},
+                                        {"Tbp", 0},
+                                        {"Estimated", 0}});
+}
+
+// Quality numbers: the fixed rows, YIELD, the distillation points, then
+// the others as they come; a quality row for each.
+void NumberQualities(ScdResults& r, const CQualityLimitArray& quality)
+{
+    const std::vector<std::string> points = PointNames();
+    int next = 104;
+    std::string previous;
+    for (const auto& q : quality)
+    {
+        if (q->m_strQuality == previous)
+            continue;
+        previous = q->m_strQuality;
+        int number = 0;
+        std::string description;
+        if (q->m_nPercent >= 0)
+        {
+            const auto at = std::find(points.begin(), points.end(), q->m_strQuality);
+            number = at == points.end() ? 0 : static_cast<int>(at - points.begin()) + 5;
+            char text[32];
+            std::snprintf(text, sizeof text, "%d percent off", q->m_nPercent);
+            description = text;
+        }
+        else if (q->m_strQuality == "YIELD")
+            number = 4;
+        else
+        {
+            auto [it, added] = r.numbers.emplace(q->m_strQuality, next);
+            if (added)
+                ++next;
+            number = it->second;
+        }
+        r.numbers[q->m_strQuality] = number;
+        r.QualityRow(number, q->m_strQuality, description, q->m_nPercent >= 0 ? 1 : 0, q->m_nPercent, 0, true);
+    }
+}
+
+// A new unit's row, its crudes' charges as tested and solved, and its
+// charge curves (estimated from the test mix and reconstituted) over the
+// micro-cuts.
+void WriteUnitRows(ScdResults& r, const CCrudeTBP& tbp, const IQVTMgr* solved, std::size_t n)
+{
+    Tables& tb = r.tb;
+    const long unitId = r.unitId;
+    tb.Begin(r.hUnit);
+    r.Keys(r.hUnit, unitId);
+    tb.Text(r.hUnit, "Tag", r.currentUnit);
+    tb.Text(r.hUnit, "Description", "SCD Unit");
+    tb.Short(r.hUnit, "ReportOrder", static_cast<int>(unitId));
+    tb.End(r.hUnit);
+    for (const auto& mix : tbp.m_UnitMixes)
+    {
+        if (mix->m_strName != r.currentUnit)
+            continue;
+        std::vector<double> estimated(n, 0.0), reconstituted(n, 0.0);
+        for (std::size_t j = 0; j < mix->m_Entries.size(); ++j)
+        {
+            const CQualityLimit& entry = *mix->m_Entries[j];
+            const bool recn = Part(entry.m_strName, 4, 4) == "RECN";
+            const CCrudeMicroCut* cuts =
+                tbp.FindCrude(recn ? entry.m_strName.substr(1) : Part(entry.m_strName, 4, std::string::npos));
+            if (cuts == nullptr)
+                continue;
+            for (std::size_t k = 0; k < n && k < cuts->m_Values.size(); ++k)
+                if (recn)
+                    reconstituted[k] = cuts->m_Values[k];
+                else if (mix->m_dTotal > 0)
+                    estimated[k] += entry.m_dTest / mix->m_dTotal * cuts->m_Values[k];
+            const double rate = ColumnValue(solved, entry.m_strName);
+            if (rate < 1e29)
+            {
+                tb.Begin(r.hCharge);
+                r.Keys(r.hCharge, unitId);
+                tb.Long(r.hCharge, "SequenceID", unitId * 10 + static_cast<long>(j));
+                tb.Text(r.hCharge, "Tag", Part(entry.m_strName, 4, std::string::npos));
+                tb.Double(r.hCharge, "TestValue", entry.m_dTest);
+                tb.Double(r.hCharge, "CalcValue", rate / 100);
+                tb.Double(r.hCharge, "AstmTest", r.t.astm[static_cast<std::size_t>(r.t.mix)]);
+                tb.End(r.hCharge);
+            }
+        }
+        double ce = 0, cr = 0;
+        for (std::size_t k = 0; k < n; ++k)
+        {
+            ce += estimated[k];
+            cr += reconstituted[k];
+            tb.Begin(r.hUnitTbp);
+            r.Keys(r.hUnitTbp, unitId);
+            tb.Long(r.hUnitTbp, "SequenceID", static_cast<long>(k));
+            tb.Double(r.hUnitTbp, "Tbp", tbp.m_Fvts[k]);
+            tb.Double(r.hUnitTbp, "Estimated", k + 1 == n ? std::min(ce, 1.0) : ce);
+            tb.Double(r.hUnitTbp, "Reconstituted", k + 1 == n ? std::min(cr, 1.0) : cr);
+            tb.End(r.hUnitTbp);
+        }
+    }
+}
+
+// A cut's row with its parameters before the solve, its four controls as
+// solved with their bounds, and its distribution over the micro-cuts.
+void WriteCutRows(ScdResults& r, const CCrudeDistMdl& model, const CCrudeTBP& tbp, const std::string& stream,
+                  std::size_t i, CScdParameter* const (&params)[4], const std::vector<double> (&before)[4],
+                  std::size_t n)
+{
+    Tables& tb = r.tb;
+    const long unitId = r.unitId;
+    tb.Begin(r.hCut);
+    r.Keys(r.hCut, unitId);
+    tb.Long(r.hCut, "CutID", static_cast<long>(i));
+    tb.Text(r.hCut, "Tag", stream);
+    tb.Text(r.hCut, "ReportTag", stream);
+    tb.Text(r.hCut, "Description", "SCD Cut");
+    tb.Double(r.hCut, "SITOP", before[0][i]);
+    tb.Double(r.hCut, "SIBTM", before[1][i]);
+    tb.Double(r.hCut, "ECPINT", before[2][i]);
+    tb.Short(r.hCut, "ReportOrder", r.reportOrder++);
+    tb.End(r.hCut);
+    for (int k = 0; k < 4; ++k)
+    {
+        tb.Begin(r.hControl);
+        r.Keys(r.hControl, unitId);
+        tb.Long(r.hControl, "CutID", static_cast<long>(i));
+        tb.Long(r.hControl, "QualityID", k);
+        tb.Double(r.hControl, "Activity", static_cast<float>(params[k]->GetValue()));
+        if (std::fabs(params[k]->GetLowerBound()) < 1e19)
+            tb.Double(r.hControl, "MinValue", params[k]->GetLowerBound());
+        if (std::fabs(params[k]->GetUpperBound()) < 1e19)
+            tb.Double(r.hControl, "MaxValue", params[k]->GetUpperBound());
+        tb.End(r.hControl);
+    }
+    std::vector<double> fractions;
+    if (model.GetCutDistribution(stream, fractions) != 0)
+        fractions.assign(n, 0.0);
+    for (std::size_t k = 1; k < n && k < fractions.size(); ++k)
+    {
+        tb.Begin(r.hCutTbp);
+        r.Keys(r.hCutTbp, unitId);
+        tb.Long(r.hCutTbp, "CutID", static_cast<long>(i));
+        tb.Long(r.hCutTbp, "SequenceID", static_cast<long>(k));
+        tb.Double(r.hCutTbp, "Tbp", (tbp.m_Fvts[k - 1] + tbp.m_Fvts[k]) / 2);
+        const double span = tbp.m_Fvts[k] - tbp.m_Fvts[k - 1];
+        tb.Double(r.hCutTbp, "Estimated", span != 0 ? std::max(0.0, fractions[k]) / span : 0.0);
+        tb.End(r.hCutTbp);
+    }
+}
+
+// A cut's qualities, tested against calculated: its distillation points at
+// the solved temperatures, then its other measured qualities at the solved
+// values of their variables.
+void WriteCutQualities(ScdResults& r, const CCrudeDistMdl& model, const CQualityLimitArray& quality,
+                       const IQVTMgr* solved, const std::string& stream, std::size_t i)
+{
+    Tables& tb = r.tb;
+    const long unitId = r.unitId;
+    std::vector<double> f99, temperatures;
+    for (int p = 1; p <= 99; ++p)
+        f99.push_back(p / 100.0);
+    model.GetCutTemperatures(stream, f99, temperatures);
+    for (std::size_t p = 0; p < temperatures.size(); ++p)
+    {
+        const int percent = static_cast<int>(std::floor((f99[p] + 0.0001) * 100));
+        for (const auto& q : quality)
+            if (q->m_strStream == stream && q->m_nPercent == percent)
+            {
+                tb.Begin(r.hCutQuality);
+                r.Keys(r.hCutQuality, unitId);
+                tb.Long(r.hCutQuality, "CutID", static_cast<long>(i));
+                tb.Long(r.hCutQuality, "QualityID", r.numbers.count(q->m_strQuality) ? r.numbers[q->m_strQuality] : 0);
+                if (q->m_dTest < 1e29)
+                    tb.Double(r.hCutQuality, "TestValue", q->m_dTest);
+                tb.Double(r.hCutQuality, "CalcValue", temperatures[p]);
+                tb.End(r.hCutQuality);
+                break;
+            }
+    }
+    for (const auto& q : quality)
+    {
+        if (q->m_strStream != stream || q->m_nPercent >= 0 || q->m_dTest >= 1e29)
+            continue;
+        // The solved value of the measured variable.
+        std::string variable;
+        if (q->m_strQuality == "YIELD")
+            variable = stream;
+        else if (q->m_strQuality == "ECP")
+            variable = stream + "_ECP";
+        else
+            variable = q->m_strName;
+        double value = ColumnValue(solved, variable);
+        if (value >= 1e29)
+            continue;
+        if (q->m_strQuality == "YIELD")
+            value /= 100; // the yield as the test run gives it
+        tb.Begin(r.hCutQuality);
+        r.Keys(r.hCutQuality, unitId);
+        tb.Long(r.hCutQuality, "CutID", static_cast<long>(i));
+        tb.Long(r.hCutQuality, "QualityID", q->m_strQuality == "ECP" ? 3 : r.numbers[q->m_strQuality]);
+        tb.Double(r.hCutQuality, "TestValue", q->m_dTest);
+        tb.Double(r.hCutQuality, "CalcValue", value);
+        tb.End(r.hCutQuality);
+    }
+}
+
+// The fit: each stream's four parameters into the outputs (1e30 for a
+// stream that is no cut) and, with a writer, the result tables; false when
+// the writer refuses a call.
+bool ReportCalibration(const CScdServiceInput& in, const TestRuns& t, CCrudeDistMdl& model, const CCrudeTBP& tbp,
+                       const IQVTMgr* solved, const std::vector<std::string>& streamTags,
+                       const std::vector<double> (&before)[4], std::vector<double> (&outputs)[4], std::string& message)
+{
+    ScdResults r(in, t);
+    if (r.tb.w != nullptr)
+        OpenScdTables(in, r);
+    const CQualityLimitArray& quality = t.qualities;
+    NumberQualities(r, quality);
+    const std::size_t n = static_cast<std::size_t>(std::max(0, tbp.m_nMicroCuts));
+    for (std::size_t i = 0; i < streamTags.size(); ++i)
+    {
+        const std::string stream = "S" + streamTags[i];
+        CScdParameter *e = nullptr, *top = nullptr, *btm = nullptr, *ei = nullptr;
+        if (model.GetCutParameters(stream, e, top, btm, ei) != 0)
+        {
+            for (auto& out : outputs)
+                if (i < out.size())
+                    out[i] = kNone;
+            continue;
+        }
+        CScdParameter* params[4] = {top, btm, ei, e};
+        for (int k = 0; k < 4; ++k)
+            if (i < outputs[k].size())
+                outputs[k][i] = static_cast<float>(params[k]->GetValue());
+        if (r.tb.w == nullptr)
+            continue;
+        if (!r.fixedRows)
+        {
+            r.fixedRows = true;
+            r.QualityRow(0, "SITOP", "Top Separation Index", 0, 0, 1, false);
+            r.QualityRow(1, "SIBTM", "Bottom Separation Index", 0, 0, 1, false);
+            r.QualityRow(2, "ECPINT", "ECP Intercept", 0, 0, 1, false);
+            r.QualityRow(3, "ECP", "Effective Cut Point", 0, 0, 0, false);
+        }
+        if (stream.substr(0, 4) != r.currentUnit)
+        {
+            r.currentUnit = stream.substr(0, 4);
+            ++r.unitId;
+            WriteUnitRows(r, tbp, solved, n);
+        }
+        WriteCutRows(r, model, tbp, stream, i, params, before, n);
+        WriteCutQualities(r, model, quality, solved, stream, i);
+        if (!r.tb.ok)
+        {
+            message.clear();
+            return false;
+        }
+    }
+    if (!r.tb.ok)
+    {
+        message.clear();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool EvaluateScdModel(const CScdServiceInput& in, std::string& message, const std::vector<std::string>& propertyTags,
@@ -479,597 +1216,22 @@ bool CalibrateScdModel(const CScdServiceInput& in, std::string& message, const s
     CTableFilTable atm, vac, crd, pool;
     if (!FilterUnitTables(in, t, atm, vac, crd, pool, message))
         return false;
-
-    // The model, configured from the filtered tables with the test runs'
-    // crudes, keeping the micro-cut data.
     CCrudeDistMdl model;
     CCrudeTBP tbp;
-    tbp.m_bCaptureMicroCuts = true;
-    std::vector<std::string> crudes = t.crudes, microCuts, qualityNames;
-    if (!Configure(in, model, message, atm, vac, crd, pool, tbp, true, crudes, propertyTags, microCuts, qualityNames))
+    if (!ConfigureCalibrationModel(in, t, atm, vac, crd, pool, propertyTags, model, tbp, message))
         return false;
     const bool equal = s.m_VENK_EqualSITOPandSIBTM.GetValue() != 0;
-    const std::pair<const char*, const char*> options[] = {{"VARYSEPINDXPARAMS", "YES"},
-                                                           {"EXPOSESEPINDXPARAMS", equal ? "VARYSIEQ" : "VARY"},
-                                                           {"RECONERRFORM", "L1"},
-                                                           {"TIGHTBOUNDING", "YES"},
-                                                           {"VARYCRUDERATES", "NO"}};
-    for (const auto& [keyword, value] : options)
-        if (model.SetOption(keyword, value) != 0)
-        {
-            message = std::string(" Cannot set ") + keyword + " to " + value;
-            return false;
-        }
-    if (model.ProcessConfiguration() != 0)
-    {
-        message = " ProcessConfiguration() call has failed";
+    if (!SetCalibrationOptions(model, equal, message))
         return false;
-    }
-
-    // The measurement pass: one generated instance per test run.
-    const CTableFilTable& tr = t.table;
-    const bool relative = s.m_VENK_TestRun_RelativeWeight.GetValue() != 0;
-    const int fixInput = s.m_VENK_TestRun_FixInput.GetValue();
-    std::string previousUnit, currentStream, suffix;
-    bool firstCrude = false, regenerate = true, generated = false;
-    double topMin = 0, btmMin = 0, topMax = 0, btmMax = 0;
-    CScdParameter *ecp = nullptr, *siTop = nullptr, *siBtm = nullptr, *ecpInt = nullptr;
-    CQualityLimitArray& quality = t.qualities;
-    for (int r = 0; r < tr.GetRowCount(); ++r)
-    {
-        if (r == t.weightRow || r == t.astmRow)
-            continue;
-        const std::string row = tr.m_arrRowNames[r].str();
-        const double rowWeight = Cell(tr, r, t.weightColumn).value_or(1.0);
-        if (row.substr(0, 3) != previousUnit)
-        {
-            previousUnit = row.substr(0, 3);
-            firstCrude = true;
-        }
-        if (regenerate)
-        {
-            regenerate = false;
-            if (!suffix.empty() && model.SetOption("GENTAGSUFFIX", suffix) != 0)
-            {
-                message = " Cannot set GENTAGSUFFIX to " + suffix;
-                return false;
-            }
-            if (model.Generate(0) != 0)
-            {
-                message = " Failed to generate Shortcut Distillation!";
-                return false;
-            }
-            generated = true;
-        }
-        const std::string st = "S" + row;
-        if (st.size() >= 8 && st.substr(4, 4) == "RECN" && st.substr(7) != suffix)
-        {
-            regenerate = true;
-            suffix = st.substr(7);
-        }
-        const std::string six = row.substr(0, 6);
-        if (Contains(streamTags, six))
-        {
-            for (int c = 0; c < tr.GetColumnCount(); ++c)
-            {
-                const auto v = Cell(tr, r, c);
-                if (!v || c == t.mix || c == t.weightColumn)
-                    continue;
-                const std::string column = tr.m_arrColumnNames[c].str();
-                static const char* const kParams[] = {"SITOP",  "SIBTM",  "ECPINT", "ECPEST", "TOPMIN", "BTMMIN",
-                                                      "INTMIN", "ECPMIN", "TOPMAX", "BTMMAX", "INTMAX", "ECPMAX"};
-                if (std::find(std::begin(kParams), std::end(kParams), column) != std::end(kParams))
-                {
-                    if ("S" + six != currentStream)
-                    {
-                        currentStream = "S" + six;
-                        model.GetCutParameters(currentStream, ecp, siTop, siBtm, ecpInt);
-                    }
-                    struct Rule
-                    {
-                        const char* column;
-                        CScdParameter* parameter;
-                        void (CScdParameter::*set)(double);
-                        double* remember;
-                    };
-                    const Rule rules[] = {
-                        {"SITOP", siTop, &CScdParameter::SetValue, nullptr},
-                        {"SIBTM", siBtm, &CScdParameter::SetValue, nullptr},
-                        {"ECPINT", ecpInt, &CScdParameter::SetValue, nullptr},
-                        {"ECPEST", ecp, &CScdParameter::SetValue, nullptr},
-                        {"TOPMIN", siTop, &CScdParameter::SetLowerBound, &topMin},
-                        {"BTMMIN", siBtm, &CScdParameter::SetLowerBound, &btmMin},
-                        {"INTMIN", ecpInt, &CScdParameter::SetLowerBound, nullptr},
-                        {"ECPMIN", ecp, &CScdParameter::SetLowerBound, nullptr},
-                        {"TOPMAX", siTop, &CScdParameter::SetUpperBound, &topMax},
-                        {"BTMMAX", siBtm, &CScdParameter::SetUpperBound, &btmMax},
-                        {"INTMAX", ecpInt, &CScdParameter::SetUpperBound, nullptr},
-                        {"ECPMAX", ecp, &CScdParameter::SetUpperBound, nullptr},
-                    };
-                    for (const Rule& rule : rules)
-                        if (column == rule.column)
-                        {
-                            if (rule.parameter != nullptr)
-                                (rule.parameter->*rule.set)(*v);
-                            if (rule.remember != nullptr)
-                                *rule.remember = *v;
-                        }
-                    continue;
-                }
-                const std::string tail = Part(column, 3, 3);
-                if (tail == "MIN" || tail == "MAX")
-                    continue;
-                const double weight = t.columnWeights[static_cast<std::size_t>(c)] * rowWeight;
-                std::string tag;
-                if (c == t.yield)
-                {
-                    tag = "S" + six;
-                    model.AddCutMeasurement(tag, *v * 100, fixInput == 2 ? kNone : weight, relative, 0);
-                }
-                else
-                {
-                    tag = "Q" + column.substr(0, 3) + Part(row, 3, 3);
-                    model.AddCutMeasurement(tag, *v, weight, false, 0);
-                }
-                CQualityLimit* entry = nullptr;
-                auto it = std::lower_bound(quality.begin(), quality.end(), tag,
-                                           [](const auto& l, const std::string& key) { return l->m_strName < key; });
-                if (it != quality.end() && (*it)->m_strName == tag)
-                    entry = it->get();
-                else
-                {
-                    auto added = std::make_unique<CQualityLimit>(tag);
-                    added->m_strStream = "S" + six;
-                    added->m_strQuality = c == t.yield ? "YIELD" : column.substr(0, 3);
-                    entry = quality.insert(it, std::move(added))->get();
-                }
-                entry->m_bMeasured = true;
-                entry->m_dTest = *v;
-            }
-            for (CScdParameter* p : {ecp, siTop, siBtm, ecpInt})
-                if (p != nullptr && p->GetLowerBound() == p->GetUpperBound())
-                    p->SetKind(3);
-            if (equal && siTop != nullptr && siBtm != nullptr)
-            {
-                double lower = std::max(topMin, btmMin), upper = std::min(topMax, btmMax);
-                if (upper < lower)
-                {
-                    lower = std::min(topMin, btmMin);
-                    upper = std::max(topMax, btmMax);
-                }
-                for (CScdParameter* p : {siTop, siBtm})
-                {
-                    p->SetLowerBound(lower);
-                    p->SetUpperBound(upper);
-                }
-            }
-        }
-        else if (const auto mix = Cell(tr, r, t.mix))
-        {
-            const std::string tag = "S" + (Part(row, 3, 4) == "RECN" ? row.substr(0, 7) : six);
-            double weight = kNone;
-            const auto rowCell = Cell(tr, t.weightRow, t.mix);
-            if (fixInput != 1)
-                weight = rowCell.value_or(kNone);
-            else if (firstCrude && *mix > 0.1)
-            {
-                weight = rowCell.value_or(1000.0);
-                firstCrude = false;
-            }
-            model.AddChargeMeasurement(tag, static_cast<double>(static_cast<float>(*mix) * 100.0f), weight, relative);
-            CUnitMix& unitMix = tbp.GetUnitMix(tag.substr(0, 4));
-            auto entry = std::make_unique<CQualityLimit>(tag);
-            entry->m_dTest = *mix;
-            unitMix.m_Entries.push_back(std::move(entry));
-            unitMix.m_dTotal += *mix;
-        }
-    }
-    if (!generated || model.GetProblem() == nullptr)
-    {
-        message = " Cannot find QVTdata";
+    if (!AddTestRunMeasurements(s, t, streamTags, equal, model, tbp, message))
         return false;
-    }
-
-    // The estimator solved by the SLP solver: RECONOBJ minimised.
-    namespace fs = std::filesystem;
-    const std::string folder = in.modelFolder;
     Log log;
-    OpenStreamNoFollow(log.out, folder + "/VENK_Crude_Estimator.lst", false);
     IQLAV_Control control;
-    control.InitializeServer(in.programFolder, folder, 0);
-    model.PrepareProblem();
-    IQVTMgr* problem = nullptr;
-    if (control.AttachToProblem(model.TakeProblem(), problem) != 0 || problem == nullptr)
-    {
-        log.Error(control, " Cannot get QVT Object\n Error from method AttachToProblem\n\n");
-        message = " Cannot find QVTdata";
+    IQVTMgr* problem = AttachEstimator(in, model, log, control, message);
+    if (problem == nullptr)
         return false;
-    }
-    std::string error;
-    problem->SaveProblem(folder + "/SCDRecon.qvt", error);
     std::vector<double> before[4];
-    for (const std::string& tag : streamTags)
-    {
-        CScdParameter *e = nullptr, *top = nullptr, *btm = nullptr, *ei = nullptr;
-        const bool known = model.GetCutParameters("S" + tag, e, top, btm, ei) == 0;
-        before[0].push_back(known ? top->GetValue() : kNone);
-        before[1].push_back(known ? btm->GetValue() : kNone);
-        before[2].push_back(known ? ei->GetValue() : kNone);
-        before[3].push_back(known ? e->GetValue() : kNone);
-    }
-    QlavRunFacts facts;
-    facts.shortcutCalibration = true;
-    WriteQlavOptionsFile(control, s, facts);
-    const std::string standard = in.programFolder + "/QLAV_Options_STD.dat";
-    if (!in.programFolder.empty() && fs::exists(standard))
-        control.ReadOptionsFile(standard);
-    control.SetOption("FEASREDUCTION", "NO");
-    control.SetOption("STEPMODE", "YES");
-    control.SetOption("RELAXOBJCVG", "0");
-    if (control.Initialize() != 0)
-        log.Error(control, "\n Failure during QLAV Initialization\n");
-    else if (control.RunStep(kQlavStepSolve) != 0)
-        log.Error(control, "\n Failure during Solve\n");
-    // The solved point into the problem, then into the configuration.
-    std::vector<double> values;
-    control.GetColumnValues(values);
-    for (std::size_t j = 0; j < values.size() && j < problem->Columns().size(); ++j)
-        problem->Columns()[j].m_dValue = values[j];
-    problem->SaveProblem(folder + "/nexf.qvt", error);
-    control.WriteSolutionFile(folder + "/VENK_Solution_Scd.dat");
-    model.TakeSolutionIntoConfiguration();
-    if (model.WriteConfiguration(folder + "/SCDConfigCalibrationFinal.scd", kScdConfigVersion) != 0)
-        log.out << model.GetErrorText() << "\n";
-    char error17[64];
-    std::snprintf(error17, sizeof error17, "%.17g", model.ReconciliationError());
-    log.out << " Reconciliation error " << error17 << "\n";
-
-    // The result tables.
-    Tables tb;
-    tb.w = in.writer;
-    tb.declare = in.declareFields;
-    tb.model = in.modelName;
-    ResultTableHandle hTemp = 0, hScd = 0, hUnit = 0, hUnitTbp = 0, hCut = 0, hQuality = 0, hCutQuality = 0,
-                      hControl = 0, hCharge = 0, hCutTbp = 0;
-    const long id = in.solutionId;
-    auto keys = [&](ResultTableHandle h, long unit)
-    {
-        tb.Long(h, "SolutionID", id);
-        tb.Long(h, "CaseID", 0);
-        if (unit >= 0)
-            tb.Long(h, "UnitID", unit);
-    };
-    if (tb.w != nullptr)
-    {
-        hTemp = tb.Open("PrScdTempType", {{"TempTypeID", -1}, {"Tag", 20}});
-        const char* tags[] = {"T", "E", "D"};
-        for (int k = 0; k < 3; ++k)
-        {
-            tb.Begin(hTemp);
-            tb.Short(hTemp, "TempTypeID", k + 1);
-            tb.Text(hTemp, "Tag", tags[k]);
-            tb.End(hTemp);
-        }
-        hScd = tb.Open("PrScd", {{"SolutionID", -2},
-                                 {"CaseID", -2},
-                                 {"Description", 50},
-                                 {"CaseDescription", 80},
-                                 {"ModelName", 255},
-                                 {"TempTypeID", -1}});
-        tb.Begin(hScd);
-        tb.Long(hScd, "SolutionID", id);
-        tb.Long(hScd, "CaseID", 0);
-        tb.Text(hScd, "Description", "SCD TESTRUN");
-        tb.Text(hScd, "ModelName", in.modelName);
-        tb.Short(hScd, "TempTypeID", 1);
-        tb.End(hScd);
-        hUnit = tb.Open("PrScdUnit", {{"SolutionID", -2},
-                                      {"CaseID", -2},
-                                      {"UnitID", -2},
-                                      {"Tag", 20},
-                                      {"Description", 50},
-                                      {"ReportOrder", -1}});
-        hUnitTbp = tb.Open("PrScdUnitTbp", {{"SolutionID", -2},
-                                            {"CaseID", -2},
-                                            {"UnitID", -2},
-                                            {"SequenceID", -2},
-                                            {"Tbp", 0},
-                                            {"Estimated", 0},
-                                            {"Reconstituted", 0}});
-        hCut = tb.Open("PrScdCut", {{"SolutionID", -2},
-                                    {"CaseID", -2},
-                                    {"UnitID", -2},
-                                    {"CutID", -2},
-                                    {"Tag", 20},
-                                    {"ReportTag", 128},
-                                    {"Description", 50},
-                                    {"SITOP", 0},
-                                    {"SIBTM", 0},
-                                    {"ECPINT", 0},
-                                    {"ReportOrder", -1}});
-        hQuality = tb.Open("PrScdQuality", {{"SolutionID", -2},
-                                            {"CaseID", -2},
-                                            {"QualityID", -2},
-                                            {"Tag", 20},
-                                            {"ReportTag", 128},
-                                            {"Description", 50},
-                                            {"IsTemperature", -1},
-                                            {"Temperature", -1},
-                                            {"IsEfficiency", -1},
-                                            {"ReportOrder", -1},
-                                            {"AstmTest", 0}});
-        hCutQuality = tb.Open("PrScdCutQuality", {{"SolutionID", -2},
-                                                  {"CaseID", -2},
-                                                  {"UnitID", -2},
-                                                  {"CutID", -2},
-                                                  {"QualityID", -2},
-                                                  {"TestValue", 0},
-                                                  {"CalcValue", 0}});
-        hControl = tb.Open("PrScdCutControl", {{"SolutionID", -2},
-                                               {"CaseID", -2},
-                                               {"UnitID", -2},
-                                               {"CutID", -2},
-                                               {"QualityID", -2},
-                                               {"Activity", 0},
-                                               {"MinValue", 0},
-                                               {"MaxValue", 0}});
-        hCharge = tb.Open("PrScdCharge", {{"SolutionID", -2},
-                                          {"CaseID", -2},
-                                          {"UnitID", -2},
-                                          {"SequenceID", -2},
-                                          {"Tag", 20},
-                                          {"TestValue", 0},
-                                          {"CalcValue", 0},
-                                          {"AstmTest", 0}});
-        hCutTbp = tb.Open("PrScdCutTbp", {{"SolutionID", -2},
-                                          {"CaseID", -2},
-                                          {"UnitID", -2},
-                                          {"CutID", -2},
-                                          {"SequenceID", -2},
-                                          {"Tbp", 0},
-                                          {"Estimated", 0}});
-    }
-    // Quality numbers: the fixed rows, YIELD, the distillation points, then
-    // the others as they come.
-    const std::vector<std::string> points = PointNames();
-    std::map<std::string, int> numbers;
-    int next = 104;
-    auto astmOf = [&](const std::string& name)
-    {
-        const int c = tr.FindColumn(CString(name.c_str()));
-        return c < 0 ? 0.0 : t.astm[static_cast<std::size_t>(c)];
-    };
-    auto qualityRow = [&](int number, const std::string& name, const std::string& description, int isTemperature,
-                          int temperature, int isEfficiency, bool astm)
-    {
-        if (tb.w == nullptr)
-            return;
-        tb.Begin(hQuality);
-        keys(hQuality, -1);
-        tb.Long(hQuality, "QualityID", number);
-        tb.Text(hQuality, "Tag", name);
-        tb.Text(hQuality, "ReportTag", name);
-        tb.Text(hQuality, "Description", description);
-        tb.Short(hQuality, "IsTemperature", isTemperature);
-        if (isTemperature != 0)
-            tb.Short(hQuality, "Temperature", temperature);
-        tb.Short(hQuality, "IsEfficiency", isEfficiency);
-        tb.Short(hQuality, "ReportOrder", number);
-        if (astm)
-            tb.Double(hQuality, "AstmTest", astmOf(name));
-        tb.End(hQuality);
-    };
-    {
-        std::string previous;
-        for (const auto& q : quality)
-        {
-            if (q->m_strQuality == previous)
-                continue;
-            previous = q->m_strQuality;
-            int number = 0;
-            std::string description;
-            if (q->m_nPercent >= 0)
-            {
-                const auto at = std::find(points.begin(), points.end(), q->m_strQuality);
-                number = at == points.end() ? 0 : static_cast<int>(at - points.begin()) + 5;
-                char text[32];
-                std::snprintf(text, sizeof text, "%d percent off", q->m_nPercent);
-                description = text;
-            }
-            else if (q->m_strQuality == "YIELD")
-                number = 4;
-            else
-            {
-                auto [it, added] = numbers.emplace(q->m_strQuality, next);
-                if (added)
-                    ++next;
-                number = it->second;
-            }
-            numbers[q->m_strQuality] = number;
-            qualityRow(number, q->m_strQuality, description, q->m_nPercent >= 0 ? 1 : 0, q->m_nPercent, 0, true);
-        }
-    }
-    const IQVTMgr* solved = problem;
-    bool fixedRows = false;
-    std::string currentUnit;
-    long unitId = -1;
-    int reportOrder = 0;
-    const std::size_t n = static_cast<std::size_t>(std::max(0, tbp.m_nMicroCuts));
-    for (std::size_t i = 0; i < streamTags.size(); ++i)
-    {
-        const std::string stream = "S" + streamTags[i];
-        CScdParameter *e = nullptr, *top = nullptr, *btm = nullptr, *ei = nullptr;
-        if (model.GetCutParameters(stream, e, top, btm, ei) != 0)
-        {
-            for (auto& out : outputs)
-                if (i < out.size())
-                    out[i] = kNone;
-            continue;
-        }
-        CScdParameter* params[4] = {top, btm, ei, e};
-        for (int k = 0; k < 4; ++k)
-            if (i < outputs[k].size())
-                outputs[k][i] = static_cast<float>(params[k]->GetValue());
-        if (tb.w == nullptr)
-            continue;
-        if (!fixedRows)
-        {
-            fixedRows = true;
-            qualityRow(0, "SITOP", "Top Separation Index", 0, 0, 1, false);
-            qualityRow(1, "SIBTM", "Bottom Separation Index", 0, 0, 1, false);
-            qualityRow(2, "ECPINT", "ECP Intercept", 0, 0, 1, false);
-            qualityRow(3, "ECP", "Effective Cut Point", 0, 0, 0, false);
-        }
-        if (stream.substr(0, 4) != currentUnit)
-        {
-            currentUnit = stream.substr(0, 4);
-            ++unitId;
-            tb.Begin(hUnit);
-            keys(hUnit, unitId);
-            tb.Text(hUnit, "Tag", currentUnit);
-            tb.Text(hUnit, "Description", "SCD Unit");
-            tb.Short(hUnit, "ReportOrder", static_cast<int>(unitId));
-            tb.End(hUnit);
-            for (const auto& mix : tbp.m_UnitMixes)
-            {
-                if (mix->m_strName != currentUnit)
-                    continue;
-                std::vector<double> estimated(n, 0.0), reconstituted(n, 0.0);
-                for (std::size_t j = 0; j < mix->m_Entries.size(); ++j)
-                {
-                    const CQualityLimit& entry = *mix->m_Entries[j];
-                    const bool recn = Part(entry.m_strName, 4, 4) == "RECN";
-                    const CCrudeMicroCut* cuts =
-                        tbp.FindCrude(recn ? entry.m_strName.substr(1) : Part(entry.m_strName, 4, std::string::npos));
-                    if (cuts == nullptr)
-                        continue;
-                    for (std::size_t k = 0; k < n && k < cuts->m_Values.size(); ++k)
-                        if (recn)
-                            reconstituted[k] = cuts->m_Values[k];
-                        else if (mix->m_dTotal > 0)
-                            estimated[k] += entry.m_dTest / mix->m_dTotal * cuts->m_Values[k];
-                    const double rate = ColumnValue(solved, entry.m_strName);
-                    if (rate < 1e29)
-                    {
-                        tb.Begin(hCharge);
-                        keys(hCharge, unitId);
-                        tb.Long(hCharge, "SequenceID", unitId * 10 + static_cast<long>(j));
-                        tb.Text(hCharge, "Tag", Part(entry.m_strName, 4, std::string::npos));
-                        tb.Double(hCharge, "TestValue", entry.m_dTest);
-                        tb.Double(hCharge, "CalcValue", rate / 100);
-                        tb.Double(hCharge, "AstmTest", t.astm[static_cast<std::size_t>(t.mix)]);
-                        tb.End(hCharge);
-                    }
-                }
-                double ce = 0, cr = 0;
-                for (std::size_t k = 0; k < n; ++k)
-                {
-                    ce += estimated[k];
-                    cr += reconstituted[k];
-                    tb.Begin(hUnitTbp);
-                    keys(hUnitTbp, unitId);
-                    tb.Long(hUnitTbp, "SequenceID", static_cast<long>(k));
-                    tb.Double(hUnitTbp, "Tbp", tbp.m_Fvts[k]);
-                    tb.Double(hUnitTbp, "Estimated", k + 1 == n ? std::min(ce, 1.0) : ce);
-                    tb.Double(hUnitTbp, "Reconstituted", k + 1 == n ? std::min(cr, 1.0) : cr);
-                    tb.End(hUnitTbp);
-                }
-            }
-        }
-        tb.Begin(hCut);
-        keys(hCut, unitId);
-        tb.Long(hCut, "CutID", static_cast<long>(i));
-        tb.Text(hCut, "Tag", stream);
-        tb.Text(hCut, "ReportTag", stream);
-        tb.Text(hCut, "Description", "SCD Cut");
-        tb.Double(hCut, "SITOP", before[0][i]);
-        tb.Double(hCut, "SIBTM", before[1][i]);
-        tb.Double(hCut, "ECPINT", before[2][i]);
-        tb.Short(hCut, "ReportOrder", reportOrder++);
-        tb.End(hCut);
-        for (int k = 0; k < 4; ++k)
-        {
-            tb.Begin(hControl);
-            keys(hControl, unitId);
-            tb.Long(hControl, "CutID", static_cast<long>(i));
-            tb.Long(hControl, "QualityID", k);
-            tb.Double(hControl, "Activity", static_cast<float>(params[k]->GetValue()));
-            if (std::fabs(params[k]->GetLowerBound()) < 1e19)
-                tb.Double(hControl, "MinValue", params[k]->GetLowerBound());
-            if (std::fabs(params[k]->GetUpperBound()) < 1e19)
-                tb.Double(hControl, "MaxValue", params[k]->GetUpperBound());
-            tb.End(hControl);
-        }
-        std::vector<double> fractions;
-        if (model.GetCutDistribution(stream, fractions) != 0)
-            fractions.assign(n, 0.0);
-        for (std::size_t k = 1; k < n && k < fractions.size(); ++k)
-        {
-            tb.Begin(hCutTbp);
-            keys(hCutTbp, unitId);
-            tb.Long(hCutTbp, "CutID", static_cast<long>(i));
-            tb.Long(hCutTbp, "SequenceID", static_cast<long>(k));
-            tb.Double(hCutTbp, "Tbp", (tbp.m_Fvts[k - 1] + tbp.m_Fvts[k]) / 2);
-            const double span = tbp.m_Fvts[k] - tbp.m_Fvts[k - 1];
-            tb.Double(hCutTbp, "Estimated", span != 0 ? std::max(0.0, fractions[k]) / span : 0.0);
-            tb.End(hCutTbp);
-        }
-        std::vector<double> f99, temperatures;
-        for (int p = 1; p <= 99; ++p)
-            f99.push_back(p / 100.0);
-        model.GetCutTemperatures(stream, f99, temperatures);
-        for (std::size_t p = 0; p < temperatures.size(); ++p)
-        {
-            const int percent = static_cast<int>(std::floor((f99[p] + 0.0001) * 100));
-            for (const auto& q : quality)
-                if (q->m_strStream == stream && q->m_nPercent == percent)
-                {
-                    tb.Begin(hCutQuality);
-                    keys(hCutQuality, unitId);
-                    tb.Long(hCutQuality, "CutID", static_cast<long>(i));
-                    tb.Long(hCutQuality, "QualityID", numbers.count(q->m_strQuality) ? numbers[q->m_strQuality] : 0);
-                    if (q->m_dTest < 1e29)
-                        tb.Double(hCutQuality, "TestValue", q->m_dTest);
-                    tb.Double(hCutQuality, "CalcValue", temperatures[p]);
-                    tb.End(hCutQuality);
-                    break;
-                }
-        }
-        for (const auto& q : quality)
-        {
-            if (q->m_strStream != stream || q->m_nPercent >= 0 || q->m_dTest >= 1e29)
-                continue;
-            // The solved value of the measured variable.
-            std::string variable;
-            if (q->m_strQuality == "YIELD")
-                variable = stream;
-            else if (q->m_strQuality == "ECP")
-                variable = stream + "_ECP";
-            else
-                variable = q->m_strName;
-            double value = ColumnValue(solved, variable);
-            if (value >= 1e29)
-                continue;
-            if (q->m_strQuality == "YIELD")
-                value /= 100; // the yield as the test run gives it
-            tb.Begin(hCutQuality);
-            keys(hCutQuality, unitId);
-            tb.Long(hCutQuality, "CutID", static_cast<long>(i));
-            tb.Long(hCutQuality, "QualityID", q->m_strQuality == "ECP" ? 3 : numbers[q->m_strQuality]);
-            tb.Double(hCutQuality, "TestValue", q->m_dTest);
-            tb.Double(hCutQuality, "CalcValue", value);
-            tb.End(hCutQuality);
-        }
-        if (!tb.ok)
-        {
-            message.clear();
-            return false;
-        }
-    }
-    if (!tb.ok)
-    {
-        message.clear();
-        return false;
-    }
-    return true;
+    RecordCutParameters(model, streamTags, before);
+    SolveEstimator(in, model, log, control, *problem);
+    return ReportCalibration(in, t, model, tbp, problem, streamTags, before, outputs, message);
 }
