@@ -7,6 +7,7 @@
 // object of its own.
 #pragma once
 
+#include "appcore/AppSession.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
@@ -41,17 +42,6 @@ public:
     virtual CString RunStatus() const = 0;
     // The next run of a global model generates every local model again.
     virtual void GenerateLocalModelsNextRun() = 0;
-};
-
-// What an analysis map bounds: the ranging bounds by feedstock, product and
-// capacity, and the bounds by model column (or row) that the nonlinear
-// solve applies before it solves.
-enum class AnalysisBoundKind
-{
-    Feedstock,
-    Product,
-    Capacity,
-    Column,
 };
 
 // The maps of a ranging kind: 1 feedstocks, 2 products, 3 capacities.
