@@ -147,7 +147,8 @@ class INonlinearAppState : public INonlinearRunControl,
 };
 
 // The installed state (the adapter over the program's application object
-// until another is installed).
+// until another is installed); defined beside that adapter
+// (appcore/NonlinearAppAdapter.cpp).
 INonlinearAppState& NonlinearApp();
 // Installs a state; null installs the application object's adapter again.
 // Install on the user-interface thread before work starts: a replaced state
