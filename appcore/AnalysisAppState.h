@@ -12,6 +12,7 @@
 #include "platform/afx/Types.h"
 
 #include <map>
+#include <memory>
 
 class CCaseState;
 class CLocalModelLists;
@@ -90,3 +91,11 @@ public:
 class IAnalysisApp : public IAnalysisSession, public IAnalysisBounds, public IAnalysisCases
 {
 };
+
+// The installed services; until one is installed, the adapter over the
+// program's application object (also in a process that never starts up),
+// defined beside that adapter (run/AnalysisAppAdapter.cpp).
+IAnalysisApp& AnalysisApp();
+// Installs the services (a test its own); null
+// puts the adapter over the program's application object back.
+void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app);

@@ -1,11 +1,8 @@
 // The solution analyses' services of appcore/AnalysisAppState.h over the
-// application object, and the services the analyses reach: the installed
-// ones, else the adapter over the program's application object.
+// application object.
 #pragma once
 
 #include "appcore/AnalysisAppState.h"
-
-#include <memory>
 
 class CQUOR32App;
 
@@ -40,10 +37,3 @@ public:
 private:
     CQUOR32App& m_app;
 };
-
-// The installed services; until one is installed, the adapter over the
-// program's application object (also in a process that never starts up).
-IAnalysisApp& AnalysisApp();
-// Installs the services (a test its own); null
-// puts the adapter over the program's application object back.
-void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app);

@@ -1,6 +1,6 @@
 #include "analysis/base/AnalysisCaseRun.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "appcore/RunLog.h"
 #include "run/RunCommands.h"
 #include "model/QuorModelFile.h"

@@ -1,6 +1,6 @@
 #include "analysis/base/AnalysisResults.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "appcore/RunLog.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"

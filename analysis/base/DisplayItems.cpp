@@ -1,6 +1,6 @@
 #include "analysis/base/DisplayItems.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "analysis/records/AnalysisRecords.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"

@@ -1,7 +1,7 @@
 #include "analysis/base/SolutionAnalysis.h"
 
 #include "analysis/base/AnalysisProblem.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "appcore/EventPump.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"

@@ -1,7 +1,7 @@
 #include "analysis/basket/BasketDialogModel.h"
 
 #include "analysis/basket/BasketColumns.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 

@@ -1,6 +1,6 @@
 #include "analysis/diagnostics/ErrorAssistant.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "run/FileOpening.h"

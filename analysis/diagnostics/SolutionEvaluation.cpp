@@ -1,6 +1,6 @@
 #include "analysis/diagnostics/SolutionEvaluation.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/StatusDisplay.h"

@@ -1,6 +1,6 @@
 #include "analysis/goal/ParametricDialogModel.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"

@@ -4,7 +4,7 @@
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "analysis/base/AnalysisCaseRun.h"

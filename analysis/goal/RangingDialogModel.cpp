@@ -1,6 +1,6 @@
 #include "analysis/goal/RangingDialogModel.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/basket/BasketDialogModel.h"
