@@ -1,0 +1,89 @@
+#include "appcore/AppSession.h"
+#include "appcore/NonlinearAppAdapter.h"
+#include "appcore/QUOR32App.h"
+#include "integration/assay/IntegrationAppAdapter.h"
+#include "run/AnalysisAppAdapter.h"
+#include "run/AppSessionAdapter.h"
+#include "run/RunAppAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+// Code that reaches the session before the program installed it fails
+// loudly, naming the service, rather than working on a state of its own.
+TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
+{
+    SetAppSession(nullptr);
+    std::string message = "nothing thrown";
+    try
+    {
+        AppSession();
+    }
+    catch (const std::logic_error& e)
+    {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("application session"), std::string::npos) << message;
+}
+
+// The session names the same state of the application object as the
+// services it is to replace: what one sets, the others read.
+TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState)
+{
+    const bool stop = theApp.m_bStopRequested;
+    const BOOL idle = theApp.m_bIdle;
+    const int caseNumber = theApp.m_nCurrentCaseNumber;
+    const bool mip = theApp.m_bMipActivated;
+    const int suppressed = theApp.m_bSuppressUserInterface;
+    const bool automated = theApp.m_bAutomated;
+    const int mode = theApp.m_nAnalysisMode;
+
+    InstallAppSession(theApp);
+    IAppSession& session = AppSession();
+    CRunAppAdapter run(theApp);
+    CNonlinearAppAdapter nonlinear(theApp);
+    CAnalysisAppAdapter analysis(theApp);
+    CIntegrationAppAdapter integration(theApp);
+
+    session.SetStopRequested(!stop);
+    EXPECT_EQ(run.StopRequested(), !stop);
+    EXPECT_EQ(nonlinear.StopRequested(), !stop);
+    session.SetIdle(false);
+    EXPECT_EQ(theApp.m_bIdle, FALSE);
+    EXPECT_FALSE(nonlinear.Idle());
+    session.SetRunStatus("USER EXIT");
+    EXPECT_EQ(run.RunStatus(), CString("USER EXIT"));
+    session.SetCurrentCaseNumber(caseNumber + 7);
+    EXPECT_EQ(run.CurrentCaseNumber(), caseNumber + 7);
+    EXPECT_EQ(integration.CurrentCaseNumber(), caseNumber + 7);
+    session.SetMipActivated(!mip);
+    EXPECT_EQ(run.MipActivated(), !mip);
+    session.SetUserInterfaceSuppressed(suppressed == 0);
+    EXPECT_EQ(integration.UserInterfaceSuppressed(), suppressed == 0);
+    session.SetAutomated(!automated);
+    EXPECT_EQ(analysis.Automated(), !automated);
+    session.SetAnalysisMode(mode + 3);
+    EXPECT_EQ(nonlinear.AnalysisMode(), mode + 3);
+    session.Maxima(AnalysisBoundKind::Column)["X1"] = 5.0;
+    EXPECT_EQ(&nonlinear.ColumnMaxBounds(), &session.Maxima(AnalysisBoundKind::Column));
+    EXPECT_EQ(&analysis.Minima(AnalysisBoundKind::Product), &session.Minima(AnalysisBoundKind::Product));
+    session.ClearBounds();
+    EXPECT_TRUE(analysis.Maxima(AnalysisBoundKind::Column).empty());
+
+    SetAppSession(nullptr);
+    theApp.m_bStopRequested = stop;
+    theApp.SetIdle(idle);
+    theApp.m_strRunStatus.Empty();
+    theApp.m_nCurrentCaseNumber = caseNumber;
+    theApp.m_bMipActivated = mip;
+    theApp.m_bSuppressUserInterface = suppressed;
+    theApp.m_bAutomated = automated;
+    theApp.m_nAnalysisMode = mode;
+}
+
+} // namespace
