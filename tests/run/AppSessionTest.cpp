@@ -16,6 +16,8 @@ namespace
 
 // Code that reaches the session before the program installed it fails
 // loudly, naming the service, rather than working on a state of its own.
+// (The test program installs the session before its first test; the test
+// puts it back.)
 TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
 {
     SetAppSession(nullptr);
@@ -29,6 +31,7 @@ TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
         message = e.what();
     }
     EXPECT_NE(message.find("application session"), std::string::npos) << message;
+    InstallAppSession(theApp);
 }
 
 // The session names the same state of the application object as the
@@ -43,7 +46,6 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     const bool automated = theApp.m_bAutomated;
     const int mode = theApp.m_nAnalysisMode;
 
-    InstallAppSession(theApp);
     IAppSession& session = AppSession();
     CRunAppAdapter run(theApp);
     CNonlinearAppAdapter nonlinear(theApp);
@@ -75,7 +77,6 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     session.ClearBounds();
     EXPECT_TRUE(analysis.Maxima(AnalysisBoundKind::Column).empty());
 
-    SetAppSession(nullptr);
     theApp.m_bStopRequested = stop;
     theApp.SetIdle(idle);
     theApp.m_strRunStatus.Empty();
