@@ -1,5 +1,4 @@
 #include "appcore/AppSession.h"
-#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/QUOR32App.h"
 #include "integration/assay/IntegrationAppAdapter.h"
 #include "run/AnalysisAppAdapter.h"
@@ -48,16 +47,14 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
 
     IAppSession& session = AppSession();
     CRunAppAdapter run(theApp);
-    CNonlinearAppAdapter nonlinear(theApp);
     CAnalysisAppAdapter analysis(theApp);
     CIntegrationAppAdapter integration(theApp);
 
     session.SetStopRequested(!stop);
     EXPECT_EQ(run.StopRequested(), !stop);
-    EXPECT_EQ(nonlinear.StopRequested(), !stop);
+    EXPECT_EQ(analysis.StopRequested(), !stop);
     session.SetIdle(false);
     EXPECT_EQ(theApp.m_bIdle, FALSE);
-    EXPECT_FALSE(nonlinear.Idle());
     session.SetRunStatus("USER EXIT");
     EXPECT_EQ(run.RunStatus(), CString("USER EXIT"));
     session.SetCurrentCaseNumber(caseNumber + 7);
@@ -70,9 +67,9 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     session.SetAutomated(!automated);
     EXPECT_EQ(analysis.Automated(), !automated);
     session.SetAnalysisMode(mode + 3);
-    EXPECT_EQ(nonlinear.AnalysisMode(), mode + 3);
+    EXPECT_EQ(analysis.AnalysisMode(), mode + 3);
     session.Maxima(AnalysisBoundKind::Column)["X1"] = 5.0;
-    EXPECT_EQ(&nonlinear.ColumnMaxBounds(), &session.Maxima(AnalysisBoundKind::Column));
+    EXPECT_EQ(&analysis.Maxima(AnalysisBoundKind::Column), &session.Maxima(AnalysisBoundKind::Column));
     EXPECT_EQ(&analysis.Minima(AnalysisBoundKind::Product), &session.Minima(AnalysisBoundKind::Product));
     session.ClearBounds();
     EXPECT_TRUE(analysis.Maxima(AnalysisBoundKind::Column).empty());
