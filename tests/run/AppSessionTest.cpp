@@ -34,7 +34,7 @@ TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
 }
 
 // The session names the same state of the application object as the
-// services it is to replace: what one sets, the others read.
+// subsystems' services: what one sets, the others read.
 TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState)
 {
     const bool stop = theApp.m_bStopRequested;
@@ -52,7 +52,6 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
 
     session.SetStopRequested(!stop);
     EXPECT_EQ(run.StopRequested(), !stop);
-    EXPECT_EQ(analysis.StopRequested(), !stop);
     session.SetIdle(false);
     EXPECT_EQ(theApp.m_bIdle, FALSE);
     session.SetRunStatus("USER EXIT");
@@ -65,14 +64,15 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     session.SetUserInterfaceSuppressed(suppressed == 0);
     EXPECT_EQ(integration.UserInterfaceSuppressed(), suppressed == 0);
     session.SetAutomated(!automated);
-    EXPECT_EQ(analysis.Automated(), !automated);
+    EXPECT_EQ(theApp.m_bAutomated, !automated);
+    EXPECT_EQ(analysis.ShowsDialogs(), automated && theApp.m_bShowRunDialogs);
     session.SetAnalysisMode(mode + 3);
-    EXPECT_EQ(analysis.AnalysisMode(), mode + 3);
+    EXPECT_EQ(theApp.m_nAnalysisMode, mode + 3);
     session.Maxima(AnalysisBoundKind::Column)["X1"] = 5.0;
-    EXPECT_EQ(&analysis.Maxima(AnalysisBoundKind::Column), &session.Maxima(AnalysisBoundKind::Column));
-    EXPECT_EQ(&analysis.Minima(AnalysisBoundKind::Product), &session.Minima(AnalysisBoundKind::Product));
+    EXPECT_EQ(&theApp.m_ColumnMaxMap, &session.Maxima(AnalysisBoundKind::Column));
+    EXPECT_EQ(&theApp.m_ProductMinMap, &session.Minima(AnalysisBoundKind::Product));
     session.ClearBounds();
-    EXPECT_TRUE(analysis.Maxima(AnalysisBoundKind::Column).empty());
+    EXPECT_TRUE(theApp.m_ColumnMaxMap.empty());
 
     theApp.m_bStopRequested = stop;
     theApp.SetIdle(idle);
