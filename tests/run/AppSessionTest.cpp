@@ -1,6 +1,5 @@
 #include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
-#include "integration/assay/IntegrationAppAdapter.h"
 #include "run/AnalysisAppAdapter.h"
 #include "run/AppSessionAdapter.h"
 #include "run/RunAppAdapter.h"
@@ -48,7 +47,6 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     IAppSession& session = AppSession();
     CRunAppAdapter run(theApp);
     CAnalysisAppAdapter analysis(theApp);
-    CIntegrationAppAdapter integration(theApp);
 
     session.SetStopRequested(!stop);
     EXPECT_EQ(run.StopRequested(), !stop);
@@ -58,11 +56,10 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     EXPECT_EQ(run.RunStatus(), CString("USER EXIT"));
     session.SetCurrentCaseNumber(caseNumber + 7);
     EXPECT_EQ(run.CurrentCaseNumber(), caseNumber + 7);
-    EXPECT_EQ(integration.CurrentCaseNumber(), caseNumber + 7);
     session.SetMipActivated(!mip);
     EXPECT_EQ(run.MipActivated(), !mip);
     session.SetUserInterfaceSuppressed(suppressed == 0);
-    EXPECT_EQ(integration.UserInterfaceSuppressed(), suppressed == 0);
+    EXPECT_EQ(theApp.m_bSuppressUserInterface, suppressed == 0 ? 1 : 0);
     session.SetAutomated(!automated);
     EXPECT_EQ(theApp.m_bAutomated, !automated);
     EXPECT_EQ(analysis.ShowsDialogs(), automated && theApp.m_bShowRunDialogs);
