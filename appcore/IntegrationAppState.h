@@ -1,7 +1,10 @@
 // The application's state that the exchanges with outside planning products
 // and the automation members read and set, in the few services they need:
-// the open model with its plants, cases and periods; the switches an exchange
-// or a member sets around what it starts; what the last run left. The
+// the open model's plants and table sources; the switches an exchange or a
+// member sets around what it starts; what the last run left. The facts they
+// share with the other subsystems (the open model, its cases and periods,
+// the case in hand, the session's switches, the run's status) come from the
+// application session (appcore/AppSession.h). The
 // programs install the implementation over the application object at
 // start-up (and the test programs that reach these commands); a service used
 // before it is installed throws std::logic_error naming it.
@@ -24,24 +27,13 @@ class IIntegrationModels
 {
 public:
     virtual ~IIntegrationModels() = default;
-    // Null when no model is open.
-    virtual CQuorModelFile* CurrentModel() const = 0;
     // The local model files of an open global model, in list order; empty
     // for any other model.
     virtual std::vector<CQuorModelFile*> LocalModelFiles() const = 0;
-    // The current model file or the first local model file of that name
-    // (ignoring case); null when none.
-    virtual CQuorModelFile* FindModel(const CString& name) const = 0;
     virtual CLocalModelLists& LocalModels() = 0;
-    virtual CQuorPeriodList& Periods() = 0;
-    // The model's cases and the case in hand.
-    virtual CCaseState& Cases() = 0;
-    // The same, their model context taken again from the open model.
+    // The model's cases and the case in hand, their model context taken
+    // again from the open model.
     virtual CCaseState& RefreshedCases() = 0;
-    // The model chosen in the model tree.
-    virtual CString SelectedModel() const = 0;
-    // The results database of the model (empty: the current one).
-    virtual CString ResultsDatabasePath(const CString& modelName = CString()) = 0;
     // Adds the workbook (with its sheet or range part) as a source of the
     // current model's table.
     virtual BOOL AddTableSource(const CString& table, const CString& path, const CString& part, bool enabled) = 0;
@@ -57,17 +49,12 @@ class IIntegrationSession
 {
 public:
     virtual ~IIntegrationSession() = default;
-    // No dialog or box waits for a person while the user interface is suppressed.
-    virtual bool UserInterfaceSuppressed() const = 0;
-    virtual void SetUserInterfaceSuppressed(bool suppressed) = 0;
     // 0: the next run's execution dialog confirms itself at once; 1: it is shown.
     virtual BYTE ExecutionDialogShown() const = 0;
     virtual void SetExecutionDialogShown(BYTE shown) = 0;
     // How the last run ended; set before a run that clears it only when it succeeds.
     virtual bool RunFailed() const = 0;
     virtual void SetRunFailed(bool failed) = 0;
-    // FALSE while an exchange runs.
-    virtual void SetIdle(bool idle) = 0;
     virtual int LastSolutionId() const = 0;
     // The assay basis of an exchange: 999 not yet known, 1 after a volume
     // row, 0 after a weight row of the assays read.
@@ -76,8 +63,6 @@ public:
     // The model uses the shortcut distillation crude model.
     virtual bool ShortcutDistillation() const = 0;
     virtual void SetShortcutDistillation(bool on) = 0;
-    virtual int CurrentCaseNumber() const = 0;
-    virtual void SetCurrentCaseNumber(int caseNumber) = 0;
 };
 
 // The submodel calculator's evaluation: the changes a client hands in and
@@ -98,11 +83,6 @@ public:
     // Set for the duration of a run a member starts: the run asks no question.
     virtual BYTE AutomationCall() const = 0;
     virtual void SetAutomationCall(BYTE call) = 0;
-    virtual bool RunDialogsShown() const = 0;
-    virtual void SetRunDialogsShown(bool shown) = 0;
-    // The program is driven by a client.
-    virtual bool Automated() const = 0;
-    virtual void SetAutomated(bool automated) = 0;
     // Save Model File saves without asking.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;
@@ -112,8 +92,7 @@ public:
     virtual void SetGenerateLocalModels(bool generate) = 0;
     // The second output-database text: the results' description.
     virtual void SetOutputDatabaseDescription(const CString& text) = 0;
-    // What the last run left.
-    virtual CString RunStatus() const = 0;
+    // What the last run left (its status comes from the application session).
     virtual double Objective() const = 0;
     virtual int RecursionPasses() const = 0;
     virtual int ItemsOutOfTolerance() const = 0;

@@ -2,44 +2,23 @@
 
 #include "appcore/QUOR32App.h"
 
-bool CNonlinearAppAdapter::StopRequested() const
+namespace
 {
-    return m_app.m_bStopRequested;
+std::unique_ptr<INonlinearAppState>& Installed()
+{
+    static std::unique_ptr<INonlinearAppState> state = std::make_unique<CNonlinearAppAdapter>(QuorApp());
+    return state;
+}
+} // namespace
+
+INonlinearAppState& NonlinearApp()
+{
+    return *Installed();
 }
 
-void CNonlinearAppAdapter::SetStopRequested(bool stop)
+void SetNonlinearApp(std::unique_ptr<INonlinearAppState> state)
 {
-    m_app.m_bStopRequested = stop;
-}
-
-CString CNonlinearAppAdapter::RunStatus() const
-{
-    return m_app.m_strRunStatus;
-}
-
-void CNonlinearAppAdapter::SetRunStatus(const CString& status)
-{
-    m_app.m_strRunStatus = status;
-}
-
-BOOL CNonlinearAppAdapter::Idle() const
-{
-    return m_app.m_bIdle;
-}
-
-void CNonlinearAppAdapter::SetIdle(BOOL idle)
-{
-    m_app.SetIdle(idle);
-}
-
-bool CNonlinearAppAdapter::Automated() const
-{
-    return m_app.m_bAutomated;
-}
-
-bool CNonlinearAppAdapter::UserInterfaceSuppressed() const
-{
-    return m_app.m_bSuppressUserInterface != 0;
+    Installed() = state ? std::move(state) : std::make_unique<CNonlinearAppAdapter>(QuorApp());
 }
 
 void CNonlinearAppAdapter::SetObjective(double objective)
@@ -47,79 +26,9 @@ void CNonlinearAppAdapter::SetObjective(double objective)
     m_app.m_dObjective = objective;
 }
 
-CQuorModelFile* CNonlinearAppAdapter::Model() const
-{
-    return m_app.m_model.get();
-}
-
-CString CNonlinearAppAdapter::SelectedModel() const
-{
-    return m_app.m_strSelectedModel;
-}
-
-int CNonlinearAppAdapter::CurrentCaseNumber() const
-{
-    return m_app.m_nCurrentCaseNumber;
-}
-
-void CNonlinearAppAdapter::SetCurrentCaseNumber(int caseNumber)
-{
-    m_app.m_nCurrentCaseNumber = caseNumber;
-}
-
-bool CNonlinearAppAdapter::RunsCases() const
-{
-    return m_app.m_bCases != FALSE;
-}
-
-void CNonlinearAppAdapter::SetPenaltyRerun(bool rerun)
-{
-    m_app.m_bPenaltyRerun = rerun;
-}
-
-int CNonlinearAppAdapter::AnalysisMode() const
-{
-    return m_app.m_nAnalysisMode;
-}
-
-const std::map<CString, double>& CNonlinearAppAdapter::ColumnMaxBounds() const
-{
-    return m_app.m_ColumnMaxMap;
-}
-
-const std::map<CString, double>& CNonlinearAppAdapter::ColumnMinBounds() const
-{
-    return m_app.m_ColumnMinMap;
-}
-
-void CNonlinearAppAdapter::ClearAnalysisBounds()
-{
-    m_app.ClearAnalysisMaps();
-}
-
 bool CNonlinearAppAdapter::InteractiveSchedule() const
 {
     return m_app.m_bInteractiveSchedule;
-}
-
-bool CNonlinearAppAdapter::MipActivated() const
-{
-    return m_app.m_bMipActivated;
-}
-
-void CNonlinearAppAdapter::SetMipActivated(bool activated)
-{
-    m_app.m_bMipActivated = activated;
-}
-
-int CNonlinearAppAdapter::UnchangedMipPasses() const
-{
-    return m_app.m_unchangedMipPasses;
-}
-
-CString CNonlinearAppAdapter::ListingBaseName() const
-{
-    return m_app.m_strListingBaseName;
 }
 
 bool CNonlinearAppAdapter::UsePreviousSolution() const

@@ -11,31 +11,9 @@ class CNonlinearAppAdapter final : public INonlinearAppState
 public:
     explicit CNonlinearAppAdapter(CQUOR32App& app) : m_app(app) {}
 
-    bool StopRequested() const override;
-    void SetStopRequested(bool stop) override;
-    CString RunStatus() const override;
-    void SetRunStatus(const CString& status) override;
-    BOOL Idle() const override;
-    void SetIdle(BOOL idle) override;
-    bool Automated() const override;
-    bool UserInterfaceSuppressed() const override;
     void SetObjective(double objective) override;
 
-    CQuorModelFile* Model() const override;
-    CString SelectedModel() const override;
-    int CurrentCaseNumber() const override;
-    void SetCurrentCaseNumber(int caseNumber) override;
-    bool RunsCases() const override;
-    void SetPenaltyRerun(bool rerun) override;
-    int AnalysisMode() const override;
-    const std::map<CString, double>& ColumnMaxBounds() const override;
-    const std::map<CString, double>& ColumnMinBounds() const override;
-    void ClearAnalysisBounds() override;
     bool InteractiveSchedule() const override;
-    bool MipActivated() const override;
-    void SetMipActivated(bool activated) override;
-    int UnchangedMipPasses() const override;
-    CString ListingBaseName() const override;
 
     bool UsePreviousSolution() const override;
     int StartSolutionCase() const override;

@@ -1,9 +1,11 @@
-// The application's state that the nonlinear subsystems read and set, in a
-// few small services: the user's stop request and the run's status, the
-// model and the run in hand, the start solution and the files of a nonlinear
-// generation and solve, and what the matrix generator component keeps
-// between its calls. One object serves them all: the application object's
-// adapter (appcore/NonlinearAppAdapter.h), which both programs install at
+// The application's state that only the nonlinear subsystems read and set,
+// in a few small services: the objective shown and the scheduling run's
+// stops, the start solution and the files of a nonlinear generation and
+// solve, and what the matrix generator component keeps between its calls.
+// The facts they share with the other subsystems (the stop request, the
+// run's status, the open model, the case in hand, the analysis bounds) come
+// from the application session (appcore/AppSession.h). One object serves
+// the services here: the application object's adapter (appcore/NonlinearAppAdapter.h), which both programs install at
 // start-up and which also serves until a program or a test installs another.
 #pragma once
 
@@ -19,61 +21,22 @@ class CInternalTable;
 class CQuorModelFile;
 class CStringList;
 
-// The user's stop request, the run's status and the application's busy state.
+// The run's status display, as far as the nonlinear solve sets it.
 class INonlinearRunControl
 {
 public:
     virtual ~INonlinearRunControl() = default;
-    virtual bool StopRequested() const = 0;
-    // Set when the solve itself ends on a stop (a solver process stopped);
-    // cleared when a table load or validation has taken the stop.
-    virtual void SetStopRequested(bool stop) = 0;
-    // The engine's last word on the run ("CONVERGED SOLUTION", "USER EXIT", ...).
-    virtual CString RunStatus() const = 0;
-    virtual void SetRunStatus(const CString& status) = 0;
-    // FALSE while a run, load or analysis is active.
-    virtual BOOL Idle() const = 0;
-    virtual void SetIdle(BOOL idle) = 0;
-    // An automation client drives the program.
-    virtual bool Automated() const = 0;
-    // No window or question is shown.
-    virtual bool UserInterfaceSuppressed() const = 0;
     // The objective the run's status display shows.
     virtual void SetObjective(double objective) = 0;
 };
 
-// The open model and the run in hand: its cases, the analysis under way and
-// a scheduling run's switches.
+// The scheduling run's switch the nonlinear solve reads.
 class INonlinearRunContext
 {
 public:
     virtual ~INonlinearRunContext() = default;
-    // Null when no model is open.
-    virtual CQuorModelFile* Model() const = 0;
-    // The model the model trees have chosen.
-    virtual CString SelectedModel() const = 0;
-    virtual int CurrentCaseNumber() const = 0;
-    virtual void SetCurrentCaseNumber(int caseNumber) = 0;
-    // The run solves the model's cases (not the base model alone).
-    virtual bool RunsCases() const = 0;
-    // The infeasible cases are being run again with penalties.
-    virtual void SetPenaltyRerun(bool rerun) = 0;
-    // The analysis under way (AnalysisMode of appcore/SolutionAnalyses.h; 0 none).
-    virtual int AnalysisMode() const = 0;
-    // The bounds by model column an analysis sets for the next solve (1e30:
-    // no value); emptied, with the analysis's other bounds, once applied.
-    virtual const std::map<CString, double>& ColumnMaxBounds() const = 0;
-    virtual const std::map<CString, double>& ColumnMinBounds() const = 0;
-    virtual void ClearAnalysisBounds() = 0;
     // A scheduling run stops at each scheduling step (Ctrl+I).
     virtual bool InteractiveSchedule() const = 0;
-    // The schedule asked for an integer solve.
-    virtual bool MipActivated() const = 0;
-    virtual void SetMipActivated(bool activated) = 0;
-    // Consecutive integer solves that left the integers as they were.
-    virtual int UnchangedMipPasses() const = 0;
-    // The iteration listing's base name of the run (empty: no listing).
-    virtual CString ListingBaseName() const = 0;
 };
 
 // The start solution and the files of a nonlinear model's generation and
@@ -147,7 +110,8 @@ class INonlinearAppState : public INonlinearRunControl,
 };
 
 // The installed state (the adapter over the program's application object
-// until another is installed).
+// until another is installed); defined beside that adapter
+// (appcore/NonlinearAppAdapter.cpp).
 INonlinearAppState& NonlinearApp();
 // Installs a state; null installs the application object's adapter again.
 // Install on the user-interface thread before work starts: a replaced state

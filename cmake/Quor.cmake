@@ -59,6 +59,19 @@ function(quor_test_link_options exe)
   endif()
 endfunction()
 
+# A test program that reaches the application's subsystems (the run, the
+# nonlinear solve, the analyses, the exchanges) has the application session
+# installed before its first test, as the programs install it at start-up.
+function(quor_test_app_session exe)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^quor_(run|nonlinear_.*|analysis_.*|integration.*)$")
+      target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
+      target_link_libraries(${exe} PRIVATE quor_run)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 function(quor_tests label)
   cmake_parse_arguments(Q "SLOW;PEER" "" "SOURCES;DEPS" ${ARGN})
   if(NOT Q_SOURCES)
@@ -74,6 +87,7 @@ function(quor_tests label)
   add_executable(${exe} ${Q_SOURCES})
   target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest GTest::gtest_main)
+  quor_test_app_session(${exe} ${Q_DEPS})
   quor_test_link_options(${exe})
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
@@ -174,6 +188,7 @@ function(quor_gui_tests label)
   add_executable(${exe} ${Q_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui/GuiTestMain.cpp)
   target_compile_options(${exe} PRIVATE ${QUOR_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${Q_DEPS} quor_test_support GTest::gtest ${QUOR_QT_LIBRARIES} Qt6::Test)
+  quor_test_app_session(${exe} ${Q_DEPS})
   quor_test_link_options(${exe})
   target_compile_definitions(${exe} PRIVATE
     QUOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"

@@ -6,6 +6,7 @@
 #include "integration/assay/AssayManager.h"
 
 #include "appcore/NotAvailable.h"
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "model/AppRunServices.h"
@@ -55,7 +56,7 @@ CIntegrationCommands::CIntegrationCommands(IntegrationWindows windows) : m_windo
 void CIntegrationCommands::Say(const CString& text)
 {
     WriteRunMessage(text, RUNMSG_ERROR);
-    if (!IntegrationSession().UserInterfaceSuppressed())
+    if (!AppSession().UserInterfaceSuppressed())
         ShowWarning(text);
 }
 
@@ -101,7 +102,7 @@ void CIntegrationCommands::SendAssays()
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
     IIntegrationModels& models = IntegrationModels();
-    CQuorModelFile* current = models.CurrentModel();
+    CQuorModelFile* current = AppSession().Model();
     if (options.Model.IsEmpty() || !current)
     {
         Say("Cannot send Assays while no model loaded.");
@@ -139,7 +140,7 @@ void CIntegrationCommands::SendAssays()
                 ShowWarning("Local Model: " + name + " directory not found!");
                 continue;
             }
-            if (CQuorModelFile* model = models.FindModel(name))
+            if (CQuorModelFile* model = AppSession().FindModel(name))
                 collect(*model);
         }
     }
@@ -189,7 +190,7 @@ void CIntegrationCommands::ProductionTargets()
         return;
     }
     const CString path = JoinPath(ProgramFolder(), program);
-    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    CQuorModelFile* current = AppSession().Model();
     const CString resultsFile = current ? current->m_settings.m_DatabaseOutputFile.GetValue() : "";
     CProcess process;
     if (!process.Start(path, ProductionTargetsArguments(GetCurrentModelDirectory(), resultsFile, CString())))
@@ -204,14 +205,13 @@ void CIntegrationCommands::PublishPlan()
         ReportIntegrationNotAvailable("The plan-publishing adapter", "Publish Plan");
         return;
     }
-    IIntegrationModels& models = IntegrationModels();
-    if (!models.CurrentModel())
+    if (!AppSession().Model())
         return;
-    CQuorModelFile& model = *models.CurrentModel();
+    CQuorModelFile& model = *AppSession().Model();
     PublishContext context;
     context.connectionType = model.m_settings.m_DatabaseOutputConnectionType.GetValue();
     context.format = model.m_settings.m_DatabaseOutputFormat.GetValue();
-    const CString results = models.ResultsDatabasePath();
+    const CString results = AppSession().ResultsDatabasePath(CString());
     if (model.m_settings.IsAccessOutput())
     {
         context.resultsDb = results;
@@ -249,7 +249,7 @@ void CIntegrationCommands::PublishPlan()
     if (!ReadPlanTypes(planTypesXml, dialog.planTypes))
         return;
     std::vector<CString> tags;
-    CQuorPeriodList& periods = models.Periods();
+    CQuorPeriodList& periods = AppSession().Periods();
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
         tags.push_back(periods.m_periods.GetAt(i)->name);
     dialog.Open(tags);
@@ -262,7 +262,7 @@ void CIntegrationCommands::PublishPlan()
         return;
     if (adapter->Publish(BuildPublishSelectionXml(dialog.OnOk())) != 0)
         Say("Unable to publish the QUOR plan using the QUOR Adapter.");
-    else if (!IntegrationSession().UserInterfaceSuppressed())
+    else if (!AppSession().UserInterfaceSuppressed())
         ShowInformation("Publish plan succeeded.");
 }
 
@@ -278,15 +278,14 @@ bool CIntegrationCommands::IsAssayManagementAvailable() const
 
 void CIntegrationCommands::AssayManagement()
 {
-    IIntegrationModels& models = IntegrationModels();
-    CQuorModelFile* model = models.CurrentModel();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
         return;
     if (model->IsGlobal())
     {
-        if (model->m_strModelName.CompareNoCase(models.SelectedModel()) == 0)
+        if (model->m_strModelName.CompareNoCase(AppSession().SelectedModel()) == 0)
             return;
-        model = models.FindModel(models.SelectedModel());
+        model = AppSession().FindModel(AppSession().SelectedModel());
         if (!model)
             return;
     }
@@ -297,7 +296,7 @@ void CIntegrationCommands::AssayManagement()
     }
     CAssayManager manager(model);
     const CString table = ChooseAssayTable(*model);
-    IntegrationSession().SetUserInterfaceSuppressed(true);
+    AppSession().SetUserInterfaceSuppressed(true);
     manager.RunExchange(table);
 }
 
@@ -317,7 +316,7 @@ void CIntegrationCommands::ManageAssayData(CQuorModelFile* model, const CString&
         return;
     }
     CAssayManager manager(model);
-    IntegrationSession().SetUserInterfaceSuppressed(true);
+    AppSession().SetUserInterfaceSuppressed(true);
     manager.RunExchange(itemText);
 }
 

@@ -1,6 +1,6 @@
 #include "analysis/base/AnalysisCaseRun.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "run/RunCommands.h"
 #include "model/QuorModelFile.h"
@@ -24,9 +24,9 @@ CRunReport RunAnalysisCase(CModelSettingValues& s, int caseNumber, const bool& e
     else
         request.runCases = false;
     CRunReport report;
-    AnalysisApp().SetIdle(false);
+    AppSession().SetIdle(false);
     StartModelExecution(request, report);
-    AnalysisApp().SetIdle(true);
+    AppSession().SetIdle(true);
     if (!executed)
         WriteRunMessage(report.userExit
                             ? stoppedText

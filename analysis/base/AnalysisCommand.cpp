@@ -6,14 +6,15 @@
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
+#include "appcore/AppSession.h"
 
 #include <chrono>
 
 BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorModelFile& model)>& choose,
                                      const std::function<BOOL(CQuorModelFile& model)>& analyse)
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model == nullptr)
         return FALSE;
     // The mode holds while the analysis runs, never after it: a later run of
@@ -21,9 +22,9 @@ BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorMod
     struct ModeBack
     {
         int previous;
-        ~ModeBack() { AnalysisApp().SetAnalysisMode(previous); }
-    } modeBack{AnalysisApp().AnalysisMode()};
-    AnalysisApp().SetAnalysisMode(mode);
+        ~ModeBack() { AppSession().SetAnalysisMode(previous); }
+    } modeBack{AppSession().AnalysisMode()};
+    AppSession().SetAnalysisMode(mode);
     if (!choose(*model))
         return FALSE;
     CModelSettingValues& s = model->m_settings;

@@ -1,6 +1,6 @@
 #include "analysis/base/AnalysisResults.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
@@ -281,7 +281,7 @@ BOOL CreateAnalysisReports(CQuorModelFile& model, AnalysisKind kind, int solutio
                            CString& error)
 {
     std::vector<AnalysisResults> results;
-    if (!ReadAnalysisResults(AnalysisApp().ResultsDatabasePath(model.m_strModelName), kind, results, error))
+    if (!ReadAnalysisResults(AppSession().ResultsDatabasePath(model.m_strModelName), kind, results, error))
         return FALSE;
     for (const AnalysisResults& r : results)
         if (r.solutionId == solutionId && r.caseId == caseId)

@@ -1,7 +1,7 @@
 #include "analysis/base/SolutionAnalysis.h"
 
 #include "analysis/base/AnalysisProblem.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
@@ -40,7 +40,7 @@ const Field kCase{"CaseID", 0, 0};
 
 BOOL StoreAnalysisTableInResults(const AnalysisTableRows& rows, CString& error)
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model == nullptr)
     {
         error = "no model is open";
@@ -132,7 +132,7 @@ BOOL WriteAnalysisListing(const CString& path, const std::vector<CString>& lines
 
 bool AnalysisStopAsked()
 {
-    return PumpMessages() != FALSE || AnalysisApp().StopRequested();
+    return PumpMessages() != FALSE || AppSession().StopRequested();
 }
 
 CSolutionAnalysis::CSolutionAnalysis() = default;
@@ -315,7 +315,7 @@ AnalysisSolveResult CSolutionAnalysis::SolveStep(CQlav& qlav, std::ostream& log,
     if (status != NonlinearStatus::Converged && status != NonlinearStatus::ActivePenalties)
     {
         Line("Failure during QLAV Solve (" + title + ")", severity);
-        Line("Error Msg from server: " + AnalysisApp().RunStatus() + " " + CString(SolverErrorText(control).c_str()),
+        Line("Error Msg from server: " + AppSession().RunStatus() + " " + CString(SolverErrorText(control).c_str()),
              severity);
         return AnalysisSolveResult::NotConverged;
     }

@@ -1,6 +1,7 @@
 #include "analysis/basket/BasketCandidates.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
+#include "appcore/AppSession.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -41,12 +42,12 @@ double Cell(const CQuorIoTable& table, int row, int column, double otherwise)
 
 std::map<CString, double>& FeedstockMinima()
 {
-    return AnalysisApp().Minima(AnalysisBoundKind::Feedstock);
+    return AppSession().Minima(AnalysisBoundKind::Feedstock);
 }
 
 std::map<CString, double>& FeedstockMaxima()
 {
-    return AnalysisApp().Maxima(AnalysisBoundKind::Feedstock);
+    return AppSession().Maxima(AnalysisBoundKind::Feedstock);
 }
 
 std::vector<CString> PeriodsBefore(const CString& period)
@@ -96,7 +97,7 @@ struct CaseChanges
     {
         if (caseNumber <= 0)
             return;
-        AnalysisApp().RefreshCaseContext(state);
+        AppSession().RefreshCases(state);
         if (!ReadRawCases(state, model, raw, localRaw) || !AssembleCases(state, model, raw, localRaw, assembled))
             return;
         chosen = FindAssembledCase(assembled, caseNumber, model.m_strModelName);
@@ -145,7 +146,7 @@ BOOL LoadAnalysisCandidates(CQuorModelFile& model, const AnalysisCandidateChoice
     const bool filtered = global && choice.type != 2 && !ownPlant && plant != kAllLocalPlants;
     if (filtered)
     {
-        if (const CLocalModelLists* localModels = AnalysisApp().LocalModels())
+        if (const CLocalModelLists* localModels = AppSession().LocalModels())
         {
             const CLocalModelLists& lists = *localModels;
             for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)

@@ -1,7 +1,7 @@
 #include "analysis/basket/BasketDialogModel.h"
 
 #include "analysis/basket/BasketColumns.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 
@@ -126,7 +126,7 @@ std::vector<CString> CBasketDialogModel::PlantNames(const CQuorModelFile& model)
     std::vector<CString> names{model.m_strModelName};
     if (!model.IsGlobal())
         return names;
-    if (const CLocalModelLists* localModels = AnalysisApp().LocalModels())
+    if (const CLocalModelLists* localModels = AppSession().LocalModels())
     {
         const CLocalModelLists& lists = *localModels;
         for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)

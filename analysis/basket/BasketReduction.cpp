@@ -3,7 +3,7 @@
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -73,7 +73,7 @@ BOOL BasketSelectionFromSettings(CQuorModelFile& model, FeedstockBasketSelection
         selection.previousPeriods = PeriodsBefore(period);
     selection.comment = "";
     // A reduction a case run asked for describes that case as its CASE row does.
-    const CAssembledCase* current = AnalysisApp().CaseState().m_pCurrentCase;
+    const CAssembledCase* current = AppSession().Cases().m_pCurrentCase;
     if (current != nullptr && !current->m_strName.IsEmpty())
         selection.caseDescription = current->m_strName;
     else
@@ -87,8 +87,8 @@ void PrepareBasketFeedBounds(CQuorModelFile& model, const FeedstockBasketSelecti
     const CString period = model.m_settings.m_PeriodToAnalyze.GetValue();
     auto add = [](const CString& column, const CString& name)
     {
-        AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMaxima(), name));
-        AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMinima(), name));
+        AppSession().Maxima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMaxima(), name));
+        AppSession().Minima(AnalysisBoundKind::Column).emplace(column, Lookup(FeedstockMinima(), name));
     };
     for (const CString& name : DecodeQuotedNames(model.m_settings.m_SelectedFeedstocks.GetValue()))
         add(FeedstockColumnName(name, IsGroupName(name, selection.groupTags), kind, period), name);
@@ -175,7 +175,7 @@ BOOL CBasketReductions::Perform()
         [&](CQuorModelFile& model)
         {
             model.m_settings.m_CaseFBR.SetValue(0);
-            AnalysisApp().ClearBounds();
+            AppSession().ClearBounds();
             return ShowDialog(model, selection) != FALSE;
         },
         [&](CQuorModelFile& model) { return Analyse(model, selection); });
@@ -187,7 +187,7 @@ BOOL CBasketReductions::Analyse(CQuorModelFile& model, const FeedstockBasketSele
     // The analysis maps are emptied at the end, whatever the run left in them.
     struct ClearBounds
     {
-        ~ClearBounds() { AnalysisApp().ClearBounds(); }
+        ~ClearBounds() { AppSession().ClearBounds(); }
     } clearBounds;
     PrepareBasketFeedBounds(model, selection);
     const int caseNumber = s.m_CaseToAnalyze.GetValue();
@@ -238,7 +238,7 @@ BOOL CBasketReductions::AfterCaseSolve(CQuorModelFile& model, int caseNumber, No
     if (run == nullptr || run->m_pQlav == nullptr)
         return FALSE;
     const bool solved = status == NonlinearStatus::Converged;
-    if (m_pending && AnalysisApp().AnalysisMode() == kAnalysisBasketReduction)
+    if (m_pending && AppSession().AnalysisMode() == kAnalysisBasketReduction)
     {
         m_bExecuted = true;
         if (!solved)

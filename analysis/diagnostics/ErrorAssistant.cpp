@@ -1,6 +1,7 @@
 #include "analysis/diagnostics/ErrorAssistant.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "run/FileOpening.h"
@@ -97,7 +98,7 @@ CString CutMessageLeadIn(const CString& text)
 CErrorAssistant::CErrorAssistant(CEngineMessageList& messages) : m_messages(messages)
 {
     InstallStrings();
-    const CQuorModelFile* model = AnalysisApp().Model();
+    const CQuorModelFile* model = AppSession().Model();
     m_global = model != nullptr && model->IsGlobal();
     m_openFile = [](const CString& path) { return OpenFileByType(path); };
     m_openWorkbook = [](const CString& path, const CString& sheet, const CString& row, const CString& column)
@@ -197,7 +198,7 @@ BOOL CErrorAssistant::OpenTableSource(int index)
     const CString table = index < m_current->m_aTables.GetSize() ? m_current->m_aTables[index] : CString();
     // A message of a model that is not global names no model: it is the current one's.
     CQuorModelFile* model =
-        m_current->m_strModel.IsEmpty() ? AnalysisApp().Model() : AnalysisApp().FindModelFile(m_current->m_strModel);
+        m_current->m_strModel.IsEmpty() ? AppSession().Model() : AppSession().FindModel(m_current->m_strModel);
     ReleaseWksFileCache(TRUE);
     CStringArray paths, parts;
     if (model == nullptr || table.IsEmpty() || !model->GetTableSources(table, paths, parts) || paths.GetSize() == 0)
@@ -216,7 +217,7 @@ BOOL CErrorAssistant::OpenTableSource(int index)
 
 BOOL CErrorAssistant::ExportErrorLog()
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     IResultTableWriter& writer = GetResultTableWriter();
     struct FieldDef
     {

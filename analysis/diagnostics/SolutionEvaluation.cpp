@@ -1,6 +1,6 @@
 #include "analysis/diagnostics/SolutionEvaluation.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/StatusDisplay.h"
@@ -94,7 +94,7 @@ void CQuorDoctorView::OnSize()
 
 CString EvaluationConnectionString()
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model == nullptr)
         return CString();
     if (model->m_settings.IsSqlServerOutput())
@@ -104,13 +104,13 @@ CString EvaluationConnectionString()
         return text;
     }
     if (model->m_settings.IsAccessOutput())
-        return "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + AnalysisApp().ResultsDatabasePath(CString());
+        return "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + AppSession().ResultsDatabasePath(CString());
     return CString();
 }
 
 CString BuildPdistModelsText()
 {
-    const CQuorModelFile* main = AnalysisApp().Model();
+    const CQuorModelFile* main = AppSession().Model();
     CString text = "<Models>\n";
     const auto line = [&](const CQuorModelFile* model)
     {
@@ -125,7 +125,7 @@ CString BuildPdistModelsText()
         text += entry;
     };
     line(main);
-    const CLocalModelLists* lists = AnalysisApp().LocalModels();
+    const CLocalModelLists* lists = AppSession().LocalModels();
     if (main != nullptr && main->IsGlobal() && lists != nullptr)
         for (int i = 0; i < lists->m_localModelFiles.GetSize(); ++i)
             line(lists->m_localModelFiles[i]);
@@ -141,7 +141,7 @@ CQuorDoctorDoc::~CQuorDoctorDoc()
 BOOL CQuorDoctorDoc::OnOpenDocument(const CString& path)
 {
     InstallStrings();
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model == nullptr)
         return FALSE;
     CModelSettingValues& s = model->m_settings;

@@ -5,7 +5,7 @@
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -139,7 +139,7 @@ BOOL CSolutionAnalysesImpl::Perform(UINT commandId)
 
 void CSolutionAnalysesImpl::View(UINT commandId)
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     switch (commandId)
     {
     case ID_BASKET_REDUCTION_VIEW:
@@ -164,17 +164,17 @@ void CSolutionAnalysesImpl::View(UINT commandId)
 
 BOOL CSolutionAnalysesImpl::HasFeedstockBasketCase(int caseNumber)
 {
-    return CaseUsesFbr(AnalysisApp().CaseState(), caseNumber);
+    return CaseUsesFbr(AppSession().Cases(), caseNumber);
 }
 
 BOOL CSolutionAnalysesImpl::IsFeedstockBasketCase(int caseNumber)
 {
-    return CaseUsesFbr(AnalysisApp().CaseState(), caseNumber);
+    return CaseUsesFbr(AppSession().Cases(), caseNumber);
 }
 
 BOOL CSolutionAnalysesImpl::ShowFeedstockBasketDialog(FeedstockBasketSelection& selection)
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     return model != nullptr ? CBasketReductions::Get().ShowDialog(*model, selection) : FALSE;
 }
 
@@ -185,13 +185,13 @@ void CSolutionAnalysesImpl::SetFeedstockBasketSelection(const FeedstockBasketSel
 
 void CSolutionAnalysesImpl::PrepareBasketFeedBounds(const FeedstockBasketSelection& selection)
 {
-    if (CQuorModelFile* model = AnalysisApp().Model())
+    if (CQuorModelFile* model = AppSession().Model())
         ::PrepareBasketFeedBounds(*model, selection);
 }
 
 BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionRequest& request)
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model == nullptr)
         return FALSE;
     CBasketReductions::Get().SetSelection(request.selection, GetApplicationRunSolutionId());
@@ -200,14 +200,14 @@ BOOL CSolutionAnalysesImpl::PrepareFeedstockBasketModel(const BasketReductionReq
 
 void CSolutionAnalysesImpl::RunCaseFeedstockBasketReduction(int mode)
 {
-    CQuorModelFile* model = AnalysisApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model != nullptr && CBasketReductions::Get().Succeeded() > 0)
         CBasketReductions::Get().ShowResults(*model, mode);
 }
 
 BOOL CSolutionAnalysesImpl::AfterNonlinearCaseSolve(CQuorModelFile& model, int caseNumber, NonlinearStatus status)
 {
-    switch (AnalysisApp().AnalysisMode())
+    switch (AppSession().AnalysisMode())
     {
     case kAnalysisGoalProgramming: return CGoalProgramming::Get().AfterCaseSolve(model, caseNumber, status);
     case kAnalysisRanging: return CRangingAnalysis::Get().AfterCaseSolve(model, caseNumber, status);

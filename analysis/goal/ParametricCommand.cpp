@@ -4,7 +4,7 @@
 #include "analysis/base/AnalysisResults.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/goal/ParametricDialogModel.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "model/QuorModelFile.h"
@@ -117,7 +117,7 @@ void CParametricCommand::ShowResults(CQuorModelFile& model, int mode)
     // An automated run has nobody to look at the results window, which would
     // hold the caller until it is closed.
     ShowStored(model, mode, model.m_settings.m_CreateRangingSpreadsheetsOn.GetValue() != 0, AnalysisKind::Parametric,
-               "Parametric analysis", !AnalysisApp().Automated());
+               "Parametric analysis", !AppSession().Automated());
 }
 
 BOOL CParametricCommand::AfterCaseSolve(CQuorModelFile& model, int, NonlinearStatus status)

@@ -1,6 +1,6 @@
 #include "analysis/goal/ParametricDialogModel.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -17,7 +17,7 @@ std::vector<std::pair<int, CString>> ModelCaseTitles(const CQuorModelFile& model
 {
     std::vector<std::pair<int, CString>> titles;
     CCaseState state;
-    AnalysisApp().RefreshCaseContext(state);
+    AppSession().RefreshCases(state);
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
     if (!ReadRawCases(state, model, raw, localRaw) || !AssembleCases(state, model, raw, localRaw, assembled))

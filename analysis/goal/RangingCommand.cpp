@@ -4,7 +4,8 @@
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketCandidates.h"
 #include "analysis/basket/BasketColumns.h"
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
 #include "analysis/base/AnalysisCaseRun.h"
@@ -53,12 +54,12 @@ double Look(const std::map<CString, double>& map, const CString& name)
 
 const std::map<CString, double>& MinimumMap(int kind)
 {
-    return AnalysisApp().Minima(RangingBoundKind(kind));
+    return AppSession().Minima(RangingBoundKind(kind));
 }
 
 const std::map<CString, double>& MaximumMap(int kind)
 {
-    return AnalysisApp().Maxima(RangingBoundKind(kind));
+    return AppSession().Maxima(RangingBoundKind(kind));
 }
 
 } // namespace
@@ -108,8 +109,8 @@ std::vector<CString> RangingEarlierPeriodColumns(CQuorModelFile& model, int kind
                 column = plain.Left(plain.GetLength() - 1) + p + plain.Right(1);
             }
             columns.push_back(column);
-            AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, Look(MaximumMap(kind), name));
-            AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, Look(MinimumMap(kind), name));
+            AppSession().Maxima(AnalysisBoundKind::Column).emplace(column, Look(MaximumMap(kind), name));
+            AppSession().Minima(AnalysisBoundKind::Column).emplace(column, Look(MinimumMap(kind), name));
         }
     return columns;
 }
@@ -140,8 +141,8 @@ std::vector<CString> RangingSelectedColumns(CQuorModelFile& model, int kind)
         const CString column =
             RangingColumnName(kind, item, IsGroupName(item, groups), modelKind, s.m_PeriodToAnalyze.GetValue());
         columns.push_back(column);
-        AnalysisApp().Maxima(AnalysisBoundKind::Column).emplace(column, look(maxs, item));
-        AnalysisApp().Minima(AnalysisBoundKind::Column).emplace(column, look(mins, item));
+        AppSession().Maxima(AnalysisBoundKind::Column).emplace(column, look(maxs, item));
+        AppSession().Minima(AnalysisBoundKind::Column).emplace(column, look(mins, item));
     }
     return columns;
 }
@@ -191,7 +192,7 @@ BOOL CRangingAnalysis::Analyse(CQuorModelFile& model, const RangingChoice& choic
     {
         WriteRunMessage(CString("Error - No ") + RangingKindLabel(m_nKind) + " has been selected for ranging",
                         RUNMSG_ERROR);
-        AnalysisApp().ClearBounds();
+        AppSession().ClearBounds();
         m_pending.reset();
         m_block.reset();
         return FALSE;
@@ -219,7 +220,7 @@ BOOL CRangingAnalysis::Analyse(CQuorModelFile& model, const RangingChoice& choic
     if (!m_pending->WriteListing(JoinPath(model.GetModelDirectory(), CString(RangingBaseName(m_nKind)) + ".lst"),
                                  error))
         WriteRunMessage(error, RUNMSG_WARNING);
-    AnalysisApp().ClearBounds();
+    AppSession().ClearBounds();
     m_pending.reset();
     m_block.reset();
     if (result)

@@ -1,6 +1,7 @@
 #include "analysis/goal/RangingDialogModel.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AnalysisAppState.h"
+#include "appcore/AppSession.h"
 #include "analysis/base/DisplayItems.h"
 #include "analysis/basket/BasketColumns.h"
 #include "analysis/basket/BasketDialogModel.h"
@@ -62,12 +63,12 @@ CString RangingBoundText(double value)
 
 std::map<CString, double>& CRangingDialogModel::MinMap(int type) const
 {
-    return AnalysisApp().Minima(RangingBoundKind(type));
+    return AppSession().Minima(RangingBoundKind(type));
 }
 
 std::map<CString, double>& CRangingDialogModel::MaxMap(int type) const
 {
-    return AnalysisApp().Maxima(RangingBoundKind(type));
+    return AppSession().Maxima(RangingBoundKind(type));
 }
 
 BOOL CRangingDialogModel::Load(CQuorModelFile& model, CString& error)
@@ -100,7 +101,7 @@ BOOL CRangingDialogModel::Load(CQuorModelFile& model, CString& error)
     for (auto& names : m_selected)
         std::sort(names.begin(), names.end());
     m_cases = AnalysisCaseEntries(model, s.m_CaseToAnalyze.GetValue(), m_nCase);
-    AnalysisApp().ClearBounds();
+    AppSession().ClearBounds();
     m_solutions = AnalysisSolutionEntries(model, s.m_Ranging_VENK_Solution.GetValue(), m_nSolution);
     for (auto& prior : m_priorMin)
         prior.clear();

@@ -1,6 +1,6 @@
 #include "analysis/gui/AnalysisResultsWindow.h"
 
-#include "run/AnalysisAppAdapter.h"
+#include "appcore/AppSession.h"
 #include "analysis/basket/BasketReduction.h"
 #include "analysis/goal/ParametricCommand.h"
 #include "analysis/goal/RangingCommand.h"
@@ -55,7 +55,7 @@ CAnalysisResultsWindow::CAnalysisResultsWindow(CQuorModelFile& model, AnalysisKi
 bool CAnalysisResultsWindow::Load()
 {
     CString error;
-    if (!ReadAnalysisResults(AnalysisApp().ResultsDatabasePath(m_model.m_strModelName), m_kind, m_results, error))
+    if (!ReadAnalysisResults(AppSession().ResultsDatabasePath(m_model.m_strModelName), m_kind, m_results, error))
     {
         ShowWarning(error);
         return false;

@@ -33,6 +33,7 @@
 #include "reports/gui/ExplorerView.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SplashWindow.h"
+#include "run/AppSessionAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/FileOpening.h"
 #include "run/StandardModelRun.h"
@@ -206,6 +207,9 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     request.installServices = [] { InstallExternalModelHost(); };
     // The external models tree's commands that are built.
     InstallExternalModelTreeCommands();
+    // The shared facts of the application reach the subsystems through
+    // the session, from the start-up on.
+    InstallAppSession(theApp);
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     // The integration commands reach the application through their services.

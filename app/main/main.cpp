@@ -30,6 +30,7 @@
 #include "appcore/RunLog.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
+#include "run/AppSessionAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/CaseStackWorkers.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
@@ -210,6 +211,9 @@ bool StartConsoleProgram()
     // External models go to the equation-oriented engine (not available
     // without its host library), also for the model the start-up opens.
     request.installServices = [] { InstallExternalModelHost(); };
+    // The shared facts of the application reach the subsystems through
+    // the session, from the start-up on.
+    InstallAppSession(theApp);
     CStartupOutcome outcome;
     const bool running = StartApplication(request, outcome) != FALSE;
     for (const CString& warning : outcome.warnings)

@@ -17,6 +17,7 @@
 #include "nonlinear/solve/Qlav.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
+#include "run/AppSessionAdapter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 void BM_RangingColumns(benchmark::State& state)
 {
     double solver = 0, outside = 0, solves = 0;
+    InstallAppSession(theApp);
     theApp.SetIdle(FALSE);
     for (auto _ : state)
     {
@@ -119,6 +121,7 @@ void BM_ParametricSteps(benchmark::State& state)
 {
     double warm = 0, cold = 0;
     int steps = 0;
+    InstallAppSession(theApp);
     theApp.SetIdle(FALSE);
     for (auto _ : state)
     {

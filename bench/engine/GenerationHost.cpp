@@ -8,6 +8,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "run/AppSessionAdapter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@ bool OpenForGeneration(const GeneratedModelFolder& m, std::string& error)
 {
     GetProgramOptions().HomeDirectory = CString(m.home.string().c_str());
     GetProgramOptions().Model = CString(m.name.c_str());
+    InstallAppSession(theApp);
     if (!theApp.LoadModel())
     {
         error = "the model cannot be opened";

@@ -30,6 +30,7 @@
 #include "bench/common/GeneratedModel.h"
 #include "host/HostCallbackTable.h"
 #include "run/ApplicationStartup.h"
+#include "run/AppSessionAdapter.h"
 #include "run/StandardModelRun.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv)
     CStartupRequest startup;
     startup.consoleProgram = true;
     CStartupOutcome outcome;
+    InstallAppSession(theApp);
     StartApplication(startup, outcome);
     EnableMessageBoxes(FALSE);
 

@@ -4,6 +4,7 @@
 
 #include "appcore/EventPump.h"
 #include "appcore/FrameNotifications.h"
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -52,7 +53,7 @@ AssayExchangeHooks& Hooks()
 // trees hear that the file changed.
 void AnnounceModelFileChange()
 {
-    if (CQuorModelFile* current = IntegrationModels().CurrentModel())
+    if (CQuorModelFile* current = AppSession().Model())
         current->SyncAssayTables();
     if (Hooks().modelFileChanged)
         Hooks().modelFileChanged();
@@ -154,13 +155,13 @@ CAssayManager::~CAssayManager() = default;
 
 void CAssayManager::BeginBusy()
 {
-    IntegrationSession().SetIdle(false);
+    AppSession().SetIdle(false);
 }
 
 void CAssayManager::EndBusy()
 {
-    IntegrationSession().SetIdle(true);
-    IntegrationSession().SetUserInterfaceSuppressed(false);
+    AppSession().SetIdle(true);
+    AppSession().SetUserInterfaceSuppressed(false);
 }
 
 // ------------------------------------------------------- model data handed over
@@ -168,7 +169,7 @@ void CAssayManager::EndBusy()
 void CAssayManager::CollectCases(AssayCaseList& list) const
 {
     const CString model = GetCurrentModelName();
-    CCaseState& state = IntegrationModels().Cases();
+    CCaseState& state = AppSession().Cases();
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
     {
         const CAssembledCase* c = state.m_arrAssembledCases.GetAt(i);
@@ -183,7 +184,7 @@ void CAssayManager::CollectCases(AssayCaseList& list) const
 
 void CAssayManager::CollectPeriods(AssayTableList& list) const
 {
-    CQuorPeriodList& periods = IntegrationModels().Periods();
+    CQuorPeriodList& periods = AppSession().Periods();
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
     {
         const CQuorPeriod* p = periods.m_periods.GetAt(i);
@@ -329,7 +330,7 @@ bool CAssayManager::SendModelData(IQuorIntegratorWrapper& wrapper, int mode)
 
 CQuorModelFile& CAssayManager::TableModel(const CString& table) const
 {
-    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    CQuorModelFile* current = AppSession().Model();
     if ((table == "SUPPLY" || table == "GSUPPLY") && current && current->IsGlobal())
         return *current;
     return *m_model;
@@ -506,7 +507,7 @@ bool CAssayManager::AddWorkbookCopiesToTable(const CString& table)
 
 bool CAssayManager::RestoreEvaluationSources()
 {
-    if (CQuorModelFile* current = IntegrationModels().FindModel(GetCurrentModelName()))
+    if (CQuorModelFile* current = AppSession().FindModel(GetCurrentModelName()))
         current->RemoveTableSource("CASE", evaluationWorkbookName);
     m_model->RemoveAllTableSources(returnedTableName);
     m_model->RemoveAllTableSources("CRDDISTL");
@@ -815,12 +816,12 @@ void CAssayManager::RunExchange(const CString& tableName)
     wrapper->SetQuantityUnit(Str(units.m_VOLBASIS.GetValue() != 0 ? units.m_VOL.GetValue() : units.m_WGT.GetValue()));
     wrapper->SetCurrencyUnit(Str(units.m_MONEY.GetValue()));
     wrapper->SetTimeUnit(Str(units.m_TIME.GetValue()));
-    wrapper->SetSelectedModel(Str(IntegrationModels().SelectedModel()));
+    wrapper->SetSelectedModel(Str(AppSession().SelectedModel()));
     const CString handshake = GetHandshakeText();
     CString connection;
-    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    CQuorModelFile* current = AppSession().Model();
     if (current && current->m_settings.IsAccessOutput())
-        connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + IntegrationModels().ResultsDatabasePath();
+        connection = "Provider=Microsoft.Jet.OleDb.4.0;Data Source=" + AppSession().ResultsDatabasePath(CString());
     LaunchAssayShell(workingFolder, workingFolder + mapping, handshake, hostAndPort + "/" + path);
 
     auto fromNames = [&]
@@ -884,7 +885,7 @@ void CAssayManager::RunExchange(const CString& tableName)
         case AssayEventRefresh:
             SendModelData(*wrapper, 0);
             report("Tarvo Assay Management data refreshed", RUNMSG_INFO);
-            if (CQuorModelFile* current = IntegrationModels().CurrentModel())
+            if (CQuorModelFile* current = AppSession().Model())
                 current->SyncAssayTables();
             wrapper->RefreshDone(true);
             break;

@@ -7,6 +7,7 @@
 #include "integration/assay/AssayNameLists.h"
 #include "integration/assay/AssayTableReaders.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
@@ -525,7 +526,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         WriteRunMessage("BUY has no source to write the returned crudes into.", RUNMSG_ERROR);
         return false;
     }
-    CQuorModelFile* current = IntegrationModels().CurrentModel();
+    CQuorModelFile* current = AppSession().Model();
     const bool global = current && current->IsGlobal() && current != m_model;
     const bool hasText = buy->FindColumn("TEXT") > 0;
     const CString localTag = global ? LocalModelTag(m_model->m_strModelName) : CString();
@@ -578,7 +579,7 @@ bool CAssayManager::WritePurchaseTables(const AssayCrudeLists& purchases)
         CString cost = "COST";
         if (t->FindColumn(cost) < 0)
         {
-            CQuorPeriodList& periods = IntegrationModels().Periods();
+            CQuorPeriodList& periods = AppSession().Periods();
             for (int p = 0; p < periods.m_periods.GetSize(); ++p)
             {
                 cost = "COST" + periods.m_periods.GetAt(p)->name;
@@ -1024,7 +1025,7 @@ bool CAssayManager::CreateSpotCrudeEvaluationCases(int baseCase, int evaluationC
         suffix = (*periods)[0]->name;
     wrapper.SetPeriodSuffix(suffix);
     const std::string costColumn = "COST" + suffix, fixColumn = "FIX" + suffix;
-    CQuorModelFile* openModel = IntegrationModels().CurrentModel();
+    CQuorModelFile* openModel = AppSession().Model();
     const bool global = openModel && openModel->IsGlobal();
     const std::string localName = Str(m_model->m_strModelName);
     const std::string localTag = global ? Str(LocalModelTag(m_model->m_strModelName)) : std::string();
@@ -1106,7 +1107,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     for (int i = 0; i < state.m_arrAssembledCases.GetSize() && !assembled; ++i)
         assembled = state.m_arrAssembledCases.GetAt(i) &&
                     state.m_arrAssembledCases.GetAt(i)->m_strModel.CompareNoCase(model) == 0;
-    if (CQuorModelFile* current = models.CurrentModel(); !assembled && current)
+    if (CQuorModelFile* current = AppSession().Model(); !assembled && current)
     {
         CRawCaseArray raw, localRaw;
         state.m_arrAssembledCases.DeleteAll();
@@ -1150,7 +1151,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
         WriteRunMessage("Error creating new Excel files for Tarvo Assay Management", RUNMSG_ERROR);
         return false;
     }
-    CQuorModelFile& settingsModel = models.CurrentModel() ? *models.CurrentModel() : *m_model;
+    CQuorModelFile& settingsModel = AppSession().Model() ? *AppSession().Model() : *m_model;
     const int solveOn = settingsModel.m_settings.m_SolveOn.GetValue();
     const CString caseStack = settingsModel.m_settings.m_CaseStack.GetValue();
     const int caseStackOn = settingsModel.m_settings.m_CaseStackOn.GetValue();

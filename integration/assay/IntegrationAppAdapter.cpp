@@ -18,24 +18,9 @@ std::vector<CQuorModelFile*> CIntegrationAppAdapter::LocalModelFiles() const
     return models;
 }
 
-CQuorModelFile* CIntegrationAppAdapter::FindModel(const CString& name) const
-{
-    return FindModelFile(m_app, name);
-}
-
 CLocalModelLists& CIntegrationAppAdapter::LocalModels()
 {
     return GetLocalModelLists(m_app);
-}
-
-CQuorPeriodList& CIntegrationAppAdapter::Periods()
-{
-    return GetPeriodList(m_app);
-}
-
-CCaseState& CIntegrationAppAdapter::Cases()
-{
-    return GetCaseState(m_app);
 }
 
 CCaseState& CIntegrationAppAdapter::RefreshedCases()
@@ -43,11 +28,6 @@ CCaseState& CIntegrationAppAdapter::RefreshedCases()
     CCaseState& state = GetCaseState(m_app);
     RefreshCaseContext(m_app, state);
     return state;
-}
-
-CString CIntegrationAppAdapter::ResultsDatabasePath(const CString& modelName)
-{
-    return GetResultsDatabasePath(m_app, modelName);
 }
 
 BOOL CIntegrationAppAdapter::AddTableSource(const CString& table, const CString& path, const CString& part,

@@ -10,33 +10,22 @@ class CIntegrationAppAdapter final : public IIntegrationAppState
 public:
     explicit CIntegrationAppAdapter(CQUOR32App& app) : m_app(app) {}
 
-    CQuorModelFile* CurrentModel() const override { return m_app.m_model.get(); }
     std::vector<CQuorModelFile*> LocalModelFiles() const override;
-    CQuorModelFile* FindModel(const CString& name) const override;
     CLocalModelLists& LocalModels() override;
-    CQuorPeriodList& Periods() override;
-    CCaseState& Cases() override;
     CCaseState& RefreshedCases() override;
-    CString SelectedModel() const override { return m_app.m_strSelectedModel; }
-    CString ResultsDatabasePath(const CString& modelName) override;
     BOOL AddTableSource(const CString& table, const CString& path, const CString& part, bool enabled) override;
     void SuppressAllWorkbooks(CQuorModelFile& model, bool ask) override;
     void NotifyModelTrees(int hint) override { m_app.NotifyModelTrees(hint); }
 
-    bool UserInterfaceSuppressed() const override { return m_app.m_bSuppressUserInterface != 0; }
-    void SetUserInterfaceSuppressed(bool suppressed) override { m_app.m_bSuppressUserInterface = suppressed ? 1 : 0; }
     BYTE ExecutionDialogShown() const override { return m_app.m_bShowExecutionDialog; }
     void SetExecutionDialogShown(BYTE shown) override { m_app.m_bShowExecutionDialog = shown; }
     bool RunFailed() const override { return m_app.m_bRunFailed; }
     void SetRunFailed(bool failed) override { m_app.m_bRunFailed = failed; }
-    void SetIdle(bool idle) override { m_app.SetIdle(idle ? TRUE : FALSE); }
     int LastSolutionId() const override { return m_app.m_nSolutionId; }
     int AssayBasis() const override { return m_app.m_nAssayBasis; }
     void SetAssayBasis(int basis) override { m_app.m_nAssayBasis = basis; }
     bool ShortcutDistillation() const override { return m_app.m_bShortcutDistillation; }
     void SetShortcutDistillation(bool on) override { m_app.m_bShortcutDistillation = on; }
-    int CurrentCaseNumber() const override { return m_app.m_nCurrentCaseNumber; }
-    void SetCurrentCaseNumber(int caseNumber) override { m_app.m_nCurrentCaseNumber = caseNumber; }
 
 private:
     CQUOR32App& m_app;

@@ -12,17 +12,12 @@ public:
 
     BYTE AutomationCall() const override { return m_app.m_bAutomationCall; }
     void SetAutomationCall(BYTE call) override { m_app.m_bAutomationCall = call; }
-    bool RunDialogsShown() const override { return m_app.m_bShowRunDialogs; }
-    void SetRunDialogsShown(bool shown) override { m_app.m_bShowRunDialogs = shown; }
-    bool Automated() const override { return m_app.m_bAutomated; }
-    void SetAutomated(bool automated) override { m_app.m_bAutomated = automated; }
     bool SaveModelFileOn() const override { return m_app.m_bSaveModelFileOn; }
     void SetSaveModelFileOn(bool on) override { m_app.m_bSaveModelFileOn = on; }
     void SetModelToOpen(const CString& folder) override { m_app.m_strModelToOpen = folder; }
     void ReloadMatrixGeneratorModel() override { m_app.m_bMatrixGeneratorModelLoaded = false; }
     void SetGenerateLocalModels(bool generate) override { m_app.m_bGenerateLocalModels = generate; }
     void SetOutputDatabaseDescription(const CString& text) override { m_app.m_outputDatabaseTexts[1] = text; }
-    CString RunStatus() const override { return m_app.m_strRunStatus; }
     double Objective() const override { return m_app.m_dObjective; }
     int RecursionPasses() const override { return m_app.m_nStatusPassCount; }
     int ItemsOutOfTolerance() const override { return m_app.m_nStatusItemsOutOfTolerance; }

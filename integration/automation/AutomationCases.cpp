@@ -1,4 +1,5 @@
 // Case lists, case selection, added cases and the case table update.
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
@@ -27,7 +28,7 @@ namespace
 // when they cannot be read, the cases assembled last.
 const CAssembledCaseArray& AssembledCases()
 {
-    CCaseState& state = IntegrationModels().Cases();
+    CCaseState& state = AppSession().Cases();
     if (CQuorModelFile* model = CurrentModel())
         if (ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
             AssembleCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
@@ -154,7 +155,7 @@ CString CDocumentAutomation::GetSelectedCaseString()
 
 BOOL CDocumentAutomation::SetCaseNumber(long nCase)
 {
-    IntegrationSession().SetCurrentCaseNumber(static_cast<int>(nCase));
+    AppSession().SetCurrentCaseNumber(static_cast<int>(nCase));
     return TRUE;
 }
 
@@ -194,7 +195,7 @@ BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& 
         WriteRunMessage("UpdateCaseTable: the case XML does not read: " + error, RUNMSG_ERROR);
         return FALSE;
     }
-    CCaseState& state = IntegrationModels().Cases();
+    CCaseState& state = AppSession().Cases();
     if (!ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
     {
         WriteRunMessage("UpdateCaseTable: the existing cases could not be read.", RUNMSG_ERROR);

@@ -1,6 +1,7 @@
 // Unattended runs, the submodel evaluation setup, the submodel calculator,
 // property formulas, external models and nonlinear equations.
 #include "appcore/ExternalModels.h"
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/RunRecords.h"
@@ -139,14 +140,13 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
                         // The command's automated road: no dialog, no box, the
                         // case title of the case the settings name.
                         IIntegrationSession& session = IntegrationSession();
-                        IAutomationState& state = AutomationState();
                         const BYTE dialog = session.ExecutionDialogShown();
-                        const bool automated = state.Automated();
+                        const bool automated = AppSession().Automated();
                         session.SetExecutionDialogShown(0);
-                        state.SetAutomated(true);
+                        AppSession().SetAutomated(true);
                         const BOOL done = SolutionAnalyses().Perform(ID_PARAMETRIC_PERFORM);
                         session.SetExecutionDialogShown(dialog);
-                        state.SetAutomated(automated);
+                        AppSession().SetAutomated(automated);
                         return done ? TRUE : FALSE;
                     });
 }
@@ -157,7 +157,7 @@ namespace
 {
 BOOL IsSubmodelTableOf(const CString& strModel, const CString& strTable)
 {
-    CQuorModelFile* model = IntegrationModels().Cases().FindModelByName(strModel);
+    CQuorModelFile* model = AppSession().Cases().FindModelByName(strModel);
     return model && model->IsSubmodelTable(strTable);
 }
 } // namespace

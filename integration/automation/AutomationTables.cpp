@@ -1,5 +1,6 @@
 // Table sources, simulation servers, model tables as variant arrays, the
 // table entry lists of a case, and the protected open.
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
@@ -154,7 +155,7 @@ void CDocumentAutomation::SuppressAllSpreadsheets()
 
 BOOL CDocumentAutomation::SuppressSiServer(const CString& strServer, const CString& strModel, BOOL bSuppress)
 {
-    CQuorModelFile* model = strModel.IsEmpty() ? CurrentModel() : IntegrationModels().FindModel(strModel);
+    CQuorModelFile* model = strModel.IsEmpty() ? CurrentModel() : AppSession().FindModel(strModel);
     if (!model)
         return FALSE;
     for (int i = 0; i < model->m_servers.GetSize(); ++i)
@@ -188,7 +189,7 @@ CCaseTable* CurrentCaseTable(const CString& strTable)
     if (state.m_arrAssembledCases.GetSize() == 0)
         return nullptr;
     CAssembledCase* assembled =
-        FindAssembledCase(state.m_arrAssembledCases, IntegrationSession().CurrentCaseNumber(), model->m_strModelName);
+        FindAssembledCase(state.m_arrAssembledCases, AppSession().CurrentCaseNumber(), model->m_strModelName);
     if (!assembled)
         return nullptr;
     BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *assembled);
@@ -327,7 +328,7 @@ CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
     CQuorModelFile* model = CurrentModel();
     if (!model)
         return CString();
-    IntegrationSession().SetCurrentCaseNumber(nCase < 0 ? 0 : static_cast<int>(nCase));
+    AppSession().SetCurrentCaseNumber(nCase < 0 ? 0 : static_cast<int>(nCase));
     RawTableRows raw;
     bool special = false;
     if (std::unique_ptr<CQuorIoTable> table = ReadModelTable(*model, strTable, special))
@@ -350,7 +351,7 @@ CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
         }
     }
     CString entries;
-    CQUOR32Doc::ListTableEntries(static_cast<int>(nCase), strTable, raw, IntegrationModels().Cases(), entries);
+    CQUOR32Doc::ListTableEntries(static_cast<int>(nCase), strTable, raw, AppSession().Cases(), entries);
     return entries;
 }
 
@@ -368,14 +369,14 @@ CString CDocumentAutomation::GetSales(long nCase)
 
 CString CDocumentAutomation::GetCapacities(long nCase)
 {
-    if (!CurrentModel() || !IntegrationModels().FindModel(CurrentModel()->m_strModelName))
+    if (!CurrentModel() || !AppSession().FindModel(CurrentModel()->m_strModelName))
         return CString();
     return ListEntries(nCase, "CAPS");
 }
 
 CString CDocumentAutomation::GetProcessLimits(long nCase)
 {
-    if (!CurrentModel() || !IntegrationModels().FindModel(CurrentModel()->m_strModelName))
+    if (!CurrentModel() || !AppSession().FindModel(CurrentModel()->m_strModelName))
         return CString();
     return ListEntries(nCase, "PROCLIM");
 }

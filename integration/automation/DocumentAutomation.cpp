@@ -6,6 +6,7 @@
 #include "ui/commands/ModelCommands.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/FrameNotifications.h"
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ProgramVersion.h"
@@ -39,7 +40,7 @@ namespace automation
 {
 CQuorModelFile* CurrentModel()
 {
-    return IntegrationModels().CurrentModel();
+    return AppSession().Model();
 }
 
 std::vector<CQuorModelFile*> LocalModels()
@@ -68,7 +69,7 @@ CQuorModelFile* FindModelTrimmed(const CString& strModel)
             return nullptr;
         name = CurrentModel()->m_strModelName;
     }
-    return IntegrationModels().FindModel(name);
+    return AppSession().FindModel(name);
 }
 
 CQuorModelFile* ModelNamed(const CString& strModel)
@@ -166,7 +167,7 @@ class UnattendedRun
 {
 public:
     explicit UnattendedRun(BOOL bShowDialog)
-        : m_prevAutomation(AutomationState().AutomationCall()), m_prevDialogs(AutomationState().RunDialogsShown()),
+        : m_prevAutomation(AutomationState().AutomationCall()), m_prevDialogs(AppSession().RunDialogsShown()),
           m_prevBoxes(AreMessageBoxesEnabled())
     {
         IAutomationState& state = AutomationState();
@@ -175,18 +176,18 @@ public:
         EnableMessageBoxes(FALSE);
         // While the client has switched the user interface off, no dialog
         // waits for a person either, even one the client asked for.
-        if (bShowDialog && IntegrationSession().UserInterfaceSuppressed())
+        if (bShowDialog && AppSession().UserInterfaceSuppressed())
         {
             WriteRunMessage("The run's dialog is not shown while the user interface is suppressed.", RUNMSG_INFO);
             bShowDialog = FALSE;
         }
         IntegrationSession().SetExecutionDialogShown(bShowDialog ? 1 : 0);
-        state.SetRunDialogsShown(bShowDialog != FALSE);
+        AppSession().SetRunDialogsShown(bShowDialog != FALSE);
     }
     ~UnattendedRun()
     {
         IntegrationSession().SetExecutionDialogShown(1);
-        AutomationState().SetRunDialogsShown(m_prevDialogs);
+        AppSession().SetRunDialogsShown(m_prevDialogs);
         AutomationState().SetAutomationCall(m_prevAutomation);
         EnableMessageBoxes(m_prevBoxes);
     }
@@ -438,11 +439,11 @@ BOOL CDocumentAutomation::RunMultipleModels()
                     [&]() -> BOOL
                     {
                         UnattendedRun unattended(FALSE);
-                        const bool automated = AutomationState().Automated();
-                        AutomationState().SetAutomated(true);
+                        const bool automated = AppSession().Automated();
+                        AppSession().SetAutomated(true);
                         IntegrationSession().SetRunFailed(true);
                         ExecuteCommand(ID_MULTIPLE_MODEL_EXECUTION);
-                        AutomationState().SetAutomated(automated);
+                        AppSession().SetAutomated(automated);
                         return IntegrationSession().RunFailed() ? FALSE : TRUE;
                     });
 }
@@ -807,7 +808,10 @@ BOOL CDocumentAutomation::SetModelType(long nCode)
     {                                                                                                                  \
         return AutomationState().state();                                                                              \
     }
-QUOR_STATE_MEMBER(CString, GetSolutionStatusText, RunStatus)
+CString CDocumentAutomation::GetSolutionStatusText()
+{
+    return AppSession().RunStatus();
+}
 QUOR_STATE_MEMBER(double, GetObjectiveFunctionValue, Objective)
 QUOR_STATE_MEMBER(long, GetSolutionRecursionPasses, RecursionPasses)
 QUOR_STATE_MEMBER(long, GetSolutionItemsOutOfTolerance, ItemsOutOfTolerance)
@@ -970,7 +974,7 @@ void CDocumentAutomation::SetDatabaseDescription(const CString& strText)
 
 CString CDocumentAutomation::GetOutputDatabaseFilePath()
 {
-    return IntegrationModels().ResultsDatabasePath(CString());
+    return AppSession().ResultsDatabasePath(CString());
 }
 
 void CDocumentAutomation::SetOdbcDatabaseConnectionInfo(const CString&, const CString&, const CString&)
@@ -1039,7 +1043,7 @@ BOOL CDocumentAutomation::KeepAliveCR(long, BOOL)
 
 BOOL CDocumentAutomation::SetSuppressUserInterface(BOOL bSuppress)
 {
-    IntegrationSession().SetUserInterfaceSuppressed(bSuppress != FALSE);
+    AppSession().SetUserInterfaceSuppressed(bSuppress != FALSE);
     EnableMessageBoxes(bSuppress ? FALSE : TRUE);
     if (!bSuppress)
         AutomationState().SetModelToOpen(CString());

@@ -1,6 +1,7 @@
 #include "integration/automation/SubmodelManager.h"
 
 #include "appcore/FrameNotifications.h"
+#include "appcore/AppSession.h"
 #include "appcore/IntegrationAppState.h"
 #include "cases/CaseState.h"
 #include "cases/CaseXml.h"
@@ -67,7 +68,7 @@ CSubmodelManager::CSubmodelManager(const CString& strModel, const CString& strTa
 {
     if (m_strModel.IsEmpty() || m_strTable.IsEmpty())
         return;
-    m_pModel = IntegrationModels().Cases().FindModelByName(m_strModel);
+    m_pModel = AppSession().Cases().FindModelByName(m_strModel);
     if (!m_pModel)
         return;
     CStringArray paths;

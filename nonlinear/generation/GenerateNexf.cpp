@@ -5,6 +5,7 @@
 
 #include "appcore/BlendCorrelations.h"
 #include "appcore/EventPump.h"
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
@@ -578,10 +579,10 @@ BOOL ExportNlpModel(CQuorModelFile& model, const CString& matrixFile, CString& n
     CString report = model.m_settings.m_RecursionValidationReport.GetValue();
     if (report.IsEmpty())
         report = "RecursionValidation";
-    NonlinearApp().SetIdle(FALSE); // busy while the export runs, as the tree's command makes it
+    AppSession().SetIdle(false); // busy while the export runs, as the tree's command makes it
     // The NEXF generation is the application object's own member (defined above).
     const BOOL ok = theApp.GenerateNexfModel(&model, matrixFile, report, ".txt");
-    NonlinearApp().SetIdle(TRUE);
+    AppSession().SetIdle(true);
     if (!ok)
         return FALSE;
     nexfPath = NonlinearApp().NexfPath();

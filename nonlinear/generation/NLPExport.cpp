@@ -1,7 +1,7 @@
 #include "nonlinear/generation/NLPExport.h"
 #include "nonlinear/generation/PoolTempMatrix.h"
 
-#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/QLAV_Vars.h"
@@ -102,7 +102,7 @@ CQLAV_Vars& CNLPExport::LocalLists() const
 
 CQLAV_Vars& CNLPExport::OpenLists() const
 {
-    CQuorModelFile* openModel = NonlinearApp().Model();
+    CQuorModelFile* openModel = AppSession().Model();
     return openModel ? openModel->m_nonlinearVars : LocalLists();
 }
 
@@ -178,7 +178,7 @@ void CNLPExport::BuildLinearRowsAndColumns(CNLPFile& file)
 {
     const bool local = !m_strLocalModel.IsEmpty();
     CQLAV_Vars& lists = OpenLists();
-    const CQuorModelFile* openModel = NonlinearApp().Model();
+    const CQuorModelFile* openModel = AppSession().Model();
     const double minObj = openModel ? openModel->m_settings.m_MINOBJ.GetValue() : 1e30;
     std::unordered_set<std::string> utilityColumns; // PURC/SELL columns of utility balances
 

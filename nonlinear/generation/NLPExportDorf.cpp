@@ -6,7 +6,7 @@
 #include "nonlinear/generation/NLPExport.h"
 
 #include "appcore/BlendCorrelations.h"
-#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "host/EngineMessages.h"
 #include "model/QuorModelFile.h"
@@ -272,7 +272,7 @@ void CNLPExport::AddDorfNonlinearity(CNLPFile& file, CDorf& dorf, const std::uno
 BOOL CNLPExport::ApplyDorfScaledLimits(CNLPFile& file)
 {
     const CModelSettingValues& settings = Settings();
-    const CQuorModelFile* openModel = NonlinearApp().Model();
+    const CQuorModelFile* openModel = AppSession().Model();
     const CModelSettingValues& open = openModel ? openModel->m_settings : settings;
     const bool warnOnly =
         open.m_VENK_EnforceRegulatoryBounds.GetValue() == 0 && settings.m_VENK_EnforceRegulatoryBounds.GetValue() == 0;

@@ -3,6 +3,7 @@
 // start values and the quality variables moved by their recursion errors.
 #include "nonlinear/generation/NLPExport.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "formats/ModelType.h"
@@ -128,8 +129,8 @@ void CNLPExport::InitializeNexf(CNLPFile& file)
         std::snprintf(suffix, sizeof suffix, ".%03d", NonlinearApp().StartSolutionCase());
         name = CString("VENK_Solution") + suffix;
     }
-    const CString folder = !m_strLocalModel.IsEmpty() && NonlinearApp().Model()
-                               ? NonlinearApp().Model()->GetModelDirectory()
+    const CString folder = !m_strLocalModel.IsEmpty() && AppSession().Model()
+                               ? AppSession().Model()->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     const CString path = ResolveInFolder(folder, name);
     // Every column by the name the solution file gives it (with the local
@@ -434,8 +435,8 @@ const std::vector<ModifyRecord>* CNLPExport::OwnModifyRecords()
     m_bModifyRead = true;
     m_bModifyUsable = false;
     m_ModifyRecords.clear();
-    const CString folder = !m_strLocalModel.IsEmpty() && NonlinearApp().Model()
-                               ? NonlinearApp().Model()->GetModelDirectory()
+    const CString folder = !m_strLocalModel.IsEmpty() && AppSession().Model()
+                               ? AppSession().Model()->GetModelDirectory()
                                : (m_model ? m_model->GetModelDirectory() : CString());
     CString path;
     if (!FindFileInFolder(folder, runfiles::kModify, path))

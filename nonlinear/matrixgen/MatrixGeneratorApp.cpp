@@ -1,6 +1,7 @@
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 
 #include "appcore/CaseStatusReporting.h"
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/NonlinearRuns.h"
 #include "appcore/RunLog.h"
@@ -104,11 +105,10 @@ void CMatrixGeneratorApp::BuildInternalTables(const std::vector<CString>& texts)
 
 void CMatrixGeneratorApp::ShowLoadNotice(BOOL invalidData)
 {
-    if (!invalidData || NonlinearApp().UserInterfaceSuppressed() || !ReportTableLoadErrors() ||
-        NonlinearApp().Automated())
+    if (!invalidData || AppSession().UserInterfaceSuppressed() || !ReportTableLoadErrors() || AppSession().Automated())
         return;
-    const bool preventing = NonlinearApp().Model() &&
-                            NonlinearApp().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0;
+    const bool preventing =
+        AppSession().Model() && AppSession().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0;
     const CString text =
         FormatResourceString(preventing ? IDS_MG_INVALID_DATA_NO_SOLVE : IDS_MG_INVALID_DATA, "TableLoadLog.lst");
     ShowInformation(text);
@@ -118,9 +118,9 @@ void CMatrixGeneratorApp::AfterTableLoad(const std::vector<long>& numbers, BOOL 
 {
     AppendErrorNumbers(numbers);
     NonlinearApp().SetTableLoadErrors(invalidData != FALSE);
-    if (NonlinearApp().StopRequested())
+    if (AppSession().StopRequested())
     {
-        NonlinearApp().SetStopRequested(false);
+        AppSession().SetStopRequested(false);
         if (invalidData)
         {
             WriteRunMessage(LoadResourceString(IDS_MG_TABLE_LOAD_CANCELED), RUNMSG_ERROR);
@@ -133,16 +133,16 @@ void CMatrixGeneratorApp::AfterTableLoad(const std::vector<long>& numbers, BOOL 
 
 void CMatrixGeneratorApp::LoadModelIntoMatrixGenerator(BOOL)
 {
-    const BOOL wasIdle = NonlinearApp().Idle();
+    const bool wasIdle = AppSession().Idle();
     ClearModelLists();
     const CString name = GetProgramOptions().Model;
     const CString folder = ModelFolderWithSeparator();
     std::error_code ec;
-    if (name.IsEmpty() || !NonlinearApp().Model() ||
+    if (name.IsEmpty() || !AppSession().Model() ||
         !std::filesystem::exists(PathToUtf8(JoinPath(GetProgramOptions().HomeDirectory, name) + "/QuorModel.qorx"), ec))
     {
-        if (NonlinearApp().Model())
-            NonlinearApp().Model()->m_settings.m_UseVenkMGOn.SetValue(0);
+        if (AppSession().Model())
+            AppSession().Model()->m_settings.m_UseVenkMGOn.SetValue(0);
         return;
     }
     if (!Component())
@@ -157,17 +157,17 @@ void CMatrixGeneratorApp::LoadModelIntoMatrixGenerator(BOOL)
     BOOL invalid = FALSE;
     try
     {
-        Component()->Initialize(NonlinearApp().Automated() ? TRUE : FALSE);
+        Component()->Initialize(AppSession().Automated() ? TRUE : FALSE);
         Component()->LoadModel(name, folder, 0);
         NonlinearApp().SetModelLoaded(true);
-        NonlinearApp().SetIdle(FALSE);
+        AppSession().SetIdle(false);
         Component()->LoadTables(numbers, invalid, TRUE);
     }
     catch (const std::exception& e)
     {
         ShowUnhandled(IDS_MG_START_FAILED, e);
     }
-    NonlinearApp().SetIdle(wasIdle);
+    AppSession().SetIdle(wasIdle);
     AfterTableLoad(numbers, invalid);
 }
 
@@ -183,8 +183,8 @@ void CMatrixGeneratorApp::ResetModelData()
     }
     std::vector<long> numbers;
     BOOL invalid = FALSE;
-    const bool reload = NonlinearApp().Model() &&
-                        NonlinearApp().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
+    const bool reload = AppSession().Model() &&
+                        AppSession().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
                         NonlinearApp().TableLoadErrors();
     try
     {
@@ -200,9 +200,9 @@ void CMatrixGeneratorApp::ResetModelData()
 void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
 {
     NonlinearApp().ClearErrorNumbers();
-    if (!NonlinearApp().Model())
+    if (!AppSession().Model())
         return;
-    CQuorModelFile& model = *NonlinearApp().Model();
+    CQuorModelFile& model = *AppSession().Model();
     CTypedPtrArray<CPtrArray, CTableFile*> files;
     model.GetEnabledTableFiles("CASE", files);
     std::vector<CString> paths, sheets;
@@ -240,7 +240,7 @@ void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
         ShowUnhandled(IDS_MG_CASES_FAILED, e);
     }
     MarkCaseErrors(numbers);
-    if (invalid && !NonlinearApp().UserInterfaceSuppressed() && !NonlinearApp().Automated())
+    if (invalid && !AppSession().UserInterfaceSuppressed() && !AppSession().Automated())
         ShowLoadNotice(invalid);
 }
 
@@ -249,7 +249,7 @@ void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
     MatrixGeneratorHold().m_bValidationFailed = true;
     if (!Component())
         LoadModelIntoMatrixGenerator(FALSE);
-    if (!Component() || !NonlinearApp().Model())
+    if (!Component() || !AppSession().Model())
         return;
     NonlinearApp().ClearInternalTables();
     NonlinearApp().MaterialNames().RemoveAll();
@@ -259,15 +259,15 @@ void CMatrixGeneratorApp::ValidateModelData(BOOL first, BOOL second)
     std::vector<CString> texts;
     try
     {
-        Component()->ValidateModel(first, second, NonlinearApp().Model()->GetModelDirectory(), failed, texts);
+        Component()->ValidateModel(first, second, AppSession().Model()->GetModelDirectory(), failed, texts);
     }
     catch (const std::exception& e)
     {
         ShowUnhandled(IDS_MG_VALIDATION_FAILED, e);
     }
-    if (NonlinearApp().StopRequested())
+    if (AppSession().StopRequested())
     {
-        NonlinearApp().SetStopRequested(false);
+        AppSession().SetStopRequested(false);
         if (failed)
         {
             WriteRunMessage(LoadResourceString(IDS_MG_VALIDATION_CANCELED), RUNMSG_ERROR);
@@ -299,16 +299,16 @@ BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names,
     NonlinearApp().UtilityNames().RemoveAll();
     if (!Component())
         LoadModelIntoMatrixGenerator(FALSE);
-    if (!Component() || !NonlinearApp().Model())
+    if (!Component() || !AppSession().Model())
         return FALSE;
-    const CModelSettingValues& s = NonlinearApp().Model()->m_settings;
+    const CModelSettingValues& s = AppSession().Model()->m_settings;
     WriteRunMessage("", RUNMSG_INFO);
     BOOL failed = FALSE;
     std::vector<CString> texts;
     std::vector<long> numbers;
     try
     {
-        Component()->StackCases(cases, nameList, value, NonlinearApp().RunsCases() ? TRUE : FALSE,
+        Component()->StackCases(cases, nameList, value, AppSession().RunsCases() ? TRUE : FALSE,
                                 s.m_GenerateOn.GetValue() != 0, s.m_SolveOn.GetValue() != 0,
                                 s.m_ApplyPenalties.GetValue() == 1, failed, texts, numbers);
     }
@@ -317,7 +317,7 @@ BOOL CMatrixGeneratorApp::StackCasesInMatrixGenerator(const CStringArray& names,
         ShowUnhandled(IDS_MG_STACKING_FAILED, e);
         failed = TRUE;
     }
-    if (NonlinearApp().StopRequested() && failed)
+    if (AppSession().StopRequested() && failed)
     {
         WriteRunMessage(LoadResourceString(IDS_MG_EXECUTION_CANCELED), RUNMSG_ERROR);
         return FALSE;
@@ -442,7 +442,7 @@ BOOL CMatrixGeneratorApp::NotifyTableGrid()
 {
     if (!Component())
         return FALSE;
-    if (NonlinearApp().Model() && NonlinearApp().Model()->m_settings.m_UseVenkMGOn.GetValue() != 0)
+    if (AppSession().Model() && AppSession().Model()->m_settings.m_UseVenkMGOn.GetValue() != 0)
         if (ITableGrid* grid = Component()->QueryTableGrid())
         {
             grid->Reload();

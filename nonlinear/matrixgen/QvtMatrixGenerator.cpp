@@ -1,7 +1,7 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 
 #include "appcore/MatrixGenerator.h"
-#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -150,7 +150,7 @@ std::string TableLoadIssueKey(const CString& table, const CString& row, const CS
 
 CQuorModelFile* CQvtMatrixGenerator::Model() const
 {
-    CQuorModelFile* model = NonlinearApp().Model();
+    CQuorModelFile* model = AppSession().Model();
     if (model == nullptr || (!m_modelName.IsEmpty() && model->m_strModelName.CompareNoCase(m_modelName) != 0))
         return nullptr;
     return model;
@@ -159,10 +159,10 @@ CQuorModelFile* CQvtMatrixGenerator::Model() const
 bool CQvtMatrixGenerator::Say(long code, const CString& text)
 {
     if (m_events == nullptr)
-        return NonlinearApp().StopRequested();
+        return AppSession().StopRequested();
     BOOL cancel = FALSE;
     m_events->NotifyMessage2(code, text.GetString(), &cancel);
-    return cancel != FALSE || NonlinearApp().StopRequested();
+    return cancel != FALSE || AppSession().StopRequested();
 }
 
 HRESULT CQvtMatrixGenerator::Initialize(BOOL automated)

@@ -1,6 +1,7 @@
 #include "nonlinear/matrixgen/TableLoadRun.h"
 
 #include "appcore/MatrixGenerator.h"
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -76,7 +77,7 @@ CString SettingText(int value)
 
 void ReportCurrentCaseError()
 {
-    Services::Get().status().SetCaseStatus(NonlinearApp().CurrentCaseNumber(), 8);
+    Services::Get().status().SetCaseStatus(AppSession().CurrentCaseNumber(), 8);
 }
 
 } // namespace
@@ -177,7 +178,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         // cases are stacked, so that their start-up is not waited for after.
         const CCaseState& state = GetCaseState();
         std::optional<CSolverFarmHeadStart> headStart;
-        if (s.m_SolveOn.GetValue() != 0 && NonlinearApp().RunsCases())
+        if (s.m_SolveOn.GetValue() != 0 && AppSession().RunsCases())
         {
             const auto selected = static_cast<std::size_t>(state.m_arrSelectedCases.GetSize());
             if (CasesSolveInParallel(s, selected))
@@ -196,7 +197,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
             std::error_code ec;
             const bool empty =
                 present && std::filesystem::file_size(PathToUtf8(MakeAbsolutePath(folder, actual)), ec) == 0 && !ec;
-            if (!present || NonlinearApp().StopRequested() || (!empty && !ReadCaseInfoFile(folder, lines, error)))
+            if (!present || AppSession().StopRequested() || (!empty && !ReadCaseInfoFile(folder, lines, error)))
             {
                 WriteRunMessage("*** " + LoadResourceString(IDS_CASE_NOT_GENERATED), RUNMSG_ERROR);
                 if (!error.IsEmpty())
@@ -255,7 +256,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     if (!rerun && result != 0 && s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0 &&
         !lists.infeasibleCases.empty())
     {
-        NonlinearApp().SetPenaltyRerun(true);
+        AppSession().SetPenaltyRerun(true);
         RemovePath(MakeAbsolutePath(model.GetModelDirectory(), "QuorDbExportData.xml"));
         const int purge = s.m_DatabasePurgeOn.GetValue();
         s.m_DatabasePurgeOn.SetValue(0);
@@ -274,11 +275,11 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         setSaved("ApplyPenalties", 1);
         RunWithTableLoad(model, true);
         s.m_DatabasePurgeOn.SetValue(purge);
-        NonlinearApp().SetPenaltyRerun(false);
+        AppSession().SetPenaltyRerun(false);
     }
 
-    mg.SendTextToTableGrid(NonlinearApp().SelectedModel());
-    if (NonlinearApp().AnalysisMode() == 0 && NonlinearApp().TableGridConnected())
+    mg.SendTextToTableGrid(AppSession().SelectedModel());
+    if (AppSession().AnalysisMode() == 0 && NonlinearApp().TableGridConnected())
         mg.ReloadTableGrid();
     return result;
 }

@@ -11,6 +11,7 @@
 #include "nonlinear/solve/QlavParallel.h"
 
 #include "appcore/EventPump.h"
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
@@ -641,7 +642,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     bool finishFailed = false;
     while (true)
     {
-        if (PumpMessages() != FALSE || NonlinearApp().StopRequested())
+        if (PumpMessages() != FALSE || AppSession().StopRequested())
         {
             if (!stop)
             {
@@ -851,11 +852,11 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
     }
     if (stopped)
     {
-        NonlinearApp().SetStopRequested(true);
+        AppSession().SetStopRequested(true);
         if (m_pHostCallBack != nullptr)
             m_pHostCallBack->m_bStopped = true;
         RecordSolveStatus(NonlinearStatus::Converged);
-        NonlinearApp().SetRunStatus("USER EXIT");
+        AppSession().SetRunStatus("USER EXIT");
         return TRUE;
     }
     // A case whose process ended before it sent a result failed.

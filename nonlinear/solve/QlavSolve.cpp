@@ -2,7 +2,7 @@
 // problem loaded from NEXF or the case started on the problem in the solver,
 // the solve passes, and the end of the solve with its solution files.
 #include "appcore/EventPump.h"
-#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"
@@ -895,7 +895,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
         state.relativeDifference = m_dPreviousObjective != 0
                                        ? state.absoluteDifference / std::fabs(m_dPreviousObjective)
                                        : state.absoluteDifference / (std::fabs(m_dPreviousObjective) + 1);
-        const bool stop = PumpMessages() != FALSE || NonlinearApp().StopRequested() ||
+        const bool stop = PumpMessages() != FALSE || AppSession().StopRequested() ||
                           relativeTolerance >= state.relativeDifference ||
                           objectiveTolerance >= state.absoluteDifference;
         KeepBestSolution(log, m_dObjective, state.pass, stop || state.pass == state.passes - 1);
@@ -1126,7 +1126,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
         m_pHostCallBack->m_bStopped = false;
     }
     m_nSolveStatus = NonlinearStatus::Converged;
-    NonlinearApp().SetRunStatus("CONVERGED SOLUTION");
+    AppSession().SetRunStatus("CONVERGED SOLUTION");
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
     const bool multiStart = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0;
@@ -1166,7 +1166,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
         }
         const CAssembledCase* current = CurrentCase();
         if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || s.m_VENK_ResolveOn.GetValue() > 0 ||
-            NonlinearApp().AnalysisMode() > 0 || (current != nullptr && current->m_bFbr != 0))
+            AppSession().AnalysisMode() > 0 || (current != nullptr && current->m_bFbr != 0))
             m_pControl->SetWarmStart(1);
         status = m_pControl->RunStep(kQlavStepSolve);
     }
@@ -1364,7 +1364,7 @@ void CQlav::RecordSolveStatus(NonlinearStatus status)
     if (stopped)
     {
         m_nSolveStatus = NonlinearStatus::Converged;
-        NonlinearApp().SetRunStatus("USER EXIT");
+        AppSession().SetRunStatus("USER EXIT");
         Message("User stopped before convergence.");
         return;
     }
@@ -1373,33 +1373,33 @@ void CQlav::RecordSolveStatus(NonlinearStatus status)
     switch (status)
     {
     case NonlinearStatus::Failed:
-        NonlinearApp().SetRunStatus("FAILED TO INITIALIZE");
+        AppSession().SetRunStatus("FAILED TO INITIALIZE");
         Message("Initialization Failed.");
         break;
     case NonlinearStatus::IterationLimit:
-        NonlinearApp().SetRunStatus("MAXPASS EXCEEDED");
+        AppSession().SetRunStatus("MAXPASS EXCEEDED");
         Message("Maximum Iteration Exceeded.");
         lists.infeasibleCases.push_back(number);
         break;
     case NonlinearStatus::Unbounded:
-        NonlinearApp().SetRunStatus("UNBOUNDED SOLUTION");
+        AppSession().SetRunStatus("UNBOUNDED SOLUTION");
         Message("Unbounded Problem");
         break;
     case NonlinearStatus::Infeasible:
-        NonlinearApp().SetRunStatus("INFEASIBLE SOLUTN");
+        AppSession().SetRunStatus("INFEASIBLE SOLUTN");
         Message("Infeasible Problem.");
         lists.infeasibleCases.push_back(number);
         break;
-    case NonlinearStatus::TimeLimit: NonlinearApp().SetRunStatus("MAX TIME"); break;
-    case NonlinearStatus::ActivePenalties: NonlinearApp().SetRunStatus("ACTIVE PENALTIES"); break;
+    case NonlinearStatus::TimeLimit: AppSession().SetRunStatus("MAX TIME"); break;
+    case NonlinearStatus::ActivePenalties: AppSession().SetRunStatus("ACTIVE PENALTIES"); break;
     default:
-        NonlinearApp().SetRunStatus("CONVERGED SOLUTION");
+        AppSession().SetRunStatus("CONVERGED SOLUTION");
         Message("Successful Solution.");
         if (m_pModel->m_settings.m_AutomaticPenaltiesMode.GetValue() != 0 &&
             m_pModel->m_settings.m_ApplyPenalties.GetValue() == 0)
         {
             lists.convergedCases.push_back(number);
-            lists.caseResults.emplace(number, std::make_pair(NonlinearApp().RunStatus(), m_dObjective));
+            lists.caseResults.emplace(number, std::make_pair(AppSession().RunStatus(), m_dObjective));
         }
         break;
     }

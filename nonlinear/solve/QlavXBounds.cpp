@@ -1,6 +1,6 @@
 // The column bounds of the XBOUNDS table and the bound overrides that the
 // solution analyses leave in the application before they re-solve.
-#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "nonlinear/solve/Qlav.h"
 #include "lib/nlmodel/QVTMgr.h"
@@ -191,9 +191,9 @@ int CQlav::ApplyAnalysisBoundOverrides()
 {
     if (m_pProblem != nullptr)
     {
-        ApplyOverrides(*m_pProblem, NonlinearApp().ColumnMaxBounds(), true);
-        ApplyOverrides(*m_pProblem, NonlinearApp().ColumnMinBounds(), false);
+        ApplyOverrides(*m_pProblem, AppSession().Maxima(AnalysisBoundKind::Column), true);
+        ApplyOverrides(*m_pProblem, AppSession().Minima(AnalysisBoundKind::Column), false);
     }
-    NonlinearApp().ClearAnalysisBounds();
+    AppSession().ClearBounds();
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "nonlinear/solve/SolveSx.h"
 
 #include "appcore/EventPump.h"
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/SchedulePasses.h"
@@ -34,7 +35,7 @@ private:
 
 bool StopRequested()
 {
-    return PumpMessages() != FALSE || NonlinearApp().StopRequested();
+    return PumpMessages() != FALSE || AppSession().StopRequested();
 }
 } // namespace
 
@@ -114,12 +115,12 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
             passes.afterPass();
         if (stop)
             break;
-        if (!violationCleared && ((scheduleStatus == 0 && !NonlinearApp().MipActivated()) || maxPasses < 1))
+        if (!violationCleared && ((scheduleStatus == 0 && !AppSession().MipActivated()) || maxPasses < 1))
             break;
         if (scheduleStatus == 0 && violationCleared)
-            NonlinearApp().SetMipActivated(false);
+            AppSession().SetMipActivated(false);
         ++pass;
-        if (NonlinearApp().UnchangedMipPasses() >= s.m_SXMipIdenticalPasses.GetValue() &&
+        if (AppSession().UnchangedMipPasses() >= s.m_SXMipIdenticalPasses.GetValue() &&
             pass <= s.m_SXMipPasses.GetValue())
             WriteRunMessage(LoadResourceString(IDS_SX_MIP_SKIPPED), RUNMSG_INFO);
         // The next solve takes up the case's problem in the solver, with the

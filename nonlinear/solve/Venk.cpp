@@ -1,5 +1,6 @@
 #include "nonlinear/solve/Venk.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionAnalyses.h"
@@ -42,7 +43,7 @@ int StartAndRun(CVENK& run, CQuorModelFile& model, const std::function<int()>& r
 {
     ClearVenkRunFiles(model.GetModelDirectory(), NonlinearApp().UsePreviousSolution());
     run.m_strLogName =
-        NonlinearApp().ListingBaseName().IsEmpty() ? CString("nul") : NonlinearApp().ListingBaseName() + ".lst";
+        AppSession().ListingBaseName().IsEmpty() ? CString("nul") : AppSession().ListingBaseName() + ".lst";
     run.m_pQlav->m_strDetailsPath = VenkSolverLogPath(model.GetModelDirectory(), run.m_strLogName);
     std::string path = run.m_pQlav->m_strDetailsPath.str();
     for (char& c : path)
@@ -85,7 +86,7 @@ void CVENK::ApplyRunSettings(CModelSettingValues& s) const
 {
     // Proving global optimality, or an analysis, solves each case once; the
     // analysis is the application's mode as it stands when the case starts.
-    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || NonlinearApp().AnalysisMode() > 0)
+    if (s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 || AppSession().AnalysisMode() > 0)
         s.m_VENK_ResolveOn.SetValue(0);
     s.m_UseQuorSxDllOn.SetValue(1);
     s.m_SolveOn.SetValue(1);
@@ -197,7 +198,7 @@ int RunVenkModel(CQuorModelFile& model, int modelType, const std::function<int()
     // solutions with the model's linear initialisation, so that a case ends
     // at the same solution on either road; goal programming alone solves
     // without it.
-    if (NonlinearApp().AnalysisMode() == kAnalysisGoalProgramming)
+    if (AppSession().AnalysisMode() == kAnalysisGoalProgramming)
         s.m_VENK_UseLinearInitialization.SetValue(0);
     RemovePath(MakeAbsolutePath(model.GetModelDirectory(), "QuorDbExportData.xml"));
     return StartAndRun(run, model, runCases);

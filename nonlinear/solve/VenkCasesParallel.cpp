@@ -1,5 +1,5 @@
 #include "appcore/MatrixGenerator.h"
-#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/ParallelRoad.h"
 #include "appcore/SolutionAnalyses.h"
@@ -132,7 +132,7 @@ const CaseInfoLine* FindCaseLine(const std::vector<CaseInfoLine>& lines, int cas
 
 bool CasesMaySolveInParallel(const CModelSettingValues& s, std::size_t cases)
 {
-    return s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases > 1 && NonlinearApp().AnalysisMode() <= 0;
+    return s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() == 0 && cases > 1 && AppSession().AnalysisMode() <= 0;
 }
 
 bool CasesSolveInParallel(const CModelSettingValues& s, std::size_t cases)
@@ -176,7 +176,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
     std::vector<int> cases;
     for (int i = 0; i < state.m_arrSelectedCases.GetSize(); ++i)
         cases.push_back(state.m_arrSelectedCases[i]);
-    const bool withCases = NonlinearApp().RunsCases() && !cases.empty();
+    const bool withCases = AppSession().RunsCases() && !cases.empty();
 
     // The parallel road for several cases (a single case on the solver farm
     // is not offered: the model settings have no such switch).
@@ -223,7 +223,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         ~WorkFilesAtEnd()
         {
             if (std::uncaught_exceptions() == exceptions && model.m_settings.m_DeleteMapFil.GetValue() != 0 &&
-                NonlinearApp().AnalysisMode() == 0)
+                AppSession().AnalysisMode() == 0)
                 RemoveNonlinearWorkFiles(model, global);
         }
     } workFiles{model, IsGlobalModelType(run->m_nModelType)};
@@ -237,7 +237,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         CAssembledCase* current =
             withCases ? FindAssembledCase(state.m_arrAssembledCases, caseNumber, model.m_strModelName) : nullptr;
         state.m_pCurrentCase = current;
-        NonlinearApp().SetCurrentCaseNumber(caseNumber);
+        AppSession().SetCurrentCaseNumber(caseNumber);
         SetStatusBarText("Optimizing ...");
         const CaseInfoLine* line = FindCaseLine(lines, caseNumber);
         if (line == nullptr)
@@ -245,7 +245,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             // A case whose problem was not generated (its LP road failed,
             // or its workbook was missing) is not solved.
             WriteRunMessage("*** Errors in case.  Matrix not generated.", RUNMSG_ERROR);
-            return NonlinearApp().AnalysisMode() > 0 ? 0 : -1;
+            return AppSession().AnalysisMode() > 0 ? 0 : -1;
         }
         if (solved != nullptr && solved->m_nStatus == kParallelSolveFailed)
         {
@@ -310,7 +310,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         // solves on the problem the solver holds now, as on the road without
         // the matrix generator; the case then stores what the analysis left.
         const bool basketCase = current != nullptr && current->m_bFbr != 0 && s.m_CaseFBR.GetValue() != 0;
-        if (NonlinearApp().AnalysisMode() > 0 || basketCase)
+        if (AppSession().AnalysisMode() > 0 || basketCase)
             SolutionAnalyses().AfterNonlinearCaseSolve(model, caseNumber, status);
         const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
         CString said;
@@ -318,7 +318,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
                     solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : NonlinearStatusText(status),
                     solver != nullptr ? solver->Iterations() : 0, qlav.m_dObjective);
         WriteRunMessage(said, status == NonlinearStatus::Converged ? RUNMSG_INFO : RUNMSG_WARNING);
-        if (NonlinearApp().StopRequested() || NonlinearApp().RunStatus() == "USER EXIT")
+        if (AppSession().StopRequested() || AppSession().RunStatus() == "USER EXIT")
             return 0;
         NonlinearCaseResult result;
         result.caseNumber = caseNumber;
@@ -328,7 +328,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
         state.m_pCurrentCase = current;
         if (!hooks->finishCase(result))
             return 0;
-        if (NonlinearApp().AnalysisMode() > 0 && status != NonlinearStatus::Converged &&
+        if (AppSession().AnalysisMode() > 0 && status != NonlinearStatus::Converged &&
             status != NonlinearStatus::ActivePenalties)
             return 0;
         return 1;
@@ -346,7 +346,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
                                                      if (ended)
                                                          return false;
                                                      ended = solveCase(solved.m_nCase, &solved) == 0 &&
-                                                             !NonlinearApp().StopRequested();
+                                                             !AppSession().StopRequested();
                                                      return !ended;
                                                  });
         if (!ran || ended || status == NonlinearStatus::None)
@@ -357,7 +357,7 @@ int RunVenkCasesParallel(CQuorModelFile& model)
     const std::size_t count = withCases ? cases.size() : 1;
     for (std::size_t index = 0; index < count; ++index)
     {
-        if (NonlinearApp().StopRequested())
+        if (AppSession().StopRequested())
             return 0;
         const int caseNumber = withCases ? cases[index] : 0;
         if (solveCase(caseNumber, nullptr) == 0)

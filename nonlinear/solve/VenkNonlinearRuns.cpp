@@ -1,6 +1,7 @@
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "nonlinear/solve/SolveSx.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/RunLog.h"
@@ -525,7 +526,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     }
     CString label;
     label.Format("CASE %d: %s", request.caseNumber, current != nullptr ? current->m_strName.GetString() : "");
-    const int saveBase = request.firstCase && !fastCase && NonlinearApp().RunsCases() ? 1 : 0;
+    const int saveBase = request.firstCase && !fastCase && AppSession().RunsCases() ? 1 : 0;
     const int loadProblem = newProblem ? 1 : 0;
     bool passesFailed = false;
     if (request.schedule != nullptr)
@@ -550,7 +551,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     // its answer: one whose files could not be kept (the run ends), or one
     // that converged with penalty columns still active.
     const CString solutionFile((folder + "/solutionfil.fil").c_str());
-    if (NonlinearApp().RunsCases() && current != nullptr && !KeepNumberedCaseFiles(folder, *current, settings))
+    if (AppSession().RunsCases() && current != nullptr && !KeepNumberedCaseFiles(folder, *current, settings))
     {
         RemovePath(solutionFile);
         return FALSE;
@@ -560,7 +561,7 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     // The analysis under way, or the case's basket reduction, takes its
     // solves on the problem the solver holds now; the case then stores the
     // solution the analysis left.
-    if (NonlinearApp().AnalysisMode() > 0 || basketCase)
+    if (AppSession().AnalysisMode() > 0 || basketCase)
         SolutionAnalyses().AfterNonlinearCaseSolve(model, request.caseNumber, status);
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;

@@ -10,6 +10,7 @@
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
 #include "run/AnalysisAppAdapter.h"
+#include "run/AppSessionAdapter.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
@@ -54,8 +55,8 @@ TEST(BasketColumns, QuotedNamesRoundTrip)
     EXPECT_TRUE(DecodeQuotedNames("").empty());
 }
 
-// The basket's bounds reach the nonlinear solve through the analyses'
-// services: with the services of another application object installed, its
+// The basket's bounds reach the nonlinear solve through the application
+// session: with the session of another application object installed, its
 // maps take them and the program's application object is left alone.
 TEST(AnalysisServices, TheBasketBoundsGoToTheInstalledApplication)
 {
@@ -64,9 +65,14 @@ TEST(AnalysisServices, TheBasketBoundsGoToTheInstalledApplication)
     other.m_FeedstockMaxMap["LCR"] = 75;
     theApp.ClearAnalysisMaps();
     SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(other));
+    InstallAppSession(other);
     struct PutBack
     {
-        ~PutBack() { SetAnalysisApp(nullptr); }
+        ~PutBack()
+        {
+            SetAnalysisApp(nullptr);
+            InstallAppSession(theApp);
+        }
     } putBack;
     CQuorModelFile model;
     model.m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR"}));

@@ -10,6 +10,7 @@
 #include "appcore/Services.h"
 #include "appcore/SolutionAnalyses.h"
 #include "run/ApplicationStartup.h"
+#include "run/AppSessionAdapter.h"
 #include "model/ModelSummary.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
 #include "util/MessageBoxes.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     CStartupRequest request;
     request.consoleProgram = true;
     CStartupOutcome outcome;
+    InstallAppSession(theApp);
     if (!StartApplication(request, outcome))
         return 1;
     auto log = std::make_unique<CHeadlessRunLog>();

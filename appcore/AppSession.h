@@ -1,0 +1,144 @@
+// The application session: the facts of the program's state that the run,
+// the nonlinear solve, the analyses and the exchanges all read and set, each
+// once under one name, in small roles: the run control, the open model, the
+// case in hand, the session's switches and the analysis bounds. One object
+// implements them over the application object (run/AppSessionAdapter.h);
+// the programs install it at start-up (a test program its own), and what a
+// subsystem keeps of its own stays in that subsystem's services. A step
+// object that exists is handed the session; other code reaches it through
+// AppSession(), which throws std::logic_error until it is installed.
+#pragma once
+
+#include "platform/afx/String.h"
+
+#include <map>
+#include <memory>
+
+class CCaseState;
+class CLocalModelLists;
+class CQuorModelFile;
+class CQuorPeriodList;
+
+// The user's stop request, the run's status and the application's idle state.
+class ISessionRunControl
+{
+public:
+    virtual ~ISessionRunControl() = default;
+    // The user asked the run to stop.
+    virtual bool StopRequested() const = 0;
+    virtual void SetStopRequested(bool stop) = 0;
+    // The engine's last word on the run ("CONVERGED SOLUTION", "USER EXIT", ...).
+    virtual CString RunStatus() const = 0;
+    virtual void SetRunStatus(const CString& status) = 0;
+    // False while a run, load, analysis or exchange is active.
+    virtual bool Idle() const = 0;
+    virtual void SetIdle(bool idle) = 0;
+};
+
+// The open model, its plants, its periods and its cases.
+class ISessionModels
+{
+public:
+    virtual ~ISessionModels() = default;
+    // Null when no model is open.
+    virtual CQuorModelFile* Model() const = 0;
+    // The plants of the open global model; null when none is loaded.
+    virtual const CLocalModelLists* LocalModels() const = 0;
+    // The open model file or the first local model file of that name
+    // (ignoring case); null when none.
+    virtual CQuorModelFile* FindModel(const CString& name) const = 0;
+    // The model the model trees have chosen.
+    virtual CString SelectedModel() const = 0;
+    // The periods of the open model.
+    virtual CQuorPeriodList& Periods() = 0;
+    // The model's cases and the case in hand (made on first use).
+    virtual CCaseState& Cases() = 0;
+    // Gives a case state the open model's context again: the model, the
+    // analysis mode, the plants and the periods.
+    virtual void RefreshCases(CCaseState& state) = 0;
+    // The results database of the named model (empty: the open one).
+    virtual CString ResultsDatabasePath(const CString& modelName) = 0;
+};
+
+// The case in hand: its number, whether the run solves the model's cases,
+// the penalty re-run, the iteration listing and the integer solves a
+// schedule asks for.
+class ISessionCase
+{
+public:
+    virtual ~ISessionCase() = default;
+    virtual int CurrentCaseNumber() const = 0;
+    virtual void SetCurrentCaseNumber(int caseNumber) = 0;
+    // The run solves the model's cases (false: the generated matrix once).
+    virtual bool RunsCases() const = 0;
+    virtual void SetRunsCases(bool runCases) = 0;
+    // The infeasible cases are being run again with penalties.
+    virtual bool PenaltyRerun() const = 0;
+    virtual void SetPenaltyRerun(bool rerun) = 0;
+    // The iteration listing's base name of the run (empty: no listing).
+    virtual CString ListingBaseName() const = 0;
+    virtual void SetListingBaseName(const CString& name) = 0;
+    // The schedule asked for an integer solve.
+    virtual bool MipActivated() const = 0;
+    virtual void SetMipActivated(bool activated) = 0;
+    // Consecutive integer solves that left the integers as they were.
+    virtual int UnchangedMipPasses() const = 0;
+    virtual void ResetUnchangedMipPasses() = 0;
+};
+
+// The switches of the session: who drives the program and what it may show.
+class ISessionSwitches
+{
+public:
+    virtual ~ISessionSwitches() = default;
+    // An automation client drives the program: nobody looks at a window.
+    virtual bool Automated() const = 0;
+    virtual void SetAutomated(bool automated) = 0;
+    // No dialog or box waits for a person.
+    virtual bool UserInterfaceSuppressed() const = 0;
+    virtual void SetUserInterfaceSuppressed(bool suppressed) = 0;
+    // A run shows its dialogs (an analysis's among them).
+    virtual bool RunDialogsShown() const = 0;
+    virtual void SetRunDialogsShown(bool shown) = 0;
+};
+
+// What an analysis map bounds: the ranging bounds by feedstock, product and
+// capacity, and the bounds by model column (or row) that the nonlinear
+// solve applies before it solves.
+enum class AnalysisBoundKind
+{
+    Feedstock,
+    Product,
+    Capacity,
+    Column,
+};
+
+// The analysis under way and its maps, from a name to its bound (1e30: no
+// value), which the next solve applies.
+class ISessionAnalysis
+{
+public:
+    virtual ~ISessionAnalysis() = default;
+    // The analysis under way (AnalysisMode of appcore/SolutionAnalyses.h; 0 none).
+    virtual int AnalysisMode() const = 0;
+    virtual void SetAnalysisMode(int mode) = 0;
+    virtual std::map<CString, double>& Minima(AnalysisBoundKind kind) = 0;
+    virtual std::map<CString, double>& Maxima(AnalysisBoundKind kind) = 0;
+    // Empties every map.
+    virtual void ClearBounds() = 0;
+};
+
+// The roles in one object, as the application object's adapter serves them.
+class IAppSession : public ISessionRunControl,
+                    public ISessionModels,
+                    public ISessionCase,
+                    public ISessionSwitches,
+                    public ISessionAnalysis
+{
+};
+
+// The installed session; throws std::logic_error until it is installed.
+IAppSession& AppSession();
+// Installs the session (null removes it). Install on the user-interface
+// thread before work starts: a replaced session is destroyed at once.
+void SetAppSession(std::unique_ptr<IAppSession> session);

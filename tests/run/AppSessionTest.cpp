@@ -1,0 +1,84 @@
+#include "appcore/AppSession.h"
+#include "appcore/QUOR32App.h"
+#include "run/AnalysisAppAdapter.h"
+#include "run/AppSessionAdapter.h"
+#include "run/RunAppAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+
+// Code that reaches the session before the program installed it fails
+// loudly, naming the service, rather than working on a state of its own.
+// (The test program installs the session before its first test; the test
+// puts it back.)
+TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
+{
+    SetAppSession(nullptr);
+    std::string message = "nothing thrown";
+    try
+    {
+        AppSession();
+    }
+    catch (const std::logic_error& e)
+    {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("application session"), std::string::npos) << message;
+    InstallAppSession(theApp);
+}
+
+// The session names the same state of the application object as the
+// subsystems' services: what one sets, the others read.
+TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState)
+{
+    const bool stop = theApp.m_bStopRequested;
+    const BOOL idle = theApp.m_bIdle;
+    const int caseNumber = theApp.m_nCurrentCaseNumber;
+    const bool mip = theApp.m_bMipActivated;
+    const int suppressed = theApp.m_bSuppressUserInterface;
+    const bool automated = theApp.m_bAutomated;
+    const int mode = theApp.m_nAnalysisMode;
+
+    IAppSession& session = AppSession();
+    CRunAppAdapter run(theApp);
+    CAnalysisAppAdapter analysis(theApp);
+
+    session.SetStopRequested(!stop);
+    EXPECT_EQ(run.StopRequested(), !stop);
+    session.SetIdle(false);
+    EXPECT_EQ(theApp.m_bIdle, FALSE);
+    session.SetRunStatus("USER EXIT");
+    EXPECT_EQ(run.RunStatus(), CString("USER EXIT"));
+    session.SetCurrentCaseNumber(caseNumber + 7);
+    EXPECT_EQ(run.CurrentCaseNumber(), caseNumber + 7);
+    session.SetMipActivated(!mip);
+    EXPECT_EQ(run.MipActivated(), !mip);
+    session.SetUserInterfaceSuppressed(suppressed == 0);
+    EXPECT_EQ(theApp.m_bSuppressUserInterface, suppressed == 0 ? 1 : 0);
+    session.SetAutomated(!automated);
+    EXPECT_EQ(theApp.m_bAutomated, !automated);
+    EXPECT_EQ(analysis.ShowsDialogs(), automated && theApp.m_bShowRunDialogs);
+    session.SetAnalysisMode(mode + 3);
+    EXPECT_EQ(theApp.m_nAnalysisMode, mode + 3);
+    session.Maxima(AnalysisBoundKind::Column)["X1"] = 5.0;
+    EXPECT_EQ(&theApp.m_ColumnMaxMap, &session.Maxima(AnalysisBoundKind::Column));
+    EXPECT_EQ(&theApp.m_ProductMinMap, &session.Minima(AnalysisBoundKind::Product));
+    session.ClearBounds();
+    EXPECT_TRUE(theApp.m_ColumnMaxMap.empty());
+
+    theApp.m_bStopRequested = stop;
+    theApp.SetIdle(idle);
+    theApp.m_strRunStatus.Empty();
+    theApp.m_nCurrentCaseNumber = caseNumber;
+    theApp.m_bMipActivated = mip;
+    theApp.m_bSuppressUserInterface = suppressed;
+    theApp.m_bAutomated = automated;
+    theApp.m_nAnalysisMode = mode;
+}
+
+} // namespace
