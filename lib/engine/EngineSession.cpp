@@ -50,7 +50,7 @@ namespace qengine
 namespace
 {
 
-// The components' blending values of the specification blends: each bonus
+// The components' blending values of the blends with quality limits: each bonus
 // of PBONUS (rows component + blend, columns qualities) and each gain of an
 // INTERACT row (quality + component) that the recursion holds for a blend
 // (under blend + "." + the row's number, three digits from 001).
