@@ -59,12 +59,13 @@ function(quor_test_link_options exe)
   endif()
 endfunction()
 
-# A test program that reaches the application's subsystems (the run, the
-# nonlinear solve, the analyses, the exchanges) has the application session
-# installed before its first test, as the programs install it at start-up.
+# A test program that reaches the application's subsystems (the run and its
+# dialogs, the application's commands, the nonlinear solve, the analyses, the
+# exchanges) has the application session installed before its first test, as
+# the programs install it at start-up.
 function(quor_test_app_session exe)
   foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^quor_(run|nonlinear_.*|analysis_.*|integration.*)$")
+    if(dep MATCHES "^quor_(run|run_gui|ui_commands|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()
