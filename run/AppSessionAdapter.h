@@ -17,9 +17,12 @@ public:
     void SetRunStatus(const CString& status) override;
     bool Idle() const override;
     void SetIdle(bool idle) override;
+    bool RunFailed() const override;
+    void SetRunFailed(bool failed) override;
 
     CQuorModelFile* Model() const override;
     const CLocalModelLists* LocalModels() const override;
+    CLocalModelLists& EnsureLocalModels() override;
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
@@ -52,6 +55,28 @@ public:
     std::map<CString, double>& Minima(AnalysisBoundKind kind) override;
     std::map<CString, double>& Maxima(AnalysisBoundKind kind) override;
     void ClearBounds() override;
+
+    CString Version() const override;
+
+    bool DataValidationRunning() const override;
+    void SetDataValidationRunning(bool running) override;
+    bool InputImageExportRunning() const override;
+    void SetInputImageExportRunning(bool running) override;
+    bool NonlinearSolveRunning() const override;
+    bool ScenarioBatchRunning() const override;
+    void SetScenarioBatchRunning(bool running) override;
+
+    BOOL PrepareExtendedTags() override;
+    void SortExtendedTagDictionaries() override;
+    void WriteExtendedTagMatrixCopies(const CString& modelDirectory) override;
+    void BuildWarningSuppressionLists() override;
+    bool TableLoadErrors() const override;
+    void SetRunKind(int kind) override;
+
+    BOOL WriteCaseTablesToInputImage(CQuorModelFile& model, const CString& table) override;
+
+    void LoadModelExecutionList(CModelExecutionList& list) const override;
+    void StoreModelExecutionList(const CModelExecutionList& list) override;
 
 private:
     CQUOR32App& m_app;
