@@ -60,11 +60,11 @@ function(quor_test_link_options exe)
 endfunction()
 
 # A test program that reaches the application's subsystems (the run, the
-# nonlinear solve, the analyses, the exchanges) has the application session
+# commands, the nonlinear solve, the analyses, the exchanges) has the application session
 # installed before its first test, as the programs install it at start-up.
 function(quor_test_app_session exe)
   foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^quor_(run|nonlinear_.*|analysis_.*|integration.*)$")
+    if(dep MATCHES "^quor_(run|ui_.*|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()

@@ -46,12 +46,41 @@ public:
     void SetUserInterfaceSuppressed(bool suppressed) override;
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
+    bool Unattended() const override;
 
     int AnalysisMode() const override;
     void SetAnalysisMode(int mode) override;
     std::map<CString, double>& Minima(AnalysisBoundKind kind) override;
     std::map<CString, double>& Maxima(AnalysisBoundKind kind) override;
     void ClearBounds() override;
+
+    bool ScenarioBatchRunning() const override;
+    void SetScenarioBatchRunning(bool running) override;
+
+    CString ModelToOpen() const override;
+    void SetModelToOpen(const CString& folder) override;
+    bool OpenFromFile() const override;
+    void SetOpenFromFile(bool fromFile) override;
+    bool SaveModelAfterLoad() const override;
+    void SetSaveModelAfterLoad(bool save) override;
+    bool SaveModelSuppressed() const override;
+    bool SaveModelFileOn() const override;
+    void ClearModelLoadFlags() override;
+    CRecentFileList* RecentFiles() const override;
+    CRecentFileList* RecentModels() const override;
+    void AddToRecentFileList(const CString& folder) override;
+    void ClearEngineMessages() override;
+    BOOL LoadModel() override;
+    BOOL ValidateHomeAndModel(bool showMessages) override;
+    void SaveSettings(bool backupModelFiles) override;
+    void RefreshDocumentTitles() override;
+    BOOL SaveAllModelFiles() override;
+
+    void SetCommandLine(const CString& commandLine) override;
+    void SetListReport(bool on) override;
+    void SetGenEps(int genEps) override;
+    void SetHardwareThreads(int threads) override;
+    void SetVersion(const CString& version) override;
 
 private:
     CQUOR32App& m_app;
