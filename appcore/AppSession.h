@@ -2,9 +2,10 @@
 // the nonlinear solve, the analyses and the exchanges all read and set, each
 // once under one name, in small roles: the run control, the open model, the
 // case in hand, the session's switches, the analysis bounds, the program's
-// identity and what it is busy with; and the few steps over the application
-// object that the data validation, the input image export and the multiple
-// model execution take. One object
+// identity, what it is busy with, the opening of a model and the start-up's
+// facts; and the few steps over the application object that the data
+// validation, the input image export and the multiple model execution take.
+// One object
 // implements them over the application object (run/AppSessionAdapter.h);
 // the programs install it at start-up (a test program its own), and what a
 // subsystem keeps of its own stays in that subsystem's services. A step
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/afx/Types.h"
 
 #include <map>
 #include <memory>
@@ -22,6 +24,7 @@ class CLocalModelLists;
 class CModelExecutionList;
 class CQuorModelFile;
 class CQuorPeriodList;
+class CRecentFileList;
 
 // The user's stop request, the run's status and the application's idle state.
 class ISessionRunControl
@@ -109,6 +112,8 @@ public:
     // A run shows its dialogs (an analysis's among them).
     virtual bool RunDialogsShown() const = 0;
     virtual void SetRunDialogsShown(bool shown) = 0;
+    // No question is ever asked and nothing is opened for a person.
+    virtual bool Unattended() const = 0;
 };
 
 // What an analysis map bounds: the ranging bounds by feedstock, product and
@@ -142,7 +147,9 @@ class ISessionProgram
 {
 public:
     virtual ~ISessionProgram() = default;
+    // The program's version text ("12.0.345").
     virtual CString Version() const = 0;
+    virtual void SetVersion(const CString& version) = 0;
 };
 
 // What the program is busy with.
@@ -198,6 +205,60 @@ public:
     virtual void StoreModelExecutionList(const CModelExecutionList& list) = 0;
 };
 
+// The opening of a model: the folder asked for and how, the recent lists,
+// the generation state a new model forgets, and the application's own steps
+// of an opening (the load, the settings, the titles, the model files).
+class ISessionModelOpening
+{
+public:
+    virtual ~ISessionModelOpening() = default;
+    // The model folder an open command is to open (empty: none asked for).
+    virtual CString ModelToOpen() const = 0;
+    virtual void SetModelToOpen(const CString& folder) = 0;
+    // The model is opened because one of its files was opened.
+    virtual bool OpenFromFile() const = 0;
+    virtual void SetOpenFromFile(bool fromFile) = 0;
+    // The model files are saved once the model has loaded.
+    virtual bool SaveModelAfterLoad() const = 0;
+    virtual void SetSaveModelAfterLoad(bool save) = 0;
+    // Saving the model files is suppressed for this session.
+    virtual bool SaveModelSuppressed() const = 0;
+    // The model files may be saved.
+    virtual bool SaveModelFileOn() const = 0;
+    // Forgets the generation done, the matrix generator's loaded model and
+    // a request to close the model.
+    virtual void ClearModelLoadFlags() = 0;
+    // The recent files and the recent model folders; null until loaded.
+    virtual CRecentFileList* RecentFiles() const = 0;
+    virtual CRecentFileList* RecentModels() const = 0;
+    // Puts a model folder at the top of the recent model list.
+    virtual void AddToRecentFileList(const CString& folder) = 0;
+    // Forgets the engine's messages of the last run (when there is a list).
+    virtual void ClearEngineMessages() = 0;
+    // Loads the model the program options name.
+    virtual BOOL LoadModel() = 0;
+    // Checks the home folder and the model the program options name.
+    virtual BOOL ValidateHomeAndModel(bool showMessages) = 0;
+    virtual void SaveSettings(bool backupModelFiles) = 0;
+    // The documents' titles name the open model again.
+    virtual void RefreshDocumentTitles() = 0;
+    virtual BOOL SaveAllModelFiles() = 0;
+};
+
+// What the start-up reads into the session: the command line, the
+// environment switches and the machine.
+class ISessionStartup
+{
+public:
+    virtual ~ISessionStartup() = default;
+    // The command line after the program name.
+    virtual void SetCommandLine(const CString& commandLine) = 0;
+    // The listing report ("LST_REPORT") and the generation's precision ("GENEPS").
+    virtual void SetListReport(bool on) = 0;
+    virtual void SetGenEps(int genEps) = 0;
+    virtual void SetHardwareThreads(int threads) = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -208,7 +269,9 @@ class IAppSession : public ISessionRunControl,
                     public ISessionActivity,
                     public ISessionValidation,
                     public ISessionInputImage,
-                    public ISessionModelExecution
+                    public ISessionModelExecution,
+                    public ISessionModelOpening,
+                    public ISessionStartup
 {
 };
 

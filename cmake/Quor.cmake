@@ -65,7 +65,7 @@ endfunction()
 # the programs install it at start-up.
 function(quor_test_app_session exe)
   foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^quor_(run|run_gui|ui_commands|nonlinear_.*|analysis_.*|integration.*)$")
+    if(dep MATCHES "^quor_(run|run_gui|ui_.*|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()

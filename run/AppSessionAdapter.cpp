@@ -1,7 +1,9 @@
 #include "run/AppSessionAdapter.h"
 
 #include "appcore/QUOR32App.h"
+#include "appcore/RecentFileList.h"
 #include "cases/CaseState.h"
+#include "host/EngineMessages.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/InputImageCaseTables.h"
@@ -184,6 +186,11 @@ void CAppSessionAdapter::SetRunDialogsShown(bool shown)
     m_app.m_bShowRunDialogs = shown;
 }
 
+bool CAppSessionAdapter::Unattended() const
+{
+    return m_app.m_bUnattended;
+}
+
 int CAppSessionAdapter::AnalysisMode() const
 {
     return m_app.m_nAnalysisMode;
@@ -304,6 +311,124 @@ void CAppSessionAdapter::LoadModelExecutionList(CModelExecutionList& list) const
 void CAppSessionAdapter::StoreModelExecutionList(const CModelExecutionList& list)
 {
     list.Store(m_app);
+}
+
+CString CAppSessionAdapter::ModelToOpen() const
+{
+    return m_app.m_strModelToOpen;
+}
+
+void CAppSessionAdapter::SetModelToOpen(const CString& folder)
+{
+    m_app.m_strModelToOpen = folder;
+}
+
+bool CAppSessionAdapter::OpenFromFile() const
+{
+    return m_app.m_bOpenFromFile;
+}
+
+void CAppSessionAdapter::SetOpenFromFile(bool fromFile)
+{
+    m_app.m_bOpenFromFile = fromFile;
+}
+
+bool CAppSessionAdapter::SaveModelAfterLoad() const
+{
+    return m_app.m_bSaveModelAfterLoad;
+}
+
+void CAppSessionAdapter::SetSaveModelAfterLoad(bool save)
+{
+    m_app.m_bSaveModelAfterLoad = save;
+}
+
+bool CAppSessionAdapter::SaveModelSuppressed() const
+{
+    return m_app.m_bSaveModelSuppressed;
+}
+
+bool CAppSessionAdapter::SaveModelFileOn() const
+{
+    return m_app.m_bSaveModelFileOn;
+}
+
+void CAppSessionAdapter::ClearModelLoadFlags()
+{
+    m_app.m_bGenerationDone = false;
+    m_app.m_bMatrixGeneratorModelLoaded = false;
+    m_app.m_bCloseModelRequested = false;
+}
+
+CRecentFileList* CAppSessionAdapter::RecentFiles() const
+{
+    return m_app.m_pRecentFileList.get();
+}
+
+CRecentFileList* CAppSessionAdapter::RecentModels() const
+{
+    return m_app.m_pRecentModelList.get();
+}
+
+void CAppSessionAdapter::AddToRecentFileList(const CString& folder)
+{
+    m_app.AddToRecentFileList(folder);
+}
+
+void CAppSessionAdapter::ClearEngineMessages()
+{
+    if (m_app.m_engineMessages)
+        m_app.m_engineMessages->RemoveAll();
+}
+
+BOOL CAppSessionAdapter::LoadModel()
+{
+    return m_app.LoadModel();
+}
+
+BOOL CAppSessionAdapter::ValidateHomeAndModel(bool showMessages)
+{
+    return m_app.ValidateHomeAndModel(showMessages);
+}
+
+void CAppSessionAdapter::SaveSettings(bool backupModelFiles)
+{
+    m_app.SaveSettings(backupModelFiles);
+}
+
+void CAppSessionAdapter::RefreshDocumentTitles()
+{
+    m_app.RefreshDocumentTitles();
+}
+
+BOOL CAppSessionAdapter::SaveAllModelFiles()
+{
+    return m_app.SaveAllModelFiles();
+}
+
+void CAppSessionAdapter::SetCommandLine(const CString& commandLine)
+{
+    m_app.m_lpCmdLine = commandLine;
+}
+
+void CAppSessionAdapter::SetListReport(bool on)
+{
+    m_app.m_bListReport = on;
+}
+
+void CAppSessionAdapter::SetGenEps(int genEps)
+{
+    m_app.m_nGenEps = genEps;
+}
+
+void CAppSessionAdapter::SetHardwareThreads(int threads)
+{
+    m_app.m_nHardwareThreads = threads;
+}
+
+void CAppSessionAdapter::SetVersion(const CString& version)
+{
+    m_app.m_strVersion = version;
 }
 
 void InstallAppSession(CQUOR32App& app)

@@ -49,6 +49,7 @@ public:
     void SetUserInterfaceSuppressed(bool suppressed) override;
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
+    bool Unattended() const override;
 
     int AnalysisMode() const override;
     void SetAnalysisMode(int mode) override;
@@ -77,6 +78,30 @@ public:
 
     void LoadModelExecutionList(CModelExecutionList& list) const override;
     void StoreModelExecutionList(const CModelExecutionList& list) override;
+    CString ModelToOpen() const override;
+    void SetModelToOpen(const CString& folder) override;
+    bool OpenFromFile() const override;
+    void SetOpenFromFile(bool fromFile) override;
+    bool SaveModelAfterLoad() const override;
+    void SetSaveModelAfterLoad(bool save) override;
+    bool SaveModelSuppressed() const override;
+    bool SaveModelFileOn() const override;
+    void ClearModelLoadFlags() override;
+    CRecentFileList* RecentFiles() const override;
+    CRecentFileList* RecentModels() const override;
+    void AddToRecentFileList(const CString& folder) override;
+    void ClearEngineMessages() override;
+    BOOL LoadModel() override;
+    BOOL ValidateHomeAndModel(bool showMessages) override;
+    void SaveSettings(bool backupModelFiles) override;
+    void RefreshDocumentTitles() override;
+    BOOL SaveAllModelFiles() override;
+
+    void SetCommandLine(const CString& commandLine) override;
+    void SetListReport(bool on) override;
+    void SetGenEps(int genEps) override;
+    void SetHardwareThreads(int threads) override;
+    void SetVersion(const CString& version) override;
 
 private:
     CQUOR32App& m_app;
