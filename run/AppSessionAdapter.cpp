@@ -106,6 +106,11 @@ void CAppSessionAdapter::SetCurrentCaseNumber(int caseNumber)
     m_app.m_nCurrentCaseNumber = caseNumber;
 }
 
+void CAppSessionAdapter::CurrentCaseInfo(int& caseNumber, CString& description) const
+{
+    m_app.GetCurrentCaseInfo(caseNumber, description);
+}
+
 bool CAppSessionAdapter::RunsCases() const
 {
     return m_app.m_bCases != FALSE;
@@ -154,6 +159,11 @@ int CAppSessionAdapter::UnchangedMipPasses() const
 void CAppSessionAdapter::ResetUnchangedMipPasses()
 {
     m_app.m_unchangedMipPasses = 0;
+}
+
+void CAppSessionAdapter::CountUnchangedMipPass()
+{
+    ++m_app.m_unchangedMipPasses;
 }
 
 bool CAppSessionAdapter::Automated() const
@@ -226,6 +236,91 @@ std::map<CString, double>& CAppSessionAdapter::Maxima(AnalysisBoundKind kind)
 void CAppSessionAdapter::ClearBounds()
 {
     m_app.ClearAnalysisMaps();
+}
+
+int CAppSessionAdapter::SolveCount() const
+{
+    return m_app.m_solveCount;
+}
+
+void CAppSessionAdapter::SetSolveCount(int count)
+{
+    m_app.m_solveCount = count;
+}
+
+int CAppSessionAdapter::SolutionId() const
+{
+    return m_app.m_nSolutionId;
+}
+
+void CAppSessionAdapter::SetSolutionId(int id)
+{
+    m_app.m_nSolutionId = id;
+}
+
+int CAppSessionAdapter::RecursionPass() const
+{
+    return m_app.m_recursionPass;
+}
+
+void CAppSessionAdapter::SetRecursionPass(int pass)
+{
+    m_app.m_recursionPass = pass;
+}
+
+bool CAppSessionAdapter::RecursionPassDone() const
+{
+    return m_app.m_bRecursionPassDone != FALSE;
+}
+
+void CAppSessionAdapter::SetRecursionPassDone(bool done)
+{
+    m_app.m_bRecursionPassDone = done ? TRUE : FALSE;
+}
+
+double CAppSessionAdapter::Objective() const
+{
+    return m_app.m_dObjective;
+}
+
+void CAppSessionAdapter::SetObjective(double objective)
+{
+    m_app.m_dObjective = objective;
+}
+
+bool CAppSessionAdapter::MipModel() const
+{
+    return m_app.m_bMipModel != 0;
+}
+
+void CAppSessionAdapter::SetMipModel(bool mip)
+{
+    m_app.m_bMipModel = mip ? 1 : 0;
+}
+
+bool CAppSessionAdapter::ResultsDatabaseOn() const
+{
+    return m_app.IsResultsDatabaseOn() != FALSE;
+}
+
+int CAppSessionAdapter::StatusPassCount() const
+{
+    return m_app.m_nStatusPassCount;
+}
+
+void CAppSessionAdapter::SetStatusPassCount(int count)
+{
+    m_app.m_nStatusPassCount = count;
+}
+
+int CAppSessionAdapter::StatusItemsOutOfTolerance() const
+{
+    return m_app.m_nStatusItemsOutOfTolerance;
+}
+
+void CAppSessionAdapter::SetStatusItemsOutOfTolerance(int count)
+{
+    m_app.m_nStatusItemsOutOfTolerance = count;
 }
 
 CString CAppSessionAdapter::Version() const
@@ -429,6 +524,101 @@ void CAppSessionAdapter::SetHardwareThreads(int threads)
 void CAppSessionAdapter::SetVersion(const CString& version)
 {
     m_app.m_strVersion = version;
+}
+
+CString CAppSessionAdapter::ProgramVersionText() const
+{
+    return m_app.m_programVersionText;
+}
+
+CString CAppSessionAdapter::OptimizerVersionText() const
+{
+    return m_app.m_optimizerVersionText;
+}
+
+void CAppSessionAdapter::SetOptimizerVersionText(const CString& text)
+{
+    m_app.m_optimizerVersionText = text;
+}
+
+CString CAppSessionAdapter::RunIdText() const
+{
+    return m_app.m_runIdText;
+}
+
+void CAppSessionAdapter::SetRunIdText(const CString& text)
+{
+    m_app.m_runIdText = text;
+}
+
+CString CAppSessionAdapter::LegalNotice() const
+{
+    return m_app.m_strLegalNotice;
+}
+
+LibraryObject<CExtendedTagProcessor>& CAppSessionAdapter::TagProcessorHolder()
+{
+    return m_app.m_tagProcessor;
+}
+
+LibraryObject<CLPColIndex>& CAppSessionAdapter::ColumnNameIndexHolder()
+{
+    return m_app.m_columnNameIndex;
+}
+
+LibraryObject<CLPRowColIndex>& CAppSessionAdapter::ElementIndexHolder()
+{
+    return m_app.m_elementIndex;
+}
+
+LibraryObject<CFixedMipVariableList>& CAppSessionAdapter::FixedMipVariablesHolder()
+{
+    return m_app.m_fixedMipVariables;
+}
+
+std::size_t CAppSessionAdapter::MatrixEntryLimit() const
+{
+    return m_app.m_matrixEntryLimit;
+}
+
+double CAppSessionAdapter::FirstConditionNumber() const
+{
+    return m_app.m_firstConditionNumber;
+}
+
+void CAppSessionAdapter::SetFirstConditionNumber(double kappa)
+{
+    m_app.m_firstConditionNumber = kappa;
+}
+
+void CAppSessionAdapter::SetLastConditionNumber(double kappa)
+{
+    m_app.m_lastConditionNumber = kappa;
+}
+
+void CAppSessionAdapter::SetMipObjective(double objective)
+{
+    m_app.m_mipObjective = objective;
+}
+
+bool CAppSessionAdapter::StopAtIntegerSolution() const
+{
+    return m_app.m_bStopAtIntegerSolution != FALSE;
+}
+
+void CAppSessionAdapter::SetStopAtIntegerSolution(bool stop)
+{
+    m_app.m_bStopAtIntegerSolution = stop ? TRUE : FALSE;
+}
+
+double CAppSessionAdapter::LastSolutionObjective() const
+{
+    return m_app.m_lastObjectiveValue;
+}
+
+void CAppSessionAdapter::SetLastSolutionObjective(double objective)
+{
+    m_app.m_lastObjectiveValue = objective;
 }
 
 void InstallAppSession(CQUOR32App& app)

@@ -720,7 +720,7 @@ TEST(Layout, AppObjectOnlyWhereListed)
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the app-core service interfaces (as the run does through "
                       "appcore/RunAppState.h)"},
-                     {"nonlinear/", "analysis/", "integration/"}, &AppObjectLines);
+                     {"nonlinear/", "analysis/", "integration/", "solvers/"}, &AppObjectLines);
 }
 
 // Each message id is named in resources/StringIds.h alone, and the string
