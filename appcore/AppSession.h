@@ -9,15 +9,23 @@
 // AppSession(), which throws std::logic_error until it is installed.
 #pragma once
 
+#include "platform/afx/PtrArray.h"
 #include "platform/afx/String.h"
+#include "util/OwningContainers.h"
 
 #include <map>
 #include <memory>
 
 class CCaseState;
+class CCrdAllocList;
+class CEngineLibraries;
+class CEngineMessageList;
 class CLocalModelLists;
 class CQuorModelFile;
 class CQuorPeriodList;
+class CQuorWinGlobalOptions;
+class CWarningMsg;
+struct QuorEngineHostArea;
 
 // The user's stop request, the run's status and the application's idle state.
 class ISessionRunControl
@@ -33,6 +41,9 @@ public:
     // False while a run, load, analysis or exchange is active.
     virtual bool Idle() const = 0;
     virtual void SetIdle(bool idle) = 0;
+    // The code the engine gave when it aborted the run.
+    virtual int EngineStopCode() const = 0;
+    virtual void SetEngineStopCode(int code) = 0;
 };
 
 // The open model, its plants, its periods and its cases.
@@ -51,6 +62,12 @@ public:
     virtual CString SelectedModel() const = 0;
     // The periods of the open model.
     virtual CQuorPeriodList& Periods() = 0;
+    // The plants' lists (made on first use).
+    virtual CLocalModelLists& EnsureLocalModels() = 0;
+    // The number of the period of that name, from 1; -1 when none.
+    virtual int FindPeriod(const CString& name) = 0;
+    // The model directory text handed to the solve steps.
+    virtual CString ModelDirectory() const = 0;
     // The model's cases and the case in hand (made on first use).
     virtual CCaseState& Cases() = 0;
     // Gives a case state the open model's context again: the model, the
@@ -128,12 +145,73 @@ public:
     virtual void ClearBounds() = 0;
 };
 
+// The solves of the case in hand.
+class ISessionSolve
+{
+public:
+    virtual ~ISessionSolve() = default;
+    virtual int RecursionPass() const = 0;
+    virtual void SetObjective(double objective) = 0;
+    virtual void SetStatusPassCount(int count) = 0;
+    virtual void SetStatusItemsOutOfTolerance(int count) = 0;
+};
+
+// What the program is busy with.
+class ISessionActivity
+{
+public:
+    virtual ~ISessionActivity() = default;
+    virtual bool InputImageExportRunning() const = 0;
+    virtual bool NonlinearSolveRunning() const = 0;
+};
+
+// The engine's host side: what the engine is handed and reports back, and
+// the facts of the models it reads its tables from.
+class ISessionEngine
+{
+public:
+    virtual ~ISessionEngine() = default;
+    // The messages the engine reported (made on first use).
+    virtual CEngineMessageList& EngineMessages() = 0;
+    // The two lists of warnings the message tables suppress (list: 0 or 1).
+    virtual CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) = 0;
+    // The loaded engine libraries (made on first use).
+    virtual CEngineLibraries& EngineLibraries() = 0;
+    // The callbacks handed to the engine (made and filled on first use).
+    virtual QuorEngineHostArea& HostCallbacks() = 0;
+    // The four counters of the engine's last status report.
+    virtual void SetStatusCounters(int first, int second, int third, int fourth) = 0;
+    // The models under comparison (which: 1 or 2); null when none.
+    virtual CQuorModelFile* CompareModel(int which) const = 0;
+    // The compared model whose tables are read (1 or 2; 0 none).
+    virtual int CompareModelSelector() const = 0;
+    // The title kept when the run was prepared, and its setting into the
+    // open model's title settings (false: too long, empty or no model).
+    virtual CString ModelTitle() const = 0;
+    virtual bool SetModelTitle(const CString& title) = 0;
+    // The program's options; null before they are read.
+    virtual const CQuorWinGlobalOptions* Options() const = 0;
+    // The model's settings list names the table.
+    virtual bool TableInSettingsList(const CString& tableName, const CQuorModelFile& model) const = 0;
+    // The periods and the cases when they are made; null before (nothing
+    // is made by asking).
+    virtual const CQuorPeriodList* PeriodsIfMade() const = 0;
+    virtual const CCaseState* CasesIfMade() const = 0;
+    // The crude units of CRDALLOC with their crudes (made on first use), and
+    // their reading again from the table (false when it failed).
+    virtual CCrdAllocList& CrudeAllocations() = 0;
+    virtual bool ReadCrudeAllocations() = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
                     public ISessionCase,
                     public ISessionSwitches,
-                    public ISessionAnalysis
+                    public ISessionAnalysis,
+                    public ISessionSolve,
+                    public ISessionActivity,
+                    public ISessionEngine
 {
 };
 

@@ -59,17 +59,30 @@ function(quor_test_link_options exe)
   endif()
 endfunction()
 
-# A test program that reaches the application's subsystems (the run, the
-# nonlinear solve, the analyses, the exchanges) has the application session
+# A test program that reaches the application's subsystems (the engine
+# host, the run, the nonlinear solve, the analyses, the exchanges), through
+# its own libraries or the libraries they link, has the application session
 # installed before its first test, as the programs install it at start-up.
 function(quor_test_app_session exe)
-  foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^quor_(run|nonlinear_.*|analysis_.*|integration.*)$")
+  set(queue ${ARGN})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue dep)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+    if(dep IN_LIST seen OR NOT TARGET ${dep})
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(dep MATCHES "^quor_(run|host|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()
     endif()
-  endforeach()
+    get_target_property(links ${dep} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
+    endif()
+  endwhile()
 endfunction()
 
 function(quor_tests label)

@@ -17,12 +17,17 @@ public:
     void SetRunStatus(const CString& status) override;
     bool Idle() const override;
     void SetIdle(bool idle) override;
+    int EngineStopCode() const override;
+    void SetEngineStopCode(int code) override;
 
     CQuorModelFile* Model() const override;
     const CLocalModelLists* LocalModels() const override;
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
+    CLocalModelLists& EnsureLocalModels() override;
+    int FindPeriod(const CString& name) override;
+    CString ModelDirectory() const override;
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
@@ -52,6 +57,30 @@ public:
     std::map<CString, double>& Minima(AnalysisBoundKind kind) override;
     std::map<CString, double>& Maxima(AnalysisBoundKind kind) override;
     void ClearBounds() override;
+
+    int RecursionPass() const override;
+    void SetObjective(double objective) override;
+    void SetStatusPassCount(int count) override;
+    void SetStatusItemsOutOfTolerance(int count) override;
+
+    bool InputImageExportRunning() const override;
+    bool NonlinearSolveRunning() const override;
+
+    CEngineMessageList& EngineMessages() override;
+    CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
+    CEngineLibraries& EngineLibraries() override;
+    QuorEngineHostArea& HostCallbacks() override;
+    void SetStatusCounters(int first, int second, int third, int fourth) override;
+    CQuorModelFile* CompareModel(int which) const override;
+    int CompareModelSelector() const override;
+    CString ModelTitle() const override;
+    bool SetModelTitle(const CString& title) override;
+    const CQuorWinGlobalOptions* Options() const override;
+    bool TableInSettingsList(const CString& tableName, const CQuorModelFile& model) const override;
+    const CQuorPeriodList* PeriodsIfMade() const override;
+    const CCaseState* CasesIfMade() const override;
+    CCrdAllocList& CrudeAllocations() override;
+    bool ReadCrudeAllocations() override;
 
 private:
     CQUOR32App& m_app;

@@ -25,6 +25,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "run/AppSessionAdapter.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
@@ -228,6 +229,8 @@ BENCHMARK(TableRequests)->ArgName("long")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
+    // The table requests reach the application's facts through the session.
+    InstallAppSession(theApp);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
