@@ -1,12 +1,14 @@
 // The application session: the facts of the program's state that the run,
-// the nonlinear solve, the analyses and the exchanges all read and set, each
-// once under one name, in small roles: the run control, the open model, the
-// case in hand, the session's switches and the analysis bounds. One object
-// implements them over the application object (run/AppSessionAdapter.h);
-// the programs install it at start-up (a test program its own), and what a
-// subsystem keeps of its own stays in that subsystem's services. A step
-// object that exists is handed the session; other code reaches it through
-// AppSession(), which throws std::logic_error until it is installed.
+// the engine host, the nonlinear solve, the analyses and the exchanges read
+// and set, each once under one name, in small roles: the run control, the
+// open model, the case in hand, the session's switches, the analysis bounds,
+// the solves, what the program is busy with and the engine's host side. One
+// object implements them over the application object
+// (run/AppSessionAdapter.h); the programs install it at start-up (a test
+// program its own), and what a subsystem keeps of its own stays in that
+// subsystem's services. A step object that exists is handed the session;
+// other code reaches it through AppSession(), which throws std::logic_error
+// until it is installed.
 #pragma once
 
 #include "platform/afx/PtrArray.h"
