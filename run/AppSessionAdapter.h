@@ -26,6 +26,8 @@ public:
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
+    int FindPeriod(const CString& name) override;
+    CString ModelDirectory() const override;
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
@@ -142,6 +144,24 @@ public:
     void SetStopAtIntegerSolution(bool stop) override;
     double LastSolutionObjective() const override;
     void SetLastSolutionObjective(double objective) override;
+
+    int EngineStopCode() const override;
+    void SetEngineStopCode(int code) override;
+    CEngineMessageList& EngineMessages() override;
+    CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
+    CEngineLibraries& EngineLibraries() override;
+    QuorEngineHostArea& HostCallbacks() override;
+    void SetStatusCounters(int first, int second, int third, int fourth) override;
+    CQuorModelFile* CompareModel(int which) const override;
+    int CompareModelSelector() const override;
+    CString ModelTitle() const override;
+    bool SetModelTitle(const CString& title) override;
+    const CQuorWinGlobalOptions* Options() const override;
+    bool TableInSettingsList(const CString& tableName, const CQuorModelFile& model) const override;
+    const CQuorPeriodList* PeriodsIfMade() const override;
+    const CCaseState* CasesIfMade() const override;
+    CCrdAllocList& CrudeAllocations() override;
+    bool ReadCrudeAllocations() override;
 
 private:
     CQUOR32App& m_app;

@@ -713,14 +713,15 @@ TEST(Layout, BareDeletesOnlyWhereListed)
                      {""}, &BareDeleteLines);
 }
 
-// The nonlinear solve, the analyses and the exchanges reach the application
-// through their app-core services; the uses of theApp that stay are listed.
+// The nonlinear solve, the analyses, the exchanges and the engine host reach
+// the application through their app-core services; the uses of theApp that
+// stay are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the app-core service interfaces (as the run does through "
                       "appcore/RunAppState.h)"},
-                     {"nonlinear/", "analysis/", "integration/", "solvers/"}, &AppObjectLines);
+                     {"nonlinear/", "analysis/", "integration/", "solvers/", "host/"}, &AppObjectLines);
 }
 
 // Each message id is named in resources/StringIds.h alone, and the string
