@@ -4,8 +4,9 @@
 // they share with the other subsystems (the open model, its cases and
 // periods, the stop request, the analysis maps) come from the application
 // session (appcore/AppSession.h). One object implements the services here
-// over the application object (run/AnalysisAppAdapter.h); a test installs
-// one over an application object of its own.
+// over the application object (run/AnalysisAppAdapter.h), which the programs
+// install at start-up with the session (run/AppSessionAdapter.h); a test
+// installs one over an application object of its own.
 #pragma once
 
 #include "appcore/AppSession.h"
@@ -51,10 +52,7 @@ class IAnalysisApp : public IAnalysisSession, public IAnalysisCases
 {
 };
 
-// The installed services; until one is installed, the adapter over the
-// program's application object (also in a process that never starts up),
-// defined beside that adapter (run/AnalysisAppAdapter.cpp).
+// The installed services; throws std::logic_error until they are installed.
 IAnalysisApp& AnalysisApp();
-// Installs the services (a test its own); null
-// puts the adapter over the program's application object back.
+// Installs the services (a test its own; null removes them).
 void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app);

@@ -6,27 +6,6 @@
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/RunRecords.h"
 
-namespace
-{
-
-std::unique_ptr<IAnalysisApp>& Installed()
-{
-    static std::unique_ptr<IAnalysisApp> installed = std::make_unique<CAnalysisAppAdapter>(QuorApp());
-    return installed;
-}
-
-} // namespace
-
-IAnalysisApp& AnalysisApp()
-{
-    return *Installed();
-}
-
-void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app)
-{
-    Installed() = app ? std::move(app) : std::make_unique<CAnalysisAppAdapter>(QuorApp());
-}
-
 bool CAnalysisAppAdapter::ShowsDialogs() const
 {
     return !m_app.m_bAutomated && m_app.m_bShowRunDialogs;

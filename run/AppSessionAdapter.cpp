@@ -1,6 +1,7 @@
 #include "run/AppSessionAdapter.h"
 
 #include "appcore/LibraryObject.h"
+#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RecentFileList.h"
 #include "cases/CaseState.h"
@@ -9,6 +10,7 @@
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/InputImageCaseTables.h"
+#include "run/AnalysisAppAdapter.h"
 #include "run/ModelExecutionList.h"
 #include "run/RunMessages.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
@@ -735,4 +737,6 @@ bool CAppSessionAdapter::ReadCrudeAllocations()
 void InstallAppSession(CQUOR32App& app)
 {
     SetAppSession(std::make_unique<CAppSessionAdapter>(app));
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(app));
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(app));
 }

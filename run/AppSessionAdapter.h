@@ -167,5 +167,7 @@ private:
     CQUOR32App& m_app;
 };
 
-// Installs the session over the application object.
+// Installs the session over the application object, and the nonlinear
+// subsystems' and the analyses' services (appcore/NonlinearAppState.h,
+// appcore/AnalysisAppState.h) over the same object.
 void InstallAppSession(CQUOR32App& app);

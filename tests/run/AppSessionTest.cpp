@@ -1,4 +1,6 @@
+#include "appcore/AnalysisAppState.h"
 #include "appcore/AppSession.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RecentFileList.h"
 #include "run/AnalysisAppAdapter.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,6 +35,42 @@ TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
     }
     EXPECT_NE(message.find("application session"), std::string::npos) << message;
     InstallAppSession(theApp);
+}
+
+// The nonlinear subsystems' and the analyses' services have no stand-in
+// either: until installed, they throw naming the service; the session's
+// installation installs them over the same application object.
+TEST(AppSessionTest, TheSubsystemsServicesUsedBeforeTheyAreInstalledSaySo)
+{
+    const struct
+    {
+        const char* service;
+        std::function<void()> remove;
+        std::function<void()> use;
+    } services[] = {
+        {"nonlinear application services", [] { SetNonlinearApp(nullptr); }, [] { NonlinearApp(); }},
+        {"analysis application services", [] { SetAnalysisApp(nullptr); }, [] { AnalysisApp(); }},
+    };
+    for (const auto& s : services)
+    {
+        s.remove();
+        std::string message = "nothing thrown";
+        try
+        {
+            s.use();
+        }
+        catch (const std::logic_error& e)
+        {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(s.service), std::string::npos) << message;
+        InstallAppSession(theApp);
+        EXPECT_NO_THROW(s.use()) << s.service;
+    }
+    const int solutionId = theApp.m_nSolutionId;
+    theApp.m_nSolutionId = solutionId + 5;
+    EXPECT_EQ(NonlinearApp().SolutionId(), solutionId + 5);
+    theApp.m_nSolutionId = solutionId;
 }
 
 // The session names the same state of the application object as the
