@@ -4,7 +4,6 @@
 #include "cases/CaseState.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
-#include "results/runrecords/RunRecords.h"
 
 bool CAnalysisAppAdapter::ShowsDialogs() const
 {
@@ -19,9 +18,4 @@ void CAnalysisAppAdapter::GenerateLocalModelsNextRun()
 CString CAnalysisAppAdapter::PeriodNameList()
 {
     return m_app.GetPeriodNameList();
-}
-
-BOOL CAnalysisAppAdapter::CloseOutputFiles()
-{
-    return ::CloseOutputFiles(m_app);
 }

@@ -10,6 +10,7 @@
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/InputImageCaseTables.h"
+#include "results/runrecords/RunRecords.h"
 #include "run/AnalysisAppAdapter.h"
 #include "run/ModelExecutionList.h"
 #include "run/RunMessages.h"
@@ -110,6 +111,11 @@ void CAppSessionAdapter::RefreshCases(CCaseState& state)
 CString CAppSessionAdapter::ResultsDatabasePath(const CString& modelName)
 {
     return GetResultsDatabasePath(m_app, modelName);
+}
+
+bool CAppSessionAdapter::CloseOutputFiles()
+{
+    return ::CloseOutputFiles(m_app) != FALSE;
 }
 
 int CAppSessionAdapter::CurrentCaseNumber() const

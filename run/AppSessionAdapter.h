@@ -31,6 +31,7 @@ public:
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
+    bool CloseOutputFiles() override;
 
     int CurrentCaseNumber() const override;
     void SetCurrentCaseNumber(int caseNumber) override;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -111,6 +112,15 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     EXPECT_EQ(&theApp.m_ProductMinMap, &session.Minima(AnalysisBoundKind::Product));
     session.ClearBounds();
     EXPECT_TRUE(theApp.m_ColumnMaxMap.empty());
+    // The plants' lists are made on first use, and only once.
+    auto ownLocalModels = std::move(theApp.m_localModels);
+    EXPECT_EQ(session.LocalModels(), nullptr);
+    CLocalModelLists& locals = session.EnsureLocalModels();
+    EXPECT_NE(theApp.m_localModels, nullptr);
+    EXPECT_EQ(&locals, theApp.m_localModels.get());
+    EXPECT_EQ(&locals, &session.EnsureLocalModels());
+    EXPECT_EQ(session.LocalModels(), &locals);
+    theApp.m_localModels = std::move(ownLocalModels);
 
     theApp.m_bStopRequested = stop;
     theApp.SetIdle(idle);
