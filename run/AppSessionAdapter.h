@@ -140,8 +140,6 @@ public:
     void SetMipObjective(double objective) override;
     bool StopAtIntegerSolution() const override;
     void SetStopAtIntegerSolution(bool stop) override;
-    double LastSolutionObjective() const override;
-    void SetLastSolutionObjective(double objective) override;
 
 private:
     CQUOR32App& m_app;
