@@ -352,9 +352,6 @@ public:
     // End the integer search at the next integer solution.
     virtual bool StopAtIntegerSolution() const = 0;
     virtual void SetStopAtIntegerSolution(bool stop) = 0;
-    // The objective of the last solution file written.
-    virtual double LastSolutionObjective() const = 0;
-    virtual void SetLastSolutionObjective(double objective) = 0;
 };
 
 // The engine's host side: what the engine is handed and reports back, and

@@ -86,8 +86,8 @@ public:
     virtual void SetGenerateLocalModels(bool generate) = 0;
     // The second output-database text: the results' description.
     virtual void SetOutputDatabaseDescription(const CString& text) = 0;
-    // What the last run left (its status comes from the application session).
-    virtual double Objective() const = 0;
+    // What the last run left (its status and objective come from the
+    // application session).
     virtual int RecursionPasses() const = 0;
     virtual int ItemsOutOfTolerance() const = 0;
     virtual CString LastRunId() const = 0;

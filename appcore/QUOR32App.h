@@ -241,7 +241,6 @@ public:
     BOOL m_bRecursionPassDone = FALSE;     // a recursion pass of the case has run
     int m_recursionPass = -1;              // current recursion pass of the case, from 0
     BOOL m_bStopAtIntegerSolution = FALSE; // end the MIP search at the next integer solution
-    double m_lastObjectiveValue = 0.0;     // objective of the last solution file written
     CString m_runIdText;                   // RUNID of the older result tables
     // The schedule checks of a periodic run: MIP switched on by active
     // schedule penalties (cleared at the start of each infeasibility report),

@@ -52,7 +52,6 @@ public:
     // start; the solver's name indexes are built again for the case.
     virtual void ResetSolveCount() = 0;
     virtual int SolveCount() const = 0;
-    virtual double LastObjective() const = 0;
     virtual int ItemsOutOfTolerance() const = 0;
     // The items out of tolerance as the convergence display shows them.
     virtual void SetConvergenceCount(int count) = 0;

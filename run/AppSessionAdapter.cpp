@@ -633,16 +633,6 @@ void CAppSessionAdapter::SetStopAtIntegerSolution(bool stop)
     m_app.m_bStopAtIntegerSolution = stop ? TRUE : FALSE;
 }
 
-double CAppSessionAdapter::LastSolutionObjective() const
-{
-    return m_app.m_lastObjectiveValue;
-}
-
-void CAppSessionAdapter::SetLastSolutionObjective(double objective)
-{
-    m_app.m_lastObjectiveValue = objective;
-}
-
 int CAppSessionAdapter::EngineStopCode() const
 {
     return m_app.m_nEngineStopCode;

@@ -143,8 +143,6 @@ public:
     void SetMipObjective(double objective) override;
     bool StopAtIntegerSolution() const override;
     void SetStopAtIntegerSolution(bool stop) override;
-    double LastSolutionObjective() const override;
-    void SetLastSolutionObjective(double objective) override;
 
     int EngineStopCode() const override;
     void SetEngineStopCode(int code) override;

@@ -110,11 +110,6 @@ int CRunAppAdapter::SolveCount() const
     return m_app.m_solveCount;
 }
 
-double CRunAppAdapter::LastObjective() const
-{
-    return m_app.m_lastObjectiveValue;
-}
-
 int CRunAppAdapter::ItemsOutOfTolerance() const
 {
     return m_app.m_nStatusItemsOutOfTolerance;

@@ -29,7 +29,6 @@ public:
     void BeginRunSolves() override;
     void ResetSolveCount() override;
     int SolveCount() const override;
-    double LastObjective() const override;
     int ItemsOutOfTolerance() const override;
     void SetConvergenceCount(int count) override;
     bool MipModel() const override;

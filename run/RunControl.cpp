@@ -54,7 +54,7 @@ void RunControl::CheckEngine(const EngineCallResult& r, const char* entry)
 
 int RunControl::Solve(const char* keyword)
 {
-    m_lastSolve = SolveLp(m_run.folder.Folder().GetString(), m_listing.c_str(), keyword, m_mipSolved);
+    m_lastSolve = SolveLp(m_run.folder.Folder().GetString(), m_listing.c_str(), keyword, m_mipSolved, m_lastObjective);
     if (m_run.request.observer != nullptr)
         m_run.request.observer->OnSolve(keyword, m_lastSolve);
     StopIfRequested();

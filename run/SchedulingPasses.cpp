@@ -190,8 +190,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
             if (r == SOLVELP_FAILED)
                 m_control.Abort("Execution aborted: the solver failed in a scheduling pass");
             outcome.statusCode = StatusOfSolve(r);
-            outcome.objective =
-                r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.progress.LastObjective() : 1e30;
+            outcome.objective = r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_control.LastObjective() : 1e30;
             m_control.Step("recurse");
             const EngineCallResult rec = runengine::Recurse(m_run.name, m_control.Listing(), "M3  ");
             if (rec.result == 1)

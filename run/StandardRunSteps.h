@@ -149,6 +149,8 @@ public:
     const std::string& Listing() const { return m_listing; }
     void SetListing(std::string listing) { m_listing = std::move(listing); }
     int LastSolve() const { return m_lastSolve; }
+    // The objective of the last solution file a solve of the run wrote.
+    double LastObjective() const { return m_lastObjective; }
     // A MIPSOLVE of the run has fixed the integer columns.
     void SetMipSolved() { m_mipSolved = true; }
 
@@ -156,6 +158,7 @@ private:
     RunCommon& m_run;
     std::string m_listing = "nul";
     int m_lastSolve = 0;
+    double m_lastObjective = 0.0;
     bool m_mipSolved = false;
 };
 

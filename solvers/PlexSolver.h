@@ -11,6 +11,7 @@
 #include "solvers/SolverSupport.h"
 
 #include <map>
+#include <optional>
 
 class CSolutionFileWriter;
 
@@ -24,6 +25,9 @@ public:
     // or MIPSOLVE, or 0 when the run must end.
     int Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip);
     static CString GetVersionText();
+    // The objective of the solution file the step wrote (0 for the empty one
+    // of LOAD and MIPLOAD); none when it wrote no solution file.
+    std::optional<double> SolutionObjective() const { return m_solutionObjective; }
 
     // Formats the message, shuts the driver down, shows the message and ends
     // the step with the user exception.
@@ -115,4 +119,5 @@ private:
     int SolveLpStep();
 
     CSolveStepSupport m_support;
+    std::optional<double> m_solutionObjective;
 };

@@ -19,6 +19,10 @@ enum SolveLpResult : int
 // tells that a MIP solve of the run has fixed integer columns. The model
 // setting UseCplex picks the solver path.
 int SolveLp(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip);
+// The same, handing back the objective of the solution file the step writes
+// (0 for the empty one of LOAD and MIPLOAD); a step that writes none (WINDUP,
+// a step ended early) leaves `objective` as it stands.
+int SolveLp(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip, double& objective);
 
 // The optimizer's version text of the path the settings pick.
 void GetOptimizerVersionText(CString& text);

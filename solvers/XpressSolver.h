@@ -10,6 +10,7 @@
 #include "solvers/SolverSupport.h"
 
 #include <map>
+#include <optional>
 
 class CSolutionFileWriter;
 
@@ -26,6 +27,9 @@ public:
     // when the run must end.
     int Solve(const char* modelDirectory, const char* listing, const char* keyword, bool fixedMip);
     static CString GetVersionText();
+    // The objective of the solution file the step wrote (0 for the empty one
+    // of LOAD and MIPLOAD); none when it wrote no solution file.
+    std::optional<double> SolutionObjective() const { return m_solutionObjective; }
 
     [[noreturn]] virtual void Abort(const char* format, ...);
     virtual void Warning(const char* format, ...);
@@ -109,5 +113,6 @@ private:
     int SolveLpStep();
 
     CSolveStepSupport m_support;
+    std::optional<double> m_solutionObjective;
     bool m_problemRead = false;
 };

@@ -18,7 +18,6 @@ public:
     void ReloadMatrixGeneratorModel() override { m_app.m_bMatrixGeneratorModelLoaded = false; }
     void SetGenerateLocalModels(bool generate) override { m_app.m_bGenerateLocalModels = generate; }
     void SetOutputDatabaseDescription(const CString& text) override { m_app.m_outputDatabaseTexts[1] = text; }
-    double Objective() const override { return m_app.m_dObjective; }
     int RecursionPasses() const override { return m_app.m_nStatusPassCount; }
     int ItemsOutOfTolerance() const override { return m_app.m_nStatusItemsOutOfTolerance; }
     CString LastRunId() const override { return m_app.m_runIdText; }

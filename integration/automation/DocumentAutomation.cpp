@@ -812,7 +812,10 @@ CString CDocumentAutomation::GetSolutionStatusText()
 {
     return AppSession().RunStatus();
 }
-QUOR_STATE_MEMBER(double, GetObjectiveFunctionValue, Objective)
+double CDocumentAutomation::GetObjectiveFunctionValue()
+{
+    return AppSession().Objective();
+}
 QUOR_STATE_MEMBER(long, GetSolutionRecursionPasses, RecursionPasses)
 QUOR_STATE_MEMBER(long, GetSolutionItemsOutOfTolerance, ItemsOutOfTolerance)
 QUOR_STATE_MEMBER(CString, GetLastRunID, LastRunId)

@@ -67,7 +67,9 @@ void ExpectRecords(const SolutionFileData& data, const std::vector<Expected>& ex
     }
 }
 
-SolutionFileData Solve(SolverPath path, const char* mps, int modelType, int expectedResult, ModelFolder& folder)
+// The LP step's solution file, and the objective the step handed back when asked.
+SolutionFileData Solve(SolverPath path, const char* mps, int modelType, int expectedResult, ModelFolder& folder,
+                       double* objective = nullptr)
 {
     std::string error;
     SolutionFileData data;
@@ -76,7 +78,10 @@ SolutionFileData Solve(SolverPath path, const char* mps, int modelType, int expe
     PrepareRun(path);
     Settings().m_ModelType.SetValue(modelType);
     EXPECT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
-    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false), expectedResult);
+    double solved = 0;
+    EXPECT_EQ(SolveLp(folder.Dir(), "nul", "", false, solved), expectedResult);
+    if (objective != nullptr)
+        *objective = solved;
     CString message;
     EXPECT_TRUE(ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, message)) << message.str();
     Settings().m_ModelType.SetValue(MODELTYPE_STANDARD);
@@ -93,13 +98,14 @@ TEST(SolutionFileWriter, EveryRecordOfAnOptimalLpOnBothPaths)
     {
         SCOPED_TRACE(PathName(path));
         ModelFolder folder("writer");
-        const SolutionFileData data = Solve(path, kWriterLp, 0, SOLVELP_OPTIMAL, folder);
+        double solved = 0;
+        const SolutionFileData data = Solve(path, kWriterLp, 0, SOLVELP_OPTIMAL, folder, &solved);
         EXPECT_EQ(data.header.rowRecords, 10);
         EXPECT_EQ(data.header.totalRecords, 21);
         EXPECT_EQ(data.header.statusCode, "OP");
         EXPECT_EQ(data.header.statusText, "Unique OPTIMAL Basic Solution");
         EXPECT_NEAR(data.header.objective, obj, 1e-5);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, obj, 1e-9);
+        EXPECT_NEAR(solved, obj, 1e-9);
         // The first path's objective record carries 1 and 1, the second path's
         // the objective row's dual and 0.
         const double objDual = path == SolverPath::First ? 1 : 0;

@@ -51,10 +51,11 @@ TEST(SolveLpPeer, MipStepsMatchTheCbcProgram)
         folder.WriteConfig();
         PrepareRun(path);
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPLOAD", false), SOLVELP_OPTIMAL);
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, -peer, 1e-7);
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", true), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, -peer, 1e-7);
+        double objective = 0;
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, -peer, 1e-7);
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", true, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, -peer, 1e-7);
     }
 }
 
@@ -172,8 +173,9 @@ TEST(SolveLpPeer, EditBoundsAreAppliedByTheNextSolve)
         theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);
         SetPeriodicSchedulingFlag(TRUE);
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, kPeriodicLpObjective, 1e-7);
+        double objective = 0;
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, kPeriodicLpObjective, 1e-7);
 
         // The planner lists X1 and X2 and caps X2 at 1 (it is at 3).
         CEditBoundsList::Sources sources;
@@ -205,11 +207,11 @@ TEST(SolveLpPeer, EditBoundsAreAppliedByTheNextSolve)
 
         // The next step after a recursion pass applies Target_Out.Txt.
         theApp.m_bRecursionPassDone = TRUE;
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false, objective), SOLVELP_OPTIMAL);
         theApp.m_bRecursionPassDone = FALSE;
         SetPeriodicSchedulingFlag(FALSE);
         theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, peer, 1e-7);
+        EXPECT_NEAR(objective, peer, 1e-7);
         EXPECT_FALSE(folder.Exists("Target_Out.Txt"));
         EXPECT_TRUE(folder.Exists("Target_Out.Old"));
     }

@@ -134,8 +134,9 @@ TEST(SolveLpSteps, KeywordsIgnoreCaseAndLoadWritesTheNullSolution)
                 EXPECT_EQ(v, 0);
         }
         // An unknown keyword is an LP step: min x1 + x2 - 7 at x1 = 1, x2 = -1.
-        EXPECT_EQ(SolveLp(folder.Dir(), "RUN.LST", "SOMETHING", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, 7.0, 1e-9);
+        double objective = 0;
+        EXPECT_EQ(SolveLp(folder.Dir(), "RUN.LST", "SOMETHING", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, 7.0, 1e-9);
         EXPECT_TRUE(folder.Exists("BASIS.DAT"));
         const std::string solved = folder.Read("SOLUTION.FIL");
         EXPECT_EQ(solved.size(), nullSolution.size());
@@ -264,6 +265,7 @@ TEST(SolveLpUpdates, ModifyFileChangesMatchAFreshMatrixWithTheChangesBuiltIn)
     {
         SCOPED_TRACE(PathName(path));
         double fresh = 0;
+        double objective = 0;
         {
             ModelFolder folder("modified");
             std::string error;
@@ -271,8 +273,8 @@ TEST(SolveLpUpdates, ModifyFileChangesMatchAFreshMatrixWithTheChangesBuiltIn)
             folder.WriteConfig();
             PrepareRun(path);
             ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
-            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
-            fresh = theApp.m_lastObjectiveValue;
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false, objective), SOLVELP_OPTIMAL);
+            fresh = objective;
         }
         // min x1 + 2 x2 - 7 with x1 + 3 x2 >= 0 and x1 >= 1.5: x1 = 1.5, x2 = -0.5.
         EXPECT_NEAR(fresh, 6.5, 1e-9);
@@ -282,16 +284,16 @@ TEST(SolveLpUpdates, ModifyFileChangesMatchAFreshMatrixWithTheChangesBuiltIn)
         folder.WriteConfig();
         PrepareRun(path);
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "LOAD", false), SOLVELP_OPTIMAL);
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, 7.0, 1e-9);
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, 7.0, 1e-9);
         folder.Write("MODIFY.DAT", modify);
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL)
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false, objective), SOLVELP_OPTIMAL)
             << (ShownMessages().empty() ? "" : ShownMessages()[0].str());
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, fresh, 1e-9);
+        EXPECT_NEAR(objective, fresh, 1e-9);
         // The changes stay with the saved problem.
         folder.Remove("MODIFY.DAT");
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, fresh, 1e-9);
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, fresh, 1e-9);
     }
 }
 
@@ -357,10 +359,11 @@ TEST(SolveLpMip, ProtocolSolvesTheRelaxationThenKeepsTheIntegersFixed)
         folder.WriteConfig();
         PrepareRun(path);
         ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPLOAD", false), SOLVELP_OPTIMAL);
-        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPMODEL", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, kRelaxationOptimum, 1e-7);
-        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPSOLVE", false), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, kMipOptimum, 1e-7);
+        double objective = 0;
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPMODEL", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, kRelaxationOptimum, 1e-7);
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPSOLVE", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, kMipOptimum, 1e-7);
         SolutionFileData data;
         CString message;
         ASSERT_TRUE(ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, message)) << message.str();
@@ -368,8 +371,8 @@ TEST(SolveLpMip, ProtocolSolvesTheRelaxationThenKeepsTheIntegersFixed)
         for (int j = 0; j < 4; ++j)
             EXPECT_NEAR(data.records[data.RowCount() + j].values[0], expected[j], 1e-6);
         // The next relaxation keeps the integer columns where the MIP put them.
-        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPMODEL", true), SOLVELP_OPTIMAL);
-        EXPECT_NEAR(theApp.m_lastObjectiveValue, kMipOptimum, 1e-7);
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPMODEL", true, objective), SOLVELP_OPTIMAL);
+        EXPECT_NEAR(objective, kMipOptimum, 1e-7);
         const std::string solution = folder.Read("SOLUTION.FIL");
         ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "WINDUP", true), SOLVELP_OPTIMAL);
         EXPECT_EQ(folder.Read("SOLUTION.FIL"), solution);
@@ -405,12 +408,13 @@ TEST(SolveLpMip, ASemiContinuousColumnRelaxesToZeroAndIsNotRoundedWhenFixed)
             folder.WriteConfig();
             PrepareRun(path);
             ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPLOAD", false), SOLVELP_OPTIMAL);
-            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", false), SOLVELP_OPTIMAL);
-            EXPECT_NEAR(theApp.m_lastObjectiveValue, c.relaxation, 1e-7);
-            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false), SOLVELP_OPTIMAL);
-            EXPECT_NEAR(theApp.m_lastObjectiveValue, c.integer, 1e-7);
-            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", true), SOLVELP_OPTIMAL);
-            EXPECT_NEAR(theApp.m_lastObjectiveValue, c.integer, 1e-7);
+            double objective = 0;
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", false, objective), SOLVELP_OPTIMAL);
+            EXPECT_NEAR(objective, c.relaxation, 1e-7);
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false, objective), SOLVELP_OPTIMAL);
+            EXPECT_NEAR(objective, c.integer, 1e-7);
+            ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPMODEL", true, objective), SOLVELP_OPTIMAL);
+            EXPECT_NEAR(objective, c.integer, 1e-7);
             SolutionFileData data;
             CString message;
             ASSERT_TRUE(ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, message)) << message.str();
@@ -430,9 +434,10 @@ TEST(SolveLpMip, StopAtIntegerSolutionEndsTheSearchWithTheSolutionFound)
         PrepareRun(path);
         ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPLOAD", false), SOLVELP_OPTIMAL);
         theApp.m_bStopAtIntegerSolution = TRUE;
-        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false), SOLVELP_OPTIMAL);
-        EXPECT_GT(theApp.m_lastObjectiveValue, 0);
-        EXPECT_LE(theApp.m_lastObjectiveValue, kMipOptimum + 1e-7);
+        double objective = 0;
+        ASSERT_EQ(SolveLp(folder.Dir(), "nul", "MIPSOLVE", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_GT(objective, 0);
+        EXPECT_LE(objective, kMipOptimum + 1e-7);
         // The first path takes the request; the second leaves it set.
         EXPECT_EQ(theApp.m_bStopAtIntegerSolution, path == SolverPath::First ? FALSE : TRUE);
         theApp.m_bStopAtIntegerSolution = FALSE;

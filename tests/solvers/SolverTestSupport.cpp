@@ -120,8 +120,7 @@ NetlibRun SolveNetlibThroughSolveLp(const std::string& name, SolverPath path)
     folder.WriteConfig();
     PrepareRun(path);
     run.loadResult = SolveLp(folder.Dir(), "RUN.LST", "LOAD", false);
-    run.result = SolveLp(folder.Dir(), "RUN.LST", "", false);
-    run.objective = theApp.m_lastObjectiveValue;
+    run.result = SolveLp(folder.Dir(), "RUN.LST", "", false, run.objective);
     SolutionFileData data;
     CString error;
     if (ReadSolutionFile(CString(folder.File("SOLUTION.FIL")), data, error))

@@ -180,8 +180,9 @@ TEST_F(CrudeUnits, AssayNumbersBelowAdsmallAreReadAsZero)
     for (const char* entry : {"SCDUHCR   VBALBUT", "SCDULCR   UBALFUL", "SCDUHCR   UBALPOW", "SCDULCR   UBALSTM"})
         EXPECT_NE(matrix.find(std::string(entry) + "              0\n"), std::string::npos) << entry;
     EXPECT_NE(matrix.find("SCDUHCR   UBALFUL   0.0199999996"), std::string::npos); // 0.02 itself is kept
-    ASSERT_TRUE(SolveBaseAgain());
-    EXPECT_GT(theApp.m_lastObjectiveValue, standard + 1);
+    double objective = 0;
+    ASSERT_TRUE(SolveBaseAgain(&objective));
+    EXPECT_GT(objective, standard + 1);
     theApp.m_model->m_settings.m_ADSMALL.SetValue(0.0);
 }
 

@@ -330,11 +330,14 @@ EngineCallResult EngineRunFixture::Validate(const char* listingName)
         });
 }
 
-bool EngineRunFixture::SolveBaseAgain()
+bool EngineRunFixture::SolveBaseAgain(double* objective)
 {
     std::filesystem::remove(File("MODIFY.DAT"));
     std::filesystem::remove(File("lpcommon.sol"));
-    return Solve(true).result == 1;
+    const SolveResult r = Solve(true);
+    if (objective != nullptr)
+        *objective = r.objective;
+    return r.result == 1;
 }
 
 namespace
@@ -378,8 +381,7 @@ SolveResult EngineRunFixture::SolveMip(bool load)
         r.load = LoadGenerated("MIPLOAD");
     if (SolveLp(folder.c_str(), "nul", "MIPMODEL", false) != 1)
         return r;
-    r.result = SolveLp(folder.c_str(), "nul", "MIPSOLVE", false);
-    r.objective = theApp.m_lastObjectiveValue;
+    r.result = SolveLp(folder.c_str(), "nul", "MIPSOLVE", false, r.objective);
     return r;
 }
 
@@ -390,8 +392,7 @@ SolveResult EngineRunFixture::Solve(bool load)
     const std::string folder = Folder().string();
     if (load)
         r.load = LoadGenerated("LOAD");
-    r.result = SolveLp(folder.c_str(), "nul", "", false);
-    r.objective = theApp.m_lastObjectiveValue;
+    r.result = SolveLp(folder.c_str(), "nul", "", false, r.objective);
     return r;
 }
 

@@ -77,8 +77,9 @@ protected:
     // the files it saved after its first MIPLOAD; true when loaded.
     bool LoadMipBaseAgain();
     // The base problem solved again from scratch (no MODIFY.DAT, no saved
-    // solver state), as a run restores it before each case; true when solved.
-    bool SolveBaseAgain();
+    // solver state), as a run restores it before each case; true when solved,
+    // with its objective in `objective` when one is asked for.
+    bool SolveBaseAgain(double* objective = nullptr);
 
     // The column activities of SOLUTION.FIL, by column name.
     std::map<std::string, double> SolutionActivities() const;
