@@ -128,12 +128,25 @@ public:
     virtual void ClearBounds() = 0;
 };
 
+// The solves of the case in hand.
+class ISessionSolve
+{
+public:
+    virtual ~ISessionSolve() = default;
+    virtual int SolveCount() const = 0;
+    virtual double Objective() const = 0;
+    virtual bool MipModel() const = 0;
+    virtual bool ResultsDatabaseOn() const = 0;
+    virtual int StatusItemsOutOfTolerance() const = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
                     public ISessionCase,
                     public ISessionSwitches,
-                    public ISessionAnalysis
+                    public ISessionAnalysis,
+                    public ISessionSolve
 {
 };
 

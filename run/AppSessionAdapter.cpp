@@ -202,6 +202,31 @@ void CAppSessionAdapter::ClearBounds()
     m_app.ClearAnalysisMaps();
 }
 
+int CAppSessionAdapter::SolveCount() const
+{
+    return m_app.m_solveCount;
+}
+
+double CAppSessionAdapter::Objective() const
+{
+    return m_app.m_lastObjectiveValue;
+}
+
+bool CAppSessionAdapter::MipModel() const
+{
+    return m_app.m_bMipModel != 0;
+}
+
+bool CAppSessionAdapter::ResultsDatabaseOn() const
+{
+    return m_app.IsResultsDatabaseOn() != FALSE;
+}
+
+int CAppSessionAdapter::StatusItemsOutOfTolerance() const
+{
+    return m_app.m_nStatusItemsOutOfTolerance;
+}
+
 void InstallAppSession(CQUOR32App& app)
 {
     SetAppSession(std::make_unique<CAppSessionAdapter>(app));

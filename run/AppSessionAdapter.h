@@ -53,6 +53,12 @@ public:
     std::map<CString, double>& Maxima(AnalysisBoundKind kind) override;
     void ClearBounds() override;
 
+    int SolveCount() const override;
+    double Objective() const override;
+    bool MipModel() const override;
+    bool ResultsDatabaseOn() const override;
+    int StatusItemsOutOfTolerance() const override;
+
 private:
     CQUOR32App& m_app;
 };

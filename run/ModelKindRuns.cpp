@@ -4,6 +4,7 @@
 #include "run/StandardRunSteps.h"
 
 #include "appcore/QUOR32App.h"
+#include "run/AppSessionAdapter.h"
 #include "run/RunAppAdapter.h"
 #include "run/RunFolderGuard.h"
 #include "run/StandardEngineCalls.h"
@@ -29,8 +30,8 @@ void ModelKind::RemovePeriodicRunFiles()
         return;
     m_run.services.schedule.SetInteractive(false);
     m_run.services.schedule.SetReviewMode(false);
-    m_run.services.schedule.SetMipActivated(false);
-    m_run.services.schedule.ResetUnchangedMipPasses();
+    m_run.services.session.SetMipActivated(false);
+    m_run.services.session.ResetUnchangedMipPasses();
     m_run.folder.Remove("Target_Out.Txt");
     if (m_run.model.m_settings.m_GenerateOn != 0)
         m_run.folder.Remove("SxUpdates.Txt");
@@ -39,7 +40,7 @@ void ModelKind::RemovePeriodicRunFiles()
 std::vector<std::pair<CString, CString>> ModelKind::Plants() const
 {
     std::vector<std::pair<CString, CString>> plants;
-    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    const CLocalModelLists* locals = m_run.services.session.LocalModels();
     if (!m_global || locals == nullptr)
         return plants;
     const CLocalModelLists& lists = *locals;
@@ -128,7 +129,8 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     BOOL done = FALSE;
     {
         CRunAppAdapter appState(app);
-        standardrun::RunAppServices services{appState, appState, appState, appState, app};
+        CAppSessionAdapter session(app);
+        standardrun::RunAppServices services{appState, appState, appState, session, app};
         standardrun::SavedRunSettings saved(app.m_model->m_settings);
         standardrun::StandardRun run(request, report, *app.m_model, saved, services);
         done = run.Run();
