@@ -16,8 +16,13 @@
 
 class CCaseState;
 class CLocalModelLists;
+class COleDateTime;
+class CPtrArray;
 class CQuorModelFile;
 class CQuorPeriodList;
+class CWarningMsg;
+template <class BASE_CLASS, class TYPE>
+class CAutoDestructArray;
 
 // The user's stop request, the run's status and the application's idle state.
 class ISessionRunControl
@@ -33,6 +38,12 @@ public:
     // False while a run, load, analysis or exchange is active.
     virtual bool Idle() const = 0;
     virtual void SetIdle(bool idle) = 0;
+    // How the engine is to stop (1 at the start of a run).
+    virtual int EngineStopCode() const = 0;
+    virtual void SetEngineStopCode(int code) = 0;
+    // The last run did not go through.
+    virtual bool RunFailed() const = 0;
+    virtual void SetRunFailed(bool failed) = 0;
 };
 
 // The open model, its plants, its periods and its cases.
@@ -58,6 +69,9 @@ public:
     virtual void RefreshCases(CCaseState& state) = 0;
     // The results database of the named model (empty: the open one).
     virtual CString ResultsDatabasePath(const CString& modelName) = 0;
+    // The model directory text handed to the solve steps.
+    virtual CString ModelDirectory() const = 0;
+    virtual void SetModelDirectory(const CString& directory) = 0;
 };
 
 // The case in hand: its number, whether the run solves the model's cases,
@@ -134,10 +148,84 @@ class ISessionSolve
 public:
     virtual ~ISessionSolve() = default;
     virtual int SolveCount() const = 0;
+    virtual int SolutionId() const = 0;
+    virtual void SetSolutionId(int id) = 0;
+    virtual int RecursionPass() const = 0;
+    virtual void SetRecursionPass(int pass) = 0;
+    virtual bool RecursionPassDone() const = 0;
+    virtual void SetRecursionPassDone(bool done) = 0;
     virtual double Objective() const = 0;
+    virtual void SetObjective(double objective) = 0;
     virtual bool MipModel() const = 0;
+    virtual void SetMipModel(bool mip) = 0;
     virtual bool ResultsDatabaseOn() const = 0;
+    virtual int StatusPassCount() const = 0;
+    virtual void SetStatusPassCount(int count) = 0;
     virtual int StatusItemsOutOfTolerance() const = 0;
+    virtual void SetStatusItemsOutOfTolerance(int count) = 0;
+};
+
+// The program's identity.
+class ISessionProgram
+{
+public:
+    virtual ~ISessionProgram() = default;
+    virtual CString Version() const = 0;
+    virtual CString RunIdText() const = 0;
+    virtual void SetRunIdText(const CString& text) = 0;
+};
+
+// The engine's host side.
+class ISessionEngine
+{
+public:
+    virtual ~ISessionEngine() = default;
+    virtual CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) = 0;
+};
+
+// The run in hand: what a run starts from and leaves behind, the run's
+// times, who runs it, and the results records it writes.
+class ISessionRun
+{
+public:
+    virtual ~ISessionRun() = default;
+    // No case of the run has a best objective yet.
+    virtual void ResetBestObjectives() = 0;
+    // The matrix generation of the model is done (a run need not generate again).
+    virtual void SetGenerationDone(bool done) = 0;
+    // The nonlinear matrix generator has the model loaded.
+    virtual void SetMatrixGeneratorModelLoaded(bool loaded) = 0;
+    // A setting that changes how tables load was turned on: the next run
+    // reads every table afresh.
+    virtual bool ReloadMatrixGenerator() const = 0;
+    virtual void SetReloadMatrixGenerator(bool reload) = 0;
+    // The last start command has ended.
+    virtual void SetStartCommandDone(bool done) = 0;
+    // The start and end of the last run or load; a run under way has no end.
+    virtual void SetRunStart(const COleDateTime& start) = 0;
+    virtual void SetRunEnd(const COleDateTime& end) = 0;
+    virtual void ClearRunEnd() = 0;
+    // The user's and the machine's names and domains the run records carry
+    // instead of the system's (empty: the system's).
+    virtual CString UserNameOverride() const = 0;
+    virtual CString UserDomainOverride() const = 0;
+    virtual CString MachineNameOverride() const = 0;
+    virtual CString MachineDomainOverride() const = 0;
+    // The periods of the period list loaded (0 when none is loaded).
+    virtual int LoadedPeriodCount() const = 0;
+    // The run id of the last run the results database holds.
+    virtual CString LastRunId() = 0;
+    // The run records of the case just finished.
+    virtual BOOL WriteCaseRunRecords() = 0;
+    // The results tables a completed run writes at its end: the tag mapping
+    // tables, a global model's merged day tables of the old output format,
+    // the legacy tables; then the output files closed and the output
+    // database compacted, and the run log's total time.
+    virtual void WriteTagMappingTables(CQuorModelFile* model) = 0;
+    virtual void WriteOldFormatGlobalTables() = 0;
+    virtual void CompleteLegacyTables(CQuorModelFile* model) = 0;
+    virtual void CloseOutputDatabase() = 0;
+    virtual void UpdateRunLogTotalTime() = 0;
 };
 
 // The roles in one object, as the application object's adapter serves them.
@@ -146,7 +234,10 @@ class IAppSession : public ISessionRunControl,
                     public ISessionCase,
                     public ISessionSwitches,
                     public ISessionAnalysis,
-                    public ISessionSolve
+                    public ISessionSolve,
+                    public ISessionProgram,
+                    public ISessionEngine,
+                    public ISessionRun
 {
 };
 

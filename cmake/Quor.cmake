@@ -60,16 +60,32 @@ function(quor_test_link_options exe)
 endfunction()
 
 # A test program that reaches the application's subsystems (the run, the
-# nonlinear solve, the analyses, the exchanges) has the application session
-# installed before its first test, as the programs install it at start-up.
+# nonlinear solve, the analyses, the exchanges), itself or through the
+# libraries it links (a command library that starts a run), has the
+# application session installed before its first test, as the programs
+# install it at start-up.
 function(quor_test_app_session exe)
-  foreach(dep IN LISTS ARGN)
+  set(queue ${ARGN})
+  set(seen "")
+  while(queue)
+    list(POP_FRONT queue dep)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
     if(dep MATCHES "^quor_(run|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()
     endif()
-  endforeach()
+    if(TARGET ${dep})
+      get_target_property(libs ${dep} INTERFACE_LINK_LIBRARIES)
+      if(libs)
+        list(APPEND queue ${libs})
+      endif()
+    endif()
+  endwhile()
 endfunction()
 
 function(quor_tests label)

@@ -4,6 +4,7 @@
 #include "cases/CaseState.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
+#include "results/runrecords/RunRecords.h"
 
 bool CAppSessionAdapter::StopRequested() const
 {
@@ -33,6 +34,26 @@ bool CAppSessionAdapter::Idle() const
 void CAppSessionAdapter::SetIdle(bool idle)
 {
     m_app.SetIdle(idle ? TRUE : FALSE);
+}
+
+int CAppSessionAdapter::EngineStopCode() const
+{
+    return m_app.m_nEngineStopCode;
+}
+
+void CAppSessionAdapter::SetEngineStopCode(int code)
+{
+    m_app.m_nEngineStopCode = code;
+}
+
+bool CAppSessionAdapter::RunFailed() const
+{
+    return m_app.m_bRunFailed;
+}
+
+void CAppSessionAdapter::SetRunFailed(bool failed)
+{
+    m_app.m_bRunFailed = failed;
 }
 
 CQuorModelFile* CAppSessionAdapter::Model() const
@@ -73,6 +94,16 @@ void CAppSessionAdapter::RefreshCases(CCaseState& state)
 CString CAppSessionAdapter::ResultsDatabasePath(const CString& modelName)
 {
     return GetResultsDatabasePath(m_app, modelName);
+}
+
+CString CAppSessionAdapter::ModelDirectory() const
+{
+    return m_app.m_modelDirectory;
+}
+
+void CAppSessionAdapter::SetModelDirectory(const CString& directory)
+{
+    m_app.m_modelDirectory = directory;
 }
 
 int CAppSessionAdapter::CurrentCaseNumber() const
@@ -207,9 +238,46 @@ int CAppSessionAdapter::SolveCount() const
     return m_app.m_solveCount;
 }
 
+int CAppSessionAdapter::SolutionId() const
+{
+    return m_app.m_nSolutionId;
+}
+
+void CAppSessionAdapter::SetSolutionId(int id)
+{
+    m_app.m_nSolutionId = id;
+}
+
+int CAppSessionAdapter::RecursionPass() const
+{
+    return m_app.m_recursionPass;
+}
+
+void CAppSessionAdapter::SetRecursionPass(int pass)
+{
+    m_app.m_recursionPass = pass;
+}
+
+bool CAppSessionAdapter::RecursionPassDone() const
+{
+    return m_app.m_bRecursionPassDone != FALSE;
+}
+
+void CAppSessionAdapter::SetRecursionPassDone(bool done)
+{
+    m_app.m_bRecursionPassDone = done ? TRUE : FALSE;
+}
+
+// The objective of the last solution file written; the case's objective the
+// run state reports is held beside it (SetObjective).
 double CAppSessionAdapter::Objective() const
 {
     return m_app.m_lastObjectiveValue;
+}
+
+void CAppSessionAdapter::SetObjective(double objective)
+{
+    m_app.m_dObjective = objective;
 }
 
 bool CAppSessionAdapter::MipModel() const
@@ -217,14 +285,164 @@ bool CAppSessionAdapter::MipModel() const
     return m_app.m_bMipModel != 0;
 }
 
+void CAppSessionAdapter::SetMipModel(bool mip)
+{
+    m_app.m_bMipModel = mip ? 1 : 0;
+}
+
 bool CAppSessionAdapter::ResultsDatabaseOn() const
 {
     return m_app.IsResultsDatabaseOn() != FALSE;
 }
 
+int CAppSessionAdapter::StatusPassCount() const
+{
+    return m_app.m_nStatusPassCount;
+}
+
+void CAppSessionAdapter::SetStatusPassCount(int count)
+{
+    m_app.m_nStatusPassCount = count;
+}
+
 int CAppSessionAdapter::StatusItemsOutOfTolerance() const
 {
     return m_app.m_nStatusItemsOutOfTolerance;
+}
+
+void CAppSessionAdapter::SetStatusItemsOutOfTolerance(int count)
+{
+    m_app.m_nStatusItemsOutOfTolerance = count;
+}
+
+CString CAppSessionAdapter::Version() const
+{
+    return m_app.m_strVersion;
+}
+
+CString CAppSessionAdapter::RunIdText() const
+{
+    return m_app.m_runIdText;
+}
+
+void CAppSessionAdapter::SetRunIdText(const CString& text)
+{
+    m_app.m_runIdText = text;
+}
+
+CAutoDestructArray<CPtrArray, CWarningMsg*>& CAppSessionAdapter::SuppressedWarnings(int list)
+{
+    return list == 0 ? m_app.m_aSuppressedWarnings : m_app.m_aSuppressedWarnings2;
+}
+
+void CAppSessionAdapter::ResetBestObjectives()
+{
+    m_app.m_dBestObjective = 1e30;
+    m_app.m_dBestObjective2 = 1e30;
+}
+
+void CAppSessionAdapter::SetGenerationDone(bool done)
+{
+    m_app.m_bGenerationDone = done;
+}
+
+void CAppSessionAdapter::SetMatrixGeneratorModelLoaded(bool loaded)
+{
+    m_app.m_bMatrixGeneratorModelLoaded = loaded;
+}
+
+bool CAppSessionAdapter::ReloadMatrixGenerator() const
+{
+    return m_app.m_bReloadMatrixGenerator;
+}
+
+void CAppSessionAdapter::SetReloadMatrixGenerator(bool reload)
+{
+    m_app.m_bReloadMatrixGenerator = reload;
+}
+
+void CAppSessionAdapter::SetStartCommandDone(bool done)
+{
+    m_app.m_bStartCommandDone = done;
+}
+
+void CAppSessionAdapter::SetRunStart(const COleDateTime& start)
+{
+    m_app.m_dtRunStart = start;
+}
+
+void CAppSessionAdapter::SetRunEnd(const COleDateTime& end)
+{
+    m_app.m_dtRunEnd = end;
+}
+
+void CAppSessionAdapter::ClearRunEnd()
+{
+    m_app.m_dtRunEnd = COleDateTime();
+    m_app.m_dtRunEnd.SetStatus(COleDateTime::null);
+}
+
+CString CAppSessionAdapter::UserNameOverride() const
+{
+    return m_app.m_strUserNameOverride;
+}
+
+CString CAppSessionAdapter::UserDomainOverride() const
+{
+    return m_app.m_strUserDomainOverride;
+}
+
+CString CAppSessionAdapter::MachineNameOverride() const
+{
+    return m_app.m_strMachineNameOverride;
+}
+
+CString CAppSessionAdapter::MachineDomainOverride() const
+{
+    return m_app.m_strMachineDomainOverride;
+}
+
+int CAppSessionAdapter::LoadedPeriodCount() const
+{
+    return m_app.m_periods ? m_app.m_periods->m_nPeriodCount : 0;
+}
+
+CString CAppSessionAdapter::LastRunId()
+{
+    return ReadLastRunId(m_app);
+}
+
+BOOL CAppSessionAdapter::WriteCaseRunRecords()
+{
+    return ::WriteCaseRunRecords(m_app);
+}
+
+void CAppSessionAdapter::WriteTagMappingTables(CQuorModelFile* model)
+{
+    ::WriteTagMappingTables(m_app, model);
+}
+
+void CAppSessionAdapter::WriteOldFormatGlobalTables()
+{
+    MergeQrCapIdTable(m_app);
+    WriteQrDayDemandTable(m_app);
+    WriteQrDaySupplyTable(m_app);
+}
+
+void CAppSessionAdapter::CompleteLegacyTables(CQuorModelFile* model)
+{
+    ::CompleteLegacyTables(m_app, model);
+}
+
+void CAppSessionAdapter::CloseOutputDatabase()
+{
+    CloseOutputFiles(m_app);
+    CompactOutputDatabase(m_app);
+}
+
+void CAppSessionAdapter::UpdateRunLogTotalTime()
+{
+    ::UpdateRunLogTotalTime(m_app);
 }
 
 void InstallAppSession(CQUOR32App& app)

@@ -17,6 +17,10 @@ public:
     void SetRunStatus(const CString& status) override;
     bool Idle() const override;
     void SetIdle(bool idle) override;
+    int EngineStopCode() const override;
+    void SetEngineStopCode(int code) override;
+    bool RunFailed() const override;
+    void SetRunFailed(bool failed) override;
 
     CQuorModelFile* Model() const override;
     const CLocalModelLists* LocalModels() const override;
@@ -26,6 +30,8 @@ public:
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
+    CString ModelDirectory() const override;
+    void SetModelDirectory(const CString& directory) override;
 
     int CurrentCaseNumber() const override;
     void SetCurrentCaseNumber(int caseNumber) override;
@@ -54,10 +60,49 @@ public:
     void ClearBounds() override;
 
     int SolveCount() const override;
+    int SolutionId() const override;
+    void SetSolutionId(int id) override;
+    int RecursionPass() const override;
+    void SetRecursionPass(int pass) override;
+    bool RecursionPassDone() const override;
+    void SetRecursionPassDone(bool done) override;
     double Objective() const override;
+    void SetObjective(double objective) override;
     bool MipModel() const override;
+    void SetMipModel(bool mip) override;
     bool ResultsDatabaseOn() const override;
+    int StatusPassCount() const override;
+    void SetStatusPassCount(int count) override;
     int StatusItemsOutOfTolerance() const override;
+    void SetStatusItemsOutOfTolerance(int count) override;
+
+    CString Version() const override;
+    CString RunIdText() const override;
+    void SetRunIdText(const CString& text) override;
+
+    CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
+
+    void ResetBestObjectives() override;
+    void SetGenerationDone(bool done) override;
+    void SetMatrixGeneratorModelLoaded(bool loaded) override;
+    bool ReloadMatrixGenerator() const override;
+    void SetReloadMatrixGenerator(bool reload) override;
+    void SetStartCommandDone(bool done) override;
+    void SetRunStart(const COleDateTime& start) override;
+    void SetRunEnd(const COleDateTime& end) override;
+    void ClearRunEnd() override;
+    CString UserNameOverride() const override;
+    CString UserDomainOverride() const override;
+    CString MachineNameOverride() const override;
+    CString MachineDomainOverride() const override;
+    int LoadedPeriodCount() const override;
+    CString LastRunId() override;
+    BOOL WriteCaseRunRecords() override;
+    void WriteTagMappingTables(CQuorModelFile* model) override;
+    void WriteOldFormatGlobalTables() override;
+    void CompleteLegacyTables(CQuorModelFile* model) override;
+    void CloseOutputDatabase() override;
+    void UpdateRunLogTotalTime() override;
 
 private:
     CQUOR32App& m_app;

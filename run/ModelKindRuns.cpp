@@ -93,20 +93,24 @@ namespace
 BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
 {
     report = CRunReport();
+    // The run's services over the application object, which the steps also
+    // hand to the library calls that take it.
     CQUOR32App& app = theApp;
-    if (!app.m_model)
+    CAppSessionAdapter session(app);
+    if (!session.Model())
     {
         report.failure = "No model is open";
         return FALSE;
     }
-    if (app.m_model->m_settings.m_ModelType != type)
+    CQuorModelFile& model = *session.Model();
+    if (model.m_settings.m_ModelType != type)
     {
         report.failure.Format("The model is not a %s model", ModelTypeText(type));
         return FALSE;
     }
     // Held until the run has ended, whichever way it ends.
     CRunFolderGuard guard;
-    if (!guard.Acquire(*app.m_model, report.failure))
+    if (!guard.Acquire(model, report.failure))
         return FALSE;
     const runengine::RunEditionScope edition(type == MODELTYPE_PERIODIC          ? EngineEdition::Periodic
                                              : type == MODELTYPE_GLOBAL          ? EngineEdition::Global
@@ -115,24 +119,23 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     // The reporting component is not on this platform: the listings are the
     // run's reports, in the window as on the console, written as when the
     // LST_REPORT switch is set. The model's own setting is back after the run.
-    CSettingInt& listingReports = app.m_model->m_settings.m_UseLstReportsOn;
+    CSettingInt& listingReports = model.m_settings.m_UseLstReportsOn;
     const int ownListingReports = listingReports.GetValue();
     listingReports.SetValue(1);
     // The matrix generator serves the nonlinear solve alone (a run is handed
     // to it only with UseQlavOn on): without that solve the run is the LP
     // road's, whose files are written and read back as that road's. The
     // model's own setting is back after the run.
-    CSettingInt& generator = app.m_model->m_settings.m_UseVenkMGOn;
+    CSettingInt& generator = model.m_settings.m_UseVenkMGOn;
     const int ownGenerator = generator.GetValue();
-    if (app.m_model->m_settings.m_UseQlavOn.GetValue() == 0)
+    if (model.m_settings.m_UseQlavOn.GetValue() == 0)
         generator.SetValue(0);
     BOOL done = FALSE;
     {
         CRunAppAdapter appState(app);
-        CAppSessionAdapter session(app);
         standardrun::RunAppServices services{appState, appState, appState, session, app};
-        standardrun::SavedRunSettings saved(app.m_model->m_settings);
-        standardrun::StandardRun run(request, report, *app.m_model, saved, services);
+        standardrun::SavedRunSettings saved(model.m_settings);
+        standardrun::StandardRun run(request, report, model, saved, services);
         done = run.Run();
     }
     listingReports.SetValue(ownListingReports);
