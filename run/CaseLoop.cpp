@@ -350,7 +350,7 @@ void CaseLoop::CleanFirstCaseOutputs()
     // results database that is not there (or cannot be opened) is left alone.
     if (s.m_SolutionTrackingDatabaseTables.GetValue() != 0)
     {
-        const CString database = GetResultsDatabasePath(m_run.services.app);
+        const CString database = m_run.services.session.ResultsDatabasePath(CString());
         std::error_code ec;
         if (!database.IsEmpty() && std::filesystem::exists(PathToUtf8(database), ec))
             Services::Get().resultsDb().DropTables(

@@ -114,7 +114,7 @@ private:
 
 CCaseState& RunAppServices::Cases() const
 {
-    return GetCaseState(app);
+    return session.Cases();
 }
 
 StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved,
