@@ -1,7 +1,11 @@
 // The application session: the facts of the program's state that the run,
 // the nonlinear solve, the analyses and the exchanges all read and set, each
 // once under one name, in small roles: the run control, the open model, the
-// case in hand, the session's switches and the analysis bounds. One object
+// case in hand, the session's switches, the analysis bounds, the solves of
+// the case, the program's identity, the engine's host side, the run in hand
+// and what the program is busy with; and the few steps over the application
+// object that the data validation, the input image export and the multiple
+// model execution take. One object
 // implements them over the application object (run/AppSessionAdapter.h);
 // the programs install it at start-up (a test program its own), and what a
 // subsystem keeps of its own stays in that subsystem's services. A step
@@ -16,6 +20,7 @@
 
 class CCaseState;
 class CLocalModelLists;
+class CModelExecutionList;
 class COleDateTime;
 class CPtrArray;
 class CQuorModelFile;
@@ -41,7 +46,7 @@ public:
     // How the engine is to stop (1 at the start of a run).
     virtual int EngineStopCode() const = 0;
     virtual void SetEngineStopCode(int code) = 0;
-    // The last run did not go through.
+    // The last run (or validation) failed.
     virtual bool RunFailed() const = 0;
     virtual void SetRunFailed(bool failed) = 0;
 };
@@ -55,6 +60,8 @@ public:
     virtual CQuorModelFile* Model() const = 0;
     // The plants of the open global model; null when none is loaded.
     virtual const CLocalModelLists* LocalModels() const = 0;
+    // The plants' lists, made on first use.
+    virtual CLocalModelLists& EnsureLocalModels() = 0;
     // The open model file or the first local model file of that name
     // (ignoring case); null when none.
     virtual CQuorModelFile* FindModel(const CString& name) const = 0;
@@ -228,6 +235,59 @@ public:
     virtual void UpdateRunLogTotalTime() = 0;
 };
 
+// What the program is busy with.
+class ISessionActivity
+{
+public:
+    virtual ~ISessionActivity() = default;
+    virtual bool DataValidationRunning() const = 0;
+    virtual void SetDataValidationRunning(bool running) = 0;
+    virtual bool InputImageExportRunning() const = 0;
+    virtual void SetInputImageExportRunning(bool running) = 0;
+    virtual bool NonlinearSolveRunning() const = 0;
+    virtual bool ScenarioBatchRunning() const = 0;
+    virtual void SetScenarioBatchRunning(bool running) = 0;
+};
+
+// What the data validation asks of the program besides the shared facts:
+// the extended tags' dictionaries and matrix copies, the warnings the run
+// suppresses, the table load's errors and the kind of run under way.
+class ISessionValidation
+{
+public:
+    virtual ~ISessionValidation() = default;
+    // Fills the extended tags' dictionaries from their reference tables;
+    // FALSE when those could not be read.
+    virtual BOOL PrepareExtendedTags() = 0;
+    virtual void SortExtendedTagDictionaries() = 0;
+    // The extended-tag copies of the generated matrix, into the folder.
+    virtual void WriteExtendedTagMatrixCopies(const CString& modelDirectory) = 0;
+    // The lists of warnings the model's settings suppress.
+    virtual void BuildWarningSuppressionLists() = 0;
+    // The last table load found errors.
+    virtual bool TableLoadErrors() const = 0;
+    // The model type the run is for (0 standard, 1 periodic, 2 global, 3 global periodic).
+    virtual void SetRunKind(int kind) = 0;
+};
+
+// The input image's keyword sheets that a save in the extended-tag format copies.
+class ISessionInputImage
+{
+public:
+    virtual ~ISessionInputImage() = default;
+    // The model's CASE or EXPERT table into the image (FALSE: the copy ended).
+    virtual BOOL WriteCaseTablesToInputImage(CQuorModelFile& model, const CString& table) = 0;
+};
+
+// The choice of the "Multiple Model Execution" dialog, kept until the program ends.
+class ISessionModelExecution
+{
+public:
+    virtual ~ISessionModelExecution() = default;
+    virtual void LoadModelExecutionList(CModelExecutionList& list) const = 0;
+    virtual void StoreModelExecutionList(const CModelExecutionList& list) = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -237,7 +297,11 @@ class IAppSession : public ISessionRunControl,
                     public ISessionSolve,
                     public ISessionProgram,
                     public ISessionEngine,
-                    public ISessionRun
+                    public ISessionRun,
+                    public ISessionActivity,
+                    public ISessionValidation,
+                    public ISessionInputImage,
+                    public ISessionModelExecution
 {
 };
 

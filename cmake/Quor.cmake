@@ -59,9 +59,9 @@ function(quor_test_link_options exe)
   endif()
 endfunction()
 
-# A test program that reaches the application's subsystems (the run, the
-# nonlinear solve, the analyses, the exchanges), itself or through the
-# libraries it links (a command library that starts a run), has the
+# A test program that reaches the application's subsystems (the run and its
+# dialogs, the application's commands, the nonlinear solve, the analyses,
+# the exchanges), itself or through the libraries it links, has the
 # application session installed before its first test, as the programs
 # install it at start-up.
 function(quor_test_app_session exe)

@@ -5,6 +5,10 @@
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/RunRecords.h"
+#include "results/runrecords/InputImageCaseTables.h"
+#include "run/ModelExecutionList.h"
+#include "run/RunMessages.h"
+#include "solvers/tags/ExtendedTagRunCalls.h"
 
 bool CAppSessionAdapter::StopRequested() const
 {
@@ -64,6 +68,11 @@ CQuorModelFile* CAppSessionAdapter::Model() const
 const CLocalModelLists* CAppSessionAdapter::LocalModels() const
 {
     return m_app.m_localModels.get();
+}
+
+CLocalModelLists& CAppSessionAdapter::EnsureLocalModels()
+{
+    return GetLocalModelLists(m_app);
 }
 
 CQuorModelFile* CAppSessionAdapter::FindModel(const CString& name) const
@@ -443,6 +452,86 @@ void CAppSessionAdapter::CloseOutputDatabase()
 void CAppSessionAdapter::UpdateRunLogTotalTime()
 {
     ::UpdateRunLogTotalTime(m_app);
+}
+
+bool CAppSessionAdapter::DataValidationRunning() const
+{
+    return m_app.m_bDataValidationRunning;
+}
+
+void CAppSessionAdapter::SetDataValidationRunning(bool running)
+{
+    m_app.m_bDataValidationRunning = running;
+}
+
+bool CAppSessionAdapter::InputImageExportRunning() const
+{
+    return m_app.m_bInputImageExportRunning;
+}
+
+void CAppSessionAdapter::SetInputImageExportRunning(bool running)
+{
+    m_app.m_bInputImageExportRunning = running;
+}
+
+bool CAppSessionAdapter::NonlinearSolveRunning() const
+{
+    return m_app.m_bNonlinearSolveRunning;
+}
+
+bool CAppSessionAdapter::ScenarioBatchRunning() const
+{
+    return m_app.m_bScenarioBatchRunning;
+}
+
+void CAppSessionAdapter::SetScenarioBatchRunning(bool running)
+{
+    m_app.m_bScenarioBatchRunning = running;
+}
+
+BOOL CAppSessionAdapter::PrepareExtendedTags()
+{
+    return ::PrepareExtendedTags(m_app);
+}
+
+void CAppSessionAdapter::SortExtendedTagDictionaries()
+{
+    SortDictionaries(m_app);
+}
+
+void CAppSessionAdapter::WriteExtendedTagMatrixCopies(const CString& modelDirectory)
+{
+    ::WriteExtendedTagMatrixCopies(m_app, modelDirectory);
+}
+
+void CAppSessionAdapter::BuildWarningSuppressionLists()
+{
+    ::BuildWarningSuppressionLists(m_app);
+}
+
+bool CAppSessionAdapter::TableLoadErrors() const
+{
+    return m_app.m_bTableLoadErrors;
+}
+
+void CAppSessionAdapter::SetRunKind(int kind)
+{
+    m_app.m_nRunKind = kind;
+}
+
+BOOL CAppSessionAdapter::WriteCaseTablesToInputImage(CQuorModelFile& model, const CString& table)
+{
+    return ::WriteCaseTablesToInputImage(m_app, model, table);
+}
+
+void CAppSessionAdapter::LoadModelExecutionList(CModelExecutionList& list) const
+{
+    list.Load(m_app);
+}
+
+void CAppSessionAdapter::StoreModelExecutionList(const CModelExecutionList& list)
+{
+    list.Store(m_app);
 }
 
 void InstallAppSession(CQUOR32App& app)

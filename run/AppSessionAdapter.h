@@ -24,6 +24,7 @@ public:
 
     CQuorModelFile* Model() const override;
     const CLocalModelLists* LocalModels() const override;
+    CLocalModelLists& EnsureLocalModels() override;
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
@@ -103,6 +104,26 @@ public:
     void CompleteLegacyTables(CQuorModelFile* model) override;
     void CloseOutputDatabase() override;
     void UpdateRunLogTotalTime() override;
+
+    bool DataValidationRunning() const override;
+    void SetDataValidationRunning(bool running) override;
+    bool InputImageExportRunning() const override;
+    void SetInputImageExportRunning(bool running) override;
+    bool NonlinearSolveRunning() const override;
+    bool ScenarioBatchRunning() const override;
+    void SetScenarioBatchRunning(bool running) override;
+
+    BOOL PrepareExtendedTags() override;
+    void SortExtendedTagDictionaries() override;
+    void WriteExtendedTagMatrixCopies(const CString& modelDirectory) override;
+    void BuildWarningSuppressionLists() override;
+    bool TableLoadErrors() const override;
+    void SetRunKind(int kind) override;
+
+    BOOL WriteCaseTablesToInputImage(CQuorModelFile& model, const CString& table) override;
+
+    void LoadModelExecutionList(CModelExecutionList& list) const override;
+    void StoreModelExecutionList(const CModelExecutionList& list) override;
 
 private:
     CQUOR32App& m_app;

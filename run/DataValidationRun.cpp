@@ -3,10 +3,10 @@
 #include "run/RunMessages.h"
 #include "reports/ModelDocumentor.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
 #include "appcore/MatrixGenerator.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseListing.h"
@@ -45,7 +45,7 @@ CString InFolder(const CString& folder, const CString& name, const char* extensi
 // The engine's answer as the run's failure text; FALSE when it failed.
 BOOL EngineStep(const EngineCallResult& r, const char* entry, CValidationReport& report)
 {
-    if (theApp.m_bStopRequested)
+    if (AppSession().StopRequested())
     {
         report.failure = "Execution interrupted by user";
         return FALSE;
@@ -71,19 +71,21 @@ public:
     ValidationRunning()
     {
         GetHostArea().parameters.dataValidationRunning = 1;
-        theApp.m_bDataValidationRunning = true;
-        theApp.SetIdle(FALSE);
+        IAppSession& session = AppSession();
+        session.SetDataValidationRunning(true);
+        session.SetIdle(false);
         // An interrupt that came while the model was opened is kept: the
         // next pump raises it again.
-        theApp.m_bStopRequested = false;
+        session.SetStopRequested(false);
         CRunSourceStamps::Get().Clear();
     }
     ~ValidationRunning()
     {
         GetHostArea().parameters.dataValidationRunning = 0;
-        theApp.m_bDataValidationRunning = false;
-        theApp.SetIdle(TRUE);
-        theApp.m_bStopRequested = false;
+        IAppSession& session = AppSession();
+        session.SetDataValidationRunning(false);
+        session.SetIdle(true);
+        session.SetStopRequested(false);
         CHeadlessEventPump::ClearOutsideStopRequest();
     }
     ValidationRunning(const ValidationRunning&) = delete;
@@ -93,7 +95,7 @@ public:
 // FALSE when the model's case tables could not be read (the reader has said why).
 bool WriteCaseDocumentor(const CQuorModelFile& model, const CString& path, CValidationReport& report)
 {
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     state.m_arrAssembledCases.DeleteAll();
     const bool read = ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases) != FALSE;
     AssembleCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
@@ -120,7 +122,7 @@ BOOL PrepareTagsForValidation(CValidationReport& report)
 {
     try
     {
-        if (PrepareExtendedTags(theApp))
+        if (AppSession().PrepareExtendedTags())
             return TRUE;
         report.failure = "Execution aborted: the reference tables of the extended tags could not be read";
     }
@@ -141,8 +143,8 @@ BOOL WriteExtendedTagListing(const CString& folder, const std::string& name, con
     WriteRunMessage("The matrix is generated for its listing", RUNMSG_INFO);
     if (!EngineStep(runengine::Generate(name), "QUORMG1", report))
         return FALSE;
-    SortDictionaries(theApp);
-    WriteExtendedTagMatrixCopies(theApp, folder);
+    AppSession().SortExtendedTagDictionaries();
+    AppSession().WriteExtendedTagMatrixCopies(folder);
     CMatrixListingReport listing(choices.listingFile + ".htm", choices.bcdSource ? TRUE : FALSE);
     if (listing.OpenOutput())
     {
@@ -197,7 +199,7 @@ static BOOL ValidateThroughMatrixGenerator(CQuorModelFile& model, CValidationRep
     SaveModelFileCommand();
     mg.ResetModelData();
     WriteRunMessage(" ", RUNMSG_INFO);
-    if (model.m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 && theApp.m_bTableLoadErrors)
+    if (model.m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 && AppSession().TableLoadErrors())
     {
         report.failure.Format(LoadResourceString(IDS_TABLE_LOAD_NO_VALIDATION).GetString(),
                               (model.m_settings.m_ExecutionLog.GetValue() + ".lst").GetString());
@@ -205,7 +207,7 @@ static BOOL ValidateThroughMatrixGenerator(CQuorModelFile& model, CValidationRep
         return FALSE;
     }
     mg.ValidateModelData(TRUE, FALSE);
-    if (theApp.m_bStopRequested)
+    if (AppSession().StopRequested())
     {
         report.failure = "Execution interrupted by user";
         return FALSE;
@@ -234,12 +236,12 @@ BOOL RunEngineValidationEntry(const CQuorModelFile& model, const CString& summar
 BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& report)
 {
     report = CValidationReport();
-    if (!theApp.m_model)
+    if (!AppSession().Model())
     {
         report.failure = "No model is open.";
         return FALSE;
     }
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *AppSession().Model();
     const CString folder = model.GetModelDirectory();
     const std::string name = model.m_strModelName.GetString();
     const int type = model.m_settings.m_ModelType.GetValue();
@@ -265,7 +267,7 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     }
     const runengine::RunEditionScope editionScope(edition);
     ValidationRunning running;
-    BuildWarningSuppressionLists(theApp);
+    AppSession().BuildWarningSuppressionLists();
     PrepareEngineParameterBlock(model);
     const auto start = std::chrono::system_clock::now();
 
@@ -335,28 +337,29 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
 
 BOOL RunDataValidation(CValidationReport& report)
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
     {
         report = CValidationReport();
         report.failure = "No model is open.";
         return FALSE;
     }
     CRunFolderGuard guard;
-    if (!guard.Acquire(*theApp.m_model, report.failure))
+    if (!guard.Acquire(*session.Model(), report.failure))
     {
         report.completed = FALSE;
-        theApp.m_bRunFailed = true;
+        session.SetRunFailed(true);
         return FALSE;
     }
-    theApp.m_bRunFailed = false;
-    const CValidationChoices choices = ValidationChoicesFromSettings(theApp.m_model->m_settings);
-    theApp.m_nRunKind = theApp.m_model->m_settings.m_ModelType.GetValue();
+    session.SetRunFailed(false);
+    const CValidationChoices choices = ValidationChoicesFromSettings(session.Model()->m_settings);
+    session.SetRunKind(session.Model()->m_settings.m_ModelType.GetValue());
     const BOOL ok = ValidateAndListModel(choices, report);
-    theApp.m_bRunFailed = !ok;
+    session.SetRunFailed(!ok);
     if (choices.modelDocumentor)
     {
         // Both forms when both are asked for, the listing first.
-        const CQuorModelFile& model = *theApp.m_model;
+        const CQuorModelFile& model = *session.Model();
         const CModelSettingValues& s = model.m_settings;
         for (const auto& [on, extension] : {std::pair{s.m_LstDocumentorOn.GetValue() != 0, ".lst"},
                                             std::pair{s.m_HtmDocumentorOn.GetValue() != 0, ".htm"}})
@@ -373,17 +376,18 @@ BOOL RunDataValidation(CValidationReport& report)
     bool casesRead;
     if (choices.caseDocumentor)
         casesRead = WriteCaseDocumentor(
-            *theApp.m_model, InFolder(theApp.m_model->GetModelDirectory(), choices.caseDocumentorFile, ".lst"), report);
+            *session.Model(), InFolder(session.Model()->GetModelDirectory(), choices.caseDocumentorFile, ".lst"),
+            report);
     else
     {
-        CCaseState& state = GetCaseState(theApp);
-        casesRead = ReadRawCases(state, *theApp.m_model, state.m_arrRawCases, state.m_arrLocalRawCases) != FALSE;
+        CCaseState& state = session.Cases();
+        casesRead = ReadRawCases(state, *session.Model(), state.m_arrRawCases, state.m_arrLocalRawCases) != FALSE;
     }
     if (!casesRead)
     {
         if (report.failure.IsEmpty())
             report.failure = "The model's case tables could not be read";
-        theApp.m_bRunFailed = true;
+        session.SetRunFailed(true);
         return FALSE;
     }
     return ok;

@@ -37,7 +37,7 @@ struct CValidationReport
     CString runLogPath;           // the run log the validation added its section to; empty: none
 };
 
-// The validation and listing steps for the current model (theApp.m_model).
+// The validation and listing steps for the open model.
 // The run log (ExecutionLog.lst) gets the engine's messages of the
 // validation as a dated section after what the last run wrote there. FALSE when a step failed or a stop was asked.
 BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& report);

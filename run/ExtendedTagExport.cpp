@@ -1,6 +1,6 @@
 #include "run/ExtendedTagExport.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -33,15 +33,15 @@ class ConversionRunning
 public:
     explicit ConversionRunning(const CString& model) : m_model(model)
     {
-        theApp.m_bInputImageExportRunning = true;
-        theApp.SetIdle(FALSE);
+        AppSession().SetInputImageExportRunning(true);
+        AppSession().SetIdle(false);
     }
     ~ConversionRunning()
     {
         if (!m_finished)
             Finish();
-        theApp.m_bInputImageExportRunning = false;
-        theApp.SetIdle(TRUE);
+        AppSession().SetInputImageExportRunning(false);
+        AppSession().SetIdle(true);
     }
     ConversionRunning(const ConversionRunning&) = delete;
     ConversionRunning& operator=(const ConversionRunning&) = delete;
@@ -62,12 +62,13 @@ private:
 BOOL SaveModelToExtendedTagWorkbook(CExtendedTagExportReport& report)
 {
     report = CExtendedTagExportReport();
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
     {
         report.failure = "No model is open.";
         return FALSE;
     }
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *session.Model();
     const CModelSettingValues& s = model.m_settings;
     if (s.m_UseExtendedTagsOn.GetValue() != 0)
     {
@@ -95,7 +96,7 @@ BOOL SaveModelToExtendedTagWorkbook(CExtendedTagExportReport& report)
         for (const char* table : {"CASE", "EXPERT"})
         {
             Services::Get().status().SetStatusText(CString("Exporting ") + table + "...");
-            if (!WriteCaseTablesToInputImage(theApp, model, table))
+            if (!session.WriteCaseTablesToInputImage(model, table))
             {
                 report.failure = CString("The ") + table + " table could not be copied into the workbook.";
                 ok = FALSE;

@@ -1,6 +1,6 @@
 #include "run/SimulationServers.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "host/ServerPass.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -28,9 +28,9 @@ bool HasEnabledServer(const CQuorModelFile& model)
 BOOL HasEnabledSimulationServers(const CQuorModelFile& model)
 {
     const int type = model.m_settings.m_ModelType.GetValue();
-    if (IsGlobalModelType(type) && theApp.m_localModels)
+    if (IsGlobalModelType(type) && AppSession().LocalModels())
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        const CLocalModelLists& lists = *AppSession().LocalModels();
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             if (lists.m_localModelFiles[i] != nullptr && HasEnabledServer(*lists.m_localModelFiles[i]))
                 return TRUE;

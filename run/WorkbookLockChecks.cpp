@@ -1,6 +1,6 @@
 #include "run/WorkbookLockChecks.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
@@ -47,7 +47,7 @@ bool AnyFixedWorkbookLocked(const std::vector<CString>& folders, const CString& 
 
 BOOL Stop()
 {
-    theApp.SetIdle(TRUE);
+    AppSession().SetIdle(true);
     return FALSE;
 }
 
@@ -68,9 +68,9 @@ int IsFileLocked(const CString& path)
 std::vector<CString> RunWorkbookFolders(const CQuorModelFile& mainModel)
 {
     std::vector<CString> folders;
-    if (mainModel.IsGlobal() && theApp.m_localModels)
+    if (mainModel.IsGlobal() && AppSession().LocalModels())
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        const CLocalModelLists& lists = *AppSession().LocalModels();
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             if (const CQuorModelFile* local = lists.m_localModelFiles[i])
                 folders.push_back(local->GetModelDirectory());

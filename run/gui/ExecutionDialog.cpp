@@ -1,6 +1,6 @@
 #include "run/gui/ExecutionDialog.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
@@ -910,7 +910,7 @@ std::vector<int> BasisFileNumbers(const CString& modelFolder, bool qlav)
 
 void PrepareExecutionDialog(CExecutionDialog& dialog)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
         return;
     const CModelSettingValues& settings = model->m_settings;
@@ -920,18 +920,18 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
     // The local group shows the report selection of the first local model (none: no document).
     // A model that has none yet (its first run) shows the program's default
     // selection for its type, which the run then produces.
-    const CLocalModelLists& locals = GetLocalModelLists(theApp);
+    const CLocalModelLists& locals = AppSession().EnsureLocalModels();
     CQuorModelFile* firstLocal = locals.m_localModelFiles.GetSize() > 0 ? locals.m_localModelFiles[0] : nullptr;
     std::string mainXml, localXml;
-    LoadReportSelectionXml(*model, mainXml, theApp.m_strVersion);
+    LoadReportSelectionXml(*model, mainXml, AppSession().Version());
     if (firstLocal)
-        LoadReportSelectionXml(*firstLocal, localXml, theApp.m_strVersion);
+        LoadReportSelectionXml(*firstLocal, localXml, AppSession().Version());
     dialog.SetReportSelectionXml(mainXml, localXml);
 
     const int modelType = settings.m_ModelType.GetValue();
     if (IsPeriodicModelType(modelType))
     {
-        const CQuorPeriodList& periods = GetPeriodList(theApp);
+        const CQuorPeriodList& periods = AppSession().Periods();
         std::vector<CString> names, descriptions;
         std::vector<double> lengths;
         for (int i = 0; i < periods.m_periods.GetSize(); ++i)
@@ -971,7 +971,7 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
 
     // The cases as the run reads them: a case may change a local model.
     CCaseState state;
-    RefreshCaseContext(theApp, state);
+    AppSession().RefreshCases(state);
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
     if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))
@@ -980,14 +980,14 @@ void PrepareExecutionDialog(CExecutionDialog& dialog)
 
 void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& request)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
         return;
     // The rows as chosen are the report selection of the model, and the local
     // group's that of every local model, from now on.
     if (!dialog.MainReportSelectionXml().empty())
         model->SetReportConfigurationXml(dialog.MainReportSelectionXml());
-    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    CLocalModelLists& locals = AppSession().EnsureLocalModels();
     const std::string localXml = dialog.LocalReportSelectionXml();
     for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
     {
@@ -1019,7 +1019,7 @@ void SetExecutionDialogSheets(std::function<void()> modelSettings, std::function
 
 bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
         return false;
     CExecutionDialog dialog(model->m_settings, model->m_settings.m_ModelType.GetValue(), parent);
@@ -1031,7 +1031,7 @@ bool ChooseRunInDialog(CRunRequest& request, QWidget* parent)
             // The sheet edits the models' selections: it starts from the rows
             // as checked, and the dialog goes on with what it stored (else the
             // dialog's own copy would overwrite the sheet's choices on OK).
-            CLocalModelLists& locals = GetLocalModelLists(theApp);
+            CLocalModelLists& locals = AppSession().EnsureLocalModels();
             if (!dialog.MainReportSelectionXml().empty())
                 model->SetReportConfigurationXml(dialog.MainReportSelectionXml());
             const std::string localXml = dialog.LocalReportSelectionXml();

@@ -1,6 +1,6 @@
 #include "run/gui/ModelExecutionDialog.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "gui/framework/DialogSizes.h"
 #include "gui/framework/QtText.h"
 #include "resources/StringIds.h"
@@ -32,7 +32,7 @@ CModelExecutionDlg::CModelExecutionDlg(std::function<CString()> chooseFolder, st
 {
     setObjectName(QStringLiteral("id%1").arg(kDialogId));
     setWindowTitle(QStringLiteral("Multiple Model Execution"));
-    m_list.Load(theApp);
+    AppSession().LoadModelExecutionList(m_list);
 
     m_folders = Named(new QListWidget(this), 1187);
     m_folders->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -98,7 +98,7 @@ void CModelExecutionDlg::accept()
 {
     m_list.m_bRunCases = m_runCases->isChecked();
     m_list.m_bRunCleanup = m_runCleanup->isChecked();
-    m_list.Store(theApp);
+    AppSession().StoreModelExecutionList(m_list);
     QDialog::accept();
 }
 

@@ -84,4 +84,46 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     theApp.m_nAnalysisMode = mode;
 }
 
+// Each busy flag and the run's failure is its own member of the application
+// object: setting one through the session leaves the others as they were.
+TEST(AppSessionTest, TheBusyFlagsAndTheRunsFailureAreEachTheirOwn)
+{
+    IAppSession& session = AppSession();
+    struct Flag
+    {
+        const char* name;
+        bool CQUOR32App::*member;
+        bool (IAppSession::*get)() const;
+        void (IAppSession::*set)(bool);
+    };
+    const Flag flags[] = {
+        {"data validation", &CQUOR32App::m_bDataValidationRunning, &IAppSession::DataValidationRunning,
+         &IAppSession::SetDataValidationRunning},
+        {"input image export", &CQUOR32App::m_bInputImageExportRunning, &IAppSession::InputImageExportRunning,
+         &IAppSession::SetInputImageExportRunning},
+        {"nonlinear solve", &CQUOR32App::m_bNonlinearSolveRunning, &IAppSession::NonlinearSolveRunning, nullptr},
+        {"scenario batch", &CQUOR32App::m_bScenarioBatchRunning, &IAppSession::ScenarioBatchRunning,
+         &IAppSession::SetScenarioBatchRunning},
+        {"run failed", &CQUOR32App::m_bRunFailed, &IAppSession::RunFailed, &IAppSession::SetRunFailed},
+    };
+    for (const Flag& flag : flags)
+    {
+        SCOPED_TRACE(flag.name);
+        for (const Flag& other : flags)
+            theApp.*other.member = false;
+        theApp.*flag.member = true;
+        for (const Flag& other : flags)
+            EXPECT_EQ((session.*other.get)(), &other == &flag) << other.name;
+        if (flag.set)
+        {
+            (session.*flag.set)(false);
+            EXPECT_FALSE(theApp.*flag.member);
+            (session.*flag.set)(true);
+            for (const Flag& other : flags)
+                EXPECT_EQ(theApp.*other.member, &other == &flag) << other.name;
+        }
+        theApp.*flag.member = false;
+    }
+}
+
 } // namespace
