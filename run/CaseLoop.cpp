@@ -237,7 +237,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
         }
     }
     // The look-ups from matrix names back to long names use the sorted copies.
-    SortDictionaries(m_run.services.app);
+    m_run.services.session.SortExtendedTagDictionaries();
 }
 
 bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)

@@ -545,7 +545,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
         if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0 && flowMapWritten)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
-        WriteExtendedTagMatrixCopies(m_run.services.app, m_run.folder.Folder());
+        m_run.services.session.WriteExtendedTagMatrixCopies(m_run.folder.Folder());
         WriteExtendedTagFlowsheets(m_run.services.app, m_run.folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.

@@ -136,11 +136,11 @@ void StandardRun::Prepare()
     // nonlinear solver's log of the run is too.
     m_run.services.session.SetListingBaseName(s.m_IterationLog.GetValue());
     m_run.services.progress.BeginRunSolves();
-    BuildWarningSuppressionLists(m_run.services.app);
+    m_run.services.session.BuildWarningSuppressionLists();
     // Long names get their short codes before any table reaches the engine.
     try
     {
-        if (!PrepareExtendedTags(m_run.services.app))
+        if (!m_run.services.session.PrepareExtendedTags())
             m_control.Abort("Execution aborted: the reference tables of the extended tags could not be read");
     }
     catch (const CTagCodeSpaceExhausted& e)
