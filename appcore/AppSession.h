@@ -233,6 +233,14 @@ public:
     virtual void CompleteLegacyTables(CQuorModelFile* model) = 0;
     virtual void CloseOutputDatabase() = 0;
     virtual void UpdateRunLogTotalTime() = 0;
+    // The output tables of the model emptied (a scheduling pass stores its
+    // case again); FALSE when they could not be.
+    virtual BOOL DropOutputTables(CQuorModelFile* model) = 0;
+    // The case status file, and the recursion pass the progress display shows.
+    virtual void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) = 0;
+    virtual void UpdateRecursionProgress(int pass) = 0;
+    // The extended-tag flowsheets of the case, into the run folder.
+    virtual void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) = 0;
 };
 
 // What the program is busy with.

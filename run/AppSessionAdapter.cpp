@@ -1,5 +1,6 @@
 #include "run/AppSessionAdapter.h"
 
+#include "appcore/CaseStatusReporting.h"
 #include "appcore/QUOR32App.h"
 #include "cases/CaseState.h"
 #include "model/AppRunServices.h"
@@ -452,6 +453,26 @@ void CAppSessionAdapter::CloseOutputDatabase()
 void CAppSessionAdapter::UpdateRunLogTotalTime()
 {
     ::UpdateRunLogTotalTime(m_app);
+}
+
+BOOL CAppSessionAdapter::DropOutputTables(CQuorModelFile* model)
+{
+    return ::DropOutputTables(m_app, model);
+}
+
+void CAppSessionAdapter::WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent)
+{
+    ::WriteCaseStatusXml(m_app, finished, stopped, percent);
+}
+
+void CAppSessionAdapter::UpdateRecursionProgress(int pass)
+{
+    ::UpdateRecursionProgress(m_app, pass);
+}
+
+void CAppSessionAdapter::WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber)
+{
+    ::WriteExtendedTagFlowsheets(m_app, runDirectory, caseNumber);
 }
 
 bool CAppSessionAdapter::DataValidationRunning() const

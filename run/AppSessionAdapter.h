@@ -104,6 +104,10 @@ public:
     void CompleteLegacyTables(CQuorModelFile* model) override;
     void CloseOutputDatabase() override;
     void UpdateRunLogTotalTime() override;
+    BOOL DropOutputTables(CQuorModelFile* model) override;
+    void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) override;
+    void UpdateRecursionProgress(int pass) override;
+    void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) override;
 
     bool DataValidationRunning() const override;
     void SetDataValidationRunning(bool running) override;

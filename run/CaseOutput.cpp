@@ -546,7 +546,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
         m_run.services.session.WriteExtendedTagMatrixCopies(m_run.folder.Folder());
-        WriteExtendedTagFlowsheets(m_run.services.app, m_run.folder.Folder(), outcome.caseNumber);
+        m_run.services.session.WriteExtendedTagFlowsheets(m_run.folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.
     if (!CompleteCaseOutput(outcome))
@@ -563,7 +563,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     if (!caseEnd)
         return;
     m_run.services.progress.MarkCaseEnd();
-    WriteCaseStatusXml(m_run.services.app, TRUE, FALSE, 100);
+    m_run.services.session.WriteCaseStatusXml(TRUE, FALSE, 100);
 
     for (size_t i = 0; i < ending.size(); ++i)
         WriteRunMessage(ending[i], i == 0 && !outcome.Failed() ? RUNMSG_INFO : RUNMSG_WARNING);

@@ -93,8 +93,8 @@ namespace
 BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
 {
     report = CRunReport();
-    // The run's services over the application object, which the steps also
-    // hand to the library calls that take it.
+    // The run's own services and the application session, over the
+    // application object, for the run's steps.
     CQUOR32App& app = theApp;
     CAppSessionAdapter session(app);
     if (!session.Model())
@@ -133,7 +133,7 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     BOOL done = FALSE;
     {
         CRunAppAdapter appState(app);
-        standardrun::RunAppServices services{appState, appState, appState, session, app};
+        standardrun::RunAppServices services{appState, appState, appState, session};
         standardrun::SavedRunSettings saved(model.m_settings);
         standardrun::StandardRun run(request, report, model, saved, services);
         done = run.Run();

@@ -79,7 +79,7 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
         };
         passes.afterPass = [this]
         {
-            DropOutputTables(m_run.services.app, &m_run.model);
+            m_run.services.session.DropOutputTables(&m_run.model);
             m_output.OutputTablesDropped();
         };
         passes.writeScheduleLog = [this]

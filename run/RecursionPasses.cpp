@@ -41,7 +41,7 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         outcome.itemsOutOfTolerance = m_run.services.session.StatusItemsOutOfTolerance();
         // The items out of tolerance fall as the recursion converges.
         m_run.services.progress.SetConvergenceCount(outcome.itemsOutOfTolerance);
-        UpdateRecursionProgress(m_run.services.app, outcome.passes);
+        m_run.services.session.UpdateRecursionProgress(outcome.passes);
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
                                            outcome.itemsOutOfTolerance, SecondsSince(start));

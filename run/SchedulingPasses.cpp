@@ -146,7 +146,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
         if (s.m_SaveShdFilesDuringSXRecursionOn != 0 && s.m_UseQuorSxDllOn == 0)
             doc->Save(m_run.folder.Path(SchedulePassFileName(s.m_ShdFile.GetValue(), i)));
         doc.reset();
-        DropOutputTables(m_run.services.app, &m_run.model);
+        m_run.services.session.DropOutputTables(&m_run.model);
         m_output.OutputTablesDropped();
         if (stop || (!sequencing &&
                      (maxPasses < 1 || (infeasible == 0 && m_caseMipSolved && !m_run.services.session.MipActivated()))))

@@ -77,13 +77,13 @@ private:
 class RunDatabaseFiles
 {
 public:
-    explicit RunDatabaseFiles(CQUOR32App& app)
+    explicit RunDatabaseFiles(IAppSession& session)
     {
         const CQuorWinGlobalOptions& options = GetProgramOptions();
         const CString logFolder = !options.DatabaseLogDir.IsEmpty() && DirectoryExists(options.DatabaseLogDir)
                                       ? options.DatabaseLogDir
                                       : options.HomeDirectory;
-        for (const CString& path : {GetResultsDatabasePath(app), JoinPath(logFolder, "QRLOG11.Mdb")})
+        for (const CString& path : {session.ResultsDatabasePath(CString()), JoinPath(logFolder, "QRLOG11.Mdb")})
             if (!path.IsEmpty())
                 m_files.push_back({PathFromUtf8(PathToUtf8(path)), Stamp(path)});
     }
@@ -301,7 +301,7 @@ void StandardRun::NoteUserExit()
     if (m_run.services.progress.CaseStatusFileWritten())
     {
         m_run.services.progress.MarkRunEnd();
-        WriteCaseStatusXml(m_run.services.app, TRUE, TRUE, 100);
+        m_run.services.session.WriteCaseStatusXml(TRUE, TRUE, 100);
     }
 }
 
@@ -311,7 +311,7 @@ BOOL StandardRun::Run()
     ActiveRun active(m_run.services);
     // The periods and per-case rows read during the run see the case being applied.
     CRunCaseChangeProviders caseChanges;
-    const RunDatabaseFiles databases(m_run.services.app);
+    const RunDatabaseFiles databases(m_run.services.session);
     if (!m_run.request.generateOnly)
         m_run.folder.Remove("QuorDbExportData.xml");
     const CString logPath = PathFromUtf8(

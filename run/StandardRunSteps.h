@@ -30,7 +30,6 @@
 
 class CAssembledCase;
 class CCaseState;
-class CQUOR32App;
 class CQuorModelFile;
 struct EngineCallResult;
 
@@ -99,16 +98,14 @@ private:
     CModelSettingValues m_saved;
 };
 
-// The run's own services, the application session for the facts the run
-// shares with the rest of the program, and the application object for the
-// library calls that take it.
+// The run's own services and the application session for the facts the run
+// shares with the rest of the program.
 struct RunAppServices
 {
     IRunInterruption& interruption;
     ICaseProgress& progress;
     IScheduleSession& schedule;
     IAppSession& session;
-    CQUOR32App& app;
     // The model's cases and the case in hand, brought up to date with the
     // application's model and analysis mode.
     CCaseState& Cases() const;
