@@ -2,10 +2,11 @@
 // the nonlinear solve, the analyses and the exchanges all read and set, each
 // once under one name, in small roles: the run control, the open model, the
 // case in hand, the session's switches, the analysis bounds, the solves of
-// the case, the program's identity, the engine's host side, the run in hand
-// and what the program is busy with; and the few steps over the application
-// object that the data validation, the input image export and the multiple
-// model execution take. One object
+// the case, the program's identity, the engine's host side, the run in hand,
+// what it is busy with, the opening of a model, the start-up's facts and the
+// solver library's own state; and the few steps over the application object
+// that the data validation, the input image export and the multiple model
+// execution take. One object
 // implements them over the application object (run/AppSessionAdapter.h);
 // the programs install it at start-up (a test program its own), and what a
 // subsystem keeps of its own stays in that subsystem's services. A step
@@ -13,12 +14,19 @@
 // AppSession(), which throws std::logic_error until it is installed.
 #pragma once
 
+#include "appcore/LibraryObject.h"
 #include "platform/afx/String.h"
+#include "platform/afx/Types.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 
 class CCaseState;
+class CLPRowColIndex;
+class CLPColIndex;
+class CExtendedTagProcessor;
+class CFixedMipVariableList;
 class CLocalModelLists;
 class CModelExecutionList;
 class COleDateTime;
@@ -28,6 +36,7 @@ class CQuorPeriodList;
 class CWarningMsg;
 template <class BASE_CLASS, class TYPE>
 class CAutoDestructArray;
+class CRecentFileList;
 
 // The user's stop request, the run's status and the application's idle state.
 class ISessionRunControl
@@ -90,6 +99,8 @@ public:
     virtual ~ISessionCase() = default;
     virtual int CurrentCaseNumber() const = 0;
     virtual void SetCurrentCaseNumber(int caseNumber) = 0;
+    // The number and description of the case being run (0 and empty: none).
+    virtual void CurrentCaseInfo(int& caseNumber, CString& description) const = 0;
     // The run solves the model's cases (false: the generated matrix once).
     virtual bool RunsCases() const = 0;
     virtual void SetRunsCases(bool runCases) = 0;
@@ -105,6 +116,7 @@ public:
     // Consecutive integer solves that left the integers as they were.
     virtual int UnchangedMipPasses() const = 0;
     virtual void ResetUnchangedMipPasses() = 0;
+    virtual void CountUnchangedMipPass() = 0;
 };
 
 // The switches of the session: who drives the program and what it may show.
@@ -121,6 +133,8 @@ public:
     // A run shows its dialogs (an analysis's among them).
     virtual bool RunDialogsShown() const = 0;
     virtual void SetRunDialogsShown(bool shown) = 0;
+    // No question is ever asked and nothing is opened for a person.
+    virtual bool Unattended() const = 0;
 };
 
 // What an analysis map bounds: the ranging bounds by feedstock, product and
@@ -149,37 +163,56 @@ public:
     virtual void ClearBounds() = 0;
 };
 
-// The solves of the case in hand.
+// The solves of the case in hand: their count, the recursion passes, the
+// case's objective and the run's stored solution.
 class ISessionSolve
 {
 public:
     virtual ~ISessionSolve() = default;
+    // Raised before each optimization; -1 at each case start.
     virtual int SolveCount() const = 0;
+    virtual void SetSolveCount(int count) = 0;
+    // The run's solution in the results database (0: none recorded yet).
     virtual int SolutionId() const = 0;
     virtual void SetSolutionId(int id) = 0;
+    // The recursion pass of the case, from 0 (-1: none yet).
     virtual int RecursionPass() const = 0;
     virtual void SetRecursionPass(int pass) = 0;
+    // A recursion pass of the case has run.
     virtual bool RecursionPassDone() const = 0;
     virtual void SetRecursionPassDone(bool done) = 0;
+    // The case's objective, as the case ended or the engine last reported it.
     virtual double Objective() const = 0;
     virtual void SetObjective(double objective) = 0;
+    // The case's model has integer columns.
     virtual bool MipModel() const = 0;
     virtual void SetMipModel(bool mip) = 0;
+    // The run writes a results database.
     virtual bool ResultsDatabaseOn() const = 0;
+    // The passes and the items out of tolerance of the engine's last report.
     virtual int StatusPassCount() const = 0;
     virtual void SetStatusPassCount(int count) = 0;
     virtual int StatusItemsOutOfTolerance() const = 0;
     virtual void SetStatusItemsOutOfTolerance(int count) = 0;
 };
 
-// The program's identity.
+// The program's identity as its listings, logs and result tables name it.
 class ISessionProgram
 {
 public:
     virtual ~ISessionProgram() = default;
+    // The program's version text ("12.0.345").
     virtual CString Version() const = 0;
+    virtual void SetVersion(const CString& version) = 0;
+    // The version text every solver object starts with.
+    virtual CString ProgramVersionText() const = 0;
+    // The run's optimizer version.
+    virtual CString OptimizerVersionText() const = 0;
+    virtual void SetOptimizerVersionText(const CString& text) = 0;
+    // The RUNID of the older result tables.
     virtual CString RunIdText() const = 0;
     virtual void SetRunIdText(const CString& text) = 0;
+    virtual CString LegalNotice() const = 0;
 };
 
 // The engine's host side.
@@ -296,6 +329,88 @@ public:
     virtual void StoreModelExecutionList(const CModelExecutionList& list) = 0;
 };
 
+// The opening of a model: the folder asked for and how, the recent lists,
+// the generation state a new model forgets, and the application's own steps
+// of an opening (the load, the settings, the titles, the model files).
+class ISessionModelOpening
+{
+public:
+    virtual ~ISessionModelOpening() = default;
+    // The model folder an open command is to open (empty: none asked for).
+    virtual CString ModelToOpen() const = 0;
+    virtual void SetModelToOpen(const CString& folder) = 0;
+    // The model is opened because one of its files was opened.
+    virtual bool OpenFromFile() const = 0;
+    virtual void SetOpenFromFile(bool fromFile) = 0;
+    // The model files are saved once the model has loaded.
+    virtual bool SaveModelAfterLoad() const = 0;
+    virtual void SetSaveModelAfterLoad(bool save) = 0;
+    // Saving the model files is suppressed for this session.
+    virtual bool SaveModelSuppressed() const = 0;
+    // The model files may be saved.
+    virtual bool SaveModelFileOn() const = 0;
+    // Forgets the generation done, the matrix generator's loaded model and
+    // a request to close the model.
+    virtual void ClearModelLoadFlags() = 0;
+    // The recent files and the recent model folders; null until loaded.
+    virtual CRecentFileList* RecentFiles() const = 0;
+    virtual CRecentFileList* RecentModels() const = 0;
+    // Puts a model folder at the top of the recent model list.
+    virtual void AddToRecentFileList(const CString& folder) = 0;
+    // Forgets the engine's messages of the last run (when there is a list).
+    virtual void ClearEngineMessages() = 0;
+    // Loads the model the program options name.
+    virtual BOOL LoadModel() = 0;
+    // Checks the home folder and the model the program options name.
+    virtual BOOL ValidateHomeAndModel(bool showMessages) = 0;
+    virtual void SaveSettings(bool backupModelFiles) = 0;
+    // The documents' titles name the open model again.
+    virtual void RefreshDocumentTitles() = 0;
+    virtual BOOL SaveAllModelFiles() = 0;
+};
+
+// What the start-up reads into the session: the command line, the
+// environment switches and the machine.
+class ISessionStartup
+{
+public:
+    virtual ~ISessionStartup() = default;
+    // The command line after the program name.
+    virtual void SetCommandLine(const CString& commandLine) = 0;
+    // The listing report ("LST_REPORT") and the generation's precision ("GENEPS").
+    virtual void SetListReport(bool on) = 0;
+    virtual void SetGenEps(int genEps) = 0;
+    virtual void SetHardwareThreads(int threads) = 0;
+};
+
+// What the solver library keeps between its calls: the holders of its own
+// objects (which it makes on first use, null until then), the limits and
+// figures of its solves and the request to stop at an integer solution.
+class ISessionSolverState
+{
+public:
+    virtual ~ISessionSolverState() = default;
+    virtual LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() = 0;
+    virtual LibraryObject<CLPColIndex>& ColumnNameIndexHolder() = 0;
+    virtual LibraryObject<CLPRowColIndex>& ElementIndexHolder() = 0;
+    // The integer columns fixed by the last integer solve.
+    virtual LibraryObject<CFixedMipVariableList>& FixedMipVariablesHolder() = 0;
+    // The upper limit of the matrix entry estimate (0: none).
+    virtual std::size_t MatrixEntryLimit() const = 0;
+    // The basis condition numbers of the run's first and last solves (1e30: none).
+    virtual double FirstConditionNumber() const = 0;
+    virtual void SetFirstConditionNumber(double kappa) = 0;
+    virtual void SetLastConditionNumber(double kappa) = 0;
+    // The objective of the last successful global search.
+    virtual void SetMipObjective(double objective) = 0;
+    // End the integer search at the next integer solution.
+    virtual bool StopAtIntegerSolution() const = 0;
+    virtual void SetStopAtIntegerSolution(bool stop) = 0;
+    // The objective of the last solution file written.
+    virtual double LastSolutionObjective() const = 0;
+    virtual void SetLastSolutionObjective(double objective) = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -309,7 +424,10 @@ class IAppSession : public ISessionRunControl,
                     public ISessionActivity,
                     public ISessionValidation,
                     public ISessionInputImage,
-                    public ISessionModelExecution
+                    public ISessionModelExecution,
+                    public ISessionModelOpening,
+                    public ISessionStartup,
+                    public ISessionSolverState
 {
 };
 

@@ -60,29 +60,29 @@ function(quor_test_link_options exe)
 endfunction()
 
 # A test program that reaches the application's subsystems (the run and its
-# dialogs, the application's commands, the nonlinear solve, the analyses,
-# the exchanges), itself or through the libraries it links, has the
-# application session installed before its first test, as the programs
-# install it at start-up.
+# dialogs, the application's commands, the solvers, the nonlinear solve, the
+# analyses, the exchanges), directly or
+# through the libraries it links, has the application session installed
+# before its first test, as the programs install it at start-up.
 function(quor_test_app_session exe)
-  set(queue ${ARGN})
+  set(pending ${ARGN})
   set(seen "")
-  while(queue)
-    list(POP_FRONT queue dep)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
-    if(dep IN_LIST seen)
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(dep IN_LIST seen OR NOT TARGET ${dep})
       continue()
     endif()
     list(APPEND seen ${dep})
-    if(dep MATCHES "^quor_(run|nonlinear_.*|analysis_.*|integration.*)$")
+    if(dep MATCHES "^quor_(run|run_gui|ui_.*|solvers.*|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()
     endif()
-    if(TARGET ${dep})
-      get_target_property(libs ${dep} INTERFACE_LINK_LIBRARIES)
-      if(libs)
-        list(APPEND queue ${libs})
+    get_target_property(imported ${dep} IMPORTED)
+    if(NOT imported)
+      get_target_property(links ${dep} LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
       endif()
     endif()
   endwhile()

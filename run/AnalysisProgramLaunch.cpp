@@ -2,7 +2,7 @@
 
 #include "appcore/AnalysisPrograms.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "resources/StringTable.h"
@@ -62,7 +62,7 @@ std::shared_ptr<IAutomationDocument>& Browser()
 void SayNotAvailable(const char* program, const char* operation)
 {
     ReportNotAvailable(program, operation);
-    if (!theApp.m_bSuppressUserInterface)
+    if (!AppSession().UserInterfaceSuppressed())
         ShowWarning(FormatNotAvailable(program, operation));
 }
 
@@ -175,7 +175,8 @@ BOOL OpenSolutionBrowser()
                 return FALSE;
             browser->PutBool(SB_VISIBLE, TRUE);
         }
-        const CString modelFile = theApp.m_model ? theApp.m_model->GetModelFileFullPath() : CString();
+        const CQuorModelFile* model = AppSession().Model();
+        const CString modelFile = model ? model->GetModelFileFullPath() : CString();
         browser->CallWithTwoTexts(SB_OPEN_MODEL, modelFile, GetCurrentModelDirectory());
     }
     catch (const CAutomationError& e)

@@ -2,7 +2,9 @@
 
 #include "appcore/CaseStatusReporting.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/RecentFileList.h"
 #include "cases/CaseState.h"
+#include "host/EngineMessages.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/RunRecords.h"
@@ -126,6 +128,11 @@ void CAppSessionAdapter::SetCurrentCaseNumber(int caseNumber)
     m_app.m_nCurrentCaseNumber = caseNumber;
 }
 
+void CAppSessionAdapter::CurrentCaseInfo(int& caseNumber, CString& description) const
+{
+    m_app.GetCurrentCaseInfo(caseNumber, description);
+}
+
 bool CAppSessionAdapter::RunsCases() const
 {
     return m_app.m_bCases != FALSE;
@@ -176,6 +183,11 @@ void CAppSessionAdapter::ResetUnchangedMipPasses()
     m_app.m_unchangedMipPasses = 0;
 }
 
+void CAppSessionAdapter::CountUnchangedMipPass()
+{
+    ++m_app.m_unchangedMipPasses;
+}
+
 bool CAppSessionAdapter::Automated() const
 {
     return m_app.m_bAutomated;
@@ -204,6 +216,11 @@ bool CAppSessionAdapter::RunDialogsShown() const
 void CAppSessionAdapter::SetRunDialogsShown(bool shown)
 {
     m_app.m_bShowRunDialogs = shown;
+}
+
+bool CAppSessionAdapter::Unattended() const
+{
+    return m_app.m_bUnattended;
 }
 
 int CAppSessionAdapter::AnalysisMode() const
@@ -248,6 +265,11 @@ int CAppSessionAdapter::SolveCount() const
     return m_app.m_solveCount;
 }
 
+void CAppSessionAdapter::SetSolveCount(int count)
+{
+    m_app.m_solveCount = count;
+}
+
 int CAppSessionAdapter::SolutionId() const
 {
     return m_app.m_nSolutionId;
@@ -278,11 +300,9 @@ void CAppSessionAdapter::SetRecursionPassDone(bool done)
     m_app.m_bRecursionPassDone = done ? TRUE : FALSE;
 }
 
-// The objective of the last solution file written; the case's objective the
-// run state reports is held beside it (SetObjective).
 double CAppSessionAdapter::Objective() const
 {
-    return m_app.m_lastObjectiveValue;
+    return m_app.m_dObjective;
 }
 
 void CAppSessionAdapter::SetObjective(double objective)
@@ -328,16 +348,6 @@ void CAppSessionAdapter::SetStatusItemsOutOfTolerance(int count)
 CString CAppSessionAdapter::Version() const
 {
     return m_app.m_strVersion;
-}
-
-CString CAppSessionAdapter::RunIdText() const
-{
-    return m_app.m_runIdText;
-}
-
-void CAppSessionAdapter::SetRunIdText(const CString& text)
-{
-    m_app.m_runIdText = text;
 }
 
 CAutoDestructArray<CPtrArray, CWarningMsg*>& CAppSessionAdapter::SuppressedWarnings(int list)
@@ -553,6 +563,219 @@ void CAppSessionAdapter::LoadModelExecutionList(CModelExecutionList& list) const
 void CAppSessionAdapter::StoreModelExecutionList(const CModelExecutionList& list)
 {
     list.Store(m_app);
+}
+
+CString CAppSessionAdapter::ModelToOpen() const
+{
+    return m_app.m_strModelToOpen;
+}
+
+void CAppSessionAdapter::SetModelToOpen(const CString& folder)
+{
+    m_app.m_strModelToOpen = folder;
+}
+
+bool CAppSessionAdapter::OpenFromFile() const
+{
+    return m_app.m_bOpenFromFile;
+}
+
+void CAppSessionAdapter::SetOpenFromFile(bool fromFile)
+{
+    m_app.m_bOpenFromFile = fromFile;
+}
+
+bool CAppSessionAdapter::SaveModelAfterLoad() const
+{
+    return m_app.m_bSaveModelAfterLoad;
+}
+
+void CAppSessionAdapter::SetSaveModelAfterLoad(bool save)
+{
+    m_app.m_bSaveModelAfterLoad = save;
+}
+
+bool CAppSessionAdapter::SaveModelSuppressed() const
+{
+    return m_app.m_bSaveModelSuppressed;
+}
+
+bool CAppSessionAdapter::SaveModelFileOn() const
+{
+    return m_app.m_bSaveModelFileOn;
+}
+
+void CAppSessionAdapter::ClearModelLoadFlags()
+{
+    m_app.m_bGenerationDone = false;
+    m_app.m_bMatrixGeneratorModelLoaded = false;
+    m_app.m_bCloseModelRequested = false;
+}
+
+CRecentFileList* CAppSessionAdapter::RecentFiles() const
+{
+    return m_app.m_pRecentFileList.get();
+}
+
+CRecentFileList* CAppSessionAdapter::RecentModels() const
+{
+    return m_app.m_pRecentModelList.get();
+}
+
+void CAppSessionAdapter::AddToRecentFileList(const CString& folder)
+{
+    m_app.AddToRecentFileList(folder);
+}
+
+void CAppSessionAdapter::ClearEngineMessages()
+{
+    if (m_app.m_engineMessages)
+        m_app.m_engineMessages->RemoveAll();
+}
+
+BOOL CAppSessionAdapter::LoadModel()
+{
+    return m_app.LoadModel();
+}
+
+BOOL CAppSessionAdapter::ValidateHomeAndModel(bool showMessages)
+{
+    return m_app.ValidateHomeAndModel(showMessages);
+}
+
+void CAppSessionAdapter::SaveSettings(bool backupModelFiles)
+{
+    m_app.SaveSettings(backupModelFiles);
+}
+
+void CAppSessionAdapter::RefreshDocumentTitles()
+{
+    m_app.RefreshDocumentTitles();
+}
+
+BOOL CAppSessionAdapter::SaveAllModelFiles()
+{
+    return m_app.SaveAllModelFiles();
+}
+
+void CAppSessionAdapter::SetCommandLine(const CString& commandLine)
+{
+    m_app.m_lpCmdLine = commandLine;
+}
+
+void CAppSessionAdapter::SetListReport(bool on)
+{
+    m_app.m_bListReport = on;
+}
+
+void CAppSessionAdapter::SetGenEps(int genEps)
+{
+    m_app.m_nGenEps = genEps;
+}
+
+void CAppSessionAdapter::SetHardwareThreads(int threads)
+{
+    m_app.m_nHardwareThreads = threads;
+}
+
+void CAppSessionAdapter::SetVersion(const CString& version)
+{
+    m_app.m_strVersion = version;
+}
+
+CString CAppSessionAdapter::ProgramVersionText() const
+{
+    return m_app.m_programVersionText;
+}
+
+CString CAppSessionAdapter::OptimizerVersionText() const
+{
+    return m_app.m_optimizerVersionText;
+}
+
+void CAppSessionAdapter::SetOptimizerVersionText(const CString& text)
+{
+    m_app.m_optimizerVersionText = text;
+}
+
+CString CAppSessionAdapter::RunIdText() const
+{
+    return m_app.m_runIdText;
+}
+
+void CAppSessionAdapter::SetRunIdText(const CString& text)
+{
+    m_app.m_runIdText = text;
+}
+
+CString CAppSessionAdapter::LegalNotice() const
+{
+    return m_app.m_strLegalNotice;
+}
+
+LibraryObject<CExtendedTagProcessor>& CAppSessionAdapter::TagProcessorHolder()
+{
+    return m_app.m_tagProcessor;
+}
+
+LibraryObject<CLPColIndex>& CAppSessionAdapter::ColumnNameIndexHolder()
+{
+    return m_app.m_columnNameIndex;
+}
+
+LibraryObject<CLPRowColIndex>& CAppSessionAdapter::ElementIndexHolder()
+{
+    return m_app.m_elementIndex;
+}
+
+LibraryObject<CFixedMipVariableList>& CAppSessionAdapter::FixedMipVariablesHolder()
+{
+    return m_app.m_fixedMipVariables;
+}
+
+std::size_t CAppSessionAdapter::MatrixEntryLimit() const
+{
+    return m_app.m_matrixEntryLimit;
+}
+
+double CAppSessionAdapter::FirstConditionNumber() const
+{
+    return m_app.m_firstConditionNumber;
+}
+
+void CAppSessionAdapter::SetFirstConditionNumber(double kappa)
+{
+    m_app.m_firstConditionNumber = kappa;
+}
+
+void CAppSessionAdapter::SetLastConditionNumber(double kappa)
+{
+    m_app.m_lastConditionNumber = kappa;
+}
+
+void CAppSessionAdapter::SetMipObjective(double objective)
+{
+    m_app.m_mipObjective = objective;
+}
+
+bool CAppSessionAdapter::StopAtIntegerSolution() const
+{
+    return m_app.m_bStopAtIntegerSolution != FALSE;
+}
+
+void CAppSessionAdapter::SetStopAtIntegerSolution(bool stop)
+{
+    m_app.m_bStopAtIntegerSolution = stop ? TRUE : FALSE;
+}
+
+double CAppSessionAdapter::LastSolutionObjective() const
+{
+    return m_app.m_lastObjectiveValue;
+}
+
+void CAppSessionAdapter::SetLastSolutionObjective(double objective)
+{
+    m_app.m_lastObjectiveValue = objective;
 }
 
 void InstallAppSession(CQUOR32App& app)

@@ -36,6 +36,7 @@ public:
 
     int CurrentCaseNumber() const override;
     void SetCurrentCaseNumber(int caseNumber) override;
+    void CurrentCaseInfo(int& caseNumber, CString& description) const override;
     bool RunsCases() const override;
     void SetRunsCases(bool runCases) override;
     bool PenaltyRerun() const override;
@@ -46,6 +47,7 @@ public:
     void SetMipActivated(bool activated) override;
     int UnchangedMipPasses() const override;
     void ResetUnchangedMipPasses() override;
+    void CountUnchangedMipPass() override;
 
     bool Automated() const override;
     void SetAutomated(bool automated) override;
@@ -53,6 +55,7 @@ public:
     void SetUserInterfaceSuppressed(bool suppressed) override;
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
+    bool Unattended() const override;
 
     int AnalysisMode() const override;
     void SetAnalysisMode(int mode) override;
@@ -60,26 +63,7 @@ public:
     std::map<CString, double>& Maxima(AnalysisBoundKind kind) override;
     void ClearBounds() override;
 
-    int SolveCount() const override;
-    int SolutionId() const override;
-    void SetSolutionId(int id) override;
-    int RecursionPass() const override;
-    void SetRecursionPass(int pass) override;
-    bool RecursionPassDone() const override;
-    void SetRecursionPassDone(bool done) override;
-    double Objective() const override;
-    void SetObjective(double objective) override;
-    bool MipModel() const override;
-    void SetMipModel(bool mip) override;
-    bool ResultsDatabaseOn() const override;
-    int StatusPassCount() const override;
-    void SetStatusPassCount(int count) override;
-    int StatusItemsOutOfTolerance() const override;
-    void SetStatusItemsOutOfTolerance(int count) override;
-
     CString Version() const override;
-    CString RunIdText() const override;
-    void SetRunIdText(const CString& text) override;
 
     CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
 
@@ -128,6 +112,68 @@ public:
 
     void LoadModelExecutionList(CModelExecutionList& list) const override;
     void StoreModelExecutionList(const CModelExecutionList& list) override;
+    CString ModelToOpen() const override;
+    void SetModelToOpen(const CString& folder) override;
+    bool OpenFromFile() const override;
+    void SetOpenFromFile(bool fromFile) override;
+    bool SaveModelAfterLoad() const override;
+    void SetSaveModelAfterLoad(bool save) override;
+    bool SaveModelSuppressed() const override;
+    bool SaveModelFileOn() const override;
+    void ClearModelLoadFlags() override;
+    CRecentFileList* RecentFiles() const override;
+    CRecentFileList* RecentModels() const override;
+    void AddToRecentFileList(const CString& folder) override;
+    void ClearEngineMessages() override;
+    BOOL LoadModel() override;
+    BOOL ValidateHomeAndModel(bool showMessages) override;
+    void SaveSettings(bool backupModelFiles) override;
+    void RefreshDocumentTitles() override;
+    BOOL SaveAllModelFiles() override;
+
+    void SetCommandLine(const CString& commandLine) override;
+    void SetListReport(bool on) override;
+    void SetGenEps(int genEps) override;
+    void SetHardwareThreads(int threads) override;
+    void SetVersion(const CString& version) override;
+    int SolveCount() const override;
+    void SetSolveCount(int count) override;
+    int SolutionId() const override;
+    void SetSolutionId(int id) override;
+    int RecursionPass() const override;
+    void SetRecursionPass(int pass) override;
+    bool RecursionPassDone() const override;
+    void SetRecursionPassDone(bool done) override;
+    double Objective() const override;
+    void SetObjective(double objective) override;
+    bool MipModel() const override;
+    void SetMipModel(bool mip) override;
+    bool ResultsDatabaseOn() const override;
+    int StatusPassCount() const override;
+    void SetStatusPassCount(int count) override;
+    int StatusItemsOutOfTolerance() const override;
+    void SetStatusItemsOutOfTolerance(int count) override;
+
+    CString ProgramVersionText() const override;
+    CString OptimizerVersionText() const override;
+    void SetOptimizerVersionText(const CString& text) override;
+    CString RunIdText() const override;
+    void SetRunIdText(const CString& text) override;
+    CString LegalNotice() const override;
+
+    LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() override;
+    LibraryObject<CLPColIndex>& ColumnNameIndexHolder() override;
+    LibraryObject<CLPRowColIndex>& ElementIndexHolder() override;
+    LibraryObject<CFixedMipVariableList>& FixedMipVariablesHolder() override;
+    std::size_t MatrixEntryLimit() const override;
+    double FirstConditionNumber() const override;
+    void SetFirstConditionNumber(double kappa) override;
+    void SetLastConditionNumber(double kappa) override;
+    void SetMipObjective(double objective) override;
+    bool StopAtIntegerSolution() const override;
+    void SetStopAtIntegerSolution(bool stop) override;
+    double LastSolutionObjective() const override;
+    void SetLastSolutionObjective(double objective) override;
 
 private:
     CQUOR32App& m_app;

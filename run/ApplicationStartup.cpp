@@ -2,7 +2,8 @@
 
 #include "appcore/ProgramInstances.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
+#include "appcore/RecentFileList.h"
 #include "appcore/RunLog.h"
 #include "appcore/UnhandledExceptionLog.h"
 #include "host/HostCallbackTable.h"
@@ -34,13 +35,13 @@ bool ReadSwitch(const char* name, char& value)
     return true;
 }
 
-void ReadEnvironmentSwitches(CQUOR32App& app)
+void ReadEnvironmentSwitches(ISessionStartup& startup)
 {
     char c = 0;
-    app.m_bListReport = ReadSwitch("LST_REPORT", c) && c >= '1' && c <= '9';
-    app.m_nGenEps = 2;
+    startup.SetListReport(ReadSwitch("LST_REPORT", c) && c >= '1' && c <= '9');
+    startup.SetGenEps(2);
     if (ReadSwitch("GENEPS", c))
-        app.m_nGenEps = c == '1' ? 1 : c == '3' ? 3 : 2;
+        startup.SetGenEps(c == '1' ? 1 : c == '3' ? 3 : 2);
 }
 
 CString JoinArguments(const std::vector<std::string>& arguments)
@@ -53,15 +54,15 @@ CString JoinArguments(const std::vector<std::string>& arguments)
 
 // Reopens the model named by the options, as the desktop program does at
 // every start that is not an automation start.
-bool ReopenLastModel(CQUOR32App& app, const CStartupOutcome& outcome)
+bool ReopenLastModel(IAppSession& session, const CStartupOutcome& outcome)
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
-    if (app.m_bAutomated)
+    if (session.Automated())
     {
         options.Model.Empty();
         return false;
     }
-    if (!app.ValidateHomeAndModel(false))
+    if (!session.ValidateHomeAndModel(false))
     {
         if (!options.HomeDirectory.IsEmpty())
             SetCurrentDirectory(options.HomeDirectory);
@@ -71,7 +72,7 @@ bool ReopenLastModel(CQUOR32App& app, const CStartupOutcome& outcome)
     if (!outcome.commandLine.m_strFileName.IsEmpty())
         return false;
     SetCurrentDirectory(JoinDirectoryAndFile(options.HomeDirectory, options.Model));
-    if (!app.LoadModel())
+    if (!session.LoadModel())
     {
         SetCurrentDirectory(options.HomeDirectory);
         return false;
@@ -90,19 +91,20 @@ BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
     if (request.installServices)
         request.installServices();
 
-    CQUOR32App& app = theApp;
-    ReadEnvironmentSwitches(app);
+    IAppSession& session = AppSession();
+    ReadEnvironmentSwitches(session);
 
     outcome.commandLine.ParseArguments(request.arguments);
     const CCommandLineInfo& cmd = outcome.commandLine;
-    app.m_lpCmdLine = JoinArguments(request.arguments);
-    const bool registerOnly = IsRegisterOnlyCommandLine(app.m_lpCmdLine) != FALSE;
-    app.m_bAutomated = cmd.m_bRunEmbedded || cmd.m_bRunAutomated;
+    const CString commandLine = JoinArguments(request.arguments);
+    session.SetCommandLine(commandLine);
+    const bool registerOnly = IsRegisterOnlyCommandLine(commandLine) != FALSE;
+    session.SetAutomated(cmd.m_bRunEmbedded || cmd.m_bRunAutomated);
 
     if (request.checkSingleInstance)
     {
         DWORD multiple = 0;
-        if (app.m_bAutomated)
+        if (session.Automated())
             ReadRegistryDword(multiple, MakeSoftwareRegistryKey("QuorWin", "Options"), "MultipleOleInstances", 0,
                               HKEY_CURRENT_USER);
         // One window per user and display; the lock names the process that holds it.
@@ -112,7 +114,7 @@ BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
             return FALSE;
         }
     }
-    app.m_nHardwareThreads = static_cast<int>(std::thread::hardware_concurrency());
+    session.SetHardwareThreads(static_cast<int>(std::thread::hardware_concurrency()));
 
     // The options. A damaged store is read as empty: every option starts
     // from its default, and the user is told which file it was.
@@ -125,27 +127,25 @@ BOOL StartApplication(const CStartupRequest& request, CStartupOutcome& outcome)
         outcome.warnings.push_back(text);
         WriteRunMessage(text, RUNMSG_WARNING);
     }
-    app.m_strVersion = request.version;
+    session.SetVersion(request.version);
     outcome.firstStart = LoadSettingsAtStartup() != FALSE;
-    if (app.m_pRecentFileList)
-        app.m_pRecentFileList->m_nMaxDisplayLength = -1;
+    if (CRecentFileList* recentFiles = session.RecentFiles())
+        recentFiles->m_nMaxDisplayLength = -1;
 
-    app.m_bGenerationDone = false;
-    app.m_bMatrixGeneratorModelLoaded = false;
-    app.m_bCloseModelRequested = false;
+    session.ClearModelLoadFlags();
 
     if (registerOnly || cmd.m_nShellCommand == CCommandLineInfo::AppRegister ||
         cmd.m_nShellCommand == CCommandLineInfo::AppUnregister)
     {
-        app.m_bAutomated = true;
+        session.SetAutomated(true);
         outcome.end = CStartupOutcome::RegisterOnly;
         return FALSE;
     }
 
     if (!request.consoleProgram)
-        outcome.modelReopened = ReopenLastModel(app, outcome);
-    if (outcome.modelReopened && app.m_bSaveModelAfterLoad && !app.m_bSaveModelSuppressed)
-        app.SaveAllModelFiles();
+        outcome.modelReopened = ReopenLastModel(session, outcome);
+    if (outcome.modelReopened && session.SaveModelAfterLoad() && !session.SaveModelSuppressed())
+        session.SaveAllModelFiles();
 
     GetHostArea(); // made and filled on first use
 
@@ -160,7 +160,7 @@ void NoteModelOpened()
     if (current.IsEmpty())
         return;
     const CString folder = PathFromUtf8(PathToUtf8(current)); // as the file system spells it
-    theApp.AddToRecentFileList(folder);
+    AppSession().AddToRecentFileList(folder);
     SetUnhandledExceptionLogPath(JoinDirectoryAndFile(folder, "QUORUnhandledExcp.log"));
 }
 

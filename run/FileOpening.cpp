@@ -1,7 +1,8 @@
 #include "run/FileOpening.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/RecentFileList.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -148,18 +149,21 @@ BOOL OpenFileByType(const CString& requested)
         opened = g_windows ? g_windows->OpenSubmodelCalculator(path) : NotOpened(path, "The submodel calculator file");
         break;
     case FileOpenKind::Model:
-        theApp.m_strModelToOpen = PathFromUtf8(std::filesystem::path(PathToUtf8(path)).parent_path().string());
-        theApp.m_bOpenFromFile = true;
+    {
+        ISessionModelOpening& opening = AppSession();
+        opening.SetModelToOpen(PathFromUtf8(std::filesystem::path(PathToUtf8(path)).parent_path().string()));
+        opening.SetOpenFromFile(true);
         opened = OpenModelCommand();
-        theApp.m_strModelToOpen.Empty();
+        opening.SetModelToOpen(CString());
         break;
+    }
     case FileOpenKind::Archive:
         if (g_restoreArchive)
             opened = g_restoreArchive(path);
         else
             ReportNotAvailableWithoutWindow("Restoring a model archive", "the restore");
         break;
-    case FileOpenKind::Matrix: opened = LaunchMatrixAnalysis(theApp.m_model.get(), path); break;
+    case FileOpenKind::Matrix: opened = LaunchMatrixAnalysis(AppSession().Model(), path); break;
     case FileOpenKind::Other:
         opened = g_windows ? g_windows->OpenWithAssociatedProgram(path) : NotOpened(path, "The file");
         break;
@@ -170,49 +174,49 @@ BOOL OpenFileByType(const CString& requested)
 
 void AddToRecentFiles(const CString& path)
 {
-    if (theApp.m_pRecentFileList && !path.IsEmpty())
-        theApp.m_pRecentFileList->Add(Normalized(path).Left(260));
+    CRecentFileList* list = AppSession().RecentFiles();
+    if (list && !path.IsEmpty())
+        list->Add(Normalized(path).Left(260));
 }
 
 void AddToRecentModelList(const CString& path)
 {
-    if (theApp.m_pRecentModelList && !path.IsEmpty())
-        theApp.m_pRecentModelList->Add(Normalized(path).Left(260));
+    CRecentFileList* list = AppSession().RecentModels();
+    if (list && !path.IsEmpty())
+        list->Add(Normalized(path).Left(260));
 }
 
 BOOL OpenRecentModel(const CString& modelFolder)
 {
-    CQUOR32App& app = theApp;
-    app.SaveSettings(false);
+    ISessionModelOpening& opening = AppSession();
+    opening.SaveSettings(false);
     const std::filesystem::path folder(PathToUtf8(Normalized(modelFolder)));
     CQuorWinGlobalOptions& options = GetProgramOptions();
     options.HomeDirectory = PathFromUtf8(folder.parent_path().string());
     options.Model = PathFromUtf8(folder.filename().string());
-    if (!app.ValidateHomeAndModel(true))
+    if (!opening.ValidateHomeAndModel(true))
     {
         if (!options.HomeDirectory.IsEmpty())
             SetCurrentDirectory(options.HomeDirectory);
         return FALSE;
     }
-    app.m_bGenerationDone = false;
-    app.m_bMatrixGeneratorModelLoaded = false;
-    app.m_bCloseModelRequested = false;
-    app.m_bSaveModelAfterLoad = true;
-    if (!app.LoadModel())
+    opening.ClearModelLoadFlags();
+    opening.SetSaveModelAfterLoad(true);
+    if (!opening.LoadModel())
     {
         SetCurrentDirectory(options.HomeDirectory);
         return FALSE;
     }
-    app.SaveSettings(false);
+    opening.SaveSettings(false);
     NoteModelOpened();
     SetCurrentDirectory(PathFromUtf8(folder.string()));
-    app.RefreshDocumentTitles();
+    opening.RefreshDocumentTitles();
     return TRUE;
 }
 
 BOOL OpenRecentFileEntry(int index)
 {
-    const CRecentFileList* list = theApp.m_pRecentFileList.get();
+    const CRecentFileList* list = AppSession().RecentFiles();
     if (list == nullptr || index < 0 || index >= list->GetSize())
         return FALSE;
     return OpenFileByType((*list)[index]);
@@ -220,7 +224,7 @@ BOOL OpenRecentFileEntry(int index)
 
 BOOL OpenRecentModelEntry(int index)
 {
-    const CRecentFileList* list = theApp.m_pRecentModelList.get();
+    const CRecentFileList* list = AppSession().RecentModels();
     if (list == nullptr || index < 0 || index >= list->GetSize())
         return FALSE;
     const CString folder = (*list)[index]; // the list changes when the model opens
@@ -263,13 +267,13 @@ BOOL CopyFilesQuietly(const CString& destination, const CString& source)
 
 BOOL OpenModelCommand()
 {
-    CQUOR32App& app = theApp;
-    if (app.m_strModelToOpen.IsEmpty())
+    IAppSession& session = AppSession();
+    if (session.ModelToOpen().IsEmpty())
         return FALSE; // the desktop program asks for a folder first
-    const CString folderText = Normalized(app.m_strModelToOpen);
+    const CString folderText = Normalized(session.ModelToOpen());
     if (!DirectoryExists(folderText))
     {
-        if (!app.m_bAutomated)
+        if (!session.Automated())
         {
             CString text;
             AfxFormatString1(text, 2673, folderText);
@@ -277,83 +281,74 @@ BOOL OpenModelCommand()
         }
         return FALSE;
     }
-    app.SaveSettings(false);
+    session.SaveSettings(false);
     const std::filesystem::path folder(PathToUtf8(folderText));
     CQuorWinGlobalOptions& options = GetProgramOptions();
     options.HomeDirectory = PathFromUtf8(folder.parent_path().string());
     options.Model = PathFromUtf8(folder.filename().string());
-    const auto clearLoadFlags = [&]
+    if (!session.OpenFromFile())
+        session.ClearModelLoadFlags();
+    if (!session.LoadModel())
     {
-        app.m_bGenerationDone = false;
-        app.m_bMatrixGeneratorModelLoaded = false;
-        app.m_bCloseModelRequested = false;
-    };
-    if (!app.m_bOpenFromFile)
-        clearLoadFlags();
-    if (!app.LoadModel())
-    {
-        app.m_strModelToOpen.Empty();
-        app.m_bOpenFromFile = false;
+        session.SetModelToOpen(CString());
+        session.SetOpenFromFile(false);
         return FALSE;
     }
-    if (app.m_model)
-        app.m_model->m_settings.ResetOutputKindCache();
-    if (!app.m_bOpenFromFile)
+    if (CQuorModelFile* model = session.Model())
+        model->m_settings.ResetOutputKindCache();
+    if (!session.OpenFromFile())
     {
-        clearLoadFlags();
+        session.ClearModelLoadFlags();
         ClearScenarioToolRequest();
     }
-    app.m_bOpenFromFile = false;
+    session.SetOpenFromFile(false);
     if (options.Model.IsEmpty())
     {
-        app.m_strModelToOpen.Empty();
+        session.SetModelToOpen(CString());
         CloseModelCommand();
         return FALSE;
     }
     NoteModelOpened();
     SetCurrentDirectory(PathFromUtf8(folder.string()));
-    app.RefreshDocumentTitles();
-    app.SaveSettings(false);
+    session.RefreshDocumentTitles();
+    session.SaveSettings(false);
     Services::Get().status().SetStatusText("For Help, press F1");
     return TRUE;
 }
 
 void CloseModelCommand()
 {
-    CQUOR32App& app = theApp;
-    app.SaveSettings(true);
-    if (app.m_engineMessages)
-        app.m_engineMessages->RemoveAll();
+    ISessionModelOpening& opening = AppSession();
+    opening.SaveSettings(true);
+    opening.ClearEngineMessages();
     CQuorWinGlobalOptions& options = GetProgramOptions();
     options.Model.Empty();
     if (!options.HomeDirectory.IsEmpty())
         SetCurrentDirectory(options.HomeDirectory);
-    app.RefreshDocumentTitles();
+    opening.RefreshDocumentTitles();
     Services::Get().status().SetStatusText("(No Model)");
-    app.m_bGenerationDone = false;
-    app.m_bMatrixGeneratorModelLoaded = false;
-    app.m_bCloseModelRequested = false;
+    opening.ClearModelLoadFlags();
 }
 
 BOOL SaveModelFileCommand()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_bSaveModelFileOn || !app.m_model)
+    IAppSession& session = AppSession();
+    if (!session.SaveModelFileOn() || !session.Model())
         return FALSE;
-    return app.SaveAllModelFiles();
+    return session.SaveAllModelFiles();
 }
 
 BOOL CanOpenModel()
 {
-    return theApp.m_bIdle;
+    return AppSession().Idle() ? TRUE : FALSE;
 }
 
 BOOL CanCloseModel()
 {
-    return theApp.m_bIdle && !GetProgramOptions().Model.IsEmpty() ? TRUE : FALSE;
+    return AppSession().Idle() && !GetProgramOptions().Model.IsEmpty() ? TRUE : FALSE;
 }
 
 BOOL CanSaveModelFile()
 {
-    return CanCloseModel() && theApp.m_bSaveModelFileOn ? TRUE : FALSE;
+    return CanCloseModel() && AppSession().SaveModelFileOn() ? TRUE : FALSE;
 }

@@ -34,7 +34,8 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         // An infeasible solve still ends at a solution, whose objective the
         // listing prints beside its status: the case carries that one value
         // to the terminal, the run log and the results database.
-        outcome.objective = r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.session.Objective() : 1e30;
+        outcome.objective =
+            r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.session.LastSolutionObjective() : 1e30;
         ++outcome.passes;
         m_control.Step("recurse");
         const EngineCallResult rec = runengine::Recurse(m_run.name, m_control.Listing(), passCode);

@@ -1,6 +1,6 @@
 #include "run/ScenarioCallback.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseStrings.h"
 #include "cases/CaseState.h"
@@ -40,7 +40,8 @@ double NumberOrEmpty(const CString& text)
 
 CString ModelName()
 {
-    return theApp.m_model ? theApp.m_model->m_strModelName : CString();
+    const CQuorModelFile* model = AppSession().Model();
+    return model ? model->m_strModelName : CString();
 }
 
 // What one SendData call reads and builds.
@@ -446,16 +447,17 @@ CSetCallbackCmdTarget& GetSetCallbackTarget()
 
 void CSetCallbackCmdTarget::GetData(const CString& request, int caseNumber, CString& document)
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
         return;
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *session.Model();
     if (request == "FileName")
     {
         const CString setFile = model.m_settings.m_SetFile.GetValue();
         document = setFile.IsEmpty() ? CString() : ResolveFilePath(model.GetModelDirectory(), setFile);
         return;
     }
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = session.Cases();
     if (caseNumber < 1)
         state.m_pCurrentCase = nullptr;
     else
@@ -472,7 +474,7 @@ void CSetCallbackCmdTarget::GetData(const CString& request, int caseNumber, CStr
 
 void CSetCallbackCmdTarget::GetCases(CString& document)
 {
-    const CCaseState& state = GetCaseState(theApp);
+    const CCaseState& state = AppSession().Cases();
     document = "<Cases>\n";
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
     {
@@ -494,9 +496,10 @@ void CSetCallbackCmdTarget::CheckFormula(const CString& formula, CString& checkT
 BOOL CSetCallbackCmdTarget::CollectVolumeTags()
 {
     m_listVolumeTags.RemoveAll();
-    if (!theApp.m_model)
+    const CQuorModelFile* model = AppSession().Model();
+    if (!model)
         return TRUE;
-    CScenarioTableReader reader(*theApp.m_model);
+    CScenarioTableReader reader(*model);
     for (const char* name : {"BUY", "SELL"})
     {
         CScenarioTable t;
@@ -539,7 +542,8 @@ int CSetCallbackCmdTarget::FindParentCaseNumber(int node, const CRawCaseArray& r
 
 void CSetCallbackCmdTarget::SendData(const CString& command, const CString& xml)
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
         return;
     const bool run = command == "Run";
     if (!run && command != "Generate")
@@ -551,7 +555,7 @@ void CSetCallbackCmdTarget::SendData(const CString& command, const CString& xml)
     if (!document.LoadFromString(xml.GetString()))
         return;
     ClearScenarioToolRequest();
-    theApp.m_bScenarioBatchRunning = false;
+    session.SetScenarioBatchRunning(false);
     CScenarioToolRequest& request = GetScenarioToolRequest();
 
     ScenarioMessage m;
@@ -572,7 +576,7 @@ void CSetCallbackCmdTarget::SendData(const CString& command, const CString& xml)
         m.ReadNode(node);
     FinishRawCases(m.raw);
 
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = session.Cases();
     const CString modelName = ModelName();
     CAssembledCase* base = nullptr;
     if (m.baseCase < 1)
@@ -594,9 +598,9 @@ void CSetCallbackCmdTarget::SendData(const CString& command, const CString& xml)
         const CString rawBook = WriteSetRawCaseTable(m.fileName, m.raw);
         WriteSetAltTagsTables(m.generated, m.altTags, m.buy, m.sell, m.alternatives);
         // An unattended program opens nothing for the user.
-        if (theApp.m_bUnattended)
+        if (session.Unattended())
             return;
-        ShellOpenFile(trace, theApp.m_model->GetModelDirectory());
+        ShellOpenFile(trace, session.Model()->GetModelDirectory());
         OpenFileByType(rawBook);
         OpenFileByType(assembled);
         return;

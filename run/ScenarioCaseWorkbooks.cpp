@@ -1,6 +1,6 @@
 // The workbooks and the trace file that the scenario tool's cases leave in
 // the model folder.
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "cases/CaseState.h"
 #include "cases/CaseStrings.h"
 #include "cases/CaseXml.h"
@@ -36,7 +36,7 @@ std::unique_ptr<ICaseWorkbookWriter> CreateWorkbook(const CString& path)
 
 CString WorkbookPath(const CString& name)
 {
-    return GetSetWorkbookPath(*theApp.m_model, name);
+    return GetSetWorkbookPath(*AppSession().Model(), name);
 }
 
 void AddOnce(std::vector<CString>& list, const CString& text)
@@ -294,8 +294,9 @@ void CSetCallbackCmdTarget::WriteSetAltTagsTables(const CAssembledCaseArray& cas
 CString CSetCallbackCmdTarget::WriteRawSetCaseChanges(int baseCase, const CRawCaseArray& rawCases,
                                                       const CAssembledCaseArray& cases)
 {
-    GetCaseState(theApp).m_pCurrentCase = nullptr;
-    const CString path = JoinPath(theApp.m_model->GetModelDirectory(), "RawSetCaseChanges.txt");
+    IAppSession& session = AppSession();
+    session.Cases().m_pCurrentCase = nullptr;
+    const CString path = JoinPath(session.Model()->GetModelDirectory(), "RawSetCaseChanges.txt");
     std::ostringstream out;
     for (int i = 0; i < rawCases.GetSize(); ++i)
     {

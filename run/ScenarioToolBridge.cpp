@@ -1,7 +1,7 @@
 #include "run/ScenarioToolBridge.h"
 
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
@@ -30,7 +30,7 @@ constexpr SetWorkbook kSetWorkbooks[] = {
 
 bool ReadCases(const CQuorModelFile& model)
 {
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     state.m_arrAssembledCases.DeleteAll();
     if (!ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases))
     {
@@ -120,7 +120,7 @@ CString GetScenarioToolConnectionString(CQuorModelFile& model, const CString& ho
 
 CString ExecutableCaseStack()
 {
-    const CCaseState& state = GetCaseState(theApp);
+    const CCaseState& state = AppSession().Cases();
     CString stack;
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
     {
@@ -168,7 +168,7 @@ BOOL GenerateScenarioCases(CQuorModelFile& model, const CString& homeDirectory)
     if (!tool)
         return FALSE;
     tool->GenerateCases(JoinPath(model.GetModelDirectory(), setFile));
-    GetCaseState(theApp).m_pCurrentCase = nullptr;
+    AppSession().Cases().m_pCurrentCase = nullptr;
     UseToolsCases(model, "001-999");
     (void)homeDirectory;
     return TRUE;
@@ -195,7 +195,7 @@ BOOL RunScenarioEvaluationTool(CQuorModelFile& model, const CString& homeDirecto
         model,
         [&]
         {
-            GetCaseState(theApp).m_pCurrentCase = nullptr;
+            AppSession().Cases().m_pCurrentCase = nullptr;
             UseToolsCases(model, ExecutableCaseStack());
         },
         runCases);
@@ -204,27 +204,27 @@ BOOL RunScenarioEvaluationTool(CQuorModelFile& model, const CString& homeDirecto
 BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirectory,
                                 const std::function<BOOL()>& runCases)
 {
-    CQUOR32App& app = theApp;
+    IAppSession& session = AppSession();
     CModelSettingValues& s = model.m_settings;
     // Put back however the batch ends.
     struct Restore
     {
         CModelSettingValues& s;
-        CQUOR32App& app;
+        IAppSession& session;
         bool showDialogs;
         int deleteOn, purgeOn, onlyUnique;
         ~Restore()
         {
             GetScenarioToolRequest().runAgain = false;
-            app.m_bScenarioBatchRunning = false;
-            app.m_bShowRunDialogs = showDialogs;
+            session.SetScenarioBatchRunning(false);
+            session.SetRunDialogsShown(showDialogs);
             s.m_DatabaseDeleteOn.SetValue(deleteOn);
             s.m_DatabasePurgeOn.SetValue(purgeOn);
             s.m_OnlyUniqueCasesInTablesOn.SetValue(onlyUnique);
         }
     } restore{s,
-              app,
-              app.m_bShowRunDialogs,
+              session,
+              session.RunDialogsShown(),
               s.m_DatabaseDeleteOn.GetValue(),
               s.m_DatabasePurgeOn.GetValue(),
               s.m_OnlyUniqueCasesInTablesOn.GetValue()};
@@ -241,10 +241,10 @@ BOOL RunScenarioEvaluationCases(CQuorModelFile& model, const CString& homeDirect
         {
             tool->EvaluateResults(GetScenarioToolRequest().scenarioFile,
                                   GetScenarioToolConnectionString(model, homeDirectory));
-            GetCaseState(theApp).m_pCurrentCase = nullptr;
+            session.Cases().m_pCurrentCase = nullptr;
             UseToolsCases(model, ExecutableCaseStack());
-            app.m_bScenarioBatchRunning = true;
-            app.m_bShowRunDialogs = false;
+            session.SetScenarioBatchRunning(true);
+            session.SetRunDialogsShown(false);
             s.m_DatabaseDeleteOn.SetValue(0);
             s.m_DatabasePurgeOn.SetValue(0);
             s.m_OnlyUniqueCasesInTablesOn.SetValue(1);

@@ -191,7 +191,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
                 m_control.Abort("Execution aborted: the solver failed in a scheduling pass");
             outcome.statusCode = StatusOfSolve(r);
             outcome.objective =
-                r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.session.Objective() : 1e30;
+                r == SOLVELP_OPTIMAL || r == SOLVELP_INFEASIBLE ? m_run.services.session.LastSolutionObjective() : 1e30;
             m_control.Step("recurse");
             const EngineCallResult rec = runengine::Recurse(m_run.name, m_control.Listing(), "M3  ");
             if (rec.result == 1)

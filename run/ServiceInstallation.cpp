@@ -1,7 +1,7 @@
 #include "run/ServiceInstallation.h"
 
 #include "appcore/ModelExecution.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "run/RunCommands.h"
@@ -29,7 +29,8 @@ namespace
 // model's output connection; a plan that fails is said on the run log.
 int RunStoreMaintenancePlan(const CDbMaintenanceRequest& r)
 {
-    if (!theApp.m_model)
+    const CQuorModelFile* model = AppSession().Model();
+    if (!model)
         return 0;
     MaintenancePlanRequest request;
     request.userName = r.userName;
@@ -50,7 +51,7 @@ int RunStoreMaintenancePlan(const CDbMaintenanceRequest& r)
     }
     CString why;
     const int result =
-        RunSqlServerMaintenancePlan(theApp.m_model->m_settings.m_DatabaseOutputConnection.GetValue(), request, why);
+        RunSqlServerMaintenancePlan(model->m_settings.m_DatabaseOutputConnection.GetValue(), request, why);
     if (result == 0)
         WriteRunMessage(why, RUNMSG_WARNING);
     return result;

@@ -1,6 +1,6 @@
 #include "solvers/FullSolutionListing.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "formats/FixedFields.h"
 #include "formats/RunFiles.h"
@@ -94,11 +94,11 @@ CString MakeCaseListingFileName(const CString& name, int caseNumber)
 
 int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listingName)
 {
-    CQUOR32App& app = theApp;
+    const IAppSession& session = AppSession();
     const CModelSettingValues& s = model.m_settings;
     int caseNumber = 0;
     CString caseText;
-    app.GetCurrentCaseInfo(caseNumber, caseText);
+    session.CurrentCaseInfo(caseNumber, caseText);
 
     char stamp[64] = "";
     const std::time_t now = std::time(nullptr);
@@ -112,11 +112,12 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
     title += "          PAGE";
 
     CString second;
-    second.Format(" QUOR   %-12s", (LPCTSTR)app.m_strVersion);
-    const int pad = second.GetLength() + (40 - app.m_strLegalNotice.GetLength()) / 2 + 1;
+    second.Format(" QUOR   %-12s", (LPCTSTR)session.Version());
+    const CString legalNotice = session.LegalNotice();
+    const int pad = second.GetLength() + (40 - legalNotice.GetLength()) / 2 + 1;
     while (second.GetLength() < pad)
         second += ' ';
-    second += app.m_strLegalNotice;
+    second += legalNotice;
 
     CString modelLine;
     modelLine.Format(" %s %s", "MODEL NAME:", (LPCTSTR)model.m_strModelName);

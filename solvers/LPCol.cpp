@@ -1,7 +1,6 @@
 #include "solvers/LPCol.h"
 
-#include "appcore/LibraryObject.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "solvers/SolverSupport.h"
 
 #include <algorithm>
@@ -78,18 +77,12 @@ const CLPRowCol* CLPRowColIndex::Find(const CString& name, int column) const
 
 CLPColIndex& ColumnNameIndex()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_columnNameIndex)
-        app.m_columnNameIndex = MakeLibraryObject<CLPColIndex>();
-    return *app.m_columnNameIndex;
+    return MadeOnFirstUse(AppSession().ColumnNameIndexHolder());
 }
 
 CLPRowColIndex& ElementIndex()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_elementIndex)
-        app.m_elementIndex = MakeLibraryObject<CLPRowColIndex>();
-    return *app.m_elementIndex;
+    return MadeOnFirstUse(AppSession().ElementIndexHolder());
 }
 
 void ClearSolverIndexes()

@@ -1,5 +1,5 @@
 // SOLUTION.FIL on the first solver path.
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/ModelType.h"
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -36,7 +36,7 @@ void CPlexSolver::WriteNullSolutionFile()
         MakeHeader(rowRecords, rowRecords + m_nCols, static_cast<int>(m_matind.size()), 0, 0, 0, m_optimalityTolerance);
     CSolutionFileWriter w;
     w.WriteSolutionHeader(h);
-    theApp.m_lastObjectiveValue = 0;
+    AppSession().SetLastSolutionObjective(0);
     w.WriteSoln(0, "OBJFN", SOLSTAT_FREE, 0, 0, 0, 0, 0, 0);
     int index = 1, freeRow = 0;
     for (int p : m_rowOrder)
@@ -66,7 +66,7 @@ void CPlexSolver::WriteSolutionFile()
     const int rowRecords = m_nRows + m_nFreeRows + 1;
     const SolutionHeader h = MakeHeader(rowRecords, rowRecords + m_nCols, static_cast<int>(m_matind.size()),
                                         m_iterations, m_objValue, m_status, tol.optimality);
-    theApp.m_lastObjectiveValue = m_objValue;
+    AppSession().SetLastSolutionObjective(m_objValue);
     CSolutionFileWriter w;
     w.WriteSolutionHeader(h);
     w.WriteSoln(0, "OBJFN", SOLSTAT_FREE, m_objValue, -m_objValue, -kInf, kInf, 1, 1);

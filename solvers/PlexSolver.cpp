@@ -1,6 +1,6 @@
 #include "solvers/PlexSolver.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/StatusDisplay.h"
 #include "formats/MatrixDump.h"
 #include "formats/ModifyFile.h"
@@ -32,7 +32,7 @@ bool IsSet(double v)
 
 CPlexSolver::CPlexSolver() : m_support(*this)
 {
-    m_versionText = theApp.m_programVersionText;
+    m_versionText = AppSession().ProgramVersionText();
 }
 
 CPlexSolver::~CPlexSolver() = default;
@@ -78,9 +78,9 @@ void CPlexSolver::LogBanner()
 {
     printLog("\f");
     const CString version = GetVersionText();
-    theApp.m_optimizerVersionText = version;
+    AppSession().SetOptimizerVersionText(version);
     // The solve sequence is the CPLEX path's; the solver behind it is CLP.
-    const CString quor = m_versionText.IsEmpty() ? theApp.m_strVersion : m_versionText;
+    const CString quor = m_versionText.IsEmpty() ? AppSession().Version() : m_versionText;
     Warning("QUOR%s%s solves with %s (CPLEX solve sequence)\n", quor.IsEmpty() ? "" : " version ", (LPCTSTR)quor,
             (LPCTSTR)version);
 }
@@ -242,9 +242,10 @@ void CPlexSolver::StatusText()
         Solver().BasisConditionNumber(kappa))
     {
         Warning("Matrix condition number           = %20.1E\n", kappa);
-        theApp.m_lastConditionNumber = kappa;
-        if (theApp.m_firstConditionNumber == 1e30)
-            theApp.m_firstConditionNumber = kappa;
+        IAppSession& session = AppSession();
+        session.SetLastConditionNumber(kappa);
+        if (session.FirstConditionNumber() == 1e30)
+            session.SetFirstConditionNumber(kappa);
     }
 }
 
@@ -379,7 +380,7 @@ void CPlexSolver::ReadMatrixFile()
         RowRecordIndex().Release();
     if (!legalMpsFile())
         Abort("%s", kCorruptMatrixText);
-    m_entryLimit = theApp.m_matrixEntryLimit;
+    m_entryLimit = AppSession().MatrixEntryLimit();
     setReadLimits();
     DeleteModelFile(*this, "BASIS.DAT");
     LogBanner();
@@ -502,7 +503,7 @@ void CPlexSolver::SolveFixedMip(const std::vector<double>& x)
 lp::LpMethod CPlexSolver::ChooseLpMethod()
 {
     const int imethod = m_options.IMETHOD;
-    const bool recursionDone = theApp.m_bRecursionPassDone != FALSE;
+    const bool recursionDone = AppSession().RecursionPassDone();
     lp::LpMethod method = lp::LpMethod::Primal;
     const char* methodText = "Using primal simplex method";
     if (m_step == SolveStep::MipSolve)
@@ -525,7 +526,7 @@ lp::LpMethod CPlexSolver::ChooseLpMethod()
         methodText = "Using barrier method";
     }
     else if (imethod == 4 && m_step != SolveStep::MipModel && m_step != SolveStep::MipSolve &&
-             theApp.m_solveCount < CurrentModelSettings().m_MAXBAR.GetValue())
+             AppSession().SolveCount() < CurrentModelSettings().m_MAXBAR.GetValue())
     {
         method = lp::LpMethod::Barrier;
         methodText = "Using barrier method";
@@ -602,7 +603,7 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
         if (!LoadProblem(IsMipForm() && m_step != SolveStep::MipModel))
             Abort("During %s\n%s", "CPXcopylpwnames", (LPCTSTR)LastError());
         SetParameters();
-        const bool recursionDoneAtStart = theApp.m_bRecursionPassDone != FALSE;
+        const bool recursionDoneAtStart = AppSession().RecursionPassDone();
         // Integer, binary and semi-continuous columns make the integer solve.
         const int numInt = IsMipForm()
                                ? GetNumInt() + GetNumBin() +
@@ -613,7 +614,7 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
             WriteVrkMpsProb();
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");
-        ++theApp.m_solveCount;
+        AppSession().SetSolveCount(AppSession().SolveCount() + 1);
 
         if (m_step == SolveStep::MipSolve && (numInt > 0 || m_nSos > 0))
             return SolveMipStep(mipOrder);

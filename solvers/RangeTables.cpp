@@ -1,6 +1,6 @@
 #include "solvers/RangeTables.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ResultsDatabase.h"
 #include "appcore/ExtendedTagLookup.h"
 #include "appcore/Services.h"
@@ -61,11 +61,11 @@ std::vector<CResultsValue>& AddIds(CResultsTable& t, int sequence, const CString
 {
     int caseNumber = 0;
     CString description;
-    theApp.GetCurrentCaseInfo(caseNumber, description);
+    AppSession().CurrentCaseInfo(caseNumber, description);
     if (g_storedCase >= 0)
         caseNumber = g_storedCase;
     std::vector<CResultsValue>& r = t.AddRow();
-    r[0] = static_cast<long long>(theApp.m_nSolutionId);
+    r[0] = static_cast<long long>(AppSession().SolutionId());
     r[1] = static_cast<long long>(caseNumber);
     r[2] = static_cast<long long>(sequence);
     CString trimmed = name;
@@ -194,7 +194,7 @@ CString RangeListingName()
 {
     int caseNumber = 0;
     CString description;
-    theApp.GetCurrentCaseInfo(caseNumber, description);
+    AppSession().CurrentCaseInfo(caseNumber, description);
     return RangeReportFileName(caseNumber);
 }
 
@@ -229,14 +229,14 @@ PendingRangeOutput& Pending()
 
 void StoreRangeOutput(const RangeOutput& out, const CString& modelDirectory)
 {
-    if (theApp.m_nSolutionId <= 0)
+    if (AppSession().SolutionId() <= 0)
     {
         // The first case's closing solve comes before its results are
         // stored, which records the run's solution and writes the results
         // file anew: the rows wait until that is done.
         int caseNumber = 0;
         CString description;
-        theApp.GetCurrentCaseInfo(caseNumber, description);
+        AppSession().CurrentCaseInfo(caseNumber, description);
         Pending() = {true, out, modelDirectory, caseNumber};
         return;
     }
@@ -263,7 +263,7 @@ void StorePendingRangeOutput()
     PendingRangeOutput& pending = Pending();
     if (!pending.held)
         return;
-    if (theApp.m_nSolutionId <= 0)
+    if (AppSession().SolutionId() <= 0)
         return;
     const PendingRangeOutput taken = std::move(pending);
     pending = PendingRangeOutput();

@@ -1,7 +1,7 @@
 #include "solvers/SimulatorUpdates.h"
 
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -103,11 +103,13 @@ void AppendSiWarning(const CString& text)
 
 std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& modelDirectory)
 {
-    CQUOR32App& app = theApp;
+    const IAppSession& session = AppSession();
     std::vector<std::pair<CString, CString>> models;
-    if (app.m_model && app.m_model->IsGlobal() && app.m_localModels)
+    const CQuorModelFile* mainModel = session.Model();
+    const CLocalModelLists* localModels = session.LocalModels();
+    if (mainModel && mainModel->IsGlobal() && localModels)
     {
-        const auto& list = app.m_localModels->m_localModelList;
+        const auto& list = localModels->m_localModelList;
         for (INT_PTR i = 0; i < list.GetSize(); ++i)
             if (const CLocalModel* local = list.GetAt(i))
                 models.emplace_back(local->TextString, local->CodeString);
@@ -119,12 +121,12 @@ std::vector<std::pair<CString, CString>> SimulatorUpdateModels(const CString& mo
 
 int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const CString& nameSuffix)
 {
-    CQUOR32App& app = theApp;
+    const IAppSession& session = AppSession();
     CQuorModelFile* model = FindEngineModel(modelName);
     if (!model || model->m_servers.GetSize() == 0)
         return 1;
     const CModelSettingValues& s = model->m_settings;
-    const int pass = app.m_recursionPass;
+    const int pass = session.RecursionPass();
     const int minPass = s.m_MINSIPASS.GetValue();
     const int maxPass = s.m_xdr.m_XDR_MAXSIPASS.GetValue();
     if (IsSet(minPass) && pass + 1 < minPass)
@@ -139,7 +141,8 @@ int ApplySimulatorUpdateFiles(CTargetProblem& p, const CString& modelName, const
 
     const bool firstPass = pass == 0;
     // The suffixes apply in the matrix of a global model: the main model says so.
-    const bool global = (app.m_model ? app.m_model->IsGlobal() : model->IsGlobal()) != FALSE;
+    const CQuorModelFile* mainModel = session.Model();
+    const bool global = (mainModel ? mainModel->IsGlobal() : model->IsGlobal()) != FALSE;
     SortOutputValues(*model);
     std::vector<std::unique_ptr<CSiOutputValue>> pendingValues;
     std::vector<CLPRowCol> pendingEntries;

@@ -1,6 +1,6 @@
 #include "solvers/SolveStepSupport.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/MatrixDump.h"
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"
@@ -112,10 +112,10 @@ void CSolveStepSupport::RememberIntegerSolution(const std::vector<double>& x, co
         if (changed)
         {
             Warning("Integer solution changed from previous pass\n");
-            theApp.m_unchangedMipPasses = 0;
+            AppSession().ResetUnchangedMipPasses();
         }
         else
-            ++theApp.m_unchangedMipPasses;
+            AppSession().CountUnchangedMipPass();
     }
     fixed.m_items.clear();
     for (size_t k = 0; k < columns.size(); ++k)

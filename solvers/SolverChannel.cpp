@@ -1,7 +1,7 @@
 #include "solvers/SolverChannel.h"
 
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "platform/afx/Exception.h"
 #include "platform/lp/LpDriver.h"
@@ -92,16 +92,16 @@ lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler(bool clearIntegerReq
             m_lastPump = now;
             PumpMessages();
         }
-        CQUOR32App& app = theApp;
-        if (app.m_bStopRequested)
+        IAppSession& session = AppSession();
+        if (session.StopRequested())
         {
             m_stopRequested = true;
             return lp::LpAction::Stop;
         }
-        if (event == lp::LpEvent::IntegerSolution && app.m_bStopAtIntegerSolution)
+        if (event == lp::LpEvent::IntegerSolution && session.StopAtIntegerSolution())
         {
             if (clearIntegerRequest)
-                app.m_bStopAtIntegerSolution = FALSE;
+                session.SetStopAtIntegerSolution(false);
             m_stoppedAtInteger = true;
             return lp::LpAction::Stop;
         }

@@ -1,7 +1,6 @@
 #include "solvers/SolverSupport.h"
 
-#include "appcore/LibraryObject.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "model/ApplicationModel.h"
@@ -85,10 +84,7 @@ void SetStepFlags(CLpDriver& d, SolveStep step)
 
 CFixedMipVariableList& FixedMipVariables()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_fixedMipVariables)
-        app.m_fixedMipVariables = MakeLibraryObject<CFixedMipVariableList>();
-    return *app.m_fixedMipVariables;
+    return MadeOnFirstUse(AppSession().FixedMipVariablesHolder());
 }
 
 CRowRecordIndex& RowRecordIndex()
@@ -99,9 +95,8 @@ CRowRecordIndex& RowRecordIndex()
 
 const CModelSettingValues& CurrentModelSettings()
 {
-    CQUOR32App& app = theApp;
-    if (app.m_model)
-        return app.m_model->m_settings;
+    if (const CQuorModelFile* model = AppSession().Model())
+        return model->m_settings;
     return GetDefaultModelSettings();
 }
 

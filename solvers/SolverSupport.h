@@ -3,6 +3,7 @@
 // and small file helpers for the model directory.
 #pragma once
 
+#include "appcore/LibraryObject.h"
 #include "formats/RunFiles.h"
 #include "model/PeriodicScheduling.h"
 #include "platform/afx/String.h"
@@ -29,6 +30,16 @@ SolveStep ParseSolveStep(const char* keyword);
 
 // Sets the driver's keyword flags for the step (all others cleared).
 void SetStepFlags(CLpDriver& driver, SolveStep step);
+
+// The object of the holder the application keeps for the solver library,
+// made here (where its class is complete) on first use.
+template <class T>
+T& MadeOnFirstUse(LibraryObject<T>& holder)
+{
+    if (!holder)
+        holder = MakeLibraryObject<T>();
+    return *holder;
+}
 
 // An integer column fixed after a MIP solve, with what it had before.
 class CFixedMipVariable

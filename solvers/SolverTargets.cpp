@@ -1,5 +1,5 @@
 // The further updates of both solver classes over the shared implementation.
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/ModelType.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/lp/LpSolver.h"
@@ -90,7 +90,7 @@ void CXpressSolver::ScaleRColumnBounds()
 
 void CPlexSolver::StoreRangeTables()
 {
-    const bool listing = RangeListingWanted(), tables = theApp.IsResultsDatabaseOn() != FALSE;
+    const bool listing = RangeListingWanted(), tables = AppSession().ResultsDatabaseOn();
     if ((!listing && !tables) || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
         return;
     printLog("Creating Range Report\n");
@@ -141,7 +141,7 @@ void CPlexSolver::StoreRangeTables()
 
 void CXpressSolver::StoreRangeTables()
 {
-    const bool listing = RangeListingWanted(), tables = theApp.IsResultsDatabaseOn() != FALSE;
+    const bool listing = RangeListingWanted(), tables = AppSession().ResultsDatabaseOn();
     if ((!listing && !tables) || (m_options.RHSRANGE != 1 && m_options.COSTRANGE != 1))
         return;
     WriteLogLine("%s\n", "Creating Range Report");

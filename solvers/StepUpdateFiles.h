@@ -5,7 +5,7 @@
 // the simulator updates and the correlation coefficients.
 #pragma once
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/RunFiles.h"
 #include "solvers/SimulatorUpdates.h"
 #include "solvers/SolverSupport.h"
@@ -23,7 +23,7 @@ void ApplyStepUpdateFiles(Solver& solver)
     else if (solver.m_step != SolveStep::Windup)
     {
         solver.ApplyModifyFile();
-        if (theApp.m_bRecursionPassDone)
+        if (AppSession().RecursionPassDone())
         {
             solver.ApplyTargets();
             for (const auto& [name, suffix] : SimulatorUpdateModels(solver.m_modelDirectory))

@@ -1,6 +1,6 @@
 #include "solvers/TrancolReport.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/ResultsDatabase.h"
 #include "appcore/Services.h"
@@ -220,7 +220,7 @@ int CurrentCaseNumber()
 {
     int caseNumber = 0;
     CString description;
-    theApp.GetCurrentCaseInfo(caseNumber, description);
+    AppSession().CurrentCaseInfo(caseNumber, description);
     return caseNumber;
 }
 
@@ -356,19 +356,21 @@ void WriteTrancolOutputs(const CTrancolProblem& problem, const CString& columnMa
         }
         if (s.m_TRNCLXLS.GetValue() != 0)
         {
-            const bool xlsx = theApp.m_model && theApp.m_model->GetWorkbookExtension() == "Xlsx";
+            const CQuorModelFile* open = AppSession().Model();
+            const bool xlsx = open && open->GetWorkbookExtension() == "Xlsx";
             const CString book = JoinPath(header.modelDirectory, TrancolFileName(caseNumber, xlsx ? ".xlsx" : ".xls"));
             if (!WriteTrancolWorkbook(report, book, xlsx, error))
                 warn("The TRANCOL workbook \"" + book + "\" was not written: " + error);
         }
-        if (theApp.IsResultsDatabaseOn() && s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
+        if (AppSession().ResultsDatabaseOn() && s.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
         {
-            const CString model = theApp.m_model ? theApp.m_model->m_strModelName : CString();
-            if (!WriteQrTrancolTable(report, theApp.m_runIdText.Left(4), caseNumber, model))
+            const CQuorModelFile* open = AppSession().Model();
+            const CString model = open ? open->m_strModelName : CString();
+            if (!WriteQrTrancolTable(report, AppSession().RunIdText().Left(4), caseNumber, model))
                 warn("The table QRTRNCOL was not written whole to the results database");
         }
     }
-    if (wanted.tables && theApp.IsResultsDatabaseOn() && TablesExport())
+    if (wanted.tables && AppSession().ResultsDatabaseOn() && TablesExport())
     {
         const CLPColIndex* index = nullptr;
         if (s.m_UseExtendedTagsOn.GetValue() != 0)

@@ -1,5 +1,5 @@
 // SOLUTION.FIL on the second solver path.
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/ModelType.h"
 #include "formats/SolutionFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -28,7 +28,7 @@ void CXpressSolver::WriteNullSolutionFile()
 {
     // Every row (the objective row first, under its own name) and every
     // column: status 1, all values 0.
-    theApp.m_lastObjectiveValue = 0;
+    AppSession().SetLastSolutionObjective(0);
     CSolutionFileWriter w;
     w.WriteSolutionHeader(SolutionFileHeader());
     for (int i = 0; i < m_nRows; ++i)
@@ -54,7 +54,7 @@ void CXpressSolver::WriteSolutionFile()
         else if (v >= m_nRows)
             unbCol = v - m_nRows;
     }
-    theApp.m_lastObjectiveValue = m_objValue;
+    AppSession().SetLastSolutionObjective(m_objValue);
     CSolutionFileWriter w;
     w.WriteSolutionHeader(SolutionFileHeader());
     const CObjfn00Rows objfn = WriteRowRecords(w, tol, unbRow);

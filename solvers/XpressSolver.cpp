@@ -1,6 +1,6 @@
 #include "solvers/XpressSolver.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "formats/MatrixDump.h"
 #include "formats/PenaltyFile.h"
@@ -41,7 +41,7 @@ CString Fmt(const char* format, ...)
 
 CXpressSolver::CXpressSolver() : m_support(*this)
 {
-    m_versionText = theApp.m_programVersionText;
+    m_versionText = AppSession().ProgramVersionText();
 }
 
 CXpressSolver::~CXpressSolver() = default;
@@ -203,7 +203,7 @@ void CXpressSolver::ApplyModifyFile()
 
 void CXpressSolver::ReadLoadBasis(const CString& path, int mode)
 {
-    if (theApp.m_solveCount + 1 < CurrentModelSettings().m_BASISOFF.GetValue())
+    if (AppSession().SolveCount() + 1 < CurrentModelSettings().m_BASISOFF.GetValue())
         return;
     if (!ReadBasisFile(path))
         Abort("During %s\n%s", "basisin", (LPCTSTR)LastError());
@@ -305,16 +305,16 @@ void CXpressSolver::ApplyUpdateFiles()
 bool CXpressSolver::ReadMatrixFile()
 {
     m_bRestored = FALSE;
-    m_entryLimit = theApp.m_matrixEntryLimit;
+    m_entryLimit = AppSession().MatrixEntryLimit();
     if (!legalMpsFile())
         Abort("%s", kCorruptMatrixText);
     setReadLimits();
     DeleteModelFile(*this, "BASIS.DAT");
     WriteLogLine("\f");
     const CString version = GetVersionText();
-    theApp.m_optimizerVersionText = version;
+    AppSession().SetOptimizerVersionText(version);
     // The solve sequence is the XPRESS path's; the solver behind it is CLP.
-    const CString quor = m_versionText.IsEmpty() ? theApp.m_strVersion : m_versionText;
+    const CString quor = m_versionText.IsEmpty() ? AppSession().Version() : m_versionText;
     Warning("QUOR%s%s solves with %s\n", quor.IsEmpty() ? "" : " version ", (LPCTSTR)quor, (LPCTSTR)version);
     ReadOptions();
     const CLpOptions options = m_options;
@@ -392,7 +392,7 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
     }
     if (Optimize("pg"))
         Abort("During optimize. Error code = %d", 1);
-    theApp.m_mipObjective = m_objValue;
+    AppSession().SetMipObjective(m_objValue);
     if (m_mipStatus != XMIP_SOLUTION && m_mipStatus != XMIP_OPTIMAL)
     {
         Warning("Run aborted\n");
@@ -427,7 +427,7 @@ const char* CXpressSolver::ChooseLpFlags()
         PrintOptimizationMethod("Using dual simplex method");
         return "dl";
     }
-    if (nialg == 4 && theApp.m_solveCount < settings.m_MAXNEWT.GetValue())
+    if (nialg == 4 && AppSession().SolveCount() < settings.m_MAXNEWT.GetValue())
     {
         PrintOptimizationMethod("Using Newton-Barrier method");
         return "bl";
@@ -506,10 +506,10 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
 
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");
-        ++theApp.m_solveCount;
-        if (!theApp.m_bRecursionPassDone && std::getenv("KRL_VRK"))
+        AppSession().SetSolveCount(AppSession().SolveCount() + 1);
+        if (!AppSession().RecursionPassDone() && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();
-        if (theApp.m_solveCount >= CurrentModelSettings().m_MAXPRES.GetValue())
+        if (AppSession().SolveCount() >= CurrentModelSettings().m_MAXPRES.GetValue())
         {
             lp::LpOptions o = Solver().Options();
             o.presolve = false;

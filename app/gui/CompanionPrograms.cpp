@@ -1,6 +1,7 @@
 #include "app/gui/CompanionPrograms.h"
 
 #include "appcore/QUOR32App.h"
+#include "run/AppSessionAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/CaseComparisonRun.h"
 #include "run/FileOpening.h"
@@ -39,6 +40,9 @@ bool OpenGivenModel(const QStringList& arguments, int count, QString& message)
     }
     CStartupRequest request;
     request.consoleProgram = true;
+    // The shared facts of the application reach the subsystems through
+    // the session, from the start-up on.
+    InstallAppSession(theApp);
     CStartupOutcome outcome;
     StartApplication(request, outcome);
     CString error;

@@ -25,6 +25,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "run/AppSessionAdapter.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ProcessorTagLookup.h"
 #include "tables/WksTbl.h"
@@ -144,6 +145,8 @@ bool OpenModel(bool longNames)
     ReleaseWksFileCache(TRUE);
     Services::Get().ResetToHeadless();
     InstallWorksheetTableReaders();
+    // The long-name look-up reaches the open model through the session.
+    InstallAppSession(theApp);
     CQuorModelFile& model = CreateApplicationModel(theApp);
     model.m_strModelName = "BENCH";
     model.SetModelDirectory(Folder().Dir().string().c_str());

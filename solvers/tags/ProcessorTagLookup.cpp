@@ -1,8 +1,9 @@
 #include "solvers/tags/ProcessorTagLookup.h"
 
-#include "appcore/LibraryObject.h"
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
+#include "solvers/SolverSupport.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 
 #include <string>
@@ -34,20 +35,18 @@ const CTagDictionary& DictionaryOf(const CExtendedTagProcessor& p, TagKind kind)
 
 CExtendedTagProcessor& GetTagProcessor(CQUOR32App& app)
 {
-    if (!app.m_tagProcessor)
-        app.m_tagProcessor = MakeLibraryObject<CExtendedTagProcessor>();
-    return *app.m_tagProcessor;
+    return MadeOnFirstUse(app.m_tagProcessor);
 }
 
 CExtendedTagProcessor& GetTagProcessor()
 {
-    return GetTagProcessor(theApp);
+    return MadeOnFirstUse(AppSession().TagProcessorHolder());
 }
 
 BOOL CProcessorTagLookup::IsActive()
 {
-    const CQUOR32App& app = theApp;
-    return app.m_model && app.m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 ? TRUE : FALSE;
+    const CQuorModelFile* model = AppSession().Model();
+    return model && model->m_settings.m_UseExtendedTagsOn.GetValue() != 0 ? TRUE : FALSE;
 }
 
 CString CProcessorTagLookup::ExpandRowTag(int modelType, const CString& shortName)
@@ -164,10 +163,7 @@ CString CProcessorTagLookup::ExpandTableEntry(const CString& key, const CString&
         m_ownRuleKnown = true;
     }
     const BOOL prefixDispatch = tableInSettingsList && !m_ownRule ? TRUE : FALSE;
-    // Every row of every table passes here: the processor is taken from the
-    // application directly once it exists.
-    CQUOR32App& app = theApp;
-    CExtendedTagProcessor& processor = app.m_tagProcessor ? *app.m_tagProcessor : GetTagProcessor(app);
+    CExtendedTagProcessor& processor = GetTagProcessor();
     return processor.ShortenTableRowName(key, tableName, submodelTable, modelType, preserveOrigTags, prefixDispatch);
 }
 

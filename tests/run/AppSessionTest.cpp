@@ -1,11 +1,13 @@
 #include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/RecentFileList.h"
 #include "run/AnalysisAppAdapter.h"
 #include "run/AppSessionAdapter.h"
 #include "run/RunAppAdapter.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -124,6 +126,62 @@ TEST(AppSessionTest, TheBusyFlagsAndTheRunsFailureAreEachTheirOwn)
         }
         theApp.*flag.member = false;
     }
+}
+
+// The opening of a model works on the application's own state: a new
+// model forgets the generation of the last one (and nothing else), the
+// recent lists are the application's two lists, and the engine's messages
+// are forgotten only where there is a list.
+TEST(AppSessionTest, TheOpeningOfAModelWorksOnTheApplicationsState)
+{
+    CQUOR32App& app = theApp;
+    const bool fromFile = app.m_bOpenFromFile;
+    const bool saveAfterLoad = app.m_bSaveModelAfterLoad;
+    const bool batch = app.m_bScenarioBatchRunning;
+    const CString toOpen = app.m_strModelToOpen;
+    const bool generationDone = app.m_bGenerationDone;
+    const bool generatorLoaded = app.m_bMatrixGeneratorModelLoaded;
+    const bool closeRequested = app.m_bCloseModelRequested;
+    IAppSession& session = AppSession();
+
+    session.SetModelToOpen("/models/Refinery");
+    EXPECT_EQ(app.m_strModelToOpen, CString("/models/Refinery"));
+    session.SetOpenFromFile(!fromFile);
+    EXPECT_EQ(app.m_bOpenFromFile, !fromFile);
+    session.SetSaveModelAfterLoad(!saveAfterLoad);
+    EXPECT_EQ(app.m_bSaveModelAfterLoad, !saveAfterLoad);
+    session.SetScenarioBatchRunning(!batch);
+    EXPECT_EQ(app.m_bScenarioBatchRunning, !batch);
+
+    app.m_bGenerationDone = app.m_bMatrixGeneratorModelLoaded = app.m_bCloseModelRequested = true;
+    session.ClearModelLoadFlags();
+    EXPECT_FALSE(app.m_bGenerationDone);
+    EXPECT_FALSE(app.m_bMatrixGeneratorModelLoaded);
+    EXPECT_FALSE(app.m_bCloseModelRequested);
+    EXPECT_EQ(app.m_bOpenFromFile, !fromFile);
+
+    std::unique_ptr<CRecentFileList> files = std::make_unique<CRecentFileList>(0, "Recent File List", "File%d", 4);
+    std::unique_ptr<CRecentFileList> models = std::make_unique<CRecentFileList>(0, "Recent Model List", "Model%d", 4);
+    files.swap(app.m_pRecentFileList);
+    models.swap(app.m_pRecentModelList);
+    EXPECT_EQ(session.RecentFiles(), app.m_pRecentFileList.get());
+    EXPECT_EQ(session.RecentModels(), app.m_pRecentModelList.get());
+    files.swap(app.m_pRecentFileList);
+    models.swap(app.m_pRecentModelList);
+
+    std::unique_ptr<CEngineMessageList, void (*)(CEngineMessageList*)> messages{nullptr, nullptr};
+    messages.swap(app.m_engineMessages);
+    session.ClearEngineMessages(); // no list: nothing to forget
+    EXPECT_EQ(app.m_engineMessages, nullptr);
+    messages.swap(app.m_engineMessages);
+
+    app.m_bOpenFromFile = fromFile;
+    app.m_bSaveModelAfterLoad = saveAfterLoad;
+    app.m_bScenarioBatchRunning = batch;
+    app.m_strModelToOpen = toOpen;
+    app.m_bGenerationDone = generationDone;
+    app.m_bMatrixGeneratorModelLoaded = generatorLoaded;
+    app.m_bCloseModelRequested = closeRequested;
 }
 
 } // namespace
