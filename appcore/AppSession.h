@@ -1,28 +1,33 @@
 // The application session: the facts of the program's state that the run,
-// the nonlinear solve, the analyses and the exchanges all read and set, each
-// once under one name, in small roles: the run control, the open model, the
-// case in hand, the session's switches, the analysis bounds, the solves of
-// the case, the program's identity, the engine's host side, the run in hand,
-// what it is busy with, the opening of a model, the start-up's facts and the
-// solver library's own state; and the few steps over the application object
-// that the data validation, the input image export and the multiple model
-// execution take. One object
-// implements them over the application object (run/AppSessionAdapter.h);
-// the programs install it at start-up (a test program its own), and what a
-// subsystem keeps of its own stays in that subsystem's services. A step
-// object that exists is handed the session; other code reaches it through
-// AppSession(), which throws std::logic_error until it is installed.
+// the engine host, the solvers, the nonlinear solve, the analyses and the
+// exchanges read and set, each once under one name, in small roles: the run
+// control, the open model, the case in hand, the session's switches, the
+// analysis bounds, the solves of the case, the program's identity, the run in
+// hand, what the program is busy with, the opening of a model, the start-up's
+// facts, the solver library's and the engine host's own state; and the few
+// steps over the application object that the data validation, the input
+// image export and the multiple model execution take. One object implements them over the
+// application object (run/AppSessionAdapter.h); the programs install it at
+// start-up (a test program its own), and what a subsystem keeps of its own
+// stays in that subsystem's services. A step object that exists is handed the
+// session; other code reaches it through AppSession(), which throws
+// std::logic_error until it is installed.
 #pragma once
 
 #include "appcore/LibraryObject.h"
+#include "platform/afx/PtrArray.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "util/OwningContainers.h"
 
 #include <cstddef>
 #include <map>
 #include <memory>
 
 class CCaseState;
+class CCrdAllocList;
+class CEngineLibraries;
+class CEngineMessageList;
 class CLPRowColIndex;
 class CLPColIndex;
 class CExtendedTagProcessor;
@@ -30,13 +35,12 @@ class CFixedMipVariableList;
 class CLocalModelLists;
 class CModelExecutionList;
 class COleDateTime;
-class CPtrArray;
 class CQuorModelFile;
 class CQuorPeriodList;
-class CWarningMsg;
-template <class BASE_CLASS, class TYPE>
-class CAutoDestructArray;
+class CQuorWinGlobalOptions;
 class CRecentFileList;
+class CWarningMsg;
+struct QuorEngineHostArea;
 
 // The user's stop request, the run's status and the application's idle state.
 class ISessionRunControl
@@ -52,12 +56,12 @@ public:
     // False while a run, load, analysis or exchange is active.
     virtual bool Idle() const = 0;
     virtual void SetIdle(bool idle) = 0;
-    // How the engine is to stop (1 at the start of a run).
-    virtual int EngineStopCode() const = 0;
-    virtual void SetEngineStopCode(int code) = 0;
     // The last run (or validation) failed.
     virtual bool RunFailed() const = 0;
     virtual void SetRunFailed(bool failed) = 0;
+    // The code the engine gave when it aborted the run.
+    virtual int EngineStopCode() const = 0;
+    virtual void SetEngineStopCode(int code) = 0;
 };
 
 // The open model, its plants, its periods and its cases.
@@ -78,6 +82,11 @@ public:
     virtual CString SelectedModel() const = 0;
     // The periods of the open model.
     virtual CQuorPeriodList& Periods() = 0;
+    // The number of the period of that name, from 1; -1 when none.
+    virtual int FindPeriod(const CString& name) = 0;
+    // The model directory text handed to the solve steps.
+    virtual CString ModelDirectory() const = 0;
+    virtual void SetModelDirectory(const CString& directory) = 0;
     // The model's cases and the case in hand (made on first use).
     virtual CCaseState& Cases() = 0;
     // Gives a case state the open model's context again: the model, the
@@ -85,9 +94,6 @@ public:
     virtual void RefreshCases(CCaseState& state) = 0;
     // The results database of the named model (empty: the open one).
     virtual CString ResultsDatabasePath(const CString& modelName) = 0;
-    // The model directory text handed to the solve steps.
-    virtual CString ModelDirectory() const = 0;
-    virtual void SetModelDirectory(const CString& directory) = 0;
 };
 
 // The case in hand: its number, whether the run solves the model's cases,
@@ -215,14 +221,6 @@ public:
     virtual CString LegalNotice() const = 0;
 };
 
-// The engine's host side.
-class ISessionEngine
-{
-public:
-    virtual ~ISessionEngine() = default;
-    virtual CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) = 0;
-};
-
 // The run in hand: what a run starts from and leaves behind, the run's
 // times, who runs it, and the results records it writes.
 class ISessionRun
@@ -251,8 +249,6 @@ public:
     virtual CString UserDomainOverride() const = 0;
     virtual CString MachineNameOverride() const = 0;
     virtual CString MachineDomainOverride() const = 0;
-    // The periods of the period list loaded (0 when none is loaded).
-    virtual int LoadedPeriodCount() const = 0;
     // The run id of the last run the results database holds.
     virtual CString LastRunId() = 0;
     // The run records of the case just finished.
@@ -411,6 +407,44 @@ public:
     virtual void SetLastSolutionObjective(double objective) = 0;
 };
 
+// The engine's host side: what the engine is handed and reports back, and
+// the facts of the models it reads its tables from.
+class ISessionEngine
+{
+public:
+    virtual ~ISessionEngine() = default;
+    // The messages the engine reported (made on first use).
+    virtual CEngineMessageList& EngineMessages() = 0;
+    // The two lists of warnings the message tables suppress (list: 0 or 1).
+    virtual CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) = 0;
+    // The loaded engine libraries (made on first use).
+    virtual CEngineLibraries& EngineLibraries() = 0;
+    // The callbacks handed to the engine (made and filled on first use).
+    virtual QuorEngineHostArea& HostCallbacks() = 0;
+    // The four counters of the engine's last status report.
+    virtual void SetStatusCounters(int first, int second, int third, int fourth) = 0;
+    // The models under comparison (which: 1 or 2); null when none.
+    virtual CQuorModelFile* CompareModel(int which) const = 0;
+    // The compared model whose tables are read (1 or 2; 0 none).
+    virtual int CompareModelSelector() const = 0;
+    // The title kept when the run was prepared, and its setting into the
+    // open model's title settings (false: too long, empty or no model).
+    virtual CString ModelTitle() const = 0;
+    virtual bool SetModelTitle(const CString& title) = 0;
+    // The program's options; null before they are read.
+    virtual const CQuorWinGlobalOptions* Options() const = 0;
+    // The model's settings list names the table.
+    virtual bool TableInSettingsList(const CString& tableName, const CQuorModelFile& model) const = 0;
+    // The periods and the cases when they are made; null before (nothing
+    // is made by asking).
+    virtual const CQuorPeriodList* PeriodsIfMade() const = 0;
+    virtual const CCaseState* CasesIfMade() const = 0;
+    // The crude units of CRDALLOC with their crudes (made on first use), and
+    // their reading again from the table (false when it failed).
+    virtual CCrdAllocList& CrudeAllocations() = 0;
+    virtual bool ReadCrudeAllocations() = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -419,7 +453,6 @@ class IAppSession : public ISessionRunControl,
                     public ISessionAnalysis,
                     public ISessionSolve,
                     public ISessionProgram,
-                    public ISessionEngine,
                     public ISessionRun,
                     public ISessionActivity,
                     public ISessionValidation,
@@ -427,7 +460,8 @@ class IAppSession : public ISessionRunControl,
                     public ISessionModelExecution,
                     public ISessionModelOpening,
                     public ISessionStartup,
-                    public ISessionSolverState
+                    public ISessionSolverState,
+                    public ISessionEngine
 {
 };
 

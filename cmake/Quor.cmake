@@ -59,31 +59,29 @@ function(quor_test_link_options exe)
   endif()
 endfunction()
 
-# A test program that reaches the application's subsystems (the run and its
-# dialogs, the application's commands, the solvers, the nonlinear solve, the
-# analyses, the exchanges), directly or
-# through the libraries it links, has the application session installed
-# before its first test, as the programs install it at start-up.
+# A test program that reaches the application's subsystems (the engine
+# host, the solvers, the run and its dialogs, the application's commands,
+# the nonlinear solve, the analyses, the exchanges), through
+# its own libraries or the libraries they link, has the application session
+# installed before its first test, as the programs install it at start-up.
 function(quor_test_app_session exe)
-  set(pending ${ARGN})
+  set(queue ${ARGN})
   set(seen "")
-  while(pending)
-    list(POP_FRONT pending dep)
+  while(queue)
+    list(POP_FRONT queue dep)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
     if(dep IN_LIST seen OR NOT TARGET ${dep})
       continue()
     endif()
     list(APPEND seen ${dep})
-    if(dep MATCHES "^quor_(run|run_gui|ui_.*|solvers.*|nonlinear_.*|analysis_.*|integration.*)$")
+    if(dep MATCHES "^quor_(run|run_gui|ui_.*|host|solvers.*|nonlinear_.*|analysis_.*|integration.*)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()
     endif()
-    get_target_property(imported ${dep} IMPORTED)
-    if(NOT imported)
-      get_target_property(links ${dep} LINK_LIBRARIES)
-      if(links)
-        list(APPEND pending ${links})
-      endif()
+    get_target_property(links ${dep} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND queue ${links})
     endif()
   endwhile()
 endfunction()

@@ -1,9 +1,9 @@
 #include "host/BlendOptimizationTables.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
 #include "appcore/InputImage.h"
 #include "appcore/ModelDatabase.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "cases/CaseState.h"
@@ -74,17 +74,18 @@ struct ModelChoice
 
 BOOL ChooseModel(const CString& modelName, const CString& table, ModelChoice& choice)
 {
-    CQUOR32App& app = theApp;
-    if (app.m_model && modelName.CompareNoCase(app.m_model->m_strModelName) == 0)
+    IAppSession& session = AppSession();
+    CQuorModelFile* openModel = session.Model();
+    if (openModel && modelName.CompareNoCase(openModel->m_strModelName) == 0)
     {
-        choice.model = app.m_model.get();
-        choice.name = app.m_model->m_strModelName;
+        choice.model = openModel;
+        choice.name = openModel->m_strModelName;
         choice.model->GetTableSources(table, choice.paths, choice.sheets);
         return TRUE;
     }
-    if (!app.m_localModels)
+    if (!session.LocalModels())
         return FALSE;
-    const CLocalModelLists& lists = *app.m_localModels;
+    const CLocalModelLists& lists = *session.LocalModels();
     for (INT_PTR i = 0; i < lists.m_localModelNames.GetSize() && i < lists.m_localModelFiles.GetSize(); ++i)
     {
         if (modelName.CompareNoCase(lists.m_localModelNames[i]) != 0 || lists.m_localModelFiles[i] == nullptr)
@@ -154,10 +155,10 @@ BOOL WriteInputImageTable(const CQuorModelFile& model, const CString& modelName,
                           const CStringArray& numberNames, const CStringArray& textNames, int rowCount,
                           const Buffers& buffers)
 {
-    CQUOR32App& app = theApp;
-    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !app.m_bInputImageExportRunning)
+    IAppSession& session = AppSession();
+    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !session.InputImageExportRunning())
         return TRUE;
-    if (app.m_model && app.m_model->IsGlobal() && !model.IsGlobal())
+    if (session.Model() && session.Model()->IsGlobal() && !model.IsGlobal())
         return TRUE;
     if (rowCount == 0)
         return TRUE;
@@ -183,24 +184,24 @@ BOOL WriteInputImageTable(const CQuorModelFile& model, const CString& modelName,
                 row[static_cast<std::size_t>(buffers.a + j)] = static_cast<double>(v);
         }
     }
-    return Services::Get().inputImage().WriteTable(modelName, model.GetModelDirectory(), app.m_nCurrentCaseNumber,
+    return Services::Get().inputImage().WriteTable(modelName, model.GetModelDirectory(), session.CurrentCaseNumber(),
                                                    image);
 }
 
 BOOL IsCaseCurrent()
 {
-    CQUOR32App& app = theApp;
-    return app.m_caseState && app.m_caseState->m_pCurrentCase != nullptr;
+    const CCaseState* cases = AppSession().CasesIfMade();
+    return cases && cases->m_pCurrentCase != nullptr;
 }
 
 // Repeats the expert rules that end in a period placeholder for every period
 // of the model; FALSE when the rows to append did not fit.
 BOOL ExpandExpertRulesPerPeriod(const Buffers& b, int& rowCount, BOOL globalPeriodic)
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_periods || b.a < 7)
+    const CQuorPeriodList* made = AppSession().PeriodsIfMade();
+    if (!made || b.a < 7)
         return TRUE;
-    const auto& periods = app.m_periods->m_periods;
+    const auto& periods = made->m_periods;
     const int original = rowCount;
     BOOL fitted = TRUE;
     for (int r = 0; r < original; ++r)
@@ -360,8 +361,8 @@ int CheckBlendRequest(BlendRead& rd, const char* tableName8, const char* modelNa
 // database without a workbook source of the table reads it from there.
 int ChooseBlendSource(BlendRead& rd)
 {
-    CQUOR32App& app = theApp;
-    if (app.m_pCompareModel1 != nullptr && app.m_pCompareModel2 != nullptr)
+    IAppSession& session = AppSession();
+    if (session.CompareModel(1) != nullptr && session.CompareModel(2) != nullptr)
         return 10;
     if (!ChooseModel(rd.modelName, rd.table, rd.choice))
         return 10;
@@ -401,7 +402,7 @@ int ChooseBlendSource(BlendRead& rd)
         WriteRunMessage(message, RUNMSG_ERROR);
         return 20;
     }
-    if (app.m_options && app.m_options->PrintFileNamesToLog)
+    if (session.Options() && session.Options()->PrintFileNamesToLog)
     {
         CString line = rd.table;
         while (line.GetLength() < 8)
@@ -418,7 +419,6 @@ int ChooseBlendSource(BlendRead& rd)
 // one opened here is cached for the requests that follow.
 int OpenBlendWorkbook(BlendRead& rd)
 {
-    CQUOR32App& app = theApp;
     if (!rd.sheet.IsEmpty())
     {
         rd.file = WksFindCachedFile(rd.path, rd.sheet);
@@ -427,7 +427,8 @@ int OpenBlendWorkbook(BlendRead& rd)
     }
     if (rd.file == nullptr)
     {
-        const int mode = app.m_options ? app.m_options->WorkbookIoMode : WksOpenAutomatic;
+        const CQuorWinGlobalOptions* options = AppSession().Options();
+        const int mode = options ? options->WorkbookIoMode : WksOpenAutomatic;
         rd.owned = OpenWksFile(rd.path, rd.sheet, mode);
         rd.file = rd.owned.get();
     }
@@ -585,9 +586,9 @@ int ReadBlendRow(BlendRead& rd, int r, BOOL extendedTags, int modelType, BOOL pr
 // cell allowed only when its named columns are empty too.
 int ReadBlendRows(BlendRead& rd)
 {
-    CQUOR32App& app = theApp;
     const CQuorModelFile& model = *rd.choice.model;
-    const BOOL extendedTags = app.m_model && app.m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    const CQuorModelFile* openModel = AppSession().Model();
+    const BOOL extendedTags = openModel && openModel->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
     const int modelType = model.m_settings.m_ModelType.GetValue();
     const BOOL preserveTags = model.m_settings.m_PreserveOrigTagsOn.GetValue() != 0;
     const BOOL inDatabase = model.m_dbConnection.IsModelDatabase();

@@ -1,7 +1,6 @@
 #include "host/EngineLibraries.h"
 
-#include "appcore/LibraryObject.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
@@ -253,8 +252,5 @@ BOOL CEngineLibraries::LoadEdition(EngineEdition edition)
 
 CEngineLibraries& GetEngineLibraries()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_hEngineLibraries)
-        app.m_hEngineLibraries = MakeLibraryObject<CEngineLibraries>();
-    return *app.m_hEngineLibraries;
+    return AppSession().EngineLibraries();
 }

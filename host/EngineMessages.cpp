@@ -1,8 +1,7 @@
 #include "host/EngineMessages.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/LibraryObject.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 
@@ -27,10 +26,7 @@ CString StreamOrSalesAlias(IExtendedTagLookup& tags, const CString& code)
 
 CEngineMessageList& GetEngineMessages()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_engineMessages)
-        app.m_engineMessages = MakeLibraryObject<CEngineMessageList>();
-    return *app.m_engineMessages;
+    return AppSession().EngineMessages();
 }
 
 BOOL CheckPauseResume(CString text)
@@ -72,7 +68,8 @@ extern "C" void AddEngineMessage(const char* code, const char* message256, int t
     {
         // An expansion is kept only when it recognised the name.
         CString table = lines > 0 ? engtext::FromField(tableLines60, 8) : CString();
-        const int modelType = theApp.m_model ? theApp.m_model->m_settings.m_ModelType.GetValue() : 0;
+        const CQuorModelFile* model = AppSession().Model();
+        const int modelType = model ? model->m_settings.m_ModelType.GetValue() : 0;
         BOOL found = FALSE;
         if (!row.IsEmpty())
         {

@@ -1,7 +1,7 @@
 #include "host/ExtendedTagNames.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 
@@ -48,7 +48,8 @@ CString Join(std::initializer_list<CString> pieces)
 
 int OpenModelType()
 {
-    return theApp.m_model ? theApp.m_model->m_settings.m_ModelType.GetValue() : 0;
+    const CQuorModelFile* model = AppSession().Model();
+    return model ? model->m_settings.m_ModelType.GetValue() : 0;
 }
 
 CString ExpandRow(const CString& name)

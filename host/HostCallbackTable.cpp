@@ -1,7 +1,6 @@
 #include "host/HostCallbackTable.h"
 
-#include "appcore/LibraryObject.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "host/BlendOptimizationTables.h"
 #include "host/EngineMessages.h"
 #include "host/HostCaseServices.h"
@@ -113,11 +112,5 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
 
 QuorEngineHostArea& GetHostArea()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_hostCallbacks)
-    {
-        app.m_hostCallbacks = MakeLibraryObject<QuorEngineHostArea>();
-        FillHostCallbackTable(app.m_hostCallbacks->callbacks);
-    }
-    return *app.m_hostCallbacks;
+    return AppSession().HostCallbacks();
 }

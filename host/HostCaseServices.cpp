@@ -1,6 +1,6 @@
 #include "host/HostCaseServices.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
 #include "formats/FixedFields.h"
@@ -14,7 +14,7 @@ namespace
 
 CCaseState& State()
 {
-    return GetCaseState(theApp);
+    return AppSession().Cases();
 }
 
 // The position of the case object in the list, or -1. A current-case pointer

@@ -1,8 +1,8 @@
 #include "host/HostModelServices.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/CrudeDistillationModel.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
@@ -107,24 +107,23 @@ void WriteSiUpdateFile(const CQuorModelFile& model, bool main)
 
 CQuorModelFile* FindEngineModel(const CString& name)
 {
-    CQUOR32App& app = theApp;
-    if (name.IsEmpty() || !app.m_model)
+    IAppSession& session = AppSession();
+    if (name.IsEmpty() || !session.Model())
         return nullptr;
-    const CQuorModelFile& main = *app.m_model;
+    const CQuorModelFile& main = *session.Model();
     if ((!main.m_strModelName.IsEmpty() && name.CompareNoCase(main.m_strModelName) == 0) ||
         (!main.GetModelDirectory().IsEmpty() && name.CompareNoCase(LastPathPart(main.GetModelDirectory())) == 0) ||
         (!main.GetModelDirectory().IsEmpty() && name.CompareNoCase(main.GetModelDirectory()) == 0) ||
-        (!app.m_modelDirectory.IsEmpty() && name.CompareNoCase(app.m_modelDirectory) == 0))
-        return app.m_model.get();
-    if (!app.m_localModels)
+        (!session.ModelDirectory().IsEmpty() && name.CompareNoCase(session.ModelDirectory()) == 0))
+        return session.Model();
+    if (!session.LocalModels())
         return nullptr;
-    return app.m_localModels->FindFile(name, true);
+    return session.LocalModels()->FindFile(name, true);
 }
 
 CString EngineModelFolderName(const CString& name, const CQuorModelFile& model)
 {
-    CQUOR32App& app = theApp;
-    if (&model == app.m_model.get() && !GetCurrentModelName().IsEmpty() &&
+    if (&model == AppSession().Model() && !GetCurrentModelName().IsEmpty() &&
         name.CompareNoCase(GetCurrentModelName()) == 0)
         return GetCurrentModelName();
     if (!model.m_strModelName.IsEmpty() && name.CompareNoCase(model.m_strModelName) == 0)
@@ -213,12 +212,11 @@ extern "C"
         const CString code = engtext::FromField(code1, 1);
         if (code.IsEmpty())
             return 0;
-        CQUOR32App& app = theApp;
-        if (app.m_localModels)
+        if (const CLocalModelLists* lists = AppSession().LocalModels())
         {
             IExtendedTagLookup& tags = Services::Get().tags();
             const bool extended = tags.IsActive() != FALSE;
-            const auto& list = app.m_localModels->m_localModelList;
+            const auto& list = lists->m_localModelList;
             for (INT_PTR i = 0; i < list.GetSize(); ++i)
             {
                 const CLocalModel* local = list.GetAt(i);
@@ -277,12 +275,12 @@ float GetNtolValue()
 
 BOOL WriteSiUpdateFiles()
 {
-    CQUOR32App& app = theApp;
-    if (app.m_model)
-        WriteSiUpdateFile(*app.m_model, true);
-    if (app.m_localModels)
+    IAppSession& session = AppSession();
+    if (session.Model())
+        WriteSiUpdateFile(*session.Model(), true);
+    if (const CLocalModelLists* lists = session.LocalModels())
     {
-        const auto& files = app.m_localModels->m_localModelFiles;
+        const auto& files = lists->m_localModelFiles;
         for (INT_PTR i = 0; i < files.GetSize(); ++i)
             if (const CQuorModelFile* local = files.GetAt(i))
                 WriteSiUpdateFile(*local, false);

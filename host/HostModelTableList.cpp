@@ -1,7 +1,7 @@
 #include "host/HostModelTableList.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "cases/CaseState.h"
@@ -195,12 +195,13 @@ extern "C"
     int GetModelTableList(const char* modelName256, char* names8, int capacity)
     {
         const CQuorModelFile* model = FindEngineModel(engtext::FromField(modelName256, kModelNameWidth));
-        if (model == nullptr || !theApp.m_model)
+        const CQuorModelFile* openModel = AppSession().Model();
+        if (model == nullptr || !openModel)
             return 0;
         if (names8 && capacity > 0)
             std::memset(names8, ' ', static_cast<std::size_t>(capacity) * kTableListNameWidth);
 
-        const CModelSettingValues& mainSettings = theApp.m_model->m_settings;
+        const CModelSettingValues& mainSettings = openModel->m_settings;
         const bool extendedTags = mainSettings.m_UseExtendedTagsOn.GetValue() != 0;
         const bool shortcutTables =
             mainSettings.m_UseQlavOn.GetValue() != 0 && mainSettings.m_VENK_ShortcutDistlOn.GetValue() != 0;

@@ -1,7 +1,7 @@
 #include "host/HostPropertyFormulas.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "host/HostModelServices.h"
@@ -50,11 +50,11 @@ CPropertyCalculation* ResolveHandle(QuorHandle handle, const CQuorModelFile* mod
         return nullptr;
     if (model)
         return FindInModel(model, it->second);
-    if (CPropertyCalculation* found = FindInModel(theApp.m_model.get(), it->second))
+    if (CPropertyCalculation* found = FindInModel(AppSession().Model(), it->second))
         return found;
-    if (theApp.m_localModels)
+    if (const CLocalModelLists* lists = AppSession().LocalModels())
     {
-        const auto& files = theApp.m_localModels->m_localModelFiles;
+        const auto& files = lists->m_localModelFiles;
         for (int i = 0; i < files.GetSize(); ++i)
             if (CPropertyCalculation* found = FindInModel(files[i], it->second))
                 return found;
@@ -69,7 +69,8 @@ const CQuorModelFile* ModelOf(const char* modelName256)
 
 bool UsesExtendedTags()
 {
-    return theApp.m_model && theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
+    const CQuorModelFile* model = AppSession().Model();
+    return model && model->m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
 
 // The property name as the engine knows it: its short code when the main

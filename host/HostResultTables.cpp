@@ -1,6 +1,6 @@
 #include "host/HostResultTables.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ResultTableWriter.h"
 #include "appcore/RunLog.h"
 #include "model/ModelOpenLists.h"
@@ -40,7 +40,8 @@ class SettingsTable
 public:
     explicit SettingsTable(const char* name) : m_writer(GetResultTableWriter())
     {
-        const CString model = theApp.m_model ? theApp.m_model->m_strModelName : CString();
+        const CQuorModelFile* openModel = AppSession().Model();
+        const CString model = openModel ? openModel->m_strModelName : CString();
         m_handle = m_writer.OpenTable(name, model);
     }
     bool IsOpen() const { return m_handle != 0; }
@@ -84,10 +85,10 @@ constexpr ResultFieldKind kDate = ResultFieldKind::Date;
 // compared ignoring case); null when there is none.
 CQuorModelFile* FindRunModel(const CString& name)
 {
-    CQUOR32App& app = theApp;
-    if (app.m_model && app.m_model->m_strModelName.CompareNoCase(name) == 0)
-        return app.m_model.get();
-    return GetLocalModelLists(app).FindFile(name, true);
+    IAppSession& session = AppSession();
+    if (session.Model() && session.Model()->m_strModelName.CompareNoCase(name) == 0)
+        return session.Model();
+    return session.EnsureLocalModels().FindFile(name, true);
 }
 
 // SETTINGTYPEID of a setting's value type; -1 for a type that is not written.

@@ -1,7 +1,7 @@
 #include "host/HostRunControl.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -77,7 +77,7 @@ extern "C"
 
     void HostAbortRun(int code)
     {
-        theApp.m_nEngineStopCode = code;
+        AppSession().SetEngineStopCode(code);
         AfxThrowUserException();
     }
 
@@ -89,7 +89,7 @@ extern "C"
     void HostCheckNonlinearSolve(int* status)
     {
         if (status != nullptr)
-            *status = theApp.m_bNonlinearSolveRunning ? 0 : 279;
+            *status = AppSession().NonlinearSolveRunning() ? 0 : 279;
     }
 
     void HostShowMessage(const char* text, int width)
@@ -109,25 +109,21 @@ extern "C"
     void HostReportRunStatus(int caseNumber, int passCount, int itemsOutOfTolerance, int counter1, int counter2,
                              int counter3, int counter4, int, float objective, const char* statusText, int width)
     {
-        CQUOR32App& app = theApp;
-        app.m_nCurrentCaseNumber = caseNumber;
-        app.m_nStatusPassCount = passCount;
+        IAppSession& session = AppSession();
+        session.SetCurrentCaseNumber(caseNumber);
+        session.SetStatusPassCount(passCount);
         if (passCount != 0)
         {
-            app.m_nStatusItemsOutOfTolerance = itemsOutOfTolerance;
-            app.m_aStatusCounters[0] = counter1;
-            app.m_aStatusCounters[1] = counter2;
-            app.m_aStatusCounters[2] = counter3;
-            app.m_aStatusCounters[3] = counter4;
-            app.m_dObjective = objective;
+            session.SetStatusItemsOutOfTolerance(itemsOutOfTolerance);
+            session.SetStatusCounters(counter1, counter2, counter3, counter4);
+            session.SetObjective(objective);
         }
         else
         {
-            app.m_nStatusItemsOutOfTolerance = 0;
-            for (int& c : app.m_aStatusCounters)
-                c = 0;
+            session.SetStatusItemsOutOfTolerance(0);
+            session.SetStatusCounters(0, 0, 0, 0);
         }
-        app.m_strRunStatus = engtext::FromField(statusText, width);
+        session.SetRunStatus(engtext::FromField(statusText, width));
     }
 
 } // extern "C"
@@ -170,7 +166,7 @@ EngineCallResult CallEngineEntry(const std::function<int()>& call)
     catch (CUserException* e)
     {
         e->Delete();
-        outcome.abortCode = theApp.m_nEngineStopCode;
+        outcome.abortCode = AppSession().EngineStopCode();
         outcome.failure = "USER EXIT";
     }
     catch (CException* e)

@@ -1,7 +1,7 @@
 #include "host/HostSmallServices.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunRecords.h"
 #include "appcore/Services.h"
 #include "util/MessageBoxes.h"
@@ -123,7 +123,7 @@ void WriteSkip(char* out257)
 BOOL IsEngineWarningShown(const CString&, const CString& code, const CString& text)
 {
     CWarningMsg probe(code, text);
-    const auto& suppressed = theApp.m_aSuppressedWarnings;
+    const auto& suppressed = AppSession().SuppressedWarnings(0);
     for (INT_PTR i = 0; i < suppressed.GetSize(); ++i)
     {
         const CWarningMsg* entry = suppressed.GetAt(i);

@@ -1,9 +1,9 @@
 #include "host/ModelTableReader.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
 #include "appcore/InputImage.h"
 #include "appcore/ModelDatabase.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/ResultsTable.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -142,11 +142,11 @@ void MaintainGeneratedWorkbooks(CQuorModelFile& model, const CString& tableName)
 BOOL WriteTableToInputImage(CQuorModelFile& model, const CString& tableName, const EngineTableRequest& req)
 {
     IInputImage& image = Services::Get().inputImage();
-    if (!image.IsAvailable() && !theApp.m_bInputImageExportRunning)
+    if (!image.IsAvailable() && !AppSession().InputImageExportRunning())
         return TRUE;
     // Without the model's setting (or an export) no image is asked for: the
     // table is not copied for nothing on every read.
-    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !theApp.m_bInputImageExportRunning)
+    if (model.m_settings.m_SaveInputToSpreadsheetsOn.GetValue() == 0 && !AppSession().InputImageExportRunning())
         return TRUE;
     CResultsTable table;
     table.m_strName = tableName;
@@ -173,7 +173,7 @@ BOOL WriteTableToInputImage(CQuorModelFile& model, const CString& tableName, con
                 row[k] = static_cast<double>(v);
         }
     }
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     const int caseNumber = state.m_pCurrentCase ? state.m_pCurrentCase->m_nCase : 0;
     return image.WriteTable(model.m_strModelName, model.GetModelDirectory(), caseNumber, table);
 }
@@ -362,7 +362,7 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     // run is named in the run log.
     std::vector<WksFileStamp> stamps;
     bool stamped = true;
-    const CAssembledCase* current = GetCaseState(theApp).m_pCurrentCase;
+    const CAssembledCase* current = AppSession().Cases().m_pCurrentCase;
     for (INT_PTR i = 0; i < paths.GetSize(); ++i)
     {
         stamps.push_back(SourceStamp(paths[i]));
@@ -407,27 +407,29 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
 
 int ReadTable(const char* tableNameField, const char* modelName256, const EngineTableRequest& req, int inputImage)
 {
-    CQUOR32App& app = theApp;
-    const BOOL comparing = app.m_pCompareModel1 != nullptr && app.m_pCompareModel2 != nullptr;
+    IAppSession& session = AppSession();
+    const BOOL comparing = session.CompareModel(1) != nullptr && session.CompareModel(2) != nullptr;
     CString tableName = engtext::FromField(tableNameField, comparing ? req.rowKeyWidth : 8);
     CString modelName = engtext::FromField(modelName256, kModelNameWidth);
-    if (modelName.IsEmpty() && app.m_model)
-        modelName = app.m_model->m_strModelName;
+    if (modelName.IsEmpty() && session.Model())
+        modelName = session.Model()->m_strModelName;
 
     // The model.
     CQuorModelFile* model = nullptr;
     BOOL mainModel = FALSE;
     if (comparing)
     {
-        if (app.m_nCompareModelSelector == 1 && modelName.CompareNoCase(app.m_pCompareModel1->m_strModelName) == 0)
-            model = app.m_pCompareModel1;
-        else if (app.m_nCompareModelSelector == 2 && modelName.CompareNoCase(app.m_pCompareModel2->m_strModelName) == 0)
-            model = app.m_pCompareModel2;
+        if (session.CompareModelSelector() == 1 &&
+            modelName.CompareNoCase(session.CompareModel(1)->m_strModelName) == 0)
+            model = session.CompareModel(1);
+        else if (session.CompareModelSelector() == 2 &&
+                 modelName.CompareNoCase(session.CompareModel(2)->m_strModelName) == 0)
+            model = session.CompareModel(2);
     }
     else
     {
-        mainModel = app.m_model && modelName.CompareNoCase(app.m_model->m_strModelName) == 0;
-        model = GetCaseState(app).FindModelByName(modelName);
+        mainModel = session.Model() && modelName.CompareNoCase(session.Model()->m_strModelName) == 0;
+        model = session.Cases().FindModelByName(modelName);
     }
     if (model == nullptr)
     {
@@ -466,12 +468,13 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     ctx.modelName = modelName;
     ctx.model = model;
     ctx.merge = *req.rows > 0;
-    ctx.inList = UsesExtendedTags(*model) ? app.IsTableInSettingsList(tableName, *model) : FALSE;
-    ctx.expandNames = app.m_model && UsesExtendedTags(*app.m_model) && !app.m_bInputImageExportRunning && !comparing;
+    ctx.inList = UsesExtendedTags(*model) ? (session.TableInSettingsList(tableName, *model) ? TRUE : FALSE) : FALSE;
+    ctx.expandNames =
+        session.Model() && UsesExtendedTags(*session.Model()) && !session.InputImageExportRunning() && !comparing;
 
-    if (app.m_model && UsesExtendedTags(*app.m_model))
+    if (session.Model() && UsesExtendedTags(*session.Model()))
         tableName = Services::Get().tags().ExpandSellTag(tableName);
-    if (app.m_model && app.m_model->IsPeriodic() && (tableName == "BUY" || tableName == "SELL"))
+    if (session.Model() && session.Model()->IsPeriodic() && (tableName == "BUY" || tableName == "SELL"))
         MaintainGeneratedWorkbooks(*model, tableName);
     if (tableName == "BLNALL")
         tableName = "BLNPROP";
@@ -483,7 +486,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     if (!ReadSchedulingProductTable(*model, tableName, paths, sheets))
         return TABLE_NOT_FOUND;
 
-    CAssembledCase* current = GetCaseState(app).m_pCurrentCase;
+    CAssembledCase* current = session.Cases().m_pCurrentCase;
     if (paths.GetSize() == 0 && !ctx.merge)
     {
         // Only a table that the current case changes is delivered without a source.

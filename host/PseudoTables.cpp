@@ -1,6 +1,6 @@
 #include "host/PseudoTables.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 
@@ -155,8 +155,8 @@ int BuildSetupPseudoTable(CModelSettingValues& s, const CString& /*modelName*/, 
 
     // The title the application kept when the run was prepared goes back into
     // the current model's settings first.
-    CQUOR32App& app = theApp;
-    app.SetModelTitle(app.m_strModelTitle);
+    IAppSession& session = AppSession();
+    session.SetModelTitle(session.ModelTitle());
 
     const CString none;
     std::vector<OptionRow> rows;

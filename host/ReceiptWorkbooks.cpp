@@ -3,7 +3,7 @@
 // periods as average daily quantities, with quantity-weighted costs or
 // prices, the tank split of the receipts and the crude mixes. The table
 // reader attaches the workbooks as sources of BUY, CRDMIX and SELL.
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ReceiptsAndShipments.h"
 #include "appcore/RunLog.h"
 #include "host/GeneratedTableStrings.h"
@@ -38,7 +38,7 @@ struct SpreadHorizon
 // FALSE without model periods.
 bool MakeHorizon(const CQuorModelFile& model, SpreadHorizon& h)
 {
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = AppSession().Periods();
     double total = 0.0;
     for (int k = 0; k < periods.m_periods.GetSize(); ++k)
     {
@@ -201,7 +201,7 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
     // A scheduling periodic model may have changed its tank designations
     // since the model was opened: read them again from CRDALLOC.
     if (IsPeriodicScheduleModel(model))
-        ReadCrudeAllocations(theApp);
+        AppSession().ReadCrudeAllocations();
 
     SpreadHorizon h;
     if (!MakeHorizon(model, h))
@@ -229,9 +229,9 @@ GeneratedTableWorkbook BuildBuyFromReceiptsPseudoTable(CQuorModelFile& model)
     }
     const size_t tankCount = tanks.size();
     const size_t periods = h.lengths.size();
-    const double currentPeriodTime = PeriodTimeOf(theApp.m_model ? theApp.m_model.get() : &model);
+    const double currentPeriodTime = PeriodTimeOf(AppSession().Model() ? AppSession().Model() : &model);
     const double requestedPeriodTime = PeriodTimeOf(&model);
-    CCrdAllocList& allocations = GetCrudeAllocations(theApp);
+    CCrdAllocList& allocations = AppSession().CrudeAllocations();
 
     // Pass 1: quantities and the tank split.
     std::vector<std::unique_ptr<ReceiveBuy>> records;
@@ -414,7 +414,7 @@ GeneratedTableWorkbook BuildSellFromShipmentsPseudoTable(CQuorModelFile& model)
         return result;
 
     const size_t periods = h.lengths.size();
-    const double currentPeriodTime = PeriodTimeOf(theApp.m_model ? theApp.m_model.get() : &model);
+    const double currentPeriodTime = PeriodTimeOf(AppSession().Model() ? AppSession().Model() : &model);
     const double requestedPeriodTime = PeriodTimeOf(&model);
 
     // Pass 1: quantities.

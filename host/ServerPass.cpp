@@ -1,7 +1,7 @@
 #include "host/ServerPass.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
@@ -193,7 +193,7 @@ private:
 
 CString CPass::PeriodName(int period) const
 {
-    CQuorPeriodList& list = GetPeriodList(theApp);
+    CQuorPeriodList& list = AppSession().Periods();
     if (period < 1 || period > list.m_periods.GetSize())
         return CString();
     const CQuorPeriod* p = list.m_periods.GetAt(period - 1);
@@ -206,7 +206,7 @@ BOOL CPass::EngineValue(const CString& tag, CString& engineTag, int period, doub
     int asked = period;
     if (period > 0 && !m_env.globalPeriodicEngine && tag.GetLength() == 8)
     {
-        asked = theApp.FindPeriod(tag.Mid(7, 1));
+        asked = AppSession().FindPeriod(tag.Mid(7, 1));
         if (asked < 1)
             return FALSE;
         engineTag.SetAt(7, ' ');
@@ -264,7 +264,7 @@ int CPass::CollectInputs(const SiInputSpecification& spec, int period, CSimulato
 int CPass::Run()
 {
     SetStatusBarTextFromResource(59);
-    const int pass = theApp.m_recursionPass + 1;
+    const int pass = AppSession().RecursionPass() + 1;
     CString passLine;
     passLine.Format("\n%s: %d\n", "PASS", pass);
     WriteSimulationInterfaceLog(passLine);

@@ -1,6 +1,6 @@
 #include "host/ShutdownTable.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "host/PseudoTables.h"
 #include "model/ModelOpenLists.h"
@@ -172,7 +172,7 @@ int BuildShutdownPseudoTable(CQuorModelFile& model, const EngineTableRequest& re
 {
     ResetCounts(req);
     ShutdownHorizon horizon;
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = AppSession().Periods();
     for (int k = 0; k < periods.m_periods.GetSize(); ++k)
         horizon.periodLengths.push_back(periods.m_periods[k]->length);
     if (horizon.periodLengths.empty())

@@ -1,7 +1,7 @@
 #include "host/TableBufferFill.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "cases/AssembledCase.h"
@@ -419,7 +419,7 @@ void ReportRowWithoutKey(WksFile& wks, int row, const CString& table)
         if (!said.insert(key).second)
             return;
     }
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     NoteForCase(state.m_pCurrentCase, text);
 }
 
@@ -740,7 +740,7 @@ int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillCon
 
 CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel)
 {
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     CAssembledCase* current = state.m_pCurrentCase;
     if (mainModel)
         return current;

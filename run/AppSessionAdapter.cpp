@@ -1,17 +1,21 @@
 #include "run/AppSessionAdapter.h"
 
 #include "appcore/CaseStatusReporting.h"
+#include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RecentFileList.h"
 #include "cases/CaseState.h"
 #include "host/EngineMessages.h"
 #include "model/AppRunServices.h"
+#include "model/CrudeReferenceTables.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/InputImageCaseTables.h"
 #include "run/ModelExecutionList.h"
 #include "run/RunMessages.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
+#include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
 
 bool CAppSessionAdapter::StopRequested() const
 {
@@ -41,16 +45,6 @@ bool CAppSessionAdapter::Idle() const
 void CAppSessionAdapter::SetIdle(bool idle)
 {
     m_app.SetIdle(idle ? TRUE : FALSE);
-}
-
-int CAppSessionAdapter::EngineStopCode() const
-{
-    return m_app.m_nEngineStopCode;
-}
-
-void CAppSessionAdapter::SetEngineStopCode(int code)
-{
-    m_app.m_nEngineStopCode = code;
 }
 
 bool CAppSessionAdapter::RunFailed() const
@@ -91,6 +85,11 @@ CString CAppSessionAdapter::SelectedModel() const
 CQuorPeriodList& CAppSessionAdapter::Periods()
 {
     return GetPeriodList(m_app);
+}
+
+int CAppSessionAdapter::FindPeriod(const CString& name)
+{
+    return m_app.FindPeriod(name);
 }
 
 CCaseState& CAppSessionAdapter::Cases()
@@ -350,11 +349,6 @@ CString CAppSessionAdapter::Version() const
     return m_app.m_strVersion;
 }
 
-CAutoDestructArray<CPtrArray, CWarningMsg*>& CAppSessionAdapter::SuppressedWarnings(int list)
-{
-    return list == 0 ? m_app.m_aSuppressedWarnings : m_app.m_aSuppressedWarnings2;
-}
-
 void CAppSessionAdapter::ResetBestObjectives()
 {
     m_app.m_dBestObjective = 1e30;
@@ -420,11 +414,6 @@ CString CAppSessionAdapter::MachineNameOverride() const
 CString CAppSessionAdapter::MachineDomainOverride() const
 {
     return m_app.m_strMachineDomainOverride;
-}
-
-int CAppSessionAdapter::LoadedPeriodCount() const
-{
-    return m_app.m_periods ? m_app.m_periods->m_nPeriodCount : 0;
 }
 
 CString CAppSessionAdapter::LastRunId()
@@ -776,6 +765,103 @@ double CAppSessionAdapter::LastSolutionObjective() const
 void CAppSessionAdapter::SetLastSolutionObjective(double objective)
 {
     m_app.m_lastObjectiveValue = objective;
+}
+
+int CAppSessionAdapter::EngineStopCode() const
+{
+    return m_app.m_nEngineStopCode;
+}
+
+void CAppSessionAdapter::SetEngineStopCode(int code)
+{
+    m_app.m_nEngineStopCode = code;
+}
+
+CEngineMessageList& CAppSessionAdapter::EngineMessages()
+{
+    if (!m_app.m_engineMessages)
+        m_app.m_engineMessages = MakeLibraryObject<CEngineMessageList>();
+    return *m_app.m_engineMessages;
+}
+
+CAutoDestructArray<CPtrArray, CWarningMsg*>& CAppSessionAdapter::SuppressedWarnings(int list)
+{
+    return list == 1 ? m_app.m_aSuppressedWarnings2 : m_app.m_aSuppressedWarnings;
+}
+
+CEngineLibraries& CAppSessionAdapter::EngineLibraries()
+{
+    if (!m_app.m_hEngineLibraries)
+        m_app.m_hEngineLibraries = MakeLibraryObject<CEngineLibraries>();
+    return *m_app.m_hEngineLibraries;
+}
+
+QuorEngineHostArea& CAppSessionAdapter::HostCallbacks()
+{
+    if (!m_app.m_hostCallbacks)
+    {
+        m_app.m_hostCallbacks = MakeLibraryObject<QuorEngineHostArea>();
+        FillHostCallbackTable(m_app.m_hostCallbacks->callbacks);
+    }
+    return *m_app.m_hostCallbacks;
+}
+
+void CAppSessionAdapter::SetStatusCounters(int first, int second, int third, int fourth)
+{
+    m_app.m_aStatusCounters[0] = first;
+    m_app.m_aStatusCounters[1] = second;
+    m_app.m_aStatusCounters[2] = third;
+    m_app.m_aStatusCounters[3] = fourth;
+}
+
+CQuorModelFile* CAppSessionAdapter::CompareModel(int which) const
+{
+    return which == 2 ? m_app.m_pCompareModel2 : m_app.m_pCompareModel1;
+}
+
+int CAppSessionAdapter::CompareModelSelector() const
+{
+    return m_app.m_nCompareModelSelector;
+}
+
+CString CAppSessionAdapter::ModelTitle() const
+{
+    return m_app.m_strModelTitle;
+}
+
+bool CAppSessionAdapter::SetModelTitle(const CString& title)
+{
+    return m_app.SetModelTitle(title) != FALSE;
+}
+
+const CQuorWinGlobalOptions* CAppSessionAdapter::Options() const
+{
+    return m_app.m_options.get();
+}
+
+bool CAppSessionAdapter::TableInSettingsList(const CString& tableName, const CQuorModelFile& model) const
+{
+    return m_app.IsTableInSettingsList(tableName, model) != FALSE;
+}
+
+const CQuorPeriodList* CAppSessionAdapter::PeriodsIfMade() const
+{
+    return m_app.m_periods.get();
+}
+
+const CCaseState* CAppSessionAdapter::CasesIfMade() const
+{
+    return m_app.m_caseState.get();
+}
+
+CCrdAllocList& CAppSessionAdapter::CrudeAllocations()
+{
+    return GetCrudeAllocations(m_app);
+}
+
+bool CAppSessionAdapter::ReadCrudeAllocations()
+{
+    return ::ReadCrudeAllocations(m_app) != FALSE;
 }
 
 void InstallAppSession(CQUOR32App& app)

@@ -17,8 +17,6 @@ public:
     void SetRunStatus(const CString& status) override;
     bool Idle() const override;
     void SetIdle(bool idle) override;
-    int EngineStopCode() const override;
-    void SetEngineStopCode(int code) override;
     bool RunFailed() const override;
     void SetRunFailed(bool failed) override;
 
@@ -28,6 +26,7 @@ public:
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
+    int FindPeriod(const CString& name) override;
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
@@ -65,8 +64,6 @@ public:
 
     CString Version() const override;
 
-    CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
-
     void ResetBestObjectives() override;
     void SetGenerationDone(bool done) override;
     void SetMatrixGeneratorModelLoaded(bool loaded) override;
@@ -80,7 +77,6 @@ public:
     CString UserDomainOverride() const override;
     CString MachineNameOverride() const override;
     CString MachineDomainOverride() const override;
-    int LoadedPeriodCount() const override;
     CString LastRunId() override;
     BOOL WriteCaseRunRecords() override;
     void WriteTagMappingTables(CQuorModelFile* model) override;
@@ -174,6 +170,24 @@ public:
     void SetStopAtIntegerSolution(bool stop) override;
     double LastSolutionObjective() const override;
     void SetLastSolutionObjective(double objective) override;
+
+    int EngineStopCode() const override;
+    void SetEngineStopCode(int code) override;
+    CEngineMessageList& EngineMessages() override;
+    CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
+    CEngineLibraries& EngineLibraries() override;
+    QuorEngineHostArea& HostCallbacks() override;
+    void SetStatusCounters(int first, int second, int third, int fourth) override;
+    CQuorModelFile* CompareModel(int which) const override;
+    int CompareModelSelector() const override;
+    CString ModelTitle() const override;
+    bool SetModelTitle(const CString& title) override;
+    const CQuorWinGlobalOptions* Options() const override;
+    bool TableInSettingsList(const CString& tableName, const CQuorModelFile& model) const override;
+    const CQuorPeriodList* PeriodsIfMade() const override;
+    const CCaseState* CasesIfMade() const override;
+    CCrdAllocList& CrudeAllocations() override;
+    bool ReadCrudeAllocations() override;
 
 private:
     CQUOR32App& m_app;

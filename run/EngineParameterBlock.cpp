@@ -75,7 +75,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // The engine's matrix and its recursion grow as the model needs, with no
     // capacity of their own: lpNonZeros, recursedItems, recursedCoefficients
     // and maxCuts (the crude cuts) stay 0.
-    p.periodCount = session.LoadedPeriodCount();
+    const CQuorPeriodList* periods = session.PeriodsIfMade();
+    p.periodCount = periods ? periods->m_nPeriodCount : 0;
     std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
     p.one640 = 1;
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());

@@ -104,4 +104,5 @@ void ReadBothModels(benchmark::State& state)
 BENCHMARK(ReadBothModels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+// main: bench/common/SessionBenchmarkMain.cpp, which installs the application
+// session first.

@@ -32,6 +32,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "platform/workbook/XlsxEditor.h"
+#include "run/AppSessionAdapter.h"
 #include "tables/WksTbl.h"
 #include "tables/worksheet/WksFile.h"
 
@@ -345,6 +346,8 @@ BENCHMARK(TableRequest)
 
 int main(int argc, char** argv)
 {
+    // The table requests reach the application's facts through the session.
+    InstallAppSession(theApp);
     benchmark::Initialize(&argc, argv);
     InstallProgramStrings();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

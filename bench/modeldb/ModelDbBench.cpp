@@ -197,4 +197,6 @@ BENCHMARK(BM_BlnallThroughRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlnallInSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuyThroughRequest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuyInSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// main: bench/common/SessionBenchmarkMain.cpp, which installs the application
+// session first.

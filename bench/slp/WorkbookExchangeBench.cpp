@@ -138,4 +138,5 @@ BENCHMARK(BM_ServerExchange)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// main: bench/common/SessionBenchmarkMain.cpp, which installs the application
+// session first.

@@ -203,4 +203,6 @@ BENCHMARK(BareWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmcRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(Calc500)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// main: bench/common/SessionBenchmarkMain.cpp, which installs the application
+// session first.

@@ -231,6 +231,8 @@ BENCHMARK(TableRequests)->ArgName("long")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
+    // The table requests reach the application's facts through the session.
+    InstallAppSession(theApp);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -713,15 +713,17 @@ TEST(Layout, BareDeletesOnlyWhereListed)
                      {""}, &BareDeleteLines);
 }
 
-// The nonlinear solve, the analyses, the exchanges, the solvers and the run's
-// files named here reach the application through the application session
-// and their app-core services; the uses of theApp that stay are listed.
+// The nonlinear solve, the analyses, the exchanges, the solvers, the engine
+// host and the run's files named here reach the application through the
+// application session and their app-core services; the uses of theApp that
+// stay are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
     const std::vector<std::string> checked = {"nonlinear/",
                                               "analysis/",
                                               "integration/",
                                               "solvers/",
+                                              "host/",
                                               "run/ModelKindRuns.cpp",
                                               "run/StandardModelRun.h",
                                               "run/StandardEngineCalls.cpp",

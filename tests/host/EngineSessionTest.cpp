@@ -1,0 +1,60 @@
+#include "appcore/AppSession.h"
+#include "appcore/QUOR32App.h"
+#include "cases/CaseState.h"
+#include "host/EngineLibraries.h"
+#include "host/EngineMessages.h"
+#include "host/HostCallbackTable.h"
+#include "model/ModelOpenLists.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The engine's objects the host reaches through the session are the
+// application's own, made once on first use; the callbacks handed to the
+// engine are filled when they are made.
+TEST(EngineSessionTest, TheEnginesObjectsAreTheApplicationsMadeOnce)
+{
+    IAppSession& session = AppSession();
+    theApp.m_hostCallbacks.reset();
+
+    QuorEngineHostArea& area = GetHostArea();
+    EXPECT_EQ(&area, theApp.m_hostCallbacks.get());
+    EXPECT_EQ(&area, &session.HostCallbacks());
+    EXPECT_NE(area.callbacks.HostAbortRun, nullptr);
+    EXPECT_NE(area.callbacks.HostReportRunStatus, nullptr);
+
+    CEngineMessageList& messages = GetEngineMessages();
+    EXPECT_EQ(&messages, theApp.m_engineMessages.get());
+    EXPECT_EQ(&messages, &session.EngineMessages());
+
+    CEngineLibraries& libraries = GetEngineLibraries();
+    EXPECT_EQ(&libraries, theApp.m_hEngineLibraries.get());
+    EXPECT_EQ(&libraries, &session.EngineLibraries());
+
+    EXPECT_EQ(&session.SuppressedWarnings(0), &theApp.m_aSuppressedWarnings);
+    EXPECT_EQ(&session.SuppressedWarnings(1), &theApp.m_aSuppressedWarnings2);
+}
+
+// Asking whether the periods and the cases are made makes neither: the
+// table readers that only look at them leave a fresh program as it was.
+TEST(EngineSessionTest, AskingWhetherPeriodsAndCasesAreMadeMakesNothing)
+{
+    IAppSession& session = AppSession();
+    theApp.m_periods.reset();
+    theApp.m_caseState.reset();
+
+    EXPECT_EQ(session.PeriodsIfMade(), nullptr);
+    EXPECT_EQ(session.CasesIfMade(), nullptr);
+    EXPECT_FALSE(theApp.m_periods);
+    EXPECT_FALSE(theApp.m_caseState);
+
+    EXPECT_EQ(session.PeriodsIfMade(), &session.Periods());
+    EXPECT_EQ(session.CasesIfMade(), &session.Cases());
+
+    theApp.m_periods.reset();
+    theApp.m_caseState.reset();
+}
+
+} // namespace
