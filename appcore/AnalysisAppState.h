@@ -1,11 +1,12 @@
 // The application's state that only the solution analyses read and set:
 // whether an analysis may show its dialog, the next run's generation of the
-// local models, the period names and the closing of a run's files. The facts
-// they share with the other subsystems (the open model, its cases and
-// periods, the stop request, the analysis maps) come from the application
+// local models and the period names. The facts they share with the other
+// subsystems (the open model, its cases and periods, the stop request, the
+// analysis maps, the closing of a run's files) come from the application
 // session (appcore/AppSession.h). One object implements the services here
-// over the application object (run/AnalysisAppAdapter.h); a test installs
-// one over an application object of its own.
+// over the application object (run/AnalysisAppAdapter.h), which the programs
+// install at start-up with the session (run/AppSessionAdapter.h); a test
+// installs one over an application object of its own.
 #pragma once
 
 #include "appcore/AppSession.h"
@@ -35,26 +36,20 @@ inline AnalysisBoundKind RangingBoundKind(int kind)
                        : AnalysisBoundKind::Feedstock;
 }
 
-// The open model's period names and the files a run leaves open.
+// The open model's period names.
 class IAnalysisCases
 {
 public:
     virtual ~IAnalysisCases() = default;
     // The period names of the open model joined by ':'.
     virtual CString PeriodNameList() = 0;
-    // Closes what a run left open (the results databases among them), so
-    // that another program may open them. Always TRUE.
-    virtual BOOL CloseOutputFiles() = 0;
 };
 
 class IAnalysisApp : public IAnalysisSession, public IAnalysisCases
 {
 };
 
-// The installed services; until one is installed, the adapter over the
-// program's application object (also in a process that never starts up),
-// defined beside that adapter (run/AnalysisAppAdapter.cpp).
+// The installed services; throws std::logic_error until they are installed.
 IAnalysisApp& AnalysisApp();
-// Installs the services (a test its own); null
-// puts the adapter over the program's application object back.
+// Installs the services (a test its own; null removes them).
 void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app);

@@ -94,6 +94,9 @@ public:
     virtual void RefreshCases(CCaseState& state) = 0;
     // The results database of the named model (empty: the open one).
     virtual CString ResultsDatabasePath(const CString& modelName) = 0;
+    // Closes what a run left open (the results databases and the input
+    // image among them), so that another program may open them. Always true.
+    virtual bool CloseOutputFiles() = 0;
 };
 
 // The case in hand: its number, whether the run solves the model's cases,

@@ -17,12 +17,10 @@
 #include <memory>
 #include <vector>
 
-class CCaseState;
-class CLocalModelLists;
 class CQuorModelFile;
 class CQuorPeriodList;
 
-// The open model, its plants, its cases and its periods.
+// The open model's plant files and table sources, and the model trees.
 class IIntegrationModels
 {
 public:
@@ -30,10 +28,6 @@ public:
     // The local model files of an open global model, in list order; empty
     // for any other model.
     virtual std::vector<CQuorModelFile*> LocalModelFiles() const = 0;
-    virtual CLocalModelLists& LocalModels() = 0;
-    // The model's cases and the case in hand, their model context taken
-    // again from the open model.
-    virtual CCaseState& RefreshedCases() = 0;
     // Adds the workbook (with its sheet or range part) as a source of the
     // current model's table.
     virtual BOOL AddTableSource(const CString& table, const CString& path, const CString& part, bool enabled) = 0;
@@ -103,8 +97,6 @@ public:
     virtual int VersionMinor() const = 0;
     virtual int VersionBuild() const = 0;
     virtual BOOL SetModelTitle(const CString& title) = 0;
-    // The results and the input image of a run are stored and closed.
-    virtual void CloseOutputFiles() = 0;
     // The progress, message and stop files of a client's run, and the user
     // and computer its results record ("DOMAIN\user" or "user").
     virtual void BeginClientRun(const CString& progress, const CString& messages, const CString& stop,

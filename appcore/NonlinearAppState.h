@@ -5,8 +5,9 @@
 // The facts they share with the other subsystems (the stop request, the
 // run's status, the open model, the case in hand, the analysis bounds) come
 // from the application session (appcore/AppSession.h). One object serves
-// the services here: the application object's adapter (appcore/NonlinearAppAdapter.h), which both programs install at
-// start-up and which also serves until a program or a test installs another.
+// the services here: the application object's adapter
+// (appcore/NonlinearAppAdapter.h), which the programs install at start-up
+// with the session (run/AppSessionAdapter.h), a test program its own.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -109,11 +110,8 @@ class INonlinearAppState : public INonlinearRunControl,
 {
 };
 
-// The installed state (the adapter over the program's application object
-// until another is installed); defined beside that adapter
-// (appcore/NonlinearAppAdapter.cpp).
+// The installed state; throws std::logic_error until it is installed.
 INonlinearAppState& NonlinearApp();
-// Installs a state; null installs the application object's adapter again.
-// Install on the user-interface thread before work starts: a replaced state
-// is destroyed at once.
+// Installs a state (null removes it). Install on the user-interface thread
+// before work starts: a replaced state is destroyed at once.
 void SetNonlinearApp(std::unique_ptr<INonlinearAppState> state);

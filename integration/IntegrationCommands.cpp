@@ -101,7 +101,6 @@ void CIntegrationCommands::Configuration()
 void CIntegrationCommands::SendAssays()
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
-    IIntegrationModels& models = IntegrationModels();
     CQuorModelFile* current = AppSession().Model();
     if (options.Model.IsEmpty() || !current)
     {
@@ -123,7 +122,7 @@ void CIntegrationCommands::SendAssays()
     };
     if (current->IsGlobal())
     {
-        CLocalModelLists& locals = models.LocalModels();
+        CLocalModelLists& locals = AppSession().EnsureLocalModels();
         std::vector<CString> offered;
         for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
         {

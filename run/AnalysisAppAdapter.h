@@ -15,7 +15,6 @@ public:
     void GenerateLocalModelsNextRun() override;
 
     CString PeriodNameList() override;
-    BOOL CloseOutputFiles() override;
 
 private:
     CQUOR32App& m_app;

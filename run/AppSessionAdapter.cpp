@@ -2,6 +2,7 @@
 
 #include "appcore/CaseStatusReporting.h"
 #include "appcore/LibraryObject.h"
+#include "appcore/NonlinearAppAdapter.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RecentFileList.h"
 #include "cases/CaseState.h"
@@ -11,6 +12,8 @@
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/RunRecords.h"
 #include "results/runrecords/InputImageCaseTables.h"
+#include "results/runrecords/RunRecords.h"
+#include "run/AnalysisAppAdapter.h"
 #include "run/ModelExecutionList.h"
 #include "run/RunMessages.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
@@ -115,6 +118,11 @@ CString CAppSessionAdapter::ModelDirectory() const
 void CAppSessionAdapter::SetModelDirectory(const CString& directory)
 {
     m_app.m_modelDirectory = directory;
+}
+
+bool CAppSessionAdapter::CloseOutputFiles()
+{
+    return ::CloseOutputFiles(m_app) != FALSE;
 }
 
 int CAppSessionAdapter::CurrentCaseNumber() const
@@ -445,7 +453,7 @@ void CAppSessionAdapter::CompleteLegacyTables(CQuorModelFile* model)
 
 void CAppSessionAdapter::CloseOutputDatabase()
 {
-    CloseOutputFiles(m_app);
+    ::CloseOutputFiles(m_app);
     CompactOutputDatabase(m_app);
 }
 
@@ -867,4 +875,6 @@ bool CAppSessionAdapter::ReadCrudeAllocations()
 void InstallAppSession(CQUOR32App& app)
 {
     SetAppSession(std::make_unique<CAppSessionAdapter>(app));
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(app));
+    SetAnalysisApp(std::make_unique<CAnalysisAppAdapter>(app));
 }

@@ -32,6 +32,7 @@ public:
     CString ResultsDatabasePath(const CString& modelName) override;
     CString ModelDirectory() const override;
     void SetModelDirectory(const CString& directory) override;
+    bool CloseOutputFiles() override;
 
     int CurrentCaseNumber() const override;
     void SetCurrentCaseNumber(int caseNumber) override;
@@ -193,5 +194,7 @@ private:
     CQUOR32App& m_app;
 };
 
-// Installs the session over the application object.
+// Installs the session over the application object, and the nonlinear
+// subsystems' and the analyses' services (appcore/NonlinearAppState.h,
+// appcore/AnalysisAppState.h) over the same object.
 void InstallAppSession(CQUOR32App& app);

@@ -103,7 +103,7 @@ CErrorAssistant::CErrorAssistant(CEngineMessageList& messages) : m_messages(mess
     m_openFile = [](const CString& path) { return OpenFileByType(path); };
     m_openWorkbook = [](const CString& path, const CString& sheet, const CString& row, const CString& column)
     { return OpenTableInExcel(path, sheet, row, column); };
-    m_closeOutput = [] { return AnalysisApp().CloseOutputFiles(); };
+    m_closeOutput = []() -> BOOL { return AppSession().CloseOutputFiles() ? TRUE : FALSE; };
 }
 
 void CErrorAssistant::Initialize()

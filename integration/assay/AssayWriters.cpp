@@ -58,7 +58,7 @@ bool NoValue(double v)
 // entry of its MODELS list named so (ignoring case); empty when none is.
 CString LocalModelTag(const CString& name)
 {
-    const CLocalModelLists& locals = IntegrationModels().LocalModels();
+    const CLocalModelLists& locals = AppSession().EnsureLocalModels();
     for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
     {
         const CLocalModel* local = locals.m_localModelList.GetAt(i);
@@ -1099,8 +1099,8 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
     std::unique_ptr<AssayCaseList> cases = wrapper.GetCases();
     const int baseCase = cases && !cases->empty() ? (*cases)[0]->number : 1;
     const CString model = GetCurrentModelName();
-    IIntegrationModels& models = IntegrationModels();
-    CCaseState& state = models.RefreshedCases();
+    CCaseState& state = AppSession().Cases();
+    AppSession().RefreshCases(state);
     // The case numbers in use: when the model's cases were not assembled yet,
     // they are now, so that the evaluation case takes a number no case has.
     bool assembled = false;

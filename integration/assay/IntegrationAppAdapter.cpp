@@ -1,7 +1,6 @@
 #include "integration/assay/IntegrationAppAdapter.h"
 
 #include "appcore/QUOR32App.h"
-#include "cases/CaseState.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -16,18 +15,6 @@ std::vector<CQuorModelFile*> CIntegrationAppAdapter::LocalModelFiles() const
         if (files[i])
             models.push_back(files[i]);
     return models;
-}
-
-CLocalModelLists& CIntegrationAppAdapter::LocalModels()
-{
-    return GetLocalModelLists(m_app);
-}
-
-CCaseState& CIntegrationAppAdapter::RefreshedCases()
-{
-    CCaseState& state = GetCaseState(m_app);
-    RefreshCaseContext(m_app, state);
-    return state;
 }
 
 BOOL CIntegrationAppAdapter::AddTableSource(const CString& table, const CString& path, const CString& part,

@@ -11,8 +11,6 @@ public:
     explicit CIntegrationAppAdapter(CQUOR32App& app) : m_app(app) {}
 
     std::vector<CQuorModelFile*> LocalModelFiles() const override;
-    CLocalModelLists& LocalModels() override;
-    CCaseState& RefreshedCases() override;
     BOOL AddTableSource(const CString& table, const CString& path, const CString& part, bool enabled) override;
     void SuppressAllWorkbooks(CQuorModelFile& model, bool ask) override;
     void NotifyModelTrees(int hint) override { m_app.NotifyModelTrees(hint); }

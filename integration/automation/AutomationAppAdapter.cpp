@@ -1,12 +1,6 @@
 #include "integration/automation/AutomationAppAdapter.h"
 
 #include "appcore/QUOR32App.h"
-#include "results/runrecords/RunRecords.h"
-
-void CAutomationAppAdapter::CloseOutputFiles()
-{
-    ::CloseOutputFiles(m_app);
-}
 
 void CAutomationAppAdapter::BeginClientRun(const CString& progress, const CString& messages, const CString& stop,
                                            const CString& user, const CString& computer)

@@ -27,7 +27,6 @@ public:
     int VersionMinor() const override { return m_app.GetVersionMinor(); }
     int VersionBuild() const override { return m_app.GetVersionBuild(); }
     BOOL SetModelTitle(const CString& title) override { return m_app.SetModelTitle(title); }
-    void CloseOutputFiles() override;
     void BeginClientRun(const CString& progress, const CString& messages, const CString& stop, const CString& user,
                         const CString& computer) override;
     void EndClientRun() override;

@@ -181,7 +181,8 @@ CCaseTable* CurrentCaseTable(const CString& strTable)
     CQuorModelFile* model = CurrentModel();
     if (!model)
         return nullptr;
-    CCaseState& state = IntegrationModels().RefreshedCases();
+    CCaseState& state = AppSession().Cases();
+    AppSession().RefreshCases(state);
     // The case tables are read afresh: a case the client changed since the
     // last read is applied as it stands now.
     if (ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))

@@ -426,7 +426,7 @@ BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
                             IntegrationSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
                             failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
-                            AutomationState().CloseOutputFiles();
+                            AppSession().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
                         return failed ? FALSE : TRUE;
@@ -486,7 +486,7 @@ BOOL CDocumentAutomation::SolveNewMG(long)
                             failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
                             if (CQuorModelFile* after = CurrentModel())
                                 after->m_settings.m_UseVenkMGOn.SetValue(before);
-                            AutomationState().CloseOutputFiles();
+                            AppSession().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
                         return failed ? FALSE : TRUE;

@@ -1,4 +1,6 @@
+#include "appcore/AnalysisAppState.h"
 #include "appcore/AppSession.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RecentFileList.h"
 #include "run/AnalysisAppAdapter.h"
@@ -7,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -32,6 +36,42 @@ TEST(AppSessionTest, TheSessionUsedBeforeItIsInstalledSaysSo)
     }
     EXPECT_NE(message.find("application session"), std::string::npos) << message;
     InstallAppSession(theApp);
+}
+
+// The nonlinear subsystems' and the analyses' services have no stand-in
+// either: until installed, they throw naming the service; the session's
+// installation installs them over the same application object.
+TEST(AppSessionTest, TheSubsystemsServicesUsedBeforeTheyAreInstalledSaySo)
+{
+    const struct
+    {
+        const char* service;
+        std::function<void()> remove;
+        std::function<void()> use;
+    } services[] = {
+        {"nonlinear application services", [] { SetNonlinearApp(nullptr); }, [] { NonlinearApp(); }},
+        {"analysis application services", [] { SetAnalysisApp(nullptr); }, [] { AnalysisApp(); }},
+    };
+    for (const auto& s : services)
+    {
+        s.remove();
+        std::string message = "nothing thrown";
+        try
+        {
+            s.use();
+        }
+        catch (const std::logic_error& e)
+        {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(s.service), std::string::npos) << message;
+        InstallAppSession(theApp);
+        EXPECT_NO_THROW(s.use()) << s.service;
+    }
+    const int solutionId = theApp.m_nSolutionId;
+    theApp.m_nSolutionId = solutionId + 5;
+    EXPECT_EQ(NonlinearApp().SolutionId(), solutionId + 5);
+    theApp.m_nSolutionId = solutionId;
 }
 
 // The session names the same state of the application object as the
@@ -75,6 +115,15 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     EXPECT_EQ(&theApp.m_ProductMinMap, &session.Minima(AnalysisBoundKind::Product));
     session.ClearBounds();
     EXPECT_TRUE(theApp.m_ColumnMaxMap.empty());
+    // The plants' lists are made on first use, and only once.
+    auto ownLocalModels = std::move(theApp.m_localModels);
+    EXPECT_EQ(session.LocalModels(), nullptr);
+    CLocalModelLists& locals = session.EnsureLocalModels();
+    EXPECT_NE(theApp.m_localModels, nullptr);
+    EXPECT_EQ(&locals, theApp.m_localModels.get());
+    EXPECT_EQ(&locals, &session.EnsureLocalModels());
+    EXPECT_EQ(session.LocalModels(), &locals);
+    theApp.m_localModels = std::move(ownLocalModels);
 
     theApp.m_bStopRequested = stop;
     theApp.SetIdle(idle);

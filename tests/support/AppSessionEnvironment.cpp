@@ -1,7 +1,7 @@
 // Compiled into the test programs that reach the application's subsystems
-// (cmake/Quor.cmake adds it): the application session over the application
-// object, installed as the programs install it at start-up, before the
-// first test.
+// (cmake/Quor.cmake adds it): the application session, with the nonlinear
+// subsystems' and the analyses' services, over the application object,
+// installed as the programs install them at start-up, before the first test.
 #include "appcore/QUOR32App.h"
 #include "run/AppSessionAdapter.h"
 

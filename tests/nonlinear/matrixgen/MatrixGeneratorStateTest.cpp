@@ -1,7 +1,7 @@
 // The matrix generator's operations keep what they learn of the component
 // in the installed application state: a state over another application
 // object is the one read and changed, the program's own stays as it was, and
-// installing none puts the program's own back.
+// installing the program's own again puts it back.
 #include "appcore/NonlinearAppAdapter.h"
 #include "appcore/QUOR32App.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        SetNonlinearApp(nullptr);
+        SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
         theApp.m_materialNames.RemoveAll();
         theApp.m_materialNames.AddTail(&m_ownMaterials);
         theApp.m_bTableGridLoaded = m_ownGridLoaded;
@@ -56,7 +56,7 @@ TEST_F(MatrixGeneratorState, TheInstalledStateIsTheOneReadAndChanged)
     EXPECT_TRUE(theApp.m_bTableGridLoaded);
     EXPECT_TRUE(theApp.m_bTableGridConnected);
 
-    SetNonlinearApp(nullptr);
+    SetNonlinearApp(std::make_unique<CNonlinearAppAdapter>(theApp));
     EXPECT_TRUE(operations.IsMaterial("GAS"));
     EXPECT_FALSE(operations.IsMaterial("NAP"));
     operations.CloseTableGridView();
