@@ -2,11 +2,11 @@
 // the engine host, the solvers, the nonlinear solve, the analyses and the
 // exchanges read and set, each once under one name, in small roles: the run
 // control, the open model, the case in hand, the session's switches, the
-// analysis bounds, the solves of the case, the program's identity, what the
-// program is busy with, the opening of a model, the start-up's facts, the
-// solver library's and the engine host's own state; and the few steps over
-// the application object that the data validation, the input image export
-// and the multiple model execution take. One object implements them over the
+// analysis bounds, the solves of the case, the program's identity, the run in
+// hand, what the program is busy with, the opening of a model, the start-up's
+// facts, the solver library's and the engine host's own state; and the few
+// steps over the application object that the data validation, the input
+// image export and the multiple model execution take. One object implements them over the
 // application object (run/AppSessionAdapter.h); the programs install it at
 // start-up (a test program its own), and what a subsystem keeps of its own
 // stays in that subsystem's services. A step object that exists is handed the
@@ -34,6 +34,7 @@ class CExtendedTagProcessor;
 class CFixedMipVariableList;
 class CLocalModelLists;
 class CModelExecutionList;
+class COleDateTime;
 class CQuorModelFile;
 class CQuorPeriodList;
 class CQuorWinGlobalOptions;
@@ -85,6 +86,7 @@ public:
     virtual int FindPeriod(const CString& name) = 0;
     // The model directory text handed to the solve steps.
     virtual CString ModelDirectory() const = 0;
+    virtual void SetModelDirectory(const CString& directory) = 0;
     // The model's cases and the case in hand (made on first use).
     virtual CCaseState& Cases() = 0;
     // Gives a case state the open model's context again: the model, the
@@ -220,6 +222,57 @@ public:
     virtual CString RunIdText() const = 0;
     virtual void SetRunIdText(const CString& text) = 0;
     virtual CString LegalNotice() const = 0;
+};
+
+// The run in hand: what a run starts from and leaves behind, the run's
+// times, who runs it, and the results records it writes.
+class ISessionRun
+{
+public:
+    virtual ~ISessionRun() = default;
+    // No case of the run has a best objective yet.
+    virtual void ResetBestObjectives() = 0;
+    // The matrix generation of the model is done (a run need not generate again).
+    virtual void SetGenerationDone(bool done) = 0;
+    // The nonlinear matrix generator has the model loaded.
+    virtual void SetMatrixGeneratorModelLoaded(bool loaded) = 0;
+    // A setting that changes how tables load was turned on: the next run
+    // reads every table afresh.
+    virtual bool ReloadMatrixGenerator() const = 0;
+    virtual void SetReloadMatrixGenerator(bool reload) = 0;
+    // The last start command has ended.
+    virtual void SetStartCommandDone(bool done) = 0;
+    // The start and end of the last run or load; a run under way has no end.
+    virtual void SetRunStart(const COleDateTime& start) = 0;
+    virtual void SetRunEnd(const COleDateTime& end) = 0;
+    virtual void ClearRunEnd() = 0;
+    // The user's and the machine's names and domains the run records carry
+    // instead of the system's (empty: the system's).
+    virtual CString UserNameOverride() const = 0;
+    virtual CString UserDomainOverride() const = 0;
+    virtual CString MachineNameOverride() const = 0;
+    virtual CString MachineDomainOverride() const = 0;
+    // The run id of the last run the results database holds.
+    virtual CString LastRunId() = 0;
+    // The run records of the case just finished.
+    virtual BOOL WriteCaseRunRecords() = 0;
+    // The results tables a completed run writes at its end: the tag mapping
+    // tables, a global model's merged day tables of the old output format,
+    // the legacy tables; then the output files closed and the output
+    // database compacted, and the run log's total time.
+    virtual void WriteTagMappingTables(CQuorModelFile* model) = 0;
+    virtual void WriteOldFormatGlobalTables() = 0;
+    virtual void CompleteLegacyTables(CQuorModelFile* model) = 0;
+    virtual void CloseOutputDatabase() = 0;
+    virtual void UpdateRunLogTotalTime() = 0;
+    // The output tables of the model emptied (a scheduling pass stores its
+    // case again); FALSE when they could not be.
+    virtual BOOL DropOutputTables(CQuorModelFile* model) = 0;
+    // The case status file, and the recursion pass the progress display shows.
+    virtual void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) = 0;
+    virtual void UpdateRecursionProgress(int pass) = 0;
+    // The extended-tag flowsheets of the case, into the run folder.
+    virtual void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) = 0;
 };
 
 // What the program is busy with.
@@ -400,6 +453,7 @@ class IAppSession : public ISessionRunControl,
                     public ISessionAnalysis,
                     public ISessionSolve,
                     public ISessionProgram,
+                    public ISessionRun,
                     public ISessionActivity,
                     public ISessionValidation,
                     public ISessionInputImage,

@@ -27,10 +27,11 @@ public:
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
     int FindPeriod(const CString& name) override;
-    CString ModelDirectory() const override;
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
+    CString ModelDirectory() const override;
+    void SetModelDirectory(const CString& directory) override;
     bool CloseOutputFiles() override;
 
     int CurrentCaseNumber() const override;
@@ -63,6 +64,31 @@ public:
     void ClearBounds() override;
 
     CString Version() const override;
+
+    void ResetBestObjectives() override;
+    void SetGenerationDone(bool done) override;
+    void SetMatrixGeneratorModelLoaded(bool loaded) override;
+    bool ReloadMatrixGenerator() const override;
+    void SetReloadMatrixGenerator(bool reload) override;
+    void SetStartCommandDone(bool done) override;
+    void SetRunStart(const COleDateTime& start) override;
+    void SetRunEnd(const COleDateTime& end) override;
+    void ClearRunEnd() override;
+    CString UserNameOverride() const override;
+    CString UserDomainOverride() const override;
+    CString MachineNameOverride() const override;
+    CString MachineDomainOverride() const override;
+    CString LastRunId() override;
+    BOOL WriteCaseRunRecords() override;
+    void WriteTagMappingTables(CQuorModelFile* model) override;
+    void WriteOldFormatGlobalTables() override;
+    void CompleteLegacyTables(CQuorModelFile* model) override;
+    void CloseOutputDatabase() override;
+    void UpdateRunLogTotalTime() override;
+    BOOL DropOutputTables(CQuorModelFile* model) override;
+    void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) override;
+    void UpdateRecursionProgress(int pass) override;
+    void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) override;
 
     bool DataValidationRunning() const override;
     void SetDataValidationRunning(bool running) override;

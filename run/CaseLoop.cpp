@@ -84,7 +84,7 @@ void CaseLoop::RemoveServerOutputFiles()
         }
     };
     remove(m_run.model, m_run.folder);
-    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    const CLocalModelLists* locals = m_run.services.session.LocalModels();
     if (!m_kind.Global() || locals == nullptr)
         return;
     const CLocalModelLists& lists = *locals;
@@ -193,7 +193,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
         CCaseState& state = m_run.services.Cases();
         for (const auto& [name, folder] : m_kind.Plants())
         {
-            const CLocalModelLists& lists = *m_run.services.models.LocalModels();
+            const CLocalModelLists& lists = *m_run.services.session.LocalModels();
             if (!regeneration && lists.m_bLocalModelsChosen && lists.m_lstLocalModelsToGenerate.Find(name) == nullptr)
                 continue;
             // A case regenerates a plant only when it changes the plant (or
@@ -237,7 +237,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
         }
     }
     // The look-ups from matrix names back to long names use the sorted copies.
-    SortDictionaries(m_run.services.app);
+    m_run.services.session.SortExtendedTagDictionaries();
 }
 
 bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
@@ -282,7 +282,7 @@ bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
     m_caseRegenerated = true;
     m_run.folder.Remove("lpcommon.sol");
     m_control.Step("solve");
-    const int r = m_control.Solve(m_run.services.progress.MipModel() ? "MIPLOAD" : "LOAD");
+    const int r = m_control.Solve(m_run.services.session.MipModel() ? "MIPLOAD" : "LOAD");
     if (r == SOLVELP_FAILED)
         m_control.Abort("Execution aborted: the solver failed on the case's new matrix");
     if (r < 0 || r > 3)
@@ -350,7 +350,7 @@ void CaseLoop::CleanFirstCaseOutputs()
     // results database that is not there (or cannot be opened) is left alone.
     if (s.m_SolutionTrackingDatabaseTables.GetValue() != 0)
     {
-        const CString database = GetResultsDatabasePath(m_run.services.app);
+        const CString database = m_run.services.session.ResultsDatabasePath(CString());
         std::error_code ec;
         if (!database.IsEmpty() && std::filesystem::exists(PathToUtf8(database), ec))
             Services::Get().resultsDb().DropTables(
@@ -401,7 +401,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         if (first)
         {
             m_control.Step("solve");
-            const int r = m_control.Solve(m_run.services.progress.MipModel() ? "MIPLOAD" : "LOAD");
+            const int r = m_control.Solve(m_run.services.session.MipModel() ? "MIPLOAD" : "LOAD");
             if (r == SOLVELP_FAILED)
                 m_control.Abort("Execution aborted: the solver failed on the base problem");
             if (r < 0 || r > 3)
@@ -498,7 +498,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
             return false; // the engine has no further case
         // A case re-run with penalties was judged on its first solve.
         if (CAssembledCase* current = state.m_pCurrentCase;
-            current != nullptr && !m_run.services.progress.PenaltyRerun() && ChangesNothing(*current))
+            current != nullptr && !m_run.services.session.PenaltyRerun() && ChangesNothing(*current))
         {
             // A misspelt stream or a value equal to the base's would have the
             // case solve the base case under the case's name.

@@ -228,9 +228,9 @@ void CaseOutput::WriteListings()
     const auto write = [&](const CString& plant, const CString& folder, const CString& name, const char* kind,
                            const std::string& firstText = {})
     {
-        const CString listing =
-            name.Find('#') >= 0 ? MakeCaseListingFileName(name + ".lst", m_run.services.progress.CurrentCaseNumber())
-                                : name + ".lst";
+        const CString listing = name.Find('#') >= 0
+                                    ? MakeCaseListingFileName(name + ".lst", m_run.services.session.CurrentCaseNumber())
+                                    : name + ".lst";
         m_control.Step("listing");
         const EngineCallResult r =
             plant.IsEmpty() ? runengine::Report(m_run.name, listing.GetString(), kind, firstText)
@@ -284,7 +284,7 @@ void CaseOutput::WriteListings()
             m_control.Abort("Execution aborted: the primal/dual listing " + listing + " could not be written");
         // With a case stack each case's listing has the case number in its name.
         const CString written = s.m_CaseStackOn != 0
-                                    ? MakeCaseListingFileName(listing, m_run.services.progress.CurrentCaseNumber())
+                                    ? MakeCaseListingFileName(listing, m_run.services.session.CurrentCaseNumber())
                                     : listing;
         const CString path = RunFolder(model.GetModelDirectory()).Path(written);
         if (r == 0 &&
@@ -318,7 +318,7 @@ void CaseOutput::WriteListings()
 
     // Each plant's own listings from its part of the solution, in its own
     // folder: the plants the run generates (all of them when none were chosen).
-    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    const CLocalModelLists* locals = m_run.services.session.LocalModels();
     if (!m_kind.Global() || locals == nullptr)
         return;
     const CLocalModelLists& lists = *locals;
@@ -484,7 +484,7 @@ void CaseOutput::WriteReportsAhead(const CRunCaseOutcome& outcome, bool exported
 void CaseOutput::WriteCaseMatrixOutputs(const CRunCaseOutcome& outcome)
 {
     const bool tables =
-        m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && m_run.services.progress.ResultsDatabaseOn();
+        m_run.model.m_settings.m_OutputMpsDatabaseTables.GetValue() != 0 && m_run.services.session.ResultsDatabaseOn();
     CString error;
     if (WriteMpsBcdFile(m_run.model, outcome.caseNumber, tables, error, &m_run.services.Cases().m_arrAssembledCases) !=
         MPSBCD_DONE)
@@ -517,7 +517,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     const bool unsolved = outcome.skipped || outcome.notExported || (outcome.passes == 0 && !outcome.fromSolutionFile);
     CCaseState& state = m_run.services.Cases();
     if (!unsolved)
-        ExportNonlinearTrancolFile(m_run.model, state.m_pCurrentCase, m_run.services.progress.ResultsDatabaseOn());
+        ExportNonlinearTrancolFile(m_run.model, state.m_pCurrentCase, m_run.services.session.ResultsDatabaseOn());
     // How a case that did not end Optimal ended, in the run log's words, is
     // stored with its results: its reports say it at their head.
     const std::vector<CString> ending = EndingLines(outcome);
@@ -545,8 +545,8 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
         if (s.m_UseQlavOn == 0 && s.m_UseLstReportsOn != 0 && flowMapWritten)
             WriteListings();
         WriteCaseMatrixOutputs(outcome);
-        WriteExtendedTagMatrixCopies(m_run.services.app, m_run.folder.Folder());
-        WriteExtendedTagFlowsheets(m_run.services.app, m_run.folder.Folder(), outcome.caseNumber);
+        m_run.services.session.WriteExtendedTagMatrixCopies(m_run.folder.Folder());
+        m_run.services.session.WriteExtendedTagFlowsheets(m_run.folder.Folder(), outcome.caseNumber);
     }
     // The case's run-log records; a failure is said and the run goes on.
     if (!CompleteCaseOutput(outcome))
@@ -563,7 +563,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     if (!caseEnd)
         return;
     m_run.services.progress.MarkCaseEnd();
-    WriteCaseStatusXml(m_run.services.app, TRUE, FALSE, 100);
+    m_run.services.session.WriteCaseStatusXml(TRUE, FALSE, 100);
 
     for (size_t i = 0; i < ending.size(); ++i)
         WriteRunMessage(ending[i], i == 0 && !outcome.Failed() ? RUNMSG_INFO : RUNMSG_WARNING);

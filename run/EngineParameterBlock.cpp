@@ -2,7 +2,7 @@
 // the program options.
 #include "run/StandardModelRun.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "host/HostCallbackTable.h"
 #include "formats/engine/EngineContract.h"
 #include "model/ModelOpenLists.h"
@@ -38,6 +38,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
 {
     QuorEngineParameterBlock& p = GetHostArea().parameters;
     const CModelSettingValues& s = model.m_settings;
+    IAppSession& session = AppSession();
     const int dataValidation = p.dataValidationRunning;
     std::memset(&p, 0, sizeof p);
     p.dataValidationRunning = dataValidation;
@@ -60,7 +61,7 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     CString version;
     GetProgramVersionText(version);
     BlankField(p.programVersion, sizeof p.programVersion, version);
-    std::memcpy(p.runIdPrefix, (theApp.m_runIdText + "    ").GetString(), sizeof p.runIdPrefix);
+    std::memcpy(p.runIdPrefix, (session.RunIdText() + "    ").GetString(), sizeof p.runIdPrefix);
 
     // The model's sizes and options.
     // The table cache's capacity: the engine gives a model of more tables
@@ -74,7 +75,8 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // The engine's matrix and its recursion grow as the model needs, with no
     // capacity of their own: lpNonZeros, recursedItems, recursedCoefficients
     // and maxCuts (the crude cuts) stay 0.
-    p.periodCount = theApp.m_periods ? theApp.m_periods->m_nPeriodCount : 0;
+    const CQuorPeriodList* periods = session.PeriodsIfMade();
+    p.periodCount = periods ? periods->m_nPeriodCount : 0;
     std::memset(p.blankBlock, ' ', sizeof p.blankBlock - 1);
     p.one640 = 1;
     p.commonStartDate = static_cast<double>(s.m_CommonStartDate.GetValue());
@@ -125,9 +127,9 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // The engine's validation summary writes whole lines and whole tags:
     // maxValidationSummaryLineLength and maxValidationTagDisplayWidth stay 0.
     p.useQuorSxDllOn = s.m_UseQuorSxDllOn.GetValue();
-    p.solutionId = theApp.m_nSolutionId;
+    p.solutionId = session.SolutionId();
     p.solutionTrackingDatabaseTables = s.m_SolutionTrackingDatabaseTables.GetValue();
-    p.mipOn = theApp.m_bMipModel != 0 ? 1 : 0;
+    p.mipOn = session.MipModel() ? 1 : 0;
     // No spreadsheet program is driven on this platform: level 0 unless the
     // nonlinear matrix generator takes the spreadsheets' place.
     p.excelLevel = s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0;
@@ -136,5 +138,5 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // The optimizer's price of semi-continuous columns (lbdPrice) stays 0:
     // this engine's branching prices no column, and the run log names
     // plex_LBDPRICE and Xpress_LBDPRICE as not used when a model sets them.
-    theApp.m_modelDirectory = model.GetModelDirectory();
+    session.SetModelDirectory(model.GetModelDirectory());
 }

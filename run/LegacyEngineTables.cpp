@@ -1,6 +1,6 @@
 #include "run/LegacyEngineTables.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "host/EngineLibraries.h"
 #include "host/HostCallbackTable.h"
 #include "host/HostRunControl.h"
@@ -22,8 +22,8 @@ int CallEngineTablesEntry(const CString& strModelName, BOOL bGlobal)
     EngineEdition edition = EngineEdition::Standard;
     if (bGlobal)
     {
-        const bool periodic =
-            theApp.m_model && theApp.m_model->m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC;
+        const CQuorModelFile* model = AppSession().Model();
+        const bool periodic = model && model->m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC;
         edition = periodic ? EngineEdition::GlobalPeriodic : EngineEdition::Global;
     }
     CEngineLibraries& libraries = GetEngineLibraries();

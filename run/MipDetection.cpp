@@ -1,7 +1,7 @@
 #include "run/MipDetection.h"
 
 #include "appcore/ModelDatabase.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "cases/CaseAssembly.h"
 #include "cases/AssembledCase.h"
@@ -142,7 +142,7 @@ bool ReadPriorities(const CQuorModelFile& model, const char* tableName, const CQ
     if (std::find(table.columns.begin(), table.columns.end(), CString("PRIORITY")) != table.columns.end())
         return table.ColumnHasValue("PRIORITY");
     const bool tags = current.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = AppSession().Periods();
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
     {
         const CString column = CString("PRIORITY") + (tags ? ":" : "") + periods.m_periods[i]->name;
@@ -155,7 +155,7 @@ bool ReadPriorities(const CQuorModelFile& model, const char* tableName, const CQ
 bool HasPriorities(const CQuorModelFile& model, const char* tableName, const CQuorModelFile& current)
 {
     std::string question = current.m_settings.m_UseExtendedTagsOn.GetValue() != 0 ? "priority:" : "priority";
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = AppSession().Periods();
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
         question += std::string(" ") + periods.m_periods[i]->name.GetString();
     return AnswerForTable(model, tableName, question, [&] { return ReadPriorities(model, tableName, current); });
@@ -197,9 +197,10 @@ bool TableHasRows(const CQuorModelFile& model, const char* tableName)
 std::vector<const CQuorModelFile*> LocalModels()
 {
     std::vector<const CQuorModelFile*> models;
-    if (!theApp.m_localModels)
+    const CLocalModelLists* lists = AppSession().LocalModels();
+    if (!lists)
         return models;
-    const auto& files = theApp.m_localModels->m_localModelFiles;
+    const auto& files = lists->m_localModelFiles;
     for (int i = 0; i < files.GetSize(); ++i)
         if (files[i] != nullptr)
             models.push_back(files[i]);
@@ -238,7 +239,7 @@ BOOL IsMipTableActive(const CQuorModelFile& model, const CQuorModelFile& current
         return TRUE;
     if (&model == &currentModel)
     {
-        const CQuorPeriodList& periods = GetPeriodList(theApp);
+        const CQuorPeriodList& periods = AppSession().Periods();
         for (int i = 0; i < periods.m_periods.GetSize(); ++i)
             if (periods.m_periods[i]->mip != 0)
                 return TRUE;
@@ -259,6 +260,7 @@ BOOL IsMipTableActive(const CQuorModelFile& model, const CQuorModelFile& current
 
 int DetermineMipUse(CQuorModelFile& model, CCaseState& state, int caseNumber)
 {
-    theApp.m_bMipModel = DetermineMip(model, state, caseNumber) ? 1 : 0;
-    return theApp.m_bMipModel;
+    IAppSession& session = AppSession();
+    session.SetMipModel(DetermineMip(model, state, caseNumber));
+    return session.MipModel() ? 1 : 0;
 }

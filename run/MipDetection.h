@@ -9,7 +9,7 @@
 class CQuorModelFile;
 class CCaseState;
 
-// Sets theApp.m_bMipModel to 1 or 0 for the case with the number (its
+// Sets the session's MIP model switch for the case with the number (its
 // modifications are built when they are not yet) and returns it.
 int DetermineMipUse(CQuorModelFile& model, CCaseState& state, int caseNumber);
 

@@ -4,6 +4,7 @@
 #include "run/StandardRunSteps.h"
 
 #include "appcore/QUOR32App.h"
+#include "run/AppSessionAdapter.h"
 #include "run/RunAppAdapter.h"
 #include "run/RunFolderGuard.h"
 #include "run/StandardEngineCalls.h"
@@ -29,8 +30,8 @@ void ModelKind::RemovePeriodicRunFiles()
         return;
     m_run.services.schedule.SetInteractive(false);
     m_run.services.schedule.SetReviewMode(false);
-    m_run.services.schedule.SetMipActivated(false);
-    m_run.services.schedule.ResetUnchangedMipPasses();
+    m_run.services.session.SetMipActivated(false);
+    m_run.services.session.ResetUnchangedMipPasses();
     m_run.folder.Remove("Target_Out.Txt");
     if (m_run.model.m_settings.m_GenerateOn != 0)
         m_run.folder.Remove("SxUpdates.Txt");
@@ -39,7 +40,7 @@ void ModelKind::RemovePeriodicRunFiles()
 std::vector<std::pair<CString, CString>> ModelKind::Plants() const
 {
     std::vector<std::pair<CString, CString>> plants;
-    const CLocalModelLists* locals = m_run.services.models.LocalModels();
+    const CLocalModelLists* locals = m_run.services.session.LocalModels();
     if (!m_global || locals == nullptr)
         return plants;
     const CLocalModelLists& lists = *locals;
@@ -92,20 +93,24 @@ namespace
 BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
 {
     report = CRunReport();
+    // The run's own services and the application session, over the
+    // application object, for the run's steps.
     CQUOR32App& app = theApp;
-    if (!app.m_model)
+    CAppSessionAdapter session(app);
+    if (!session.Model())
     {
         report.failure = "No model is open";
         return FALSE;
     }
-    if (app.m_model->m_settings.m_ModelType != type)
+    CQuorModelFile& model = *session.Model();
+    if (model.m_settings.m_ModelType != type)
     {
         report.failure.Format("The model is not a %s model", ModelTypeText(type));
         return FALSE;
     }
     // Held until the run has ended, whichever way it ends.
     CRunFolderGuard guard;
-    if (!guard.Acquire(*app.m_model, report.failure))
+    if (!guard.Acquire(model, report.failure))
         return FALSE;
     const runengine::RunEditionScope edition(type == MODELTYPE_PERIODIC          ? EngineEdition::Periodic
                                              : type == MODELTYPE_GLOBAL          ? EngineEdition::Global
@@ -114,23 +119,23 @@ BOOL RunModelOfType(const CRunRequest& request, CRunReport& report, int type)
     // The reporting component is not on this platform: the listings are the
     // run's reports, in the window as on the console, written as when the
     // LST_REPORT switch is set. The model's own setting is back after the run.
-    CSettingInt& listingReports = app.m_model->m_settings.m_UseLstReportsOn;
+    CSettingInt& listingReports = model.m_settings.m_UseLstReportsOn;
     const int ownListingReports = listingReports.GetValue();
     listingReports.SetValue(1);
     // The matrix generator serves the nonlinear solve alone (a run is handed
     // to it only with UseQlavOn on): without that solve the run is the LP
     // road's, whose files are written and read back as that road's. The
     // model's own setting is back after the run.
-    CSettingInt& generator = app.m_model->m_settings.m_UseVenkMGOn;
+    CSettingInt& generator = model.m_settings.m_UseVenkMGOn;
     const int ownGenerator = generator.GetValue();
-    if (app.m_model->m_settings.m_UseQlavOn.GetValue() == 0)
+    if (model.m_settings.m_UseQlavOn.GetValue() == 0)
         generator.SetValue(0);
     BOOL done = FALSE;
     {
         CRunAppAdapter appState(app);
-        standardrun::RunAppServices services{appState, appState, appState, appState, app};
-        standardrun::SavedRunSettings saved(app.m_model->m_settings);
-        standardrun::StandardRun run(request, report, *app.m_model, saved, services);
+        standardrun::RunAppServices services{appState, appState, appState, session};
+        standardrun::SavedRunSettings saved(model.m_settings);
+        standardrun::StandardRun run(request, report, model, saved, services);
         done = run.Run();
     }
     listingReports.SetValue(ownListingReports);

@@ -79,7 +79,7 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
         };
         passes.afterPass = [this]
         {
-            DropOutputTables(m_run.services.app, &m_run.model);
+            m_run.services.session.DropOutputTables(&m_run.model);
             m_output.OutputTablesDropped();
         };
         passes.writeScheduleLog = [this]
@@ -219,10 +219,10 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
 
 void NonlinearCaseSteps::AbortIfStopped(bool userExitCounts)
 {
-    IRunInterruption& interruption = m_run.services.interruption;
-    if (interruption.StopRequested() || (userExitCounts && interruption.RunStatus() == "USER EXIT"))
+    const IAppSession& session = m_run.services.session;
+    if (session.StopRequested() || (userExitCounts && session.RunStatus() == "USER EXIT"))
     {
-        interruption.Cancel();
+        m_run.services.interruption.Cancel();
         m_control.Abort("Execution interrupted by user");
     }
 }
@@ -239,7 +239,7 @@ std::vector<std::vector<int>> NonlinearCaseSteps::WorkerShares() const
     const int processors = s.m_VENK_CaseStackNumberOfProcessors.GetValue();
     if (m_run.request.stackWorker || !m_loop->RunCases() || cases.size() < 2 || processors < 2 || s.m_SolveOn == 0 ||
         s.m_GenerateOn == 0 || s.m_VENK_GO_ProveGlobalOptimalityOn != 0 || s.m_LoadPreviousCaseBasisOn != 0 ||
-        m_run.services.app.m_nAnalysisMode > 0 || m_run.services.app.m_bPenaltyRerun || m_kind.Global() ||
+        m_run.services.session.AnalysisMode() > 0 || m_run.services.session.PenaltyRerun() || m_kind.Global() ||
         m_kind.Periodic() || m_kind.Schedules() || state.m_aScenarioLogic.GetSize() > 0 ||
         CaseStackWorkers::WorkerProgram().empty() ||
         !EstimateParallelRoadOfLoadedModel(cases.size(), processors).Wins())

@@ -38,10 +38,10 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         ++outcome.passes;
         m_control.Step("recurse");
         const EngineCallResult rec = runengine::Recurse(m_run.name, m_control.Listing(), passCode);
-        outcome.itemsOutOfTolerance = m_run.services.progress.ItemsOutOfTolerance();
+        outcome.itemsOutOfTolerance = m_run.services.session.StatusItemsOutOfTolerance();
         // The items out of tolerance fall as the recursion converges.
         m_run.services.progress.SetConvergenceCount(outcome.itemsOutOfTolerance);
-        UpdateRecursionProgress(m_run.services.app, outcome.passes);
+        m_run.services.session.UpdateRecursionProgress(outcome.passes);
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnPass(outcome.caseNumber, outcome.passes, outcome.objective,
                                            outcome.itemsOutOfTolerance, SecondsSince(start));
@@ -62,7 +62,7 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
         if (m_run.model.m_settings.m_PRESVMOD != 0)
         {
             CString copy;
-            copy.Format("modify%03d%03d.dat", outcome.caseNumber, m_run.services.progress.SolveCount() + 1);
+            copy.Format("modify%03d%03d.dat", outcome.caseNumber, m_run.services.session.SolveCount() + 1);
             m_control.CopyOrAbort(runfiles::kModify, copy.GetString());
         }
     }
@@ -71,7 +71,7 @@ bool RecursionStep::RecursionPasses(CRunCaseOutcome& outcome, Clock::time_point 
 int RecursionStep::StatusOfUnconvergedEnd(int pass, const char* passCode) const
 {
     // The engine's last word on the pass says whether the recursion converged.
-    if (m_run.services.interruption.RunStatus().Find("Not converged") != 0)
+    if (m_run.services.session.RunStatus().Find("Not converged") != 0)
         return RUNSTATUS_OPTIMAL;
     // With the recursion switched off the solution stands on estimates that
     // the pools' flows do not bear out: not an optimum of the model.
@@ -85,7 +85,7 @@ int RecursionStep::StatusOfUnconvergedEnd(int pass, const char* passCode) const
 
 void RecursionStep::Recursion(CRunCaseOutcome& outcome, Clock::time_point start, bool runCases)
 {
-    const bool mip = m_run.services.progress.MipModel();
+    const bool mip = m_run.services.session.MipModel();
     if (!OpenSiWarningsListing(m_run.model, outcome.caseNumber))
         m_control.Abort("Execution aborted: the SI warnings listing could not be written in " + m_run.folder.Folder());
     if (mip)

@@ -19,11 +19,6 @@ void CRunAppAdapter::EndRun()
     m_app.SetIdle(TRUE);
 }
 
-bool CRunAppAdapter::StopRequested() const
-{
-    return m_app.m_bStopRequested;
-}
-
 void CRunAppAdapter::Cancel()
 {
     m_app.m_bRunCancelled = true;
@@ -32,16 +27,6 @@ void CRunAppAdapter::Cancel()
 bool CRunAppAdapter::Cancelled() const
 {
     return m_app.m_bRunCancelled;
-}
-
-CString CRunAppAdapter::RunStatus() const
-{
-    return m_app.m_strRunStatus;
-}
-
-void CRunAppAdapter::SetRunStatus(const CString& status)
-{
-    m_app.m_strRunStatus = status;
 }
 
 double CRunAppAdapter::RunStart() const
@@ -69,20 +54,10 @@ bool CRunAppAdapter::CaseStatusFileWritten() const
     return !m_app.m_strCaseStatusFileFormat.IsEmpty();
 }
 
-int CRunAppAdapter::CurrentCaseNumber() const
-{
-    return m_app.m_nCurrentCaseNumber;
-}
-
 void CRunAppAdapter::SetCurrentCase(int caseNumber, const CString& description)
 {
     m_app.m_nCurrentCaseNumber = caseNumber;
     m_app.m_strCurrentCaseDescription = description;
-}
-
-void CRunAppAdapter::SetRunsCases(bool runCases)
-{
-    m_app.m_bCases = runCases ? TRUE : FALSE;
 }
 
 void CRunAppAdapter::BeginRunSolves()
@@ -105,44 +80,14 @@ void CRunAppAdapter::ResetSolveCount()
     ClearSolverIndexes();
 }
 
-int CRunAppAdapter::SolveCount() const
-{
-    return m_app.m_solveCount;
-}
-
-int CRunAppAdapter::ItemsOutOfTolerance() const
-{
-    return m_app.m_nStatusItemsOutOfTolerance;
-}
-
 void CRunAppAdapter::SetConvergenceCount(int count)
 {
     m_app.m_nConvergenceCount = count;
 }
 
-bool CRunAppAdapter::MipModel() const
-{
-    return m_app.m_bMipModel != 0;
-}
-
-bool CRunAppAdapter::PenaltyRerun() const
-{
-    return m_app.m_bPenaltyRerun;
-}
-
-void CRunAppAdapter::SetListingBaseName(const CString& name)
-{
-    m_app.m_strListingBaseName = name;
-}
-
 CString CRunAppAdapter::OutputDatabaseText(int index) const
 {
     return m_app.m_outputDatabaseTexts[index == 0 ? 0 : 1];
-}
-
-bool CRunAppAdapter::ResultsDatabaseOn() const
-{
-    return m_app.IsResultsDatabaseOn() != FALSE;
 }
 
 bool CRunAppAdapter::Interactive() const
@@ -165,26 +110,6 @@ void CRunAppAdapter::SetReviewMode(bool review)
     m_app.m_bScheduleReviewMode = review;
 }
 
-bool CRunAppAdapter::MipActivated() const
-{
-    return m_app.m_bMipActivated;
-}
-
-void CRunAppAdapter::SetMipActivated(bool activated)
-{
-    m_app.m_bMipActivated = activated;
-}
-
-int CRunAppAdapter::UnchangedMipPasses() const
-{
-    return m_app.m_unchangedMipPasses;
-}
-
-void CRunAppAdapter::ResetUnchangedMipPasses()
-{
-    m_app.m_unchangedMipPasses = 0;
-}
-
 void CRunAppAdapter::WritePeriodTable(CQuorModelFile& model)
 {
     m_app.WriteQrPeriodTable(&model);
@@ -193,9 +118,4 @@ void CRunAppAdapter::WritePeriodTable(CQuorModelFile& model)
 void CRunAppAdapter::ReadPeriods()
 {
     m_app.ReadPeriodsTable();
-}
-
-const CLocalModelLists* CRunAppAdapter::LocalModels() const
-{
-    return m_app.m_localModels.get();
 }

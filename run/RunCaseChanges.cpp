@@ -1,6 +1,6 @@
 #include "run/RunCaseChanges.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
@@ -11,7 +11,7 @@ namespace
 PeriodCaseChangesProvider CurrentCaseProvider(const char* table)
 {
     return [table](PeriodCaseChanges& changes)
-    { return CaseTableChanges(GetCaseState(theApp).m_pCurrentCase, table, changes); };
+    { return CaseTableChanges(AppSession().Cases().m_pCurrentCase, table, changes); };
 }
 
 } // namespace

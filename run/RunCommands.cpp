@@ -2,7 +2,7 @@
 
 #include "appcore/ModelDatabase.h"
 #include "appcore/NonlinearRuns.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "host/TableReadCache.h"
 #include "model/ModelOpenLists.h"
@@ -30,10 +30,10 @@ namespace
 // periodic model (646). The report names the first that is not.
 bool LocalModelsOfType(int type, CRunReport& report)
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_localModels)
+    const CLocalModelLists* lists = AppSession().LocalModels();
+    if (!lists)
         return true;
-    const auto& files = app.m_localModels->m_localModelFiles;
+    const auto& files = lists->m_localModelFiles;
     for (INT_PTR i = 0; i < files.GetSize(); ++i)
     {
         const CQuorModelFile* local = files.GetAt(i);
@@ -53,13 +53,14 @@ bool LocalModelsOfType(int type, CRunReport& report)
 BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
 {
     report = CRunReport();
-    CQUOR32App& app = theApp;
-    if (!app.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
     {
         report.failure = "No model is open.";
         return FALSE;
     }
-    const CDatabaseConnectionInfo& input = app.m_model->m_dbConnection;
+    CQuorModelFile& model = *session.Model();
+    const CDatabaseConnectionInfo& input = model.m_dbConnection;
     if (input.IsModelDatabase() && !input.m_bConnectionUsable)
     {
         report.failure = InputDatabaseFailedText();
@@ -67,29 +68,28 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
         return FALSE;
     }
 
-    app.m_dBestObjective = 1e30;
-    app.m_dBestObjective2 = 1e30;
-    app.m_bRunFailed = false;
-    app.m_bPenaltyRerun = false;
-    if (app.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0)
-        app.m_bGenerationDone = false;
-    if (app.m_bReloadMatrixGenerator)
+    session.ResetBestObjectives();
+    session.SetRunFailed(false);
+    session.SetPenaltyRerun(false);
+    if (model.m_settings.m_UseVenkMGOn.GetValue() == 0)
+        session.SetGenerationDone(false);
+    if (session.ReloadMatrixGenerator())
     {
         // A setting that changes how tables load was turned on: the run reads
         // every table afresh and generates the matrix again.
         CTableReadCache::Get().Clear();
-        app.m_bGenerationDone = false;
-        app.m_bMatrixGeneratorModelLoaded = false;
-        app.m_bReloadMatrixGenerator = false;
+        session.SetGenerationDone(false);
+        session.SetMatrixGeneratorModelLoaded(false);
+        session.SetReloadMatrixGenerator(false);
     }
-    app.m_nEngineStopCode = 1;
+    session.SetEngineStopCode(1);
 
     // The run's profile log "QuorProfile.csv" in the model folder, made anew
     // and kept only when QUOR_PROFILE is "EXECUTION"; a log another activity
     // holds open stays as it is.
     CProfileLog profile;
     {
-        const CString path = JoinPath(app.m_model->GetModelDirectory(), "QuorProfile.csv");
+        const CString path = JoinPath(model.GetModelDirectory(), "QuorProfile.csv");
         const char* profiled = std::getenv("QUOR_PROFILE");
         if (CProfileLog::GetActive() == nullptr)
         {
@@ -107,7 +107,7 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
         ~KeptTableReads() { Services::Get().modelDb().KeepTableReadsForRun(FALSE); }
     } keptReads;
     BOOL done = FALSE;
-    const int type = app.m_model->m_settings.m_ModelType.GetValue();
+    const int type = model.m_settings.m_ModelType.GetValue();
     if (type == MODELTYPE_STANDARD)
         done = RunStandardModel(request, report);
     else if (type == MODELTYPE_PERIODIC)
@@ -116,7 +116,7 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
     {
         if (!LocalModelsOfType(type == MODELTYPE_GLOBAL ? MODELTYPE_STANDARD : MODELTYPE_PERIODIC, report))
         {
-            app.m_bRunFailed = true;
+            session.SetRunFailed(true);
             return FALSE;
         }
         done = type == MODELTYPE_GLOBAL ? RunGlobalModel(request, report) : RunGlobalPeriodicModel(request, report);
@@ -128,17 +128,17 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
                               type);
     }
     // A periodic run whose scheduling pass report failed answers 2: it did not go through.
-    app.m_bRunFailed = done != TRUE;
-    app.m_bStartCommandDone = true;
+    session.SetRunFailed(done != TRUE);
+    session.SetStartCommandDone(true);
     return done;
 }
 
 bool RunMatrixGenerationOnly()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_model)
+    CQuorModelFile* model = AppSession().Model();
+    if (!model)
         return false;
-    CModelSettingValues& s = app.m_model->m_settings;
+    CModelSettingValues& s = model->m_settings;
     // Generation on, solving off, for the call alone.
     class ForcedSettings
     {
@@ -170,8 +170,8 @@ bool RunMatrixGenerationOnly()
     {
         // The nonlinear generator loads the tables itself; its result is not
         // this call's.
-        WriteNonDefaultSettingsBeforeRun(*app.m_model);
-        NonlinearRuns().RunWithTableLoad(*app.m_model);
+        WriteNonDefaultSettingsBeforeRun(*model);
+        NonlinearRuns().RunWithTableLoad(*model);
         return true;
     }
     CRunRequest request;
@@ -191,14 +191,14 @@ bool RunMatrixGenerationOnly()
 
 BOOL CanStartExecution()
 {
-    const CQUOR32App& app = theApp;
-    if (!app.m_model || GetProgramOptions().Model.IsEmpty() || !app.m_bIdle)
+    const IAppSession& session = AppSession();
+    if (!session.Model() || GetProgramOptions().Model.IsEmpty() || !session.Idle())
         return FALSE;
-    const int type = app.m_model->m_settings.m_ModelType.GetValue();
+    const int type = session.Model()->m_settings.m_ModelType.GetValue();
     return IsKnownModelType(type) ? TRUE : FALSE;
 }
 
 BOOL CanStopExecution()
 {
-    return theApp.m_bIdle ? FALSE : TRUE;
+    return AppSession().Idle() ? FALSE : TRUE;
 }

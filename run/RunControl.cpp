@@ -24,7 +24,7 @@ void RunControl::Step(const char* step)
 
 void RunControl::StopIfRequested()
 {
-    if (m_run.services.interruption.StopRequested())
+    if (m_run.services.session.StopRequested())
     {
         m_run.services.interruption.Cancel();
         Abort("Execution interrupted by user");

@@ -1,7 +1,7 @@
 #include "run/RunIdentity.h"
 
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/StatusDisplay.h"
 #include "appcore/Services.h"
 #include "model/QuorModelFile.h"
@@ -25,22 +25,22 @@ CString OrOverride(const CString& overrideText, BOOL (*system)(CString&))
 
 CString GetLoginUserName()
 {
-    return OrOverride(theApp.m_strUserNameOverride, &GetUserName);
+    return OrOverride(AppSession().UserNameOverride(), &GetUserName);
 }
 
 CString GetUserDomainName()
 {
-    return OrOverride(theApp.m_strUserDomainOverride, nullptr);
+    return OrOverride(AppSession().UserDomainOverride(), nullptr);
 }
 
 CString GetMachineName()
 {
-    return OrOverride(theApp.m_strMachineNameOverride, &GetComputerName);
+    return OrOverride(AppSession().MachineNameOverride(), &GetComputerName);
 }
 
 CString GetMachineDomainName()
 {
-    return OrOverride(theApp.m_strMachineDomainOverride, nullptr);
+    return OrOverride(AppSession().MachineDomainOverride(), nullptr);
 }
 
 void SetDbMaintenancePlan(DbMaintenancePlan plan)

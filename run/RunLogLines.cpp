@@ -1,6 +1,6 @@
 #include "run/RunLogLines.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "model/ProgramSettings.h"
@@ -32,7 +32,7 @@ CString LogDateTime(std::chrono::system_clock::time_point when)
 
 void WriteVersionLine()
 {
-    WriteRunMessage("QUOR version " + theApp.m_strVersion, 0);
+    WriteRunMessage("QUOR version " + AppSession().Version(), 0);
     WriteRunMessage("", 0);
 }
 
@@ -79,9 +79,9 @@ BOOL OpenRunLog(const CString& path, bool appendSection)
         return FALSE;
     if (earlierLines)
         WriteRunMessage("", 0);
-    if (theApp.m_model)
+    if (const CQuorModelFile* model = AppSession().Model())
     {
-        const CModelSettingValues& s = theApp.m_model->m_settings;
+        const CModelSettingValues& s = model->m_settings;
         if (s.m_UseQlavOn.GetValue() != 0 && (s.m_UseVenkMGOn.GetValue() != 0 || s.m_QLAV_BasisIn.GetValue() > 0 ||
                                               s.m_VENK_UseLinearInitialization.GetValue() == 0))
             WriteVersionLine();
@@ -148,14 +148,14 @@ BOOL AppendFailedStartToRunLog(const CString& path)
 void LogLoadStart()
 {
     WriteVersionLine();
-    theApp.m_dtRunStart = COleDateTime::GetCurrentTime();
+    AppSession().SetRunStart(COleDateTime::GetCurrentTime());
     WriteRunMessage("Load Start: " + LogDateTime(std::chrono::system_clock::now()), 0);
 }
 
 void LogLoadEnd(std::chrono::system_clock::time_point start)
 {
     const auto end = std::chrono::system_clock::now();
-    theApp.m_dtRunEnd = COleDateTime::GetCurrentTime();
+    AppSession().SetRunEnd(COleDateTime::GetCurrentTime());
     WriteRunMessage("Load End: " + LogDateTime(end), 0);
     const double seconds = std::chrono::duration<double>(end - start).count();
     const long whole = static_cast<long>(std::llround(seconds < 0 ? 0 : seconds)) % 86400;

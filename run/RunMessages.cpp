@@ -1,5 +1,6 @@
 #include "run/RunMessages.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "host/EngineMessages.h"
@@ -41,8 +42,9 @@ std::string Field(const CString& text, std::size_t width)
 BOOL IsWarningAllowed(const CString& modelName, const CString& code, const CString& text)
 {
     const CWarningMsg probe(modelName + ":" + code, text);
-    const CQUOR32App& app = theApp;
-    return Suppressed(app.m_aSuppressedWarnings, probe, true) || Suppressed(app.m_aSuppressedWarnings2, probe, false)
+    IAppSession& session = AppSession();
+    return Suppressed(session.SuppressedWarnings(0), probe, true) ||
+                   Suppressed(session.SuppressedWarnings(1), probe, false)
                ? FALSE
                : TRUE;
 }

@@ -1,7 +1,7 @@
 #include "run/RunOutput.h"
 
 #include "appcore/CaseResultsExport.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
@@ -79,7 +79,7 @@ CString GetRunIdText(bool solving, const COleDateTime& now)
         return "SXID";
     if (!solving)
     {
-        const CString last = ReadLastRunId(theApp);
+        const CString last = AppSession().LastRunId();
         if (!last.IsEmpty())
             return last;
     }
@@ -88,15 +88,15 @@ CString GetRunIdText(bool solving, const COleDateTime& now)
 
 void BeginRunOutput(const COleDateTime& start)
 {
-    CQUOR32App& app = theApp;
-    app.m_dtRunStart = start;
-    app.m_dtRunEnd = COleDateTime();
-    app.m_dtRunEnd.SetStatus(COleDateTime::null);
-    app.m_runIdText = GetRunIdText(app.m_model && app.m_model->m_settings.m_SolveOn.GetValue() != 0, start);
-    app.m_nSolutionId = 0;
+    IAppSession& session = AppSession();
+    session.SetRunStart(start);
+    session.ClearRunEnd();
+    const CQuorModelFile* model = session.Model();
+    session.SetRunIdText(GetRunIdText(model && model->m_settings.m_SolveOn.GetValue() != 0, start));
+    session.SetSolutionId(0);
     DropPendingRangeOutput();
-    app.m_dObjective = 1e30;
-    app.m_nStatusPassCount = 0;
+    session.SetObjective(1e30);
+    session.SetStatusPassCount(0);
     GetRunLogState() = CRunLogState();
     CRunSourceStamps::Get().Clear();
     // A run starts with none of the last run's engine messages (which its
@@ -108,27 +108,28 @@ void BeginRunOutput(const COleDateTime& start)
 
 BOOL CompleteCaseOutput(const CRunCaseOutcome& outcome)
 {
-    CQUOR32App& app = theApp;
+    IAppSession& session = AppSession();
     // The run state says how the case ended also when no results are stored.
-    app.m_nCurrentCaseNumber = outcome.caseNumber;
-    app.m_nStatusPassCount = outcome.passes;
-    app.m_dObjective = outcome.objective;
-    app.m_nStatusItemsOutOfTolerance = outcome.itemsOutOfTolerance;
-    app.m_strRunStatus = CaseStatusWord(outcome);
+    session.SetCurrentCaseNumber(outcome.caseNumber);
+    session.SetStatusPassCount(outcome.passes);
+    session.SetObjective(outcome.objective);
+    session.SetStatusItemsOutOfTolerance(outcome.itemsOutOfTolerance);
+    session.SetRunStatus(CaseStatusWord(outcome));
     CResultsContext* e = RunExport();
-    if (!e || !app.m_model)
+    const CQuorModelFile* model = session.Model();
+    if (!e || !model)
         return TRUE;
     // A run that only generates the matrix solved nothing to record.
-    const CModelSettingValues& s = app.m_model->m_settings;
+    const CModelSettingValues& s = model->m_settings;
     if (s.m_GenerateOn.GetValue() != 0 && s.m_SolveOn.GetValue() == 0)
         return TRUE;
-    app.m_nSolutionId = static_cast<int>(GetApplicationRunSolutionId());
+    session.SetSolutionId(static_cast<int>(GetApplicationRunSolutionId()));
     CRunLogState& state = GetRunLogState();
     const COleDateTime now = COleDateTime::GetCurrentTime();
     state.solveEnd = now;
     state.solveStart = COleDateTime(static_cast<double>(now) - outcome.seconds / 86400.0);
     state.iotCount = outcome.itemsOutOfTolerance;
-    return WriteCaseRunRecords(app);
+    return session.WriteCaseRunRecords();
 }
 
 BOOL RecordCaseForResults(const CRunOutputContext& context, CCaseState& state, const CAssembledCase* pCase,
@@ -148,19 +149,15 @@ BOOL RecordCaseForResults(const CRunOutputContext& context, CCaseState& state, c
 
 BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool completed)
 {
-    CQUOR32App& app = theApp;
     if (!RunExport())
         return TRUE;
+    IAppSession& session = AppSession();
     if (completed && model.m_settings.m_SolveOn.GetValue() != 0)
     {
-        WriteTagMappingTables(app, &model);
+        session.WriteTagMappingTables(&model);
         if (model.IsGlobal() && model.m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
-        {
-            MergeQrCapIdTable(app);
-            WriteQrDayDemandTable(app);
-            WriteQrDaySupplyTable(app);
-        }
-        CompleteLegacyTables(app, &model);
+            session.WriteOldFormatGlobalTables();
+        session.CompleteLegacyTables(&model);
         if (model.m_settings.m_OnlyUniqueCasesInTablesOn.GetValue() != 0)
         {
             std::string list;
@@ -168,9 +165,8 @@ BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool c
                 list += (list.empty() ? "" : ",") + std::to_string(number);
             RunDbMaintenancePlan(model, list);
         }
-        CloseOutputFiles(app);
-        CompactOutputDatabase(app);
+        session.CloseOutputDatabase();
     }
-    UpdateRunLogTotalTime(app);
+    session.UpdateRunLogTotalTime();
     return TRUE;
 }

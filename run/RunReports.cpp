@@ -1,7 +1,7 @@
 #include "run/RunReports.h"
 
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "run/ReportSelection.h"
 #include "run/ScenarioToolBridge.h"
@@ -125,7 +125,7 @@ int RunGenerationBlock(IReportGenerator& generator, CQuorModelFile& model, const
 std::string ModelReportSelectionXml(CQuorModelFile& model)
 {
     std::string xml;
-    LoadReportSelectionXml(model, xml, theApp.m_strVersion);
+    LoadReportSelectionXml(model, xml, AppSession().Version());
     return xml;
 }
 
@@ -146,14 +146,13 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
     plant.SetAttribute("PlantType", model.IsGlobal() ? "Global" : "Local");
     // A global model's reports of its plants follow its first local model's
     // selection (none without local models: the global selection alone).
+    const CLocalModelLists* locals = AppSession().LocalModels();
     CQuorModelFile* local =
-        model.IsGlobal() && theApp.m_localModels && theApp.m_localModels->m_localModelFiles.GetSize() > 0
-            ? theApp.m_localModels->m_localModelFiles[0]
-            : nullptr;
+        model.IsGlobal() && locals && locals->m_localModelFiles.GetSize() > 0 ? locals->m_localModelFiles[0] : nullptr;
     if (local)
     {
         std::string localXml;
-        LoadReportSelectionXml(*local, localXml, theApp.m_strVersion);
+        LoadReportSelectionXml(*local, localXml, AppSession().Version());
         CXmlDocument localSelection;
         if (!localSelection.LoadFromString(localXml, "ReportConfiguration"))
         {
@@ -255,7 +254,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         generator->SetResultsConnection(s.m_DatabaseOutputConnection.GetValue());
     generator->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
     CString error;
-    if (generator->CheckSolution(theApp.m_nSolutionId, 10, error) > 0)
+    if (generator->CheckSolution(AppSession().SolutionId(), 10, error) > 0)
     {
         error = error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error;
         ReportRunError(error);
@@ -271,7 +270,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     for (const int number : caseNumbers)
         if (!skipInfeasible || std::find(infeasible.begin(), infeasible.end(), number) == infeasible.end())
             generator->AddCaseToReport(number);
-    const int block = RunGenerationBlock(*generator, model, folder, theApp.m_nSolutionId, error);
+    const int block = RunGenerationBlock(*generator, model, folder, AppSession().SolutionId(), error);
     if (block != kGenerated)
     {
         ReportRunError(error);
@@ -284,7 +283,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
         *written = generator->GetWrittenFiles();
     // An analysis solves its own case only: the reports of the cases it did
     // not solve again stay with the earlier run's results.
-    if (storedKnown && theApp.m_nAnalysisMode == 0)
+    if (storedKnown && AppSession().AnalysisMode() == 0)
         RemoveReportsOfUnstoredCases(generator->GetWrittenFiles(), stored);
     return TRUE;
 }

@@ -141,25 +141,25 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
         }
         if (i + 1 >= s.m_MaxSXPassesBeforeMip.GetValue())
             m_mipAllowed = true;
-        if ((infeasible != 0 && maxPasses >= 1) || i == 0 || m_run.services.schedule.MipActivated() || sequencing)
+        if ((infeasible != 0 && maxPasses >= 1) || i == 0 || m_run.services.session.MipActivated() || sequencing)
             doc->ApplyScheduleModifications(i);
         if (s.m_SaveShdFilesDuringSXRecursionOn != 0 && s.m_UseQuorSxDllOn == 0)
             doc->Save(m_run.folder.Path(SchedulePassFileName(s.m_ShdFile.GetValue(), i)));
         doc.reset();
-        DropOutputTables(m_run.services.app, &m_run.model);
+        m_run.services.session.DropOutputTables(&m_run.model);
         m_output.OutputTablesDropped();
-        if (stop || (!sequencing && (maxPasses < 1 ||
-                                     (infeasible == 0 && m_caseMipSolved && !m_run.services.schedule.MipActivated()))))
+        if (stop || (!sequencing &&
+                     (maxPasses < 1 || (infeasible == 0 && m_caseMipSolved && !m_run.services.session.MipActivated()))))
             return;
         if (infeasible == 0)
         {
             m_mipAllowed = !sequencing;
             if (sequencing)
-                m_run.services.schedule.SetMipActivated(false);
+                m_run.services.session.SetMipActivated(false);
         }
         ++i;
         const int mipPasses = s.m_SXMipPasses.GetValue(), identical = s.m_SXMipIdenticalPasses.GetValue();
-        if (m_run.services.schedule.UnchangedMipPasses() >= identical && mipPasses >= i)
+        if (m_run.services.session.UnchangedMipPasses() >= identical && mipPasses >= i)
         {
             WriteRunMessage(LoadResourceString(IDS_SX_MIP_SKIPPED), RUNMSG_INFO);
             m_mipAllowed = false;
@@ -167,15 +167,15 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
         if (m_caseMipSolves >= mipPasses)
             m_mipAllowed = false;
         bool passEnds = false;
-        if ((m_caseMipSolves < mipPasses && m_run.services.schedule.UnchangedMipPasses() < identical && m_mipAllowed) ||
-            (m_run.services.schedule.MipActivated() && m_caseMipSolved))
+        if ((m_caseMipSolves < mipPasses && m_run.services.session.UnchangedMipPasses() < identical && m_mipAllowed) ||
+            (m_run.services.session.MipActivated() && m_caseMipSolved))
         {
             if (!m_caseMipSolved)
                 ScheduleMipOrder(true);
             m_control.Step("solve");
             const int r = m_control.Solve("MIPSOLVE");
             ++m_caseMipSolves;
-            m_run.services.schedule.SetMipActivated(false);
+            m_run.services.session.SetMipActivated(false);
             m_caseMipSolved = true;
             if (r == SOLVELP_FAILED && !runCases)
                 m_control.Abort("Execution aborted: the integer solve of the scheduling pass failed");
@@ -203,7 +203,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
             if (s.m_PRESVMOD != 0)
             {
                 CString copy;
-                copy.Format("modify%03d%03d.dat", outcome.caseNumber, m_run.services.progress.SolveCount() + 1);
+                copy.Format("modify%03d%03d.dat", outcome.caseNumber, m_run.services.session.SolveCount() + 1);
                 m_control.CopyOrAbort(runfiles::kModify, copy.GetString());
             }
         }

@@ -1,6 +1,6 @@
 #include "run/StandardEngineCalls.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "host/EngineLibraries.h"
 #include "host/HostCallbackTable.h"
 #include "formats/engine/EngineContract.h"
@@ -121,7 +121,7 @@ EngineCallResult NextCase(const std::string& model, const std::string& listing)
     QuorEngineHostArea& area = GetHostArea();
     // The case's first solve reads its matrix as generated: no pass has
     // evaluated it yet.
-    theApp.m_bRecursionPassDone = FALSE;
+    AppSession().SetRecursionPassDone(false);
     return CallEngineEntry(
         [&]
         {
@@ -137,7 +137,8 @@ EngineCallResult Recurse(const std::string& model, const std::string& listing, c
     QuorEngineHostArea& area = GetHostArea();
     // The pass evaluates the case's last solve (counted from 0); its servers
     // and the next solve's simulation-interface updates go by that number.
-    theApp.m_recursionPass = theApp.m_solveCount;
+    IAppSession& session = AppSession();
+    session.SetRecursionPass(session.SolveCount());
     const EngineCallResult result = CallEngineEntry(
         [&]
         {
@@ -146,7 +147,7 @@ EngineCallResult Recurse(const std::string& model, const std::string& listing, c
         });
     // The next solve takes the pass's targets, the servers' answers and the
     // correlation coefficients into the problem it restores.
-    theApp.m_bRecursionPassDone = TRUE;
+    session.SetRecursionPassDone(true);
     return result;
 }
 

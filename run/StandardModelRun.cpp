@@ -77,13 +77,13 @@ private:
 class RunDatabaseFiles
 {
 public:
-    explicit RunDatabaseFiles(CQUOR32App& app)
+    explicit RunDatabaseFiles(IAppSession& session)
     {
         const CQuorWinGlobalOptions& options = GetProgramOptions();
         const CString logFolder = !options.DatabaseLogDir.IsEmpty() && DirectoryExists(options.DatabaseLogDir)
                                       ? options.DatabaseLogDir
                                       : options.HomeDirectory;
-        for (const CString& path : {GetResultsDatabasePath(app), JoinPath(logFolder, "QRLOG11.Mdb")})
+        for (const CString& path : {session.ResultsDatabasePath(CString()), JoinPath(logFolder, "QRLOG11.Mdb")})
             if (!path.IsEmpty())
                 m_files.push_back({PathFromUtf8(PathToUtf8(path)), Stamp(path)});
     }
@@ -114,7 +114,7 @@ private:
 
 CCaseState& RunAppServices::Cases() const
 {
-    return GetCaseState(app);
+    return session.Cases();
 }
 
 StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorModelFile& model, SavedRunSettings& saved,
@@ -134,13 +134,13 @@ void StandardRun::Prepare()
     CModelSettingValues& s = m_run.model.m_settings;
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.
-    m_run.services.progress.SetListingBaseName(s.m_IterationLog.GetValue());
+    m_run.services.session.SetListingBaseName(s.m_IterationLog.GetValue());
     m_run.services.progress.BeginRunSolves();
-    BuildWarningSuppressionLists(m_run.services.app);
+    m_run.services.session.BuildWarningSuppressionLists();
     // Long names get their short codes before any table reaches the engine.
     try
     {
-        if (!PrepareExtendedTags(m_run.services.app))
+        if (!m_run.services.session.PrepareExtendedTags())
             m_control.Abort("Execution aborted: the reference tables of the extended tags could not be read");
     }
     catch (const CTagCodeSpaceExhausted& e)
@@ -182,7 +182,7 @@ void StandardRun::Prepare()
             m_loop.SetRunCases(false);
         }
     }
-    m_run.services.progress.SetRunsCases(m_loop.RunCases());
+    m_run.services.session.SetRunsCases(m_loop.RunCases());
     // The run's selection: a model database's readers file the records of
     // the selected case and the cases it builds on under the case in hand.
     state.m_arrSelectedCases.RemoveAll();
@@ -295,13 +295,13 @@ void StandardRun::CheckWorkbooksUnlocked()
 void StandardRun::NoteUserExit()
 {
     m_run.services.interruption.Cancel();
-    m_run.services.interruption.SetRunStatus("USER EXIT");
+    m_run.services.session.SetRunStatus("USER EXIT");
     m_run.report.userExit = TRUE;
     WriteRunMessage("USER EXIT", RUNMSG_WARNING);
     if (m_run.services.progress.CaseStatusFileWritten())
     {
         m_run.services.progress.MarkRunEnd();
-        WriteCaseStatusXml(m_run.services.app, TRUE, TRUE, 100);
+        m_run.services.session.WriteCaseStatusXml(TRUE, TRUE, 100);
     }
 }
 
@@ -311,7 +311,7 @@ BOOL StandardRun::Run()
     ActiveRun active(m_run.services);
     // The periods and per-case rows read during the run see the case being applied.
     CRunCaseChangeProviders caseChanges;
-    const RunDatabaseFiles databases(m_run.services.app);
+    const RunDatabaseFiles databases(m_run.services.session);
     if (!m_run.request.generateOnly)
         m_run.folder.Remove("QuorDbExportData.xml");
     const CString logPath = PathFromUtf8(
@@ -360,7 +360,7 @@ BOOL StandardRun::Run()
             m_output.RemoveEarlierListings(m_loop.RunCases() ? m_loop.Cases() : std::vector<int>{0});
         if (m_run.request.observer != nullptr)
             m_run.request.observer->OnRunStart(static_cast<int>(m_loop.Cases().size()));
-        ResetCaseProgressForRun(m_run.services.app.m_nAnalysisMode != 0 ? TRUE : FALSE,
+        ResetCaseProgressForRun(m_run.services.session.AnalysisMode() != 0 ? TRUE : FALSE,
                                 m_loop.RunCases() ? m_loop.Cases() : std::vector<int>{0});
         if (m_run.request.generateOnly)
         {
@@ -406,7 +406,7 @@ BOOL StandardRun::Run()
             WriteRunMessage("The solution of the last case could not be put back in " + m_run.folder.Folder(),
                             RUNMSG_WARNING);
         // A stop asked for while a step failed for another reason is still the user's stop.
-        const bool stopped = m_run.services.interruption.Cancelled() || m_run.services.interruption.StopRequested();
+        const bool stopped = m_run.services.interruption.Cancelled() || m_run.services.session.StopRequested();
         if (stopped)
             NoteUserExit();
         // The user is told how the run ended: interrupted, or aborted (a
@@ -417,9 +417,9 @@ BOOL StandardRun::Run()
     // Reports written ahead of a run that did not complete are not kept.
     m_output.DropReportsAhead();
     // An interrupt after the last step still ends the run as stopped.
-    if (!m_run.report.userExit && (PumpMessages(), m_run.services.interruption.StopRequested()))
+    if (!m_run.report.userExit && (PumpMessages(), m_run.services.session.StopRequested()))
         NoteUserExit();
-    m_run.report.runStatus = m_run.services.interruption.RunStatus();
+    m_run.report.runStatus = m_run.services.session.RunStatus();
     CloseSiWarningsListing();
     std::vector<int> ran;
     for (const CRunCaseOutcome& c : m_run.report.cases)

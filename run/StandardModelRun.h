@@ -133,7 +133,7 @@ class CQuorModelFile;
 // tags, solution id). The data validation mark is kept as it is.
 void PrepareEngineParameterBlock(const CQuorModelFile& model);
 
-// Runs the current model (theApp.m_model), which must be a standard model.
+// Runs the open model, which must be a standard model.
 // Every failure is also written to the run log when one is open. The model's
 // settings are the same after the run as before it.
 BOOL RunStandardModel(const CRunRequest& request, CRunReport& report);

@@ -5,6 +5,7 @@
 // models, and the scheduling passes. Only the run's own sources include it.
 #pragma once
 
+#include "appcore/AppSession.h"
 #include "appcore/CaseResultsExport.h"
 #include "appcore/MatrixGenerator.h"
 #include "appcore/NonlinearRuns.h"
@@ -29,7 +30,6 @@
 
 class CAssembledCase;
 class CCaseState;
-class CQUOR32App;
 class CQuorModelFile;
 struct EngineCallResult;
 
@@ -98,15 +98,14 @@ private:
     CModelSettingValues m_saved;
 };
 
-// The application's services the run's steps use, and the application
-// object for the library calls that take it.
+// The run's own services and the application session for the facts the run
+// shares with the rest of the program.
 struct RunAppServices
 {
     IRunInterruption& interruption;
     ICaseProgress& progress;
     IScheduleSession& schedule;
-    IRunModels& models;
-    CQUOR32App& app;
+    IAppSession& session;
     // The model's cases and the case in hand, brought up to date with the
     // application's model and analysis mode.
     CCaseState& Cases() const;

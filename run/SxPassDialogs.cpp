@@ -1,7 +1,7 @@
 #include "run/SxPassDialogs.h"
 
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/SchedulePasses.h"
 #include "appcore/Services.h"
 #include "util/MessagePresenter.h"
@@ -82,7 +82,7 @@ void WaitForScheduleReview()
     IEventPump& events = Services::Get().events();
     if (dynamic_cast<CHeadlessEventPump*>(&events) != nullptr)
         return;
-    while (!TakeScheduleReviewFinished() && !theApp.m_bStopRequested)
+    while (!TakeScheduleReviewFinished() && !AppSession().StopRequested())
     {
         events.DispatchPendingEvents();
         // The pump returns when nothing is waiting; the wait does not spin.

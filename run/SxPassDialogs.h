@@ -2,7 +2,7 @@
 // the passes. The dialogs go through the message presenter (the window
 // registers them by their ids); headless nobody answers and each gives the
 // answer of its closing or default button. The continuation dialog opens at
-// every pass while the user's Ctrl+I switch (theApp.m_bInteractiveSchedule)
+// every pass while the user's Ctrl+I switch (the schedule session's interactive switch)
 // is on; headless nothing turns it on.
 #pragma once
 

@@ -81,6 +81,7 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     const bool stop = theApp.m_bStopRequested;
     const BOOL idle = theApp.m_bIdle;
     const int caseNumber = theApp.m_nCurrentCaseNumber;
+    const CString description = theApp.m_strCurrentCaseDescription;
     const bool mip = theApp.m_bMipActivated;
     const int suppressed = theApp.m_bSuppressUserInterface;
     const bool automated = theApp.m_bAutomated;
@@ -91,15 +92,17 @@ TEST(AppSessionTest, TheSessionAndTheSubsystemsServicesShareTheApplicationsState
     CAnalysisAppAdapter analysis(theApp);
 
     session.SetStopRequested(!stop);
-    EXPECT_EQ(run.StopRequested(), !stop);
+    EXPECT_EQ(theApp.m_bStopRequested, !stop);
     session.SetIdle(false);
     EXPECT_EQ(theApp.m_bIdle, FALSE);
     session.SetRunStatus("USER EXIT");
-    EXPECT_EQ(run.RunStatus(), CString("USER EXIT"));
-    session.SetCurrentCaseNumber(caseNumber + 7);
-    EXPECT_EQ(run.CurrentCaseNumber(), caseNumber + 7);
+    EXPECT_EQ(theApp.m_strRunStatus, CString("USER EXIT"));
+    run.SetCurrentCase(caseNumber + 7, description);
+    EXPECT_EQ(session.CurrentCaseNumber(), caseNumber + 7);
+    session.SetCurrentCaseNumber(caseNumber + 8);
+    EXPECT_EQ(theApp.m_nCurrentCaseNumber, caseNumber + 8);
     session.SetMipActivated(!mip);
-    EXPECT_EQ(run.MipActivated(), !mip);
+    EXPECT_EQ(theApp.m_bMipActivated, !mip);
     session.SetUserInterfaceSuppressed(suppressed == 0);
     EXPECT_EQ(theApp.m_bSuppressUserInterface, suppressed == 0 ? 1 : 0);
     session.SetAutomated(!automated);

@@ -104,7 +104,7 @@ protected:
     CRunReport m_report;
     CQuorModelFile m_model;
     CRunAppAdapter m_app{theApp};
-    RunAppServices m_services{m_app, m_app, m_app, m_app, theApp};
+    RunAppServices m_services{m_app, m_app, m_app, AppSession()};
     std::unique_ptr<SavedRunSettings> m_saved;
     std::unique_ptr<RunCommon> m_run;
     std::unique_ptr<RunControl> m_control;
