@@ -7,6 +7,7 @@
 #include "reports/ReportEventSink.h"
 #include "reports/ReportGenerator.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
@@ -130,7 +131,7 @@ int RunCaseComparison(CQuorModelFile& model, const CString& homeDirectory, int f
     {
         // The titles of the model's cases, shown beside their numbers.
         CCaseState state;
-        RefreshCaseContext(theApp, state);
+        AppSession().RefreshCases(state);
         CRawCaseArray raw, localRaw;
         CAssembledCaseArray assembled;
         if (ReadRawCases(state, model, raw, localRaw) && AssembleCases(state, model, raw, localRaw, assembled))

@@ -714,33 +714,11 @@ TEST(Layout, BareDeletesOnlyWhereListed)
 }
 
 // The nonlinear solve, the analyses, the exchanges, the solvers, the engine
-// host and the run's files named here reach the application through the
-// application session and their app-core services; the uses of theApp that
-// stay are listed.
+// host and the run reach the application through the application session and
+// their app-core services; the uses of theApp that stay are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
-    const std::vector<std::string> checked = {"nonlinear/",
-                                              "analysis/",
-                                              "integration/",
-                                              "solvers/",
-                                              "host/",
-                                              "run/ModelKindRuns.cpp",
-                                              "run/StandardModelRun.h",
-                                              "run/StandardEngineCalls.cpp",
-                                              "run/RunCommands.cpp",
-                                              "run/RunOutput.cpp",
-                                              "run/RunReports.cpp",
-                                              "run/RunLogLines.cpp",
-                                              "run/RunIdentity.cpp",
-                                              "run/RunMessages.cpp",
-                                              "run/EngineParameterBlock.cpp",
-                                              "run/MipDetection.cpp",
-                                              "run/MipDetection.h",
-                                              "run/RunCaseChanges.cpp",
-                                              "run/SxPassDialogs.cpp",
-                                              "run/SxPassDialogs.h",
-                                              "run/CaseComparisonRun.cpp",
-                                              "run/LegacyEngineTables.cpp"};
+    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/", "host/", "run/"};
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the application session (appcore/AppSession.h) or the "
                       "app-core service interfaces"},
