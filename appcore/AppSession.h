@@ -306,6 +306,7 @@ public:
     virtual void BuildWarningSuppressionLists() = 0;
     // The last table load found errors.
     virtual bool TableLoadErrors() const = 0;
+    virtual void SetTableLoadErrors(bool errors) = 0;
     // The model type the run is for (0 standard, 1 periodic, 2 global, 3 global periodic).
     virtual void SetRunKind(int kind) = 0;
 };
@@ -348,6 +349,7 @@ public:
     virtual bool SaveModelSuppressed() const = 0;
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
+    virtual void SetSaveModelFileOn(bool on) = 0;
     // Forgets the generation done, the matrix generator's loaded model and
     // a request to close the model.
     virtual void ClearModelLoadFlags() = 0;

@@ -46,10 +46,6 @@ public:
     // 0: the next run's execution dialog confirms itself at once; 1: it is shown.
     virtual BYTE ExecutionDialogShown() const = 0;
     virtual void SetExecutionDialogShown(BYTE shown) = 0;
-    // How the last run ended; set before a run that clears it only when it succeeds.
-    virtual bool RunFailed() const = 0;
-    virtual void SetRunFailed(bool failed) = 0;
-    virtual int LastSolutionId() const = 0;
     // The assay basis of an exchange: 999 not yet known, 1 after a volume
     // row, 0 after a weight row of the assays read.
     virtual int AssayBasis() const = 0;
@@ -77,26 +73,15 @@ public:
     // Set for the duration of a run a member starts: the run asks no question.
     virtual BYTE AutomationCall() const = 0;
     virtual void SetAutomationCall(BYTE call) = 0;
-    // Save Model File saves without asking.
-    virtual bool SaveModelFileOn() const = 0;
-    virtual void SetSaveModelFileOn(bool on) = 0;
-    virtual void SetModelToOpen(const CString& folder) = 0;
     // The next run loads the model into the matrix generator afresh.
     virtual void ReloadMatrixGeneratorModel() = 0;
     virtual void SetGenerateLocalModels(bool generate) = 0;
     // The second output-database text: the results' description.
     virtual void SetOutputDatabaseDescription(const CString& text) = 0;
-    // What the last run left (its status and objective come from the
-    // application session).
-    virtual int RecursionPasses() const = 0;
-    virtual int ItemsOutOfTolerance() const = 0;
-    virtual CString LastRunId() const = 0;
-    // The program's version text (empty until start-up sets it) and its numbers.
-    virtual CString VersionText() const = 0;
+    // The numbers of the program's version text.
     virtual int VersionMajor() const = 0;
     virtual int VersionMinor() const = 0;
     virtual int VersionBuild() const = 0;
-    virtual BOOL SetModelTitle(const CString& title) = 0;
     // The progress, message and stop files of a client's run, and the user
     // and computer its results record ("DOMAIN\user" or "user").
     virtual void BeginClientRun(const CString& progress, const CString& messages, const CString& stop,

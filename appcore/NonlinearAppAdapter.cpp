@@ -37,11 +37,6 @@ CString CNonlinearAppAdapter::NexfPath() const
     return m_app.m_strNexfPath;
 }
 
-int CNonlinearAppAdapter::SolutionId() const
-{
-    return m_app.m_nSolutionId;
-}
-
 bool CNonlinearAppAdapter::ScdCalibrationRun() const
 {
     return m_app.m_bScdCalibrationRun;
@@ -93,16 +88,6 @@ void CNonlinearAppAdapter::ClearErrorNumbers()
 void CNonlinearAppAdapter::AddErrorNumber(int number)
 {
     m_app.m_aErrorNumbers.Add(number);
-}
-
-bool CNonlinearAppAdapter::TableLoadErrors() const
-{
-    return m_app.m_bTableLoadErrors;
-}
-
-void CNonlinearAppAdapter::SetTableLoadErrors(bool errors)
-{
-    m_app.m_bTableLoadErrors = errors;
 }
 
 bool CNonlinearAppAdapter::ModelLoaded() const

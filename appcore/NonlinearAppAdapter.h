@@ -20,7 +20,6 @@ public:
     bool ReportSolutionFile() const override;
     void SetReportSolutionFile(bool report) override;
     CString NexfPath() const override;
-    int SolutionId() const override;
     bool ScdCalibrationRun() const override;
     std::vector<std::string>& ScdQualityVariables() override;
 
@@ -32,8 +31,6 @@ public:
     CStringList& QualityNames() override;
     void ClearErrorNumbers() override;
     void AddErrorNumber(int number) override;
-    bool TableLoadErrors() const override;
-    void SetTableLoadErrors(bool errors) override;
     bool ModelLoaded() const override;
     void SetModelLoaded(bool loaded) override;
     void SetEventsConnected(bool connected) override;

@@ -3,8 +3,9 @@
 // stops, the start solution and the files of a nonlinear generation and
 // solve, and what the matrix generator component keeps between its calls.
 // The facts they share with the other subsystems (the stop request, the
-// run's status, the open model, the case in hand, the analysis bounds) come
-// from the application session (appcore/AppSession.h). One object serves
+// run's status, the open model, the case in hand, the analysis bounds, the
+// run's solution id, the table load's errors) come from the application
+// session (appcore/AppSession.h). One object serves
 // the services here: the application object's adapter
 // (appcore/NonlinearAppAdapter.h), which the programs install at start-up
 // with the session (run/AppSessionAdapter.h), a test program its own.
@@ -55,8 +56,6 @@ public:
     virtual void SetReportSolutionFile(bool report) = 0;
     // The NEXF file written last.
     virtual CString NexfPath() const = 0;
-    // The results' solution id of the run.
-    virtual int SolutionId() const = 0;
     // The shortcut distillation calibration runs; the quality variables the
     // crude model's builds made.
     virtual bool ScdCalibrationRun() const = 0;
@@ -82,9 +81,6 @@ public:
     // The error numbers of the last table load, case load or stacking.
     virtual void ClearErrorNumbers() = 0;
     virtual void AddErrorNumber(int number) = 0;
-    // The last table load found invalid data.
-    virtual bool TableLoadErrors() const = 0;
-    virtual void SetTableLoadErrors(bool errors) = 0;
     // The model is loaded into the component.
     virtual bool ModelLoaded() const = 0;
     virtual void SetModelLoaded(bool loaded) = 0;

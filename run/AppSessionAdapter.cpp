@@ -542,6 +542,11 @@ bool CAppSessionAdapter::TableLoadErrors() const
     return m_app.m_bTableLoadErrors;
 }
 
+void CAppSessionAdapter::SetTableLoadErrors(bool errors)
+{
+    m_app.m_bTableLoadErrors = errors;
+}
+
 void CAppSessionAdapter::SetRunKind(int kind)
 {
     m_app.m_nRunKind = kind;
@@ -600,6 +605,11 @@ bool CAppSessionAdapter::SaveModelSuppressed() const
 bool CAppSessionAdapter::SaveModelFileOn() const
 {
     return m_app.m_bSaveModelFileOn;
+}
+
+void CAppSessionAdapter::SetSaveModelFileOn(bool on)
+{
+    m_app.m_bSaveModelFileOn = on;
 }
 
 void CAppSessionAdapter::ClearModelLoadFlags()

@@ -103,6 +103,7 @@ public:
     void WriteExtendedTagMatrixCopies(const CString& modelDirectory) override;
     void BuildWarningSuppressionLists() override;
     bool TableLoadErrors() const override;
+    void SetTableLoadErrors(bool errors) override;
     void SetRunKind(int kind) override;
 
     BOOL WriteCaseTablesToInputImage(CQuorModelFile& model, const CString& table) override;
@@ -117,6 +118,7 @@ public:
     void SetSaveModelAfterLoad(bool save) override;
     bool SaveModelSuppressed() const override;
     bool SaveModelFileOn() const override;
+    void SetSaveModelFileOn(bool on) override;
     void ClearModelLoadFlags() override;
     CRecentFileList* RecentFiles() const override;
     CRecentFileList* RecentModels() const override;

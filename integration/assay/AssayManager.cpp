@@ -850,7 +850,7 @@ void CAssayManager::RunExchange(const CString& tableName)
             report(ok ? "Tarvo Assay Management Spot Crude Evaluation completed"
                       : "Tarvo Assay Management Spot Crude Evaluation completed with errors",
                    ok ? RUNMSG_INFO : RUNMSG_ERROR);
-            wrapper->SetSolution(IntegrationSession().LastSolutionId());
+            wrapper->SetSolution(AppSession().SolutionId());
             wrapper->SetResultsDatabase(Str(connection));
             wrapper->EvaluationDone(ok);
             break;

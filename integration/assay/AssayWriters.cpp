@@ -1188,7 +1188,7 @@ bool CAssayManager::RunSpotCrudeEvaluation(IQuorIntegratorWrapper& wrapper)
             state.m_arrAssembledCases.DeleteAt(i);
     }
     BeginBusy();
-    return ok && !session.RunFailed();
+    return ok && !AppSession().RunFailed();
 }
 
 } // namespace assay

@@ -17,9 +17,6 @@ public:
 
     BYTE ExecutionDialogShown() const override { return m_app.m_bShowExecutionDialog; }
     void SetExecutionDialogShown(BYTE shown) override { m_app.m_bShowExecutionDialog = shown; }
-    bool RunFailed() const override { return m_app.m_bRunFailed; }
-    void SetRunFailed(bool failed) override { m_app.m_bRunFailed = failed; }
-    int LastSolutionId() const override { return m_app.m_nSolutionId; }
     int AssayBasis() const override { return m_app.m_nAssayBasis; }
     void SetAssayBasis(int basis) override { m_app.m_nAssayBasis = basis; }
     bool ShortcutDistillation() const override { return m_app.m_bShortcutDistillation; }

@@ -12,20 +12,12 @@ public:
 
     BYTE AutomationCall() const override { return m_app.m_bAutomationCall; }
     void SetAutomationCall(BYTE call) override { m_app.m_bAutomationCall = call; }
-    bool SaveModelFileOn() const override { return m_app.m_bSaveModelFileOn; }
-    void SetSaveModelFileOn(bool on) override { m_app.m_bSaveModelFileOn = on; }
-    void SetModelToOpen(const CString& folder) override { m_app.m_strModelToOpen = folder; }
     void ReloadMatrixGeneratorModel() override { m_app.m_bMatrixGeneratorModelLoaded = false; }
     void SetGenerateLocalModels(bool generate) override { m_app.m_bGenerateLocalModels = generate; }
     void SetOutputDatabaseDescription(const CString& text) override { m_app.m_outputDatabaseTexts[1] = text; }
-    int RecursionPasses() const override { return m_app.m_nStatusPassCount; }
-    int ItemsOutOfTolerance() const override { return m_app.m_nStatusItemsOutOfTolerance; }
-    CString LastRunId() const override { return m_app.m_runIdText; }
-    CString VersionText() const override { return m_app.m_strVersion; }
     int VersionMajor() const override { return m_app.GetVersionMajor(); }
     int VersionMinor() const override { return m_app.GetVersionMinor(); }
     int VersionBuild() const override { return m_app.GetVersionBuild(); }
-    BOOL SetModelTitle(const CString& title) override { return m_app.SetModelTitle(title); }
     void BeginClientRun(const CString& progress, const CString& messages, const CString& stop, const CString& user,
                         const CString& computer) override;
     void EndClientRun() override;

@@ -356,11 +356,11 @@ BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
     m_doc.SetModifiedFlag(FALSE);
     if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
         return FALSE;
-    AutomationState().SetModelToOpen(strModelDirectory);
+    AppSession().SetModelToOpen(strModelDirectory);
     CString failure;
     if (!OpenModelFolder(strModelDirectory, &failure))
     {
-        AutomationState().SetModelToOpen(CString());
+        AppSession().SetModelToOpen(CString());
         WriteRunMessage("OpenModel: the model " + strModelDirectory + " could not be opened: " + failure, RUNMSG_ERROR);
         return FALSE;
     }
@@ -394,7 +394,7 @@ void CDocumentAutomation::CloseQuorWin()
 
 void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
 {
-    AutomationState().SetSaveModelFileOn(bNoQuestions != FALSE);
+    AppSession().SetSaveModelFileOn(bNoQuestions != FALSE);
     SaveModelFileCommand();
 }
 
@@ -423,9 +423,9 @@ BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
                             // A run that cannot start leaves the flag set: no
                             // model, or a model type that cannot run, is a
                             // failure, never a success.
-                            IntegrationSession().SetRunFailed(true);
+                            AppSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
-                            failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
+                            failed = AppSession().RunFailed() ? TRUE : FALSE;
                             AppSession().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
@@ -441,10 +441,10 @@ BOOL CDocumentAutomation::RunMultipleModels()
                         UnattendedRun unattended(FALSE);
                         const bool automated = AppSession().Automated();
                         AppSession().SetAutomated(true);
-                        IntegrationSession().SetRunFailed(true);
+                        AppSession().SetRunFailed(true);
                         ExecuteCommand(ID_MULTIPLE_MODEL_EXECUTION);
                         AppSession().SetAutomated(automated);
-                        return IntegrationSession().RunFailed() ? FALSE : TRUE;
+                        return AppSession().RunFailed() ? FALSE : TRUE;
                     });
 }
 
@@ -455,11 +455,11 @@ BOOL CDocumentAutomation::RunDataValidation(BOOL bShowDialog)
                     {
                         {
                             UnattendedRun unattended(bShowDialog);
-                            IntegrationSession().SetRunFailed(true);
+                            AppSession().SetRunFailed(true);
                             ExecuteCommand(ID_DATA_VALIDATION);
                         }
                         m_doc.SetModifiedFlag(FALSE);
-                        return IntegrationSession().RunFailed() ? FALSE : TRUE;
+                        return AppSession().RunFailed() ? FALSE : TRUE;
                     });
 }
 
@@ -481,9 +481,9 @@ BOOL CDocumentAutomation::SolveNewMG(long)
                             const int before = generator.GetValue();
                             generator.SetValue(1);
                             AutomationState().ReloadMatrixGeneratorModel();
-                            IntegrationSession().SetRunFailed(true);
+                            AppSession().SetRunFailed(true);
                             ExecuteCommand(ID_RUN_START);
-                            failed = IntegrationSession().RunFailed() ? TRUE : FALSE;
+                            failed = AppSession().RunFailed() ? TRUE : FALSE;
                             if (CQuorModelFile* after = CurrentModel())
                                 after->m_settings.m_UseVenkMGOn.SetValue(before);
                             AppSession().CloseOutputFiles();
@@ -602,10 +602,10 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
     }
     IExternalModels& engine = Services::Get().externalModels();
     engine.ClearBlockValues(engine.GetInputOutputMap());
-    const bool saveOn = AutomationState().SaveModelFileOn();
-    AutomationState().SetSaveModelFileOn(true);
+    const bool saveOn = AppSession().SaveModelFileOn();
+    AppSession().SetSaveModelFileOn(true);
     SaveModelFileCommand();
-    AutomationState().SetSaveModelFileOn(saveOn);
+    AppSession().SetSaveModelFileOn(saveOn);
     return TRUE;
 }
 
@@ -816,17 +816,29 @@ double CDocumentAutomation::GetObjectiveFunctionValue()
 {
     return AppSession().Objective();
 }
-QUOR_STATE_MEMBER(long, GetSolutionRecursionPasses, RecursionPasses)
-QUOR_STATE_MEMBER(long, GetSolutionItemsOutOfTolerance, ItemsOutOfTolerance)
-QUOR_STATE_MEMBER(CString, GetLastRunID, LastRunId)
 QUOR_STATE_MEMBER(long, GetFirstVersionNumber, VersionMajor)
 QUOR_STATE_MEMBER(long, GetSecondVersionNumber, VersionMinor)
 QUOR_STATE_MEMBER(long, GetThirdVersionNumber, VersionBuild)
 #undef QUOR_STATE_MEMBER
 
+long CDocumentAutomation::GetSolutionRecursionPasses()
+{
+    return AppSession().StatusPassCount();
+}
+
+long CDocumentAutomation::GetSolutionItemsOutOfTolerance()
+{
+    return AppSession().StatusItemsOutOfTolerance();
+}
+
+CString CDocumentAutomation::GetLastRunID()
+{
+    return AppSession().RunIdText();
+}
+
 CString CDocumentAutomation::GetVersion()
 {
-    const CString version = AutomationState().VersionText();
+    const CString version = AppSession().Version();
     return version.IsEmpty() ? CString(kProgramVersionNumbers) : version;
 }
 
@@ -889,7 +901,7 @@ BOOL CDocumentAutomation::SetModelTitle(const CString& strTitle)
 {
     if (!CurrentModel())
         return FALSE;
-    return AutomationState().SetModelTitle(strTitle);
+    return AppSession().SetModelTitle(strTitle) ? TRUE : FALSE;
 }
 
 CString CDocumentAutomation::GetModelTitle()
@@ -1009,7 +1021,7 @@ void CDocumentAutomation::SetCompactDatabase(BOOL b)
 }
 long CDocumentAutomation::GetLastSolutionID()
 {
-    return IntegrationSession().LastSolutionId();
+    return AppSession().SolutionId();
 }
 void CDocumentAutomation::SetUseQRColnames(BOOL b)
 {
@@ -1049,7 +1061,7 @@ BOOL CDocumentAutomation::SetSuppressUserInterface(BOOL bSuppress)
     AppSession().SetUserInterfaceSuppressed(bSuppress != FALSE);
     EnableMessageBoxes(bSuppress ? FALSE : TRUE);
     if (!bSuppress)
-        AutomationState().SetModelToOpen(CString());
+        AppSession().SetModelToOpen(CString());
     return TRUE;
 }
 

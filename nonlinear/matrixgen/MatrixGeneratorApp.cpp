@@ -117,7 +117,7 @@ void CMatrixGeneratorApp::ShowLoadNotice(BOOL invalidData)
 void CMatrixGeneratorApp::AfterTableLoad(const std::vector<long>& numbers, BOOL invalidData)
 {
     AppendErrorNumbers(numbers);
-    NonlinearApp().SetTableLoadErrors(invalidData != FALSE);
+    AppSession().SetTableLoadErrors(invalidData != FALSE);
     if (AppSession().StopRequested())
     {
         AppSession().SetStopRequested(false);
@@ -185,7 +185,7 @@ void CMatrixGeneratorApp::ResetModelData()
     BOOL invalid = FALSE;
     const bool reload = AppSession().Model() &&
                         AppSession().Model()->m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
-                        NonlinearApp().TableLoadErrors();
+                        AppSession().TableLoadErrors();
     try
     {
         Component()->LoadTables(numbers, invalid, reload ? TRUE : FALSE);
@@ -231,7 +231,7 @@ void CMatrixGeneratorApp::LoadCasesForMatrixGenerator(BOOL)
     try
     {
         Component()->LoadCases(s.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 &&
-                                   NonlinearApp().TableLoadErrors(),
+                                   AppSession().TableLoadErrors(),
                                s.m_AO_MarkDuplicateRowsColsAsTableLoadErrors.GetValue() != 0, model.m_strModelName,
                                paths, sheets, numbers, invalid);
     }

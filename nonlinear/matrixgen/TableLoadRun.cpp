@@ -109,7 +109,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     if (disableOnErrors)
     {
         CMatrixGeneratorApp::ReportTableLoadErrors() = false;
-        if (NonlinearApp().TableLoadErrors())
+        if (AppSession().TableLoadErrors())
             NonlinearApp().SetModelLoaded(false);
     }
     CStringArray names;
@@ -154,7 +154,7 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
         WriteRunMessage("*** The tables could not be loaded into the matrix generator", RUNMSG_ERROR);
         return 0;
     }
-    if (disableOnErrors && NonlinearApp().TableLoadErrors())
+    if (disableOnErrors && AppSession().TableLoadErrors())
     {
         mg.ReloadTableGrid();
         const CString where = loadedHere ? CString(kTableLoadLog) : s.m_ExecutionLog.GetValue() + ".lst";

@@ -68,10 +68,10 @@ TEST(AppSessionTest, TheSubsystemsServicesUsedBeforeTheyAreInstalledSaySo)
         InstallAppSession(theApp);
         EXPECT_NO_THROW(s.use()) << s.service;
     }
-    const int solutionId = theApp.m_nSolutionId;
-    theApp.m_nSolutionId = solutionId + 5;
-    EXPECT_EQ(NonlinearApp().SolutionId(), solutionId + 5);
-    theApp.m_nSolutionId = solutionId;
+    const int startCase = theApp.m_nStartSolutionCase;
+    theApp.m_nStartSolutionCase = startCase + 5;
+    EXPECT_EQ(NonlinearApp().StartSolutionCase(), startCase + 5);
+    theApp.m_nStartSolutionCase = startCase;
 }
 
 // The session names the same state of the application object as the
@@ -175,6 +175,27 @@ TEST(AppSessionTest, TheBusyFlagsAndTheRunsFailureAreEachTheirOwn)
         }
         theApp.*flag.member = false;
     }
+}
+
+// The switch for saving the model files and the table load's errors are set
+// through the session on the members the automation members and the table
+// load read, and nothing else.
+TEST(AppSessionTest, TheSaveSwitchAndTheTableLoadErrorsAreSetOnTheApplication)
+{
+    IAppSession& session = AppSession();
+    const bool saveOn = theApp.m_bSaveModelFileOn;
+    const bool loadErrors = theApp.m_bTableLoadErrors;
+    for (const bool value : {false, true})
+    {
+        session.SetSaveModelFileOn(value);
+        session.SetTableLoadErrors(!value);
+        EXPECT_EQ(theApp.m_bSaveModelFileOn, value);
+        EXPECT_EQ(theApp.m_bTableLoadErrors, !value);
+        EXPECT_EQ(session.SaveModelFileOn(), value);
+        EXPECT_EQ(session.TableLoadErrors(), !value);
+    }
+    theApp.m_bSaveModelFileOn = saveOn;
+    theApp.m_bTableLoadErrors = loadErrors;
 }
 
 // The opening of a model works on the application's own state: a new

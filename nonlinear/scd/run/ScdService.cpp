@@ -1,5 +1,6 @@
 #include "nonlinear/scd/run/ScdService.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -79,7 +80,7 @@ int CScdCrudeModelService::RunCalibration(const CString& modelName, const std::v
         return -1;
     CScdServiceInput in = MakeInput(*model);
     in.writer = &Services::Get().resultTables();
-    in.solutionId = NonlinearApp().SolutionId();
+    in.solutionId = AppSession().SolutionId();
     in.declareFields = model->m_settings.IsAccessOutput() || model->m_settings.m_CreateAccessDbAlso.GetValue() != 0;
     std::string message;
     if (!CalibrateScdModel(in, message, Names(firstTags), Names(secondTags), values))
