@@ -6,12 +6,12 @@
 // hand, what the program is busy with, the opening of a model, the start-up's
 // facts, the solver library's and the engine host's own state; and the few
 // steps over the application object that the data validation, the input
-// image export and the multiple model execution take. One object implements them over the
-// application object (run/AppSessionAdapter.h); the programs install it at
-// start-up (a test program its own), and what a subsystem keeps of its own
-// stays in that subsystem's services. A step object that exists is handed the
-// session; other code reaches it through AppSession(), which throws
-// std::logic_error until it is installed.
+// image export and the multiple model execution take. One object implements
+// them over the application object (run/AppSessionAdapter.h); the programs
+// install it at start-up (a test program its own), and what a subsystem
+// keeps of its own stays in that subsystem's services. A step object that
+// exists is handed the session; other code reaches it through AppSession(),
+// which throws std::logic_error until it is installed.
 #pragma once
 
 #include "appcore/LibraryObject.h"
@@ -28,11 +28,11 @@ class CCaseState;
 class CCrdAllocList;
 class CEngineLibraries;
 class CEngineMessageList;
-class CLPRowColIndex;
-class CLPColIndex;
 class CExtendedTagProcessor;
 class CFixedMipVariableList;
 class CLocalModelLists;
+class CLPColIndex;
+class CLPRowColIndex;
 class CModelExecutionList;
 class COleDateTime;
 class CQuorModelFile;
