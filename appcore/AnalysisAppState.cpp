@@ -1,24 +1,18 @@
 #include "appcore/AnalysisAppState.h"
 
-#include <stdexcept>
+#include "appcore/InstalledService.h"
 
 namespace
 {
-std::unique_ptr<IAnalysisApp>& Installed()
-{
-    static std::unique_ptr<IAnalysisApp> installed;
-    return installed;
-}
+constinit InstalledService<IAnalysisApp> g_analysis;
 } // namespace
 
 IAnalysisApp& AnalysisApp()
 {
-    if (!Installed())
-        throw std::logic_error("The analysis application services are used before the program installed them");
-    return *Installed();
+    return g_analysis.Get("The analysis application services are used before the program installed them");
 }
 
 void SetAnalysisApp(std::unique_ptr<IAnalysisApp> app)
 {
-    Installed() = std::move(app);
+    g_analysis.Install(std::move(app));
 }

@@ -1,24 +1,18 @@
 #include "appcore/AppSession.h"
 
-#include <stdexcept>
+#include "appcore/InstalledService.h"
 
 namespace
 {
-std::unique_ptr<IAppSession>& Installed()
-{
-    static std::unique_ptr<IAppSession> session;
-    return session;
-}
+constinit InstalledService<IAppSession> g_session;
 } // namespace
 
 IAppSession& AppSession()
 {
-    if (!Installed())
-        throw std::logic_error("The application session is used before the program installed it");
-    return *Installed();
+    return g_session.Get("The application session is used before the program installed it");
 }
 
 void SetAppSession(std::unique_ptr<IAppSession> session)
 {
-    Installed() = std::move(session);
+    g_session.Install(std::move(session));
 }

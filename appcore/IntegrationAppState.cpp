@@ -1,51 +1,34 @@
 #include "appcore/IntegrationAppState.h"
 
-#include <stdexcept>
+#include "appcore/InstalledService.h"
 
 namespace
 {
-std::unique_ptr<IIntegrationAppState>& InstalledState()
-{
-    static std::unique_ptr<IIntegrationAppState> state;
-    return state;
-}
-
-std::unique_ptr<IAutomationState>& InstalledAutomation()
-{
-    static std::unique_ptr<IAutomationState> state;
-    return state;
-}
-
-template <class T>
-T& Require(const std::unique_ptr<T>& installed, const char* service)
-{
-    if (!installed)
-        throw std::logic_error(std::string(service) + " is used before the program installed it");
-    return *installed;
-}
+constinit InstalledService<IIntegrationAppState> g_state;
+constinit InstalledService<IAutomationState> g_automation;
 } // namespace
 
 IIntegrationModels& IntegrationModels()
 {
-    return Require(InstalledState(), "The integration's open-model service");
+    return g_state.Get("The integration's open-model service is used before the program installed it");
 }
 
 IIntegrationSession& IntegrationSession()
 {
-    return Require(InstalledState(), "The integration's session service");
+    return g_state.Get("The integration's session service is used before the program installed it");
 }
 
 IAutomationState& AutomationState()
 {
-    return Require(InstalledAutomation(), "The automation state service");
+    return g_automation.Get("The automation state service is used before the program installed it");
 }
 
 void SetIntegrationAppState(std::unique_ptr<IIntegrationAppState> state)
 {
-    InstalledState() = std::move(state);
+    g_state.Install(std::move(state));
 }
 
 void SetAutomationState(std::unique_ptr<IAutomationState> state)
 {
-    InstalledAutomation() = std::move(state);
+    g_automation.Install(std::move(state));
 }

@@ -1,24 +1,18 @@
 #include "appcore/NonlinearAppState.h"
 
-#include <stdexcept>
+#include "appcore/InstalledService.h"
 
 namespace
 {
-std::unique_ptr<INonlinearAppState>& Installed()
-{
-    static std::unique_ptr<INonlinearAppState> state;
-    return state;
-}
+constinit InstalledService<INonlinearAppState> g_nonlinear;
 } // namespace
 
 INonlinearAppState& NonlinearApp()
 {
-    if (!Installed())
-        throw std::logic_error("The nonlinear application services are used before the program installed them");
-    return *Installed();
+    return g_nonlinear.Get("The nonlinear application services are used before the program installed them");
 }
 
 void SetNonlinearApp(std::unique_ptr<INonlinearAppState> state)
 {
-    Installed() = std::move(state);
+    g_nonlinear.Install(std::move(state));
 }
