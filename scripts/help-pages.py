@@ -303,6 +303,20 @@ TABLE_COLUMNS = {
                 '<tr><td>XSULGS2</td><td>Premium sulphur</td><td>5</td><td>1.5</td><td>-0.1</td><td>1.2</td>'
                 '<td>2</td></tr>\n</table>\n'
                 '<p>The items whose values each step reports come from the table DISPLAY.</p>\n'),
+    'DISPLAY': ('<p>Each row names an item whose value the parametric, ranging, goal programming and '
+                'feedstock basket reduction analyses report after each of their solves: a column (variable) '
+                'or a row (equation) of the model, by its name in ROWNAMES. The objective function OBJFN is '
+                'always reported, listed or not. Its columns:</p>\n<ul>\n'
+                '<li>ROWNAMES: the name of the column or row to report.</li>\n'
+                '<li>TEXT: a description shown beside the value (may be left empty).</li>\n</ul>\n'
+                '<p>Other columns are not read. A name that is both a column and a row of the model, or '
+                'neither, is named in the analysis\'s run log. The values of columns whose names begin with Z and '
+                'of specification rows (names beginning with X or N) are worked out again from the rows around '
+                'them, with their marginal values, before they are reported.</p>\n'
+                '<p>An example:</p>\n'
+                '<table border="1">\n<tr><th>ROWNAMES</th><th>TEXT</th></tr>\n'
+                '<tr><td>SELLGS2</td><td>Premium sales</td></tr>\n'
+                '<tr><td>XSULGS2</td><td>Premium sulphur limit</td></tr>\n</table>\n'),
 }
 
 

@@ -38,6 +38,7 @@
 #include "util/MessageBoxes.h"
 #include "util/RegistryHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -56,6 +57,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -70,6 +72,22 @@ const char kDockStateEntry[] = "WindowDockState";
 CAppProfile Profile()
 {
     return ProgramProfile();
+}
+
+// The window's first size, before a placement is stored: most of the screen
+// it opens on (the docks' tabs need the width), and never more than the
+// screen has.
+QRect DefaultFrameGeometry(const QWidget& frame)
+{
+    const QScreen* screen = frame.screen() != nullptr ? frame.screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return QRect(0, 0, 1024, 720);
+    const QRect area = screen->availableGeometry();
+    const QSize size(std::max(std::min(1024, area.width()), area.width() * 9 / 10),
+                     std::max(std::min(720, area.height()), area.height() * 9 / 10));
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(area.center());
+    return placed;
 }
 
 // Follows the run's cases in the Solution Status pane.
@@ -181,7 +199,7 @@ CMainFrame::CMainFrame()
             });
     m_paneTimer.start();
 
-    resize(1024, 720);
+    setGeometry(DefaultFrameGeometry(*this));
     m_defaultState = saveState();
     ModelChanged();
 }
@@ -645,7 +663,7 @@ void CMainFrame::SaveWindowPlacement()
 
 void CMainFrame::ApplyDefaultLayout()
 {
-    resize(1024, 720);
+    setGeometry(DefaultFrameGeometry(*this));
     restoreState(m_defaultState);
     m_toolbar->show();
     statusBar()->show();

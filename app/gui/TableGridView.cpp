@@ -178,7 +178,10 @@ void CTableGridHostView::Load()
         return;
     }
     m_table = ToQString(table->name);
-    m_title->setText(ToQString(table->name + (table->description.IsEmpty() ? CString() : " -- " + table->description)));
+    // The grid shows the tables as the matrix generator read them; they are
+    // changed in their sources, and the title says so.
+    m_title->setText(ToQString(table->name + (table->description.IsEmpty() ? CString() : " -- " + table->description) +
+                               "  (read-only: change the table in its source, then View > Reload Table Grid)"));
     Fill(*table, component->FoundRow(), component->FoundColumn());
 }
 

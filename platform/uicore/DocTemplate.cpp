@@ -10,6 +10,11 @@ std::function<void(const CString&)>& NotShownReporter()
     static std::function<void(const CString&)> reporter;
     return reporter;
 }
+bool& ReasonGivenFlag()
+{
+    static bool given = false;
+    return given;
+}
 std::function<BOOL(CDocument&)>& WindowActivator()
 {
     static std::function<BOOL(CDocument&)> activator;
@@ -80,11 +85,19 @@ CDocument* CDocTemplate::OpenDocumentFile(const CString& path, BOOL bMakeVisible
 
 BOOL CDocTemplate::CreateWindowFor(CDocument& document)
 {
+    ReasonGivenFlag() = false;
     if (m_windowFactory && m_windowFactory(document))
         return TRUE;
-    if (NotShownReporter())
-        NotShownReporter()(NotAvailableText());
+    const bool given = ReasonGivenFlag();
+    ReasonGivenFlag() = false;
+    if (NotShownReporter() && !given)
+        NotShownReporter()(m_windowFactory ? NotOpenedText() : NotAvailableText());
     return FALSE;
+}
+
+void CDocTemplate::WindowReasonGiven()
+{
+    ReasonGivenFlag() = true;
 }
 
 void CDocTemplate::SetNotShownReporter(std::function<void(const CString&)> reporter)
@@ -122,6 +135,11 @@ void CDocTemplate::CloseAllDocuments()
 CString CDocTemplate::NotAvailableText() const
 {
     return CString(m_strViewClass + " (" + m_strDocumentClass + "): the window is not available in this build.");
+}
+
+CString CDocTemplate::NotOpenedText() const
+{
+    return CString(m_strViewClass + " (" + m_strDocumentClass + "): the window could not be opened.");
 }
 
 const std::vector<DocTemplateRow>& ProgramDocTemplateRows()

@@ -55,10 +55,16 @@ public:
     // template keeps the documents it made until they are closed.
     CDocument* OpenDocumentFile(const CString& path, BOOL bMakeVisible = TRUE);
     // Shows the document in a new window; FALSE when the template has no
-    // window factory or it failed (the reporter installed with
-    // SetNotShownReporter is then told NotAvailableText()).
+    // window factory or it failed. The reporter installed with
+    // SetNotShownReporter is then told why: NotAvailableText() without a
+    // factory, NotOpenedText() when the factory failed without giving its
+    // own reason (see WindowReasonGiven).
     BOOL CreateWindowFor(CDocument& document);
     static void SetNotShownReporter(std::function<void(const CString&)> reporter);
+    // Called by a window factory that has already told the planner why it
+    // makes no window (a missing input, a cancelled choice): no second
+    // message follows its own.
+    static void WindowReasonGiven();
     // Brings the window showing the document to the front: TRUE when one does.
     // The window layer installs the activator; without one nothing is shown.
     static BOOL ActivateWindowOf(CDocument& document);
@@ -69,8 +75,10 @@ public:
     const std::vector<std::unique_ptr<CDocument>>& Documents() const { return m_documents; }
     void CloseAllDocuments();
 
-    // The text said when a document of this template cannot be shown.
+    // The text said when this build has no window for the template's documents.
     CString NotAvailableText() const;
+    // The text said when the window exists but could not be opened.
+    CString NotOpenedText() const;
 
 private:
     UINT m_nIDResource;

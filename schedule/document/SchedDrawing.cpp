@@ -244,6 +244,17 @@ CString CSchedDrawing::DayLabel(int d) const
     return text;
 }
 
+int CSchedDrawing::DayLabelStep(double pixelsPerDay, int lastDay) const
+{
+    int widest = 0;
+    for (int d = 1; d <= std::min(lastDay, 40); ++d)
+        widest = std::max(widest, m_metrics.TextWidth(DayLabel(d), m_font));
+    const double needed = widest + std::max(2, m_metrics.TextWidth("0", m_font));
+    if (pixelsPerDay <= 0.0 || widest == 0)
+        return 1;
+    return std::max(1, static_cast<int>(std::ceil(needed / pixelsPerDay)));
+}
+
 CString CSchedDrawing::ModeLabel(const CVRKUnitObject& unit, int nMode, const CString& previous, bool& bInitial) const
 {
     bInitial = false;
@@ -400,8 +411,13 @@ void CSchedDrawing::DrawAxes(const TankFrame& g, const CVRKMaterialObject& m, CD
             out.Line({x, yB}, {x, g.T + g.my}, grey, 1, DlPenStyle::Dot);
         }
     }
-    for (int d = 0; d <= Trunc(std::floor(g.D)); ++d)
+    const int lastLabel = Trunc(std::floor(g.D));
+    const int labelStep = DayLabelStep(lastLabel > 0 ? g.PW / g.D : 0.0, lastLabel + 1);
+    for (int d = 0; d <= lastLabel; ++d)
     {
+        // Labels that would touch are thinned out.
+        if (d % labelStep != 0)
+            continue;
         int day = d;
         double x = g.XD(d);
         // The last label of a cell is the end of the whole horizon, at the plot's right end.
@@ -655,8 +671,12 @@ void CSchedDrawing::DrawHorizontalGantt(const DlRect& page, CVRKScreenObject& S,
             }
         rt = rb + H / 40;
     }
+    const int labelStep = DayLabelStep(D > 0 ? (x1 - x0) / D : 0.0, Trunc(std::floor(D)) + 1);
     for (int d = 1; d <= Trunc(std::floor(D)) + 1; ++d)
     {
+        // Labels that would touch are thinned out.
+        if ((d - 1) % labelStep != 0)
+            continue;
         const bool working = d < m_doc.m_aDayFlags.GetSize() ? m_doc.m_aDayFlags[d] == 1 : true;
         TextAt(out, (d - 1) * (x1 - x0) / D + x0, rt, DayLabel(d), FromColorRef(working ? kBlack : kRed), DL_HCENTER);
     }

@@ -119,6 +119,10 @@ private:
                       DlColour colour);
     CString ModeLabel(const CVRKUnitObject& unit, int nMode, const CString& previous, bool& bInitial) const;
     CString DayLabel(int d) const;
+    // Every how many days a row of day labels writes one: 1 where the widest
+    // label and a gap fit into a day, else the smallest step whose labels
+    // keep a gap between them (the first day is always labelled).
+    int DayLabelStep(double pixelsPerDay, int lastDay) const;
     CString CalendarText(double t) const;
 
     CSchedDoc& m_doc;

@@ -507,7 +507,11 @@ void RegisterSubmodelCalculatorWindows()
         {
             auto made = std::make_unique<CSubmodelCalculatorWidget>(document);
             if (!made->Initialize())
+            {
+                // The calculator has said what it needs (its files, a choice).
+                CDocTemplate::WindowReasonGiven();
                 return FALSE;
+            }
             // The frame owns the widget, and the document area the frame.
             CSubmodelCalculatorWidget* widget = made.get();
             auto* frame =

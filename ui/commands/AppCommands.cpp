@@ -732,7 +732,8 @@ CAppCommands::CAppCommands()
         {
             EnableWhen(ui, {{!GetProgramOptions().Model.IsEmpty(), kNeedsModel},
                             {s.idle, kNeedsIdle},
-                            {CanShowErrorAssistant(s.idle), "the messages of a run (Run > Start Model Execution)"}});
+                            {CanShowErrorAssistant(s.idle),
+                             "error or warning messages from a run (none are held: no run gave any yet)"}});
         },
         [](UINT) { ShowErrorAssistant(); });
     Add(
@@ -1089,12 +1090,7 @@ void CAppCommands::OnMultipleModelExecution()
         });
     if (m_hooks.modelChanged)
         m_hooks.modelChanged();
-    int ran = 0;
-    for (const CMultipleModelOutcome& o : outcomes)
-        ran += o.kind == CMultipleModelOutcome::Ran ? 1 : 0;
-    CString done;
-    done.Format("Multiple Model Execution: %d of %d model(s) run", ran,
-                static_cast<int>(theApp.m_multipleModelFolders.GetSize()));
+    const CString done = MultipleModelSummary(outcomes, static_cast<int>(theApp.m_multipleModelFolders.GetSize()));
     m_lastReport = done;
     WriteRunMessage(done, RUNMSG_INFO);
     SetStatusBarText(done);

@@ -12,6 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
+#include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 
 void SetMultipleRunCases(CModelSettingValues& settings, bool runCases)
@@ -49,7 +50,56 @@ std::vector<CMultipleModelOutcome>& LastRun()
     static std::vector<CMultipleModelOutcome> outcomes;
     return outcomes;
 }
+
+// The message boxes are off while one model of the list runs, so that a
+// model that fails cannot hold the rest of the list at a box until someone
+// answers it: its reasons go to its run log and to the list's summary.
+class CBoxesOffForOneRun
+{
+public:
+    CBoxesOffForOneRun() : m_previous(AreMessageBoxesEnabled()) { EnableMessageBoxes(FALSE); }
+    ~CBoxesOffForOneRun() { EnableMessageBoxes(m_previous); }
+    CBoxesOffForOneRun(const CBoxesOffForOneRun&) = delete;
+    CBoxesOffForOneRun& operator=(const CBoxesOffForOneRun&) = delete;
+
+private:
+    BOOL m_previous;
+};
+
+bool RunFailed(const CMultipleModelOutcome& outcome)
+{
+    if (outcome.kind != CMultipleModelOutcome::Ran)
+        return true;
+    const CRunReport& report = outcome.report;
+    return !report.userExit && (!report.completed || report.FailedCases() > 0);
+}
 } // namespace
+
+CString MultipleModelSummary(const std::vector<CMultipleModelOutcome>& outcomes, int listed)
+{
+    int ran = 0;
+    for (const CMultipleModelOutcome& o : outcomes)
+        ran += o.kind == CMultipleModelOutcome::Ran ? 1 : 0;
+    CString text;
+    text.Format("Multiple Model Execution: %d of %d model(s) run", ran, listed);
+    CString failed;
+    for (const CMultipleModelOutcome& o : outcomes)
+    {
+        if (!RunFailed(o))
+            continue;
+        CString why;
+        if (o.kind != CMultipleModelOutcome::Ran)
+            why = "skipped: " + o.skipped;
+        else if (!o.report.completed)
+            why = o.report.failure.IsEmpty() ? CString("the run did not finish") : o.report.failure;
+        else
+            why.Format("%d case(s) failed", o.report.FailedCases());
+        failed += (failed.IsEmpty() ? "" : "; ") + o.folder + " (" + why + ")";
+    }
+    if (!failed.IsEmpty())
+        text += "; not run to the end: " + failed;
+    return text;
+}
 
 const std::vector<CMultipleModelOutcome>& LastMultipleModelRun()
 {
@@ -71,6 +121,7 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
         const auto skip = [&](CMultipleModelOutcome::Kind kind, const CString& why)
         {
             outcome.kind = kind;
+            outcome.skipped = why;
             WriteRunMessage("Multiple Model Execution: " + outcome.folder + " skipped: " + why, RUNMSG_WARNING);
             outcomes.push_back(outcome);
         };
@@ -94,7 +145,10 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
         }
         SetMultipleRunCases(theApp.m_model->m_settings, runCases);
         outcome.kind = CMultipleModelOutcome::Ran;
-        run(outcome.report);
+        {
+            CBoxesOffForOneRun quiet;
+            run(outcome.report);
+        }
         if (cleanup)
         {
             CleanupModelDirectory(outcome.folder, GetProgramOptions().CleanupOption);

@@ -24,6 +24,7 @@ struct CMultipleModelOutcome
     CString folder;
     Kind kind = Missing;
     CRunReport report;
+    CString skipped; // why a folder that did not run was skipped
     bool cleanedUp = false;
 };
 
@@ -35,10 +36,14 @@ using MultipleModelRun = std::function<void(CRunReport& report)>;
 // missing folder, one that opens no model and a model-database model whose
 // connection failed are skipped (noted in the run log, no message box);
 // "Run Cases" sets CaseStackOn and CaseStack ("001-999", or 0 and empty)
-// before each run; "Run Cleanup" cleans the folder after its run. A run the
-// planner stopped ends the list there. The path of the model to open is
+// before each run; "Run Cleanup" cleans the folder after its run. The message
+// boxes are off during each model's run: a failing model does not stop the
+// list at a box. A run the planner stopped ends the list there. The path of the model to open is
 // cleared at the end.
 std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run);
+// The summary line of a list's run: how many of the listed models ran,
+// then each folder that was skipped or whose run failed, with its reason.
+CString MultipleModelSummary(const std::vector<CMultipleModelOutcome>& outcomes, int listed);
 // What the last RunMultipleModels did, folder by folder.
 const std::vector<CMultipleModelOutcome>& LastMultipleModelRun();
 

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -356,7 +357,11 @@ TEST_F(GuiTest, WindowPlacementRoundTripsAndADamagedOneGivesTheDefaultLayout)
     {
         CMainFrame frame;
         frame.RestoreWindowPlacement();
-        EXPECT_EQ(frame.size(), QSize(1024, 720));
+        // Without a placement the window takes most of its screen, and no more.
+        const QRect area = frame.screen()->availableGeometry();
+        EXPECT_GE(frame.width(), area.width() * 85 / 100);
+        EXPECT_GE(frame.height(), area.height() * 85 / 100);
+        EXPECT_TRUE(area.contains(frame.geometry())) << frame.width() << "x" << frame.height();
         EXPECT_FALSE(frame.SolutionStatusPane()->isVisibleTo(&frame));
         EXPECT_TRUE(frame.MainToolBar()->isVisibleTo(&frame));
     }

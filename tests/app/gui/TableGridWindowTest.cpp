@@ -23,6 +23,7 @@
 
 #include <QComboBox>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStatusBar>
@@ -114,6 +115,9 @@ TEST_F(PoolingAoGuiTest, TheGridShowsTheLoadedTablesAndFollowsTheTree)
     EXPECT_EQ(view->Grid()->GetRowCount(), 3);
     EXPECT_EQ(view->Grid()->GetCellText(1, 0), "LSB");
     EXPECT_TRUE(view->Grid()->IsCellReadOnly(1, 2));
+    auto* title = view->findChild<QLabel*>(QStringLiteral("tableTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().contains(QStringLiteral("read-only"))) << title->text().toStdString();
     frame->Actions().Execute(ID_SHOW_SUBMODELS);
     EXPECT_EQ(view->TableName(), QStringLiteral("SUBMODS"));
     // Shift+Left and Shift+Right page through the tables in their order.
@@ -267,7 +271,7 @@ TEST_F(RefineryGuiTest, DisabledCommandsSayWhatTheyNeed)
         {ID_RUN_STOP, "needs a run in progress"},
         // Commands of outside products and commands waiting for something of
         // the planner's.
-        {ID_ERROR_ASSISTANT, "needs the messages of a run"},
+        {ID_ERROR_ASSISTANT, "needs error or warning messages from a run (none are held"},
         {ID_MATRIX_COMPARISON, "needs the matrix comparison program, an outside product this platform lacks"},
         {ID_SCENARIO_EVALUATION_TOOL, "needs the scenario evaluation tool, an outside product this platform lacks"},
         {ID_PLANNING_MODEL_UPDATE, "needs the utility component's planning side, an outside product"},

@@ -108,6 +108,24 @@ TEST(Documents, TemplateWithoutWindowFactoryMakesNoWindowAndSaysSo)
         });
     EXPECT_NE(t.OpenDocumentFile("other.lst", TRUE), nullptr);
     EXPECT_EQ(windows, 1);
+
+    // A window that exists but fails is not called missing from the build,
+    // and one that gave its own reason gets no second message.
+    said.Empty();
+    t.SetWindowFactory([](CDocument&) { return FALSE; });
+    EXPECT_EQ(t.OpenDocumentFile("failing.lst", TRUE), nullptr);
+    EXPECT_NE(said.Find("could not be opened"), -1) << said.GetString();
+    EXPECT_EQ(said.Find("not available"), -1);
+    said.Empty();
+    t.SetWindowFactory(
+        [](CDocument&)
+        {
+            CDocTemplate::WindowReasonGiven();
+            return FALSE;
+        });
+    EXPECT_EQ(t.OpenDocumentFile("declined.lst", TRUE), nullptr);
+    EXPECT_TRUE(said.IsEmpty()) << said.GetString();
+
     CString s;
     EXPECT_TRUE(t.GetDocString(s, regFileTypeId));
     EXPECT_EQ(s, "TextViewDocument");

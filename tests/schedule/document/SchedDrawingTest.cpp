@@ -187,6 +187,37 @@ TEST(SchedDrawing, AHorizontalScreenLaysUnitsOutAsRows)
     EXPECT_EQ(name->font.face, "Arial");
 }
 
+// On a narrow page the day labels under the rows are thinned out so that a
+// gap of at least one character stays between them; the first day keeps its
+// label.
+TEST(SchedDrawing, DayLabelsThatWouldTouchAreThinnedOut)
+{
+    Page page;
+    page.doc->m_listScreens.GetHead()->m_strName = "Horizontal plant";
+    auto labels = [&](int width)
+    {
+        CDisplayList list(width, 600);
+        CSchedDrawing drawing(*page.doc, page.metrics);
+        drawing.DrawGanttChart({0, 0, width, 600}, list);
+        std::vector<DlText> out;
+        for (const DlItem& item : list.Items())
+            if (const auto* text = std::get_if<DlText>(&item); text && text->text.Right(1) == ".")
+                out.push_back(*text);
+        return out;
+    };
+    EXPECT_EQ(labels(600).size(), 4u) << "room for every day";
+    for (const int width : {150, 120, 90})
+    {
+        SCOPED_TRACE(width);
+        const std::vector<DlText> narrow = labels(width);
+        ASSERT_FALSE(narrow.empty());
+        EXPECT_EQ(narrow.front().text, "1.");
+        for (size_t i = 1; i < narrow.size(); ++i)
+            EXPECT_GE(narrow[i].rect.left - narrow[i - 1].rect.right, 7)
+                << narrow[i - 1].text.GetString() << " " << narrow[i].text.GetString();
+    }
+}
+
 // Mode labels wider than the left 5 % of the page: the time axis moves right
 // so that each label ends 5 pixels before it and starts right of the unit's
 // upward description (baseline 14 x 1.2), and the tank strip below starts its

@@ -251,7 +251,8 @@ TEST_F(GlobalExamplesTest, MultipleModelExecutionRunsRefineryLegacyAndGlobalSkip
         EXPECT_EQ(outcomes[i].report.FailedCases(), 0);
     }
     EXPECT_GT(outcomes[3].report.cases.size(), 1u) << "Run Cases on: the refinery's cases ran";
-    EXPECT_EQ(AppCommands().LastReport(), "Multiple Model Execution: 3 of 4 model(s) run");
+    EXPECT_EQ(AppCommands().LastReport(), "Multiple Model Execution: 3 of 4 model(s) run; not run to the end: " +
+                                              outcomes[1].folder + " (skipped: the folder does not exist.)");
 }
 
 // A run of the global model after its tables were generated solves every case

@@ -151,4 +151,34 @@ TEST_F(MultipleModelExecutionTest, EachFolderOpensAndRunsWithItsCaseChoiceAndMis
     EXPECT_TRUE(fs::exists(fs::path(second.str()) / "config.lps"));
 }
 
+TEST_F(MultipleModelExecutionTest, AFailingModelShowsNoBoxTheListGoesOnAndTheSummaryNamesIt)
+{
+    const CString first = Model("Alpha");
+    const CString second = Model("Beta");
+    theApp.m_multipleModelFolders.Add(first);
+    theApp.m_multipleModelFolders.Add(second);
+    EnableMessageBoxes(TRUE);
+    int runs = 0;
+    const std::vector<CMultipleModelOutcome> outcomes = RunMultipleModels(
+        [&](CRunReport& report)
+        {
+            ++runs;
+            if (theApp.m_model->m_strModelName == "Alpha")
+            {
+                // What an aborted run says in the window.
+                ShowWarning("Execution aborted: no plant serves the market");
+                report.failure = "Execution aborted: no plant serves the market";
+                return;
+            }
+            report.completed = TRUE;
+        });
+    EXPECT_EQ(runs, 2) << "the list goes on after the failed model";
+    EXPECT_TRUE(m_presenter.GetMessages().empty()) << "no box waits for an answer";
+    EXPECT_TRUE(AreMessageBoxesEnabled()) << "the boxes are on again after the list";
+    const CString summary = MultipleModelSummary(outcomes, 2);
+    EXPECT_NE(summary.Find("2 of 2 model(s) run"), -1) << summary.GetString();
+    EXPECT_NE(summary.Find(first + " (Execution aborted: no plant serves the market)"), -1) << summary.GetString();
+    EXPECT_EQ(summary.Find(second), -1) << summary.GetString();
+}
+
 } // namespace
