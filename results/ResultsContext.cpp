@@ -58,6 +58,7 @@ CResultsContext::CResultsContext(const CResultsContext& run, ForCase)
       m_strCaseText(run.m_strCaseText), m_strSystemVersion(run.m_strSystemVersion),
       m_strOptimizerVersion(run.m_strOptimizerVersion), m_strRunStatusWord(run.m_strRunStatusWord),
       m_strRunDescription(run.m_strRunDescription), m_dObjective(run.m_dObjective), m_nPasses(run.m_nPasses),
+      m_multiStartObjectives(run.m_multiStartObjectives),
       m_dRunStart(run.m_dRunStart), m_dCaseStart(run.m_dCaseStart), m_dCaseEnd(run.m_dCaseEnd),
       m_nReportedPeriod(run.m_nReportedPeriod), m_bScenarioBatch(run.m_bScenarioBatch),
       m_nUnifiedTagsId(run.m_nUnifiedTagsId), m_bDeferWarnings(true), m_strRunId(run.m_strRunId),

@@ -69,11 +69,7 @@ void MakeNodeAndModel(CCollectorContext& c)
     // The run's own model (not a local model) is the one PrSolution names:
     // its ModelID is the one of its PrModel row.
     if (c.m_strName.IsEmpty())
-    {
         c.m_solution.m_nModelId = id;
-        // The run's multistart starts are the run's own model's.
-        core->m_multiStartObjectives = c.m_export.m_multiStartObjectives;
-    }
 
     // The real periods' link ends start empty for every model; their
     // collected periods are made here, in period order (the order they write in).

@@ -483,6 +483,52 @@ TEST_F(QuorCommandTest, ACaseThatLeavesTheMatrixAsTheBaseIsSolvedAndStoredOnBoth
     }
 }
 
+// The multistart's starts reach the results: one PrMSSolutions row per
+// start (the problem's own start first), each with its objective, the best
+// the case's; a case whose start has no solution has one row without an
+// objective. The same whether the starts are solved here or by the solver
+// processes.
+TEST_F(QuorCommandTest, TheMultistartsStartsAreStoredOnePerStart)
+{
+    for (const bool processes : {false, true})
+    {
+        SCOPED_TRACE(processes ? "starts on the solver processes" : "starts in the run's process");
+        fs::remove_all(m_home.path() / "PoolingAO");
+        const fs::path model = Copy("PoolingAO");
+        std::ifstream in(model / "QuorModel.qorx");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::string settings;
+        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"VENK_GO_ProveGlobalOptimalityOn", "1"},
+                 {"VENK_MS_On", "1"},
+                 {"VENK_MS_ShowPlot", "0"},
+                 {"VENK_MS_MaxSolve", "3"},
+                 {"VENK_GO_MultiProcess_On", processes ? "1" : "0"},
+                 {"VENK_GO_NumberOfProcessors", "2"}})
+            settings += "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value +
+                        "</Value>\n    </Setting>\n";
+        xml.insert(xml.find("  </Settings>"), settings);
+        std::ofstream(model / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << xml;
+
+        const Outcome o = Run("run '" + model.string() + "'");
+        ASSERT_EQ(o.status, 3) << o.output; // case 4 is infeasible on purpose
+        std::ifstream log(model / "QLAV_Control.log");
+        const std::string control((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(control.find("MPI Command Line: ") != std::string::npos, processes);
+        // Per case: its starts, their solve numbers, the best of them against
+        // the case's objective.
+        EXPECT_EQ(testsupport::QuerySqlite(
+                      model / "Results.Mdb",
+                      "SELECT m.CaseID, count(*), group_concat(m.SolveID, ' '), count(m.ObjFn), CASE WHEN "
+                      "count(m.ObjFn) = 0 THEN 'none' WHEN abs(max(m.ObjFn) - c.ObjectiveFunction) <= 1e-6 * "
+                      "abs(c.ObjectiveFunction) THEN 'best' ELSE max(m.ObjFn) || ' vs ' || c.ObjectiveFunction END "
+                      "FROM (SELECT * FROM PrMSSolutions ORDER BY CaseID, SolveID) m JOIN PrCase c ON c.CaseID = "
+                      "m.CaseID GROUP BY m.CaseID ORDER BY 1"),
+                  "1|4|0 1 2 3|4|best\n2|4|0 1 2 3|4|best\n3|4|0 1 2 3|4|best\n4|1|0|0|none\n5|4|0 1 2 3|4|best\n");
+    }
+}
+
 // The period listings that a run's cases append to are started afresh by
 // each run: a second run leaves one run's reports, not two.
 TEST_F(QuorCommandTest, PeriodListingsHoldOneRunsReports)
