@@ -172,13 +172,17 @@ TEST_F(ExpertRulesRun, AMisnamedRuleFailsItsCaseAndTheOthersGoOn)
     const std::string log = RunLog();
     const std::string failed = ": the rule cannot be applied and case 2 is not solved";
     for (const std::string& line : std::vector<std::string>{
-             "EXPERT rule 1 addresses no entry (the model has no table NOSUCH)" + failed + " (table NOSUCH, row ANS, "
+             "EXPERT rule 1 addresses no entry (the model has no table NOSUCH)" + failed +
+                 " (table NOSUCH, row ANS, "
                  "column COST)",
-             "EXPERT rule 2 addresses no entry (the model has no table ZZZTAB)" + failed + " (table ZZZTAB, row ANS, "
+             "EXPERT rule 2 addresses no entry (the model has no table ZZZTAB)" + failed +
+                 " (table ZZZTAB, row ANS, "
                  "column MAX)",
-             "EXPERT rule 3 addresses no entry of table BUY (no row XYZ)" + failed + " (table BUY, row XYZ, column "
+             "EXPERT rule 3 addresses no entry of table BUY (no row XYZ)" + failed +
+                 " (table BUY, row XYZ, column "
                  "MAX)",
-             "EXPERT rule 4 addresses no entry of table BUY (no column MAXX)" + failed + " (table BUY, row ANS, "
+             "EXPERT rule 4 addresses no entry of table BUY (no column MAXX)" + failed +
+                 " (table BUY, row ANS, "
                  "column MAXX)",
              std::string("EXPERT rule 5 has the relation \"\", not one of <, <=, =, >=, >, <>"),
              "EXPERT rule 6 names no entry to set" + failed,

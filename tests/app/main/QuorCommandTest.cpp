@@ -468,11 +468,12 @@ TEST_F(QuorCommandTest, ACaseThatLeavesTheMatrixAsTheBaseIsSolvedAndStoredOnBoth
                                  "(its changes: table PINV row DSL column OCOST)"})
             EXPECT_EQ(o.output.find(said) != std::string::npos, !nonlinear) << said << "\n" << o.output;
         // Each case stored, at the base's objective, with rows of its own.
-        EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
-                                           "SELECT c.CaseID, c.SolutionStatus, abs(c.ObjectiveFunction - b.ObjectiveFunction) "
-                                           "< 1e-6 * abs(b.ObjectiveFunction), (SELECT count(*) FROM PrInventory i "
-                                           "WHERE i.CaseID = c.CaseID) FROM PrCase c, PrCase b WHERE b.CaseID = 1 "
-                                           "ORDER BY 1"),
+        EXPECT_EQ(testsupport::QuerySqlite(
+                      model / "Results.Mdb",
+                      "SELECT c.CaseID, c.SolutionStatus, abs(c.ObjectiveFunction - b.ObjectiveFunction) "
+                      "< 1e-6 * abs(b.ObjectiveFunction), (SELECT count(*) FROM PrInventory i "
+                      "WHERE i.CaseID = c.CaseID) FROM PrCase c, PrCase b WHERE b.CaseID = 1 "
+                      "ORDER BY 1"),
                   "1|1|1|6\n98|1|1|6\n99|1|1|6\n");
         // The results read the opening cost from the case's own table.
         EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
@@ -499,15 +500,15 @@ TEST_F(QuorCommandTest, TheMultistartsStartsAreStoredOnePerStart)
         std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         in.close();
         std::string settings;
-        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"VENK_GO_ProveGlobalOptimalityOn", "1"},
-                 {"VENK_MS_On", "1"},
-                 {"VENK_MS_ShowPlot", "0"},
-                 {"VENK_MS_MaxSolve", "3"},
-                 {"VENK_GO_MultiProcess_On", processes ? "1" : "0"},
-                 {"VENK_GO_NumberOfProcessors", "2"}})
-            settings += "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value +
-                        "</Value>\n    </Setting>\n";
+        for (const auto& [name, value] :
+             std::vector<std::pair<std::string, std::string>>{{"VENK_GO_ProveGlobalOptimalityOn", "1"},
+                                                              {"VENK_MS_On", "1"},
+                                                              {"VENK_MS_ShowPlot", "0"},
+                                                              {"VENK_MS_MaxSolve", "3"},
+                                                              {"VENK_GO_MultiProcess_On", processes ? "1" : "0"},
+                                                              {"VENK_GO_NumberOfProcessors", "2"}})
+            settings +=
+                "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value + "</Value>\n    </Setting>\n";
         xml.insert(xml.find("  </Settings>"), settings);
         std::ofstream(model / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << xml;
 

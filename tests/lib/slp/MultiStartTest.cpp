@@ -129,7 +129,8 @@ TEST(MultiStart, TwentySeededStartsReachTheBestKnownProfitOfThePublishedPoolingI
         double best = 0;
         control.GetObjectiveValue(best);
         EXPECT_NEAR(best, bestKnown, 1e-4 * bestKnown);
-        if (const std::string& note = control.Solver()->StartNote(); note.find("does not meet the rows") != std::string::npos)
+        if (const std::string& note = control.Solver()->StartNote();
+            note.find("does not meet the rows") != std::string::npos)
         {
             EXPECT_EQ(note.rfind("The multistart's seeded start ", 0), 0u) << note;
             ++seededNotes;
