@@ -140,10 +140,10 @@ void PrintUsage(std::FILE* out)
                       "not stored in the results\n"
                       "database (the run stops after that case; the results stored before it stay);\n"
                       "7 a report asked for was not written (the cases were solved and stored).\n"
-                      "The first that holds of 1, 6, 3, 5 and 7 is the status (5 before 7). Text in a\n"
+                      "The first that holds of 4, 1, 6, 3, 5 and 7 is the status. Text in a\n"
                       "number cell stops an LP run (1, the cell named); a nonlinear run whose matrix\n"
-                      "is made by the table load (UseQlavOn and the matrix generator) leaves the\n"
-                      "entry out and goes on (5, or 3 when a case also failed: its last line names\n"
+                      "is made by the table load (UseQlavOn and UseVenkMGOn) leaves the entry\n"
+                      "out and goes on (5, or 3 when a case also failed: its last line names\n"
                       "both).\n");
 }
 
