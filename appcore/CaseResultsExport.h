@@ -45,6 +45,9 @@ struct CRunOutputContext
     int unifiedTagsId = 0;                         // the run's unified tags (0: none; tags expanded from the model)
     std::vector<CRunEngineMessage> engineMessages; // the engine's messages of the run so far, in order
     QuorEngineParameterBlock* engineParameters = nullptr; // the run's engine parameter block, when there is one
+    // A nonlinear case's multistart: each start's objective, the problem's
+    // own start first (1e30: no solution); empty without a multistart.
+    std::vector<double> multiStartObjectives;
 };
 
 // A case of the run that ended without a solution to store: its scenario

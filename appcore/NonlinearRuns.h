@@ -99,6 +99,10 @@ public:
         (void)problem;
         return FALSE;
     }
+    // The objectives of the starts of the multistart of the case solved
+    // last, the problem's own start first (1e30 where a start found no
+    // solution); empty when its solve ran no multistart.
+    virtual std::vector<double> MultiStartObjectives() const { return {}; }
 };
 
 class CUnavailableNonlinearRuns : public INonlinearRuns

@@ -27,6 +27,9 @@ void CCaseBarChartModel::SetCaseValue(int caseNumber, float value)
         return;
     CString label;
     label.Format("%d", caseNumber);
+    for (const CaseBar& bar : m_bars)
+        if (bar.label.CompareNoCase(label) == 0 && !bar.solution)
+            return;
     SetBarValue(label, value);
 }
 
@@ -43,6 +46,16 @@ void CCaseBarChartModel::SetCaseStatus(int caseNumber, int code)
         return;
     CString label;
     label.Format("%d", caseNumber);
+    const bool solution = !(code == 4 || code == 5);
+    bool found = false;
+    for (CaseBar& bar : m_bars)
+        if (bar.label.CompareNoCase(label) == 0)
+        {
+            bar.solution = solution;
+            found = true;
+        }
+    if (found && !solution)
+        SetBarValue(label, 0); // the range follows the bars that remain
     SetBarState(label, state);
 }
 

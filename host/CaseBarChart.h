@@ -21,6 +21,9 @@ struct CaseBar
     CString label;
     float value = 0;
     int state = CASE_BAR_GREEN;
+    // False for a case that ended unbounded or infeasible: no bar is drawn,
+    // and the value where the solver stopped is not taken.
+    bool solution = true;
 };
 
 class CCaseBarChartModel
@@ -33,9 +36,11 @@ public:
     void Reset(const CString& verticalTitle);
     // A case's bar at 0, added green when missing.
     void AddCaseBar(int caseNumber);
-    // The run's value of a case; the missing-value mark 1e35 changes nothing.
+    // The run's value of a case; the missing-value mark 1e35, and any value
+    // of a case without a solution, change nothing.
     void SetCaseValue(int caseNumber, float value);
-    // A run status code: 1 green, 4 and 5 red, 2, 3 and 6-10 orange, any other nothing.
+    // A run status code: 1 green, 4 and 5 red (and no solution: the bar
+    // falls to 0 and is not drawn), 2, 3 and 6-10 orange, any other nothing.
     void SetCaseStatus(int caseNumber, int code);
 
     // The bar operations by label (case-insensitive): a value of magnitude

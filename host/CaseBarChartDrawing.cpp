@@ -152,6 +152,8 @@ CDisplayList DrawCaseBarChart(CCaseBarChartModel& model, int width, int height, 
         }
         const DlRect r{x, zeroY - std::max(pixels, 0), x + model.GetBarWidth(), zeroY - std::min(pixels, 0)};
         out.bars.push_back(r);
+        if (!bar.solution)
+            continue; // no solution, no bar
         const BarColours colours = ColoursOf(bar.state);
         AddGradientLines(list, r, colours.light, colours.dark, true);
         list.Rectangle({r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}, Colour(colours.dark), background, false,

@@ -170,6 +170,9 @@ void CCaseStatusPaneModel::SetCaseStatus(int caseNumber, unsigned code)
     {
         row->code = styleCode;
         row->text = word;
+        row->solution = !CaseStatusHasNoSolution(code);
+        if (!row->solution)
+            row->objective = 0;
     }
     m_strStatusLine = Text(GetOverallFraction() < 1.0f ? IDS_SOLVING : IDS_COMPLETED);
 }
@@ -178,7 +181,7 @@ BOOL CCaseStatusPaneModel::SetCaseObjective(int caseNumber, double objective,
                                             const std::function<int(const CString&)>& measure)
 {
     CStatusItem* row = Find(FormatCaseKey(caseNumber));
-    if (!row)
+    if (!row || !row->solution)
         return FALSE;
     row->objective = objective;
     if (!measure)
@@ -228,7 +231,12 @@ CString CCaseStatusPaneModel::GetItemText(const CStatusItem& item, int column) c
     {
     case 0: text = "   " + item.key; break;
     case 2: text = item.text; break;
-    case 3: text.Format("%10.3f   ", item.objective); break;
+    case 3:
+        if (item.solution)
+            text.Format("%10.3f   ", item.objective);
+        else
+            text = "no solution   ";
+        break;
     default: break;
     }
     return text;

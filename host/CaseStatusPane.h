@@ -45,6 +45,13 @@ CString CaseStatusWord(unsigned code, int& styleCode);
 // the report is the case's final one; whole percents.
 int ReportedCasePercent(double percent, bool finalReport);
 
+// Whether a run status code says the case has no solution (unbounded 4,
+// infeasible 5): its objective is where the solver stopped.
+inline bool CaseStatusHasNoSolution(unsigned code)
+{
+    return code == 4 || code == 5;
+}
+
 struct CStatusItem
 {
     CString key;
@@ -52,6 +59,9 @@ struct CStatusItem
     double objective = 0;
     float progress = 0; // 0..1
     int code = 0;
+    // False once the case ended unbounded or infeasible: where the solver
+    // stopped is not a solution, so the row shows no objective.
+    bool solution = true;
 };
 
 class CCaseStatusPaneModel

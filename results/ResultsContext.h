@@ -199,6 +199,9 @@ public:
     CString m_strRunDescription; // the second output-database text
     double m_dObjective = 1e30;
     int m_nPasses = 0;
+    // A nonlinear case's multistart objectives, its own start first
+    // (PrMSSolutions); empty without a multistart.
+    std::vector<double> m_multiStartObjectives;
     double m_dRunStart = 0; // OLE dates
     double m_dCaseStart = 0;
     double m_dCaseEnd = 0;

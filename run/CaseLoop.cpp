@@ -184,8 +184,12 @@ bool CaseLoop::TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& out
     return true;
 }
 
-void CaseLoop::GenerateMatrix(const CAssembledCase* current)
+bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
 {
+    // The errors of a case's tables (its changes, its EXPERT rules) are the
+    // case's: the engine has named them, and the case fails alone.
+    const auto caseInputError = [current](const EngineCallResult& r)
+    { return current != nullptr && !r.aborted && r.result == qengine::ENGINE_INPUT_ERROR; };
     m_control.Step("generate");
     if (m_kind.Global())
     {
@@ -216,6 +220,8 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
             const EngineCallResult plant = runengine::GeneratePlant(name.GetString());
             if (regeneration)
                 CheckPauseResume("RESUME");
+            if (caseInputError(plant))
+                return false;
             if (plant.aborted || plant.result != 0)
                 m_control.CheckEngine(plant,
                                       runengine::RunEdition() == EngineEdition::GlobalPeriodic ? "PQRSMG1" : "QUORMG1");
@@ -223,6 +229,8 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
         }
     }
     const EngineCallResult r = runengine::Generate(m_run.name);
+    if (caseInputError(r))
+        return false;
     if (r.aborted || r.result != 0)
         m_control.CheckEngine(r, runengine::EntryName("MG1").c_str());
     if (!std::exchange(m_unreadTablesNamed, true))
@@ -238,6 +246,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
     }
     // The look-ups from matrix names back to long names use the sorted copies.
     m_run.services.session.SortExtendedTagDictionaries();
+    return true;
 }
 
 bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
@@ -278,7 +287,15 @@ bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
         m_run.folder.Remove(runfiles::kMatrix);
     // The generation starts from the base case's files, as every case does.
     m_baseFiles.RestorePending();
-    GenerateMatrix(&current);
+    if (!GenerateMatrix(&current))
+    {
+        line.Format("Case %d: the case's tables hold errors (listed above with their table, row and column): the "
+                    "case is not solved",
+                    outcome.caseNumber);
+        WriteRunMessage(line, RUNMSG_ERROR);
+        outcome.statusCode = RUNSTATUS_ERROR;
+        return false;
+    }
     m_caseRegenerated = true;
     m_run.folder.Remove("lpcommon.sol");
     m_control.Step("solve");
@@ -497,20 +514,18 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         if (!m_run.folder.Exists(runfiles::kModify))
             return false; // the engine has no further case
         // A case re-run with penalties was judged on its first solve.
-        if (CAssembledCase* current = state.m_pCurrentCase;
+        if (const CAssembledCase* current = state.m_pCurrentCase;
             current != nullptr && !m_run.services.session.PenaltyRerun() && ChangesNothing(*current))
         {
-            // A misspelt stream or a value equal to the base's would have the
-            // case solve the base case under the case's name.
+            // A change only the results read (an opening cost, a price the
+            // reports show) or a value equal to the base's: the case is
+            // solved and stored all the same, and the run says that its
+            // matrix is the base case's.
             CString line;
-            line.Format("Case %d: its changes change nothing in the matrix: it would solve as the base case; the "
-                        "case is not solved (%s)",
+            line.Format("Case %d: its changes leave the matrix as the base case's: it solves as the base case "
+                        "(%s)",
                         outcome.caseNumber, CaseChangesText(*current).GetString());
-            current->m_arrStrings1.Add(line);
-            WriteRunMessage(line, RUNMSG_ERROR);
-            outcome.statusCode = RUNSTATUS_ERROR;
-            m_output.FinishCase(outcome, m_output.CaseStart());
-            return true;
+            WriteRunMessage(line, RUNMSG_WARNING);
         }
     }
 

@@ -355,6 +355,8 @@ CRunOutputContext CaseOutput::OutputContext(const CRunCaseOutcome& outcome) cons
     context.objective = outcome.objective;
     context.statusCode = outcome.statusCode;
     context.recursionPasses = outcome.passes;
+    if (outcome.nonlinear)
+        context.multiStartObjectives = NonlinearRuns().MultiStartObjectives();
     context.engineParameters = &GetHostArea().parameters;
     context.outputDatabase[0] = m_run.services.progress.OutputDatabaseText(0);
     context.outputDatabase[1] = m_run.services.progress.OutputDatabaseText(1);

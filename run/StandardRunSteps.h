@@ -486,10 +486,12 @@ public:
     }
 
     void Run();
-    // Generates the matrix; a failure ends the run. A global model's plants
-    // are generated first: before the cases those the run chose (all when no
-    // dialog chose), for a case only those the case changes.
-    void GenerateMatrix(const CAssembledCase* current = nullptr);
+    // Generates the matrix; a failure ends the run, except that a case's
+    // generation that finds errors in the tables as the case has them
+    // answers false (the case fails, the run goes on). A global model's
+    // plants are generated first: before the cases those the run chose (all
+    // when no dialog chose), for a case only those the case changes.
+    bool GenerateMatrix(const CAssembledCase* current = nullptr);
 
     // The case numbers of the run, in run order.
     const std::vector<int>& Cases() const { return m_cases; }

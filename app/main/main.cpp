@@ -139,7 +139,12 @@ void PrintUsage(std::FILE* out)
                       "data were left out (the last line names the first); 6 a case's results were\n"
                       "not stored in the results\n"
                       "database (the run stops after that case; the results stored before it stay);\n"
-                      "7 a report asked for was not written (the cases were solved and stored).\n");
+                      "7 a report asked for was not written (the cases were solved and stored).\n"
+                      "The first that holds of 4, 1, 6, 3, 5 and 7 is the status. Text in a\n"
+                      "number cell stops an LP run (1, the cell named); a nonlinear run whose matrix\n"
+                      "is made by the table load (UseQlavOn and UseVenkMGOn) leaves the entry\n"
+                      "out and goes on (5, or 3 when a case also failed: its last line names\n"
+                      "both).\n");
 }
 
 // A wrong command line: the one thing that is wrong and where the help is.
@@ -657,9 +662,22 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         return kExitNotStored;
     }
     const int failed = report.FailedCases();
+    CString firstIgnored;
+    const int ignored = IgnoredTableEntries(firstIgnored);
     if (failed > 0)
     {
-        std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
+        // The failed case decides the exit status; entries the table load
+        // left out are said on the same last line, since the solved cases
+        // solved another problem than the tables hold.
+        std::fflush(stdout);
+        if (ignored > 0)
+            std::fprintf(stderr,
+                         "quor: %d of %zu cases failed, and the table load left out %d table entr%s with invalid "
+                         "data, the first: %s\n",
+                         failed, report.cases.size(), ignored, ignored == 1 ? "y" : "ies",
+                         Cp1252PathForDisplay(firstIgnored.str()).c_str());
+        else
+            std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
         return kExitCaseFailed;
     }
     // A report that was not written, and entries the table load could not
@@ -673,8 +691,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
                      report.cases.size() == 1 ? "" : "s", Cp1252ToUtf8(report.reportsFailure.str()).c_str());
         status = kExitReportFailed;
     }
-    CString firstIgnored;
-    if (const int ignored = IgnoredTableEntries(firstIgnored); ignored > 0)
+    if (ignored > 0)
     {
         std::fflush(stdout); // the last line, after what the run wrote
         std::fprintf(stderr, "quor: %zu case%s solved without %d table entr%s with invalid data, the first: %s\n",

@@ -544,9 +544,18 @@ void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<Engi
     if (m_callbacks->HostIsCurrentCaseExpert == nullptr || m_callbacks->HostIsCurrentCaseExpert() == 0)
         return;
     const int caseNumber = CurrentCase();
+    // The errors of rules that cannot be applied fail every generation of
+    // the case: each list that reads a table of the case holds them once.
+    const auto addErrors = [&issues](const ExpertChanges& changes)
+    {
+        for (const EngineIssue& e : changes.Errors())
+            if (std::none_of(issues.begin(), issues.end(), [&e](const EngineIssue& i) { return i.text == e.text; }))
+                issues.push_back(e);
+    };
     if (m_expert != nullptr && m_expert->CaseNumber() == caseNumber && m_expert->ModelName() == m_modelName)
     {
         m_expertActive = true;
+        addErrors(*m_expert);
         return;
     }
     m_judgingExpertRules = true;
@@ -593,10 +602,12 @@ void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<Engi
         for (const std::string& line : log)
             Log("  " + line);
         for (const EngineIssue& i : found)
-            Report(i);
+            if (!i.error)
+                Report(i);
     }
     m_expert = std::make_shared<const ExpertChanges>(std::move(changes));
     m_expertActive = true;
+    addErrors(*m_expert);
 }
 
 void EngineHost::ApplyExpertChanges(const std::string& name, int& rows, int& columns, std::size_t& cells) const

@@ -149,6 +149,7 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
                                    std::vector<EngineIssue>& issues, std::vector<std::string>& log)
 {
     ExpertChanges out;
+    const std::size_t issuesBefore = issues.size();
     out.m_case = caseNumber;
     out.m_model = model;
     std::map<std::string, InputTable> tables;
@@ -175,9 +176,15 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
             if (name->size() > 1 && name->back() == '.')
                 name->pop_back();
         const std::string label = "EXPERT rule " + std::to_string(rule.number);
+        // A rule that cannot be judged as written (a misnamed table, row or
+        // column, no relation, no value) would leave the case solving
+        // something other than what was asked: the case fails, naming it.
         auto warn = [&](const std::string& text, const std::string& t, const std::string& r, const std::string& c)
         {
-            issues.push_back({false, label + " " + text + ": the rule is not applied", t, r, c});
+            issues.push_back({true,
+                              label + " " + text + ": the rule cannot be applied and case " +
+                                  std::to_string(caseNumber) + " is not solved",
+                              t, r, c});
             log.push_back(label + ": " + text + ", not applied");
         };
         if (rule.ifTable.empty() || rule.ifRow.empty() || rule.ifColumn.empty())
@@ -267,6 +274,9 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
         log.push_back(judged + " holds: " + Entry(rule.setTable, rule.setRow, rule.setColumn) + " set to " +
                       Number(rule.setValue));
     }
+    for (std::size_t i = issuesBefore; i < issues.size(); ++i)
+        if (issues[i].error)
+            out.m_errors.push_back(issues[i]);
     return out;
 }
 

@@ -51,14 +51,17 @@ public:
     int CaseNumber() const { return m_case; }
     const std::string& ModelName() const { return m_model; }
     bool Empty() const { return m_tables.empty(); }
+    // The errors of the rules that could not be judged: the case fails.
+    const std::vector<EngineIssue>& Errors() const { return m_errors; }
     // The entries set in a table, null when none is.
     const Entries* For(const std::string& table) const;
 
     // Judges the rules of a case in their order, reading the tables they
     // name through `read` (as delivered, without the rules; false for a
-    // table the model lacks): a rule that cannot be judged is a warning in
-    // `issues` naming its table, row and column, and every rule's outcome
-    // is a line of `log`. In a periodic model (`periodic`) an entry of a
+    // table the model lacks): a rule that cannot be judged (an entry the
+    // table does not have, no relation, no value) is an error in `issues`
+    // naming its rule, table, row and column, and every rule's outcome is
+    // a line of `log`; a rule whose test does not hold sets nothing. In a periodic model (`periodic`) an entry of a
     // period the table has no column or row of (MAX2 beside MAX, LNA2
     // beside LNA) reads the entry of every period, and setting it adds it;
     // a name that still ends in the period placeholder "." (not repeated
@@ -72,6 +75,7 @@ private:
     int m_case = -1;
     std::string m_model;
     std::map<std::string, Entries> m_tables;
+    std::vector<EngineIssue> m_errors;
 };
 
 // The rules of the EXPERT table of the host's model through slot 49: false

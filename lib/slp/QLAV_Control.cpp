@@ -784,6 +784,8 @@ int IQLAV_Control::SolveFrom(int step, const std::vector<double>& start, bool wa
                     settings.rowScales.emplace_back(
                         m_pProblem->Rows()[static_cast<std::size_t>(list.first[k])].m_strName, list.scales[k]);
     m_solver = std::make_unique<CSlpSolver>(*m_pProblem, settings);
+    if (!m_strStartName.empty())
+        m_solver->SetStartName(m_strStartName);
     // The host's evaluators unless EXTERNALNLS says the problem has none.
     std::string externalNls;
     GetOption("EXTERNALNLS", externalNls);

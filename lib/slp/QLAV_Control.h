@@ -115,6 +115,8 @@ public:
     // seeded start's in index order, 1e30 where a start found no solution),
     // `count` values, 1e30 beyond the starts solved; 1 before a multistart.
     int GetMultiStartObjectives(int count, double* values) const;
+    // The same objectives, all of them (empty before a multistart).
+    const std::vector<double>& MultiStartObjectives() const { return m_MultiStartObjectives; }
     // The last step's end as a solver process sends it: status, objective,
     // and the column and row arrays (the case number and token are the
     // caller's to set). 1 before a step.
@@ -255,6 +257,8 @@ private:
     std::vector<double> m_MultiStartObjectives;
     std::string m_strProgramFolder;
     std::string m_strWorkDirectory;
+    // How the next solve's notes name its start (empty: "The start").
+    std::string m_strStartName;
     std::string m_strCaseName;
     // The major iterations of the last solve, for the RVQ file.
     std::vector<SlpIterationData> m_iterationHistory;

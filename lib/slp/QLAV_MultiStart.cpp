@@ -94,7 +94,11 @@ int IQLAV_Control::SolveSeededStart(int index, double& objective)
     }
     else if (m_solver)
         start = m_solver->ColumnValues();
+    // A seeded point is drawn at random within the columns' ranges: what the
+    // solve notes of its start is said of that point, by its number.
+    m_strStartName = index > 0 ? "The multistart's seeded start " + std::to_string(index) : std::string();
     const int status = SolveFrom(kQlavStepSolve, start, index == 0);
+    m_strStartName.clear();
     m_nLastStatus = status;
     if (status == kSlpConverged)
         objective = m_solver->ObjectiveValue();

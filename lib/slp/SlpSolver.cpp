@@ -1362,9 +1362,10 @@ int CSlpSolver::NoWorseThan(const std::vector<double>& handed, int status)
     if (!m->MeetsTheRows(worst, relative) || !m->MakesDiscreteChoices(handed))
     {
         std::snprintf(note, sizeof note,
-                      "The start does not meet the rows (total violation %.6g, worst row %s) or its discrete "
+                      "%s does not meet the rows (total violation %.6g, worst row %s) or its discrete "
                       "choices: the solve is not held to it",
-                      m->Violation(handed), worstRow >= 0 ? m_store.Rows()[worstRow].m_strName.c_str() : "none");
+                      m_startName.c_str(), m->Violation(handed),
+                      worstRow >= 0 ? m_store.Rows()[worstRow].m_strName.c_str() : "none");
         m_startNote = note;
         return status;
     }

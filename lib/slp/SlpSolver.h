@@ -198,6 +198,9 @@ public:
     // What the last solve said of its start: kept in place of a worse end,
     // or off the rows and so holding the end to nothing; empty otherwise.
     const std::string& StartNote() const { return m_startNote; }
+    // How the note names the start it measured ("The start" unless set: a
+    // multistart's seeded point is not the problem's own start).
+    void SetStartName(std::string name) { m_startName = std::move(name); }
     int LpIterations() const { return m_lpIterations; }
     // Seconds spent inside LP solves, and in the whole of the last solve.
     double LpSeconds() const { return m_lpSeconds; }
@@ -221,6 +224,7 @@ private:
     std::vector<double> m_reducedCosts;
     std::string m_error;
     std::string m_startNote;
+    std::string m_startName = "The start";
     int m_iterations = 0;
     int m_lpIterations = 0;
     double m_lpSeconds = 0;

@@ -197,6 +197,10 @@ public:
     CQuorModelFile* m_pModel = nullptr;
     std::vector<CQuorModelFile*> m_ModelFiles;
     int m_nSolveState = 0;
+    // The objectives of the starts of the last solve's multistart, the
+    // problem's own start first (1e30 where a start found no solution);
+    // empty when the last solve ran none.
+    std::vector<double> m_MultiStartObjectives;
 
     // The solver objects while started (owned by this object).
     IQLAV_Control* m_pControl = nullptr;

@@ -1129,6 +1129,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
     AppSession().SetRunStatus("CONVERGED SOLUTION");
     m_ProblemRows.clear();
     m_ProblemColumns.clear();
+    m_MultiStartObjectives.clear();
     const bool multiStart = s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0;
     int status = kSlpConverged;
     if (multiStart)
@@ -1150,6 +1151,7 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
                        std::string& error) { return SolveStartsOnFarm(indices, ends, error); };
         status = m_pControl->RunStep(kQlavStepMultiStartMpi);
         m_pControl->solveStartsElsewhere = nullptr;
+        m_MultiStartObjectives = m_pControl->MultiStartObjectives();
         if (!TakeMultiStartBest(log, status))
         {
             RecordSolveStatus(NonlinearStatus::Failed);

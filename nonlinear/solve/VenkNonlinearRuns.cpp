@@ -573,6 +573,12 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     return TRUE;
 }
 
+std::vector<double> CVenkNonlinearRuns::MultiStartObjectives() const
+{
+    const CVENK* run = CurrentVenkRun();
+    return run != nullptr && run->m_pQlav != nullptr ? run->m_pQlav->m_MultiStartObjectives : std::vector<double>();
+}
+
 BOOL CVenkNonlinearRuns::GetCaseProblem(NonlinearProblemMatrix& problem)
 {
     CVENK* run = CurrentVenkRun();

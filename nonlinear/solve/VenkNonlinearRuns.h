@@ -32,6 +32,7 @@ public:
     // The solver's problem: a product term's coefficient in its column is
     // taken at the solution, its factors' values multiplied in.
     BOOL GetCaseProblem(NonlinearProblemMatrix& problem) override;
+    std::vector<double> MultiStartObjectives() const override;
 };
 
 // The wide solution file of the solved problem: the objective row first,

@@ -290,6 +290,7 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     CQuorDbExport& e = *m_export;
     e.m_dObjective = context.objective;
     e.m_nPasses = context.recursionPasses;
+    e.m_multiStartObjectives = context.multiStartObjectives;
     e.m_strRunStatusWord = RunStatusWordOfCode(context.statusCode);
     e.m_strOptimizerVersion = theApp.m_optimizerVersionText;
     e.m_strRunDescription = context.outputDatabase[1];

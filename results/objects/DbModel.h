@@ -217,8 +217,6 @@ public:
     std::vector<CDbPcalcPool> m_pcalcPools;
     // One record per LOCTAGS row of this model: name the global tag, reported name the local tag.
     std::vector<std::unique_ptr<CDbPrimal>> m_locationPrimals;
-    // Multi-start objective values of a nonlinear solve (PrMSSolutions).
-    std::vector<double> m_multiStartObjectives;
 };
 
 // The crude-unit data of the collector.

@@ -519,13 +519,10 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
     e.LogExport("Write setting data to database\n");
     if (!WriteSettings(s, nSolutionId, mainNode->m_nId))
         return FALSE;
-    if (qlav && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0)
-    {
-        const CDbModel* model = mainNode->FindModel(CString());
-        if (!WriteMultiStartSolutions(model ? model->m_multiStartObjectives : std::vector<double>(), nSolutionId,
-                                      mainNode->m_nId))
-            return FALSE;
-    }
+    // The starts of the case's multistart, as the run handed them over.
+    if (qlav && s.m_VENK_GO_ProveGlobalOptimalityOn.GetValue() != 0 && s.m_VENK_MS_On.GetValue() != 0 &&
+        !WriteMultiStartSolutions(e.m_multiStartObjectives, nSolutionId, mainNode->m_nId))
+        return FALSE;
     if (!e.m_pLocalModels)
         return TRUE;
     e.LogExport("Write local model data to database\n");
@@ -624,7 +621,7 @@ BOOL CDbCase::WriteMultiStartSolutions(const std::vector<double>& values, long n
         COpenResultsTable* t = StartRow("PrMSSolutions");
         if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", m_nId) ||
             !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "SolveID", static_cast<long>(i)) ||
-            !SetDouble(t, "ObjFn", values[i]) || !Store(t))
+            !SetFinite(t, "ObjFn", values[i]) || !Store(t)) // a start without a solution has no objective
             return FALSE;
     }
     return TRUE;

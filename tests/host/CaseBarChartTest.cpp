@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace
 {
 TEST(CaseBarChart, BarsRangeStatesAndTheGridStep)
@@ -47,6 +49,42 @@ TEST(CaseBarChart, BarsRangeStatesAndTheGridStep)
     CCaseBarChartModel thousand;
     thousand.SetBarValue("1", 1000);
     EXPECT_EQ(thousand.ComputeTickStep(300, 16), 200);
+}
+
+// A case that ends infeasible or unbounded has no bar: its value falls to 0
+// (the range follows), the objective reported after the status is not
+// taken, and the drawing keeps its slot and label but draws no bar there.
+TEST(CaseBarChart, ACaseWithoutASolutionHasNoBar)
+{
+    const auto rectangles = [](const CDisplayList& list)
+    {
+        int n = 0;
+        for (const DlItem& item : list.Items())
+            n += std::holds_alternative<DlRectangle>(item);
+        return n;
+    };
+    CCaseBarChartModel chart;
+    chart.Reset(MakeProfitCaption("$", "DAY"));
+    chart.SetCaseValue(1, 400);
+    chart.SetCaseValue(4, 900); // an interim pass
+    CFixedTextMetrics metrics;
+    const int before = rectangles(DrawCaseBarChart(chart, 400, 400, metrics, 0));
+    EXPECT_EQ(chart.GetMaximum(), 900);
+    chart.SetCaseStatus(4, 5);
+    chart.SetCaseValue(4, 90);
+    ASSERT_EQ(chart.GetBars().size(), 2u);
+    EXPECT_EQ(chart.GetBars()[1].value, 0);
+    EXPECT_EQ(chart.GetBars()[1].state, CASE_BAR_RED);
+    EXPECT_EQ(chart.GetMaximum(), 400);
+    CaseBarChartLayout layout;
+    const CDisplayList list = DrawCaseBarChart(chart, 400, 400, metrics, 0, &layout);
+    EXPECT_EQ(layout.bars.size(), 2u);
+    EXPECT_EQ(rectangles(list), before - 1);
+    // Solved again (an analysis), it has its bar again.
+    chart.SetCaseStatus(4, 1);
+    chart.SetCaseValue(4, 380);
+    EXPECT_EQ(chart.GetBars()[1].value, 380);
+    EXPECT_EQ(rectangles(DrawCaseBarChart(chart, 400, 400, metrics, 0)), before);
 }
 
 // The chart laid out with fixed metrics (7 x 14 pixels a character): the

@@ -57,6 +57,31 @@ TEST(CaseStatusPane, RowsProgressStatusesAndTheOverallBar)
     EXPECT_EQ(pane.GetObjectiveColumnWidth(), 100);
 }
 
+// An infeasible or unbounded case shows no objective: where the solver
+// stopped is not a solution, and an objective reported after the status is
+// not taken; a later solve of the case (an analysis) shows its own again.
+TEST(CaseStatusPane, ACaseWithoutASolutionShowsNoObjective)
+{
+    testsupport::AppStateGuard guard;
+    CCaseStatusPaneModel pane;
+    pane.SetRunCases({1, 4});
+    pane.Reset(TRUE);
+    pane.AddRunCaseRows();
+    pane.SetCaseObjective(4, 75); // an interim pass
+    for (const unsigned code : {4u, 5u})
+    {
+        pane.SetCaseStatus(4, code);
+        pane.SetCaseObjective(4, 90);
+        EXPECT_EQ(pane.GetItemText(pane.GetRows()[1], 3), "no solution   ") << code;
+    }
+    pane.SetCaseStatus(1, 1);
+    pane.SetCaseObjective(1, 400);
+    EXPECT_EQ(pane.GetItemText(pane.GetRows()[0], 3), "   400.000   ");
+    pane.SetCaseStatus(4, 0);
+    pane.SetCaseObjective(4, 88);
+    EXPECT_EQ(pane.GetItemText(pane.GetRows()[1], 3), "    88.000   ");
+}
+
 TEST(CaseStatusPane, AStopMarksTheUnfinishedCases)
 {
     testsupport::AppStateGuard guard;

@@ -1,7 +1,7 @@
 // The EXPERT rules of a case flagged EXPERT, run as `quor run` runs them on a
 // copy of examples/Blending: the rules' changes reach the matrix exactly as
 // the same changes made in a case, each rule tests the values the rules
-// before it set, and a rule that addresses no entry is named in the run log.
+// before it set, and a rule that cannot be applied fails its case.
 #include "tests/support/WorkbookSheets.h"
 #include "tests/run/ModelRunFixture.h"
 
@@ -97,10 +97,6 @@ TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
             Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 60, 1),
             Rule("BUY", "ANS", "MAX", "=", 60, "SELL", "MOG", "MAX", 20, 2),
             Rule("buy", "NC4", "COST", "lt", 10, "BUY", "NC4", "MAX", 0, 3),
-            // No entry: a stream the table lacks, a column the table lacks.
-            Rule("BUY", "XYZ", "COST", ">", 0, "BUY", "ANS", "MAX", 0, 4),
-            Rule("BUY", "ANS", "COST", ">", 0, "SELL", "MOG", "PRICEX", 1, 5),
-            Rule("BUY", "ANS", "COST", "~", 0, "BUY", "ANS", "MAX", 0, 6),
         },
         {Line({std::string("CASE 1"), std::string("Base")}), Line({std::string("CASE 2"), std::string("The rules")}),
          Line({std::string("EXPERT")}), Line({std::string("CASE 3"), std::string("Their changes made here")}),
@@ -120,13 +116,10 @@ TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
              "EXPERT rule 1: BUY ANS COST = 40 > 0 holds: BUY ANS MAX set to 60",
              "EXPERT rule 2: BUY ANS MAX = 60 = 60 holds: SELL MOG MAX set to 20",
              "EXPERT rule 3: buy NC4 COST = 30 lt 10 does not hold: nothing set",
-             "EXPERT rule 4 addresses no entry of table BUY (no row XYZ): the rule is not applied (table BUY, row XYZ, "
-             "column COST)",
-             "EXPERT rule 5 addresses no entry of table SELL (no column PRICEX): the rule is not applied (table SELL, "
-             "row MOG, column PRICEX)",
-             "EXPERT rule 6 has the relation \"~\"",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // A rule whose test does not hold is no fault.
+    EXPECT_EQ(log.find("*** Error"), std::string::npos) << log;
     // Reported once for the case, not at each engine call.
     EXPECT_EQ(log.find("EXPERT rule 1:"), log.rfind("EXPERT rule 1:"));
     for (const std::string unused :
@@ -146,6 +139,55 @@ TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
     for (const char* line : {"EXPERT rule 1: BUY ANS COST = 40 > 0 holds: BUY ANS MAX set to 60",
                              "the table ZBL_Tanks is an input of the blend optimizer"})
         EXPECT_NE(second.find(line), std::string::npos) << line << "\n" << second;
+}
+
+// A rule the engine cannot apply as written (a table, row or column the
+// model lacks, no relation, no entry to set) leaves the case it was to
+// change not the case asked for: that case ends as an error naming the rule
+// and its entry, and the run's other cases are solved.
+TEST_F(ExpertRulesRun, AMisnamedRuleFailsItsCaseAndTheOthersGoOn)
+{
+    MakeModel(
+        {
+            Rule("NOSUCH", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 60, 1),
+            Rule("BUY", "ANS", "COST", ">", 0, "ZZZTAB", "ANS", "MAX", 60, 2),
+            Rule("BUY", "ANS", "COST", ">", 0, "BUY", "XYZ", "MAX", 60, 3),
+            Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAXX", 60, 4),
+            Rule("BUY", "ANS", "COST", "", 0, "BUY", "ANS", "MAX", 60, 5),
+            Rule("BUY", "ANS", "COST", ">", 0, "", "ANS", "MAX", 60, 6),
+        },
+        {Line({std::string("CASE 1"), std::string("Base")}), Line({std::string("CASE 2"), std::string("The rules")}),
+         Line({std::string("EXPERT")}), Line({std::string("CASE 3"), std::string("Crude at most 60")}),
+         Line({std::string("TABLE"), std::string("BUY")}), Line({std::string("ROWNAMES"), std::string("MAX")}),
+         Line({std::string("ANS"), 60.0})});
+    CRunReport report;
+    Run(report);
+    ASSERT_EQ(report.cases.size(), 3u) << report.failure.str();
+    EXPECT_EQ(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_NEAR(report.cases[0].objective, 758.583682, 1e-5);
+    EXPECT_EQ(report.cases[1].caseNumber, 2);
+    EXPECT_EQ(report.cases[1].statusCode, RUNSTATUS_ERROR);
+    EXPECT_EQ(report.cases[2].statusCode, RUNSTATUS_OPTIMAL);
+    EXPECT_GT(std::fabs(report.cases[2].objective - report.cases[0].objective), 1.0);
+    const std::string log = RunLog();
+    const std::string failed = ": the rule cannot be applied and case 2 is not solved";
+    for (const std::string& line : std::vector<std::string>{
+             "EXPERT rule 1 addresses no entry (the model has no table NOSUCH)" + failed +
+                 " (table NOSUCH, row ANS, "
+                 "column COST)",
+             "EXPERT rule 2 addresses no entry (the model has no table ZZZTAB)" + failed +
+                 " (table ZZZTAB, row ANS, "
+                 "column MAX)",
+             "EXPERT rule 3 addresses no entry of table BUY (no row XYZ)" + failed +
+                 " (table BUY, row XYZ, column "
+                 "MAX)",
+             "EXPERT rule 4 addresses no entry of table BUY (no column MAXX)" + failed +
+                 " (table BUY, row ANS, "
+                 "column MAXX)",
+             std::string("EXPERT rule 5 has the relation \"\", not one of <, <=, =, >=, >, <>"),
+             "EXPERT rule 6 names no entry to set" + failed,
+         })
+        EXPECT_NE(log.find("*** Error: " + line), std::string::npos) << line << "\n" << log;
 }
 
 TEST_F(ExpertRulesRun, AnExpertCaseOfAModelWithoutRulesIsNamed)

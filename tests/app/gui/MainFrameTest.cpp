@@ -215,6 +215,13 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
         {
             EXPECT_EQ(word, QStringLiteral("INFEASIBLE"));
             EXPECT_EQ(item.code, 5); // red
+            // Where the solver stopped is no solution: no objective, no bar.
+            EXPECT_EQ(list->item(r, 3)->text().trimmed(), QStringLiteral("no solution"));
+            const std::vector<CaseBar>& bars = frame->CaseChart()->Model().GetBars();
+            const auto bar = std::find_if(bars.begin(), bars.end(), [](const CaseBar& b) { return b.label == "3"; });
+            ASSERT_NE(bar, bars.end());
+            EXPECT_FALSE(bar->solution);
+            EXPECT_EQ(bar->value, 0.0f);
             continue;
         }
         EXPECT_EQ(word, QStringLiteral("OPTIMAL"));

@@ -3,6 +3,7 @@
 #include "tests/app/main/QuorProgram.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WorkbookSheets.h"
 #include "tests/lib/engine/WeightExpected.h"
 
 #include <gtest/gtest.h>
@@ -394,13 +395,14 @@ TEST_F(QuorCommandTest, WorkbookFaultsAreNamedOnTheConsole)
          "Refinery.xlsx",
          true,
          {"the purchase's minimum lies above its maximum (table BUY, row HCR, column MIN)"}},
-        // The case would solve the base case under its own name: it fails.
+        // The case solves as the base case: the misspelt stream and the
+        // matrix left as the base's are both named.
         {"Cases-nostream.xlsx",
          "Cases.xlsx",
-         true,
+         false,
          {"Case 2: table BUY has no row XYZ; the CASE change adds it.",
-          "Case 2: its changes change nothing in the matrix",
-          "the case is not solved (its changes: table BUY row XYZ column "}},
+          "Warning: Case 2: its changes leave the matrix as the base case's: it solves as the base case (its "
+          "changes: table BUY row XYZ column "}},
         {"Refinery-nokey.xlsx",
          "Refinery.xlsx",
          true, // without its heavy crude case 5 is infeasible
@@ -418,6 +420,113 @@ TEST_F(QuorCommandTest, WorkbookFaultsAreNamedOnTheConsole)
         for (const std::string& text : row.shown)
             EXPECT_NE(o.output.find(text), std::string::npos) << text << "\n" << o.output;
         EXPECT_EQ(o.output.find('\\'), std::string::npos) << o.output;
+    }
+}
+
+// A case is solved and stored whatever its changes: one whose change only
+// the results read (an opening cost) and one whose value equals the base's
+// solve as the base case, on the LP road with a warning that says so and on
+// the nonlinear road alike, and each is stored with its own rows.
+TEST_F(QuorCommandTest, ACaseThatLeavesTheMatrixAsTheBaseIsSolvedAndStoredOnBothRoads)
+{
+    using testsupport::SheetRows;
+    const auto text = [](const char* t) { return testsupport::SheetCell(std::string(t)); };
+    const SheetRows cases = {
+        {text("CASE 1"), text("Base")},
+        {text("CASE 98"), text("Cutter stock at its base cost")},
+        {text("TABLE"), text("BUY")},
+        {text("ROWNAMES"), text("COST")},
+        {text("CUT"), 52.0},
+        {text("CASE 99"), text("An opening cost")},
+        {text("TABLE"), text("PINV")},
+        {text("ROWNAMES"), text("OCOST")},
+        {text("DSL"), 1.0},
+    };
+    for (const bool nonlinear : {false, true})
+    {
+        SCOPED_TRACE(nonlinear ? "UseQlavOn 1" : "LP");
+        fs::remove_all(m_home.path() / "Periodic");
+        const fs::path model = Copy("Periodic");
+        testsupport::WriteSheets(model / "Cases.xlsx", {{"CASE", cases}});
+        std::ifstream in(model / "QuorModel.qorx");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        const std::string source = "<File>Periodic.xlsx[CASE]</File>";
+        ASSERT_NE(xml.find(source), std::string::npos);
+        xml.replace(xml.find(source), source.size(), "<File>Cases.xlsx[CASE]</File>");
+        if (nonlinear)
+            xml.insert(xml.find("  </Settings>"),
+                       "    <Setting>\n      <Name>UseQlavOn</Name>\n      <Value>1</Value>\n    </Setting>\n");
+        std::ofstream(model / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << xml;
+
+        const Outcome o = Run("run '" + model.string() + "'");
+        ASSERT_EQ(o.status, 0) << o.output;
+        EXPECT_NE(o.output.find("3 cases solved"), std::string::npos) << o.output;
+        for (const char* said : {"Case 98: its changes leave the matrix as the base case's: it solves as the base case "
+                                 "(its changes: table BUY row CUT column COST)",
+                                 "Case 99: its changes leave the matrix as the base case's: it solves as the base case "
+                                 "(its changes: table PINV row DSL column OCOST)"})
+            EXPECT_EQ(o.output.find(said) != std::string::npos, !nonlinear) << said << "\n" << o.output;
+        // Each case stored, at the base's objective, with rows of its own.
+        EXPECT_EQ(testsupport::QuerySqlite(
+                      model / "Results.Mdb",
+                      "SELECT c.CaseID, c.SolutionStatus, abs(c.ObjectiveFunction - b.ObjectiveFunction) "
+                      "< 1e-6 * abs(b.ObjectiveFunction), (SELECT count(*) FROM PrInventory i "
+                      "WHERE i.CaseID = c.CaseID) FROM PrCase c, PrCase b WHERE b.CaseID = 1 "
+                      "ORDER BY 1"),
+                  "1|1|1|6\n98|1|1|6\n99|1|1|6\n");
+        // The results read the opening cost from the case's own table.
+        EXPECT_EQ(testsupport::QuerySqlite(model / "Results.Mdb",
+                                           "SELECT i.CaseID, group_concat(i.OpeningCost, ' ') FROM PrInventory i JOIN "
+                                           "PrStream s ON s.CaseID = i.CaseID AND s.StreamID = i.StreamID WHERE s.Tag "
+                                           "= 'DSL' GROUP BY i.CaseID ORDER BY 1"),
+                  "1|0.0 0.0 0.0\n98|0.0 0.0 0.0\n99|1.0 1.0 1.0\n");
+    }
+}
+
+// The multistart's starts reach the results: one PrMSSolutions row per
+// start (the problem's own start first), each with its objective, the best
+// the case's; a case whose start has no solution has one row without an
+// objective. The same whether the starts are solved here or by the solver
+// processes.
+TEST_F(QuorCommandTest, TheMultistartsStartsAreStoredOnePerStart)
+{
+    for (const bool processes : {false, true})
+    {
+        SCOPED_TRACE(processes ? "starts on the solver processes" : "starts in the run's process");
+        fs::remove_all(m_home.path() / "PoolingAO");
+        const fs::path model = Copy("PoolingAO");
+        std::ifstream in(model / "QuorModel.qorx");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::string settings;
+        for (const auto& [name, value] :
+             std::vector<std::pair<std::string, std::string>>{{"VENK_GO_ProveGlobalOptimalityOn", "1"},
+                                                              {"VENK_MS_On", "1"},
+                                                              {"VENK_MS_ShowPlot", "0"},
+                                                              {"VENK_MS_MaxSolve", "3"},
+                                                              {"VENK_GO_MultiProcess_On", processes ? "1" : "0"},
+                                                              {"VENK_GO_NumberOfProcessors", "2"}})
+            settings +=
+                "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value + "</Value>\n    </Setting>\n";
+        xml.insert(xml.find("  </Settings>"), settings);
+        std::ofstream(model / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << xml;
+
+        const Outcome o = Run("run '" + model.string() + "'");
+        ASSERT_EQ(o.status, 3) << o.output; // case 4 is infeasible on purpose
+        std::ifstream log(model / "QLAV_Control.log");
+        const std::string control((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(control.find("MPI Command Line: ") != std::string::npos, processes);
+        // Per case: its starts, their solve numbers, the best of them against
+        // the case's objective.
+        EXPECT_EQ(testsupport::QuerySqlite(
+                      model / "Results.Mdb",
+                      "SELECT m.CaseID, count(*), group_concat(m.SolveID, ' '), count(m.ObjFn), CASE WHEN "
+                      "count(m.ObjFn) = 0 THEN 'none' WHEN abs(max(m.ObjFn) - c.ObjectiveFunction) <= 1e-6 * "
+                      "abs(c.ObjectiveFunction) THEN 'best' ELSE max(m.ObjFn) || ' vs ' || c.ObjectiveFunction END "
+                      "FROM (SELECT * FROM PrMSSolutions ORDER BY CaseID, SolveID) m JOIN PrCase c ON c.CaseID = "
+                      "m.CaseID GROUP BY m.CaseID ORDER BY 1"),
+                  "1|4|0 1 2 3|4|best\n2|4|0 1 2 3|4|best\n3|4|0 1 2 3|4|best\n4|1|0|0|none\n5|4|0 1 2 3|4|best\n");
     }
 }
 

@@ -161,21 +161,34 @@ TEST_F(QuorConsoleOutputTest, EachLineSaysWhatItReports)
 // On the table-load road a text in a number cell leaves the entry out of every
 // case: the cases solve, but the run does not end as a clean one: its last
 // line says how many entries were left out and names the first, and its exit
-// status is 5.
+// status is 5. A case that fails as well keeps the status 3, and the last
+// line says both.
 TEST_F(QuorConsoleOutputTest, EntriesTheTableLoadLeftOutEndTheRunWithTheirCount)
 {
     const fs::path model = Copy("PoolingAO");
     ReplaceInPart(model / "Pooling.xlsx", "xl/worksheets/sheet1.xml", "<c r=\"C2\" t=\"n\"><v>6</v></c>",
                   "<c r=\"C2\" t=\"inlineStr\"><is><t>6x</t></is></c>");
-    const Outcome o = Run("run --cases 1 '" + model.string() + "'");
-    EXPECT_EQ(o.status, 5) << o.output;
-    const std::string last = "quor: 1 case solved without 1 table entry with invalid data, the first: Invalid data: "
-                             "workbook " +
-                             (model / "Pooling.xlsx").string() +
-                             ", sheet [BUY], table BUY, row HSA, column COST (C2): text where a number belongs "
-                             "(\"6x\")\n";
-    ASSERT_GE(o.output.size(), last.size()) << o.output;
-    EXPECT_EQ(o.output.substr(o.output.size() - last.size()), last) << o.output;
+    const std::string entry = "1 table entry with invalid data, the first: Invalid data: workbook " +
+                              (model / "Pooling.xlsx").string() +
+                              ", sheet [BUY], table BUY, row HSA, column COST (C2): text where a number belongs "
+                              "(\"6x\")\n";
+    const struct
+    {
+        const char* cases; // --cases
+        int status;
+        std::string last;
+    } runs[] = {
+        {"--cases 1 ", 5, "quor: 1 case solved without " + entry},
+        {"", 3, "quor: 1 of 5 cases failed, and the table load left out " + entry}, // case 4 is infeasible
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.cases);
+        const Outcome o = Run("run " + std::string(run.cases) + "'" + model.string() + "'");
+        EXPECT_EQ(o.status, run.status) << o.output;
+        ASSERT_GE(o.output.size(), run.last.size()) << o.output;
+        EXPECT_EQ(o.output.substr(o.output.size() - run.last.size()), run.last) << o.output;
+    }
 }
 
 // An error of a table is counted as an error, not as a warning, and shown

@@ -107,6 +107,9 @@ TEST(MultiStart, TwentySeededStartsReachTheBestKnownProfitOfThePublishedPoolingI
         {"bental4", 450.0},    {"bental5", 3500.0},   {"adhya1", 549.80305}, {"adhya2", 549.80305},
         {"adhya3", 561.04469}, {"adhya4", 877.64574}, {"foulds2", 1100.0},
     };
+    // What the best end's solve says of its start names the point it
+    // measured: a seeded start's random point, not the problem's own start.
+    int seededNotes = 0;
     for (const auto& [name, bestKnown] : instances)
     {
         SCOPED_TRACE(name);
@@ -126,6 +129,12 @@ TEST(MultiStart, TwentySeededStartsReachTheBestKnownProfitOfThePublishedPoolingI
         double best = 0;
         control.GetObjectiveValue(best);
         EXPECT_NEAR(best, bestKnown, 1e-4 * bestKnown);
+        if (const std::string& note = control.Solver()->StartNote();
+            note.find("does not meet the rows") != std::string::npos)
+        {
+            EXPECT_EQ(note.rfind("The multistart's seeded start ", 0), 0u) << note;
+            ++seededNotes;
+        }
         std::vector<double> objectives(21);
         ASSERT_EQ(control.GetMultiStartObjectives(21, objectives.data()), 0);
         for (double v : objectives)
@@ -159,6 +168,7 @@ TEST(MultiStart, TwentySeededStartsReachTheBestKnownProfitOfThePublishedPoolingI
             EXPECT_EQ(saved.Columns()[j].m_dValue, x[j]) << saved.Columns()[j].m_strName;
         }
     }
+    EXPECT_GT(seededNotes, 0);
 }
 
 TEST(MultiStart, AStopEndsTheStartsAndLeavesNoBestFile)
