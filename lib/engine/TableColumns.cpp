@@ -241,8 +241,13 @@ void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std:
                                 (g.highIncluded ? v <= g.high : v < g.high) && (!g.whole || v == std::floor(v));
             if (inside)
                 continue;
-            char value[32];
-            std::snprintf(value, sizeof value, "%.6g", v);
+            char value[48];
+            if (std::isnan(v))
+                std::snprintf(value, sizeof value, "a value that is not a number");
+            else if (std::isinf(v))
+                std::snprintf(value, sizeof value, "a number beyond 1e30");
+            else
+                std::snprintf(value, sizeof value, "%.6g", v);
             issues.push_back({true, std::string(g.name) + " must be " + g.said + ": " + value + " is outside its range",
                               table, g.name, ""});
         }

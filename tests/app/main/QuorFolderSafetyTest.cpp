@@ -285,7 +285,9 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
     ASSERT_GT(outputs.size(), 1u);
     // A run has work files that live only while it runs (the kept pass problem).
     if (passFiles)
+    {
         EXPECT_EQ(passFile, *passFiles);
+    }
     if (names != nullptr)
         *names = outputs;
 

@@ -279,7 +279,8 @@ TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
         const char* said;
     } cases[] = {
         {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, -1, 1, "DAMP must be above 0 and at most 1: -1 is"},
-        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1e308, 1, "DAMP must be above 0 and at most 1: inf is"},
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1e308, 1,
+         "DAMP must be above 0 and at most 1: a number beyond 1e30 is"},
         {"SETUP", "ADSMALL", [&](double v) { s.m_ADSMALL.SetValue(v); }, 1e308, 0, "ADSMALL must be at least 0"},
         {"SETUP", "FSMALL", [&](double v) { s.m_FSMALL.SetValue(v); }, -1, 0.001, "FSMALL must be at least 0"},
         {"SETUP", "WLARGE", [&](double v) { s.m_WLARGE.SetValue(v); }, nan, 1e30, "WLARGE must be above 0"},
