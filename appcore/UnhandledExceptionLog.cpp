@@ -1,6 +1,9 @@
 #include "appcore/UnhandledExceptionLog.h"
 
+#include "platform/afx/Exception.h"
 #include "platform/os/Path.h"
+
+#include <cxxabi.h>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -11,7 +14,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <typeinfo>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -148,7 +153,20 @@ extern "C" void OnFatalSignal(int signalNumber, siginfo_t* info, void*)
 
 void OnTerminate()
 {
-    EndProcess("Unknown Error");
+    // Outside a signal handler: the exception may be looked at.
+    static char name[sizeof(LineBuffer::text) - 40];
+    const std::string described = DescribeCurrentException();
+    std::snprintf(name, sizeof name, "%s", described.c_str());
+    EndProcess(name);
+}
+
+std::string Demangled(const char* name)
+{
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string text = status == 0 && plain != nullptr ? plain : name;
+    std::free(plain);
+    return text;
 }
 
 void InstallAlternateStack()
@@ -262,4 +280,33 @@ bool AppendUnhandledExceptionLine(const char* name)
     }
     ::close(fd);
     return ok;
+}
+
+std::string DescribeCurrentException()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return "Unknown Error";
+    try
+    {
+        std::rethrow_exception(current);
+    }
+    catch (const CException* e)
+    {
+        const CRuntimeClass* type = e != nullptr ? e->GetRuntimeClass() : nullptr;
+        std::string text = type != nullptr ? type->m_lpszClassName : "CException";
+        const CString message = e != nullptr ? e->GetErrorText() : CString();
+        if (!message.IsEmpty())
+            text += std::string(": ") + message.GetString();
+        return text;
+    }
+    catch (const std::exception& e)
+    {
+        return Demangled(typeid(e).name()) + ": " + e.what();
+    }
+    catch (...)
+    {
+        const std::type_info* type = abi::__cxa_current_exception_type();
+        return type != nullptr ? "an exception of type " + Demangled(type->name()) : "Unknown Error";
+    }
 }

@@ -573,8 +573,14 @@ int ReadBlendRow(BlendRead& rd, int r, BOOL extendedTags, int modelType, BOOL pr
             continue;
         }
         int textFlags = 0;
-        if (!rd.CellText(r, col, textFlags).IsEmpty())
+        if (const CString cell = rd.CellText(r, col, textFlags); !cell.IsEmpty())
         {
+            // The cell is named here, where its row and column are known:
+            // the caller learns only that the read ended.
+            CString message;
+            message.Format("Table %s, sheet row %d, column %s: \"%s\" is not a number", rd.table.GetString(), r + 1,
+                           rd.numberList[j].GetString(), cell.Left(40).GetString());
+            WriteRunMessage(message, RUNMSG_ERROR);
             *rd.rows = rd.rowCount;
             return 5;
         }

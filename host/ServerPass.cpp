@@ -26,8 +26,12 @@
 #include "util/PathUtils.h"
 #include "platform/os/NoFollowFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -61,6 +65,31 @@ void Report(const CString& text, int severity, const char* before = "", const ch
 {
     WriteRunMessage(text, severity);
     WriteSimulationInterfaceLog(CString(before) + text + after);
+}
+
+// The full path of the program a start in `folder` runs: a name without a
+// separator as the search of PATH finds it (as it stands when none has it),
+// a path with its "." and ".." steps taken.
+CString ProgramFullPath(const CString& folder, const CString& program)
+{
+    namespace fs = std::filesystem;
+    const std::string base = PathToUtf8(folder), name = PathToUtf8(program);
+    const auto full = [&](const std::string& p)
+    { return PathFromUtf8((fs::path(base) / fs::path(p)).lexically_normal().string()); };
+    if (name.find('/') != std::string::npos)
+        return full(name);
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    for (std::size_t at = 0; at <= folders.size();)
+    {
+        const std::size_t colon = std::min(folders.find(':', at), folders.size());
+        const std::string candidate = (colon > at ? folders.substr(at, colon - at) : std::string(".")) + "/" + name;
+        const std::string inFolder = fs::path(candidate).is_absolute() ? candidate : base + "/" + candidate;
+        if (::access(inFolder.c_str(), X_OK) == 0)
+            return full(inFolder);
+        at = colon + 1;
+    }
+    return program;
 }
 
 CString Format1(UINT id, const CString& a)
@@ -390,6 +419,12 @@ int CPass::StartProgram(const CServer& server, const CString& title)
     CString executing;
     executing.Format("Executing %s", server.m_strProgram.GetString());
     SetStatusBarText(executing);
+    // The run log names the program that runs, by its full path, each time:
+    // a model's server may point anywhere.
+    CString running;
+    running.Format("QUOR-SI server %s: running the program %s", title.GetString(),
+                   ProgramFullPath(folder, program).GetString());
+    WriteRunMessage(running, RUNMSG_INFO);
     CProcess::Options options;
     options.workingDirectory = folder;
     options.stdinFromNull = TRUE;

@@ -20,6 +20,7 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,9 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
     // it would stall from the first LP's guessed qualities. The nonlinear
     // solution then replaces its objective and status.
     m_control.Step("solve");
+    // The LP pass's end, which the nonlinear solve starts from.
+    const bool lpSolved = outcome.statusCode == RUNSTATUS_OPTIMAL && outcome.objective < 1e29;
+    const double lpObjective = outcome.objective;
     double objective = 1e30;
     NonlinearStatus status = NonlinearStatus::None;
     NonlinearCaseSolve request;
@@ -107,6 +111,27 @@ void NonlinearCaseSteps::SolveNonlinearCase(CRunCaseOutcome& outcome)
         m_control.Abort(why);
     }
     TakeNonlinearStatus(outcome, objective, status);
+    // A solve that failed (or was never run) leaves no solution to store:
+    // the case is recorded as failed.
+    if (status == NonlinearStatus::Failed || status == NonlinearStatus::None)
+        outcome.notExported = true;
+    if (lpSolved && outcome.statusCode == RUNSTATUS_OPTIMAL && NonlinearOptimumFarBelow(objective, lpObjective))
+    {
+        // The solve starts from the LP pass's point and improves on it; an
+        // end far below it is most often a poor local optimum (a start the
+        // solver's options did not give it), not the case's answer.
+        CString line;
+        line.Format("Case %d: the nonlinear solve ended at objective %.6f, far below the %.6f of the case's LP "
+                    "pass: it may have stopped at a poor local optimum (the solver's options decide its start)",
+                    outcome.caseNumber, objective, lpObjective);
+        WriteRunMessage(line, RUNMSG_WARNING);
+    }
+}
+
+bool NonlinearOptimumFarBelow(double nonlinear, double lp)
+{
+    // The case's objective is maximised: below by more than half the LP's.
+    return std::isfinite(nonlinear) && std::isfinite(lp) && nonlinear < lp - 0.5 * std::max(std::fabs(lp), 1.0);
 }
 
 void TakeNonlinearStatus(CRunCaseOutcome& outcome, double objective, NonlinearStatus status)

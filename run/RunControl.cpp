@@ -16,6 +16,7 @@ namespace standardrun
 
 void RunControl::Step(const char* step)
 {
+    m_step = step != nullptr ? step : "";
     if (m_run.request.observer != nullptr)
         m_run.request.observer->OnStep(step);
     PumpMessages();

@@ -4,6 +4,8 @@
 // ended.
 #include "run/StandardRunSteps.h"
 
+#include "appcore/UnhandledExceptionLog.h"
+
 #include "appcore/CaseStatusReporting.h"
 #include "appcore/EventPump.h"
 #include "appcore/QUOR32App.h"
@@ -26,6 +28,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
+#include "platform/afx/Exception.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
@@ -305,6 +308,47 @@ void StandardRun::NoteUserExit()
     }
 }
 
+void StandardRun::EndAbortedRun()
+{
+    // A case stopped before its entry leaves the base case's files.
+    m_baseFiles.RestorePending(true, false);
+    // The cases filled before the stop are written: the results file is
+    // left whole, holding every case that ended.
+    m_output.TakeCaseWriteFailures(true);
+    // The case that was running shows how the run ended: stopped by the
+    // user, or aborted.
+    if (m_output.ActiveCase() >= 0)
+        Services::Get().status().SetCaseStatus(
+            m_output.ActiveCase(), m_run.services.interruption.Cancelled() ? RUNSTATUS_USER_STOP : RUNSTATUS_ERROR);
+    // A case left unfinished has no solution to leave: the last finished
+    // case's goes back.
+    if (!m_baseFiles.PutBackLastCaseSolution())
+        WriteRunMessage("The solution of the last case could not be put back in " + m_run.folder.Folder(),
+                        RUNMSG_WARNING);
+    // A stop asked for while a step failed for another reason is still the user's stop.
+    const bool stopped = m_run.services.interruption.Cancelled() || m_run.services.session.StopRequested();
+    if (stopped)
+        NoteUserExit();
+    // The user is told how the run ended: interrupted, or aborted (a
+    // pass report that could not be written has had its warning).
+    if (!m_run.report.passReportFailed)
+        ShowInformationId(stopped ? 36 : 35);
+}
+
+void StandardRun::NoteFailedStep()
+{
+    const std::string what = DescribeCurrentException();
+    CString why;
+    const char* step = m_control.CurrentStep();
+    if (m_output.ActiveCase() >= 0)
+        why.Format("Execution aborted: the step \"%s\" of case %d failed: %s", *step != 0 ? step : "start",
+                   m_output.ActiveCase(), what.c_str());
+    else
+        why.Format("Execution aborted: the step \"%s\" failed: %s", *step != 0 ? step : "start", what.c_str());
+    m_run.report.failure = why;
+    WriteRunMessage(why, RUNMSG_ERROR);
+}
+
 BOOL StandardRun::Run()
 {
     const auto wallStart = std::chrono::system_clock::now();
@@ -390,29 +434,18 @@ BOOL StandardRun::Run()
     }
     catch (const RunAborted&)
     {
-        // A case stopped before its entry leaves the base case's files.
-        m_baseFiles.RestorePending(true, false);
-        // The cases filled before the stop are written: the results file is
-        // left whole, holding every case that ended.
-        m_output.TakeCaseWriteFailures(true);
-        // The case that was running shows how the run ended: stopped by the
-        // user, or aborted.
-        if (m_output.ActiveCase() >= 0)
-            Services::Get().status().SetCaseStatus(
-                m_output.ActiveCase(), m_run.services.interruption.Cancelled() ? RUNSTATUS_USER_STOP : RUNSTATUS_ERROR);
-        // A case left unfinished has no solution to leave: the last finished
-        // case's goes back.
-        if (!m_baseFiles.PutBackLastCaseSolution())
-            WriteRunMessage("The solution of the last case could not be put back in " + m_run.folder.Folder(),
-                            RUNMSG_WARNING);
-        // A stop asked for while a step failed for another reason is still the user's stop.
-        const bool stopped = m_run.services.interruption.Cancelled() || m_run.services.session.StopRequested();
-        if (stopped)
-            NoteUserExit();
-        // The user is told how the run ended: interrupted, or aborted (a
-        // pass report that could not be written has had its warning).
-        if (!m_run.report.passReportFailed)
-            ShowInformationId(stopped ? 36 : 35);
+        EndAbortedRun();
+    }
+    catch (CException* e)
+    {
+        NoteFailedStep();
+        e->Delete();
+        EndAbortedRun();
+    }
+    catch (...)
+    {
+        NoteFailedStep();
+        EndAbortedRun();
     }
     // Reports written ahead of a run that did not complete are not kept.
     m_output.DropReportsAhead();

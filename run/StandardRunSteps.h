@@ -50,6 +50,9 @@ int StatusOfSolve(int r);
 
 // The case's objective and status from how its nonlinear solve ended.
 void TakeNonlinearStatus(CRunCaseOutcome& outcome, double objective, NonlinearStatus status);
+// Whether a nonlinear optimum lies so far below the objective of the same
+// case's LP pass (by more than half of it) that the run log names it.
+bool NonlinearOptimumFarBelow(double nonlinear, double lp);
 
 // The files of one run in the model folder, found without regard to case.
 class RunFolder
@@ -135,6 +138,8 @@ public:
     explicit RunControl(RunCommon& run) : m_run(run) {}
 
     void Step(const char* step);
+    // The step the run took last ("" before the first).
+    const char* CurrentStep() const { return m_step; }
     [[noreturn]] void Abort(const CString& why);
     // A stop asked for by the user ends the run.
     void StopIfRequested();
@@ -155,6 +160,7 @@ public:
 
 private:
     RunCommon& m_run;
+    const char* m_step = "";
     std::string m_listing = "nul";
     int m_lastSolve = 0;
     double m_lastObjective = 0.0;
@@ -570,6 +576,13 @@ private:
     void CheckWorkbooksUnlocked();
     // The run was stopped by the user: USER EXIT in the run log and the report.
     void NoteUserExit();
+    // What is left when a step ended the run: the base case's files and the
+    // last case's solution put back, the cases that ended written.
+    void EndAbortedRun();
+    // A failure no step caught (an exception of the code below the run)
+    // ends the run as aborted: the run log and the report name the step
+    // and the case it failed in and what failed.
+    void NoteFailedStep();
 
     RunCommon m_run;
     RunControl m_control;

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <strings.h>
@@ -108,7 +109,11 @@ BOOL ModelFileExists(const CLpDriver& driver, const char* name)
 void DeleteModelFile(const CLpDriver& driver, const char* name)
 {
     const CString path = driver.BuildPath(name);
-    if (IsFilePath(path))
+    // A link goes too, dangling or not: the next write of the name makes a
+    // file of its own there instead of writing through it.
+    std::error_code ec;
+    const auto kind = std::filesystem::symlink_status(PathToUtf8(path), ec).type();
+    if (!ec && (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink))
         RemovePath(path);
 }
 

@@ -30,6 +30,7 @@
 #include "appcore/RunLog.h"
 #include "appcore/ExternalModels.h"
 #include "appcore/Services.h"
+#include "appcore/UnhandledExceptionLog.h"
 #include "run/AppSessionAdapter.h"
 #include "run/ApplicationStartup.h"
 #include "run/CaseStackWorkers.h"
@@ -57,6 +58,7 @@
 #include "nonlinear/generation/GenerateNexf.h"
 #include "schedule/document/SchedulePassDocument.h"
 #include "platform/afx/Codepage.h"
+#include "platform/afx/Exception.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
@@ -144,7 +146,13 @@ void PrintUsage(std::FILE* out)
                       "number cell stops an LP run (1, the cell named); a nonlinear run whose matrix\n"
                       "is made by the table load (UseQlavOn and UseVenkMGOn) leaves the entry\n"
                       "out and goes on (5, or 3 when a case also failed: its last line names\n"
-                      "both).\n");
+                      "both).\n"
+                      "\n"
+                      "Signals: an interrupt (SIGINT, Ctrl-C) or SIGTERM stops a run after its\n"
+                      "current step (status 4); a second one ends the program at once. When the\n"
+                      "program is started with SIGINT ignored (a background job of a shell that\n"
+                      "is not interactive), SIGINT stays ignored for the whole run; SIGTERM\n"
+                      "still stops it.\n");
 }
 
 // A wrong command line: the one thing that is wrong and where the help is.
@@ -253,7 +261,11 @@ bool StartConsoleProgram()
 }
 
 // The first interrupt (Ctrl-C, or SIGTERM from a service manager or kill)
-// asks a running model to stop; a second one ends the program at once.
+// asks a running model to stop; a second one ends the program at once. An
+// ignore of SIGINT the program inherits (a background job of a shell that is
+// not interactive) is kept for the whole run, as the shells keep it: were
+// the handler put in its place, an interrupt sent before it was there would
+// be lost and one sent after would stop the run. SIGTERM stops it either way.
 // Installed first of all, before the command line is read, so that an
 // interrupt during the start-up or while the model opens is kept for the
 // run. A program that started this one with the signals blocked would keep
@@ -267,11 +279,17 @@ void InstallInterruptHandler()
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    struct sigaction inherited
+    {
+    };
+    const bool interruptIgnored = sigaction(SIGINT, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN;
+    if (!interruptIgnored)
+        sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
+    if (!interruptIgnored)
+        sigaddset(&stops, SIGINT);
     sigaddset(&stops, SIGTERM);
     sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
@@ -855,12 +873,36 @@ int main(int argc, char** argv)
         Services::Get().externalModels().ReleaseInstance();
         return worked;
     }
-    const int status = command == "run"        ? Run(paths[0], cases)
-                       : command == "report"   ? Report(paths[0], cases)
-                       : command == "validate" ? Validate(paths[0])
-                       : command == "nlp"      ? Nlp(paths[0], matrix)
-                       : command == "info"     ? Info(paths[0])
-                                               : Protect(paths[0], command == "protect");
+    int status = kExitNotDone;
+    // The last handler: a failure nothing below took ends the command with
+    // the status of one that could not be done, named on the console and in
+    // the run log, rather than ending the process unexplained.
+    const auto failed = [&]
+    {
+        CString text;
+        text.Format("the command '%s' failed: %s", command.c_str(), DescribeCurrentException().c_str());
+        WriteRunMessage(text, RUNMSG_ERROR);
+        if (g_consoleLog == nullptr)
+            std::fprintf(stderr, "quor: %s\n", Cp1252ToUtf8(text.str()).c_str());
+    };
+    try
+    {
+        status = command == "run"        ? Run(paths[0], cases)
+                 : command == "report"   ? Report(paths[0], cases)
+                 : command == "validate" ? Validate(paths[0])
+                 : command == "nlp"      ? Nlp(paths[0], matrix)
+                 : command == "info"     ? Info(paths[0])
+                                         : Protect(paths[0], command == "protect");
+    }
+    catch (CException* e)
+    {
+        failed();
+        e->Delete();
+    }
+    catch (...)
+    {
+        failed();
+    }
     if (ShutDownApplication() != 0)
         std::fprintf(stderr, "quor: warning: the program options could not be saved\n");
     // The engine's instance goes while the engine's library still holds its

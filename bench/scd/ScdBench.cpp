@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -257,7 +258,44 @@ void BM_ScdUnitAgainstCaseLp(benchmark::State& state)
     state.counters["ratio"] = lp > 0 ? build / lp : 0;
 }
 
+// The configuration file's reader over n micro-cut records and n crude
+// records (a 1 MB file at 40,000): each record is checked against those read
+// before by name, which must not cost a pass over them. Counter: the time per
+// record (items per second: records), which the goal keeps level as n grows.
+void BM_ScdReaderRecords(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::string text = "SCDCONFIG\t2007.1\nSLATE\tS\n";
+    for (int i = 0; i < n; ++i)
+        text += "MICROCUT\tM" + std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i + 1) + "\n";
+    for (int i = 0; i < n; ++i)
+        text += "CRUDE\tC" + std::to_string(i) + "\n";
+    text += "END\n";
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bench-scd-reader-" + std::to_string(::getpid()) + ".scd");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb"); // layout-allow: plain-writer a benchmark's own input file
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    for (auto _ : state)
+    {
+        std::string error;
+        const std::unique_ptr<CCrudeDistMdl> model = CCrudeDistMdl::CreateSCDControlInstance(path.string(), error);
+        if (model == nullptr || static_cast<int>(model->MicroCuts().size()) != n)
+        {
+            state.SkipWithError(("the file was not read: " + error).c_str());
+            break;
+        }
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(2 * static_cast<int64_t>(n) * static_cast<int64_t>(state.iterations()));
+}
+
 } // namespace
+
+// The reader at 5,000 to 40,000 records of each kind.
+BENCHMARK(BM_ScdReaderRecords)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // The goal's unit: 20 crudes, 200 micro-cuts; five rounds, the medians taken.
 BENCHMARK(BM_ScdUnitAgainstFirstLp)->Args({20, 200})->Args({3, 40})->Iterations(5)->Unit(benchmark::kMillisecond);

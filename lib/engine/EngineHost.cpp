@@ -569,7 +569,8 @@ void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<Engi
     std::string error;
     std::vector<EngineIssue> found;
     std::vector<std::string> log;
-    ExpertChanges changes;
+    // A case whose rules cannot be read is said once, not at every table.
+    ExpertChanges changes = ExpertChanges::None(caseNumber, m_modelName);
     if (!ReadExpertRules(*this, rules, present, error))
         issues.push_back(
             {true, "Case " + std::to_string(caseNumber) + " uses the EXPERT rules, but " + error, "EXPERT", "", ""});

@@ -1,6 +1,7 @@
 #include "lib/engine/ExpertRules.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,8 @@ constexpr int kTextCount = static_cast<int>(std::size(kExpertTextColumns));
 constexpr int kNumberCount = static_cast<int>(std::size(kExpertNumberColumns));
 constexpr int kMostRules = 1'000'000;
 constexpr double kMissingValue = 1e30;
+// A rule's number cell beyond the range a table number holds.
+constexpr double kBeyondRange = std::numeric_limits<double>::infinity();
 
 std::string Upper(std::string text)
 {
@@ -144,6 +147,14 @@ const ExpertChanges::Entries* ExpertChanges::For(const std::string& table) const
     return it == m_tables.end() ? nullptr : &it->second;
 }
 
+ExpertChanges ExpertChanges::None(int caseNumber, const std::string& model)
+{
+    ExpertChanges out;
+    out.m_case = caseNumber;
+    out.m_model = model;
+    return out;
+}
+
 ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, bool periodic,
                                    const std::vector<ExpertRule>& rules, const TableReader& read,
                                    std::vector<EngineIssue>& issues, std::vector<std::string>& log)
@@ -167,6 +178,15 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
             return nullptr;
         return &(tables[engineName] = std::move(t));
     };
+    // Two rules of one number could not be told apart in the messages:
+    // the later ones are named, and judged after the first as always.
+    std::map<int, int> numbered;
+    for (const ExpertRule& rule : rules)
+        if (++numbered[rule.number] == 2)
+            issues.push_back({false,
+                              "EXPERT: more than one rule has the RuleNumber " + std::to_string(rule.number) +
+                                  ": each is judged in its order, a later one setting an entry over an earlier one",
+                              "EXPERT", std::to_string(rule.number), "RuleNumber"});
     for (ExpertRule rule : rules)
     {
         // A name still ending in the period placeholder (a rule the table
@@ -203,6 +223,15 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
         {
             warn("has the relation \"" + rule.relation + "\", not one of <, <=, =, >=, >, <> (LT, LE, EQ, GE, GT, NE)",
                  rule.ifTable, rule.ifRow, rule.ifColumn);
+            continue;
+        }
+        if (std::isinf(rule.ifValue) || std::isinf(rule.setValue))
+        {
+            const bool tested = std::isinf(rule.ifValue);
+            warn(std::string("has a ") + (tested ? "Value" : "SetValue") +
+                     " beyond the range a table number holds (1e30 in absolute value)",
+                 tested ? rule.ifTable : rule.setTable, tested ? rule.ifRow : rule.setRow,
+                 tested ? rule.ifColumn : rule.setColumn);
             continue;
         }
         if (rule.ifValue >= kMissingValue)
@@ -310,6 +339,15 @@ bool ReadExpertRules(const EngineHost& host, std::vector<ExpertRule>& rules, boo
             continue;
         if (code == 10 || code == 100)
             return true; // no table, or an empty sheet: no rule
+        if (code == 5)
+        {
+            // The table service has named the cell; the rule is the one
+            // after those it stored.
+            error = "rule " + std::to_string(std::clamp(rows, 0, maxRows) + 1) +
+                    " of the table EXPERT holds text in a number column (Value, SetValue or RuleNumber): the cell "
+                    "is named above";
+            return false;
+        }
         if (code != 0 && code != 121)
         {
             error = "the table EXPERT could not be read (result " + std::to_string(code) + " of the table service)";
@@ -325,10 +363,14 @@ bool ReadExpertRules(const EngineHost& host, std::vector<ExpertRule>& rules, boo
                                 (static_cast<std::size_t>(r) * kTextCount + static_cast<std::size_t>(i)) * kTextWidth,
                             kTextWidth);
             };
+            // A number beyond the tables' range (held as the largest float)
+            // is kept apart from an empty cell (1e30).
             auto number = [&](int j)
             {
                 const float v = values[static_cast<std::size_t>(r) * kNumberCount + static_cast<std::size_t>(j)];
-                return v >= InputTable::kMissing ? kMissingValue : static_cast<double>(v);
+                return v == InputTable::kMissing             ? kMissingValue
+                       : std::fabs(v) > InputTable::kMissing ? kBeyondRange
+                                                             : static_cast<double>(v);
             };
             ExpertRule rule;
             rule.ifTable = text(0);
@@ -341,7 +383,7 @@ bool ReadExpertRules(const EngineHost& host, std::vector<ExpertRule>& rules, boo
             rule.ifValue = number(0);
             rule.setValue = number(1);
             const double n = number(2);
-            rule.number = n < kMissingValue ? static_cast<int>(std::lround(n)) : r + 1;
+            rule.number = std::fabs(n) < kMissingValue ? static_cast<int>(std::lround(n)) : r + 1;
             rules.push_back(std::move(rule));
         }
         return true;

@@ -67,6 +67,9 @@ public:
     // a name that still ends in the period placeholder "." (not repeated
     // per period by the host) is the entry of every period.
     using TableReader = std::function<bool(const std::string& name, InputTable& table)>;
+    // No entry set for the case (its rules could not be read): the case is
+    // not judged again.
+    static ExpertChanges None(int caseNumber, const std::string& model);
     static ExpertChanges Judge(int caseNumber, const std::string& model, bool periodic,
                                const std::vector<ExpertRule>& rules, const TableReader& read,
                                std::vector<EngineIssue>& issues, std::vector<std::string>& log);

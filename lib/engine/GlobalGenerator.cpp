@@ -319,6 +319,7 @@ void GlobalGenerator::ReadSettings()
     // The global model's recursion settings are its plants' (each plant's
     // generation names its own).
     CheckUnusedSettings(setup, nullptr, *m_issues);
+    CheckSettingRanges(setup, nullptr, *m_issues);
 }
 
 int GlobalGenerator::NodeBalance(const std::string& stream, char node)

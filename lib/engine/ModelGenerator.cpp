@@ -183,6 +183,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckUnknownColumns();
         CheckRowsColumns();
         CheckUnusedSettings(m_setup, Read("RECURSE", true), *m_issues); // RECURSE read by GenerateRecursion
+        CheckSettingRanges(m_setup, Read("RECURSE", true), *m_issues);
         SettleDirectCells();
     }
     catch (const Stopped&)

@@ -200,11 +200,60 @@ void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std
     };
     check(setup, kSetup, "SETUP");
     check(recurse, kRecurse, "RECURSE");
-    // A damping factor of 0 or below would stop every update.
-    if (recurse != nullptr && recurse->ColumnCount() > 0)
-        if (const int r = recurse->FindRow("DAMP"); r >= 0 && recurse->Has(r, 0) && recurse->Value(r, 0) <= 0)
-            issues.push_back(
-                {false, "DAMP must be above 0: the recursed properties are updated undamped", "RECURSE", "DAMP", ""});
+}
+
+void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues)
+{
+    struct Range
+    {
+        const char* name;
+        double low, high;
+        bool lowIncluded, highIncluded, whole;
+        const char* said; // the range in words
+    };
+    // Beyond these a tolerance or factor makes no sense (DAMP 1e308 sends
+    // the recursion's updates to infinity, ADSMALL 1e308 zeroes every assay
+    // number); 1e30 is the tables' "unset" for the limits that default to it.
+    static const std::vector<Range> kSetup = {
+        {"ADSMALL", 0, 1, true, false, false, "at least 0 and below 1"},
+        {"FSMALL", 0, 1e30, true, false, false, "at least 0 and below 1e30"},
+        {"WSMALL", 0, 1e30, true, false, false, "at least 0 and below 1e30"},
+        {"WLARGE", 0, 1e30, false, true, false, "above 0 and at most 1e30"},
+        {"ARANGE", 0, 600, false, true, false, "above 0 and at most 600 (orders of magnitude)"},
+    };
+    static const std::vector<Range> kRecurse = {
+        {"DAMP", 0, 1, false, true, false, "above 0 and at most 1"},
+        {"PDSMALL", 0, 1e30, true, true, false, "at least 0 and at most 1e30 (1e30: not set)"},
+        {"MAXSTEPM", 0, 1, true, true, true, "0 or 1"},
+        {"MAXPASS2", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+    };
+    const auto check = [&](const InputTable* t, const std::vector<Range>& ranges, const char* table)
+    {
+        if (t == nullptr || t->ColumnCount() == 0)
+            return;
+        for (const Range& g : ranges)
+        {
+            const int r = t->FindRow(g.name);
+            if (r < 0 || !t->Has(r, 0))
+                continue;
+            const double v = t->Value(r, 0);
+            const bool inside = std::isfinite(v) && (g.lowIncluded ? v >= g.low : v > g.low) &&
+                                (g.highIncluded ? v <= g.high : v < g.high) && (!g.whole || v == std::floor(v));
+            if (inside)
+                continue;
+            char value[48];
+            if (std::isnan(v))
+                std::snprintf(value, sizeof value, "a value that is not a number");
+            else if (std::isinf(v))
+                std::snprintf(value, sizeof value, "a number beyond 1e30");
+            else
+                std::snprintf(value, sizeof value, "%.6g", v);
+            issues.push_back({true, std::string(g.name) + " must be " + g.said + ": " + value + " is outside its range",
+                              table, g.name, ""});
+        }
+    };
+    check(setup, kSetup, "SETUP");
+    check(recurse, kRecurse, "RECURSE");
 }
 
 namespace

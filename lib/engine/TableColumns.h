@@ -34,6 +34,12 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
 // be null.
 void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues);
 
+// The settings of SETUP and RECURSE that have a range (the tolerances
+// ADSMALL, FSMALL, WSMALL, WLARGE and ARANGE; DAMP, PDSMALL, MAXSTEPM and
+// MAXPASS2): a value outside it, or one that is not a number, is an error
+// naming the setting and its table row. `setup` and `recurse` may be null.
+void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues);
+
 // The input-data warnings of SETUP over a generated matrix: a coefficient
 // smaller in absolute value than WSMALL or larger than WLARGE is named by its
 // row and column (the first few of each, then their count), and a matrix

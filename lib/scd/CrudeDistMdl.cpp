@@ -187,6 +187,7 @@ int CCrudeDistMdl::SetMicroCutSlate(const std::string& slate, int)
         return Fail("A micro-cut slate needs a name");
     m_strSlate = slate;
     m_MicroCuts.clear();
+    m_MicroCutNames.clear();
     return 0;
 }
 
@@ -196,18 +197,18 @@ int CCrudeDistMdl::AddMicroCutDefToSlate(const std::string& slate, const std::st
         return Fail("No micro-cut slate " + slate);
     if (!ValidName(name) || !std::isfinite(mid) || !std::isfinite(fvt))
         return Fail("Micro-cut " + name + " is not well defined");
-    for (const CScdMicroCut& m : m_MicroCuts)
-        if (m.m_strName == name)
-            return Fail("Micro-cut " + name + " is defined twice");
+    if (m_MicroCutNames.count(name) != 0)
+        return Fail("Micro-cut " + name + " is defined twice");
     if (!m_MicroCuts.empty() && fvt < m_MicroCuts.back().m_dFvt)
         return Fail("Micro-cut " + name + " is out of FVT order");
     m_MicroCuts.push_back({name, mid, fvt});
+    m_MicroCutNames.insert(name);
     return 0;
 }
 
 bool CCrudeDistMdl::IsCrude(const std::string& crude) const
 {
-    return std::find(m_Crudes.begin(), m_Crudes.end(), crude) != m_Crudes.end();
+    return m_CrudeNames.count(crude) != 0;
 }
 
 int CCrudeDistMdl::AddCrudeDefinition(const std::string& crude, int)
@@ -217,6 +218,7 @@ int CCrudeDistMdl::AddCrudeDefinition(const std::string& crude, int)
     if (IsCrude(crude))
         return Fail("Crude " + crude + " is defined twice");
     m_Crudes.push_back(crude);
+    m_CrudeNames.insert(crude);
     return 0;
 }
 
@@ -976,6 +978,8 @@ std::unique_ptr<CCrudeDistMdl> CCrudeDistMdl::Clone() const
     copy->m_strSlate = m_strSlate;
     copy->m_MicroCuts = m_MicroCuts;
     copy->m_Crudes = m_Crudes;
+    copy->m_MicroCutNames = m_MicroCutNames;
+    copy->m_CrudeNames = m_CrudeNames;
     copy->m_Assays = m_Assays;
     copy->m_CrudeFeeds = m_CrudeFeeds;
     copy->m_FeedEstimates = m_FeedEstimates;

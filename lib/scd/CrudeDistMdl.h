@@ -310,6 +310,9 @@ private:
     std::string m_strSlate;
     std::vector<CScdMicroCut> m_MicroCuts;
     std::vector<std::string> m_Crudes;
+    // The names of the two lists, so that a file's records are checked
+    // against those read before in logarithmic time, not one by one.
+    std::set<std::string> m_MicroCutNames, m_CrudeNames;
     std::map<std::string, std::map<std::string, std::vector<double>>> m_Assays; // crude -> quality -> values
     std::map<std::string, std::string> m_CrudeFeeds;                            // feed -> crude
     std::map<std::string, double> m_FeedEstimates;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -278,35 +279,81 @@ int IQLAV_Control::GetOption(const std::string& keyword, std::string& value) con
     return 1;
 }
 
-int IQLAV_Control::ReadOptionsFile(const std::string& path)
+int IQLAV_Control::ReadOptionsFile(const std::string& path, bool knownKeywordsOnly)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return Fail(1, "cannot open \"" + path + "\"");
+    // No line of an options file comes near this; a longer one is damage
+    // (and reading it whole would hold the damage in memory).
+    constexpr std::size_t kLongestLine = 4096;
     std::vector<std::pair<std::string, std::string>> read;
     std::string line;
     int lineNo = 0;
-    while (std::getline(in, line))
+    const auto damaged = [&](const std::string& what)
+    { return Fail(1, path + "(" + std::to_string(lineNo) + "): " + what); };
+    for (;;)
     {
+        line.clear();
+        int ch = 0;
+        while ((ch = in.get()) != std::char_traits<char>::eof() && ch != '\n')
+        {
+            if (line.size() >= kLongestLine)
+            {
+                ++lineNo;
+                return damaged("the line is longer than " + std::to_string(kLongestLine) + " characters");
+            }
+            line += static_cast<char>(ch);
+        }
+        if (ch == std::char_traits<char>::eof() && line.empty())
+            break;
         ++lineNo;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (std::any_of(line.begin(), line.end(),
+                        [](char ch)
+                        {
+                            const auto u = static_cast<unsigned char>(ch);
+                            return (u < 0x20 && u != '\t') || u == 0x7f;
+                        }))
+            return damaged("the line holds bytes that are not text");
         std::istringstream words(line);
-        std::string key, value, rest;
+        std::string key, value;
         if (!(words >> key) || key[0] == '*')
             continue;
         std::getline(words >> std::ws, value);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
             value.pop_back();
+        const std::string upper = Upper(key);
+        const bool name = std::all_of(
+            upper.begin(), upper.end(),
+            [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '.'; });
+        if (!name)
+            return damaged("\"" + key + "\" is not an option keyword");
+        if (knownKeywordsOnly && !IsKnownOptionKeyword(upper))
+            return damaged("\"" + key + "\" is not an option of the solver");
         double number = 0;
-        if (NumericKeywords().count(Upper(key)) != 0 && !ParseQvtNumber(value, number))
-            return Fail(1, path + "(" + std::to_string(lineNo) + "): option " + Upper(key) + ": \"" + value +
-                               "\" is not a number");
+        if (NumericKeywords().count(upper) != 0 && !ParseQvtNumber(value, number))
+            return damaged("option " + upper + ": \"" + value + "\" is not a number");
         read.emplace_back(key, value);
     }
     for (const auto& [k, v] : read)
         SetOption(k, v);
     return 0;
+}
+
+bool IQLAV_Control::IsKnownOptionKeyword(const std::string& upper) const
+{
+    // Read by the solver itself without the program setting them.
+    static const std::set<std::string> kRead = {
+        "COLUMNMASK", "CREATEMPS", "EXTERNALNLS", "GENTAGSUFFIX", "MININFTR",           "MS_RANDOMSEED", "ONCLUSTER",
+        "ROWMASK",    "SOLVER",    "STEPMODE",    "TRACELEVEL",   "TRANCOLINDEPENDENT", "TRANCOLREPORT"};
+    if (NumericKeywords().count(upper) != 0 || kRead.count(upper) != 0)
+        return true;
+    for (const char* prefix : {"CPLEX.", "XPRESS.", "CONOPT."})
+        if (upper.rfind(prefix, 0) == 0 && upper.size() > std::strlen(prefix))
+            return true;
+    return std::any_of(m_Options.begin(), m_Options.end(), [&](const auto& option) { return option.first == upper; });
 }
 
 int IQLAV_Control::WriteOptionsFile(const std::string& path) const

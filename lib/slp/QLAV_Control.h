@@ -61,8 +61,13 @@ public:
     int SetOption(const std::string& keyword, const std::string& value) override;
     int GetOption(const std::string& keyword, std::string& value) const;
     // "KEYWORD value" lines ("*" and blank lines skipped); a damaged line
-    // leaves every option as it was.
-    int ReadOptionsFile(const std::string& path);
+    // (one that is not text, a keyword that is no name, a number that is
+    // not one) leaves every option as it was, and the error names the file,
+    // the line and what is wrong there. With `knownKeywordsOnly` (a user's
+    // file over the options already set) a keyword must also be one the
+    // solver knows: an option set already, one the solver reads, or an
+    // option of its LP or NLP sub-solver ("CPLEX.", "XPRESS.", "CONOPT.").
+    int ReadOptionsFile(const std::string& path, bool knownKeywordsOnly = false);
     int WriteOptionsFile(const std::string& path) const;
     const std::string& GetWorkDirectory() const { return m_strWorkDirectory; }
     int SetTolerance(double tolerance);
@@ -242,6 +247,7 @@ private:
     int RunMultiStart();
     int MultiStartEvent(int event, double value);
     int Fail(int code, const std::string& text);
+    bool IsKnownOptionKeyword(const std::string& upper) const;
     void ControlLog(const std::string& text) const;
     void WriteReport(int status) const;
     void WritePenaltyFile() const;

@@ -784,8 +784,15 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
     facts.startSolutionNumber = GetVenkStartSolutionNumber();
     WriteQlavOptionsFile(*m_pControl, s, facts);
     const std::string workFolder = m_pControl->GetWorkDirectory();
-    if (std::filesystem::exists(workFolder + "/QLAV_Options_STD.dat"))
-        m_pControl->ReadOptionsFile(workFolder + "/QLAV_Options_STD.dat");
+    if (std::filesystem::exists(workFolder + "/QLAV_Options_STD.dat") &&
+        m_pControl->ReadOptionsFile(workFolder + "/QLAV_Options_STD.dat", true) != 0)
+    {
+        // No case is solved without the options the model asks for.
+        std::string why;
+        m_pControl->GetErrorMessage(1, why);
+        WriteRunMessage(CString("The parallel solve is not run: the options file ") + why.c_str(), RUNMSG_ERROR);
+        return FALSE;
+    }
     std::string feas;
     m_pControl->GetOption("FEASREDUCTION", feas);
     if (feas == "10")

@@ -406,9 +406,18 @@ NonlinearStatus CQlav::Solve(std::ostream& log, const int* saveBase, const int* 
     facts.startSolutionNumber = GetVenkStartSolutionNumber();
     WriteQlavOptionsFile(*m_pControl, s, facts);
     const std::string userOptions = folder + "/QLAV_Options_STD.dat";
-    if (Exists(userOptions) && m_pControl->ReadOptionsFile(userOptions) != 0)
-        Message("Error while reading QLAV_Options_STD.dat. Please see QLAV_Control.log for more information.",
-                RUNMSG_ERROR);
+    if (Exists(userOptions) && m_pControl->ReadOptionsFile(userOptions, true) != 0)
+    {
+        // Solved without the options the model asks for, the case would
+        // answer for another solve: it fails, naming the file and its line.
+        std::string why;
+        m_pControl->GetErrorMessage(1, why);
+        const CString text = CString("The nonlinear solve is not run: the options file ") + why.c_str();
+        log << text.GetString() << "\n";
+        WriteRunMessage(text, RUNMSG_ERROR);
+        RecordSolveStatus(NonlinearStatus::Failed);
+        return NonlinearStatus::Failed;
+    }
     if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
         m_pControl->SetOption("FEASREDUCTION", "NO");
 
@@ -829,7 +838,7 @@ bool CQlav::RunSolvePasses(std::ostream& log, SolveState& state)
         WriteQlavOptionsFile(*m_pControl, s, facts);
         const std::string userOptions = m_pControl->GetWorkDirectory() + "/QLAV_Options_STD.dat";
         if (Exists(userOptions))
-            m_pControl->ReadOptionsFile(userOptions);
+            m_pControl->ReadOptionsFile(userOptions, true);
         // The breakers the solver may choose by the problem's size.
         std::string feas;
         m_pControl->GetOption("FEASREDUCTION", feas);

@@ -566,9 +566,12 @@ BOOL CVenkNonlinearRuns::SolveCase(CQuorModelFile& model, const NonlinearCaseSol
     objective = qlav.m_dObjective;
     const CSlpSolver* solver = qlav.m_pControl != nullptr ? qlav.m_pControl->Solver() : nullptr;
     CString line;
-    line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", request.caseNumber,
-                solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : "ended",
-                solver != nullptr ? solver->Iterations() : 0, objective);
+    if (status == NonlinearStatus::Failed && (solver == nullptr || solver->Iterations() == 0))
+        line.Format("Case %d: nonlinear solve failed before its first iteration", request.caseNumber);
+    else
+        line.Format("Case %d: nonlinear solve %s after %d major iterations, objective %.6f", request.caseNumber,
+                    solver != nullptr ? SlpStatusText(qlav.m_pControl->LastStatus()) : "ended",
+                    solver != nullptr ? solver->Iterations() : 0, objective);
     WriteRunMessage(line, status == NonlinearStatus::Converged ? RUNMSG_INFO : RUNMSG_WARNING);
     return TRUE;
 }

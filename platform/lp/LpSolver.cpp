@@ -1,5 +1,7 @@
 #include "platform/lp/LpSolver.h"
 
+#include "platform/os/AtomicFile.h"
+
 #include <memory>
 #include <coin/CbcBranchActual.hpp>
 #include <coin/CbcBranchLotsize.hpp>
@@ -821,9 +823,19 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
         m->error = "no basis to write";
         return false;
     }
-    if (m->clp->writeBasis(path.c_str(), false, 0) != 0)
+    // Clp opens the path it is given as it stands: it is handed the
+    // temporary file of a whole-file write instead, so a link planted at
+    // the basis file's name is replaced, never written through.
+    std::string error;
+    const auto write = [&](const std::string& open)
     {
-        m->error = "cannot write the basis file " + path;
+        // layout-allow: plain-writer the temporary file, named by its descriptor
+        return m->clp->writeBasis(open.c_str(), false, 0) == 0;
+    };
+    const bool written = WriteFileThroughWriter(path, write, error);
+    if (!written)
+    {
+        m->error = "cannot write the basis file " + path + (error.empty() ? std::string() : ": " + error);
         return false;
     }
     return true;

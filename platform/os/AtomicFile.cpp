@@ -698,6 +698,26 @@ bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view byt
     return file.Open(utf8Path, err) && file.Write(bytes, err) && file.Commit(err);
 }
 
+bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,
+                            std::string& err)
+{
+    CAtomicFile file;
+    if (!file.Open(utf8Path, err))
+        return false;
+    const int fd = file.Descriptor(err);
+    if (fd < 0)
+        return false;
+    // The descriptor's own entry opens the file it holds, not a name in
+    // the folder that anyone could replace meanwhile.
+    if (!writer("/proc/self/fd/" + std::to_string(fd)))
+    {
+        if (err.empty())
+            err = "cannot write " + utf8Path;
+        return false;
+    }
+    return file.Commit(err);
+}
+
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
 {
     const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);

@@ -93,6 +93,15 @@ bool WriteFileAtomically(const std::string& utf8Path, std::string_view bytes, st
 // replaced whole, but neither it nor its folder is synced to the disk.
 bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view bytes, std::string& err);
 
+// The same for a file written by a writer that opens a path itself (an
+// outside library's file writer): the writer is handed a path that names the
+// open temporary file by its descriptor ("/proc/self/fd/N"), so whatever
+// sits at `utf8Path` (a planted link) is never opened; what it wrote is then
+// renamed into place. `writer` returns false, with `err` set, when it failed:
+// the target is then left as it was.
+bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,
+                            std::string& err);
+
 // Copies `fromUtf8` to `toUtf8` the same way; the copy gets the mode of the
 // file it copies (never wider than that of a file it replaces). Without
 // `sync`, the copy is renamed into place without being synced (CAtomicFile::SetSync).

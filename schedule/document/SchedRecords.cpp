@@ -22,6 +22,13 @@ bool FlagAt(const CVRKFlagArray& flags, int p)
         AfxThrowInvalidArgException();
     return flags[p] != FALSE;
 }
+// A shutdown batch has no mode entry to be marked by: those of the shutdown
+// table are labelled "Shut-Down" and carry no entry index at all, the others
+// "ShutDown" or a label beginning with "$ Shutdown".
+bool IsShutdownBatch(const CVRKBatchObject& b)
+{
+    return b.m_strSubMode == "ShutDown" || b.m_strSubMode == "Shut-Down" || b.m_strSubMode.Left(10) == "$ Shutdown";
+}
 } // namespace
 
 CModeBatch::CModeBatch(int nMode) : m_nMode(nMode), m_aBatches(FALSE, &CompareBatchesByStart) {}
@@ -76,7 +83,7 @@ void CSortedUnitObjectPtr::BuildModeBatches(int p, int nLastScheduledPeriod)
         for (int i = 0; i < group.m_aBatches.GetSize(); ++i)
         {
             CVRKBatchObject* b = group.m_aBatches[i];
-            if (b->m_strSubMode == "ShutDown")
+            if (IsShutdownBatch(*b))
                 continue;
             const int entry = b->m_nModeIndex;
             if (entry < 0 || entry >= m_pUnit->m_aModes.GetSize())

@@ -3,6 +3,7 @@
 #include "appcore/CommandLineInfo.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/UnhandledExceptionLog.h"
+#include "platform/afx/Exception.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -127,19 +128,27 @@ TEST(UnhandledExceptionLogTest, FatalEventsAddADatedLineAndEndWithStatus255)
             Recurse(0);
         },
         ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            InstallUnhandledExceptionHandlers();
+            std::thread([] { AfxThrowInvalidArgException(); }).join();
+        },
+        ::testing::ExitedWithCode(255), "");
 
     // Each crash adds a line end, the date, a colon and the name; the file
     // does not end with a line end.
     const std::string text = ReadAll(log);
     const std::regex line("\n(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), [A-Z][a-z]+ [0-9]{2}, "
-                          "[0-9]{4}:(Unknown Error|[A-Z_]+)");
+                          "[0-9]{4}:([^\n]+)");
     std::vector<std::string> names;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
         names.push_back((*it)[2].str());
-    ASSERT_EQ(names.size(), 3u) << text;
+    ASSERT_EQ(names.size(), 4u) << text;
     EXPECT_EQ(names[0], "EXCEPTION_ACCESS_VIOLATION");
-    EXPECT_EQ(names[1], "Unknown Error");
+    // An exception is named by its type and its text.
+    EXPECT_EQ(names[1], "std::runtime_error: nobody catches this");
     EXPECT_EQ(names[2], "EXCEPTION_STACK_OVERFLOW");
+    EXPECT_EQ(names[3], "CInvalidArgException: Encountered an improper argument.");
     EXPECT_NE(text.back(), '\n');
     SetUnhandledExceptionLogPath("");
 }

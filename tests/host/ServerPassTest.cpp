@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -324,6 +326,45 @@ TEST_F(ServerPassTest, FailingProgramsEndThePass)
         EXPECT_EQ(Run(), -1);
         EXPECT_NE(LogText().find(c.message), std::string::npos) << LogText();
         EXPECT_FALSE(fs::exists(ModelFile("SRV_Later_Inp.txt")));
+    }
+}
+
+// Wherever the model's server points (its folder, a path out of it, a name
+// found in PATH), the run log names the program's full path each time it runs.
+TEST_F(ServerPassTest, TheRunLogNamesTheFullPathOfEachProgramThatRuns)
+{
+    WriteText(m_home / "outside.sh", "#!/bin/sh\nexit 0\n", true);
+    WriteText(ModelFile("inside.sh"), "#!/bin/sh\nexit 0\n", true);
+    std::string shell = "/bin/sh";
+    if (const char* path = std::getenv("PATH"))
+        for (std::istringstream folders(path); std::getline(folders, shell, ':');)
+            if (fs::exists(fs::path(shell) / "sh"))
+            {
+                shell = (fs::path(shell) / "sh").lexically_normal().string();
+                break;
+            }
+    const struct
+    {
+        std::string program, ran;
+    } cases[] = {
+        {"inside.sh", ModelFile("inside.sh").string()},
+        {"../outside.sh", (m_home / "outside.sh").string()},
+        {(m_home / "outside.sh").string(), (m_home / "outside.sh").string()},
+        {"sh", shell},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.program);
+        theApp.m_model->m_servers.RemoveAll();
+        AddServer("SRV.xlsx[Input]", 1, c.program.c_str());
+        Log().ClearLines();
+        Run();
+        Run();
+        const std::string log = LogText();
+        const std::string line = "QUOR-SI server SRV: running the program " + c.ran + "|0\n";
+        const std::size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_NE(log.find(line, first + 1), std::string::npos) << "named each time it runs: " << log;
     }
 }
 

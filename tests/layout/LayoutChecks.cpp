@@ -677,6 +677,8 @@ struct BareCodePattern
 
 constexpr const char* kPlainWriterHint = "write through platform/os/NoFollowFile.h (OpenStreamNoFollow, "
                                          "OpenFileNoFollow) or, for a whole file, platform/os/AtomicFile.h";
+constexpr const char* kLibraryWriterHint = "hand the library's writer the temporary file of "
+                                           "WriteFileThroughWriter (platform/os/AtomicFile.h)";
 constexpr const char* kPlainCopyHint = "copy with CopyFileAtomically or move with MoveFileReplacing "
                                        "(platform/os/AtomicFile.h)";
 
@@ -728,6 +730,12 @@ const std::vector<BareCodePattern>& BareCodePatterns()
         // plain move takes whatever sits at its source, a link included.
         {"plain-writer", std::regex(R"(\bcopy_file\s*\()"), kPlainCopyHint, {"copy_file"}, true, true},
         {"plain-writer", std::regex(R"((^|[^\w.>])rename(at2?)?\s*\()"), kPlainCopyHint, {"rename"}, true, true},
+        // The LP library's own file writers open the path they are given.
+        {"plain-writer",
+         std::regex(R"(\bwrite(Basis|Mps|Lp|Gms|Nl)\s*\(\s*[^)\s])"),
+         kLibraryWriterHint,
+         {"write"},
+         true},
     };
     return patterns;
 }

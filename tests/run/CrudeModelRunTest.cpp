@@ -10,6 +10,7 @@
 #include "host/EngineLibraries.h"
 #include "run/ServiceInstallation.h"
 #include "run/StandardModelRun.h"
+#include "run/StandardRunSteps.h"
 #include "formats/FixedFields.h"
 #include "formats/TableCacheFile.h"
 #include "formats/TableFilTable.h"
@@ -470,3 +471,58 @@ TEST_F(ShortcutModelRun, DistillationSpecificationsMadeSoftOrMetFromTheStart)
                   c.moved);
     }
 }
+
+namespace
+{
+
+// The model reaches its plan (1349.72) through its options file alone
+// (LINEARINITSOLVE 0). A damaged file fails the case, naming the file and
+// its line, and stores nothing as optimal; without the file the solve ends
+// at a poor local optimum far below the case's LP pass, and the run log
+// says so.
+TEST_F(ShortcutModelRun, ADamagedOptionsFileFailsTheCaseAndAPoorOptimumIsNamed)
+{
+    const struct
+    {
+        const char* name;
+        std::string options; // empty: no options file
+        const char* logged;
+    } cases[] = {
+        {"junk", "LINEARINITSOLVE 0\nlorem ipsum dolor sit amet\n",
+         "QLAV_Options_STD.dat(2): \"lorem\" is not an option of the solver"},
+        {"binary", std::string("\x89\x01\x00\x1b junk\n", 9), "QLAV_Options_STD.dat(1): the line holds bytes"},
+        {"absent", "", "far below the"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_home.path() / c.name;
+        fs::copy(testsupport::TestDataFile("crude/shortcut"), folder, fs::copy_options::recursive);
+        fs::remove(folder / "QLAV_Options_STD.dat");
+        if (!c.options.empty())
+            std::ofstream(folder / "QLAV_Options_STD.dat", std::ios::binary) << c.options;
+        OpenFolder(folder);
+        CRunReport report;
+        Run(report);
+        const std::string log = ReadFile(folder / "ExecutionLog.lst");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        ASSERT_EQ(report.cases.size(), 1u);
+        if (c.options.empty())
+            EXPECT_LT(report.cases[0].objective, 600.0);
+        else
+            EXPECT_NE(report.cases[0].statusCode, RUNSTATUS_OPTIMAL);
+    }
+}
+
+// The objective a nonlinear optimum must stay above not to be named.
+TEST(NonlinearOptimum, FarBelowIsMoreThanHalfTheLpPassesObjectiveBelowIt)
+{
+    EXPECT_TRUE(standardrun::NonlinearOptimumFarBelow(0.0, 1099.18));
+    EXPECT_FALSE(standardrun::NonlinearOptimumFarBelow(1000.0, 1099.18));
+    EXPECT_FALSE(standardrun::NonlinearOptimumFarBelow(1349.72, 1099.18));
+    EXPECT_TRUE(standardrun::NonlinearOptimumFarBelow(-160.0, -100.0));
+    EXPECT_FALSE(standardrun::NonlinearOptimumFarBelow(-120.0, -100.0));
+    EXPECT_FALSE(standardrun::NonlinearOptimumFarBelow(-0.2, 0.0));
+}
+
+} // namespace

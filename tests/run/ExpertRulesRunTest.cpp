@@ -209,6 +209,47 @@ TEST_F(ExpertRulesRun, AnExpertCaseOfAModelWithoutRulesIsNamed)
     }
 }
 
+// Damaged rules are named once each, by rule, column and cell: text in a
+// number cell ends the run naming its sheet row, column and text (not at
+// every table the engine reads); a SetValue beyond the tables' range is not
+// taken for an empty one; two rules of one RuleNumber are named.
+TEST_F(ExpertRulesRun, DamagedRulesAreNamedOnceByRuleColumnAndCell)
+{
+    const Rows cases = {Line({std::string("CASE 1"), std::string("Base")}),
+                        Line({std::string("CASE 2"), std::string("The rules")}), Line({std::string("EXPERT")})};
+    {
+        SCOPED_TRACE("text in a number cell");
+        MakeModel({Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 60, 1),
+                   {std::string("BUY"), std::string("ANS"), std::string("COST"), std::string(">"), 0.0,
+                    std::string("SELL"), std::string("MOG"), std::string("MAX"), std::string("sixty"), 2.0}},
+                  cases);
+        CRunReport report;
+        EXPECT_FALSE(Run(report));
+        const std::string log = RunLog();
+        const std::string cell = "Table EXPERT, sheet row 3, column SetValue: \"sixty\" is not a number";
+        EXPECT_NE(log.find(cell), std::string::npos) << log;
+        EXPECT_EQ(log.find(cell), log.rfind(cell)) << "said once: " << log;
+        const std::string rule = "rule 2 of the table EXPERT holds text in a number column";
+        EXPECT_NE(log.find(rule), std::string::npos) << log;
+        EXPECT_EQ(log.find(rule), log.rfind(rule)) << "said once: " << log;
+        EXPECT_EQ(log.find("result 5 of the table service"), std::string::npos) << log;
+    }
+    {
+        SCOPED_TRACE("beyond the range, and one number twice");
+        fs::remove_all(Folder());
+        MakeModel({Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 1e308, 1),
+                   Rule("BUY", "ANS", "COST", ">", 0, "SELL", "MOG", "MAX", 20, 1)},
+                  cases);
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        const std::string log = RunLog();
+        EXPECT_NE(log.find("EXPERT rule 1 has a SetValue beyond the range a table number holds"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("has no value to set"), std::string::npos) << log;
+        EXPECT_NE(log.find("more than one rule has the RuleNumber 1"), std::string::npos) << log;
+    }
+}
+
 // In a periodic model a rule whose names end in "." is a rule of each
 // period: the crude may cost more in February only, and only February's
 // purchase is then held, in a column of that period the table lacks.

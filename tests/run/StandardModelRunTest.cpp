@@ -30,6 +30,7 @@
 #include "run/SimulationServers.h"
 #include "model/Server.h"
 #include "run/StandardModelRun.h"
+#include "platform/afx/Exception.h"
 #include "model/PeriodicScheduling.h"
 #include "run/WorkbookLockChecks.h"
 #include "run/SchedulerExport.h"
@@ -369,6 +370,46 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
     EXPECT_FALSE(theApp.m_bIdle == FALSE); // the run state is released
     // The unfinished case leaves the finished one's solution, not the base case's.
     EXPECT_TRUE(Read("SOLUTION.FIL") == stop.firstSolution);
+}
+
+// A failure no step catches (an exception of the code below the run) ends
+// the run as aborted instead of the process: the run log and the report
+// name the step, the case and the exception's type and text, and the
+// finished case's solution is left.
+TEST_F(StandardModelRunTest, AnExceptionInAStepAbortsTheRunNamingTheStep)
+{
+    struct FailAtSecondCase : IRunObserver
+    {
+        bool framework = true;
+        int cases = 0;
+        void OnCaseEnd(const CRunCaseOutcome&) override { ++cases; }
+        void OnStep(const char* step) override
+        {
+            if (cases != 1 || std::string(step) != "solve")
+                return;
+            if (framework)
+                AfxThrowInvalidArgException();
+            throw std::runtime_error("the solver's state is lost");
+        }
+    };
+    for (const bool framework : {true, false})
+    {
+        SCOPED_TRACE(framework ? "framework" : "standard");
+        FailAtSecondCase fail;
+        fail.framework = framework;
+        Open();
+        CRunReport report;
+        EXPECT_FALSE(Run(report, {}, &fail));
+        EXPECT_FALSE(report.userExit);
+        ASSERT_EQ(report.cases.size(), 1u);
+        const std::string what = framework ? "CInvalidArgException: Encountered an improper argument."
+                                           : "std::runtime_error: the solver's state is lost";
+        const std::string said = "Execution aborted: the step \"solve\" of case ";
+        EXPECT_NE(report.failure.str().find(said), std::string::npos) << report.failure.str();
+        EXPECT_NE(report.failure.str().find(what), std::string::npos) << report.failure.str();
+        EXPECT_NE(Read("ExecutionLog.lst").find(report.failure.str()), std::string::npos);
+        EXPECT_NE(Read("ExecutionLog.lst").find("Run End :"), std::string::npos);
+    }
 }
 
 // The reports of the cases stored before a stop were being written ahead:

@@ -745,12 +745,15 @@ void SolveEstimator(const CScdServiceInput& in, CCrudeDistMdl& model, Log& log, 
     facts.shortcutCalibration = true;
     WriteQlavOptionsFile(control, s, facts);
     const std::string standard = in.programFolder + "/QLAV_Options_STD.dat";
-    if (!in.programFolder.empty() && fs::exists(standard))
-        control.ReadOptionsFile(standard);
+    const bool optionsRead =
+        in.programFolder.empty() || !fs::exists(standard) || control.ReadOptionsFile(standard, true) == 0;
     control.SetOption("FEASREDUCTION", "NO");
     control.SetOption("STEPMODE", "YES");
     control.SetOption("RELAXOBJCVG", "0");
-    if (control.Initialize() != 0)
+    // Not solved without the options the user asked for.
+    if (!optionsRead)
+        log.Error(control, "\n The options file could not be read\n");
+    else if (control.Initialize() != 0)
         log.Error(control, "\n Failure during QLAV Initialization\n");
     else if (control.RunStep(kQlavStepSolve) != 0)
         log.Error(control, "\n Failure during Solve\n");

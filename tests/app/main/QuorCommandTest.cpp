@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -1310,6 +1312,82 @@ TEST_F(QuorCommandTest, SigtermStopsARunWithUserExit)
     std::ifstream log(model / "ExecutionLog.lst");
     const std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(text.find("USER EXIT"), std::string::npos) << text;
+}
+
+// Started with SIGINT ignored (a background job of a shell that is not
+// interactive), the run keeps ignoring it from its first instant to its end,
+// whenever it comes; SIGTERM still stops it.
+TEST_F(QuorCommandTest, AnInheritedIgnoreOfSigintIsKeptAndSigtermStillStops)
+{
+    const fs::path settings = m_home.path() / "settings";
+    std::vector<std::string> environment = ChildEnvironment(settings);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Runs the model with SIGINT ignored, sending SIGINT at once, every
+    // millisecond of the start-up and once the run has begun; then `last`
+    // when it is not 0. The exit status, or -1.
+    const auto run = [&](const fs::path& model, int last)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return -1;
+        // Ignored before the fork, so that no interrupt finds the child
+        // before its ignore is in place.
+        struct sigaction ignore
+        {
+        }, before{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &before);
+        const pid_t pid = ::fork();
+        if (pid != 0)
+            ::sigaction(SIGINT, &before, nullptr);
+        if (pid < 0)
+            return -1;
+        if (pid == 0)
+        {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execle(QUOR_PROGRAM_PATH, QUOR_PROGRAM_PATH, "run", model.c_str(), static_cast<char*>(nullptr),
+                     envp.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        for (int k = 0; k < 20; ++k)
+        {
+            ::kill(pid, SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::string output;
+        char buffer[256];
+        bool begun = false;
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        {
+            output.append(buffer, static_cast<size_t>(n));
+            if (!begun && output.find("Running") != std::string::npos)
+            {
+                begun = true;
+                ::kill(pid, SIGINT);
+                if (last != 0)
+                    ::kill(pid, last);
+            }
+        }
+        ::close(out[0]);
+        int raw = 0;
+        if (::waitpid(pid, &raw, 0) != pid || !WIFEXITED(raw))
+            return -1;
+        return WEXITSTATUS(raw);
+    };
+    const fs::path ignored = Copy("Refinery");
+    EXPECT_EQ(run(ignored, 0), 0) << "an ignored interrupt stopped the run";
+    std::ifstream log(ignored / "ExecutionLog.lst");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(text.find("USER EXIT"), std::string::npos) << text;
+    fs::remove_all(ignored);
+    EXPECT_EQ(run(Copy("Refinery"), SIGTERM), 4) << "SIGTERM did not stop the run";
 }
 
 } // namespace

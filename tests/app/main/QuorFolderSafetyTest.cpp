@@ -19,10 +19,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -222,10 +226,27 @@ Outcome RunWatched(const std::string& command, const fs::path& model, const fs::
 // databases are left out: they refuse a link and end the run, which the
 // results' own tests show. So are the temporary files of whole-file writes,
 // whose names nobody can know before.
-void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example, const std::string& command,
-                               const std::string& before, bool passFiles)
+// Settings (name, value) added to the model file of the copies.
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+void AddSettings(const fs::path& model, const Settings& settings)
 {
-    SCOPED_TRACE(example + ": " + command);
+    std::string text = Slurp(model / "QuorModel.qorx");
+    std::string added;
+    for (const auto& [name, value] : settings)
+        added += "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value + "</Value>\n    </Setting>\n";
+    const std::size_t at = text.find("  </Settings>");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at, added);
+    std::ofstream(model / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << text;
+}
+
+// `names`, when given, receives the outputs a link was planted at.
+void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example, const std::string& command,
+                               const std::string& before, std::optional<bool> passFiles, const Settings& added = {},
+                               const std::string& label = "", std::set<std::string>* names = nullptr)
+{
+    SCOPED_TRACE(example + ": " + command + (label.empty() ? "" : " (" + label + ")"));
     const fs::path settings = home / "settings";
     const auto prepare = [&](const fs::path& model)
     {
@@ -233,6 +254,8 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
             ASSERT_TRUE(quortest::CopyNonlinearPooling(model));
         else
             ASSERT_TRUE(testsupport::CopyExampleModel(example, model));
+        if (!added.empty())
+            AddSettings(model, added);
         if (!before.empty())
         {
             const Outcome o = Quor(before + " '" + model.string() + "'", settings);
@@ -241,7 +264,7 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
     };
     // Both copies have the same folder name: some outputs are named after
     // the model ("<model>_case0.rvq").
-    std::string key = example + "-" + command;
+    std::string key = example + "-" + command + label;
     std::replace(key.begin(), key.end(), ' ', '_');
     const fs::path first = home / ("first-" + key) / example;
     fs::create_directories(first.parent_path());
@@ -261,7 +284,12 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
     }
     ASSERT_GT(outputs.size(), 1u);
     // A run has work files that live only while it runs (the kept pass problem).
-    EXPECT_EQ(passFile, passFiles);
+    if (passFiles)
+    {
+        EXPECT_EQ(passFile, *passFiles);
+    }
+    if (names != nullptr)
+        *names = outputs;
 
     const fs::path model = home / ("linked-" + key) / example;
     fs::create_directories(model.parent_path());
@@ -293,6 +321,25 @@ TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlan
     ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "nlp", "run", false);
     // The table-load road keeps the best pass's problem too.
     ExpectNoWriteThroughLinks(m_home.path(), "PoolingAO", "run --cases 1", "", true);
+}
+
+// The outputs a run writes only when a setting asks for them (the LP bases,
+// the cases' matrices, the last pass's files, the matrix with its bounds, the
+// cases' nonlinear models), and the files the LP library writes itself.
+TEST_F(QuorFolderSafetyTest, TheOptionalOutputsWriteNothingThroughPlantedLinks)
+{
+    std::set<std::string> linear, nonlinear;
+    ExpectNoWriteThroughLinks(
+        m_home.path(), "Refinery", "run", "", std::nullopt,
+        {{"BasisOut", "1"}, {"SaveCaseMpsOn", "1"}, {"LASTPASS", "1"}, {"CreateMpsprobBcdOn", "1"}}, "optional",
+        &linear);
+    for (const char* name : {"basis.001", "BASIS.DAT"})
+        EXPECT_EQ(linear.count(name), 1u) << name;
+    ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "run", "", std::nullopt,
+                              {{"VENK_CaseSpecificNexfFilesOn", "1"}, {"SaveCaseMpsOn", "1"}, {"QLAV_BasisOut", "1"}},
+                              "optional", &nonlinear);
+    std::cout << "links planted: " << linear.size() << " (linear run), " << nonlinear.size()
+              << " (nonlinear run), every target intact\n";
 }
 
 } // namespace

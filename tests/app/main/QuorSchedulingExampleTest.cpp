@@ -118,6 +118,22 @@ TEST(QuorSchedulingExample, SchedulesEveryCaseAndStoresTablesThatFollowThePlan)
     EXPECT_EQ(findings, "");
 }
 
+// The exhaustive search over batch orders is a planner's choice the
+// example takes: its shutdown of SRFM (a batch of the shutdown table, with
+// no mode of its own) is passed over, and every case is scheduled.
+TEST(QuorSchedulingExample, TheExhaustiveSearchSchedulesEveryCase)
+{
+    testsupport::TempFolder home("sched-exhaustive");
+    fs::create_directory(home.path() / "settings");
+    const fs::path model = home.path() / "Scheduling";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Scheduling", model));
+    AddSettings(model, {{"ExhaustiveCombinatorialSearchOn", "1"}});
+    const quortest::Outcome run = quortest::Quor("run '" + model.string() + "'", home.path() / "settings");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("5 cases solved"), std::string::npos) << run.output;
+    EXPECT_FALSE(fs::exists(model / "QUORUnhandledExcp.log"));
+}
+
 // Damaged scheduling tables end the run with an error naming the workbook
 // and sheet, or the table, row and column of the cell; none solves as if the
 // table or cell were not there.

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -254,14 +257,53 @@ TEST_F(TableKeywords, ASettingTheEngineDoesNotUseIsNamedWhenSet)
     for (const Message& m : EngineMessages())
         for (const char* built : {"WSMALL", "DAMP", "MAXPASS2", "MAXSTEPM"})
             EXPECT_EQ(m.text.find(std::string(built) + " is not used"), std::string::npos) << m.text;
-    s.m_DAMP.SetValue(0.0);
-    ClearEngineMessages();
-    ASSERT_EQ(Generate().result, 0) << MessageText();
-    EXPECT_TRUE(HasMessage("", "DAMP", "", "DAMP must be above 0")) << MessageText();
     s.m_WSMALL.SetValue(0.0);
     s.m_MSCALE.SetValue(1.0);
     s.m_DAMP.SetValue(1.0);
     s.m_SXPENLTY.SetValue(100.0);
+}
+
+// A setting of SETUP or RECURSE outside its range (or not a number) fails
+// the generation with an error naming the setting and its table row.
+TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    const double nan = std::nan("");
+    const struct
+    {
+        const char* table; // the host's messages name no table RECURSE
+        const char* name;
+        std::function<void(double)> set;
+        double value, fallback;
+        const char* said;
+    } cases[] = {
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, -1, 1, "DAMP must be above 0 and at most 1: -1 is"},
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1e308, 1,
+         "DAMP must be above 0 and at most 1: a number beyond 1e30 is"},
+        {"SETUP", "ADSMALL", [&](double v) { s.m_ADSMALL.SetValue(v); }, 1e308, 0, "ADSMALL must be at least 0"},
+        {"SETUP", "FSMALL", [&](double v) { s.m_FSMALL.SetValue(v); }, -1, 0.001, "FSMALL must be at least 0"},
+        {"SETUP", "WLARGE", [&](double v) { s.m_WLARGE.SetValue(v); }, nan, 1e30, "WLARGE must be above 0"},
+        {"SETUP", "WSMALL", [&](double v) { s.m_WSMALL.SetValue(v); }, -1, 0, "WSMALL must be at least 0"},
+        {"SETUP", "ARANGE", [&](double v) { s.m_ARANGE.SetValue(static_cast<int>(v)); }, -1, 30,
+         "ARANGE must be above 0"},
+        {"", "PDSMALL", [&](double v) { s.m_PDSMALL.SetValue(v); }, -1, 1e30, "PDSMALL must be at least 0"},
+        {"", "MAXSTEPM", [&](double v) { s.m_MAXSTEPM.SetValue(static_cast<int>(v)); }, -1, 0,
+         "MAXSTEPM must be 0 or 1"},
+        {"", "MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, -1, 10,
+         "MAXPASS2 must be a whole"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        c.set(c.value);
+        ClearEngineMessages();
+        EXPECT_NE(Generate().result, 0) << MessageText();
+        EXPECT_TRUE(HasMessage(c.table, c.name, "", c.said)) << MessageText();
+        c.set(c.fallback);
+    }
+    ClearEngineMessages();
+    EXPECT_EQ(Generate().result, 0) << MessageText();
 }
 
 // SETUP's input-data warnings over the generated matrix: a coefficient below

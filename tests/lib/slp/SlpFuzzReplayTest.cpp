@@ -11,5 +11,6 @@ TEST(SlpFuzzReplay, Corpora)
 {
     testsupport::ReplayFuzzCorpus("slp/fuzz/parallelsolvedata", FuzzParallelSolveData);
     testsupport::ReplayFuzzCorpus("slp/fuzz/rvq", FuzzRvqText);
+    testsupport::ReplayFuzzCorpus("slp/fuzz/options", FuzzOptionsFile);
 }
 } // namespace

@@ -383,6 +383,58 @@ TEST(SlpSolver, OptionsAreKeptAsSetAndNumbersChecked)
     EXPECT_NE(again.GetOption("MAXITERATIONS", v), 0);
 }
 
+// A user's options file over the options a run set: damage (bytes that are
+// not text, a keyword that is no name or no option of the solver, a number
+// that is none, a line no options file holds) is refused naming the file's
+// line, and no option changes; the options the solver knows are taken.
+TEST(SlpSolver, AUsersOptionsFileIsTakenWholeOrRefusedByLine)
+{
+    testsupport::TempFolder folder("slp");
+    const std::string path = folder / "QLAV_Options_STD.dat";
+    const struct
+    {
+        std::string text;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {"* mine\r\nLINEARINITSOLVE 0\r\nCPLEX.ITLIM 50\r\nTRACELEVEL 2\n\nOPTDIRECTION MINIMIZE", ""},
+        {"", ""},
+        {"LINEARINITSOLVE 0\nlorem ipsum dolor\n", "(2): \"lorem\" is not an option of the solver"},
+        {"LINEARINITSOLVE 0\n\x01\x9c\xff junk\n", "(2): the line holds bytes that are not text"},
+        {"#$%& 1\n", "(1): \"#$%&\" is not an option keyword"},
+        {"MS_MAXSOLVE abc\n", "(1): option MS_MAXSOLVE: \"abc\" is not a number"},
+        {"\n\nRESCNVGTOL " + std::string(5 << 20, '9') + "\n", "(3): the line is longer than 4096 characters"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        IQLAV_Control control;
+        control.SetOption("LINEARINITSOLVE", "1");
+        control.SetOption("OPTDIRECTION", "MAXIMIZE");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        std::string value, error;
+        if (*c.refusal == 0)
+        {
+            EXPECT_EQ(control.ReadOptionsFile(path, true), 0);
+            continue;
+        }
+        EXPECT_NE(control.ReadOptionsFile(path, true), 0);
+        control.GetErrorMessage(1, error);
+        EXPECT_EQ(error, path + c.refusal);
+        control.GetOption("LINEARINITSOLVE", value);
+        EXPECT_EQ(value, "1");
+    }
+    // Taken whole: the user's values over the run's.
+    IQLAV_Control control;
+    control.SetOption("OPTDIRECTION", "MAXIMIZE");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << cases[0].text;
+    ASSERT_EQ(control.ReadOptionsFile(path, true), 0);
+    std::string value;
+    control.GetOption("OPTDIRECTION", value);
+    EXPECT_EQ(value, "MINIMIZE");
+    control.GetOption("CPLEX.ITLIM", value);
+    EXPECT_EQ(value, "50");
+}
+
 TEST(SlpSolver, SolutionFilesGoBackAndForthAndDamagedOnesChangeNothing)
 {
     testsupport::TempFolder folder("slp");

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <random>
 #include <unistd.h>
 
@@ -182,6 +185,35 @@ TEST(LpSolver, BasisFileRoundTrip)
     EXPECT_EQ(second.Iterations(), 0);
     EXPECT_NEAR(second.ObjValue(), first.ObjValue(), 1e-9);
     EXPECT_FALSE(second.ReadBasisFile((dir / "none").string()));
+}
+
+// The LP library's basis writer opens the path it is given: it is handed a
+// file of the program's own, so links planted at the name (one to a file
+// outside, one dangling) are replaced by the basis and nothing outside is
+// written or made.
+TEST(LpSolver, TheBasisFileIsNeverWrittenThroughALink)
+{
+    testsupport::TempFolder folder("lp-basis-link");
+    const std::filesystem::path dir = folder.path();
+    const std::filesystem::path outside = dir / "outside", dangling = dir / "nowhere";
+    std::ofstream(outside) << "keep me";
+    std::filesystem::create_symlink(outside, dir / "basis.001");
+    std::filesystem::create_symlink(dangling, dir / "BASIS.DAT");
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    for (const char* name : {"basis.001", "BASIS.DAT"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(solver.WriteBasisFile((dir / name).string())) << solver.LastError();
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / name));
+        LpSolver again;
+        ASSERT_TRUE(again.Load(SmallLp(ObjSense::Maximize)));
+        EXPECT_TRUE(again.ReadBasisFile((dir / name).string())) << again.LastError();
+    }
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(dangling));
 }
 
 TEST(LpSolver, CostAndRhsRanging)

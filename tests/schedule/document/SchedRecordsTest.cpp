@@ -75,6 +75,23 @@ TEST(SchedRecords, BatchesOfAModeMakeOneGroupInStartOrder)
     EXPECT_TRUE(u.Order(3, 3).empty());
 }
 
+// The shutdown table's batches carry no mode entry (index -1): they are
+// grouped like the others but never looked up for a flag.
+TEST(SchedRecords, ShutdownBatchesWithoutAModeEntryArePassedOver)
+{
+    for (const char* label : {"Shut-Down", "ShutDown", "$ Shutdown 2"})
+    {
+        SCOPED_TRACE(label);
+        Unit u;
+        u.Add(2, 1, 1.0, 5);
+        CVRKBatchObject* shutdown = u.Add(2, -1, 1.5, 0, -1, label);
+        shutdown->m_nModeIndex = -1;
+        std::vector<int> order;
+        EXPECT_NO_THROW(order = u.Order(2, 3));
+        EXPECT_EQ(order, (std::vector<int>{1, -1}));
+    }
+}
+
 TEST(SchedRecords, FrontAndBackGroupsFrameTheOthers)
 {
     struct Case
