@@ -16,6 +16,8 @@
 #include "model/Server.h"
 #include "model/QuorModelFile.h"
 #include "platform/bridge/TextProtection.h"
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ModelRunFixture.h"
@@ -1236,6 +1238,120 @@ TEST_F(GlobalModelRunTest, FixbalgMakesTheDepotsBalancesEqualities)
         for (const char* row : {"VBALDSLD", "VBALGSLD"})
             EXPECT_NE(matrix.str().find(std::string(fixbalg != 0 ? " E  " : " L  ") + row + "\n"), std::string::npos)
                 << row;
+    }
+}
+
+// A market that MARKETS gives no node (a model database keeps a market's
+// tag and text only) is served by the nodes its allocation rows name: the
+// example with MARKETS' node columns taken out plans as the example.
+TEST_F(GlobalModelRunTest, AMarketWithoutNodesInMarketsIsServedByTheNodesOfItsAllocationRows)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("MARKETS");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.DeleteColumns(sheet, 2, 3)) << book.GetErrorMessage().str();
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    ReleaseWksFileCache(TRUE);
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+    ASSERT_TRUE(recorder.cases.count(1));
+    const CaseValues& run = recorder.cases.at(1);
+    EXPECT_NEAR(run.objective, 2371.349985, 1e-6 * 2371.349985);
+    // The depot serves the coast (...BD), North the city (GSLAN, DSLAN).
+    for (const char* column : {"SELGSLBD", "SELDSLAN"})
+        EXPECT_GT(run.activities.count(column) ? run.activities.at(column) : 0, 1) << column;
+}
+
+// The period columns of the global tables in a global periodic model (two
+// periods, money LEN x PVF of 10 and 18): each holds in its period's matrix
+// column, the plain column (or none) in the other period's.
+TEST_F(GlobalModelRunTest, EachPeriodColumnOfTheGlobalTablesHoldsInItsPeriodAlone)
+{
+    constexpr double kNone = 1e30;
+    struct Case
+    {
+        const char* sheet;
+        int row, column; // the new column's header at (0, column), the value at (row, column)
+        const char* header;
+        double value;
+        const char* matrixColumn; // the column's name before and after the period code
+        const char* node;
+        char item; // L lower bound, U upper bound, C objective coefficient
+        double period2, period1;
+    };
+    const std::vector<Case> cases = {
+        {"GSUPPLY", 1, 4, "MAX2", 100, "PURCANS", "", 'U', 100, 120},
+        {"GSUPPLY", 1, 4, "MIN2", 5, "PURCANS", "", 'L', 5, 0},
+        {"GSUPPLY", 1, 4, "FIX2", 80, "PURCANS", "", 'L', 80, 0},
+        {"GSUPPLY", 1, 4, "COST2", 65, "PURCANS", "", 'C', -65 * 18, -60 * 10},
+        {"SUPPLY", 1, 3, "COST2", 3, "PURCANS", "N", 'C', -3 * 18, -1 * 10},
+        {"SUPPLY", 2, 3, "MAX2", 40, "PURCANS", "S", 'U', 40, kNone},
+        {"SUPPLY", 2, 3, "MIN2", 4, "PURCANS", "S", 'L', 4, 0},
+        {"SUPPLY", 2, 3, "FIX2", 9, "PURCANS", "S", 'U', 9, kNone},
+        {"TRANSFER", 1, 4, "MAX2", 10, "TDSLSNP", "", 'U', 10, 25},
+        {"TRANSFER", 1, 4, "MIN:2", 3, "TDSLSNP", "", 'L', 3, 0},
+        {"TRANSFER", 2, 4, "FIX2", 6, "TDSLNDP", "", 'U', 6, kNone},
+        {"TRANSFER", 2, 4, "COST2", 0.7, "TDSLNDP", "", 'C', -(0.7 + 0.5) * 18, -(0.2 + 0.5) * 10},
+        {"DEMAND", 1, 4, "MAX2", 30, "SELDSLA", "", 'U', 30, 50},
+        {"DEMAND", 1, 4, "MIN2", 5, "SELDSLA", "", 'L', 5, 0},
+        {"DEMAND", 1, 4, "FIX2", 20, "SELDSLA", "", 'L', 20, 0},
+        {"DEMAND", 1, 4, "PRICE2", 95, "SELDSLA", "N", 'C', 95 * 18, 90 * 10},
+        {"DEMAND", 1, 4, "VPRICE2", 95, "SELDSLA", "N", 'C', 95 * 18, 90 * 10},
+        {"DEMALLOC", 1, 3, "COST2", 4, "SELDSLA", "S", 'C', (90 - 4) * 18, (90 - 2) * 10},
+        {"DEMALLOC", 1, 3, "MAX2", 7, "SELDSLA", "S", 'U', 7, kNone},
+        {"DEMALLOC", 1, 3, "MIN2", 1, "SELDSLA", "S", 'L', 1, 0},
+        {"DEMALLOC", 1, 3, "FIX2", 2, "SELDSLA", "S", 'U', 2, kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.header);
+        UseModels("global/models/global-periodic", {"Global", "North", "South"});
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
+            const int sheet = book.FindSheet(c.sheet);
+            ASSERT_GE(sheet, 0);
+            ASSERT_TRUE(book.SetText(sheet, 0, c.column, c.header));
+            ASSERT_TRUE(book.SetNumber(sheet, c.row, c.column, c.value));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CRunRequest request;
+        request.generateOnly = true;
+        CRunReport report;
+        ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+        lp::MpsModel matrix;
+        std::string error;
+        ASSERT_TRUE(lp::MpsReader(lp::MpsReadOptions()).Read((Folder() / "MPSPROB.MPS").string(), matrix, error))
+            << error;
+        for (const auto& [period, want] : {std::pair{"2", c.period2}, std::pair{"1", c.period1}})
+        {
+            const std::string name = std::string(c.matrixColumn) + period + c.node;
+            SCOPED_TRACE(name);
+            const auto at = std::find(matrix.colNames.begin(), matrix.colNames.end(), name);
+            ASSERT_NE(at, matrix.colNames.end());
+            const auto j = static_cast<std::size_t>(at - matrix.colNames.begin());
+            double got = 0;
+            if (c.item == 'L')
+                got = matrix.colLower[j];
+            else if (c.item == 'U')
+                got = matrix.colUpper[j];
+            else
+                for (int k = matrix.colStart[j]; k < matrix.colStart[j + 1]; ++k)
+                    if (matrix.rowIndex[static_cast<std::size_t>(k)] == matrix.objectiveRow)
+                        got = matrix.value[static_cast<std::size_t>(k)];
+            EXPECT_NEAR(got, want, 1e-6 * std::max(1.0, std::fabs(want)));
+        }
+        std::ifstream in(Folder() / "ExecutionLog.lst");
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_EQ(log.str().find("its values are not read"), std::string::npos) << log.str();
     }
 }
 
