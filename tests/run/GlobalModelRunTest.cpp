@@ -1355,4 +1355,79 @@ TEST_F(GlobalModelRunTest, EachPeriodColumnOfTheGlobalTablesHoldsInItsPeriodAlon
     }
 }
 
+// The model file of a model kept in the SQLite model database `source`
+// (relative to the model folder) under `id`, of model type `type`.
+std::string DatabaseModelFile(const std::string& source, int id, int type)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
+                       "  <Tables></Tables>\n  <Settings>\n";
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"DbInfoDatabaseType", "1"},
+                                      {"DbInfoDataSource", source},
+                                      {"DatabaseModelID", std::to_string(id)},
+                                      {"ModelType", std::to_string(type)},
+                                      {"VOLBASIS", "1"}})
+        text += "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value + "</Value>\n    </Setting>\n";
+    return text + "  </Settings>\n</QuorConfiguration>\n";
+}
+
+// The global example kept in a model database (tests/data/modeldb/
+// global.sql: markets by tag and text alone, their nodes in DEMALLOC, the
+// plants the example's workbook models) plans as the example: the same
+// objective and the same activity of every column the twin names.
+TEST_F(GlobalModelRunTest, AGlobalModelKeptInTheModelDatabaseRunsAsItsWorkbook)
+{
+    Open();
+    CaseRecorder workbook(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, workbook, report, {1}));
+    ASSERT_TRUE(workbook.cases.count(1));
+
+    const fs::path folder = Folder("GlobalDb");
+    fs::create_directories(folder);
+    ASSERT_TRUE(testsupport::LoadModelDatabase(folder / "model.db", "global.sql"));
+    std::ofstream(folder / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL);
+    OpenFolder(folder);
+    CaseRecorder database(folder);
+    CRunReport databaseReport;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, database, databaseReport));
+    ASSERT_EQ(database.cases.size(), 1u);
+    const CaseValues& run = database.cases.begin()->second;
+    const CaseValues& twin = workbook.cases.at(1);
+    EXPECT_NEAR(run.objective, twin.objective, 1e-6 * std::fabs(twin.objective));
+    EXPECT_NEAR(run.objective, 2371.349985, 1e-6 * 2371.349985);
+    for (const auto& [column, name] : kTwinNames)
+    {
+        SCOPED_TRACE(column);
+        const auto found = run.activities.find(column), want = twin.activities.find(column);
+        EXPECT_NEAR(found == run.activities.end() ? 0 : found->second, want == twin.activities.end() ? 0 : want->second,
+                    1e-5);
+    }
+
+    // The same as a global periodic model whose plants are kept in the
+    // database too, with no periods: the plant's generation names the
+    // missing table, as it does for a workbook model.
+    const fs::path periodic = Folder("GlobalDbPeriodic");
+    fs::create_directories(periodic);
+    fs::copy_file(folder / "model.db", periodic / "model.db");
+    for (const auto& [id, plant] : {std::pair{2, "NorthDb"}, std::pair{3, "SouthDb"}})
+    {
+        testsupport::QuerySqlite(periodic / "model.db", "UPDATE EE_MODELINDEX SET MODELNAME = '" + std::string(plant) +
+                                                            "' WHERE MODELID = " + std::to_string(id));
+        fs::create_directories(Folder(plant));
+        std::ofstream(Folder(plant) / "QuorModel.qorx")
+            << DatabaseModelFile("../GlobalDbPeriodic/model.db", id, MODELTYPE_PERIODIC);
+    }
+    std::ofstream(periodic / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL_PERIODIC);
+    OpenFolder(periodic);
+    CRunRequest request;
+    CRunReport failed;
+    EXPECT_FALSE(RunGlobalPeriodicModel(request, failed));
+    std::ifstream in(periodic / "ExecutionLog.lst");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("a periodic model needs its periods: table PERIODS is missing or empty"),
+              std::string::npos)
+        << log.str();
+}
+
 } // namespace
