@@ -1430,4 +1430,47 @@ TEST_F(GlobalModelRunTest, AGlobalModelKeptInTheModelDatabaseRunsAsItsWorkbook)
         << log.str();
 }
 
+// A demand row with both PRICE and VPRICE takes PRICE (the column a model
+// database delivers and a case changes) and names VPRICE as not read: the
+// city's gasoline at PRICE 500 beside its VPRICE plans as at VPRICE 500.
+TEST_F(GlobalModelRunTest, ADemandRowWithPriceAndVpriceTakesPriceAndNamesVprice)
+{
+    std::map<std::string, double> objectives;
+    std::map<std::string, std::string> logs;
+    for (const bool both : {false, true})
+    {
+        const std::string what = both ? "PRICE beside VPRICE" : "VPRICE";
+        SCOPED_TRACE(what);
+        fs::remove_all(Folder());
+        ASSERT_TRUE(testsupport::CopyExampleModel("Global", Folder()));
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+            const int sheet = book.FindSheet("DEMAND");
+            ASSERT_GE(sheet, 0);
+            // GSLA is the sheet's second row; VPRICE its third column.
+            ASSERT_TRUE(both ? book.SetText(sheet, 0, 5, "PRICE") && book.SetNumber(sheet, 1, 5, 500)
+                             : book.SetNumber(sheet, 1, 2, 500));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CaseRecorder recorder(Folder());
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+        ASSERT_TRUE(recorder.cases.count(1));
+        objectives[what] = recorder.cases.at(1).objective;
+        std::ifstream in(Folder() / "ExecutionLog.lst");
+        std::stringstream log;
+        log << in.rdbuf();
+        logs[what] = log.str();
+    }
+    EXPECT_NEAR(objectives["PRICE beside VPRICE"], objectives["VPRICE"], 1e-6 * std::fabs(objectives["VPRICE"]));
+    EXPECT_GT(objectives["VPRICE"], 2371.349985 + 1);
+    const std::string named = "the row has both PRICE and VPRICE: the demand's price is PRICE's, the value of VPRICE "
+                              "is not read (table DEMAND, row GSLA, column VPRICE)";
+    EXPECT_NE(logs["PRICE beside VPRICE"].find(named), std::string::npos) << logs["PRICE beside VPRICE"];
+    EXPECT_EQ(logs["VPRICE"].find("the row has both PRICE and VPRICE"), std::string::npos);
+}
+
 } // namespace
