@@ -587,7 +587,8 @@ TEST_F(TableKeywords, AStartEstimateOfNoQualityIsNamed)
 // column of no blend, a target penalty of a component without a target, a
 // distribution of no pool or no destination (without periods and with
 // them), a start estimate of no quality in a periodic model, a submodel
-// column the submodel list does not have.
+// column the submodel list does not have, a cut type no rule uses, a type
+// column of no crude unit, a vacuum utility of a unit without vacuum cuts.
 TEST_F(TableKeywords, CellsThatSetNothingAreNamed)
 {
     struct Case
@@ -610,6 +611,10 @@ TEST_F(TableKeywords, CellsThatSetNothingAreNamed)
          true},
         {"Blending", false, {"BLNMIX", "LN", "XYZ", 1}, "", "names no blend of table BLENDS", true},
         {"Blending", false, {"BLNTARG", "LN", "UGSL", 5}, "LN", "the component has no target in the blend", true},
+        {"Crude", false, {"CRDCUTS", "LNA", "TYPE", 9}, "LNA", "the cut type is none of 1, 2, 3 and 4", true},
+        {"Crude", false, {"CRDCUTS", "LNA", "TYPE", 1.5}, "LNA", "the cut type is none of 1, 2, 3 and 4", true},
+        {"Crude", false, {"CRDCUTS", "LNA", "TYPECDX", 2}, "", "is TYPE and no crude unit of CRDDISTL", true},
+        {"Crude", false, {"CRDDISTL", "VACSTM", "CDU", 0.1}, "VACSTM", "the crude unit has no vacuum cut", true},
         {"Pooling", false, {"PDIST", "GS1", "PXL", 0.9}, "", "names no pool of the model", true},
         {"Pooling", false, {"PDIST", "GSX", "POL", 0.9}, "GSX", "names no destination of a pool", false},
         {"periodic-pool", true, {"PDIST", "GSX", "POL", 0.9}, "GSX", "names no destination of a pool", false},
