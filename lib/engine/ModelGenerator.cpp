@@ -668,7 +668,7 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
         {
             // Specification rows (N, X) and DR and DU rows in a submodel are
             // kinds of row this engine leaves out on purpose.
-            Error(std::string("the row's kind is not built by this engine: a submodel's ") +
+            Error(std::string("this engine does not generate the row's kind: a submodel's ") +
                       (name[0] == 'D' ? "DR and DU" : "N and X") + " rows are refused",
                   unit, name);
             continue;

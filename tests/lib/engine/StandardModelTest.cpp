@@ -899,7 +899,7 @@ TEST_F(StandardModel, PenalisedProcessLimitsMatchTheTwinAndReportTheirPenalties)
 // A submodel's N and X rows and its DR and DU rows are kinds of row this
 // engine does not build: each is refused by table and row as such, and a
 // row of no kind at all as unknown.
-TEST_F(StandardModel, SubmodelRowsOfKindsTheEngineDoesNotBuildAreNamed)
+TEST_F(StandardModel, SubmodelRowsOfKindsTheEngineDoesNotGenerateAreNamed)
 {
     ASSERT_TRUE(OpenModel("standard"));
     const struct
@@ -907,10 +907,10 @@ TEST_F(StandardModel, SubmodelRowsOfKindsTheEngineDoesNotBuildAreNamed)
         const char* row;
         const char* words;
     } rows[] = {
-        {"NRONRFT", "the row's kind is not built by this engine: a submodel's N and X rows are refused"},
-        {"XSULRFT", "the row's kind is not built by this engine: a submodel's N and X rows are refused"},
-        {"DRRONRF", "the row's kind is not built by this engine: a submodel's DR and DU rows are refused"},
-        {"DUSULRF", "the row's kind is not built by this engine: a submodel's DR and DU rows are refused"},
+        {"NRONRFT", "this engine does not generate the row's kind: a submodel's N and X rows are refused"},
+        {"XSULRFT", "this engine does not generate the row's kind: a submodel's N and X rows are refused"},
+        {"DRRONRF", "this engine does not generate the row's kind: a submodel's DR and DU rows are refused"},
+        {"DUSULRF", "this engine does not generate the row's kind: a submodel's DR and DU rows are refused"},
         {"KSOMERW", "unknown kind of submodel row"},
     };
     for (const auto& r : rows)
