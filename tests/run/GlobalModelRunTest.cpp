@@ -1473,4 +1473,35 @@ TEST_F(GlobalModelRunTest, ADemandRowWithPriceAndVpriceTakesPriceAndNamesVprice)
     EXPECT_EQ(logs["VPRICE"].find("the row has both PRICE and VPRICE"), std::string::npos);
 }
 
+// A case that sets a demand's PRICE on a row priced by VPRICE takes
+// effect: it plans as the same case under VPRICE.
+TEST_F(GlobalModelRunTest, ACaseSettingADemandsPriceTakesEffect)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("CASE");
+        ASSERT_GE(sheet, 0);
+        int row = 15; // past the example's cases (A1:B15)
+        for (const auto& [number, column] : {std::pair{"CASE 5", "PRICE"}, std::pair{"CASE 6", "VPRICE"}})
+        {
+            ASSERT_TRUE(book.SetText(sheet, row, 0, number) && book.SetText(sheet, row, 1, column) &&
+                        book.SetText(sheet, row + 1, 0, "TABLE") && book.SetText(sheet, row + 1, 1, "DEMAND") &&
+                        book.SetText(sheet, row + 2, 0, "ROWNAMES") && book.SetText(sheet, row + 2, 1, column) &&
+                        book.SetText(sheet, row + 3, 0, "GSLA") && book.SetNumber(sheet, row + 3, 1, 500));
+            row += 4;
+        }
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    ReleaseWksFileCache(TRUE);
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {5, 6}));
+    ASSERT_TRUE(recorder.cases.count(5) && recorder.cases.count(6));
+    EXPECT_NEAR(recorder.cases.at(5).objective, recorder.cases.at(6).objective,
+                1e-6 * std::fabs(recorder.cases.at(6).objective));
+    EXPECT_NEAR(recorder.cases.at(5).objective, 19796.849940, 1e-6 * 19796.849940);
+}
+
 } // namespace
