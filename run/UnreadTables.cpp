@@ -51,6 +51,7 @@ const std::vector<std::pair<const char*, const char*>>& TablesOnlyTheNonlinearRo
     static const std::vector<std::pair<const char*, const char*>> tables = {
         {"XBOUNDS", "the nonlinear solve's column bounds and derived-property sets"},
         {"GOBOUNDS", "the bounds of the global optimisation"},
+        {"PROPRNG", "the pools' property ranges of the nonlinear generation"},
     };
     return tables;
 }

@@ -420,7 +420,10 @@ bool ModelGenerator::ComponentQuality(const std::string& c, const std::string& b
         return false;
     }
     if (const auto bonus = m_bonuses.find(c + b + q); bonus != m_bonuses.end())
+    {
         value += bonus->second;
+        m_bonusesRead.insert(bonus->first);
+    }
     return true;
 }
 
@@ -452,7 +455,16 @@ void ModelGenerator::GenerateBlendTargets()
         const std::string& name = t->Column(c);
         if (name.size() > 1 && (name[0] == 'U' || name[0] == 'D') &&
             FindBlend(m_model->blends, name.substr(1)) != nullptr && FindBlend(m_model->blends, name) == nullptr)
-            continue; // a penalty column, read with its blend's
+        {
+            // A penalty column, read with its blend's: a penalty of a
+            // component without a target in the blend penalises nothing.
+            const int target = t->FindColumn(name.substr(1));
+            for (int r = 0; r < t->RowCount(); ++r)
+                if (r != upAll && r != downAll && t->Has(r, c) && !t->Has(r, target))
+                    Warning("the component has no target in the blend: its penalty is not read", "BLNTARG", t->Row(r),
+                            name);
+            continue;
+        }
         const Blend* b = FindBlend(m_model->blends, name);
         if (b == nullptr || b->formula)
         {

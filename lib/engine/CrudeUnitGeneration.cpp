@@ -512,6 +512,9 @@ bool ModelGenerator::ReadCrudeCuts(CrudeTables& t)
         {
             if (const int u = t.UnitIndex(name.substr(4)); u >= 0)
                 unitTypeColumn[static_cast<std::size_t>(u)] = c;
+            else
+                Warning("the column is TYPE and no crude unit of CRDDISTL: its cut types are not read", "CRDCUTS", "",
+                        name);
             continue;
         }
         if (const int u = t.UnitIndex(name); u >= 0)
@@ -529,6 +532,19 @@ bool ModelGenerator::ReadCrudeCuts(CrudeTables& t)
         cut.weightRow = "WBAL" + cut.name;
         if (cut.name.empty() || cut.name.size() > 3)
             Error("a cut is a stream code of one to three characters", "CRDCUTS", cut.name);
+        // The cut types the rules know: 1 to 4 (a 4 after a 3 is read as 34).
+        const auto checkType = [&](int column)
+        {
+            const double v = cutsTable->Value(r, column);
+            if (v != 1 && v != 2 && v != 3 && v != 4)
+                Warning("the cut type is none of 1, 2, 3 and 4: no rule of the crude units uses it", "CRDCUTS",
+                        cut.name, cutsTable->Column(column));
+        };
+        for (int c = 0; c < cutsTable->ColumnCount(); ++c)
+            if ((c == typeColumn ||
+                 std::find(unitTypeColumn.begin(), unitTypeColumn.end(), c) != unitTypeColumn.end()) &&
+                cutsTable->Has(r, c) && !(c != typeColumn && cutsTable->Value(r, c) <= 0))
+                checkType(c);
         const int type =
             typeColumn >= 0 && cutsTable->Has(r, typeColumn) ? static_cast<int>(cutsTable->Value(r, typeColumn)) : -1;
         cut.types.assign(unitCount, type);
@@ -1214,6 +1230,14 @@ void ModelGenerator::AddCapacityAndUtilityRows(const CrudeTables& t, CrudeUnitBu
             for (std::size_t i = 0; i < n; ++i)
                 AddTo(b.Row("UBAL" + distl->Row(r).substr(3), distl->Text(r))[i], distl->Value(r, static_cast<int>(u)));
     b.apart = t.towersApart[u] && std::any_of(b.vacuumFeed.begin(), b.vacuumFeed.end(), [](double f) { return f > 0; });
+    // A vacuum tower's utility is per unit fed to it: a unit with no vacuum
+    // cut (types 2, 3 and 34) feeds it nothing.
+    if (std::none_of(b.vacuumFeed.begin(), b.vacuumFeed.end(), [](double f) { return f != 0; }))
+        for (const int r : t.vacRows)
+            if (distl->Has(r, static_cast<int>(u)) && distl->Value(r, static_cast<int>(u)) != 0)
+                Warning(
+                    "the crude unit has no vacuum cut (CRDCUTS TYPE 2 or 3): its vacuum tower's utility is not used",
+                    "CRDDISTL", distl->Row(r), distl->Column(static_cast<int>(u)));
     for (const int r : t.vacRows)
         if (distl->Has(r, static_cast<int>(u)) && !b.apart)
             for (std::size_t i = 0; i < n; ++i)

@@ -62,6 +62,25 @@ double GlobalGenerator::Cell(const InputTable& t, int r, const char* column, dou
     return t.Has(r, c) ? t.Value(r, c) : fallback;
 }
 
+int GlobalGenerator::PeriodCell(const InputTable& t, int r, const std::string& base, const std::string& period)
+{
+    // The period's own column (MAX2, MAX:2) where the row has a value in
+    // it, else the column of every period.
+    if (!period.empty())
+        for (const std::string& name : {base + period, base + ":" + period})
+            if (const int c = t.FindColumn(name); t.Has(r, c))
+                return c;
+    const int c = t.FindColumn(base);
+    return t.Has(r, c) ? c : -1;
+}
+
+double GlobalGenerator::Cell(const InputTable& t, int r, const char* column, const std::string& period,
+                             double fallback) const
+{
+    const int c = PeriodCell(t, r, column, period);
+    return c >= 0 ? t.Value(r, c) : fallback;
+}
+
 std::vector<GlobalPlant> GlobalGenerator::Plants(const EngineHost& host)
 {
     std::vector<GlobalPlant> plants;
@@ -283,6 +302,25 @@ void GlobalGenerator::ReadNodes()
             if (t->Column(c).size() == 1 && IsNode(t->Column(c)[0]) && t->Has(r, c) && t->Value(r, c) != 0)
                 nodes += t->Column(c);
     }
+    // A market given no node in MARKETS (a model database keeps a market's
+    // tag and text only) is served by the nodes its allocation rows name:
+    // stream (or ...), market and node.
+    const InputTable* alloc = Read("DEMALLOC");
+    if (alloc == nullptr)
+        return;
+    std::set<char> named;
+    for (const auto& [market, nodes] : m_markets)
+        if (nodes.empty())
+            named.insert(market);
+    for (int r = 0; r < alloc->RowCount(); ++r)
+    {
+        const std::string& row = alloc->Row(r);
+        if (row.size() != 5 || named.count(row[3]) == 0 || !IsNode(row[4]))
+            continue;
+        std::string& nodes = m_markets[row[3]];
+        if (nodes.find(row[4]) == std::string::npos)
+            nodes += row[4];
+    }
 }
 
 void GlobalGenerator::ReadLocalTags()
@@ -341,10 +379,11 @@ int GlobalGenerator::GlobalBalance(const std::string& stream)
     return m_model->matrix.AddRow("VBAL" + stream, 'L');
 }
 
-void GlobalGenerator::Bounds(const InputTable& t, int r, int column)
+void GlobalGenerator::Bounds(const InputTable& t, int r, int column, const std::string& period)
 {
     LpColumn& c = m_model->matrix.Column(column);
-    const int min = t.FindColumn("MIN"), max = t.FindColumn("MAX"), fix = t.FindColumn("FIX");
+    const int min = PeriodCell(t, r, "MIN", period), max = PeriodCell(t, r, "MAX", period),
+              fix = PeriodCell(t, r, "FIX", period);
     if (Present(t, r, min))
         c.lower = t.Value(r, min);
     if (Present(t, r, max))
@@ -352,7 +391,8 @@ void GlobalGenerator::Bounds(const InputTable& t, int r, int column)
     if (Present(t, r, fix))
         c.lower = c.upper = t.Value(r, fix);
     if (c.lower > c.upper)
-        Error("the minimum lies above the maximum", t.Name(), t.Row(r), "MIN");
+        Error("the minimum lies above the maximum", t.Name(), t.Row(r),
+              min >= 0 ? t.Column(min) : (max >= 0 ? t.Column(max) : "MIN"));
 }
 
 void GlobalGenerator::GenerateSupplies()
@@ -375,8 +415,8 @@ void GlobalGenerator::GenerateSupplies()
                 m.SetOrigin("GSUPPLY", t->Row(r), "COST");
                 const int col = m.AddColumn("PURC" + s + p.code);
                 m.Set(col, GlobalBalance(s + p.code), -1);
-                m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
-                Bounds(*t, r, col);
+                m.Set(col, 0, -Cell(*t, r, "COST", p.code, 0) * p.money);
+                Bounds(*t, r, col, p.code);
                 m_model->purchases.push_back("PURC" + s + p.code);
                 // IPRICE: more of the stream from outside at that price, as
                 // a supply row's IPRICE gives its plant or depot.
@@ -421,9 +461,9 @@ void GlobalGenerator::GenerateSupplies()
                 m.Set(col, balance, -1);
                 m_model->purchases.push_back(name);
             }
-            if (t->Has(r, t->FindColumn("COST")) || !own)
-                m.Set(col, 0, -Cell(*t, r, "COST", 0) * p.money);
-            Bounds(*t, r, col);
+            if (PeriodCell(*t, r, "COST", p.code) >= 0 || !own)
+                m.Set(col, 0, -Cell(*t, r, "COST", p.code, 0) * p.money);
+            Bounds(*t, r, col, p.code);
             if (shared.count(s) != 0)
                 m.Set(col, GlobalBalance(s + p.code), 1);
             const int iprice = t->FindColumn("IPRICE");
@@ -495,19 +535,26 @@ void GlobalGenerator::GenerateDemands()
             continue;
         }
         m_globalStreams.insert(s);
-        // The price of a demand: VPRICE, else PRICE (the column a model
-        // database delivers).
-        const int priceColumn = t->Has(r, vprice) ? vprice : plain;
-        const double price = t->Has(r, priceColumn) ? t->Value(r, priceColumn) : 0;
-        const std::string priceName = priceColumn == plain && plain >= 0 ? "PRICE" : "VPRICE";
+        // The price of a demand: PRICE (the column a model database
+        // delivers and a case changes), else VPRICE; each period's own
+        // column where the row has one.
+        if (t->Has(r, plain) && t->Has(r, vprice))
+            m_issues->push_back({false,
+                                 "the row has both PRICE and VPRICE: the demand's price is PRICE's, the value of "
+                                 "VPRICE is not read",
+                                 "DEMAND", row, "VPRICE"});
         for (const Period& p : m_periods)
         {
-            m.SetOrigin("DEMAND", row, priceName);
+            int priceColumn = PeriodCell(*t, r, "PRICE", p.code);
+            if (priceColumn < 0)
+                priceColumn = PeriodCell(*t, r, "VPRICE", p.code);
+            const double price = priceColumn >= 0 ? t->Value(r, priceColumn) : 0;
+            m.SetOrigin("DEMAND", row, priceColumn >= 0 ? t->Column(priceColumn) : std::string("VPRICE"));
             const int meet = m.AddRow("ESEL" + s + market + p.code, 'E');
             const int total = m.AddColumn("SEL" + s + market + p.code);
             m.Set(total, meet, 1);
             m.Set(total, 0, 0);
-            Bounds(*t, r, total);
+            Bounds(*t, r, total, p.code);
             m_marketSales[s + market + p.code] = total;
             int nodes = 0;
             for (char node : served->second)
@@ -521,10 +568,10 @@ void GlobalGenerator::GenerateDemands()
                 // The allocation row of the market and node: its COST less on
                 // the price, its MIN, MAX and FIX on the node's sales.
                 const int allocation = AllocationRow(s, market, node);
-                const double cost = allocation >= 0 ? Cell(*alloc, allocation, "COST", 0) : 0;
+                const double cost = allocation >= 0 ? Cell(*alloc, allocation, "COST", p.code, 0) : 0;
                 m.Set(sale, 0, (price - cost) * p.money);
                 if (allocation >= 0)
-                    Bounds(*alloc, allocation, sale);
+                    Bounds(*alloc, allocation, sale, p.code);
                 m_nodeSales[{s, node}].push_back(sale);
                 m_model->sales.push_back("SEL" + s + market + p.code + node);
                 ++nodes;
@@ -592,8 +639,8 @@ void GlobalGenerator::GenerateTransfers()
             const int col = m.AddColumn("T" + row + p.code);
             m.Set(col, out, 1);
             m.Set(col, in, -1);
-            m.Set(col, 0, -(Cell(*t, r, "COST", 0) + modeCost->second) * p.money);
-            Bounds(*t, r, col);
+            m.Set(col, 0, -(Cell(*t, r, "COST", p.code, 0) + modeCost->second) * p.money);
+            Bounds(*t, r, col, p.code);
             m_routes.push_back({col, s, p.code, row, from, to});
         }
     }
@@ -684,7 +731,7 @@ void GlobalGenerator::GenerateGroups()
                 }
                 if (limits != m_read.end() && limits->second != nullptr)
                     if (const int row = limits->second->FindRow(group); row >= 0)
-                        Bounds(*limits->second, row, col);
+                        Bounds(*limits->second, row, col, p.code);
             }
         }
     };

@@ -105,7 +105,13 @@ private:
     bool IsDepot(char code) const;
     bool IsNode(char code) const { return IsPlant(code) || IsDepot(code); }
     int GlobalBalance(const std::string& stream);
-    void Bounds(const InputTable& t, int r, int column);
+    // The row's MIN, MAX and FIX of `period` (its own columns, else the
+    // plain ones) as the bounds of `column`.
+    void Bounds(const InputTable& t, int r, int column, const std::string& period);
+    // The column holding the row's value of `base` in `period`: the
+    // period's own (MAX2, MAX:2) when set, else the plain one; -1 for none.
+    static int PeriodCell(const InputTable& t, int r, const std::string& base, const std::string& period);
+    double Cell(const InputTable& t, int r, const char* column, const std::string& period, double fallback) const;
     double Cell(const InputTable& t, int r, const char* column, double fallback) const;
     // SETUP and RECURSE of the global model: FIXBALG, and the settings the
     // engine does not use named.

@@ -181,6 +181,7 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
         CheckBalances();
         CheckNameLengths();
         CheckUnknownColumns();
+        CheckUnreadBonuses();
         CheckRowsColumns();
         CheckUnusedSettings(m_setup, Read("RECURSE", true), *m_issues); // RECURSE read by GenerateRecursion
         CheckSettingRanges(m_setup, Read("RECURSE", true), *m_issues);
@@ -238,6 +239,36 @@ void ModelGenerator::CheckUnknownColumns()
                     Warning("the column names no quality of the model (of BLNPROP or a pool's): its estimates are not "
                             "read",
                             t.Name(), "", column);
+}
+
+bool ModelGenerator::BonusRead(const std::string& key)
+{
+    if (m_bonuses.count(key) == 0)
+        return false;
+    m_bonusesRead.insert(key);
+    return true;
+}
+
+void ModelGenerator::CheckUnreadBonuses()
+{
+    // A bonus adds to a component's quality in a blend's specification
+    // rows: one of a quality the blend has no specification of, or of no
+    // quality at all, adds nothing.
+    if (m_bonuses.empty())
+        return;
+    std::set<std::string> qualities;
+    if (const auto blnall = m_tableIndex.find("BLNALL"); blnall != m_tableIndex.end() && blnall->second != nullptr)
+        qualities.insert(blnall->second->Columns().begin(), blnall->second->Columns().end());
+    for (const auto& [key, value] : m_bonuses)
+    {
+        if (m_bonusesRead.count(key) != 0)
+            continue;
+        const std::string quality = key.substr(6);
+        Warning(qualities.count(quality) == 0
+                    ? "the column names no quality of the model (of BLNPROP): the bonus is not read"
+                    : "the blend has no specification of the quality: the bonus is not read",
+                "PBONUS", key.substr(0, 6), quality);
+    }
 }
 
 void ModelGenerator::ReadSettings()
@@ -633,6 +664,15 @@ void ModelGenerator::GenerateSubmodel(const std::string& unit, const InputTable&
                 continue;
             }
             row = m.AddRow(name, 'N');
+        }
+        else if (name[0] == 'N' || name[0] == 'X' || StartsWith(name, "DR") || StartsWith(name, "DU"))
+        {
+            // Specification rows (N, X) and DR and DU rows in a submodel are
+            // kinds of row this engine leaves out on purpose.
+            Error(std::string("this engine does not generate the row's kind: a submodel's ") +
+                      (name[0] == 'D' ? "DR and DU" : "N and X") + " rows are refused",
+                  unit, name);
+            continue;
         }
         else
         {
@@ -1244,6 +1284,11 @@ void ModelGenerator::GenerateBlends()
     const InputTable* blnmix = Read("BLNMIX", false);
     const InputTable* blnall = Read("BLNALL", true);
     ReadCalculatedQualities();
+    // BLNMIX's columns are blends of BLENDS: one that names none mixes nothing.
+    if (blnmix != nullptr)
+        for (const std::string& column : blnmix->Columns())
+            if (!column.empty() && blends->FindRow(column) < 0)
+                Warning("the column names no blend of table BLENDS: its recipe is not read", "BLNMIX", "", column);
     for (int r = 0; r < blends->RowCount(); ++r)
     {
         Blend b;
@@ -1643,7 +1688,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // A pool kept by weight recurses a quality blended by volume
                 // x its specific volume: the quality of a barrel drawn is
                 // that / VTW a ton, on the weight column.
-                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                if (BonusRead(comp + b->name + spec.quality))
                 {
                     Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                     complete = false;
@@ -1658,7 +1703,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 t.f[i] = 1.0;
                 if (IsRecursedQuality(comp, spec.quality))
                 {
-                    if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                    if (BonusRead(comp + b->name + spec.quality))
                     {
                         Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                         complete = false;
@@ -1677,7 +1722,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // A pool kept by volume recurses the quality x its gravity:
                 // the weight of quality a unit of volume is that x VTW, and
                 // the weight total takes the gravity's estimate.
-                if (m_bonuses.count(comp + b->name + spec.quality) != 0)
+                if (BonusRead(comp + b->name + spec.quality))
                 {
                     Error(kWeightBonusRefused, "PBONUS", comp + b->name, spec.quality);
                     complete = false;
@@ -1692,7 +1737,10 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 // A bonus on the pool's quality in this blend adds to the
                 // pool's estimate in the blend's rows.
                 if (const auto bonus = m_bonuses.find(comp + b->name + spec.quality); bonus != m_bonuses.end())
+                {
                     t.bonus[i] = bonus->second;
+                    m_bonusesRead.insert(bonus->first);
+                }
                 if (spec.byWeight)
                 {
                     Error(m_model->WeightBalanced(comp)

@@ -418,6 +418,10 @@ private:
     // Input property -> the first formula that yields a property from it alone.
     std::map<std::string, EngineHost::PropertyFormula> m_formulaOfInput;
     std::map<std::string, double> m_bonuses; // component + blend + quality -> bonus
+    std::set<std::string> m_bonusesRead;     // those a specification row took
+    // Whether the bonus is given, noting it taken.
+    bool BonusRead(const std::string& key);
+    void CheckUnreadBonuses();
     const InputTable* m_setup = nullptr;
     bool m_fixBalances = false;
     bool m_directCells = false; // this generation notes its direct cells

@@ -7,6 +7,7 @@
 #include "lib/engine/TableColumns.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace qengine
@@ -135,9 +136,14 @@ const InputTable* PeriodicGenerator::ReadAsIs(const std::string& name, bool pseu
 
 bool PeriodicGenerator::ReadPeriods()
 {
+    const std::size_t before = m_issues->size();
     const InputTable* t = ReadAsIs("PERIODS", false);
-    if (t == nullptr && m_listed.count("PERIODS") != 0)
-        return false; // the table could not be read, and the reader said why
+    // A table that could not be read: the reader said why, unless it found
+    // no table (a model database that keeps no periods for the model).
+    if (t == nullptr && m_listed.count("PERIODS") != 0 &&
+        std::any_of(m_issues->begin() + static_cast<std::ptrdiff_t>(before), m_issues->end(),
+                    [](const EngineIssue& i) { return i.error; }))
+        return false;
     if (t == nullptr || t->RowCount() == 0)
     {
         Error("a periodic model needs its periods: table PERIODS is missing or empty", "PERIODS");
@@ -457,12 +463,21 @@ InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
     };
     const bool periodRows = HasPeriodRows(name), matrixNames = HasPeriodMatrixNames(name),
                optionalPeriodRows = HasOptionalPeriodRows(name);
+    // The qualities of the model (its components' and its start estimates'):
+    // a specification of a quality whose name ends in a period code (RO2,
+    // T95) is that quality's, not a period's.
+    std::set<std::string> qualities;
+    if (name == "BLNSPEC")
+        for (const auto& [source, pseudo] : {std::pair{"BLNALL", true}, std::pair{"PGUESS", false}})
+            if (const InputTable* q = ReadAsIs(source, pseudo))
+                qualities.insert(q->Columns().begin(), q->Columns().end());
     for (int r = 0; r < t.RowCount(); ++r)
     {
         const std::string& key = t.Row(r);
         // A specification of one period: N or X, the quality and the
         // period's code (NRON2: the octane minimum of period 2).
-        if (name == "BLNSPEC" && key.size() >= 3 && (key[0] == 'N' || key[0] == 'X') && !IsBlendAttributeRow(key))
+        if (name == "BLNSPEC" && key.size() >= 3 && (key[0] == 'N' || key[0] == 'X') && !IsBlendAttributeRow(key) &&
+            qualities.count(key.substr(1)) == 0)
             if (const int p = PeriodOf(key.back()); p >= 0)
             {
                 if (p == period)
@@ -1081,6 +1096,22 @@ void PeriodicGenerator::CheckUnknownColumns()
         };
         CheckKeywordColumns(t, m_model->periodCodes, read, *m_issues);
     }
+    // A start estimate's column is a quality, as in a model without periods:
+    // one that no pool of any period recurses and no component has starts
+    // nothing.
+    std::set<std::string> qualities = {"SPG"};
+    for (const Pool& pool : m_model->recursion.pools)
+        for (const PoolQuality& q : pool.qualities)
+            qualities.insert(q.quality);
+    if (const InputTable* blnall = ReadAsIs("BLNALL", true))
+        qualities.insert(blnall->Columns().begin(), blnall->Columns().end());
+    if (const auto pguess = m_asRead.find("PGUESS"); pguess != m_asRead.end() && pguess->second != nullptr)
+        for (const std::string& column : pguess->second->Columns())
+            if (!column.empty() && qualities.count(column) == 0)
+                m_issues->push_back({false,
+                                     "the column names no quality of the model (of BLNPROP or a pool's): its "
+                                     "estimates are not read",
+                                     "PGUESS", "", column});
 }
 
 } // namespace qengine

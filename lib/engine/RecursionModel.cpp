@@ -548,6 +548,28 @@ private:
         double undefined = 1e30;
         if (const InputTable* recurse = m_model.FindTable("RECURSE"); recurse != nullptr && recurse->ColumnCount() > 0)
             recurse->Get("PDSMALL", recurse->Column(0), undefined);
+        // A distribution is a pool's column and a destination's row: one
+        // that names no pool, or no destination of any pool, sets nothing.
+        if (pdist != nullptr)
+        {
+            std::set<std::string> pools, destinations;
+            for (const Pool& pool : m_rs.pools)
+            {
+                pools.insert(pool.name);
+                for (const PoolDestination& d : pool.destinations)
+                    destinations.insert(d.code);
+            }
+            for (const std::string& column : pdist->Columns())
+                if (!column.empty() && pools.count(column) == 0)
+                    m_issues.push_back({false, "the column names no pool of the model: its distributions are not read",
+                                        "PDIST", "", column});
+            for (const std::string& row : pdist->Rows())
+                if (!row.empty() && destinations.count(row) == 0)
+                    m_issues.push_back({false,
+                                        "the row names no destination of a pool of the model: its distributions are "
+                                        "not read",
+                                        "PDIST", row, ""});
+        }
         for (Pool& pool : m_rs.pools)
             for (PoolDestination& d : pool.destinations)
             {

@@ -44,6 +44,8 @@ const std::vector<KeywordTable>& KeywordTables()
         {"CAPS", {"MIN", "MAX", "FIX", "PENALTY", "REPORT"}, {"REPORT", "PENALTY"}},
         {"PROCLIM", {"MIN", "MAX", "FIX", "PENALTY", "REPORT"}, {"REPORT", "PENALTY"}},
         {"BLENDS", {"FORM", "SPEC"}, {"FORM", "SPEC"}},
+        // A submodel's reporting switches, read by the listings and the results.
+        {"SUBMODS", {"REPORT", "PI", "COMBINE"}, {"REPORT", "PI", "COMBINE"}},
         {"MIP", {"LI", "UI", "BV", "LBD", "UBD", "ORDER", "UPDN", "SOSSET", "SOSTYPE"}, {}},
         {"BLNMIP", {"MIN", "MAX"}, {}},
         {"ROWS", {"USER", "MIN", "MAX", "FIX", "FREE", "SLACK", "RHS"}, {}, true},

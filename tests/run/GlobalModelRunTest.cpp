@@ -16,6 +16,8 @@
 #include "model/Server.h"
 #include "model/QuorModelFile.h"
 #include "platform/bridge/TextProtection.h"
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ModelRunFixture.h"
@@ -1237,6 +1239,269 @@ TEST_F(GlobalModelRunTest, FixbalgMakesTheDepotsBalancesEqualities)
             EXPECT_NE(matrix.str().find(std::string(fixbalg != 0 ? " E  " : " L  ") + row + "\n"), std::string::npos)
                 << row;
     }
+}
+
+// A market that MARKETS gives no node (a model database keeps a market's
+// tag and text only) is served by the nodes its allocation rows name: the
+// example with MARKETS' node columns taken out plans as the example.
+TEST_F(GlobalModelRunTest, AMarketWithoutNodesInMarketsIsServedByTheNodesOfItsAllocationRows)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("MARKETS");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.DeleteColumns(sheet, 2, 3)) << book.GetErrorMessage().str();
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    ReleaseWksFileCache(TRUE);
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+    ASSERT_TRUE(recorder.cases.count(1));
+    const CaseValues& run = recorder.cases.at(1);
+    EXPECT_NEAR(run.objective, 2371.349985, 1e-6 * 2371.349985);
+    // The depot serves the coast (...BD), North the city (GSLAN, DSLAN).
+    for (const char* column : {"SELGSLBD", "SELDSLAN"})
+        EXPECT_GT(run.activities.count(column) ? run.activities.at(column) : 0, 1) << column;
+}
+
+// The period columns of the global tables in a global periodic model (two
+// periods, money LEN x PVF of 10 and 18): each holds in its period's matrix
+// column, the plain column (or none) in the other period's.
+TEST_F(GlobalModelRunTest, EachPeriodColumnOfTheGlobalTablesHoldsInItsPeriodAlone)
+{
+    constexpr double kNone = 1e30;
+    struct Case
+    {
+        const char* sheet;
+        int row, column; // the new column's header at (0, column), the value at (row, column)
+        const char* header;
+        double value;
+        const char* matrixColumn; // the column's name before and after the period code
+        const char* node;
+        char item; // L lower bound, U upper bound, C objective coefficient
+        double period2, period1;
+    };
+    const std::vector<Case> cases = {
+        {"GSUPPLY", 1, 4, "MAX2", 100, "PURCANS", "", 'U', 100, 120},
+        {"GSUPPLY", 1, 4, "MIN2", 5, "PURCANS", "", 'L', 5, 0},
+        {"GSUPPLY", 1, 4, "FIX2", 80, "PURCANS", "", 'L', 80, 0},
+        {"GSUPPLY", 1, 4, "COST2", 65, "PURCANS", "", 'C', -65 * 18, -60 * 10},
+        {"SUPPLY", 1, 3, "COST2", 3, "PURCANS", "N", 'C', -3 * 18, -1 * 10},
+        {"SUPPLY", 2, 3, "MAX2", 40, "PURCANS", "S", 'U', 40, kNone},
+        {"SUPPLY", 2, 3, "MIN2", 4, "PURCANS", "S", 'L', 4, 0},
+        {"SUPPLY", 2, 3, "FIX2", 9, "PURCANS", "S", 'U', 9, kNone},
+        {"TRANSFER", 1, 4, "MAX2", 10, "TDSLSNP", "", 'U', 10, 25},
+        {"TRANSFER", 1, 4, "MIN:2", 3, "TDSLSNP", "", 'L', 3, 0},
+        {"TRANSFER", 2, 4, "FIX2", 6, "TDSLNDP", "", 'U', 6, kNone},
+        {"TRANSFER", 2, 4, "COST2", 0.7, "TDSLNDP", "", 'C', -(0.7 + 0.5) * 18, -(0.2 + 0.5) * 10},
+        {"DEMAND", 1, 4, "MAX2", 30, "SELDSLA", "", 'U', 30, 50},
+        {"DEMAND", 1, 4, "MIN2", 5, "SELDSLA", "", 'L', 5, 0},
+        {"DEMAND", 1, 4, "FIX2", 20, "SELDSLA", "", 'L', 20, 0},
+        {"DEMAND", 1, 4, "PRICE2", 95, "SELDSLA", "N", 'C', 95 * 18, 90 * 10},
+        {"DEMAND", 1, 4, "VPRICE2", 95, "SELDSLA", "N", 'C', 95 * 18, 90 * 10},
+        {"DEMALLOC", 1, 3, "COST2", 4, "SELDSLA", "S", 'C', (90 - 4) * 18, (90 - 2) * 10},
+        {"DEMALLOC", 1, 3, "MAX2", 7, "SELDSLA", "S", 'U', 7, kNone},
+        {"DEMALLOC", 1, 3, "MIN2", 1, "SELDSLA", "S", 'L', 1, 0},
+        {"DEMALLOC", 1, 3, "FIX2", 2, "SELDSLA", "S", 'U', 2, kNone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.header);
+        UseModels("global/models/global-periodic", {"Global", "North", "South"});
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
+            const int sheet = book.FindSheet(c.sheet);
+            ASSERT_GE(sheet, 0);
+            ASSERT_TRUE(book.SetText(sheet, 0, c.column, c.header));
+            ASSERT_TRUE(book.SetNumber(sheet, c.row, c.column, c.value));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CRunRequest request;
+        request.generateOnly = true;
+        CRunReport report;
+        ASSERT_TRUE(RunGlobalPeriodicModel(request, report)) << report.failure.str();
+        lp::MpsModel matrix;
+        std::string error;
+        ASSERT_TRUE(lp::MpsReader(lp::MpsReadOptions()).Read((Folder() / "MPSPROB.MPS").string(), matrix, error))
+            << error;
+        for (const auto& [period, want] : {std::pair{"2", c.period2}, std::pair{"1", c.period1}})
+        {
+            const std::string name = std::string(c.matrixColumn) + period + c.node;
+            SCOPED_TRACE(name);
+            const auto at = std::find(matrix.colNames.begin(), matrix.colNames.end(), name);
+            ASSERT_NE(at, matrix.colNames.end());
+            const auto j = static_cast<std::size_t>(at - matrix.colNames.begin());
+            double got = 0;
+            if (c.item == 'L')
+                got = matrix.colLower[j];
+            else if (c.item == 'U')
+                got = matrix.colUpper[j];
+            else
+                for (int k = matrix.colStart[j]; k < matrix.colStart[j + 1]; ++k)
+                    if (matrix.rowIndex[static_cast<std::size_t>(k)] == matrix.objectiveRow)
+                        got = matrix.value[static_cast<std::size_t>(k)];
+            EXPECT_NEAR(got, want, 1e-6 * std::max(1.0, std::fabs(want)));
+        }
+        std::ifstream in(Folder() / "ExecutionLog.lst");
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_EQ(log.str().find("its values are not read"), std::string::npos) << log.str();
+    }
+}
+
+// The model file of a model kept in the SQLite model database `source`
+// (relative to the model folder) under `id`, of model type `type`.
+std::string DatabaseModelFile(const std::string& source, int id, int type)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QuorConfiguration>\n  <Version>18.2.0</Version>\n"
+                       "  <Tables></Tables>\n  <Settings>\n";
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"DbInfoDatabaseType", "1"},
+                                      {"DbInfoDataSource", source},
+                                      {"DatabaseModelID", std::to_string(id)},
+                                      {"ModelType", std::to_string(type)},
+                                      {"VOLBASIS", "1"}})
+        text += "    <Setting>\n      <Name>" + name + "</Name>\n      <Value>" + value + "</Value>\n    </Setting>\n";
+    return text + "  </Settings>\n</QuorConfiguration>\n";
+}
+
+// The global example kept in a model database (tests/data/modeldb/
+// global.sql: markets by tag and text alone, their nodes in DEMALLOC, the
+// plants the example's workbook models) plans as the example: the same
+// objective and the same activity of every column the twin names.
+TEST_F(GlobalModelRunTest, AGlobalModelKeptInTheModelDatabaseRunsAsItsWorkbook)
+{
+    Open();
+    CaseRecorder workbook(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, workbook, report, {1}));
+    ASSERT_TRUE(workbook.cases.count(1));
+
+    const fs::path folder = Folder("GlobalDb");
+    fs::create_directories(folder);
+    ASSERT_TRUE(testsupport::LoadModelDatabase(folder / "model.db", "global.sql"));
+    std::ofstream(folder / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL);
+    OpenFolder(folder);
+    CaseRecorder database(folder);
+    CRunReport databaseReport;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, database, databaseReport));
+    ASSERT_EQ(database.cases.size(), 1u);
+    const CaseValues& run = database.cases.begin()->second;
+    const CaseValues& twin = workbook.cases.at(1);
+    EXPECT_NEAR(run.objective, twin.objective, 1e-6 * std::fabs(twin.objective));
+    EXPECT_NEAR(run.objective, 2371.349985, 1e-6 * 2371.349985);
+    for (const auto& [column, name] : kTwinNames)
+    {
+        SCOPED_TRACE(column);
+        const auto found = run.activities.find(column), want = twin.activities.find(column);
+        EXPECT_NEAR(found == run.activities.end() ? 0 : found->second, want == twin.activities.end() ? 0 : want->second,
+                    1e-5);
+    }
+
+    // The same as a global periodic model whose plants are kept in the
+    // database too, with no periods: the plant's generation names the
+    // missing table, as it does for a workbook model.
+    const fs::path periodic = Folder("GlobalDbPeriodic");
+    fs::create_directories(periodic);
+    fs::copy_file(folder / "model.db", periodic / "model.db");
+    for (const auto& [id, plant] : {std::pair{2, "NorthDb"}, std::pair{3, "SouthDb"}})
+    {
+        testsupport::QuerySqlite(periodic / "model.db", "UPDATE EE_MODELINDEX SET MODELNAME = '" + std::string(plant) +
+                                                            "' WHERE MODELID = " + std::to_string(id));
+        fs::create_directories(Folder(plant));
+        std::ofstream(Folder(plant) / "QuorModel.qorx")
+            << DatabaseModelFile("../GlobalDbPeriodic/model.db", id, MODELTYPE_PERIODIC);
+    }
+    std::ofstream(periodic / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL_PERIODIC);
+    OpenFolder(periodic);
+    CRunRequest request;
+    CRunReport failed;
+    EXPECT_FALSE(RunGlobalPeriodicModel(request, failed));
+    std::ifstream in(periodic / "ExecutionLog.lst");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("a periodic model needs its periods: table PERIODS is missing or empty"),
+              std::string::npos)
+        << log.str();
+}
+
+// A demand row with both PRICE and VPRICE takes PRICE (the column a model
+// database delivers and a case changes) and names VPRICE as not read: the
+// city's gasoline at PRICE 500 beside its VPRICE plans as at VPRICE 500.
+TEST_F(GlobalModelRunTest, ADemandRowWithPriceAndVpriceTakesPriceAndNamesVprice)
+{
+    std::map<std::string, double> objectives;
+    std::map<std::string, std::string> logs;
+    for (const bool both : {false, true})
+    {
+        const std::string what = both ? "PRICE beside VPRICE" : "VPRICE";
+        SCOPED_TRACE(what);
+        fs::remove_all(Folder());
+        ASSERT_TRUE(testsupport::CopyExampleModel("Global", Folder()));
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+            const int sheet = book.FindSheet("DEMAND");
+            ASSERT_GE(sheet, 0);
+            // GSLA is the sheet's second row; VPRICE its third column.
+            ASSERT_TRUE(both ? book.SetText(sheet, 0, 5, "PRICE") && book.SetNumber(sheet, 1, 5, 500)
+                             : book.SetNumber(sheet, 1, 2, 500));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CaseRecorder recorder(Folder());
+        CRunReport report;
+        ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+        ASSERT_TRUE(recorder.cases.count(1));
+        objectives[what] = recorder.cases.at(1).objective;
+        std::ifstream in(Folder() / "ExecutionLog.lst");
+        std::stringstream log;
+        log << in.rdbuf();
+        logs[what] = log.str();
+    }
+    EXPECT_NEAR(objectives["PRICE beside VPRICE"], objectives["VPRICE"], 1e-6 * std::fabs(objectives["VPRICE"]));
+    EXPECT_GT(objectives["VPRICE"], 2371.349985 + 1);
+    const std::string named = "the row has both PRICE and VPRICE: the demand's price is PRICE's, the value of VPRICE "
+                              "is not read (table DEMAND, row GSLA, column VPRICE)";
+    EXPECT_NE(logs["PRICE beside VPRICE"].find(named), std::string::npos) << logs["PRICE beside VPRICE"];
+    EXPECT_EQ(logs["VPRICE"].find("the row has both PRICE and VPRICE"), std::string::npos);
+}
+
+// A case that sets a demand's PRICE on a row priced by VPRICE takes
+// effect: it plans as the same case under VPRICE.
+TEST_F(GlobalModelRunTest, ACaseSettingADemandsPriceTakesEffect)
+{
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("CASE");
+        ASSERT_GE(sheet, 0);
+        int row = 15; // past the example's cases (A1:B15)
+        for (const auto& [number, column] : {std::pair{"CASE 5", "PRICE"}, std::pair{"CASE 6", "VPRICE"}})
+        {
+            ASSERT_TRUE(book.SetText(sheet, row, 0, number) && book.SetText(sheet, row, 1, column) &&
+                        book.SetText(sheet, row + 1, 0, "TABLE") && book.SetText(sheet, row + 1, 1, "DEMAND") &&
+                        book.SetText(sheet, row + 2, 0, "ROWNAMES") && book.SetText(sheet, row + 2, 1, column) &&
+                        book.SetText(sheet, row + 3, 0, "GSLA") && book.SetNumber(sheet, row + 3, 1, 500));
+            row += 4;
+        }
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    ReleaseWksFileCache(TRUE);
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {5, 6}));
+    ASSERT_TRUE(recorder.cases.count(5) && recorder.cases.count(6));
+    EXPECT_NEAR(recorder.cases.at(5).objective, recorder.cases.at(6).objective,
+                1e-6 * std::fabs(recorder.cases.at(6).objective));
+    EXPECT_NEAR(recorder.cases.at(5).objective, 19796.849940, 1e-6 * 19796.849940);
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
     }
 }
 
-// XBOUNDS and GOBOUNDS are read by the nonlinear road alone: a run on the LP
+// XBOUNDS, GOBOUNDS and PROPRNG are read by the nonlinear road alone: a run on the LP
 // road names each once as not used, a run on the nonlinear road (SLP solver
 // on; here its solve session is not installed, so the run ends after the
 // generation) names neither, while it names the tables no run reads.
@@ -191,7 +191,7 @@ TEST_F(InputCatalogue, TheNonlinearRoadsBoundTablesAreNamedAsNotUsedOnTheLpRoadO
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
     const char* const unread = TablesNoRunReads().front().first;
     std::string added;
-    for (const char* name : {"XBOUNDS", "GOBOUNDS", unread})
+    for (const char* name : {"XBOUNDS", "GOBOUNDS", "PROPRNG", unread})
         added += std::string("    <Table>\n      <Name>") + name +
                  "</Name>\n      <File>Blending.xlsx[BUY]</File>\n      <Enabled>1</Enabled>\n    </Table>\n";
     Replace(Folder() / "QuorModel.qorx", "  </Tables>", added + "  </Tables>");
@@ -208,7 +208,7 @@ TEST_F(InputCatalogue, TheNonlinearRoadsBoundTablesAreNamedAsNotUsedOnTheLpRoadO
                   nonlinear)
             << log;
         EXPECT_EQ(Occurrences(log, std::string("the table ") + unread + " ("), 1) << log;
-        for (const char* name : {"XBOUNDS", "GOBOUNDS"})
+        for (const char* name : {"XBOUNDS", "GOBOUNDS", "PROPRNG"})
         {
             const std::string named = std::string("the table ") + name + " (";
             EXPECT_EQ(Occurrences(log, named), nonlinear ? 0 : 1) << name << "\n" << log;

@@ -624,3 +624,40 @@ TEST_F(PeriodicModel, TheFlowsheetFileShowsEveryPeriodAndTheTanks)
             filled = std::fabs(l.toRate - x.at("IEXCANS1") / 31) < 1e-4; // rates have four decimals
     EXPECT_TRUE(filled) << text;
 }
+
+// A specification row is a period's only when it is N or X, a quality and
+// a period code: a quality whose own name ends in a period code (RO2) keeps
+// its rows, and plans as the same quality under a name that does not (ROX).
+// A row of a quality and a period code (NRON2) is still that period's.
+TEST_F(PeriodicModel, AQualityWhoseNameEndsInAPeriodCodeKeepsItsSpecificationRows)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult base = Solve();
+    ASSERT_EQ(base.result, 1);
+    std::map<std::string, double> objectives;
+    for (const char* quality : {"RO2", "ROX"})
+    {
+        SCOPED_TRACE(quality);
+        const std::string spec = std::string("N") + quality;
+        SetCurrentCase(2, {{"BLNPROP", "LNA", quality, 70},
+                           {"BLNPROP", "LNA2", quality, 72},
+                           {"BLNPROP", "RFT", quality, 98},
+                           {"BLNSPEC", spec.c_str(), "GSL", 93}});
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        const enginetest::SolveResult s = Solve();
+        ClearCurrentCase();
+        ASSERT_EQ(s.result, 1);
+        objectives[quality] = s.objective;
+    }
+    EXPECT_TRUE(Near(objectives["RO2"], objectives["ROX"])) << objectives["RO2"] << " " << objectives["ROX"];
+    EXPECT_LT(objectives["ROX"], base.objective - 1e-6 * std::fabs(base.objective));
+    // The octane minimum of period 2 alone, in the same run.
+    SetCurrentCase(2, {{"BLNSPEC", "NRON2", "GSL", 93}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const enginetest::SolveResult second = Solve();
+    ClearCurrentCase();
+    ASSERT_EQ(second.result, 1);
+    EXPECT_LT(second.objective, base.objective - 1e-6 * std::fabs(base.objective));
+    EXPECT_GT(second.objective, objectives["ROX"] + 1e-6 * std::fabs(base.objective));
+}

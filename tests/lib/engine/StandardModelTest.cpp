@@ -895,3 +895,31 @@ TEST_F(StandardModel, PenalisedProcessLimitsMatchTheTwinAndReportTheirPenalties)
     EXPECT_TRUE(Near(changed.objective, c.objective)) << changed.objective << " expected " << c.objective;
     ClearCurrentCase();
 }
+
+// A submodel's N and X rows and its DR and DU rows are kinds of row this
+// engine does not build: each is refused by table and row as such, and a
+// row of no kind at all as unknown.
+TEST_F(StandardModel, SubmodelRowsOfKindsTheEngineDoesNotGenerateAreNamed)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    const struct
+    {
+        const char* row;
+        const char* words;
+    } rows[] = {
+        {"NRONRFT", "this engine does not generate the row's kind: a submodel's N and X rows are refused"},
+        {"XSULRFT", "this engine does not generate the row's kind: a submodel's N and X rows are refused"},
+        {"DRRONRF", "this engine does not generate the row's kind: a submodel's DR and DU rows are refused"},
+        {"DUSULRF", "this engine does not generate the row's kind: a submodel's DR and DU rows are refused"},
+        {"KSOMERW", "unknown kind of submodel row"},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.row);
+        ClearEngineMessages();
+        SetCurrentCase(2, {{"SRFM", r.row, "HNA", 1}});
+        EXPECT_EQ(Generate().result, 2);
+        ClearCurrentCase();
+        EXPECT_TRUE(HasMessage("SRFM", r.row, "", r.words)) << MessageText();
+    }
+}

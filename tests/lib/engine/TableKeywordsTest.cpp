@@ -9,6 +9,8 @@
 #include "cases/CaseState.h"
 #include "formats/MpsFileIo.h"
 #include "model/QuorModelFile.h"
+#include "platform/lp/MpsModel.h"
+#include "platform/lp/MpsReader.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "tests/support/TestData.h"
 
@@ -19,6 +21,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -420,6 +425,190 @@ TEST_F(TableKeywords, APeriodsMipColumnBoundsThatPeriodAlone)
     }));
 }
 
+namespace
+{
+
+// Every item of a matrix file by name: the bounds and kind of each column,
+// the type, right-hand side and range of each row, each coefficient; with
+// the name the item belongs to, whose last character is the period's code
+// (a coefficient's row, or its column when the row has no period).
+struct MatrixItem
+{
+    std::string owner;
+    double value;
+};
+
+std::map<std::string, MatrixItem> MatrixItems(const std::string& path)
+{
+    lp::MpsModel m;
+    std::string error;
+    std::map<std::string, MatrixItem> items;
+    if (!lp::MpsReader(lp::MpsReadOptions()).Read(path, m, error))
+        return items;
+    for (int i = 0; i < m.NumRows(); ++i)
+    {
+        const std::string& row = m.rowNames[static_cast<std::size_t>(i)];
+        items["type " + row] = {row, static_cast<double>(m.rowTypes[static_cast<std::size_t>(i)])};
+        items["rhs " + row] = {row, m.rhs[static_cast<std::size_t>(i)]};
+        items["range " + row] = {row, m.range[static_cast<std::size_t>(i)]};
+    }
+    for (int j = 0; j < m.NumCols(); ++j)
+    {
+        const auto c = static_cast<std::size_t>(j);
+        const std::string& column = m.colNames[c];
+        items["lower " + column] = {column, m.colLower[c]};
+        items["upper " + column] = {column, m.colUpper[c]};
+        items["kind " + column] = {column, static_cast<double>(m.colType[c])};
+        for (int k = m.colStart[c]; k < m.colStart[c + 1]; ++k)
+        {
+            const std::string& row = m.rowNames[static_cast<std::size_t>(m.rowIndex[static_cast<std::size_t>(k)])];
+            const bool periodRow = !row.empty() && row.back() >= '1' && row.back() <= '3';
+            items["entry " + row + " " + column] = {periodRow ? row : column, m.value[static_cast<std::size_t>(k)]};
+        }
+    }
+    return items;
+}
+
+} // namespace
+
+// Every period column of every table a periodic model reads per period
+// (table, row, column, period): the matrix items of that period are those
+// the plain column gives with the same value, and the other periods' items
+// are the base's; some item of the period differs from the base's. A
+// stock's period is tied to the next and the one before (its closing stock
+// opens the next): its items differ from the base's and the periods before
+// are the base's.
+TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
+{
+    m_model = "periodic";
+    ASSERT_TRUE(std::filesystem::create_directories(Folder()));
+    for (const auto& e : std::filesystem::directory_iterator(testsupport::TestDataFile("engine/models/periodic")))
+        std::filesystem::copy(e.path(), Folder() / e.path().filename());
+    // The tables the periodic refinery lacks: power sold, an octane process
+    // limit of the reformer, the reformer on or off (at most 1 by BOUNDS)
+    // and the gasoline sold semi-continuous (MIP), a row of ROWS of its own (G).
+    struct Cell
+    {
+        int row, column;
+        const char* text;
+        double number;
+    };
+    const std::vector<std::pair<const char*, std::vector<Cell>>> added = {
+        {"UTILSEL", {{1, 0, "POW", 0}}},
+        {"PROCLIM", {{1, 0, "ZRONRFM", 0}}},
+        {"MIP",
+         {{0, 2, "LBD", 0},
+          {0, 3, "UBD", 0},
+          {1, 0, "PURCANS", 0},
+          {2, 0, "SRFMHNA", 0},
+          {3, 0, "SELLGSL", 0},
+          {3, 2, nullptr, 1},
+          {3, 3, nullptr, 100}}},
+        {"BOUNDS", {{0, 2, "MAX", 0}, {1, 0, "SCDUANS", 0}, {2, 0, "SRFMHNA", 0}, {2, 2, nullptr, 1}}},
+        {"ROWS", {{0, 2, "SCDUANS", 0}, {1, 0, "CCAPCDU", 0}, {2, 0, "GCDUMIN", 0}, {2, 2, nullptr, 1}}}};
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
+        for (const auto& [name, cells] : added)
+        {
+            const int sheet = book.AddSheet(name);
+            ASSERT_GE(sheet, 0);
+            ASSERT_TRUE(book.SetText(sheet, 0, 0, "ROWNAMES") && book.SetText(sheet, 0, 1, "TEXT"));
+            for (const Cell& cell : cells)
+                ASSERT_TRUE(cell.text != nullptr ? book.SetText(sheet, cell.row, cell.column, cell.text)
+                                                 : book.SetNumber(sheet, cell.row, cell.column, cell.number));
+        }
+        const int srfm = book.FindSheet("SRFM");
+        ASSERT_TRUE(book.SetText(srfm, 6, 0, "ZRONRFM") && book.SetNumber(srfm, 6, 2, 98));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    std::string qorx = Read("QuorModel.qorx");
+    const std::size_t at = qorx.find("  <Tables>\n");
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& [name, cells] : added)
+        qorx.insert(at + 11, std::string("    <Table>\n      <Name>") + name + "</Name>\n      <File>Tables.xlsx[" +
+                                 name +
+                                 "]</File>\n      <Enabled>1</Enabled>\n      <TableType>5</TableType>\n    "
+                                 "</Table>\n");
+    std::ofstream(Folder() / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << qorx;
+    ASSERT_TRUE(LoadCopiedModel() && UsePeriodicEdition());
+
+    struct Case
+    {
+        const char* table;
+        const char* row;
+        const char* column; // the plain column
+        char period;        // one the table gives no own column of already
+        double value;
+    };
+    const std::vector<Case> cases = {
+        {"BUY", "ANS", "COST", '1', 45},         {"BUY", "ANS", "MIN", '2', 5},
+        {"BUY", "ANS", "MAX", '2', 70},          {"BUY", "ANS", "FIX", '1', 60},
+        {"SELL", "GSL", "PRICE", '3', 99},       {"SELL", "DSL", "MIN", '2', 4},
+        {"SELL", "DSL", "MAX", '3', 30},         {"SELL", "FOL", "FIX", '1', 6},
+        {"UTILBUY", "POW", "COST", '2', 0.07},   {"UTILBUY", "POW", "MIN", '2', 1},
+        {"UTILBUY", "POW", "MAX", '3', 50},      {"UTILBUY", "POW", "FIX", '1', 9},
+        {"UTILSEL", "POW", "PRICE", '2', 0.02},  {"UTILSEL", "POW", "MIN", '1', 1},
+        {"UTILSEL", "POW", "MAX", '3', 5},       {"UTILSEL", "POW", "FIX", '2', 2},
+        {"CAPS", "CCDU", "MIN", '3', 10},        {"CAPS", "CCDU", "MAX", '3', 70},
+        {"CAPS", "CRFM", "FIX", '2', 12},        {"PINV", "DSL", "MIN", '2', 60},
+        {"PINV", "DSL", "MAX", '2', 350},        {"PINV", "ANS", "FIX", '2', 40},
+        {"PINV", "DSL", "TARG", '2', 130},       {"PINV", "DSL", "PCOST", '2', 7},
+        {"PINV", "DSL", "HCOST", '2', 0.4},      {"PROCLIM", "ZRONRFM", "MIN", '2', 5},
+        {"PROCLIM", "ZRONRFM", "MAX", '2', 900}, {"PROCLIM", "ZRONRFM", "FIX", '3', 800},
+        {"MIP", "PURCANS", "LI", '2', 10},       {"MIP", "PURCANS", "UI", '2', 40},
+        {"MIP", "SELLGSL", "LBD", '3', 5},       {"MIP", "SELLGSL", "UBD", '1', 60},
+        {"MIP", "SRFMHNA", "BV", '2', 1},        {"BOUNDS", "SCDUANS", "MIN", '2', 3},
+        {"BOUNDS", "SCDUANS", "MAX", '1', 75},   {"BOUNDS", "SCDUANS", "FIX", '3', 50},
+        {"BOUNDS", "SCDUANS", "FREE", '2', 1},   {"ROWS", "CCAPCDU", "RHS", '2', -5},
+        {"ROWS", "CCAPCDU", "MIN", '3', 1},      {"ROWS", "GCDUMIN", "MAX", '1', 1},
+        {"ROWS", "CCAPCDU", "FIX", '2', 1},      {"ROWS", "GCDUMIN", "FREE", '3', 1},
+    };
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::map<std::string, MatrixItem> base = MatrixItems(File("MPSPROB.MPS"));
+    ASSERT_FALSE(base.empty());
+    const auto generated = [&](const std::vector<CaseCell>& cells)
+    {
+        ClearEngineMessages();
+        SetCurrentCase(2, cells);
+        const EngineCallResult r = Generate();
+        EXPECT_EQ(r.result, 0) << MessageText();
+        ClearCurrentCase();
+        return MatrixItems(File("MPSPROB.MPS"));
+    };
+    for (const Case& c : cases)
+    {
+        const std::string periodColumn = std::string(c.column) + c.period;
+        SCOPED_TRACE(std::string(c.table) + " " + c.row + " " + periodColumn);
+        const std::map<std::string, MatrixItem> own = generated({{c.table, c.row, periodColumn.c_str(), c.value}});
+        for (const Message& m : EngineMessages())
+            EXPECT_TRUE(m.text.find("its values are not read") == std::string::npos) << m.text;
+        const std::map<std::string, MatrixItem> plain = generated({{c.table, c.row, c.column, c.value}});
+        bool differs = false;
+        std::set<std::string> names;
+        for (const auto* items : {&own, &plain, &base})
+            for (const auto& [name, item] : *items)
+                names.insert(name);
+        for (const std::string& name : names)
+        {
+            const auto find = [&](const std::map<std::string, MatrixItem>& items)
+            {
+                const auto it = items.find(name);
+                return it == items.end() ? std::optional<double>() : std::optional<double>(it->second.value);
+            };
+            const auto item = own.count(name) ? own.at(name) : (plain.count(name) ? plain.at(name) : base.at(name));
+            const bool inPeriod = !item.owner.empty() && item.owner.back() == c.period;
+            const bool stock = std::string(c.table) == "PINV";
+            if (!stock || (!inPeriod && !item.owner.empty() && item.owner.back() < c.period))
+            {
+                EXPECT_EQ(find(own), inPeriod ? find(plain) : find(base)) << name;
+            }
+            differs = differs || (inPeriod && find(own) != find(base));
+        }
+        EXPECT_TRUE(differs) << "the period's column changes nothing";
+    }
+}
+
 // A start estimate of a quality the model does not have is named.
 TEST_F(TableKeywords, AStartEstimateOfNoQualityIsNamed)
 {
@@ -433,4 +622,62 @@ TEST_F(TableKeywords, AStartEstimateOfNoQualityIsNamed)
          "SULF",
          "names no quality of the model"},
     }));
+}
+
+// Cells that set nothing are named by table, row and column: a bonus of no
+// quality or of a quality the blend has no specification of, a recipe
+// column of no blend, a target penalty of a component without a target, a
+// distribution of no pool or no destination (without periods and with
+// them), a start estimate of no quality in a periodic model, a submodel
+// column the submodel list does not have, a cut type no rule uses, a type
+// column of no crude unit, a vacuum utility of a unit without vacuum cuts.
+TEST_F(TableKeywords, CellsThatSetNothingAreNamed)
+{
+    struct Case
+    {
+        const char* model; // an example, or a model of tests/data/engine/models when periodic
+        bool periodic;
+        CaseCell cell;
+        const char *row, *words; // the message's row (the cell's column is its column when named)
+        bool columnNamed;
+    };
+    // Grouped by model, the periodic ones last (the periodic edition stays).
+    const std::vector<Case> cases = {
+        {"standard", false, {"SUBMODS", "SRFM", "FOO", 1}, "", "is not a column of this table", true},
+        {"Blending", false, {"PBONUS", "NC4PGS", "FOO", 1}, "NC4PGS", "names no quality of the model", true},
+        {"Blending",
+         false,
+         {"PBONUS", "NC4PGS", "SUL", 1},
+         "NC4PGS",
+         "the blend has no specification of the quality",
+         true},
+        {"Blending", false, {"BLNMIX", "LN", "XYZ", 1}, "", "names no blend of table BLENDS", true},
+        {"Blending", false, {"BLNTARG", "LN", "UGSL", 5}, "LN", "the component has no target in the blend", true},
+        {"Crude", false, {"CRDCUTS", "LNA", "TYPE", 9}, "LNA", "the cut type is none of 1, 2, 3 and 4", true},
+        {"Crude", false, {"CRDCUTS", "LNA", "TYPE", 1.5}, "LNA", "the cut type is none of 1, 2, 3 and 4", true},
+        {"Crude", false, {"CRDCUTS", "LNA", "TYPECDX", 2}, "", "is TYPE and no crude unit of CRDDISTL", true},
+        {"Crude", false, {"CRDDISTL", "VACSTM", "CDU", 0.1}, "VACSTM", "the crude unit has no vacuum cut", true},
+        {"Pooling", false, {"PDIST", "GS1", "PXL", 0.9}, "", "names no pool of the model", true},
+        {"Pooling", false, {"PDIST", "GSX", "POL", 0.9}, "GSX", "names no destination of a pool", false},
+        {"periodic-pool", true, {"PDIST", "GSX", "POL", 0.9}, "GSX", "names no destination of a pool", false},
+        {"periodic-pool", true, {"PGUESS", "POL", "QQQ", 60}, "", "names no quality of the model", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.model) + " " + c.cell.table + " " + c.cell.row + " " + c.cell.column);
+        if (m_model != c.model)
+        {
+            ASSERT_TRUE(c.periodic
+                            ? OpenModel(c.model) && UsePeriodicEdition()
+                            : (std::string(c.model) == "standard" ? OpenModel(c.model) : OpenExampleModel(c.model)));
+        }
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_FALSE(HasMessage(c.cell.table, c.row, c.columnNamed ? c.cell.column : "", c.words)) << MessageText();
+        ClearEngineMessages();
+        SetCurrentCase(2, {c.cell});
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_TRUE(HasMessage(c.cell.table, c.row, c.columnNamed ? c.cell.column : "", c.words)) << MessageText();
+        ClearCurrentCase();
+    }
 }
