@@ -425,11 +425,21 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
     bool completedSeen = false;
     Clock::time_point completedAt{};
     bool goGiven = false;
-    Clock::time_point goAt{};
+    Clock::time_point goAt{}, lastPass = Clock::now();
     while (true)
     {
         if (m_bStopSent)
             return 0;
+        // A listener held itself (the workstation stopped, or starved of a
+        // processor) has not read what the processes said meanwhile: their
+        // silence counts from now.
+        if (Clock::now() - lastPass > std::chrono::seconds(2))
+        {
+            for (const auto& c : m_Connections)
+                c->lastSign = Clock::now();
+            m_lastProgress = Clock::now();
+        }
+        lastPass = Clock::now();
         if (!goGiven && (params.go == nullptr || params.go->load()))
         {
             goGiven = true;

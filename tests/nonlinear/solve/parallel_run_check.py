@@ -57,7 +57,10 @@ With --waits, the waits that once had no end (a silence limit of 3 s):
 - the process handing the cases out (rank 0) held (SIGSTOP) as the solver
   processes are all there: the run ends, every case stored or named as
   failed for the silence, no process left;
-- a stop with rank 0 held ends the run within 5 s with USER EXIT.
+- a stop with rank 0 held ends the run within 5 s with USER EXIT;
+- the workstation held (SIGSTOP) for 5 s as the solves start: the run
+  ends with every case stored (what the processes said meanwhile is no
+  silence).
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -552,6 +555,32 @@ def check_waits(quor, work, env, numbered):
         if done.returncode != 0 or stored != {n for n, _ in numbered}:
             failures.append("with the go file truncated: exit %d, stored %s: %s" % (done.returncode, sorted(stored),
                                                                                    done.stderr[-600:]))
+    # The workstation itself held past the limit as the solves start: what
+    # the processes said meanwhile is read, not taken for silence.
+    model = make(os.path.join(work, "workstation-held", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                            cwd=work)
+    log = os.path.join(model, "QLAV_Control.log")
+    began = time.time()
+    while time.time() - began < 60 and proc.poll() is None:
+        if os.path.exists(log) and "MpiExec output:" in open(log, encoding="latin-1").read():
+            proc.send_signal(signal.SIGSTOP)
+            time.sleep(5)
+            proc.send_signal(signal.SIGCONT)
+            break
+        time.sleep(0.002)
+    try:
+        _, err = proc.communicate(timeout=90)
+        con = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+        stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+        if proc.returncode != 0 or stored != {n for n, _ in numbered}:
+            failures.append("workstation held: exit %d, stored %s: %s" % (proc.returncode, sorted(stored), err[-600:]))
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        failures.append("workstation held: the run did not end within 90 s")
+    if leftover(model):
+        failures.append("workstation held: processes left: %s" % leftover(model))
     for held_rank, interrupt in ((0, False), (0, True)):
         what = "rank %d held%s" % (held_rank, " and a stop" if interrupt else "")
         model = make(os.path.join(work, "held-%d%s" % (held_rank, "-stop" if interrupt else ""), "PoolingAO"),
