@@ -488,8 +488,11 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
         fds.push_back({completedSeen ? -1 : m_nListen, POLLIN, 0});
         for (const auto& c : m_Connections)
             fds.push_back({c->socket, POLLIN, 0});
-        const int ready =
-            poll(fds.data(), fds.size(), m_Connections.empty() ? kIdlePollMilliseconds : kPollMilliseconds);
+        // Until the go is given it is looked for often, so that the
+        // processes waiting for it start at once.
+        const bool goAwaited = params.go != nullptr && !goGiven;
+        const int ready = poll(fds.data(), fds.size(),
+                               m_Connections.empty() || goAwaited ? kIdlePollMilliseconds : kPollMilliseconds);
         if (ready < 0)
         {
             if (errno == EINTR)
@@ -604,6 +607,9 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
                     CloseConnection(m_Connections.size() - 1);
             }
         }
+        // A process that proved the token after the go has it at once.
+        if (goGiven && !completedSeen && params.go != nullptr)
+            SendGo();
     }
 }
 
