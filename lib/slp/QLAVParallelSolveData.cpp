@@ -139,6 +139,13 @@ std::string ParallelStopMessage()
     return message;
 }
 
+std::string ParallelGoMessage()
+{
+    std::string message = "Go";
+    message.resize(kParallelStopMessageSize, '\0');
+    return message;
+}
+
 std::string ParallelHelloMessage(const std::string& token)
 {
     const std::string kept = token.substr(0, kParallelMaxToken);

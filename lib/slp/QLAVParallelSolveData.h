@@ -17,6 +17,11 @@
 // and NUL bytes up to 32.
 inline constexpr std::size_t kParallelStopMessageSize = 32;
 std::string ParallelStopMessage();
+// The go message, of the stop message's size, that sends solver processes
+// started ahead of their tasks to work once the task list is written. It
+// comes over the process's own connection, whose hello proved the run's
+// token, so nothing planted in the work folder can give or withhold it.
+std::string ParallelGoMessage();
 // The first bytes a solver process sends on its connection: "QHLO", the
 // token's length in one byte and the run token. The workstation closes a
 // connection whose first bytes are not these.
@@ -32,6 +37,10 @@ inline constexpr int kParallelSolveFailed = -999;
 // and closes its connection (a connection that ends without it lost its
 // process).
 inline constexpr int kParallelWorkerDone = -998;
+// The status of a solver process's beat, sent every second while it lives
+// (m_nCase: the task it holds, 0 when it holds none): a process silent for
+// the workstation's limit is held or hung, and the task it holds fails.
+inline constexpr int kParallelWorkerBeat = -997;
 
 class CQLAVParallelSolveData
 {

@@ -5,9 +5,11 @@
 // this thread (the user interface's) copies mpiexec's output into the
 // solver log, runs the hand-overs (run messages, chart values, each case's
 // finish), passes a stop on and ends mpiexec by its id when it has not
-// ended 30 s after the stop, or 10 s after a solver process was lost or
-// every result arrived without mpiexec ending the job; then the processes
-// mpiexec leaves behind are ended by their ids. Every wait is bounded.
+// ended half a second after the stop, at once when every result arrived
+// (or failed) with a solver process silent for its limit, or 10 s after a
+// solver process was lost or every result arrived without mpiexec ending
+// the job; then the processes mpiexec leaves behind are ended by their
+// ids. Every wait is bounded.
 #include "nonlinear/solve/QlavParallel.h"
 
 #include "appcore/EventPump.h"
@@ -23,7 +25,6 @@
 #include "nonlinear/solve/QlavTrancol.h"
 #include "nonlinear/solve/QuorServerSocket.h"
 #include "nonlinear/solve/Venk.h"
-#include "platform/os/AtomicFile.h"
 #include "platform/os/OwnedFolder.h"
 #include "platform/os/Process.h"
 #include "lib/slp/QLAV_Control.h"
@@ -55,7 +56,8 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-inline constexpr auto kStopGrace = std::chrono::seconds(30);
+// A stopped run ends within a second whatever a solver process does.
+inline constexpr auto kStopGrace = std::chrono::milliseconds(500);
 inline constexpr auto kListenerStart = std::chrono::seconds(10);
 inline constexpr auto kLostProcessGrace = std::chrono::seconds(10);
 
@@ -228,9 +230,19 @@ std::set<int> LiveSolverProcesses(const std::vector<int>& pids, std::set<int>& d
 inline constexpr const char* kMpiSessionBase = "/dev/shm";
 inline constexpr const char* kMpiSessionPrefix = "quor-mpi-";
 
-// The file whose coming sends solver processes started ahead of their
-// tasks to work.
-inline constexpr const char* kFarmGoFile = "MPI_SOLVE_GO";
+// How long a solver process may say nothing before its task fails
+// (QUOR_FARM_SILENCE_SECONDS replaces it, for the checks that hold one).
+std::chrono::milliseconds FarmSilenceLimit()
+{
+    if (const char* given = std::getenv("QUOR_FARM_SILENCE_SECONDS"); given != nullptr && *given != '\0')
+    {
+        char* end = nullptr;
+        const double value = std::strtod(given, &end);
+        if (end != given && *end == '\0' && value > 0 && value < 86400)
+            return std::chrono::milliseconds(static_cast<long long>(value * 1000));
+    }
+    return kParallelSilenceLimit;
+}
 
 // The folder of this process's mpiexec calls: OpenMPI's session folder and
 // its shared-memory segments go there rather than in /tmp and /dev/shm,
@@ -312,7 +324,7 @@ MpiLaunchFacts FarmFacts(const std::string& workFolder, const std::string& taskL
     return facts;
 }
 
-// Solver processes started ahead of their tasks, waiting for the go file.
+// Solver processes started ahead of their tasks, waiting for their go.
 struct StartedFarm
 {
     std::unique_ptr<CProcess> process = std::make_unique<CProcess>();
@@ -325,35 +337,11 @@ struct StartedFarm
 // thread's only).
 std::unique_ptr<StartedFarm> g_headStart;
 
-void RemoveGoFile(const std::string& workFolder)
-{
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(workFolder) / kFarmGoFile, ignored);
-}
-
 void EndStartedFarm(StartedFarm& farm)
 {
     farm.process->Kill();
     farm.process->EndSession();
-    RemoveGoFile(farm.workFolder);
     RemoveWorkerFolders(farm.workFolder);
-}
-
-// Writes the go file afresh, holding the run's token, which the solver
-// processes check: a go file planted before it sends none of them to work.
-// It is written whole and renamed into place, so that it is never seen half
-// written (a link in its place is replaced, never followed).
-bool WriteGoFile(const std::string& workFolder, const std::string& token, std::string& error)
-{
-    RemoveGoFile(workFolder);
-    const std::string path = (std::filesystem::path(workFolder) / kFarmGoFile).string();
-    std::string why;
-    if (!WriteFileAtomically(path, token, why, 0600))
-    {
-        error = "The solver processes could not be sent to work (" + path + "): " + why;
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -373,11 +361,10 @@ CSolverFarmHeadStart::CSolverFarmHeadStart(const CQuorModelFile& model, int case
     farm->token = NewRunToken();
     MpiLaunchFacts facts = FarmFacts(modelFolder, kCaseInfoFile, cases, 0, s.m_QLAV_BasisIn.GetValue());
     facts.token = farm->token;
-    facts.goFile = kFarmGoFile;
+    facts.waitForGo = true;
     std::string error;
     // Nothing of an earlier run sends these to work; where they cannot be
     // started the solve starts its own and says why.
-    RemoveGoFile(modelFolder);
     RemoveWorkerFolders(modelFolder);
     if (!BuildMpiLaunch(s, facts, farm->launch, error) ||
         !StartMpiExec(farm->launch, modelFolder, *farm->process, error))
@@ -477,8 +464,8 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
                    std::to_string(f.port),
                    std::to_string(f.basisIn),
                    std::to_string(penalty)};
-    if (!f.goFile.empty())
-        launch.args.push_back(f.goFile);
+    if (f.waitForGo)
+        launch.args.push_back("go");
     // The solver processes end when this process has gone (a killed run).
     launch.environment = {{"QUOR_SOLVE_TOKEN", f.token}, {"QUOR_WORKSTATION_PID", std::to_string(getpid())}};
     if (geteuid() == 0)
@@ -506,7 +493,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     std::unique_ptr<StartedFarm> started = std::move(g_headStart);
     if (started)
     {
-        facts.goFile = kFarmGoFile;
+        facts.waitForGo = true;
         const bool same = BuildMpiLaunch(s, facts, launch, error) && launch.program == started->launch.program &&
                           launch.args == started->launch.args && started->workFolder == workFolder &&
                           started->process->Wait(0) == CProcess::TimedOut;
@@ -516,7 +503,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         {
             EndStartedFarm(*started);
             started.reset();
-            facts.goFile.clear();
+            facts.waitForGo = false;
             error.clear();
         }
     }
@@ -525,7 +512,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     const std::string& token = facts.token;
     ParallelResultQueue queue;
     HandOvers handOvers;
-    std::atomic<bool> completed{false}, stop{false}, listenerDone{false}, resultsDone{false};
+    std::atomic<bool> completed{false}, stop{false}, listenerDone{false}, resultsDone{false}, go{false};
     SolveThreadParams params;
     params.completed = &completed;
     params.stopRequested = &stop;
@@ -534,6 +521,8 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     params.knownCases = tasks;
     params.modelFolder = folder;
     params.traceLevel = s.m_QLAV_TraceLevel.GetValue();
+    params.go = &go;
+    params.silenceLimit = FarmSilenceLimit();
     params.runMessage = [&handOvers](const std::string& text) {
         handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
     };
@@ -546,11 +535,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     struct WorkerFolders
     {
         const std::string& folder;
-        ~WorkerFolders()
-        {
-            RemoveGoFile(folder);
-            RemoveWorkerFolders(folder);
-        }
+        ~WorkerFolders() { RemoveWorkerFolders(folder); }
     } workerFolders{workFolder};
     std::string line = launch.program;
     for (const std::string& a : launch.args)
@@ -609,13 +594,9 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         process.EndSession();
         return FALSE;
     }
-    if (started && !WriteGoFile(workFolder, token, error))
-    {
-        m_pControl->WriteLogMessage(error);
-        process.Kill();
-        process.EndSession();
-        return FALSE;
-    }
+    // The task list and options are written: processes started ahead of
+    // them go to work (the listener sends each its go).
+    go = true;
     m_pControl->WriteLogMessage("*** MpiExec output: **** ");
     std::string pending;
     auto copyOutput = [&](bool all)
@@ -698,7 +679,16 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 }
                 if (stop && Clock::now() - stoppedAt > kStopGrace)
                 {
-                    m_pControl->WriteLogMessage("mpiexec did not end within 30 s of the stop: ended by its id " +
+                    m_pControl->WriteLogMessage("mpiexec did not end within half a second of the stop: ended by its "
+                                                "id " +
+                                                std::to_string(process.GetPid()));
+                    process.Kill();
+                }
+                else if (!stop && received.size() >= tasks.size() && params.silentProcesses.load() > 0)
+                {
+                    // A process held or hung holds the job's end for ever.
+                    m_pControl->WriteLogMessage("Every case is answered and a solver process is silent: mpiexec "
+                                                "ended by its id " +
                                                 std::to_string(process.GetPid()));
                     process.Kill();
                 }

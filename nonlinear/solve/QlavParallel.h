@@ -34,7 +34,7 @@ struct MpiLaunchFacts
     int port = 0;
     int basisIn = 0;
     std::string token;
-    std::string goFile; // started ahead of the tasks: the file that sends the processes to work
+    bool waitForGo = false; // started ahead of the tasks: the workers wait for the listener's go
 };
 
 // False with the reason for a cluster form or a missing program.
@@ -46,7 +46,7 @@ std::string NewRunToken();
 // problems are still made, each waiting for its go; the parallel solve of
 // the cases takes them over when it would start the same processes, else it
 // ends them and starts its own. Those not taken are ended with the scope
-// (their work folders and go file gone).
+// (their work folders gone).
 class CSolverFarmHeadStart
 {
 public:

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
@@ -234,6 +235,7 @@ bool QuorServerSocket::ReadHello(SolveThreadParams& params, std::size_t index)
         return false;
     }
     c.proven = true;
+    c.lastSign = std::chrono::steady_clock::now();
     WriteLog(2, "A solver process's connection proved the run's token");
     return true;
 }
@@ -260,13 +262,17 @@ void QuorServerSocket::CloseConnection(std::size_t index)
 
 bool QuorServerSocket::SendStop(std::size_t index)
 {
-    const std::string stop = ParallelStopMessage();
+    return SendMessage(index, ParallelStopMessage());
+}
+
+bool QuorServerSocket::SendMessage(std::size_t index, const std::string& message)
+{
     std::size_t sent = 0;
     // A bounded wait: a peer that takes nothing within a second is closed.
-    for (int tries = 0; sent < stop.size() && tries < 50; ++tries)
+    for (int tries = 0; sent < message.size() && tries < 50; ++tries)
     {
-        const ssize_t n =
-            send(m_Connections[index]->socket, stop.data() + sent, stop.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = send(m_Connections[index]->socket, message.data() + sent, message.size() - sent,
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
             sent += static_cast<std::size_t>(n);
         else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
@@ -274,7 +280,81 @@ bool QuorServerSocket::SendStop(std::size_t index)
         else
             Pause(20);
     }
-    return sent == stop.size();
+    return sent == message.size();
+}
+
+void QuorServerSocket::SendGo()
+{
+    const std::string go = ParallelGoMessage();
+    for (std::size_t k = 0; k < m_Connections.size();)
+    {
+        SocketInformation& c = *m_Connections[k];
+        if (!c.proven || c.goSent)
+        {
+            ++k;
+            continue;
+        }
+        c.goSent = true;
+        if (!SendMessage(k, go))
+        {
+            WriteLog(-1, "The go could not be sent to a solver process: its connection was closed");
+            CloseConnection(k);
+            continue;
+        }
+        WriteLog(2, "Sent the go for socket: " + std::to_string(k));
+        ++k;
+    }
+}
+
+void QuorServerSocket::FailTask(SolveThreadParams& params, int task, const std::string& message)
+{
+    m_answered.insert(task);
+    WriteLog(-1, message);
+    auto failed = std::make_unique<CQLAVParallelSolveData>();
+    failed->m_strToken = params.token;
+    failed->m_nCase = task;
+    failed->m_nStatus = kParallelSolveFailed;
+    failed->m_Messages = {message};
+    params.queue->Append(std::move(failed));
+}
+
+void QuorServerSocket::FailSilentTasks(SolveThreadParams& params, std::chrono::steady_clock::time_point goAt)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto limit = params.silenceLimit;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g",
+                  std::chrono::duration_cast<std::chrono::duration<double>>(limit).count());
+    for (const auto& c : m_Connections)
+    {
+        if (!c->proven || c->done || c->silent || now - std::max(c->lastSign, goAt) <= limit)
+            continue;
+        c->silent = true;
+        ++params.silentProcesses;
+        if (c->task != 0 && m_answered.count(c->task) == 0)
+            FailTask(params, c->task,
+                     "Case " + std::to_string(c->task) + ": its solver process said nothing for " + seconds +
+                         " s (held or hung): the case failed, the other cases go on");
+        else
+            WriteLog(-1, std::string("A solver process holding no case said nothing for ") + seconds + " s");
+        c->task = 0;
+    }
+    if (m_bFarmSilent || now - std::max(m_lastProgress, goAt) <= limit)
+        return;
+    std::vector<int> open;
+    for (const int task : params.knownCases)
+        if (m_answered.count(task) == 0)
+            open.push_back(task);
+    if (open.empty())
+        return;
+    // Not one process said anything of these: none is solving them, and
+    // none will (the process handing them out is held, or every worker).
+    m_bFarmSilent = true;
+    ++params.silentProcesses;
+    for (const int task : open)
+        FailTask(params, task,
+                 "Case " + std::to_string(task) + ": no solver process took it up or said anything of it for " +
+                     seconds + " s: the case failed");
 }
 
 void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message,
@@ -295,6 +375,16 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
         close = true;
         return;
     }
+    if (result->m_nStatus == kParallelWorkerBeat)
+    {
+        SocketInformation& c = *m_Connections[index];
+        c.task = params.knownCases.count(result->m_nCase) != 0 && m_answered.count(result->m_nCase) == 0
+                     ? result->m_nCase
+                     : 0;
+        if (c.task != 0)
+            m_lastProgress = std::chrono::steady_clock::now();
+        return;
+    }
     if (result->m_nStatus == kParallelWorkerDone)
     {
         if (!m_Connections[index]->done)
@@ -309,6 +399,16 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
                          ", which this run did not hand out, was dropped");
         return;
     }
+    if (m_answered.count(result->m_nCase) != 0)
+    {
+        WriteLog(-1, "A result for case " + std::to_string(result->m_nCase) +
+                         ", which failed for its process's silence (or came twice), was dropped");
+        return;
+    }
+    m_answered.insert(result->m_nCase);
+    m_lastProgress = std::chrono::steady_clock::now();
+    if (m_Connections[index]->task == result->m_nCase)
+        m_Connections[index]->task = 0;
     if (result->m_nStatus == kParallelSolveFailed)
         WriteLog(-1, result->m_Messages.empty() ? "Case " + std::to_string(result->m_nCase) + " failed"
                                                 : result->m_Messages.front());
@@ -324,10 +424,33 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
     bool lastPassIdle = false;
     bool completedSeen = false;
     Clock::time_point completedAt{};
+    bool goGiven = false;
+    Clock::time_point goAt{}, lastPass = Clock::now();
     while (true)
     {
         if (m_bStopSent)
             return 0;
+        // A listener held itself (the workstation stopped, or starved of a
+        // processor) has not read what the processes said meanwhile: their
+        // silence counts from now.
+        if (Clock::now() - lastPass > std::chrono::seconds(2))
+        {
+            for (const auto& c : m_Connections)
+                c->lastSign = Clock::now();
+            m_lastProgress = Clock::now();
+        }
+        lastPass = Clock::now();
+        if (!goGiven && (params.go == nullptr || params.go->load()))
+        {
+            goGiven = true;
+            goAt = Clock::now();
+        }
+        if (goGiven && !completedSeen)
+        {
+            if (params.go != nullptr)
+                SendGo();
+            FailSilentTasks(params, goAt);
+        }
         const bool completed = params.completed != nullptr && params.completed->load();
         if (completed && !completedSeen)
         {
@@ -365,8 +488,11 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
         fds.push_back({completedSeen ? -1 : m_nListen, POLLIN, 0});
         for (const auto& c : m_Connections)
             fds.push_back({c->socket, POLLIN, 0});
-        const int ready =
-            poll(fds.data(), fds.size(), m_Connections.empty() ? kIdlePollMilliseconds : kPollMilliseconds);
+        // Until the go is given it is looked for often, so that the
+        // processes waiting for it start at once.
+        const bool goAwaited = params.go != nullptr && !goGiven;
+        const int ready = poll(fds.data(), fds.size(),
+                               m_Connections.empty() || goAwaited ? kIdlePollMilliseconds : kPollMilliseconds);
         if (ready < 0)
         {
             if (errno == EINTR)
@@ -418,6 +544,8 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
             }
             lastPassIdle = false;
             const ssize_t n = recv(m_Connections[k]->socket, buffer.data(), buffer.size(), 0);
+            if (n > 0)
+                m_Connections[k]->lastSign = Clock::now();
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             {
                 ++k;
@@ -479,6 +607,9 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
                     CloseConnection(m_Connections.size() - 1);
             }
         }
+        // A process that proved the token after the go has it at once.
+        if (goGiven && !completedSeen && params.go != nullptr)
+            SendGo();
     }
 }
 

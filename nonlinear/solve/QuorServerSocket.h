@@ -14,7 +14,13 @@
 // of another run's token closes its connection, one of a case the run did
 // not hand out is dropped; the others go to the result queue. On a stop
 // every proven connection gets the 32-byte stop message and the listener
-// ends. Once the solve has completed (mpiexec ended) no connection is
+// ends. Once the run's go is given (its task list written) every proven
+// connection gets the 32-byte go message, which sends processes started
+// ahead of their tasks to work. From the go on a solver process beats every
+// second naming the task it holds: one silent for the silence limit is
+// held or hung, and its task fails by name (a result for it later is
+// dropped) while the others go on; when no process has said anything of a
+// task not yet answered for the limit, every such task fails by name. Once the solve has completed (mpiexec ended) no connection is
 // accepted, and the listener ends when a pass finds nothing to read from
 // the proven connections, or 5 s after the completion whatever they send.
 // The log is VENKParallelSolve.log in the model folder: errors always,
@@ -40,6 +46,7 @@ inline constexpr std::size_t kParallelMaxPending = 64;
 inline constexpr int kParallelHelloMilliseconds = 2000;
 inline constexpr int kParallelDrainMilliseconds = 5000;
 inline constexpr std::size_t kParallelHeldLimit = 512u * 1024u * 1024u;
+inline constexpr std::chrono::milliseconds kParallelSilenceLimit{60000};
 
 // Splits a connection's byte stream into whole messages (the length field
 // included in each).
@@ -82,6 +89,15 @@ struct SolveThreadParams
     // A socket already listening (in the solver processes' own network), at
     // `port`, that the listener takes in place of binding one; -1: none.
     int listenSocket = -1;
+    // Set once the task list and options are written: the go goes to every
+    // proven connection, and the silence limit counts from then on. Null:
+    // no go is sent (the processes were started after the list was
+    // written), and the limit counts from the start.
+    std::atomic<bool>* go = nullptr;
+    std::chrono::milliseconds silenceLimit = kParallelSilenceLimit;
+    // Solver processes found silent for the limit (and the whole farm's
+    // silence over a task not yet answered): the job cannot end by itself.
+    std::atomic<int> silentProcesses{0};
 };
 
 class QuorServerSocket
@@ -113,6 +129,10 @@ private:
         bool proven = false;     // its hello carried the run's token
         std::size_t greeted = 0; // bytes of the hello received so far
         std::chrono::steady_clock::time_point accepted;
+        std::chrono::steady_clock::time_point lastSign; // its last bytes (or its proof)
+        int task = 0;                                   // the task its last beat named, while unanswered
+        bool goSent = false;                            // the go went to it
+        bool silent = false;                            // found silent for the limit
     };
     bool CreateSocketInformation(int socket);
     // Reads what is there of the hello; false when the connection is to be
@@ -126,6 +146,15 @@ private:
     void PeerEnded(SolveThreadParams& params, std::size_t index);
     void HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message, bool& close);
     bool SendStop(std::size_t index);
+    // Sends one of the workstation's 32-byte messages, waiting at most a
+    // second for the peer to take it.
+    bool SendMessage(std::size_t index, const std::string& message);
+    // Gives the go to the proven connections that have not had it.
+    void SendGo();
+    // Fails the tasks of the connections (and of the farm) silent for the
+    // limit since the go.
+    void FailSilentTasks(SolveThreadParams& params, std::chrono::steady_clock::time_point goAt);
+    void FailTask(SolveThreadParams& params, int task, const std::string& message);
 
     std::vector<std::unique_ptr<SocketInformation>> m_Connections;
     int m_nListen = -1;
@@ -134,6 +163,10 @@ private:
     std::ofstream m_log;
     bool m_bLogOpen = false;
     bool m_bStopSent = false;
+    // The tasks answered (by a result, or failed for a silence).
+    std::set<int> m_answered;
+    std::chrono::steady_clock::time_point m_lastProgress{};
+    bool m_bFarmSilent = false;
 };
 
 // The listener thread's routine: 0 when it ended normally, -1 when its

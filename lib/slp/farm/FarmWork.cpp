@@ -3,6 +3,7 @@
 #include "formats/CaseInfoFile.h"
 #include "lib/nlmodel/QVT_Exception.h"
 #include "lib/nlmodel/QvtText.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 #include "lib/slp/QLAV_Control.h"
 
 #include <arpa/inet.h>
@@ -64,31 +65,6 @@ std::string Failed(int task, const std::string& token, const std::string& messag
     return d.Pack();
 }
 
-// Whether the go file is there, a plain file (no link) holding exactly the
-// token.
-bool GoFileCarries(const std::string& path, const std::string& token)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    char text[128];
-    ssize_t got = 0;
-    while (true)
-    {
-        const ssize_t n = read(fd, text + got, sizeof text - static_cast<std::size_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || (got += n) == static_cast<ssize_t>(sizeof text))
-            break;
-    }
-    struct stat st
-    {
-    };
-    const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return plain && !token.empty() && std::string_view(text, static_cast<std::size_t>(got)) == token;
-}
-
 } // namespace
 
 void WatchWorkstation()
@@ -140,13 +116,13 @@ bool FarmArguments::Parse(int argc, char** argv, std::string& error)
     if (argc != 10 && argc != 11)
     {
         error = "solvfarm takes nine arguments: program folder, work folder, task list, trace level, periods, "
-                "address, port, start solution, penalty mode (and a go file when started ahead of its tasks)";
+                "address, port, start solution, penalty mode (and \"go\" when started ahead of its tasks)";
         return false;
     }
-    goFile = argc == 11 ? argv[10] : "";
-    if (goFile.find('/') != std::string::npos || goFile == "." || goFile == "..")
+    waitForGo = argc == 11;
+    if (waitForGo && std::string_view(argv[10]) != "go")
     {
-        error = "solvfarm: the go file \"" + goFile + "\" must be a file name in the work folder";
+        error = std::string("solvfarm: the tenth argument must be \"go\", not \"") + argv[10] + "\"";
         return false;
     }
     programFolder = argv[1];
@@ -203,6 +179,7 @@ bool CFarmConnection::Connect(const std::string& address, int port, const std::s
 
 bool CFarmConnection::Send(const std::string& bytes)
 {
+    const std::lock_guard<std::mutex> one(m_sending);
     std::size_t sent = 0;
     while (sent < bytes.size())
     {
@@ -216,10 +193,10 @@ bool CFarmConnection::Send(const std::string& bytes)
     return true;
 }
 
-bool CFarmConnection::StopReceived()
+void CFarmConnection::Receive()
 {
     if (m_stopped || m_socket < 0)
-        return m_stopped;
+        return;
     char buffer[64];
     while (true)
     {
@@ -234,25 +211,86 @@ bool CFarmConnection::StopReceived()
             m_stopped = true;
         break;
     }
-    if (m_received.size() >= kParallelStopMessageSize &&
-        m_received.compare(0, kParallelStopMessageSize, ParallelStopMessage()) == 0)
-        m_stopped = true;
+    // The workstation's messages are of one size: the go, then at most a
+    // stop; anything else is passed over.
+    std::size_t at = 0;
+    for (; m_received.size() - at >= kParallelStopMessageSize; at += kParallelStopMessageSize)
+    {
+        const std::string_view message(m_received.data() + at, kParallelStopMessageSize);
+        if (message == ParallelStopMessage())
+            m_stopped = true;
+        else if (message == ParallelGoMessage())
+            m_go = true;
+    }
+    m_received.erase(0, at);
+}
+
+bool CFarmConnection::StopReceived()
+{
+    Receive();
     return m_stopped;
 }
 
-bool WaitForGo(const FarmArguments& args, const std::string& token, CFarmConnection* connection)
+bool CFarmConnection::GoReceived()
 {
-    if (args.goFile.empty())
+    Receive();
+    return m_go;
+}
+
+bool WaitForGo(const FarmArguments& args, CFarmConnection& connection)
+{
+    if (!args.waitForGo)
         return true;
-    const std::string go = (std::filesystem::path(args.workFolder) / args.goFile).string();
     while (true)
     {
-        if (GoFileCarries(go, token))
-            return true;
-        if (connection != nullptr && connection->StopReceived())
+        if (connection.StopReceived())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (connection.GoReceived())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+CFarmBeat::CFarmBeat(CFarmConnection& connection, std::string token, std::chrono::milliseconds interval)
+    : m_connection(connection), m_token(std::move(token)), m_interval(interval)
+{
+    m_thread = std::thread(
+        [this]
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            while (!m_ending)
+            {
+                hold.unlock();
+                Beat(m_task.load());
+                hold.lock();
+                m_wake.wait_for(hold, m_interval, [this] { return m_ending; });
+            }
+        });
+}
+
+CFarmBeat::~CFarmBeat()
+{
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_ending = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void CFarmBeat::Hold(int task)
+{
+    m_task = task;
+    Beat(task);
+}
+
+void CFarmBeat::Beat(int task)
+{
+    CQLAVParallelSolveData d;
+    d.m_strToken = m_token;
+    d.m_nCase = task;
+    d.m_nStatus = kParallelWorkerBeat;
+    m_connection.Send(d.Pack());
 }
 
 bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error)

@@ -4,11 +4,16 @@
 // from the MPI of solvfarm.cpp, which only hands the tasks out.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-// The nine arguments the workstation starts the program with, and a tenth
-// for processes started ahead of their tasks.
+// The nine arguments the workstation starts the program with, and a tenth,
+// "go", for processes started ahead of their tasks.
 struct FarmArguments
 {
     std::string programFolder;
@@ -23,17 +28,19 @@ struct FarmArguments
     int basisIn = 0;
     int penalty = 0;
     bool multiStart = false;
-    // Started ahead of the tasks: the name of the file in the work folder
-    // whose coming says the task list and options are written; empty when
-    // they were written before the start.
-    std::string goFile;
+    // Started ahead of the tasks: the workers wait for the workstation's go
+    // message, which says the task list and options are written (rank 0
+    // reads them at the first worker's ask); false when they were written
+    // before the start.
+    bool waitForGo = false;
     // False with the reason for a wrong count, a number that is no number,
     // or an address other than the loopback one.
     bool Parse(int argc, char** argv, std::string& error);
 };
 
-// The connection to the workstation's listener (blocking sends; the stop
-// message is looked for without waiting).
+// The connection to the workstation's listener (blocking sends, one at a
+// time whatever the thread; the go and stop messages are looked for without
+// waiting, on one thread).
 class CFarmConnection
 {
 public:
@@ -41,20 +48,56 @@ public:
     // Connects and sends the run token's hello first.
     bool Connect(const std::string& address, int port, const std::string& token, std::string& error);
     bool Send(const std::string& bytes);
-    // Whether the workstation's stop message has arrived.
+    // Whether the workstation's stop message has arrived (or the
+    // workstation has gone).
     bool StopReceived();
+    // Whether the workstation's go message has arrived.
+    bool GoReceived();
 
 private:
+    void Receive();
+
     int m_socket = -1;
+    std::mutex m_sending;
     std::string m_received;
     bool m_stopped = false;
+    bool m_go = false;
 };
 
-// Waits, polling without spinning, until the go file of `args` is there
-// holding the run's token (at once without one): a go file of any other
-// content (one planted, or of another run) is no go. A worker's wait also
-// ends at the workstation's stop (or its going away): false then.
-bool WaitForGo(const FarmArguments& args, const std::string& token, CFarmConnection* connection);
+// Waits, polling without spinning, for the workstation's go message over
+// `connection` (at once when `args` asks for no wait). The go comes only
+// from the workstation the connection proved the token to; the wait ends
+// at its stop (or its going away) too: false then.
+bool WaitForGo(const FarmArguments& args, CFarmConnection& connection);
+
+// A solver process's beat: from its start to its end a thread of its own
+// sends the workstation a beat every `interval`, naming the task the
+// process holds, so that a process held (stopped) or hung says nothing
+// and the workstation fails its task after its silence limit. The first
+// beat of a task goes at once.
+class CFarmBeat
+{
+public:
+    CFarmBeat(CFarmConnection& connection, std::string token,
+              std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
+    ~CFarmBeat();
+    CFarmBeat(const CFarmBeat&) = delete;
+    CFarmBeat& operator=(const CFarmBeat&) = delete;
+    // The task now held (0: none), said at once.
+    void Hold(int task);
+
+private:
+    void Beat(int task);
+
+    CFarmConnection& m_connection;
+    std::string m_token;
+    std::chrono::milliseconds m_interval;
+    std::atomic<int> m_task{0};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_ending = false;
+    std::thread m_thread;
+};
 
 // The tasks of a case list: its case numbers, in file order; false with
 // the reason.

@@ -4,10 +4,13 @@
 // worker solves its tasks through the SLP library and sends every result
 // to the workstation's listener on 127.0.0.1 over its one connection,
 // carrying the run token of QUOR_SOLVE_TOKEN. Started ahead of its tasks
-// (with a go file), every process first waits for the go file, so that
-// none spins in MPI while the workstation still makes the problems. A stop message from the
-// workstation ends a worker's solve at its next iteration, and the workers
-// then take no further task. Every wait on another process (rank 0's for the
+// (with "go"), every worker first waits for the workstation's go message
+// over its connection, and rank 0 reads the task list at the first ask, so
+// that none spins in MPI while the workstation still makes the problems. A
+// stop message from the workstation ends a worker's solve at its next
+// iteration, and the workers then take no further task. Each worker beats
+// over its connection every second, naming the task it holds: a process
+// held or hung falls silent, and the workstation fails its task by name. Every wait on another process (rank 0's for the
 // next ask, a worker's for its task, everyone's for the others at the end)
 // sleeps between looks instead of spinning in MPI's progress loop, so that a
 // waiting process leaves its processor to the ones still solving.
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,9 +66,13 @@ void Send(int* data, int count, int target, int tag)
     WaitWithoutSpinning(request, MPI_STATUS_IGNORE);
 }
 
-int HandOut(int workers, std::deque<int> tasks)
+// Hands the tasks out as the workers ask; the task list is read at the
+// first ask that is no stop (a worker asks once the workstation's go says
+// the list is written). False when the list could not be read.
+bool HandOut(int workers, const FarmArguments& args)
 {
-    bool stopped = false;
+    bool stopped = false, listed = false, read = true;
+    std::deque<int> tasks;
     int done = 0;
     while (done < workers)
     {
@@ -72,6 +80,17 @@ int HandOut(int workers, std::deque<int> tasks)
         MPI_Status status;
         Receive(asked, 2, MPI_ANY_SOURCE, kTagAsk, &status);
         stopped = stopped || asked[0] != 0;
+        if (!stopped && !listed)
+        {
+            listed = true;
+            std::vector<int> all;
+            std::string error;
+            read = args.multiStart ? FarmStartTasks(args, all, error) : FarmCaseTasks(args, all, error);
+            if (read)
+                tasks.assign(all.begin(), all.end());
+            else
+                std::fprintf(stderr, "solvfarm: %s\n", error.c_str());
+        }
         int task = kNoTask;
         if (!stopped && !tasks.empty())
         {
@@ -82,7 +101,7 @@ int HandOut(int workers, std::deque<int> tasks)
             ++done;
         Send(&task, 1, status.MPI_SOURCE, kTagTask);
     }
-    return 0;
+    return read;
 }
 
 int Work(const FarmArguments& args, int rank, const std::string& token)
@@ -92,8 +111,12 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
     const bool connected = connection.Connect(args.address, args.port, token, error);
     if (!connected)
         std::fprintf(stderr, "solvfarm %d: %s\n", rank, error.c_str());
+    std::optional<CFarmBeat> beat;
     if (connected)
-        WaitForGo(args, token, &connection);
+    {
+        beat.emplace(connection, token);
+        WaitForGo(args, connection);
+    }
     while (true)
     {
         int asked[2] = {connected && !connection.StopReceived() ? 0 : 1, 0};
@@ -102,15 +125,20 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
         Receive(&task, 1, 0, kTagTask, MPI_STATUS_IGNORE);
         if (task == kNoTask)
         {
+            beat.reset();
             // Said before the process ends, so that the workstation can tell
             // a normal end from a lost process.
             if (connected)
                 connection.Send(FarmWorkerDone(token));
             return 0;
         }
+        if (beat)
+            beat->Hold(task);
         const std::string result = SolveFarmTask(args, task, rank, token, &connection);
         if (!connection.Send(result))
             std::fprintf(stderr, "solvfarm %d: the result of task %d was not sent\n", rank, task);
+        if (beat)
+            beat->Hold(0);
     }
 }
 
@@ -137,18 +165,7 @@ int main(int argc, char** argv)
         answer = 1;
     }
     else if (rank == 0)
-    {
-        WaitForGo(args, token, nullptr);
-        std::vector<int> tasks;
-        const bool listed = args.multiStart ? FarmStartTasks(args, tasks, error) : FarmCaseTasks(args, tasks, error);
-        if (!listed)
-        {
-            std::fprintf(stderr, "solvfarm: %s\n", error.c_str());
-            tasks.clear();
-            answer = 1;
-        }
-        HandOut(size - 1, std::deque<int>(tasks.begin(), tasks.end()));
-    }
+        answer = HandOut(size - 1, args) ? 0 : 1;
     else
         answer = Work(args, rank, token);
     // The processes done first wait here for the others, without spinning,

@@ -1,6 +1,8 @@
-// A solver process started ahead of its tasks: it waits for the run's own go
-// file, and a go file planted before it (or of another run) sends it nowhere.
+// A solver process started ahead of its tasks waits for the workstation's go
+// over its own connection (nothing else sends it to work, a go file planted
+// in the folder included), and beats over it naming the task it holds.
 #include "lib/slp/farm/FarmWork.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -9,9 +11,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -60,15 +65,46 @@ void WriteGo(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+void SendAll(int socket, const std::string& bytes)
+{
+    ASSERT_EQ(send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+// Reads one framed message (its 4-byte length first) from `socket`, waiting
+// at most `seconds`.
+std::string ReadFrame(int socket, int seconds)
+{
+    timeval limit{seconds, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::string bytes;
+    const auto take = [&](std::size_t count)
+    {
+        while (bytes.size() < count)
+        {
+            char buffer[4096];
+            const ssize_t n = recv(socket, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+            if (n <= 0)
+                return false;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    if (!take(4))
+        return {};
+    std::uint32_t length = 0;
+    for (int k = 0; k < 4; ++k)
+        length |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[static_cast<std::size_t>(k)])) << (8 * k);
+    return take(length) ? bytes : std::string();
+}
+
 } // namespace
 
-TEST(FarmWork, AWorkerStartsOnlyOnTheRunsOwnGoFile)
+TEST(FarmWork, AWorkerStartsOnlyOnTheGoOverItsOwnConnection)
 {
     testsupport::TempFolder folder("farm-go");
     FarmArguments args;
     args.workFolder = folder.path().string();
-    args.goFile = "MPI_SOLVE_GO";
-    const fs::path go = folder.path() / args.goFile;
+    args.waitForGo = true;
     const std::string token = "0123456789abcdef0123456789abcdef";
 
     Workstation workstation;
@@ -77,36 +113,76 @@ TEST(FarmWork, AWorkerStartsOnlyOnTheRunsOwnGoFile)
     std::string error;
     ASSERT_TRUE(connection.Connect("127.0.0.1", workstation.port, token, error)) << error;
     workstation.Accept();
-    auto waited = std::async(std::launch::async, [&] { return WaitForGo(args, token, &connection); });
+    auto waited = std::async(std::launch::async, [&] { return WaitForGo(args, connection); });
     const auto stillWaiting = [&]
     { return waited.wait_for(std::chrono::milliseconds(150)) == std::future_status::timeout; };
 
-    EXPECT_TRUE(stillWaiting()) << "no go file yet";
-    // Planted go files: empty, of another run, the token with more after it,
-    // a link to a file that holds the token.
-    for (const std::string& planted : {std::string(), std::string("fedcba9876543210fedcba9876543210"), token + "\n"})
-    {
-        WriteGo(go, planted);
-        EXPECT_TRUE(stillWaiting()) << "a go file holding \"" << planted << "\"";
-    }
-    fs::remove(go);
-    WriteGo(folder.path() / "elsewhere", token);
-    fs::create_symlink(folder.path() / "elsewhere", go);
-    EXPECT_TRUE(stillWaiting()) << "a link to the token";
-    if (stillWaiting())
-    {
-        fs::remove(go);
-        WriteGo(go, token);
-        ASSERT_EQ(waited.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the run's own go file";
-        EXPECT_TRUE(waited.get());
-    }
-    else
-        workstation.Leave();
+    EXPECT_TRUE(stillWaiting()) << "no go yet";
+    // What the folder holds is no go, nor bytes of the message's size that
+    // are not the go, nor a part of it.
+    WriteGo(folder.path() / "MPI_SOLVE_GO", token);
+    EXPECT_TRUE(stillWaiting()) << "a go file holding the token";
+    std::string other = "Went";
+    other.resize(kParallelStopMessageSize, '\0');
+    SendAll(workstation.accepted, other);
+    EXPECT_TRUE(stillWaiting()) << "another message";
+    const std::string go = ParallelGoMessage();
+    SendAll(workstation.accepted, go.substr(0, 10));
+    EXPECT_TRUE(stillWaiting()) << "the go's first bytes";
+    SendAll(workstation.accepted, go.substr(10));
+    ASSERT_EQ(waited.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the go";
+    EXPECT_TRUE(waited.get());
+    EXPECT_FALSE(connection.StopReceived()) << "the go is no stop";
 
     // Without the go, the workstation's going away ends the wait, unsent.
-    fs::remove(go);
-    auto left = std::async(std::launch::async, [&] { return WaitForGo(args, token, &connection); });
+    CFarmConnection second;
+    ASSERT_TRUE(second.Connect("127.0.0.1", workstation.port, token, error)) << error;
+    workstation.Leave();
+    workstation.Accept();
+    auto left = std::async(std::launch::async, [&] { return WaitForGo(args, second); });
+    EXPECT_EQ(left.wait_for(std::chrono::milliseconds(150)), std::future_status::timeout);
     workstation.Leave();
     ASSERT_EQ(left.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(left.get());
+}
+
+// The beat names the task held: said at once when a task is taken, and
+// again every interval from a thread of its own, and it ends with the beat.
+TEST(FarmWork, TheBeatNamesTheTaskHeldAtOnceAndEveryInterval)
+{
+    Workstation workstation;
+    ASSERT_NE(workstation.port, 0);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    CFarmConnection connection;
+    std::string error;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", workstation.port, token, error)) << error;
+    workstation.Accept();
+    char hello[64];
+    ASSERT_EQ(recv(workstation.accepted, hello, ParallelHelloMessage(token).size(), MSG_WAITALL),
+              static_cast<ssize_t>(ParallelHelloMessage(token).size()));
+    const auto beat = [&](int seconds)
+    {
+        CQLAVParallelSolveData d;
+        std::string why;
+        const std::string frame = ReadFrame(workstation.accepted, seconds);
+        return !frame.empty() && d.Unpack(frame, why) && d.m_strToken == token && d.m_nStatus == kParallelWorkerBeat
+                   ? d.m_nCase
+                   : -1;
+    };
+    {
+        CFarmBeat beats(connection, token, std::chrono::milliseconds(300));
+        EXPECT_EQ(beat(10), 0) << "the first beat holds no task";
+        const auto held = std::chrono::steady_clock::now();
+        beats.Hold(7);
+        EXPECT_EQ(beat(10), 7);
+        EXPECT_LT(std::chrono::steady_clock::now() - held, std::chrono::milliseconds(250)) << "said at once";
+        EXPECT_EQ(beat(10), 7) << "said again by the beat's thread";
+        beats.Hold(0);
+        int last = beat(10);
+        while (last == 7)
+            last = beat(10);
+        EXPECT_EQ(last, 0);
+    }
+    // Ended with its scope: nothing more comes.
+    EXPECT_EQ(beat(1), -1);
 }

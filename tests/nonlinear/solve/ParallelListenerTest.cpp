@@ -394,3 +394,118 @@ TEST(ParallelListener, ANewerConnectionTakesTheOldestPendingOnesSlot)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->m_nCase, 1);
 }
+
+namespace
+{
+
+// A solver process's end of a connection, on this thread.
+struct Peer
+{
+    int socket = -1;
+    Peer(int port, const std::string& token)
+    {
+        socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        if (connect(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            Send(ParallelHelloMessage(token));
+        timeval limit{10, 0};
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    }
+    ~Peer() { close(socket); }
+    void Send(const std::string& bytes) const { send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void Say(const std::string& token, int task, int status) const
+    {
+        CQLAVParallelSolveData d;
+        d.m_strToken = token;
+        d.m_nCase = task;
+        d.m_nStatus = status;
+        Send(d.Pack());
+    }
+    // What the workstation sent, up to 32 bytes (none when nothing is there).
+    std::string Received(bool wait) const
+    {
+        char got[kParallelStopMessageSize] = {};
+        std::size_t have = 0;
+        while (have < sizeof got)
+        {
+            const ssize_t n = recv(socket, got + have, sizeof got - have, wait ? 0 : MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            have += static_cast<std::size_t>(n);
+        }
+        return std::string(got, have);
+    }
+};
+
+} // namespace
+
+// The go reaches every proven connection once it is given, and nothing is
+// failed for its silence before it; from then on a process that falls
+// silent holding a task fails that task by name while a beating one goes
+// on, a late result of the failed task is dropped, and a task no process
+// has said anything of fails once the farm has been silent for the limit.
+TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByName)
+{
+    testsupport::TempFolder folder("listener-silence");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    Listener listener(folder, token, {1, 2, 3});
+    std::atomic<bool> go{false};
+    listener.params.go = &go;
+    listener.params.silenceLimit = std::chrono::milliseconds(1000);
+    ASSERT_TRUE(listener.Start());
+    Peer held(listener.params.port.load(), token), beating(listener.params.port.load(), token);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(held.Received(false), "") << "no go before it is given";
+    EXPECT_EQ(listener.queue.TakeFirst(), nullptr) << "no silence counts before the go";
+
+    go = true;
+    EXPECT_EQ(held.Received(true), ParallelGoMessage());
+    EXPECT_EQ(beating.Received(true), ParallelGoMessage());
+    const auto began = std::chrono::steady_clock::now();
+    held.Say(token, 1, kParallelWorkerBeat);
+    std::unique_ptr<CQLAVParallelSolveData> failed;
+    while (!failed && std::chrono::steady_clock::now() - began < std::chrono::seconds(10))
+    {
+        beating.Say(token, 2, kParallelWorkerBeat);
+        failed = listener.queue.TakeFirst(100);
+    }
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->m_nCase, 1);
+    EXPECT_EQ(failed->m_nStatus, kParallelSolveFailed);
+    ASSERT_EQ(failed->m_Messages.size(), 1u);
+    EXPECT_EQ(failed->m_Messages[0],
+              "Case 1: its solver process said nothing for 1 s (held or hung): the case failed, the other cases go on");
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
+    // The beating process holds the farm's progress: case 3 waits.
+    for (int k = 0; k < 20; ++k)
+    {
+        beating.Say(token, 2, kParallelWorkerBeat);
+        EXPECT_EQ(listener.queue.TakeFirst(100), nullptr) << "pass " << k;
+    }
+    beating.Send(Result(2, token, 202).Pack());
+    beating.Say(token, 0, kParallelWorkerBeat);
+    held.Send(Result(1, token, 101).Pack());
+    const auto answered = std::chrono::steady_clock::now();
+    std::unique_ptr<CQLAVParallelSolveData> second;
+    for (int k = 0; k < 100 && !(second = listener.queue.TakeFirst(100)); ++k)
+        ;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_nCase, 2);
+    EXPECT_EQ(second->m_nStatus, 1);
+    std::unique_ptr<CQLAVParallelSolveData> third;
+    for (int k = 0; k < 100 && !(third = listener.queue.TakeFirst(100)); ++k)
+        beating.Say(token, 0, kParallelWorkerBeat);
+    ASSERT_NE(third, nullptr) << "the late result of case 1 is dropped, and case 3 fails";
+    EXPECT_EQ(third->m_nCase, 3);
+    ASSERT_EQ(third->m_Messages.size(), 1u);
+    EXPECT_EQ(third->m_Messages[0],
+              "Case 3: no solver process took it up or said anything of it for 1 s: the case failed");
+    EXPECT_GE(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(900));
+    EXPECT_EQ(listener.params.silentProcesses.load(), 2);
+    EXPECT_EQ(listener.queue.TakeFirst(200), nullptr);
+    EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("which failed for its process's silence"),
+              std::string::npos);
+}

@@ -22,8 +22,9 @@ cases go to solvfarm under mpiexec:
   write and leave every link's target as it was;
 - without mpiexec (a PATH that has none) the run ends naming the program,
   and stores no case;
-- a stop (SIGINT to quor once mpiexec is started) ends the run within 30 s
-  with USER EXIT, no solvfarm or mpiexec left;
+- a stop (SIGINT to quor once mpiexec is started) ends the run within 5 s
+  (a second, and a margin for the machine's load) with USER EXIT, no
+  solvfarm or mpiexec left;
 - a solver process killed at its start: the run ends, every case is either
   stored or named as one the parallel case solver sent no result for (the
   job of a killed process is ended by mpiexec), no process left;
@@ -49,6 +50,17 @@ cases go to solvfarm under mpiexec:
 - OpenMPI's session folder and shared-memory files go to a folder of the
   run's own (quor-mpi-* in /dev/shm, locked by its owner): one a killed
   workstation left is removed by the next parallel run, which leaves none.
+
+With --waits, the waits that once had no end (a silence limit of 3 s):
+- a go file truncated every half millisecond while the run starts its
+  solve: the run ends with every case stored;
+- the process handing the cases out (rank 0) held (SIGSTOP) as the solver
+  processes are all there: the run ends, every case stored or named as
+  failed for the silence, no process left;
+- a stop with rank 0 held ends the run within 5 s with USER EXIT;
+- the workstation held (SIGSTOP) for 5 s as the solves start: the run
+  ends with every case stored (what the processes said meanwhile is no
+  silence).
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -238,7 +250,7 @@ def check_stop(quor, work, env, numbered):
     except subprocess.TimeoutExpired:
         proc.kill()
         return ["the stopped run did not end within 60 s"]
-    if time.time() - stopped > 30:
+    if time.time() - stopped > 5:
         failures.append("the stopped run took %.1f s to end" % (time.time() - stopped))
     text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
     if "USER EXIT" not in text[-400:]:
@@ -496,6 +508,143 @@ def check_session_folders(quor, work, env, numbered):
     return failures
 
 
+def rank_of(pid):
+    try:
+        with open("/proc/%d/environ" % pid, "rb") as f:
+            for item in f.read().split(b"\0"):
+                if item.startswith(b"OMPI_COMM_WORLD_RANK="):
+                    return int(item.split(b"=", 1)[1])
+    except (OSError, ValueError):
+        pass
+    return None
+
+
+def truncate_go(model, stop):
+    go = os.path.join(model, "MPI_SOLVE_GO")
+    while not stop.is_set():
+        try:
+            os.close(os.open(go, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_NOFOLLOW, 0o600))
+        except OSError:
+            pass
+        time.sleep(0.0005)
+
+
+def check_waits(quor, work, env, numbered):
+    """The waits that once had no end: a truncated go file, a held solver
+    process (the one handing the cases out, or a worker), a stop with one
+    held."""
+    failures = []
+    env = dict(env, QUOR_FARM_SILENCE_SECONDS="3")
+    model = make(os.path.join(work, "go-truncated", "PoolingAO"), numbered)
+    stop = threading.Event()
+    truncator = threading.Thread(target=truncate_go, args=(model, stop))
+    truncator.start()
+    try:
+        done = subprocess.run([quor, "run", model], capture_output=True, text=True, env=env, cwd=work, timeout=120)
+    except subprocess.TimeoutExpired:
+        done = None
+    stop.set()
+    truncator.join()
+    if done is None:
+        failures.append("with the go file truncated the run did not end within 120 s")
+        for line in leftover(model):
+            send(int(line.split()[0]), signal.SIGKILL)
+    else:
+        con = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+        stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+        if done.returncode != 0 or stored != {n for n, _ in numbered}:
+            failures.append("with the go file truncated: exit %d, stored %s: %s" % (done.returncode, sorted(stored),
+                                                                                   done.stderr[-600:]))
+    # The workstation itself held past the limit as the solves start: what
+    # the processes said meanwhile is read, not taken for silence.
+    model = make(os.path.join(work, "workstation-held", "PoolingAO"), numbered)
+    proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env,
+                            cwd=work)
+    log = os.path.join(model, "QLAV_Control.log")
+    began = time.time()
+    while time.time() - began < 60 and proc.poll() is None:
+        if os.path.exists(log) and "MpiExec output:" in open(log, encoding="latin-1").read():
+            proc.send_signal(signal.SIGSTOP)
+            time.sleep(5)
+            proc.send_signal(signal.SIGCONT)
+            break
+        time.sleep(0.002)
+    try:
+        _, err = proc.communicate(timeout=90)
+        con = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+        stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+        if proc.returncode != 0 or stored != {n for n, _ in numbered}:
+            failures.append("workstation held: exit %d, stored %s: %s" % (proc.returncode, sorted(stored), err[-600:]))
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        failures.append("workstation held: the run did not end within 90 s")
+    if leftover(model):
+        failures.append("workstation held: processes left: %s" % leftover(model))
+    for held_rank, interrupt in ((0, False), (0, True)):
+        what = "rank %d held%s" % (held_rank, " and a stop" if interrupt else "")
+        model = make(os.path.join(work, "held-%d%s" % (held_rank, "-stop" if interrupt else ""), "PoolingAO"),
+                     numbered)
+        proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=env, cwd=work)
+        held = None
+        began = time.time()
+        while held is None and time.time() - began < 60 and proc.poll() is None:
+            ranks = {rank_of(pid): pid for name, pid in farm_processes(model) if name == "solvfarm"}
+            if {0, 1, 2} <= set(ranks):
+                held = ranks[held_rank]
+                send(held, signal.SIGSTOP)
+            time.sleep(0.002)
+        if held is None:
+            failures.append("%s: no solver processes were seen" % what)
+            proc.communicate()
+            continue
+        if interrupt:
+            # The go is given once the cases are stacked: the stop comes after it.
+            log = os.path.join(model, "QLAV_Control.log")
+            while time.time() - began < 60 and proc.poll() is None:
+                if os.path.exists(log) and "MpiExec output:" in open(log, encoding="latin-1").read():
+                    break
+                time.sleep(0.005)
+            proc.send_signal(signal.SIGINT)
+        ended = time.time()
+        try:
+            _, err = proc.communicate(timeout=90)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            failures.append("%s: the run did not end within 90 s" % what)
+            for line in leftover(model):
+                send(int(line.split()[0]), signal.SIGKILL)
+            continue
+        took = time.time() - ended
+        text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+        if interrupt:
+            if took > 5:
+                failures.append("%s: the run took %.1f s to end after the stop" % (what, took))
+            if "USER EXIT" not in text[-400:]:
+                failures.append("%s: the run's log does not end with USER EXIT: %s" % (what, text[-400:]))
+        else:
+            if took > 40:
+                failures.append("%s: the run took %.1f s to end" % (what, took))
+            db = os.path.join(model, "Results.Mdb")
+            stored = set()
+            if os.path.exists(db):
+                con = sqlite3.connect(db)
+                stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+            for number, _ in numbered:
+                named = ("Case %d: no solver process took it up or said anything of it for 3 s" % number in err or
+                         "Case %d: its solver process said nothing for 3 s" % number in err)
+                if number not in stored and not named:
+                    failures.append("%s: case %d is neither stored nor named: %s" % (what, number, err[-600:]))
+        if leftover(model):
+            failures.append("%s: processes left: %s" % (what, leftover(model)))
+            for line in leftover(model):
+                send(int(line.split()[0]), signal.SIGKILL)
+        send(held, signal.SIGKILL)
+    return failures
+
+
 def main():
     quor, work = sys.argv[1], os.path.abspath(sys.argv[2])
     shutil.rmtree(work, ignore_errors=True)
@@ -506,6 +655,12 @@ def main():
                QUOR_MPI_SESSION_BASE=SESSION_BASE[0])
     failures = []
     numbered = [(k + 1, c) for k, c in enumerate(CASES)]
+
+    if "--waits" in sys.argv[3:]:
+        failures = check_waits(quor, work, env, numbered)
+        for f in failures:
+            print(f)
+        return 1 if failures else 0
 
     parallel = make(os.path.join(work, "parallel", "PoolingAO"), numbered)
     # What an earlier run left: a solver process's folder and the listener's log.

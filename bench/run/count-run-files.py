@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The file work of whole runs, counted: `quor run` of a fresh copy of each
+model folder under strace (every thread and child process), and per run
+
+- the files created (openat with O_CREAT that succeeded; a save's
+  temporary file counts, as it is a new file's inode), the renames, the
+  removals, the opens that failed, the stats (newfstatat, statx, stat,
+  lstat, fstat) and the syncs (fsync, fdatasync);
+- the files the run keeps: those in the folder after the run that were not
+  there before it or changed (size or modification time), in the folder
+  and its subfolders;
+- the creates per kept file (goal: at most one) and the names created most
+  often, their numbers folded to N.
+
+    bench/run/count-run-files.py QUOR MODEL_FOLDER...
+
+QUOR_BENCH_BEFORE names another build's quor: its run of a fresh copy is
+counted beside each model's. The counts do not depend on the load; the
+copies and traces go to a temporary folder that is removed at the end.
+"""
+import collections
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+CALLS = "openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,newfstatat,statx,stat,lstat,fstat,fsync,fdatasync"
+LINE = re.compile(r"^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+)")
+
+
+def snapshot(folder):
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            try:
+                st = os.lstat(path)
+            except OSError:
+                continue
+            files[os.path.relpath(path, folder)] = (st.st_size, st.st_mtime_ns)
+    return files
+
+
+def joined(lines):
+    """strace's lines with each unfinished call joined to its resumption."""
+    pending = {}
+    for line in lines:
+        pid = line.split(" ", 1)[0]
+        if line.endswith("<unfinished ...>"):
+            pending[pid] = line[: -len("<unfinished ...>")].rstrip()
+            continue
+        if "resumed>" in line and pid in pending:
+            line = pending.pop(pid) + line.split("resumed>", 1)[1]
+        yield line
+
+
+def count(trace, folder):
+    counts = collections.Counter()
+    created = collections.Counter()
+    with open(trace, encoding="latin-1") as f:
+        for line in joined(f.read().splitlines()):
+            m = LINE.match(line)
+            if not m:
+                continue
+            call, args, result = m.group(1), m.group(2), int(m.group(3))
+            if call in ("openat", "open", "creat"):
+                if result < 0:
+                    counts["failed opens"] += 1
+                elif call == "creat" or "O_CREAT" in args:
+                    counts["creates"] += 1
+                    name = re.search(r'"([^"]*)"', args)
+                    if name:
+                        text = name.group(1)
+                        if text.startswith(folder + "/"):
+                            text = text[len(folder) + 1:]
+                        text = re.sub(r"\.tmp-[0-9a-f]{16}$", "", text)
+                        created[re.sub(r"\d{2,}", "N", text)] += 1
+            elif call.startswith("rename") and result == 0:
+                counts["renames"] += 1
+            elif call.startswith("unlink") and result == 0:
+                counts["removals"] += 1
+            elif call in ("newfstatat", "statx", "stat", "lstat", "fstat"):
+                counts["stats"] += 1
+            elif call in ("fsync", "fdatasync") and result == 0:
+                counts["syncs"] += 1
+    return counts, created
+
+
+def measure(quor, model, work, label, env):
+    target = os.path.join(work, label, os.path.basename(model.rstrip("/")))
+    shutil.copytree(model, target, symlinks=True)
+    before = snapshot(target)
+    trace = os.path.join(work, label + ".trace")
+    done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + CALLS, quor, "run", target],
+                          capture_output=True, text=True, env=env, cwd=work)
+    after = snapshot(target)
+    kept = [name for name, seen in after.items() if before.get(name) != seen]
+    counts, created = count(trace, target)
+    return done.returncode, counts, created, len(kept)
+
+
+def main():
+    if len(sys.argv) < 3 or shutil.which("strace") is None:
+        raise SystemExit(__doc__ + "\n(strace is needed)")
+    quor = os.path.abspath(sys.argv[1])
+    before = os.environ.get("QUOR_BENCH_BEFORE")
+    work = tempfile.mkdtemp(prefix="run-files-")
+    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
+    try:
+        for model in sys.argv[2:]:
+            builds = [("this build", quor)] + ([("before", os.path.abspath(before))] if before else [])
+            for k, (label, program) in enumerate(builds):
+                rc, counts, created, kept = measure(program, os.path.abspath(model), work,
+                                                    "%s-%d" % (os.path.basename(model.rstrip("/")), k), env)
+                print("%s, %s (exit %d): %d kept files; creates %d (%.2f per kept file), renames %d, removals %d, "
+                      "failed opens %d, stats %d, syncs %d" %
+                      (model, label, rc, kept, counts["creates"], counts["creates"] / max(kept, 1),
+                       counts["renames"], counts["removals"], counts["failed opens"], counts["stats"],
+                       counts["syncs"]))
+                print("  created most often: " +
+                      ", ".join("%s %d" % (name, n) for name, n in created.most_common(12)))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
