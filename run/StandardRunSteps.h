@@ -566,6 +566,9 @@ private:
     // Ends the run before anything is written when a workbook the run writes
     // is open in another program.
     void CheckWorkbooksUnlocked();
+    // With the server results store: the store is tried before the first
+    // case; one that refuses is said once and no case is solved.
+    bool ResultsStoreReachable();
     // The run was stopped by the user: USER EXIT in the run log and the report.
     void NoteUserExit();
 

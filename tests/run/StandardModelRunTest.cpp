@@ -1213,7 +1213,7 @@ TEST_F(StandardModelRunTest, ACaseWithoutASolutionIsRecordedAsFailed)
     outcome.caseNumber = 3;
     outcome.skipped = true;
     EXPECT_TRUE(CompleteCaseOutput(outcome));
-    CloseRunOutput(*theApp.m_model, {3}, false);
+    CloseRunOutput(*theApp.m_model, {3}, false, false);
     EXPECT_EQ(Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \"Case\", Status FROM PrLog"),
               "3|SYSTEM ERROR\n");
     const std::string results = (Folder() / "Results.Mdb").string();
