@@ -61,7 +61,9 @@ protected:
     {
         const fs::path model = m_home.path() / folder / "Refinery";
         if (!fs::exists(model)) // a second run of a folder runs the same copy again
+        {
             EXPECT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+        }
         CString error;
         EXPECT_TRUE(OpenApplicationModel(CString(model.string().c_str()), error)) << error.str();
         if (!theApp.m_model)
