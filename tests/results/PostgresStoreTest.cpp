@@ -529,8 +529,8 @@ TEST_F(PostgresStore, MaintenancePlanMatchesEveryFieldOfWhoStoredTheRun)
 }
 
 // Runs started together each get their own solution id, above every id
-// stored; none is given twice.
-TEST_F(PostgresStore, SolutionIdsOfRunsStartedTogetherDiffer)
+// stored, none given twice; those that start on a new database all find it made.
+TEST_F(PostgresStore, RunsStartedTogetherShareNoSolutionIdAndAllFindTheirDatabase)
 {
     MakeStore();
     Psql("TRUNCATE \"PrSolution\", \"PrSolutionID\"; INSERT INTO \"PrSolution\" (\"SolutionID\") VALUES (41)");
@@ -560,6 +560,32 @@ TEST_F(PostgresStore, SolutionIdsOfRunsStartedTogetherDiffer)
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "an id was given twice";
     EXPECT_GT(ids.front(), 41);
+    // Stores started together on a database not made yet: one makes it, the
+    // others wait and find it made.
+    Psql("DROP DATABASE IF EXISTS \"Quor Together\"", "postgres");
+    std::vector<char> made(kRuns, 0);
+    std::vector<CString> why(kRuns);
+    waiting = kRuns;
+    runs.clear();
+    for (int i = 0; i < kRuns; ++i)
+        runs.emplace_back(
+            [&, i]
+            {
+                Logging log;
+                DbSqlSvr store(&log);
+                store.StartSQLServer(m_dir.string().c_str(), Connection(CPostgresServer::kPassword, "Quor Together"));
+                --waiting;
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                made[i] = store.EnsureConfiguredDatabase() ? 1 : 0;
+                why[i] = store.GetLastError();
+            });
+    for (std::thread& t : runs)
+        t.join();
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_TRUE(made[i]) << why[i].GetString();
+    EXPECT_EQ("1\n", Psql("SELECT count(*) FROM information_schema.tables WHERE table_name = 'QuorStoreRun'",
+                          "Quor Together"));
     // A store whose ids ran behind its rows (rows copied in) still goes above them.
     Psql("INSERT INTO \"PrSolution\" (\"SolutionID\") VALUES (500)");
     EXPECT_EQ(501, stores[0]->GetNextSolutionId());
