@@ -218,8 +218,15 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
     }
     Pq().PQclear(r);
     if (!ok)
+    {
         Disconnect();
-    return ok;
+        return false;
+    }
+    // A batch row is wanted only while its batch may be sent again: rows
+    // left by runs that ended without their answer go.
+    r = Pq().PQexec(m_conn, "DELETE FROM \"QuorStoreBatch\" WHERE \"Written\" < now() - interval '1 day'");
+    Pq().PQclear(r);
+    return true;
 }
 
 bool CPgConnectWrapper::IsTransientState(const char* s)

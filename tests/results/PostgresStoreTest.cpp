@@ -207,6 +207,8 @@ TEST_F(PostgresStore, RunOfTwoCasesReadBackValueForValueAndPurgedByRunId)
 {
     auto store = MakeStore();
     Psql("TRUNCATE \"PrSolution\", \"PrModel\", \"PrCase\", \"PrSolutionStatus\"");
+    // A batch row an earlier run left, long ago.
+    Psql("INSERT INTO \"QuorStoreBatch\" VALUES ('left', 'PrCase', 1, now() - interval '2 days')");
     const CString hostile("O'Brien\t\"tab\"\nline\\back; DROP TABLE \"PrCase\"; -- \xE9\xE8\x80");
     WriteRun(*store, 1, "Refinery", {{1, hostile}, {2, CString("plain")}});
     EXPECT_TRUE(store->GetLastError().IsEmpty()) << store->GetLastError().GetString();
@@ -218,7 +220,7 @@ TEST_F(PostgresStore, RunOfTwoCasesReadBackValueForValueAndPurgedByRunId)
     EXPECT_EQ("2024-01-01 18:00:00|Run|Refinery\n",
               Psql("SELECT s.\"DateTime\", s.\"Description\", m.\"ModelName\" FROM \"PrSolution\" s "
                    "JOIN \"PrModel\" m USING (\"SolutionID\")"));
-    // The batch rows go once their commits are known.
+    // The batch rows go once their commits are known, and those left long ago.
     EXPECT_EQ("0\n", Psql("SELECT count(*) FROM \"QuorStoreBatch\""));
 
     // The purge list shows cases whose status is known.
