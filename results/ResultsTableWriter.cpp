@@ -291,6 +291,15 @@ long CResultsTableWriter::NextSolutionId()
 
 BOOL CResultsTableWriter::CommitResults()
 {
+    // The server store writes what it holds first, in one transaction: the
+    // files commit only rows the server took too.
+    if (IServerRowStore* store = GetServerRowStore(); store != nullptr && !store->Flush())
+    {
+        RollbackResults();
+        ReportTableFailure("CommitResults", CString(), nullptr,
+                           "the server results store did not take the rows written with them");
+        return FALSE;
+    }
     std::vector<CResultsDatabaseFile*> open;
     for (auto& [key, db] : m_databases)
         if (db->IsOpen())
