@@ -593,6 +593,27 @@ TEST_F(PostgresStore, RunsStartedTogetherShareNoSolutionIdAndAllFindTheirDatabas
     EXPECT_EQ(501, stores[0]->GetNextSolutionId());
 }
 
+// A database made by an earlier version (no record of who stored a run, ids
+// one above the highest stored) is brought up to date on first use, its
+// rows kept.
+TEST_F(PostgresStore, AnEarlierVersionsDatabaseIsBroughtUpToDateOnFirstUse)
+{
+    MakeStore();
+    Psql("TRUNCATE \"PrSolution\"; INSERT INTO \"PrSolution\" (\"SolutionID\") VALUES (12);"
+         "DROP TABLE \"QuorStoreRun\"; DROP SEQUENCE \"QuorSolutionId\";"
+         "CREATE OR REPLACE FUNCTION \"GetNextSolutionId\"() RETURNS integer LANGUAGE sql AS "
+         "$$ SELECT COALESCE(MAX(\"SolutionID\"), 0) + 1 FROM \"PrSolution\" $$");
+    CSqlServerStoreService service;
+    service.m_strModelDir = m_dir.string().c_str();
+    CString why;
+    ASSERT_TRUE(service.Connect(Connection(), 1, why)) << why.GetString();
+    EXPECT_EQ("1|1|12\n", Psql("SELECT (SELECT count(*) FROM information_schema.tables WHERE table_name = "
+                               "'QuorStoreRun'), (SELECT count(*) FROM pg_class WHERE relname = 'QuorSolutionId'), "
+                               "(SELECT max(\"SolutionID\") FROM \"PrSolution\")"));
+    EXPECT_EQ(13, service.NextSolutionId(Connection()));
+    EXPECT_EQ(14, service.NextSolutionId(Connection())) << "an id is given once";
+}
+
 TEST_F(PostgresStore, RecordsetModeMergesByRowKeyInOneTransaction)
 {
     auto store = MakeStore();
