@@ -199,8 +199,9 @@ private:
     bool m_bInTransaction = false;
     bool m_bWriteAhead = false;     // the file is in the write-ahead log's mode
     bool m_bWantWriteAhead = false; // it goes into that mode at its next transaction
-    int m_nWriterWait = 1000;
     int m_nCommits = 0;             // commits since the file was opened
+    // Milliseconds a transaction waits for another writer (SetWriterWait).
+    int m_nWriterWait = 1000;
     // A PostgreSQL driver that puts the values into the statement's text.
     bool m_bClientSideValues = false;
     // Rows go by COPY on the server's own client connection.
