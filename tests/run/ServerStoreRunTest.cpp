@@ -13,7 +13,9 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "reports/generator/RunReportGenerator.h"
 #include "results/sqlstore/DbSqlSvr.h"
+#include "run/RunIdentity.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ServerRunFixture.h"
 #include "tests/platform/db/PostgresServer.h"
@@ -243,6 +245,24 @@ TEST_F(ServerStoreRunTest, APurgeKeepsTheNewestRunOfEachFolder)
         ids.push_back(solutions->GetValue(0).AsInt());
     EXPECT_EQ(ids, (std::vector<long long>{1, 3})) << "the first folder's run and the second folder's newest";
     EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"QuorStoreBatch\"").AsInt(), 0);
+
+    // The reports of the first folder's model are of its run, as this user
+    // and machine stored it; another user has none there.
+    const CDbMaintenanceRequest who = MakeDbMaintenanceIdentity(*theApp.m_model);
+    for (const bool sameUser : {true, false})
+    {
+        CRunReportGenerator generator;
+        generator.SetResultsConnection(StoreConnection("Quor Twice"));
+        CReportedModel reported;
+        reported.name = "Refinery";
+        reported.homeDirectory = CString((m_home.path() / "first").string().c_str());
+        reported.userName = sameUser ? who.userName : CString("\\someone else");
+        reported.machineName = who.machineName;
+        generator.SetReportedModel(reported);
+        CString why;
+        EXPECT_EQ(generator.CheckSolution(0, 10, why), sameUser ? kReportSolutionAvailable : kReportSolutionMissing)
+            << why.str();
+    }
 }
 
 // A case whose rows the server refuses is failed: the run stops after it,
