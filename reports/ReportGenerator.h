@@ -38,6 +38,17 @@ enum ReportProgressCode
 constexpr int kReportSolutionAvailable = 0;
 constexpr int kReportSolutionMissing = 5;
 
+// The model whose newest solution a check without a solution id finds: its
+// name, the folder holding its folder and, in a server store, who stored
+// the run (as the maintenance plan names them).
+struct CReportedModel
+{
+    CString name;
+    CString homeDirectory;
+    CString userName;
+    CString machineName;
+};
+
 class IReportGenerator
 {
 public:
@@ -45,8 +56,11 @@ public:
     virtual void SetResultsDatabasePath(const CString& path) = 0;
     virtual void SetResultsConnection(const CString& connection) = 0;
     virtual void SetUniqueCases(bool unique) = 0;
+    // Whose solution a check without a solution id reports (set before it).
+    virtual void SetReportedModel(const CReportedModel& model) { (void)model; }
     // 0: go on; above 0: stop (5: the solution is not in the database). A
     // results database that cannot be read stops with its reason in `error`.
+    // Without a solution id: the newest solution of the reported model.
     virtual int CheckSolution(long long solutionId, int reserved, CString& error) = 0;
     // The cases of the checked solution, in order; FALSE with the reason.
     virtual BOOL ListStoredCases(std::vector<int>& cases, CString& error) = 0;

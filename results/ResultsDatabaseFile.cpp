@@ -215,7 +215,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         m_bCopyRows = false;
         // Reading the catalogue fails at once on a file that only looks like a database.
         m_conn.ListTables();
-        m_conn.Execute("PRAGMA busy_timeout = 1000");
+        m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
         // Room for a large case's pages (up to 64 MB, taken as needed): the
         // transaction of one case does not write pages out before its commit.
         m_conn.Execute("PRAGMA cache_size = -65536");
@@ -313,7 +313,7 @@ void CResultsDatabaseFile::EnsureTransaction()
     // writer is refused before anything is written.
     if (IsSqlite())
     {
-        m_conn.Execute("PRAGMA busy_timeout = 1000");
+        m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
         if (m_bWantWriteAhead && m_nCommits > 0)
             StartWriteAhead();
         m_conn.Execute("BEGIN IMMEDIATE");

@@ -126,6 +126,10 @@ public:
     // the ordinary mode.)
     // pImage: a file made here starts as that image, whose tables then count
     // as made by this run (TakeTemplateTable).
+    // How long a file's transaction waits for another writer of the file
+    // (milliseconds; set before OpenFile). A file several runs write at
+    // once, the run-log database of a folder, waits for the other run's case.
+    void SetWriterWait(int nMilliseconds) { m_nWriterWait = nMilliseconds; }
     BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0, bool bWriteAhead = false,
                   const CResultsFileImage* pImage = nullptr);
     // Opens an ODBC connection text; the reason names the source without its password.
@@ -196,6 +200,8 @@ private:
     bool m_bWriteAhead = false;     // the file is in the write-ahead log's mode
     bool m_bWantWriteAhead = false; // it goes into that mode at its next transaction
     int m_nCommits = 0;             // commits since the file was opened
+    // Milliseconds a transaction waits for another writer (SetWriterWait).
+    int m_nWriterWait = 1000;
     // A PostgreSQL driver that puts the values into the statement's text.
     bool m_bClientSideValues = false;
     // Rows go by COPY on the server's own client connection.

@@ -187,6 +187,10 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
         return nullptr;
 
     auto db = std::make_unique<CResultsDatabaseFile>();
+    // The run-log database is shared by the folder's models: a run waits
+    // while another run's case holds it, as long as such a case may last.
+    if (bLog)
+        db->SetWriterWait(120000);
     CString error;
     BOOL ok;
     if (!bLog && !m_pOwner->ResultsConnection().IsEmpty())
@@ -287,6 +291,15 @@ long CResultsTableWriter::NextSolutionId()
 
 BOOL CResultsTableWriter::CommitResults()
 {
+    // The server store writes what it holds first, in one transaction: the
+    // files commit only rows the server took too.
+    if (IServerRowStore* store = GetServerRowStore(); store != nullptr && !store->Flush())
+    {
+        RollbackResults();
+        ReportTableFailure("CommitResults", CString(), nullptr,
+                           "the server results store did not take the rows written with them");
+        return FALSE;
+    }
     std::vector<CResultsDatabaseFile*> open;
     for (auto& [key, db] : m_databases)
         if (db->IsOpen())
@@ -350,6 +363,8 @@ BOOL CResultsTableWriter::CommitResults()
 
 void CResultsTableWriter::RollbackResults()
 {
+    if (IServerRowStore* store = GetServerRowStore())
+        store->Discard();
     for (auto& [key, db] : m_databases)
         if (db->IsOpen())
             db->Rollback();
@@ -1131,7 +1146,10 @@ BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
             ok = store->SetValue(pTable->m_strName, pTable->m_columns[i].name, pTable->m_columns[i].kind,
                                  pTable->m_row[i]);
     ok = ok && store->EndRecord(pTable->m_strName);
+    // The store refused, not the results file: the message names the
+    // table and the store.
     if (!ok)
-        return ReportTableFailure("CUpdateRecord", CString(), pTable, "the server results store refused the record");
+        return ReportTableFailure("CUpdateRecord", CString(), nullptr,
+                                  "the server results store refused the record of table " + pTable->m_strName);
     return TRUE;
 }

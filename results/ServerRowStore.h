@@ -19,15 +19,19 @@ public:
     virtual bool SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
                           const CDbValue& value) = 0;
     virtual bool EndRecord(const CString& strTable) = 0;
-    // Writes what the store still holds (the records of the last table);
-    // FALSE when the server did not take them.
+    // Writes what the store holds since the last flush (the case's
+    // records) in one transaction; FALSE when the server did not take them.
     virtual bool Flush() = 0;
     // Whether the server's database has the table (its records are handed on).
     virtual bool TakesTable(const CString& strTable) { return FindResultsTable(strTable) != nullptr; }
     // The export writes the table anew: the server's rows of the solution go
     // (all its rows when the table has no SolutionID column, a reference
-    // table written whole). FALSE when the server refused.
+    // table written whole), with the records held, at the next flush.
+    // FALSE when the server refused.
     virtual bool ClearRows(const CString& strTable, long nSolutionId) { return true; }
+    // The case's records are dropped (its results were rolled back): none
+    // of them reaches the server.
+    virtual void Discard() {}
 };
 
 // The connected store, or null.

@@ -412,14 +412,20 @@ void CaseOutput::NoteResultsNotStored(const CString& message)
     m_resultsNoteWritten = true;
 }
 
-void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun)
+void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun, int nStopsAfter)
 {
     outcome.resultsNotStored = true;
     CString line;
     line.Format("Case %d: its results were not stored in the results database: %s", outcome.caseNumber,
                 message.IsEmpty() ? "no reason was given" : message.GetString());
-    if (stopRun)
+    if (stopRun && (nStopsAfter == 0 || nStopsAfter == outcome.caseNumber))
         line += " The run stops after this case.";
+    else if (stopRun)
+    {
+        CString stops;
+        stops.Format(" The run stops after case %d, which was solved meanwhile.", nStopsAfter);
+        line += stops;
+    }
     WriteRunMessage(line, RUNMSG_ERROR);
     if (m_run.report.resultsFailure.IsEmpty())
     {
@@ -430,7 +436,7 @@ void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& messa
         m_stopAfterCase = true;
 }
 
-void CaseOutput::TakeCaseWriteFailures(bool bAll)
+void CaseOutput::TakeCaseWriteFailures(bool bAll, int nCaseEnding)
 {
     ICaseResultsExport& exporter = Services::Get().caseExport();
     if (bAll)
@@ -441,7 +447,7 @@ void CaseOutput::TakeCaseWriteFailures(bool bAll)
                                [&](const CRunCaseOutcome& c) { return c.caseNumber == failure.caseNumber; });
         CRunCaseOutcome unlisted;
         unlisted.caseNumber = failure.caseNumber;
-        ResultsNotStored(it != m_run.report.cases.rend() ? *it : unlisted, failure.message, true);
+        ResultsNotStored(it != m_run.report.cases.rend() ? *it : unlisted, failure.message, true, nCaseEnding);
     }
 }
 
@@ -559,7 +565,7 @@ void CaseOutput::FinishCase(CRunCaseOutcome& outcome, Clock::time_point start, b
     }
     // Earlier cases' writes have ended by now; this case's is handed over
     // and runs while the next case is generated and solved.
-    TakeCaseWriteFailures(false);
+    TakeCaseWriteFailures(false, outcome.caseNumber);
     WriteReportsAhead(outcome, stored && !unsolved, caseEnd);
     exporter.StartCaseWrite();
     if (!caseEnd)

@@ -48,13 +48,8 @@ void SetDbMaintenancePlan(DbMaintenancePlan plan)
     g_plan = std::move(plan);
 }
 
-BOOL RunDbMaintenancePlan(CQuorModelFile& model, const std::string& caseList, CDbMaintenanceRequest* made)
+CDbMaintenanceRequest MakeDbMaintenanceIdentity(const CQuorModelFile& model)
 {
-    CModelSettingValues& s = model.m_settings;
-    if (s.m_SolveOn.GetValue() == 0)
-        return TRUE;
-    if (!s.IsSqlServerOutput())
-        return FALSE;
     CDbMaintenanceRequest request;
     request.userName = GetUserDomainName() + "\\" + GetLoginUserName().Left(255);
     request.machineName = GetMachineName().Left(255) + "." + GetMachineDomainName();
@@ -63,6 +58,17 @@ BOOL RunDbMaintenancePlan(CQuorModelFile& model, const std::string& caseList, CD
     request.modelName = name;
     request.homeDirectory =
         folder.GetLength() > name.GetLength() ? folder.Left(folder.GetLength() - name.GetLength() - 1) : CString();
+    return request;
+}
+
+BOOL RunDbMaintenancePlan(CQuorModelFile& model, const std::string& caseList, CDbMaintenanceRequest* made)
+{
+    CModelSettingValues& s = model.m_settings;
+    if (s.m_SolveOn.GetValue() == 0)
+        return TRUE;
+    if (!s.IsSqlServerOutput())
+        return FALSE;
+    CDbMaintenanceRequest request = MakeDbMaintenanceIdentity(model);
     request.caseList = caseList;
     if (s.m_DatabasePurgeOn.GetValue() != 0)
     {

@@ -1,6 +1,6 @@
 // Who runs the model (login, machine and their domains; an automation client
 // may name someone else), and the database maintenance plan the SQL Server
-// results store runs before a run writes new results.
+// results store runs once a run's results are stored.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -36,6 +36,10 @@ struct CDbMaintenanceRequest
     std::string caseList;
     int mode = 0;
 };
+
+// The user, machine, home folder and model of a run of the model, as the
+// plan names them (the store keeps them with each run it stores).
+CDbMaintenanceRequest MakeDbMaintenanceIdentity(const CQuorModelFile& model);
 
 // The store's plan: 1 when it ran. The results store installs it; without
 // one the plan is not available.

@@ -147,7 +147,7 @@ BOOL RecordCaseForResults(const CRunOutputContext& context, CCaseState& state, c
     return Services::Get().caseExport().RecordUnsolvedCase(context, record, message);
 }
 
-BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool completed)
+BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool completed, bool everyCaseStored)
 {
     if (!RunExport())
         return TRUE;
@@ -158,7 +158,10 @@ BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool c
         if (model.IsGlobal() && model.m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
             session.WriteOldFormatGlobalTables();
         session.CompleteLegacyTables(&model);
-        if (model.m_settings.m_OnlyUniqueCasesInTablesOn.GetValue() != 0)
+        // The older results of this user, machine and model are tidied once
+        // the run's own are stored, so the store always holds a whole run.
+        const bool purge = model.m_settings.m_DatabasePurgeOn.GetValue() != 0;
+        if ((purge && everyCaseStored) || (!purge && model.m_settings.m_OnlyUniqueCasesInTablesOn.GetValue() != 0))
         {
             std::string list;
             for (int number : cases)

@@ -47,8 +47,9 @@ BOOL RecordCaseForResults(const CRunOutputContext& context, CCaseState& state, c
 
 // The end of a run. After a completed run that solved: the tag-mapping
 // tables, the merged tables of a global model with the older format, the
-// completion of the older tables, the maintenance plan when only unique
-// cases are kept, then closing and compaction of the output databases and
+// completion of the older tables, the maintenance plan (the purge of the
+// older runs once every case of this one is stored, else the removal of
+// cases kept only once), then closing and compaction of the output databases and
 // the run's total time in PrLog. After a stopped run: the total time and the
 // closing only. Always TRUE.
-BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool completed);
+BOOL CloseRunOutput(CQuorModelFile& model, const std::vector<int>& cases, bool completed, bool everyCaseStored);

@@ -1,5 +1,7 @@
 #include "run/RunReports.h"
 
+#include "run/RunIdentity.h"
+
 #include "appcore/NotAvailable.h"
 #include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
@@ -308,6 +310,15 @@ BOOL GenerateStoredResultsReports(CQuorModelFile& model, const CString& homeDire
     generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
     if (s.IsSqlServerOutput())
         generator->SetResultsConnection(s.m_DatabaseOutputConnection.GetValue());
+    // The newest solution of this model, as this user and machine stored it
+    // from this home folder: never another model's of a shared store.
+    const CDbMaintenanceRequest who = MakeDbMaintenanceIdentity(model);
+    CReportedModel reported;
+    reported.name = model.m_strModelName;
+    reported.homeDirectory = model.GetModelDirectory().IsEmpty() ? homeDirectory : who.homeDirectory;
+    reported.userName = who.userName;
+    reported.machineName = who.machineName;
+    generator->SetReportedModel(reported);
     CString error;
     std::vector<int> stored;
     if (generator->CheckSolution(0, 10, error) > 0 || !generator->ListStoredCases(stored, error))

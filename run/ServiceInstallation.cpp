@@ -72,6 +72,20 @@ void InstallServiceImplementations()
     collector::InstallSolutionCollector();
     InstallSqlServerStore();
     SetDbMaintenancePlan(&RunStoreMaintenancePlan);
+    // The server store keeps with each run who stored it, as the plan names them.
+    SetServerRunIdentitySource(
+        [](MaintenancePlanRequest& who)
+        {
+            const CQuorModelFile* model = AppSession().Model();
+            if (!model)
+                return false;
+            const CDbMaintenanceRequest r = MakeDbMaintenanceIdentity(*model);
+            who.userName = r.userName;
+            who.machineName = r.machineName;
+            who.homeDirectory = r.homeDirectory;
+            who.modelName = r.modelName;
+            return true;
+        });
     InstallRunReportGenerator();
     SetMatrixGenerationOnlyRoutine(&RunMatrixGenerationOnly);
 }

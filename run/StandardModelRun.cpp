@@ -17,7 +17,6 @@
 #include "run/CaseScenarios.h"
 #include "run/MipDetection.h"
 #include "run/RunCaseChanges.h"
-#include "run/RunIdentity.h"
 #include "run/RunLogLines.h"
 #include "run/RunMessages.h"
 #include "run/RunReports.h"
@@ -31,6 +30,8 @@
 #include "platform/afx/Exception.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
+#include "results/export/ExportHooks.h"
+#include "results/sqlstore/ConnectWrapper.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "util/FileUtils.h"
@@ -295,6 +296,27 @@ void StandardRun::CheckWorkbooksUnlocked()
     m_control.Abort(why);
 }
 
+bool StandardRun::ResultsStoreReachable()
+{
+    CModelSettingValues& s = m_run.model.m_settings;
+    if (s.m_SolveOn.GetValue() == 0 || !s.NamesSqlServerOutput())
+        return true;
+    const CString connection = s.m_DatabaseOutputConnection.GetValue();
+    const CString store =
+        "the server results store (database " + CStoreConnectItems::Parse(connection).Describe() + ")";
+    CString why;
+    if (GetSqlServerStore().Connect(connection, -1, why))
+    {
+        m_run.report.resultsStore = store;
+        WriteRunMessage("The results are stored in " + store + ".", RUNMSG_INFO);
+        return true;
+    }
+    m_run.report.resultsFailure = why;
+    m_run.report.resultsFailureCase = 0;
+    WriteRunMessage("No case is run: its results could not be stored in " + store + ". " + why, RUNMSG_ERROR);
+    return false;
+}
+
 void StandardRun::NoteUserExit()
 {
     m_run.services.interruption.Cancel();
@@ -387,9 +409,6 @@ BOOL StandardRun::Run()
         }
         logOpen = true;
         m_run.report.runLogPath = logPath;
-        // Older results of this user, machine and model are tidied first.
-        if (m_run.model.m_settings.m_DatabasePurgeOn != 0 && !m_run.request.generateOnly)
-            RunDbMaintenancePlan(m_run.model, std::string());
         Prepare();
         m_kind.RemovePeriodicRunFiles();
         CheckWorkbooksUnlocked();
@@ -413,6 +432,8 @@ BOOL StandardRun::Run()
             m_loop.GenerateMatrix();
             m_run.report.completed = TRUE;
         }
+        else if (!ResultsStoreReachable())
+            m_run.report.completed = TRUE; // nothing solved, nothing stored
         else
         {
             if (!HandedToNonlinearRun(false))
@@ -455,9 +476,13 @@ BOOL StandardRun::Run()
     m_run.report.runStatus = m_run.services.session.RunStatus();
     CloseSiWarningsListing();
     std::vector<int> ran;
+    bool everyCaseStored = m_run.report.resultsFailure.IsEmpty() && !m_run.request.generateOnly;
     for (const CRunCaseOutcome& c : m_run.report.cases)
+    {
         ran.push_back(c.caseNumber);
-    CloseRunOutput(m_run.model, m_output.WithAnalysisCases(ran), m_run.report.completed != FALSE);
+        everyCaseStored = everyCaseStored && !c.resultsNotStored;
+    }
+    CloseRunOutput(m_run.model, m_output.WithAnalysisCases(ran), m_run.report.completed != FALSE, everyCaseStored);
     CRunOutputContext context;
     context.modelName = m_run.model.m_strModelName;
     context.modelDirectory = m_run.folder.Folder();

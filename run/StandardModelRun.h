@@ -117,7 +117,10 @@ struct CRunReport
     // every case was stored). A solved case whose results the database
     // refused ends the run after it; the database keeps the earlier cases.
     CString resultsFailure;
-    int resultsFailureCase = 0;
+    int resultsFailureCase = 0; // 0: the store refused before the first case
+    // Where the results went when a server results store took them (its
+    // database and server, never the password); empty otherwise.
+    CString resultsStore;
     // A scheduling pass's report could not be added to the iteration log:
     // the run ended there, without finishing the case or the run.
     BOOL passReportFailed = FALSE;

@@ -270,8 +270,9 @@ public:
     void NoteResultsNotStored(const CString& message);
     // The cases whose results the writer could not store fail as cases
     // whose results were not stored; with bAll the case waiting to be handed
-    // over is written first and the writer is waited for.
-    void TakeCaseWriteFailures(bool bAll);
+    // over is written first and the writer is waited for. nCaseEnding: the
+    // case that ends now, after which the run stops (0: none follows).
+    void TakeCaseWriteFailures(bool bAll, int nCaseEnding = 0);
     // A run that does not solve: the solution the model folder holds is
     // finished as the run's one case (exported, listed), which is how the
     // Reports command makes its reports. False when there is no solution.
@@ -307,7 +308,9 @@ public:
 private:
     // A case whose results the results database refused: said on the run
     // log as an error, kept for the report; a solved case stops the run.
-    void ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun);
+    // The run stops after the case nStopsAfter (0: this one), the case
+    // being solved when an earlier case's write failed.
+    void ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun, int nStopsAfter = 0);
     // The reports of the cases stored since the last call are written
     // ahead; `exported`, the case whose results were just handed over, is
     // stored next. A case stored again is reported again at the end.
@@ -574,6 +577,9 @@ private:
     // Ends the run before anything is written when a workbook the run writes
     // is open in another program.
     void CheckWorkbooksUnlocked();
+    // With the server results store: the store is tried before the first
+    // case; one that refuses is said once and no case is solved.
+    bool ResultsStoreReachable();
     // The run was stopped by the user: USER EXIT in the run log and the report.
     void NoteUserExit();
     // What is left when a step ended the run: the base case's files and the

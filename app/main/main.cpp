@@ -139,9 +139,10 @@ void PrintUsage(std::FILE* out)
                       "start or was aborted); 2 wrong command line; 3 a case failed; 4 the run\n"
                       "was stopped (interrupt); 5 every case solved, but table entries with invalid\n"
                       "data were left out (the last line names the first); 6 a case's results were\n"
-                      "not stored in the results\n"
-                      "database (the run stops after that case; the results stored before it stay);\n"
-                      "7 a report asked for was not written (the cases were solved and stored).\n"
+                      "not stored in the results database or the server results store (the run\n"
+                      "stops after that case; the results stored before it stay; a server store that\n"
+                      "refuses before the first case: no case is run); 7 a report asked for was not\n"
+                      "written (the cases were solved and stored).\n"
                       "The first that holds of 4, 1, 6, 3, 5 and 7 is the status. Text in a\n"
                       "number cell stops an LP run (1, the cell named); a nonlinear run whose matrix\n"
                       "is made by the table load (UseQlavOn and UseVenkMGOn) leaves the entry\n"
@@ -152,7 +153,13 @@ void PrintUsage(std::FILE* out)
                       "current step (status 4); a second one ends the program at once. When the\n"
                       "program is started with SIGINT ignored (a background job of a shell that\n"
                       "is not interactive), SIGINT stays ignored for the whole run; SIGTERM\n"
-                      "still stops it.\n");
+                      "still stops it.\n"
+                      "\n"
+                      "Server results store: with the model setting DatabaseOutputFormat \"SQL Server\"\n"
+                      "every case is also stored in the PostgreSQL database that the setting\n"
+                      "DatabaseOutputConnection names (Data Source=host;Port=port;Initial\n"
+                      "Catalog=database;User ID=role;Password=secret). The connection text is sealed\n"
+                      "in the model file whenever the program writes it; see quor(1).\n");
 }
 
 // A wrong command line: the one thing that is wrong and where the help is.
@@ -613,6 +620,8 @@ void PrintRunFiles(const CRunReport& report)
                     report.reports.size() == 1 ? "" : "s", first.parent_path().string().c_str(),
                     first.filename().string().c_str());
     }
+    if (!report.resultsStore.IsEmpty())
+        std::printf("Results store: %s\n", Cp1252ToUtf8(report.resultsStore.str()).c_str());
     for (const CString& database : report.databases)
     {
         const std::string path = Cp1252PathToUtf8(database.str());
@@ -675,8 +684,12 @@ int Run(const std::string& argument, const std::vector<int>& cases)
     }
     if (!report.resultsFailure.IsEmpty())
     {
-        std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n", report.resultsFailureCase,
-                     Cp1252ToUtf8(report.resultsFailure.str()).c_str());
+        // The store's refusal before the first case is in the run log's line already.
+        if (report.resultsFailureCase == 0)
+            std::fprintf(stderr, "quor: no case was run: the results could not be stored (see the run log)\n");
+        else
+            std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n",
+                         report.resultsFailureCase, Cp1252ToUtf8(report.resultsFailure.str()).c_str());
         return kExitNotStored;
     }
     const int failed = report.FailedCases();

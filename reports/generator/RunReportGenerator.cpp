@@ -1798,6 +1798,31 @@ bool CRunReportGenerator::Open(CString& error)
     return true;
 }
 
+CDbValue CRunReportGenerator::NewestSolutionOfModel()
+{
+    const CReportedModel& m = m_reportedModel;
+    if (m.name.IsEmpty())
+        return QueryResultsValue(*m_db, "SELECT MAX(SolutionID) FROM PrSolution");
+    // The model's own runs: a PrModel row names it with its home folder (or
+    // none recorded), as the results file's purge finds them.
+    CString home = m.homeDirectory;
+    while (home.GetLength() > 1 && (home.Right(1) == "/" || home.Right(1) == "\\"))
+        home = home.Left(home.GetLength() - 1);
+    CString sql = "SELECT MAX(SolutionID) FROM PrModel WHERE lower(ModelName) = lower(?) AND "
+                  "(rtrim(HomeDirectory, '/') = ? OR HomeDirectory IS NULL) AND "
+                  "SolutionID IN (SELECT SolutionID FROM PrSolution)";
+    std::vector<CDbValue> values = {CDbValue(m.name), CDbValue(home)};
+    // In a server store, who stored the run too, where that was recorded.
+    if (!m_connection.IsEmpty() && m_db->TableExists("QuorStoreRun"))
+    {
+        sql += " AND (SolutionID NOT IN (SELECT SolutionID FROM QuorStoreRun) OR SolutionID IN (SELECT SolutionID "
+               "FROM QuorStoreRun WHERE UserName = ? AND MachineName = ?))";
+        values.emplace_back(m.userName);
+        values.emplace_back(m.machineName);
+    }
+    return QueryResultsValue(*m_db, sql, values);
+}
+
 int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, CString& error)
 {
     error.Empty();
@@ -1805,13 +1830,18 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
         return kReportSolutionMissing;
     try
     {
-        // Without a run's own solution id, the latest solution is reported.
+        // Without a run's own solution id, the newest solution of the model.
         const CDbValue found = solutionId > 0
                                    ? QueryResultsValue(*m_db, "SELECT SolutionID FROM PrSolution WHERE SolutionID = ?",
                                                        {CDbValue(solutionId)})
-                                   : QueryResultsValue(*m_db, "SELECT MAX(SolutionID) FROM PrSolution");
+                                   : NewestSolutionOfModel();
         if (found.IsNull())
+        {
+            if (solutionId <= 0 && !m_reportedModel.name.IsEmpty())
+                error = "The results database " + SourceName() + " holds no solution of the model " +
+                        m_reportedModel.name + " of " + m_reportedModel.homeDirectory + ".";
             return kReportSolutionMissing;
+        }
         m_solutionId = found.AsInt();
         const CDbValue cases =
             QueryResultsValue(*m_db, "SELECT COUNT(*) FROM PrCase WHERE SolutionID = ?", {CDbValue(m_solutionId)});

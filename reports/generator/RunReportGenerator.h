@@ -6,6 +6,7 @@
 // file; files are named by the report's name setting and the case "%06d".
 #pragma once
 
+#include "platform/db/DbValue.h"
 #include "reports/ReportGenerator.h"
 
 class CDbConnection;
@@ -21,6 +22,7 @@ public:
     void SetResultsDatabasePath(const CString& path) override { m_path = path; }
     void SetResultsConnection(const CString& connection) override { m_connection = connection; }
     void SetUniqueCases(bool unique) override { m_uniqueCases = unique; }
+    void SetReportedModel(const CReportedModel& model) override { m_reportedModel = model; }
     int CheckSolution(long long solutionId, int reserved, CString& error) override;
     BOOL ListStoredCases(std::vector<int>& cases, CString& error) override;
     void AddCaseToReport(int caseNumber) override { m_cases.push_back(caseNumber); }
@@ -43,6 +45,8 @@ public:
 
 private:
     bool Open(CString& error);
+    // The newest solution of the reported model (of the database without one).
+    CDbValue NewestSolutionOfModel();
     // Whether cases are written on report workers (the held reports too).
     bool WritesOnWorkers() const;
     // Another read-only connection to the results file Open opened.
@@ -59,6 +63,7 @@ private:
 
     CString m_path;
     CString m_connection;
+    CReportedModel m_reportedModel;
     bool m_uniqueCases = false;
     std::vector<int> m_cases;
     CString m_selectionFile;

@@ -218,8 +218,15 @@ bool CPgConnectWrapper::EnsureConnected(CString& strWhy)
     }
     Pq().PQclear(r);
     if (!ok)
+    {
         Disconnect();
-    return ok;
+        return false;
+    }
+    // A batch row is wanted only while its batch may be sent again: rows
+    // left by runs that ended without their answer go.
+    r = Pq().PQexec(m_conn, "DELETE FROM \"QuorStoreBatch\" WHERE \"Written\" < now() - interval '1 day'");
+    Pq().PQclear(r);
+    return true;
 }
 
 bool CPgConnectWrapper::IsTransientState(const char* s)
@@ -261,13 +268,27 @@ int CPgConnectWrapper::BeginBatch(CString& strWhy)
 
 int CPgConnectWrapper::StartCopy(const Segment& segment, CString& strWhy)
 {
-    std::string sql = "COPY " + QuoteName(m_strHeldTableForBatch) + " (";
+    std::string sql = "COPY " + QuoteName(segment.table) + " (";
     for (size_t i = 0; i < segment.columns.size(); ++i)
         sql += (i ? ", " : "") + QuoteName(segment.columns[i]);
     sql += ") FROM STDIN";
     PGresult* r = Pq().PQexec(m_conn, sql.c_str());
     if (Pq().PQresultStatus(r) != PGRES_COPY_IN)
         return Failed(r, "COPY", strWhy);
+    Pq().PQclear(r);
+    return 0;
+}
+
+int CPgConnectWrapper::RunRemoval(const Segment& segment, CString& strWhy)
+{
+    std::string sql = "DELETE FROM " + QuoteName(segment.table);
+    const char* params[] = {segment.data.c_str()};
+    if (!segment.data.empty())
+        sql += " WHERE \"SolutionID\" = $1";
+    PGresult* r =
+        Pq().PQexecParams(m_conn, sql.c_str(), segment.data.empty() ? 0 : 1, nullptr, params, nullptr, nullptr, 0);
+    if (Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
+        return Failed(r, "DELETE", strWhy);
     Pq().PQclear(r);
     return 0;
 }
@@ -304,8 +325,8 @@ int CPgConnectWrapper::EndCopy(CString& strWhy)
 
 int CPgConnectWrapper::FinishBatch(const std::string& batchId, int nRows, int nTry, CString& strWhy)
 {
-    const std::string table = Utf8(m_strHeldTableForBatch), count = std::to_string(nRows);
-    const char* params[] = {batchId.c_str(), table.c_str(), count.c_str()};
+    const std::string tables = Utf8(m_strBatchTables), count = std::to_string(nRows);
+    const char* params[] = {batchId.c_str(), tables.c_str(), count.c_str()};
     PGresult* r = Pq().PQexecParams(
         m_conn, "INSERT INTO \"QuorStoreBatch\" (\"BatchId\", \"TableName\", \"RowCount\") VALUES ($1, $2, $3)", 3,
         nullptr, params, nullptr, nullptr, 0);
@@ -318,7 +339,17 @@ int CPgConnectWrapper::FinishBatch(const std::string& batchId, int nRows, int nT
     if (Pq().PQresultStatus(r) != PGRES_COMMAND_OK)
         return Failed(r, "COMMIT", strWhy);
     Pq().PQclear(r);
+    ForgetBatch(batchId);
     return 0;
+}
+
+void CPgConnectWrapper::ForgetBatch(const std::string& batchId)
+{
+    // A row left by a failure here is harmless: its id is never used again.
+    const char* params[] = {batchId.c_str()};
+    PGresult* r = Pq().PQexecParams(m_conn, "DELETE FROM \"QuorStoreBatch\" WHERE \"BatchId\" = $1", 1, nullptr, params,
+                                    nullptr, nullptr, 0);
+    Pq().PQclear(r);
 }
 
 int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry,
@@ -329,6 +360,12 @@ int CPgConnectWrapper::SendBatch(const std::vector<Segment>& segments, const std
     int rows = 0;
     for (const Segment& s : segments)
     {
+        if (s.removal)
+        {
+            if (const int rc = RunRemoval(s, strWhy))
+                return rc;
+            continue;
+        }
         rows += s.rows;
         if (const int rc = StartCopy(s, strWhy))
             return rc;
@@ -347,6 +384,8 @@ bool CPgConnectWrapper::BatchCommitted(const std::string& batchId)
                                     params, nullptr, nullptr, 0);
     const bool found = Pq().PQresultStatus(r) == PGRES_TUPLES_OK && Pq().PQntuples(r) > 0;
     Pq().PQclear(r);
+    if (found)
+        ForgetBatch(batchId);
     return found;
 }
 
@@ -359,10 +398,28 @@ std::string CPgConnectWrapper::NewBatchId()
     return id;
 }
 
+CString CPgConnectWrapper::BatchTables(const std::vector<Segment>& segments)
+{
+    CString tables;
+    for (const Segment& s : segments)
+    {
+        if (s.removal)
+            continue;
+        const CString item = "," + s.table + ",";
+        if (("," + tables + ",").Find(item) >= 0)
+            continue;
+        const CString next = tables.IsEmpty() ? s.table : tables + "," + s.table;
+        if (next.GetLength() > 255)
+            break;
+        tables = next;
+    }
+    return tables;
+}
+
 void CPgConnectWrapper::StreamHeld(bool toTheEnd)
 {
     Stream& st = m_stream;
-    if (st.outcome != 0 || m_segments.empty() || m_strHeldTable.IsEmpty())
+    if (st.outcome != 0 || m_segments.empty())
         return;
     if (!st.open)
     {
@@ -372,7 +429,6 @@ void CPgConnectWrapper::StreamHeld(bool toTheEnd)
             st.outcome = 2;
             return;
         }
-        m_strHeldTableForBatch = m_strHeldTable;
         st.batchId = NewBatchId();
         st.open = true;
         st.segment = 0;
@@ -381,9 +437,19 @@ void CPgConnectWrapper::StreamHeld(bool toTheEnd)
         if ((st.outcome = BeginBatch(st.why)) != 0)
             return;
     }
-    for (;;)
+    // Segments before the last are sent whole; the last one's COPY stays
+    // open for the rows that follow, unless the batch ends.
+    while (st.segment < m_segments.size())
     {
         const Segment& seg = m_segments[st.segment];
+        const bool last = st.segment + 1 == m_segments.size();
+        if (seg.removal)
+        {
+            if ((st.outcome = RunRemoval(seg, st.why)) != 0)
+                return;
+            ++st.segment;
+            continue;
+        }
         if (!st.copying)
         {
             if ((st.outcome = StartCopy(seg, st.why)) != 0)
@@ -397,13 +463,11 @@ void CPgConnectWrapper::StreamHeld(bool toTheEnd)
                 return;
             st.sent = seg.data.size();
         }
-        if (st.segment + 1 == m_segments.size() && !toTheEnd)
+        if (last && !toTheEnd)
             return;
         if ((st.outcome = EndCopy(st.why)) != 0)
             return;
         st.copying = false;
-        if (st.segment + 1 == m_segments.size())
-            return;
         ++st.segment;
     }
 }
@@ -412,7 +476,7 @@ void CPgConnectWrapper::AbandonStream()
 {
     Stream& st = m_stream;
     if (!st.open || st.outcome != 0)
-        return; // nothing going on, or a failed stream the table's end sends again
+        return; // nothing going on, or a failed stream the flush sends again
     if (m_conn && Pq().PQstatus(m_conn) == CONNECTION_OK)
     {
         if (st.copying)
@@ -427,15 +491,14 @@ void CPgConnectWrapper::AbandonStream()
     st = Stream();
 }
 
-bool CPgConnectWrapper::WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows,
-                                      CString& strWhy)
+bool CPgConnectWrapper::WriteSegments(const std::vector<Segment>& segments, int nRows, CString& strWhy)
 {
     m_nLastTries = 0;
     Stream st = std::move(m_stream);
     m_stream = Stream();
-    if (nRows == 0)
+    if (segments.empty())
         return true;
-    m_strHeldTableForBatch = strTable;
+    m_strBatchTables = BatchTables(segments);
     const std::string batchId = st.open ? st.batchId : NewBatchId();
     const int kTries = 5;
     const bool streamed = st.open || st.outcome != 0;
@@ -590,10 +653,10 @@ bool CPgConnectWrapper::EndRecord()
     if (m_row.empty())
         return true;
     Segment* seg = m_segments.empty() ? nullptr : &m_segments.back();
-    // The row joins the last segment when it sets the same columns; the
-    // order of its fields may differ.
+    // The row joins the last segment when it is of the same table and sets
+    // the same columns; the order of its fields may differ.
     std::vector<int> order;
-    if (seg && seg->columns.size() == m_row.size())
+    if (seg && !seg->removal && seg->table.CompareNoCase(m_strHeldTable) == 0 && seg->columns.size() == m_row.size())
     {
         order.reserve(m_row.size());
         for (const CString& c : seg->columns)
@@ -617,6 +680,7 @@ bool CPgConnectWrapper::EndRecord()
     {
         m_segments.emplace_back();
         seg = &m_segments.back();
+        seg->table = m_strHeldTable;
         for (size_t j = 0; j < m_row.size(); ++j)
         {
             seg->columns.push_back(m_row[j].first);
@@ -648,11 +712,14 @@ bool CPgConnectWrapper::EndRecord()
 bool CPgConnectWrapper::BulkWriteDirect(const CString& strTable, int&, int& nRecords, long& nElapsed)
 {
     m_row.clear(); // a row never ended belongs to no table
-    // The next record of the table being held: the rows wait for the
-    // table's end (another table, or none), so a table is one batch.
-    if (!strTable.IsEmpty() && strTable.CompareNoCase(m_strHeldTable) == 0)
+    // A table's records are held with those before them: the flush (no
+    // table) writes them all in one transaction.
+    if (!strTable.IsEmpty())
+    {
+        m_strHeldTable = strTable;
         return true;
-    const CString held = m_strHeldTable;
+    }
+    m_strHeldTable.Empty();
     if (m_stream.open && m_stream.outcome == 0)
         StreamHeld(true); // what is left of a streamed batch
     std::vector<Segment> segments = std::move(m_segments);
@@ -660,16 +727,15 @@ bool CPgConnectWrapper::BulkWriteDirect(const CString& strTable, int&, int& nRec
     m_segments.clear();
     m_nHeldRows = 0;
     m_nUnsentBytes = 0;
-    m_strHeldTable = strTable;
     m_strLastMessage.Empty();
-    if (rows == 0 || held.IsEmpty())
+    if (segments.empty())
     {
         m_stream = Stream();
         return true;
     }
     const auto start = std::chrono::steady_clock::now();
     CString why;
-    const bool ok = WriteSegments(held, segments, rows, why);
+    const bool ok = WriteSegments(segments, rows, why);
     nRecords = rows;
     nElapsed = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
@@ -678,13 +744,35 @@ bool CPgConnectWrapper::BulkWriteDirect(const CString& strTable, int&, int& nRec
     return ok;
 }
 
+void CPgConnectWrapper::QueueRemoval(const CString& strTable, long nSolutionId)
+{
+    m_row.clear();
+    Segment seg;
+    seg.table = strTable;
+    seg.removal = true;
+    if (nSolutionId >= 0)
+        seg.data = std::to_string(nSolutionId);
+    m_segments.push_back(std::move(seg));
+}
+
+void CPgConnectWrapper::DiscardHeld()
+{
+    AbandonStream();
+    m_stream = Stream();
+    m_segments.clear();
+    m_row.clear();
+    m_nHeldRows = 0;
+    m_nUnsentBytes = 0;
+    m_strHeldTable.Empty();
+}
+
 bool CPgConnectWrapper::WriteRecords(const CString& strTable, std::deque<std::unique_ptr<SqlRecord>>& records,
                                      long& nElapsed)
 {
     const auto start = std::chrono::steady_clock::now();
     int spare = 0, count = -1;
     long elapsed = -1;
-    BulkWriteDirect(strTable, spare, count, elapsed); // nothing held is kept past this call
+    BulkWriteDirect(strTable, spare, count, elapsed); // the records join those held
     for (const auto& rec : records)
     {
         for (int i = 0; i < rec->m_nCount; ++i)

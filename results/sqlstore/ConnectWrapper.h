@@ -1,14 +1,16 @@
-// The connect wrapper of the results store: writes the rows of one table at a
-// time into the PostgreSQL results database and runs its procedures. Rows are
-// held per table and written in one transaction by COPY FROM STDIN through
-// libpq; a lost connection or a transient server failure (SQLSTATE 08*,
-// 40001, 40P01, 57P0x) makes it reconnect and send the batch again, at most
-// five tries with a growing pause. Each batch writes its id in the same
-// transaction, so a commit whose answer was lost is found, never repeated.
-// A large table's first try is streamed: once its rows pass the streaming
-// size the transaction and COPY begin and the rows go out while later ones
-// are still queued; the rows stay held until the commit, so a failed
-// stream is sent again whole by the later tries.
+// The connect wrapper of the results store: writes the rows held since the
+// last flush (a case's rows, table after table, with the removals queued
+// among them) into the PostgreSQL results database in one transaction, and
+// runs its procedures. Rows go by COPY FROM STDIN through libpq; a lost
+// connection or a transient server failure (SQLSTATE 08*, 40001, 40P01,
+// 57P0x) makes it reconnect and send the batch again, at most five tries
+// with a growing pause. Each batch writes its id in the same transaction,
+// so a commit whose answer was lost is found, never repeated; the id's row
+// goes once the commit is known. A large batch's first try is streamed:
+// once its rows pass the streaming size the transaction and COPY begin and
+// the rows go out while later ones are still queued; the rows stay held
+// until the commit, so a failed stream is sent again whole by the later
+// tries. A run killed before the commit leaves nothing of the batch.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -64,10 +66,16 @@ public:
                                  CString& strOutput) = 0;
     // "case:solution;..." of the newest run of each case of the model.
     virtual CString GetCaseSolutionList(const CString& strModelDirectory) = 0;
-    // Another table (or none): writes the rows held for the table named
-    // before and holds the rows that follow for strTable. The same table:
-    // nothing is written. nElapsed stays -1 when nothing was written.
+    // A table: the rows that follow are held for it (nothing is written).
+    // No table: every row held since the last flush is written in one
+    // transaction. nElapsed stays -1 when nothing was written.
     virtual bool BulkWriteDirect(const CString& strTable, int& nSpare, int& nRecords, long& nElapsed) = 0;
+    // Removes the table's rows of the solution (every row when nSolutionId
+    // is below 0) in the transaction of the rows held, before the rows
+    // that follow.
+    virtual void QueueRemoval(const CString& strTable, long nSolutionId) = 0;
+    // Drops every row and removal held since the last flush.
+    virtual void DiscardHeld() = 0;
     virtual bool EndRecord() = 0;
     virtual bool SetTextValue(const CString& strColumn, const CString& strText) = 0;
     virtual bool SetShortIntegerValue(const CString& strColumn, short n) = 0;
@@ -92,6 +100,8 @@ public:
                          CString& strOutput) override;
     CString GetCaseSolutionList(const CString& strModelDirectory) override;
     bool BulkWriteDirect(const CString& strTable, int& nSpare, int& nRecords, long& nElapsed) override;
+    void QueueRemoval(const CString& strTable, long nSolutionId) override;
+    void DiscardHeld() override;
     bool EndRecord() override;
     bool SetTextValue(const CString& strColumn, const CString& strText) override;
     bool SetShortIntegerValue(const CString& strColumn, short n) override;
@@ -120,8 +130,12 @@ public:
     static bool IsTransientState(const char* pszState);
 
 private:
+    // Rows of one table with the same columns, or a removal (`removal`
+    // set: the statement, its solution id in `data`, none when empty).
     struct Segment
     {
+        CString table;
+        bool removal = false;
         std::vector<CString> columns;
         std::string data;
         int rows = 0;
@@ -144,11 +158,14 @@ private:
     int Failed(struct pg_result* r, const char* step, CString& strWhy);
     int BeginBatch(CString& strWhy);
     int StartCopy(const Segment& segment, CString& strWhy);
+    int RunRemoval(const Segment& segment, CString& strWhy);
     int SendCopyData(const char* data, size_t size, CString& strWhy);
     int EndCopy(CString& strWhy);
     // The batch row (with its row count) and the COMMIT.
     int FinishBatch(const std::string& batchId, int nRows, int nTry, CString& strWhy);
-    // One try: BEGIN, every segment's COPY, the batch row, COMMIT.
+    // The batch row goes once its commit is known.
+    void ForgetBatch(const std::string& batchId);
+    // One try: BEGIN, every segment's COPY or removal, the batch row, COMMIT.
     int SendBatch(const std::vector<Segment>& segments, const std::string& batchId, int nTry, CString& strWhy);
     static std::string NewBatchId();
     // Sends what is queued and not yet sent; toTheEnd also ends the last
@@ -157,7 +174,9 @@ private:
     // Rolls back a stream going on (the connection is wanted for other
     // work); the next rows start it again.
     void AbandonStream();
-    bool WriteSegments(const CString& strTable, const std::vector<Segment>& segments, int nRows, CString& strWhy);
+    bool WriteSegments(const std::vector<Segment>& segments, int nRows, CString& strWhy);
+    // The tables of the segments, for the batch row (at most 255 characters).
+    static CString BatchTables(const std::vector<Segment>& segments);
     bool BatchCommitted(const std::string& batchId);
     void SetValueText(const CString& strColumn, std::string&& text);
     void Fail(const CString& strWhy);
@@ -168,12 +187,14 @@ private:
     CString m_strLastMessage;
     int m_nLastTries = 0;
 
-    // Rows held for m_strHeldTable.
+    // The rows held since the last flush; m_strHeldTable the table of the
+    // rows being handed over.
     CString m_strHeldTable;
     std::vector<Segment> m_segments;
     int m_nHeldRows = 0;
     size_t m_nUnsentBytes = 0; // queued since the last piece was streamed
     Stream m_stream;
     std::vector<std::pair<CString, std::string>> m_row; // the row being set
-    CString m_strHeldTableForBatch;
+    // The tables of the batch being sent, for its batch row.
+    CString m_strBatchTables;
 };

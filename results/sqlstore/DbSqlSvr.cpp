@@ -229,8 +229,13 @@ void DbSqlSvr::OpenConnection()
     {
         const CString why = TakeText(e);
         m_strLastError = why;
-        Log("Error! Failed to open the database connection.\n");
-        Log("Exception occurred while opening the database connection. Error: " + why + " \n");
+        if (m_bQuietOpen)
+            Log("The database connection is not open yet: " + why + " \n");
+        else
+        {
+            Log("Error! Failed to open the database connection.\n");
+            Log("Exception occurred while opening the database connection. Error: " + why + " \n");
+        }
         m_pConnection.reset();
     }
 }
@@ -654,6 +659,22 @@ bool DbSqlSvr::BulkWrite(const CString& strTable, int nWrite)
     m_currentRecord.m_bStarted = 1;
     m_currentRecord.m_strTableName = strTable;
     return true;
+}
+
+void DbSqlSvr::QueueRemoval(const CString& strTable, long nSolutionId)
+{
+    if (!m_bStoreOpen || !m_bDirectMode)
+        return;
+    WrapperReady(false);
+    m_pConnectWrapper->QueueRemoval(strTable, nSolutionId);
+}
+
+void DbSqlSvr::DiscardHeld()
+{
+    m_currentRecord.Reset();
+    ClearQueuedRecords();
+    if (m_pConnectWrapper)
+        m_pConnectWrapper->DiscardHeld();
 }
 
 int DbSqlSvr::updateTable(const char* pszTable)

@@ -117,6 +117,11 @@ public:
     // caught (written to SqlUpdateError.txt in the model folder).
     int updateTable(const char* pszTable);
     bool BulkWrite(const CString& strTable, int nWrite);
+    // The table's rows of the solution (all its rows below 0) go in the
+    // transaction of the rows held, before those that follow.
+    void QueueRemoval(const CString& strTable, long nSolutionId);
+    // What the store holds since the last flush is dropped (a case failed).
+    void DiscardHeld();
     void ClearQueuedRecords() { m_queuedRecords.clear(); }
     void WriteVWBasisRows();
 
@@ -204,6 +209,9 @@ public:
     std::deque<std::unique_ptr<SqlRecord>> m_queuedRecords;
     SqlRecord m_currentRecord;
     std::unique_ptr<CDbConnection> m_pConnection;
+    // A connection that cannot be opened is not logged as an error (the
+    // first look at a database that may not exist yet).
+    bool m_bQuietOpen = false;
     // Rows the last recordset-mode flush changed and added.
     long m_nMergedRows = 0;
 

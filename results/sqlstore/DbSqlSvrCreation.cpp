@@ -224,6 +224,16 @@ bool DbSqlSvr::RunCreationScript(CreationScriptKind kind)
         m_strLastErrorContext = "Running the creation script";
         return false;
     }
+    // Runs that start together on a new database make it one after the
+    // other: the lock is the session's and goes when the connection closes.
+    try
+    {
+        m_pConnection->QueryValue("SELECT pg_advisory_lock(hashtext('QuorCreationScript'))");
+    }
+    catch (CException* e)
+    {
+        Log("The creation script runs without its lock: " + TakeText(e) + "\n");
+    }
     // The first failing batch ends the script: what follows builds on it.
     for (const CString& b : batches)
         try
@@ -345,8 +355,17 @@ bool DbSqlSvr::EnsureDatabase(const CString& strName)
     m_strDatabaseName = strName;
     SetInitialCatalog(kMaintenanceDatabase);
     const bool existed = DatabaseExists(strName);
-    if (!existed && !RunCreationScript(DatabaseScript))
-        return false; // CREATE DATABASE is one statement: nothing was made
+    bool madeHere = false;
+    if (!existed)
+    {
+        madeHere = RunCreationScript(DatabaseScript);
+        // CREATE DATABASE is one statement: nothing was made. Another run
+        // may have made the database meanwhile: it is then used as it is.
+        if (!madeHere && !DatabaseExists(strName))
+            return false;
+        if (!madeHere)
+            m_strLastError.Empty();
+    }
     if (!DatabaseExists(strName))
     {
         if (m_strLastError.IsEmpty())
@@ -359,7 +378,7 @@ bool DbSqlSvr::EnsureDatabase(const CString& strName)
         return true;
     // Undo what this call made, and only that.
     const CString why = m_strLastError;
-    if (!existed)
+    if (madeHere)
         DropDatabaseIfExists(strName);
     else
     {

@@ -34,8 +34,8 @@ std::set<CString> ListServerTables(CDbConnection& connection)
 // the results schema, the reference tables and the store's error log.
 bool HasResultTables(const std::set<CString>& tables)
 {
-    for (const char* name :
-         {"QuorSqlLog", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion", "PrSpreadsheetTables"})
+    for (const char* name : {"QuorSqlLog", "QuorStoreRun", "PrSettingType", "PrSettingDefault", "PrDatabaseVersion",
+                             "PrSpreadsheetTables"})
         if (!tables.count(name))
             return false;
     for (const CResultsTableDef& t : GetResultsSchema())
@@ -44,7 +44,39 @@ bool HasResultTables(const std::set<CString>& tables)
     return true;
 }
 
+// Why the store could not start, with the server's own reason: a
+// connection the server refused (a wrong password, a server that is down)
+// or a database it would not make (a role without CREATEDB or without
+// rights on the schema). Never the password.
+CString StartFailure(const CStoreConnectItems& items, const CString& detail)
+{
+    CString reason = detail;
+    reason.Trim();
+    const bool refused = reason.Left(25) == "Unable to open database [";
+    if (refused)
+    {
+        // The driver's diagnostics follow the line that names the database.
+        const int line = reason.Find('\n');
+        reason = line >= 0 ? reason.Mid(line + 1) : CString();
+        reason.Replace("\n", " ");
+        reason.Trim();
+    }
+    CString why = "The results database " + items.Describe() + (refused ? " cannot be reached" : " could not be made");
+    return why + (reason.IsEmpty() ? CString(".") : ": " + reason);
+}
+
+ServerRunIdentitySource& IdentitySource()
+{
+    static ServerRunIdentitySource source;
+    return source;
+}
+
 } // namespace
+
+void SetServerRunIdentitySource(ServerRunIdentitySource source)
+{
+    IdentitySource() = std::move(source);
+}
 
 bool CDbSqlSvrRows::BeginRecord(const CString& strTable)
 {
@@ -54,6 +86,8 @@ bool CDbSqlSvrRows::BeginRecord(const CString& strTable)
 bool CDbSqlSvrRows::SetValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
                              const CDbValue& value)
 {
+    if (strTable.CompareNoCase("PrSolution") == 0 && strColumn.CompareNoCase("SolutionID") == 0)
+        m_nSolutionId = static_cast<long>(value.AsInt());
     return Note(SetStoreValue(strTable, strColumn, kind, value));
 }
 
@@ -87,7 +121,26 @@ bool CDbSqlSvrRows::SetStoreValue(const CString& strTable, const CString& strCol
 
 bool CDbSqlSvrRows::EndRecord(const CString& strTable)
 {
-    return Note(m_store.QueueRecord(strTable, 1));
+    const bool ok = Note(m_store.QueueRecord(strTable, 1));
+    if (ok && strTable.CompareNoCase("PrSolution") == 0)
+        return Note(QueueRunIdentity());
+    return ok;
+}
+
+bool CDbSqlSvrRows::QueueRunIdentity()
+{
+    MaintenancePlanRequest who;
+    const long id = m_nSolutionId;
+    m_nSolutionId = -1;
+    if (id < 0 || !IdentitySource() || !IdentitySource()(who))
+        return true; // nobody to record: the purge leaves the run alone
+    const CString table = "QuorStoreRun";
+    auto text = [&](const char* column, const CString& value)
+    { return m_store.SetTextValue(table, 1, column, 0, value, value.GetLength()); };
+    return m_store.BulkWrite(table, 1) && m_store.SetLongIntegerValue(table, 1, "SolutionID", 10, id) &&
+           text("UserName", who.userName) && text("MachineName", who.machineName) &&
+           text("HomeDirectory", who.homeDirectory) && text("ModelName", who.modelName) &&
+           m_store.QueueRecord(table, 1);
 }
 
 bool CDbSqlSvrRows::Flush()
@@ -100,32 +153,22 @@ bool CDbSqlSvrRows::Flush()
 
 bool CDbSqlSvrRows::ClearRows(const CString& strTable, long nSolutionId)
 {
-    // Rows held for the table are written first, so none arrives after the removal.
-    if (!Flush())
-        return false;
-    CDbConnection* connection = m_store.GetConnection();
-    if (!connection)
+    if (!m_store.IsConnected())
         return false;
     bool keyed = false;
     if (const CResultsTableDef* def = FindResultsTable(strTable))
         for (const CResultsColumnDef& c : def->columns)
             keyed = keyed || CString(c.name) == "SolutionID";
-    const CDbDialect& dialect = connection->GetDialect();
-    try
-    {
-        if (keyed)
-            connection->Execute("DELETE FROM " + dialect.QuoteIdentifier(strTable) + " WHERE " +
-                                    dialect.QuoteIdentifier("SolutionID") + " = ?",
-                                {CDbValue(nSolutionId)});
-        else
-            connection->Execute("DELETE FROM " + dialect.QuoteIdentifier(strTable));
-    }
-    catch (CDbException* e)
-    {
-        e->Delete();
-        return false;
-    }
+    // The removal goes in the case's transaction, before the rows that follow.
+    m_store.QueueRemoval(strTable, keyed ? nSolutionId : -1);
     return true;
+}
+
+void CDbSqlSvrRows::Discard()
+{
+    m_bRefused = false;
+    m_nSolutionId = -1;
+    m_store.DiscardHeld();
 }
 
 CSqlServerStoreService::CSqlServerStoreService() : m_store(&m_log)
@@ -163,8 +206,11 @@ BOOL CSqlServerStoreService::Start(const CString& strConnection, CString& strWhy
     if (!m_bSchemaReady)
     {
         // A database that cannot be reached may not exist yet: it is made
-        // with the tables, as is every table a reachable one lacks.
+        // with the tables, as is every table a reachable one lacks. The
+        // first look is quiet: a new database is no error.
+        m_store.m_bQuietOpen = true;
         CDbConnection* connection = m_store.GetConnection();
+        m_store.m_bQuietOpen = false;
         m_tables.clear();
         if (connection)
             m_tables = ListServerTables(*connection);
@@ -178,9 +224,7 @@ BOOL CSqlServerStoreService::Start(const CString& strConnection, CString& strWhy
                 m_strStartedConnection.Empty();
                 // The detail may name the server's maintenance database, on
                 // which the database is made: the message names the planner's.
-                strWhy = "The results database " + items.Describe() + " could not be made";
-                const CString detail = m_store.GetLastError();
-                strWhy += detail.IsEmpty() ? CString(".") : ": " + detail;
+                strWhy = StartFailure(items, m_store.GetLastError());
                 return FALSE;
             }
             connection = m_store.GetConnection();
@@ -190,9 +234,7 @@ BOOL CSqlServerStoreService::Start(const CString& strConnection, CString& strWhy
     }
     if (!m_store.GetConnection())
     {
-        strWhy = m_store.GetLastError();
-        if (strWhy.IsEmpty())
-            strWhy = "The results database " + items.Describe() + " cannot be reached.";
+        strWhy = StartFailure(items, m_store.GetLastError());
         return FALSE;
     }
     return TRUE;

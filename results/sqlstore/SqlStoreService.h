@@ -8,11 +8,19 @@
 #include "results/sqlstore/DbSqlSvr.h"
 #include "util/Logging.h"
 
+#include <functional>
 #include <set>
+
+// Who stores a run: the user, machine, home folder and model the
+// maintenance plan names, for the model being run. FALSE when unknown.
+using ServerRunIdentitySource = std::function<bool(MaintenancePlanRequest&)>;
+void SetServerRunIdentitySource(ServerRunIdentitySource source);
 
 // The export's stored records handed to the store: each record begun by
 // BulkWrite, its values through the typed setters, ended by QueueRecord;
-// the last table's records written by updateTable.
+// the records held since the last flush (a case's) written by updateTable
+// in one transaction. A run's PrSolution record brings the record of who
+// stored it (QuorStoreRun) into the same transaction.
 class CDbSqlSvrRows : public IServerRowStore
 {
 public:
@@ -24,6 +32,7 @@ public:
     bool Flush() override;
     bool TakesTable(const CString& strTable) override { return m_tables.count(strTable) != 0; }
     bool ClearRows(const CString& strTable, long nSolutionId) override;
+    void Discard() override;
 
 private:
     bool SetStoreValue(const CString& strTable, const CString& strColumn, ResultsColumnKind kind,
@@ -35,7 +44,12 @@ private:
         return ok;
     }
 
+    // The run's record of who stored it, after its PrSolution record.
+    bool QueueRunIdentity();
+
     DbSqlSvr& m_store;
+    // The SolutionID of the PrSolution record being handed over.
+    long m_nSolutionId = -1;
     // A record was refused since the last Flush.
     bool m_bRefused = false;
     // The tables of the store's database.

@@ -388,6 +388,59 @@ TEST(RunReportGenerator, UnreadableResultsNameTheFileAndWriteNothing)
     EXPECT_EQ(files, 3u);
 }
 
+// A results file several models share: the check without a solution id
+// finds the newest solution of the model asked for (by name, any case of
+// the letters, and home folder), never another model's or a folder's copy;
+// a model with none stored is said.
+TEST(RunReportGenerator, TheNewestSolutionIsOfTheModelAskedFor)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("reportgen-model");
+    const CString path = folder.File("Results.Mdb").c_str();
+    {
+        CDbConnection db;
+        db.OpenFile(path, false, true);
+        db.Execute("CREATE TABLE PrSolution (SolutionID INTEGER)");
+        db.Execute("CREATE TABLE PrModel (SolutionID INTEGER, ModelID INTEGER, ModelName TEXT, HomeDirectory TEXT)");
+        db.Execute("CREATE TABLE PrCase (SolutionID INTEGER, CaseID INTEGER)");
+        db.Execute("INSERT INTO PrSolution VALUES (1), (2), (3), (4), (5)");
+        // 1 and 2 the refinery's, 3 a copy in another folder, 4 another
+        // model's, 5 a solution no model stored whole.
+        db.Execute("INSERT INTO PrModel VALUES (1, 1, 'Refinery', '/home/p/models'), (2, 1, 'REFINERY', "
+                   "'/home/p/models'), (3, 1, 'Refinery', '/home/p/copy'), (4, 1, 'Periodic', '/home/p/models')");
+        db.Execute("INSERT INTO PrCase VALUES (1, 1), (2, 1), (2, 2), (3, 3), (4, 1), (4, 2), (4, 3), (4, 4), (5, 9)");
+    }
+    struct Row
+    {
+        const char* model;
+        const char* home;
+        std::vector<int> cases; // empty: no solution of the model
+    };
+    for (const Row& r : {Row{"Refinery", "/home/p/models/", {1, 2}}, Row{"Refinery", "/home/p/copy", {3}},
+                         Row{"Periodic", "/home/p/models", {1, 2, 3, 4}}, Row{"Blending", "/home/p/models", {}}})
+    {
+        SCOPED_TRACE(std::string(r.model) + " of " + r.home);
+        CRunReportGenerator generator;
+        generator.SetResultsDatabasePath(path);
+        CReportedModel model;
+        model.name = r.model;
+        model.homeDirectory = r.home;
+        generator.SetReportedModel(model);
+        CString error;
+        const int check = generator.CheckSolution(0, 10, error);
+        if (r.cases.empty())
+        {
+            EXPECT_EQ(check, kReportSolutionMissing);
+            EXPECT_NE(error.Find("no solution of the model Blending"), -1) << error.str();
+            continue;
+        }
+        ASSERT_EQ(check, kReportSolutionAvailable) << error.str();
+        std::vector<int> cases;
+        ASSERT_TRUE(generator.ListStoredCases(cases, error)) << error.str();
+        EXPECT_EQ(cases, r.cases);
+    }
+}
+
 TEST(ReportAnchors, PagesSectionsAndCompanionLinks)
 {
     const std::string html = "<a name=doc_toc dname=\"Table of Contents\"></a><div><a name=page_i  ></a>"

@@ -17,11 +17,18 @@
 #include "tests/platform/db/PostgresServer.h"
 #include "util/Logging.h"
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -110,8 +117,24 @@ std::string Hex(const std::string& s)
     return out;
 }
 
-void WriteRun(DbSqlSvr& s, long solution, const char* model, const std::vector<std::pair<long, CString>>& cases)
+// Who stored a run, as the maintenance plan names them.
+struct Who
 {
+    const char* user = "\\planner";
+    const char* machine = "plant1.";
+    const char* home = "/models";
+};
+
+void WriteRun(DbSqlSvr& s, long solution, const char* model, const std::vector<std::pair<long, CString>>& cases,
+              const Who& who = Who())
+{
+    s.BulkWrite("QuorStoreRun", 1);
+    s.SetLongIntegerValue("QuorStoreRun", 1, "SolutionID", 10, solution);
+    s.SetTextValue("QuorStoreRun", 1, "UserName", 8, who.user, 0);
+    s.SetTextValue("QuorStoreRun", 1, "MachineName", 11, who.machine, 0);
+    s.SetTextValue("QuorStoreRun", 1, "HomeDirectory", 13, who.home, 0);
+    s.SetTextValue("QuorStoreRun", 1, "ModelName", 9, model, 0);
+    s.QueueRecord("QuorStoreRun", 1);
     s.BulkWrite("PrSolution", 1);
     s.SetLongIntegerValue("PrSolution", 1, "SolutionID", 10, solution);
     s.SetDateTimeValue("PrSolution", 1, "DateTime", 8, 45292.75);
@@ -184,6 +207,8 @@ TEST_F(PostgresStore, RunOfTwoCasesReadBackValueForValueAndPurgedByRunId)
 {
     auto store = MakeStore();
     Psql("TRUNCATE \"PrSolution\", \"PrModel\", \"PrCase\", \"PrSolutionStatus\"");
+    // A batch row an earlier run left, long ago.
+    Psql("INSERT INTO \"QuorStoreBatch\" VALUES ('left', 'PrCase', 1, now() - interval '2 days')");
     const CString hostile("O'Brien\t\"tab\"\nline\\back; DROP TABLE \"PrCase\"; -- \xE9\xE8\x80");
     WriteRun(*store, 1, "Refinery", {{1, hostile}, {2, CString("plain")}});
     EXPECT_TRUE(store->GetLastError().IsEmpty()) << store->GetLastError().GetString();
@@ -195,9 +220,8 @@ TEST_F(PostgresStore, RunOfTwoCasesReadBackValueForValueAndPurgedByRunId)
     EXPECT_EQ("2024-01-01 18:00:00|Run|Refinery\n",
               Psql("SELECT s.\"DateTime\", s.\"Description\", m.\"ModelName\" FROM \"PrSolution\" s "
                    "JOIN \"PrModel\" m USING (\"SolutionID\")"));
-    // One batch row per table written, in the same transactions as the rows.
-    EXPECT_EQ("PrCase|2\nPrModel|1\nPrSolution|1\n",
-              Psql("SELECT \"TableName\", sum(\"RowCount\") FROM \"QuorStoreBatch\" GROUP BY 1 ORDER BY 1"));
+    // The batch rows go once their commits are known, and those left long ago.
+    EXPECT_EQ("0\n", Psql("SELECT count(*) FROM \"QuorStoreBatch\""));
 
     // The purge list shows cases whose status is known.
     Psql("INSERT INTO \"PrSolutionStatus\" VALUES (1, 'Optimal')");
@@ -293,40 +317,107 @@ TEST_F(PostgresStore, BackendEndedBeforeTheCommitWritesEveryRowOnce)
     }
 }
 
-// A streamed batch the server refuses part-way writes none of its rows and
-// says why; the next table's rows go through.
-TEST_F(PostgresStore, AStreamedBatchRefusedPartWayWritesNothing)
+// The rows held since the last flush (a case's tables) are one transaction:
+// a refusal in a later table, streamed part-way or not, keeps the earlier
+// tables' rows out too and is said at the flush; the next batch goes through.
+TEST_F(PostgresStore, ARefusalAnywhereInABatchWritesNoneOfItsTables)
 {
-    auto store = MakeStore();
-    Psql("TRUNCATE \"PrCase\"");
-    Psql("TRUNCATE \"PrNode\"");
-    store->BulkWrite("PrCase", 1);
-    auto* wrapper = dynamic_cast<CPgConnectWrapper*>(store->m_pConnectWrapper.get());
-    ASSERT_NE(nullptr, wrapper);
-    wrapper->m_nStreamBytes = 512;
-    for (int i = 1; i <= 400; ++i)
+    for (size_t streamBytes : {size_t(0), size_t(512)})
     {
-        if (i > 1)
-            store->BulkWrite("PrCase", 1);
-        store->SetLongIntegerValue("PrCase", 1, "CaseID", 6, i);
-        const CString text(i == 300 ? std::string(200, 'x').c_str() : "short");
-        store->SetTextValue("PrCase", 1, "Description", 11, text, text.GetLength());
-        store->QueueRecord("PrCase", 1);
-    }
-    store->BulkWrite("PrNode", 1);
-    EXPECT_GE(store->GetLastError().Find("COPY"), 0) << store->GetLastError().GetString();
-    EXPECT_EQ(1, wrapper->GetLastTries()) << "a lasting failure is not sent again";
-    for (int i = 0; i < 100; ++i)
-    {
-        if (i)
+        SCOPED_TRACE(streamBytes ? "streamed" : "sent at the flush");
+        auto store = MakeStore();
+        Psql("TRUNCATE \"PrCase\", \"PrNode\"");
+        store->BulkWrite("PrNode", 1);
+        auto* wrapper = dynamic_cast<CPgConnectWrapper*>(store->m_pConnectWrapper.get());
+        ASSERT_NE(nullptr, wrapper);
+        if (streamBytes)
+            wrapper->m_nStreamBytes = streamBytes;
+        for (int i = 0; i < 100; ++i)
+        {
             store->BulkWrite("PrNode", 1);
-        store->SetLongIntegerValue("PrNode", 1, "SolutionID", 10, 7);
-        store->SetLongIntegerValue("PrNode", 1, "NodeID", 6, i);
-        store->QueueRecord("PrNode", 1);
+            store->SetLongIntegerValue("PrNode", 1, "SolutionID", 10, 7);
+            store->SetLongIntegerValue("PrNode", 1, "NodeID", 6, i);
+            store->QueueRecord("PrNode", 1);
+        }
+        for (int i = 1; i <= 400; ++i)
+        {
+            store->BulkWrite("PrCase", 1);
+            store->SetLongIntegerValue("PrCase", 1, "CaseID", 6, i);
+            const CString text(i == 300 ? std::string(200, 'x').c_str() : "short");
+            store->SetTextValue("PrCase", 1, "Description", 11, text, text.GetLength());
+            store->QueueRecord("PrCase", 1);
+        }
+        EXPECT_EQ(1, store->updateTable(nullptr));
+        EXPECT_GE(store->GetLastError().Find("COPY"), 0) << store->GetLastError().GetString();
+        EXPECT_EQ(1, wrapper->GetLastTries()) << "a lasting failure is not sent again";
+        EXPECT_EQ("0|0\n", Psql("SELECT (SELECT count(*) FROM \"PrCase\"), (SELECT count(*) FROM \"PrNode\")"));
+        for (int i = 0; i < 100; ++i)
+        {
+            store->BulkWrite("PrNode", 1);
+            store->SetLongIntegerValue("PrNode", 1, "SolutionID", 10, 7);
+            store->SetLongIntegerValue("PrNode", 1, "NodeID", 6, i);
+            store->QueueRecord("PrNode", 1);
+        }
+        EXPECT_EQ(0, store->updateTable(nullptr));
+        EXPECT_EQ("100\n", Psql("SELECT count(*) FROM \"PrNode\""));
     }
-    store->updateTable(nullptr);
-    EXPECT_EQ("0\n", Psql("SELECT count(*) FROM \"PrCase\""));
-    EXPECT_EQ("100\n", Psql("SELECT count(*) FROM \"PrNode\""));
+}
+
+// A run killed while it hands a case's rows over leaves nothing of the
+// case: not its PrSolution and PrModel rows, nor the tables handed over whole.
+TEST_F(PostgresStore, AKilledRunLeavesNothingOfItsCase)
+{
+    MakeStore();
+    Psql("TRUNCATE \"PrSolution\", \"PrModel\", \"PrCase\", \"PrPrimalRow\", \"QuorStoreRun\"");
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(ready[0]);
+        Logging log;
+        DbSqlSvr store(&log);
+        store.StartSQLServer(m_dir.string().c_str(), Connection());
+        auto* wrapper = [&]
+        {
+            store.BulkWrite("PrSolution", 1);
+            return dynamic_cast<CPgConnectWrapper*>(store.m_pConnectWrapper.get());
+        }();
+        if (wrapper)
+            wrapper->m_nStreamBytes = 4096; // the rows are on the server, uncommitted
+        // The case: its run rows, then its tables one after the other.
+        store.SetLongIntegerValue("PrSolution", 1, "SolutionID", 10, 9);
+        store.QueueRecord("PrSolution", 1);
+        store.BulkWrite("PrModel", 1);
+        store.SetLongIntegerValue("PrModel", 1, "SolutionID", 10, 9);
+        store.SetTextValue("PrModel", 1, "ModelName", 9, "Refinery", 8);
+        store.QueueRecord("PrModel", 1);
+        store.BulkWrite("PrCase", 1);
+        store.SetLongIntegerValue("PrCase", 1, "SolutionID", 10, 9);
+        store.SetLongIntegerValue("PrCase", 1, "CaseID", 6, 1);
+        store.QueueRecord("PrCase", 1);
+        for (int i = 0; i < 2000; ++i)
+        {
+            store.BulkWrite("PrPrimalRow", 1);
+            store.SetLongIntegerValue("PrPrimalRow", 1, "SolutionID", 10, 9);
+            store.SetLongIntegerValue("PrPrimalRow", 1, "SequenceID", 10, i);
+            store.QueueRecord("PrPrimalRow", 1);
+        }
+        const char byte = 1;
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ("0|0|0|0\n", Psql("SELECT (SELECT count(*) FROM \"PrSolution\"), (SELECT count(*) FROM \"PrModel\"), "
+                                "(SELECT count(*) FROM \"PrCase\"), (SELECT count(*) FROM \"PrPrimalRow\")"));
 }
 
 TEST_F(PostgresStore, BadInputIsNamedAndWritesNothing)
@@ -400,28 +491,127 @@ TEST_F(PostgresStore, ExportRecordsReachTheServerThroughTheConnectedStore)
               Psql("SELECT \"SolutionID\", \"CaseID\", \"Description\" FROM \"PrCase\" ORDER BY 2"));
 }
 
-TEST_F(PostgresStore, MaintenancePlanAndNextSolutionId)
+// The plan's runs are those of the user, machine, home folder and model it
+// names, every field matched; runs stored without who stored them stay.
+TEST_F(PostgresStore, MaintenancePlanMatchesEveryFieldOfWhoStoredTheRun)
 {
     auto store = MakeStore();
-    Psql("TRUNCATE \"PrSolution\", \"PrModel\", \"PrCase\", \"PrSolutionID\"");
+    Psql("TRUNCATE \"PrSolution\", \"PrModel\", \"PrCase\", \"PrSolutionID\", \"QuorStoreRun\"");
+    Who other;
     WriteRun(*store, 1, "Refinery", {{1, CString("a")}, {2, CString("b")}});
-    WriteRun(*store, 2, "Refinery", {{1, CString("c")}});
-    WriteRun(*store, 3, "Other", {{1, CString("d")}});
-    EXPECT_EQ(4, store->GetNextSolutionId());
+    WriteRun(*store, 2, "Refinery", {{1, CString("c")}}, (other.home = "/elsewhere", other));
+    other = Who();
+    WriteRun(*store, 3, "Refinery", {{1, CString("d")}}, (other.user = "\\someone", other));
+    other = Who();
+    WriteRun(*store, 4, "Refinery", {{1, CString("e")}}, (other.machine = "plant2.", other));
+    WriteRun(*store, 5, "Other", {{1, CString("f")}});
+    WriteRun(*store, 6, "REFINERY", {{1, CString("g")}});
+    Psql("DELETE FROM \"QuorStoreRun\" WHERE \"SolutionID\" = 1"); // stored before runs were recorded
+    WriteRun(*store, 7, "Refinery", {{1, CString("h")}});
+    EXPECT_EQ(8, store->GetNextSolutionId());
 
     MaintenancePlanRequest r;
+    r.userName = "\\planner";
+    r.machineName = "plant1.";
+    r.homeDirectory = "/models";
     r.modelName = "Refinery";
     r.cases = "1, ";
     r.mode = 3;
     EXPECT_EQ(1, store->ExecuteDbMaintenancePlan(r)) << store->GetLastError().GetString();
-    EXPECT_EQ("1|2\n2|1\n3|1\n", Psql("SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" ORDER BY 1, 2"));
+    EXPECT_EQ("1|1\n1|2\n2|1\n3|1\n4|1\n5|1\n7|1\n",
+              Psql("SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" ORDER BY 1, 2"));
+    WriteRun(*store, 8, "Refinery", {{2, CString("i")}});
     r.mode = 4;
     EXPECT_EQ(1, store->ExecuteDbMaintenancePlan(r)) << store->GetLastError().GetString();
-    EXPECT_EQ("2|1\n3|1\n", Psql("SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" ORDER BY 1, 2"));
-    EXPECT_EQ("2\n3\n", Psql("SELECT \"SolutionID\" FROM \"PrSolution\" ORDER BY 1"));
+    EXPECT_EQ("1\n2\n3\n4\n5\n8\n", Psql("SELECT \"SolutionID\" FROM \"PrSolution\" ORDER BY 1"));
+    EXPECT_EQ("2\n3\n4\n5\n8\n", Psql("SELECT \"SolutionID\" FROM \"QuorStoreRun\" ORDER BY 1"));
     r.mode = 2;
     EXPECT_EQ(-1, store->ExecuteDbMaintenancePlan(r));
-    EXPECT_EQ(CString("1:2;"), store->GetCaseSolutionList("/models/Refinery/"));
+    EXPECT_EQ(CString("1:4;2:8;"), store->GetCaseSolutionList("/models/Refinery/"));
+}
+
+// Runs started together each get their own solution id, above every id
+// stored, none given twice; those that start on a new database all find it made.
+TEST_F(PostgresStore, RunsStartedTogetherShareNoSolutionIdAndAllFindTheirDatabase)
+{
+    MakeStore();
+    Psql("TRUNCATE \"PrSolution\", \"PrSolutionID\"; INSERT INTO \"PrSolution\" (\"SolutionID\") VALUES (41)");
+    const int kRuns = 8;
+    std::vector<int> ids(kRuns, 0);
+    std::vector<std::unique_ptr<Logging>> logs;
+    std::vector<std::unique_ptr<DbSqlSvr>> stores;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        logs.push_back(std::make_unique<Logging>());
+        stores.push_back(std::make_unique<DbSqlSvr>(logs.back().get()));
+        stores.back()->StartSQLServer(m_dir.string().c_str(), Connection());
+    }
+    std::atomic<int> waiting{kRuns};
+    std::vector<std::thread> runs;
+    for (int i = 0; i < kRuns; ++i)
+        runs.emplace_back(
+            [&, i]
+            {
+                --waiting;
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                ids[i] = stores[i]->GetNextSolutionId();
+            });
+    for (std::thread& t : runs)
+        t.join();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end())) << "an id was given twice";
+    EXPECT_GT(ids.front(), 41);
+    // Stores started together on a database not made yet: one makes it, the
+    // others wait and find it made.
+    Psql("DROP DATABASE IF EXISTS \"Quor Together\"", "postgres");
+    std::vector<char> made(kRuns, 0);
+    std::vector<CString> why(kRuns);
+    waiting = kRuns;
+    runs.clear();
+    for (int i = 0; i < kRuns; ++i)
+        runs.emplace_back(
+            [&, i]
+            {
+                Logging log;
+                DbSqlSvr store(&log);
+                store.StartSQLServer(m_dir.string().c_str(), Connection(CPostgresServer::kPassword, "Quor Together"));
+                --waiting;
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                made[i] = store.EnsureConfiguredDatabase() ? 1 : 0;
+                why[i] = store.GetLastError();
+            });
+    for (std::thread& t : runs)
+        t.join();
+    for (int i = 0; i < kRuns; ++i)
+        EXPECT_TRUE(made[i]) << why[i].GetString();
+    EXPECT_EQ("1\n", Psql("SELECT count(*) FROM information_schema.tables WHERE table_name = 'QuorStoreRun'",
+                          "Quor Together"));
+    // A store whose ids ran behind its rows (rows copied in) still goes above them.
+    Psql("INSERT INTO \"PrSolution\" (\"SolutionID\") VALUES (500)");
+    EXPECT_EQ(501, stores[0]->GetNextSolutionId());
+}
+
+// A database made by an earlier version (no record of who stored a run, ids
+// one above the highest stored) is brought up to date on first use, its
+// rows kept.
+TEST_F(PostgresStore, AnEarlierVersionsDatabaseIsBroughtUpToDateOnFirstUse)
+{
+    MakeStore();
+    Psql("TRUNCATE \"PrSolution\"; INSERT INTO \"PrSolution\" (\"SolutionID\") VALUES (12);"
+         "DROP TABLE \"QuorStoreRun\"; DROP SEQUENCE \"QuorSolutionId\";"
+         "CREATE OR REPLACE FUNCTION \"GetNextSolutionId\"() RETURNS integer LANGUAGE sql AS "
+         "$$ SELECT COALESCE(MAX(\"SolutionID\"), 0) + 1 FROM \"PrSolution\" $$");
+    CSqlServerStoreService service;
+    service.m_strModelDir = m_dir.string().c_str();
+    CString why;
+    ASSERT_TRUE(service.Connect(Connection(), 1, why)) << why.GetString();
+    EXPECT_EQ("1|1|12\n", Psql("SELECT (SELECT count(*) FROM information_schema.tables WHERE table_name = "
+                               "'QuorStoreRun'), (SELECT count(*) FROM pg_class WHERE relname = 'QuorSolutionId'), "
+                               "(SELECT max(\"SolutionID\") FROM \"PrSolution\")"));
+    EXPECT_EQ(13, service.NextSolutionId(Connection()));
+    EXPECT_EQ(14, service.NextSolutionId(Connection())) << "an id is given once";
 }
 
 TEST_F(PostgresStore, RecordsetModeMergesByRowKeyInOneTransaction)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -605,4 +607,32 @@ TEST_F(ResultsDbTest, EachFileOfACaseCommitsOnItsOwn)
         EXPECT_EQ(Sqlite(log, "SELECT group_concat(A) FROM QrChecked"), logRefuses ? "1\n" : "1,150\n") << logRefuses;
         Sqlite(logRefuses ? log : DbFile(), std::string("DROP TRIGGER Refuse") + table);
     }
+}
+
+// The run-log database is shared by the models of a folder: a run whose
+// case finds it held by another run's case waits for that writer instead of
+// losing its run-log rows.
+TEST_F(ResultsDbTest, TheRunLogDatabaseWaitsForAnotherWriter)
+{
+    const std::string log = m_home.File("QRLOG11.Mdb");
+    CResultsDatabaseFile other;
+    CString error;
+    ASSERT_TRUE(other.OpenFile(CString(log.c_str()), error)) << error.str(); // holds the write lock
+    std::thread release(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            CString ignored;
+            other.Commit(ignored);
+            other.Close(ignored);
+        });
+    COpenResultsTable* runLog = m_export.Tables().OpenTable("QrWaited", CString());
+    const bool stored = runLog != nullptr && m_export.Tables().CDefineLongIntegerField(runLog, "A") &&
+                        m_export.Tables().CEndDefineFields(runLog) && m_export.Tables().CAddNewRecord(runLog) &&
+                        m_export.Tables().CSetIntegerValue(runLog, "A", 7) && m_export.Tables().CUpdateRecord(runLog) &&
+                        m_export.CommitResults();
+    release.join();
+    EXPECT_TRUE(stored) << m_export.GetLastError();
+    EndRun();
+    EXPECT_EQ(Sqlite(log, "SELECT A FROM QrWaited"), "7\n");
 }

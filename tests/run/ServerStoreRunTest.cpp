@@ -13,7 +13,9 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "reports/generator/RunReportGenerator.h"
 #include "results/sqlstore/DbSqlSvr.h"
+#include "run/RunIdentity.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ServerRunFixture.h"
 #include "tests/platform/db/PostgresServer.h"
@@ -29,6 +31,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +62,10 @@ protected:
     fs::path RunIntoServer(const char* folder, const char* database, bool accessAlso, CRunReport& report)
     {
         const fs::path model = m_home.path() / folder / "Refinery";
-        EXPECT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+        if (!fs::exists(model)) // a second run of a folder runs the same copy again
+        {
+            EXPECT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+        }
         CString error;
         EXPECT_TRUE(OpenApplicationModel(CString(model.string().c_str()), error)) << error.str();
         if (!theApp.m_model)
@@ -195,6 +202,14 @@ TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
         EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"PrSolution\"").AsInt(), 1);
         ExpectServerHoldsTheFilesRows(model / "Results.Mdb", v.database);
         ExpectServerHoldsTheFilesViews(model / "Results.Mdb", v.database);
+        // A first use of a new database is no error in the store's log.
+        for (const auto& entry : fs::directory_iterator(model))
+            if (entry.path().filename().string().rfind("DbExport", 0) == 0)
+            {
+                std::ifstream in(entry.path());
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_EQ(text.find("Error!"), std::string::npos) << entry.path() << ":\n" << text;
+            }
         // The store's password never reaches the stored settings.
         EXPECT_EQ(server
                       ->QueryValue("SELECT COUNT(*) FROM \"PrSetting\" WHERE \"TextValue\" LIKE ?",
@@ -205,14 +220,18 @@ TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
 }
 
 // A second run numbers its solution after the first one's, so the two never
-// share rows in the server; the purge keeps the newest run of the model.
-TEST_F(ServerStoreRunTest, ASecondRunIsNumberedAfterTheFirst)
+// share rows in the server. The purge runs once a run is stored and takes
+// only the older runs of its own model folder: a copy of the model in
+// another folder keeps its run.
+TEST_F(ServerStoreRunTest, APurgeKeepsTheNewestRunOfEachFolder)
 {
-    CRunReport first, second;
+    CRunReport first, second, third;
     RunIntoServer("first", "Quor Twice", false, first);
     ASSERT_EQ(first.cases.size(), 6u);
     RunIntoServer("second", "Quor Twice", false, second);
     ASSERT_EQ(second.cases.size(), 6u);
+    RunIntoServer("second", "Quor Twice", false, third);
+    ASSERT_EQ(third.cases.size(), 6u);
     auto server = OpenServer("Quor Twice");
     EXPECT_EQ(server
                   ->QueryValue("SELECT COUNT(*) FROM (SELECT \"SolutionID\", \"CaseID\" FROM \"PrCase\" GROUP BY 1, 2 "
@@ -220,29 +239,92 @@ TEST_F(ServerStoreRunTest, ASecondRunIsNumberedAfterTheFirst)
                   .AsInt(),
               0)
         << "no case is stored twice under one solution";
-    EXPECT_EQ(server->QueryValue("SELECT MAX(\"SolutionID\") FROM \"PrSolution\"").AsInt(), 2);
+    auto solutions = server->OpenRecordset("SELECT \"SolutionID\" FROM \"PrSolution\" ORDER BY 1");
+    std::vector<long long> ids;
+    for (; !solutions->IsEOF(); solutions->MoveNext())
+        ids.push_back(solutions->GetValue(0).AsInt());
+    EXPECT_EQ(ids, (std::vector<long long>{1, 3})) << "the first folder's run and the second folder's newest";
+    EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"QuorStoreBatch\"").AsInt(), 0);
+
+    // The reports of the first folder's model are of its run, as this user
+    // and machine stored it; another user has none there.
+    const CDbMaintenanceRequest who = MakeDbMaintenanceIdentity(*theApp.m_model);
+    for (const bool sameUser : {true, false})
+    {
+        CRunReportGenerator generator;
+        generator.SetResultsConnection(StoreConnection("Quor Twice"));
+        CReportedModel reported;
+        reported.name = "Refinery";
+        reported.homeDirectory = CString((m_home.path() / "first").string().c_str());
+        reported.userName = sameUser ? who.userName : CString("\\someone else");
+        reported.machineName = who.machineName;
+        generator.SetReportedModel(reported);
+        CString why;
+        EXPECT_EQ(generator.CheckSolution(0, 10, why), sameUser ? kReportSolutionAvailable : kReportSolutionMissing)
+            << why.str();
+    }
 }
 
 // A case whose rows the server refuses is failed: the run stops after it,
-// says why, and the results file keeps nothing of it either.
+// says why, and neither the server nor the results file keeps anything of
+// it, whichever of the case's tables was refused.
 TEST_F(ServerStoreRunTest, ACaseTheServerRefusesFailsAndEndsTheRun)
 {
+    for (const char* table : {"PrCase", "PrPrimalColumn"})
     {
-        Logging log;
-        DbSqlSvr store(&log);
-        store.StartSQLServer(CString(m_home.str().c_str()), StoreConnection("Quor Refused"));
-        ASSERT_TRUE(store.EnsureConfiguredDatabase()) << store.GetLastError().str();
+        SCOPED_TRACE(table);
+        const std::string database = std::string("Quor Refused ") + table;
+        {
+            Logging log;
+            DbSqlSvr store(&log);
+            store.StartSQLServer(CString(m_home.str().c_str()), StoreConnection(database.c_str()));
+            ASSERT_TRUE(store.EnsureConfiguredDatabase()) << store.GetLastError().str();
+        }
+        OpenServer(database.c_str())
+            ->Execute("ALTER TABLE \"" + CString(table) + "\" ADD CONSTRAINT \"refused\" CHECK (\"CaseID\" <> 1)");
+        CRunReport report;
+        const fs::path model = RunIntoServer(table, database.c_str(), false, report);
+        ASSERT_EQ(report.cases.size(), 1u) << "no case runs after the one not stored";
+        EXPECT_TRUE(report.cases[0].resultsNotStored);
+        EXPECT_EQ(report.resultsFailureCase, 1);
+        EXPECT_NE(report.resultsFailure.Find("refused"), -1) << report.resultsFailure.str();
+        auto server = OpenServer(database.c_str());
+        for (const char* stored : {"PrSolution", "PrModel", "PrCase", "PrPrimalRow", "QuorStoreRun"})
+            EXPECT_EQ(server->QueryValue("SELECT COUNT(*) FROM \"" + CString(stored) + "\"").AsInt(), 0) << stored;
+        CDbConnection file;
+        file.OpenFile(CString((model / "Results.Mdb").string().c_str()), true);
+        EXPECT_FALSE(file.TableExists("PrCase") && file.QueryValue("SELECT COUNT(*) FROM PrCase").AsInt() > 0);
     }
-    OpenServer("Quor Refused")->Execute("ALTER TABLE \"PrCase\" ADD CONSTRAINT \"refused\" CHECK (\"CaseID\" <> 1)");
+}
+
+// A store that refuses the connection is tried before the first case: no
+// case is run, and the server's reason is said once, without the password.
+TEST_F(ServerStoreRunTest, AStoreThatRefusesIsSaidOnceBeforeAnyCase)
+{
+    const fs::path model = m_home.path() / "wrong" / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(model.string().c_str()), error)) << error.str();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_DatabaseOutputFormat.SetValue("SQL Server");
+    CString connection = StoreConnection("Quor Wrong");
+    connection.Replace(CPostgresServer::kPassword, "not-the-password");
+    s.m_DatabaseOutputConnection.SetValue(connection);
+    CRunRequest request;
     CRunReport report;
-    const fs::path model = RunIntoServer("refused", "Quor Refused", false, report);
-    ASSERT_EQ(report.cases.size(), 1u) << "no case runs after the one not stored";
-    EXPECT_TRUE(report.cases[0].resultsNotStored);
-    EXPECT_EQ(report.resultsFailureCase, 1);
-    EXPECT_NE(report.resultsFailure.Find("refused"), -1) << report.resultsFailure.str();
-    CDbConnection file;
-    file.OpenFile(CString((model / "Results.Mdb").string().c_str()), true);
-    EXPECT_FALSE(file.TableExists("PrCase") && file.QueryValue("SELECT COUNT(*) FROM PrCase").AsInt() > 0);
+    EXPECT_TRUE(RunStandardModel(request, report)) << report.failure.str();
+    EXPECT_TRUE(report.cases.empty());
+    EXPECT_EQ(report.resultsFailureCase, 0);
+    EXPECT_NE(report.resultsFailure.Find("password authentication failed"), -1) << report.resultsFailure.str();
+    EXPECT_EQ(report.resultsFailure.Find("Unable to open database"), -1) << report.resultsFailure.str();
+    EXPECT_EQ(report.resultsFailure.Find("not-the-password"), -1) << report.resultsFailure.str();
+    std::ifstream in(report.runLogPath.str());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t said = 0;
+    for (std::size_t at = log.find("password authentication failed"); at != std::string::npos;
+         at = log.find("password authentication failed", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
 }
 
 } // namespace

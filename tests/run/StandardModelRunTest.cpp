@@ -1254,7 +1254,7 @@ TEST_F(StandardModelRunTest, ACaseWithoutASolutionIsRecordedAsFailed)
     outcome.caseNumber = 3;
     outcome.skipped = true;
     EXPECT_TRUE(CompleteCaseOutput(outcome));
-    CloseRunOutput(*theApp.m_model, {3}, false);
+    CloseRunOutput(*theApp.m_model, {3}, false, false);
     EXPECT_EQ(Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \"Case\", Status FROM PrLog"),
               "3|SYSTEM ERROR\n");
     const std::string results = (Folder() / "Results.Mdb").string();
@@ -2978,4 +2978,13 @@ TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
         stored += std::to_string(report.cases[i].caseNumber) + "\n";
     EXPECT_EQ(resultstest::Sqlite(results, "SELECT CaseID FROM PrCase ORDER BY CaseID"), stored);
     EXPECT_EQ(resultstest::Sqlite(results, "PRAGMA integrity_check"), "ok\n");
+    // The run log names the case the run stops after: the last one solved.
+    std::ifstream in(report.runLogPath.str());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string after = report.cases.size() == 3u
+                                  ? std::string("The run stops after this case.")
+                                  : "The run stops after case " + std::to_string(report.cases.back().caseNumber) +
+                                        ", which was solved meanwhile.";
+    EXPECT_NE(log.find("Case 3: its results were not stored"), std::string::npos) << log;
+    EXPECT_NE(log.find(after), std::string::npos) << log;
 }

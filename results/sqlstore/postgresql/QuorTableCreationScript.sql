@@ -66,10 +66,30 @@ SELECT s."SolutionID", s."CaseID", s."ModelID", s."SettingTypeID", s."TextValue"
        s."DoubleValue", s."DateValue", t."Keyword", t."DataTypeID"
 FROM "PrSetting" s JOIN "PrSettingType" t ON s."SettingTypeID" = t."SettingTypeID"
 GO
--- The solution id of a new run: one above the highest stored.
-CREATE OR REPLACE FUNCTION "GetNextSolutionId"() RETURNS integer LANGUAGE sql AS $$
-SELECT COALESCE(GREATEST((SELECT MAX("SolutionID") FROM "PrSolution"),
-                         (SELECT MAX("SolutionID") FROM "PrSolutionID")), 0) + 1
+-- Who stored each run: the user, machine, home folder and model the
+-- maintenance plan names, written with the run's first case.
+CREATE TABLE IF NOT EXISTS "QuorStoreRun" ("SolutionID" integer, "UserName" varchar(300),
+    "MachineName" varchar(300), "HomeDirectory" text, "ModelName" varchar(255))
+GO
+CREATE SEQUENCE IF NOT EXISTS "QuorSolutionId"
+GO
+-- The solution id of a new run, never given twice: the next of the
+-- sequence, above every id stored. Callers take their turn (the lock ends
+-- with the caller's transaction), so two runs started together get two ids.
+CREATE OR REPLACE FUNCTION "GetNextSolutionId"() RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+    stored integer;
+    id bigint;
+BEGIN
+    PERFORM pg_advisory_xact_lock(hashtext('QuorSolutionId'));
+    stored := COALESCE(GREATEST((SELECT MAX("SolutionID") FROM "PrSolution"),
+                                (SELECT MAX("SolutionID") FROM "PrSolutionID")), 0);
+    id := nextval('"QuorSolutionId"');
+    IF id <= stored THEN
+        id := setval('"QuorSolutionId"', stored + 1);
+    END IF;
+    RETURN id;
+END
 $$
 GO
 -- Deletes the rows of the given runs from every Pr table that has a
@@ -104,27 +124,36 @@ BEGIN
 END
 $$
 GO
--- The runs of the model (by PrModel.ModelName) other than its newest.
-CREATE OR REPLACE FUNCTION "QuorOlderRuns"(model text) RETURNS integer[] LANGUAGE sql AS $$
-SELECT COALESCE(array_agg(DISTINCT m."SolutionID"), '{}') FROM "PrModel" m
-WHERE lower(m."ModelName") = lower(model)
-  AND m."SolutionID" < (SELECT MAX(n."SolutionID") FROM "PrModel" n WHERE lower(n."ModelName") = lower(model))
+DROP FUNCTION IF EXISTS "QuorOlderRuns"(text)
+GO
+-- The runs stored by the user and machine from the home folder for the
+-- model (QuorStoreRun, every field matched), other than the newest of them.
+-- Runs stored without that record are nobody's here and stay.
+CREATE OR REPLACE FUNCTION "QuorOlderRuns"(text, text, text, text) RETURNS integer[] LANGUAGE sql AS $$
+WITH own AS (SELECT DISTINCT r."SolutionID" FROM "QuorStoreRun" r
+             WHERE r."UserName" = $1 AND r."MachineName" = $2 AND r."HomeDirectory" = $3
+               AND lower(r."ModelName") = lower($4))
+SELECT COALESCE(array_agg(o."SolutionID"), '{}') FROM own o WHERE o."SolutionID" < (SELECT MAX("SolutionID") FROM own)
 $$
 GO
--- Keeps only the newest run of the model.
+-- Keeps only the newest run of the user, machine, home folder and model.
 CREATE OR REPLACE FUNCTION "PurgeExisting"("Username" text, "machineName" text, "homeDirectory" text,
     "modelName" text, "showoutput" integer) RETURNS SETOF text LANGUAGE plpgsql AS $$
+DECLARE
+    older integer[] := "QuorOlderRuns"("Username", "machineName", "homeDirectory", "modelName");
 BEGIN
-    RETURN QUERY SELECT DISTINCT d FROM "QuorDeleteRuns"("QuorOlderRuns"("modelName"), NULL) d;
+    RETURN QUERY SELECT DISTINCT d FROM "QuorDeleteRuns"(older, NULL) d;
+    DELETE FROM "QuorStoreRun" WHERE "SolutionID" = ANY(older);
 END
 $$
 GO
--- The cases of the list ("1, 2, ") leave the model's older runs; an older
--- run left without cases leaves every table.
+-- The cases of the list ("1, 2, ") leave the older runs of the user,
+-- machine, home folder and model; an older run left without cases leaves
+-- every table.
 CREATE OR REPLACE FUNCTION "KeepOnlyUniqueCases"("Username" text, "machineName" text, "homeDirectory" text,
     "modelName" text, "cases" text, "showoutput" integer) RETURNS SETOF text LANGUAGE plpgsql AS $$
 DECLARE
-    older integer[] := "QuorOlderRuns"("modelName");
+    older integer[] := "QuorOlderRuns"("Username", "machineName", "homeDirectory", "modelName");
     list integer[];
     empty integer[];
 BEGIN
@@ -134,6 +163,7 @@ BEGIN
     SELECT COALESCE(array_agg(r), '{}') INTO empty FROM unnest(older) r
     WHERE NOT EXISTS (SELECT 1 FROM "PrCase" c WHERE c."SolutionID" = r);
     RETURN QUERY SELECT DISTINCT d FROM "QuorDeleteRuns"(empty, NULL) d;
+    DELETE FROM "QuorStoreRun" WHERE "SolutionID" = ANY(empty);
 END
 $$
 GO
