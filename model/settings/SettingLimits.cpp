@@ -10,9 +10,15 @@
 const std::vector<SizeSettingLimit>& SizeSettingLimits()
 {
     static const std::vector<SizeSettingLimit> limits = {
-        {"ModelTables", 500, 500},          {"TableRows", 800, 2400},      {"TableColumns", 200, 1500},
-        {"TableRowColumns", 30000, 100000}, {"LPMatrixRows", 1000, 16000}, {"LPMatrixColumns", 2000, 32000},
-        {"LPNonZeros", 50000, 240000},      {"RecursedItems", 1500, 6000}, {"RecursedCoefficients", 9000, 36000},
+        {"ModelTables", 500, 500},
+        {"TableRows", 800, 2400, 1000000},
+        {"TableColumns", 200, 1500, 100000},
+        {"TableRowColumns", 30000, 100000, 50000000},
+        {"LPMatrixRows", 1000, 16000},
+        {"LPMatrixColumns", 2000, 32000},
+        {"LPNonZeros", 50000, 240000},
+        {"RecursedItems", 1500, 6000},
+        {"RecursedCoefficients", 9000, 36000},
     };
     return limits;
 }
@@ -28,7 +34,7 @@ const SizeSettingLimit* FindSizeSettingLimit(const CString& name)
 int SizeSettingCapacity(int value, const char* name)
 {
     const SizeSettingLimit* limit = FindSizeSettingLimit(name);
-    const long long most = limit ? limit->Maximum() : value;
+    const long long most = limit && limit->tableMaximum > 0 ? limit->tableMaximum : value;
     return static_cast<int>(std::clamp<long long>(value, 1, std::max(1LL, most)));
 }
 
@@ -40,10 +46,10 @@ CString TableSizeSettingsProblem(const CModelSettingValues& settings)
     for (const auto& [name, value] : values)
     {
         const SizeSettingLimit* limit = FindSizeSettingLimit(name);
-        if (limit && value > limit->Maximum())
+        if (limit && limit->tableMaximum > 0 && value > limit->tableMaximum)
         {
             CString text;
-            text.Format("the setting %s is %d; it may be at most %lld", name, value, limit->Maximum());
+            text.Format("the setting %s is %d; a table may have at most %lld", name, value, limit->tableMaximum);
             return text;
         }
     }

@@ -16,6 +16,9 @@ struct SizeSettingLimit
     const char* name;
     int minimum;
     int normalMaximum;
+    // What a table may hold at most, whatever the planner answered (0: no
+    // bound of its own): the buffers of a table read stay within it.
+    long long tableMaximum = 0;
     // The largest value taken without asking the planner.
     long long Maximum() const { return 10LL * normalMaximum; }
 };
@@ -26,12 +29,13 @@ const std::vector<SizeSettingLimit>& SizeSettingLimits();
 // The limit of a size setting by name (exact); null for any other name.
 const SizeSettingLimit* FindSizeSettingLimit(const CString& name);
 
-// A size setting's value as a capacity to allocate: at least 1, at most the
-// limit's Maximum() (the readers grow their buffers as a table needs).
+// A table size setting's value as a capacity to allocate: at least 1, at
+// most the limit's tableMaximum (TableRows 1000000, TableColumns 100000,
+// TableRowColumns 50000000: tens of megabytes, never gigabytes).
 int SizeSettingCapacity(int value, const char* name);
 // The first of TableRows, TableColumns and TableRowColumns whose value lies
 // above what a table may hold, as "the setting TableColumns is 2147483647;
-// it may be at most 15000"; empty when all fit.
+// a table may have at most 100000"; empty when all fit.
 CString TableSizeSettingsProblem(const CModelSettingValues& settings);
 
 // The check of a numeric setting's value: empty when it is taken, else why

@@ -163,20 +163,22 @@ TEST_F(AutomationRefusalTest, ATableSizeNoTableMayHaveIsNamedAndAllocatesNothing
 {
     // Stored past the setters (an edited model file): the readers' buffers
     // stay within what a table may hold, and the run names the setting.
-    EXPECT_EQ(SizeSettingCapacity(INT_MAX, "TableColumns"), 15000);
+    EXPECT_EQ(SizeSettingCapacity(INT_MAX, "TableColumns"), 100000);
+    EXPECT_EQ(SizeSettingCapacity(INT_MAX, "TableRowColumns"), 50000000);
     EXPECT_EQ(SizeSettingCapacity(-5, "TableRows"), 1);
-    EXPECT_EQ(SizeSettingCapacity(3000, "TableRows"), 3000);
+    EXPECT_EQ(SizeSettingCapacity(30000, "TableRows"), 30000); // above the sheet's question, still taken
     theApp.m_model->m_settings.m_TableColumns.SetValue(INT_MAX);
     theApp.m_model->m_settings.m_TableRowColumns.SetValue(INT_MAX);
     const CModelTableBuffers buffers(theApp.m_model->m_settings, 8);
     EXPECT_EQ(TableSizeSettingsProblem(theApp.m_model->m_settings),
-              "the setting TableColumns is 2147483647; it may be at most 15000");
+              "the setting TableColumns is 2147483647; a table may have at most 100000");
     const Answer run = Call("RunModel", {COleVariant(static_cast<short>(0), VT_BOOL)});
     EXPECT_TRUE(IsFalse(run.result));
     std::ifstream log(Folder() / "ExecutionLog.lst");
     std::stringstream text;
     text << log.rdbuf();
-    EXPECT_NE(text.str().find("the setting TableColumns is 2147483647; it may be at most 15000"), std::string::npos)
+    EXPECT_NE(text.str().find("the setting TableColumns is 2147483647; a table may have at most 100000"),
+              std::string::npos)
         << text.str();
 }
 
