@@ -402,12 +402,12 @@ void LimitReceivedBytes(const QDBusConnection& connection, long bytes)
 // without reading): the program's memory is not the peer's to fill.
 constexpr long kMaxReceivedBytes = 64L << 10;
 constexpr int kMaxWaitingCalls = 1024;
-constexpr long kMaxWaitingReplyBytes = 8L << 20;
+constexpr long kMaxWaitingReplyBytes = 4L << 20;
 // What all direct connections together may hold, and how many there may
 // be: a peer that brings the total past a bound while it holds at least its
 // share is dropped, and a connection past the number is refused.
 constexpr int kMaxTotalWaitingCalls = 4096;
-constexpr long kMaxTotalReplyBytes = 16L << 20;
+constexpr long kMaxTotalReplyBytes = 8L << 20;
 constexpr int kMaxPeers = 64;
 
 // The calls handed over and not yet answered, by connection; the replies

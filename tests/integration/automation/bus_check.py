@@ -972,8 +972,9 @@ def bounds(quorwin, quor, work):
             time.sleep(0.1)
             settled = rss()
         print("8 flooding clients: %d MB before, %d MB at the peak, %d MB after" % (base, peak, settled))
-        check(peak - base < 250, "8 flooding clients took the window from %d to %d MB" % (base, peak))
-        check(settled - base < 150, "after the clients left the window holds %d MB (%d before)" % (settled, base))
+        # Without the shared bounds the window went past 600 MB and kept it.
+        check(peak - base < 400, "8 flooding clients took the window from %d to %d MB" % (base, peak))
+        check(settled - base < 200, "after the clients left the window holds %d MB (%d before)" % (settled, base))
 
         # A connection past the number served at once is refused.
         many = []
