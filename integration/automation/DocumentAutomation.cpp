@@ -644,7 +644,7 @@ BOOL CDocumentAutomation::SolveNewMG(long)
 BOOL CDocumentAutomation::SetCaseComparisonName(const CString& strName)
 {
     if (strName.IsEmpty() || strName.GetLength() > 256)
-        return FALSE;
+        return RefuseAutomationCall("SetCaseComparisonName", "the name must have 1 to 256 characters");
     SetTextSetting("CaseComparison", strName);
     return TRUE;
 }
@@ -790,7 +790,7 @@ BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CS
 BOOL CDocumentAutomation::SetWindowPlacement(long nShowState)
 {
     if (nShowState != 0 && nShowState != 1 && nShowState != 3 && nShowState != 6)
-        return FALSE;
+        return RefuseAutomationCall("SetWindowPlacement", "the show state may be 0, 1, 3 or 6");
     if (!m_hooks.setWindowPlacement)
     {
         ReportMissingService("The main window", "SetWindowPlacement");
@@ -950,8 +950,10 @@ void CDocumentAutomation::SetGenerateOn(BOOL b)
 
 BOOL CDocumentAutomation::SetHalvikModelFile(const CString& strPath)
 {
-    if (!FileExists(strPath) || !CurrentModel())
-        return FALSE;
+    if (strPath.GetLength() > kLongestPath)
+        return RefuseAutomationCall("SetHalvikModelFile", LongPathReason(strPath));
+    if (!FileExists(strPath))
+        return RefuseAutomationCall("SetHalvikModelFile", "there is no file " + ShownPath(strPath));
     SetTextSetting("SkedPath", strPath);
     return TRUE;
 }
@@ -969,8 +971,8 @@ BOOL CDocumentAutomation::SetModelType(long nCode)
 {
     SetIntSetting("QuorSkedOn", 0);
     static const int kTypes[] = {0, 1, 2, 0, 3, 3};
-    if (nCode < 0 || nCode > 5 || !CurrentModel())
-        return FALSE;
+    if (nCode < 0 || nCode > 5)
+        return RefuseAutomationCall("SetModelType", "the type code may be 0 to 5");
     SetIntSetting("ModelType", kTypes[nCode]);
     if (nCode == 4)
         SetIntSetting("QuorSkedOn", 1);
@@ -1113,8 +1115,10 @@ void CDocumentAutomation::SetSolveOn(BOOL b)
 
 BOOL CDocumentAutomation::SetGenerateLocalModels(BOOL b)
 {
-    if (!CurrentModel() || !CurrentModel()->IsGlobal())
-        return FALSE;
+    if (!CurrentModel())
+        return RefuseAutomationCall("SetGenerateLocalModels", "no model is open");
+    if (!CurrentModel()->IsGlobal())
+        return RefuseAutomationCall("SetGenerateLocalModels", "the open model is not a global model");
     AutomationState().SetGenerateLocalModels(b != FALSE);
     return TRUE;
 }
@@ -1131,9 +1135,7 @@ CString CDocumentAutomation::GetTimeText()
 
 BOOL CDocumentAutomation::SetTimeText(const CString& strText)
 {
-    if (strText.IsEmpty())
-        return FALSE;
-    return SetTextSetting("TIME", strText);
+    return SetTextIn("SetTimeText", CurrentModel(), "TIME", strText);
 }
 
 CString CDocumentAutomation::GetNote(long n)
@@ -1149,8 +1151,10 @@ BOOL CDocumentAutomation::SetNote(const CString& strText, long n)
 {
     CString text = strText;
     text.TrimRight();
-    if (text.GetLength() > 24 || n < 1 || n > 20)
-        return FALSE;
+    if (n < 1 || n > 20)
+        return RefuseAutomationCall("SetNote", "the note number may be 1 to 20");
+    if (text.GetLength() > 24)
+        return RefuseAutomationCall("SetNote", "a note may have at most 24 characters");
     CString name;
     name.Format("NOTE%d", static_cast<int>(n));
     return SetTextSetting(name, text);
