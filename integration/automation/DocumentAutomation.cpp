@@ -352,6 +352,17 @@ BOOL SetTextIn(const char* member, CQuorModelFile* model, const CString& strName
     const CString why = TextSettingProblem(strName, strValue);
     if (!why.IsEmpty())
         return RefuseAutomationCall(member, "\"" + strName + "\": " + why + "; nothing was stored");
+    if (strName == "CaseStack" && !strValue.IsEmpty() && model == CurrentModel())
+    {
+        // A case selection by name selects the model's cases, as SetCases does.
+        std::vector<int> numbers;
+        CString problem;
+        if (!ModelCaseNumbers(numbers, problem))
+            return RefuseAutomationCall(member, problem);
+        problem = CaseSelectionProblem(strValue, numbers);
+        if (!problem.IsEmpty())
+            return RefuseAutomationCall(member, problem + "; nothing was stored");
+    }
     bool handled = false;
     SetConnectionText(model, strName, strValue, handled);
     if (handled)

@@ -247,6 +247,7 @@ TEST_F(AutomationRefusalTest, CasesTheModelLacksAreRefusedByName)
         {"RunCaseComparison", {Long(50), Long(60)}, "RunCaseComparison: a comparison needs two of the model's cases"},
         {"SetRecInvsp", {Text("nosuchmodel"), Long(2)}, "SetRecInvsp: there is no model named \"nosuchmodel\""},
         {"GetRecInvsp", {Text("nosuchmodel")}, "GetRecInvsp: there is no model named \"nosuchmodel\""},
+        {"SetStringSetting", {Text("CaseStack"), Text("77")}, "SetStringSetting: Case 77 is not among"},
         {"SetCases", {Text("1,3,5-6")}, ""},
         {"SetCases", {Text("001-999")}, ""},
         {"SetCaseNumber", {Long(2)}, ""},
