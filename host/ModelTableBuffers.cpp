@@ -1,4 +1,5 @@
 #include "host/ModelTableBuffers.h"
+#include "model/settings/SettingLimits.h"
 
 #include "formats/FixedFields.h"
 #include "host/ModelTableReader.h"
@@ -17,8 +18,10 @@ CModelTableBuffers::CModelTableBuffers(int maxRows, int maxColumns, int valueCap
 }
 
 CModelTableBuffers::CModelTableBuffers(const CModelSettingValues& settings, int keyWidth)
-    : CModelTableBuffers(settings.m_TableRows.GetValue(), settings.m_TableColumns.GetValue(),
-                         settings.m_TableRowColumns.GetValue(), keyWidth)
+    // A setting beyond what a table may hold sizes nothing beyond it.
+    : CModelTableBuffers(SizeSettingCapacity(settings.m_TableRows.GetValue(), "TableRows"),
+                         SizeSettingCapacity(settings.m_TableColumns.GetValue(), "TableColumns"),
+                         SizeSettingCapacity(settings.m_TableRowColumns.GetValue(), "TableRowColumns"), keyWidth)
 {
 }
 

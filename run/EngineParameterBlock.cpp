@@ -1,6 +1,7 @@
 // The engine parameter block of a run, filled from the model's settings and
 // the program options.
 #include "run/StandardModelRun.h"
+#include "model/settings/SettingLimits.h"
 
 #include "appcore/AppSession.h"
 #include "host/HostCallbackTable.h"
@@ -67,9 +68,11 @@ void PrepareEngineParameterBlock(const CQuorModelFile& model)
     // The table cache's capacity: the engine gives a model of more tables
     // one slot per table, so the setting is only the least it holds.
     p.modelTables = s.m_ModelTables.GetValue() > 0 ? s.m_ModelTables.GetValue() : 500;
-    p.tableRows = s.m_TableRows.GetValue();
-    p.tableColumns = s.m_TableColumns.GetValue();
-    p.tableRowColumns = s.m_TableRowColumns.GetValue();
+    // The engine grows its table buffers as a table needs; a setting beyond
+    // what a table may hold starts them no larger than that.
+    p.tableRows = SizeSettingCapacity(s.m_TableRows.GetValue(), "TableRows");
+    p.tableColumns = SizeSettingCapacity(s.m_TableColumns.GetValue(), "TableColumns");
+    p.tableRowColumns = SizeSettingCapacity(s.m_TableRowColumns.GetValue(), "TableRowColumns");
     p.lpMatrixRows = s.m_LPMatrixRows.GetValue();
     p.lpMatrixColumns = s.m_LPMatrixColumns.GetValue();
     // The engine's matrix and its recursion grow as the model needs, with no

@@ -3,6 +3,7 @@
 // hand-off to a nonlinear run, the reports after the cases, and how the run
 // ended.
 #include "run/StandardRunSteps.h"
+#include "model/settings/SettingLimits.h"
 
 #include "appcore/UnhandledExceptionLog.h"
 
@@ -136,6 +137,11 @@ StandardRun::StandardRun(const CRunRequest& request, CRunReport& report, CQuorMo
 void StandardRun::Prepare()
 {
     CModelSettingValues& s = m_run.model.m_settings;
+    // A table size no table may have is the model's error, named before
+    // anything is read with it.
+    const CString sizes = TableSizeSettingsProblem(s);
+    if (!sizes.IsEmpty())
+        m_control.Abort("Execution aborted: " + sizes);
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.
     m_run.services.session.SetListingBaseName(s.m_IterationLog.GetValue());

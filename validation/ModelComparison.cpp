@@ -1,4 +1,5 @@
 #include "validation/ModelComparison.h"
+#include "model/settings/SettingLimits.h"
 
 #include "validation/ModelComparisonSections.h"
 #include "appcore/QUOR32App.h"
@@ -104,10 +105,10 @@ bool UsesExtendedTags(const CQuorModelFile& model)
 struct CMatrixBuffers
 {
     CMatrixBuffers(const CQuorModelFile& model, int nameWidth)
-        : maxRows(std::max(1, model.m_settings.m_TableRows.GetValue())),
-          maxColumns(std::max(1, model.m_settings.m_TableColumns.GetValue())),
-          maxCells(std::max(1, model.m_settings.m_TableRowColumns.GetValue())), width(nameWidth),
-          rowNames(static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(nameWidth), ' '),
+        : maxRows(SizeSettingCapacity(model.m_settings.m_TableRows.GetValue(), "TableRows")),
+          maxColumns(SizeSettingCapacity(model.m_settings.m_TableColumns.GetValue(), "TableColumns")),
+          maxCells(SizeSettingCapacity(model.m_settings.m_TableRowColumns.GetValue(), "TableRowColumns")),
+          width(nameWidth), rowNames(static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(nameWidth), ' '),
           columnNames(static_cast<std::size_t>(maxColumns) * static_cast<std::size_t>(nameWidth), ' '),
           texts(static_cast<std::size_t>(maxRows) * kTextWidth, ' '), values(static_cast<std::size_t>(maxCells), 0.0f)
     {

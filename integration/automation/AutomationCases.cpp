@@ -17,8 +17,11 @@
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 using namespace automation;
 
@@ -78,6 +81,94 @@ CString ResolveInModelFolder(const CQuorModelFile& model, const CString& strWork
     return JoinPath(model.GetModelDirectory(), strWorkbook);
 }
 } // namespace
+
+namespace automation
+{
+bool ModelCaseNumbers(std::vector<int>& numbers, CString& why)
+{
+    numbers.clear();
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+    {
+        why = "no model is open";
+        return false;
+    }
+    CCaseState& state = AppSession().Cases();
+    if (!ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
+    {
+        why = "the model's case tables could not be read";
+        return false;
+    }
+    AssembleCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases, state.m_arrAssembledCases);
+    for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
+    {
+        const CAssembledCase* c = state.m_arrAssembledCases[i];
+        if (c->m_strModel.CompareNoCase(model->m_strModelName) == 0 && !c->IsEmptyCase())
+            numbers.push_back(c->m_nCase);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return true;
+}
+
+CString CaseListText(const std::vector<int>& numbers)
+{
+    CString list;
+    for (int n : numbers)
+        list.AppendFormat("%s%d", list.IsEmpty() ? "" : ", ", n);
+    return list.IsEmpty() ? CString("it has none") : list;
+}
+
+CString CaseNotAmong(int number, const std::vector<int>& numbers)
+{
+    CString text;
+    text.Format("Case %d is not among the model's cases (%s)", number, CaseListText(numbers).GetString());
+    return text;
+}
+
+CString CaseSelectionProblem(const CString& selection, const std::vector<int>& numbers)
+{
+    const auto has = [&numbers](long n) { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); };
+    const CString shape = "the case selection \"" +
+                          (selection.GetLength() > 60 ? selection.Left(60) + "..." : selection) +
+                          "\" is not a list of case numbers and ranges (such as 1,3,5-7)";
+    int start = 0;
+    while (start <= selection.GetLength())
+    {
+        int end = selection.Find(',', start);
+        if (end < 0)
+            end = selection.GetLength();
+        CString token = selection.Mid(start, end - start);
+        token.Trim();
+        start = end + 1;
+        const int dash = token.Find('-');
+        const CString first = dash < 0 ? token : token.Left(dash);
+        const CString last = dash < 0 ? token : token.Mid(dash + 1);
+        const auto digits = [](const CString& t)
+        { return !t.IsEmpty() && t.GetLength() <= 9 && t.SpanIncluding("0123456789") == t; };
+        if (!digits(first) || !digits(last) || (dash >= 0 && last.Find('-') >= 0))
+            return shape;
+        const long from = std::strtol(first.GetString(), nullptr, 10);
+        const long to = std::strtol(last.GetString(), nullptr, 10);
+        if (dash < 0)
+        {
+            if (!has(from))
+                return CaseNotAmong(static_cast<int>(from), numbers);
+            continue;
+        }
+        if (from > to)
+            return shape;
+        if (std::none_of(numbers.begin(), numbers.end(), [&](int n) { return n >= from && n <= to; }))
+        {
+            CString text;
+            text.Format("no case of the model lies in %ld-%ld (its cases: %s)", from, to,
+                        CaseListText(numbers).GetString());
+            return text;
+        }
+    }
+    return CString();
+}
+} // namespace automation
 
 BOOL CDocumentAutomation::GetCases(CString* pText)
 {
@@ -141,7 +232,18 @@ BOOL CDocumentAutomation::SetCasesXml(const CString& strXml)
                 }
     }
     else
-        WriteRunMessage("SetCasesXml: " + doc.GetLastError().Describe(), RUNMSG_ERROR);
+        RefuseAutomationCall("SetCasesXml", doc.GetLastError().Describe());
+    if (parsed && !selection.IsEmpty())
+    {
+        // Cases the model lacks select nothing: refused, as SetCases does.
+        std::vector<int> numbers;
+        CString why;
+        if (!ModelCaseNumbers(numbers, why))
+            return RefuseAutomationCall("SetCasesXml", why);
+        why = CaseSelectionProblem(selection, numbers);
+        if (!why.IsEmpty())
+            return RefuseAutomationCall("SetCasesXml", why + "; the selection was left as it was");
+    }
     SetTextSetting("CaseRemoteXml", strXml);
     SetTextSetting("CaseStack", selection);
     SetIntSetting("CaseStackOn", 1);
@@ -155,6 +257,12 @@ CString CDocumentAutomation::GetSelectedCaseString()
 
 BOOL CDocumentAutomation::SetCaseNumber(long nCase)
 {
+    std::vector<int> numbers;
+    CString why;
+    if (!ModelCaseNumbers(numbers, why))
+        return RefuseAutomationCall("SetCaseNumber", why);
+    if (std::find(numbers.begin(), numbers.end(), nCase) == numbers.end())
+        return RefuseAutomationCall("SetCaseNumber", CaseNotAmong(static_cast<int>(nCase), numbers));
     AppSession().SetCurrentCaseNumber(static_cast<int>(nCase));
     return TRUE;
 }
@@ -177,12 +285,12 @@ BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& 
     CQuorModelFile* model = CurrentModel();
     if (!model)
     {
-        WriteRunMessage("UpdateCaseTable: no model is open.", RUNMSG_ERROR);
+        RefuseAutomationCall("UpdateCaseTable", "no model is open.");
         return FALSE;
     }
     if (strWorkbook.IsEmpty())
     {
-        WriteRunMessage("UpdateCaseTable: no workbook file name was given.", RUNMSG_ERROR);
+        RefuseAutomationCall("UpdateCaseTable", "no workbook file name was given.");
         return FALSE;
     }
     // The XML is read before anything else, so that text that does not read
@@ -192,13 +300,13 @@ BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& 
     CString error;
     if (!ReadCaseUpdateXml(XmlForParser(strXml), model->m_strModelName, newCases, amend, error))
     {
-        WriteRunMessage("UpdateCaseTable: the case XML does not read: " + error, RUNMSG_ERROR);
+        RefuseAutomationCall("UpdateCaseTable", "the case XML does not read: " + error);
         return FALSE;
     }
     CCaseState& state = AppSession().Cases();
     if (!ReadRawCases(state, *model, state.m_arrRawCases, state.m_arrLocalRawCases))
     {
-        WriteRunMessage("UpdateCaseTable: the existing cases could not be read.", RUNMSG_ERROR);
+        RefuseAutomationCall("UpdateCaseTable", "the existing cases could not be read.");
         return FALSE;
     }
     MergeRawCases(state.m_arrRawCases, newCases, amend);
@@ -229,8 +337,8 @@ BOOL CDocumentAutomation::UpdateCaseTable(const CString& strXml, const CString& 
     {
         std::filesystem::remove(partial, ec);
         ShowWarning("Can't create file:" + path + "\n\nPlease make sure that this file is not in use.");
-        WriteRunMessage("UpdateCaseTable: the workbook " + path + " could not be written: " + writer.GetErrorMessage(),
-                        RUNMSG_ERROR);
+        RefuseAutomationCall("UpdateCaseTable",
+                             "the workbook " + path + " could not be written: " + writer.GetErrorMessage());
         return FALSE;
     }
     model->DisableTableSources("CASE");

@@ -154,6 +154,39 @@ AutomationMember StatusMember(AutomationMember m)
     return m;
 }
 
+// A member that needs an open model and only reads it.
+AutomationMember NeedsModel(AutomationMember m)
+{
+    m.needs = AUTOMATION_NEEDS_MODEL;
+    return m;
+}
+
+// A member that changes the open model (or runs it, or closes it).
+AutomationMember ChangesModel(AutomationMember m)
+{
+    m.needs = AUTOMATION_NEEDS_MODEL | AUTOMATION_NOT_DURING_RUN;
+    return m;
+}
+
+// A member that opens a model, or works on a model folder of its own.
+AutomationMember Opens(AutomationMember m)
+{
+    m.needs = AUTOMATION_NOT_DURING_RUN;
+    return m;
+}
+
+AutomationMember FailsWith(AutomationMember m, long value)
+{
+    m.failureLong = value;
+    return m;
+}
+
+AutomationMember FailsWith(AutomationMember m, const char* text)
+{
+    m.failureText = text;
+    return m;
+}
+
 // A property read through its getter.
 template <typename R>
 AutomationMember Property(const char* name, R (CDocumentAutomation::*get)() const)
@@ -175,180 +208,180 @@ std::vector<AutomationMember> BuildMembers()
 
     return {
         userControl,
-        QUOR_MEMBER(OpenModel, "modelDirectory"),
+        Opens(QUOR_MEMBER(OpenModel, "modelDirectory")),
         QUOR_MEMBER(CloseQuorWin),
-        QUOR_MEMBER(RunModel, "showDialog"),
-        QUOR_MEMBER(SetStackAllCases, "on"),
-        QUOR_MEMBER(SetCases, "cases"),
-        QUOR_MEMBER(CleanupModel, "modelDirectory"),
-        QUOR_MEMBER(SetCaseComparisonName, "name"),
-        QUOR_MEMBER(RunCaseComparison, "first", "last"),
-        QUOR_MEMBER(ClearMinObj),
-        QUOR_MEMBER(SetMinObj, "value"),
-        QUOR_MEMBER(SetFixBal, "on"),
-        QUOR_MEMBER(IsMinObjOn),
-        QUOR_MEMBER(GetMinObj),
-        QUOR_MEMBER(IsFixBalOn),
-        QUOR_MEMBER(GetMaxPass),
-        QUOR_MEMBER(SetMaxPass, "value"),
-        QUOR_MEMBER(GetMaxIPass),
-        QUOR_MEMBER(SetMaxIPass, "value"),
-        QUOR_MEMBER(GetMaxPass1),
-        QUOR_MEMBER(SetMaxPass1, "value"),
-        QUOR_MEMBER(GetATol),
-        QUOR_MEMBER(SetATol, "value"),
-        QUOR_MEMBER(GetRTol),
-        QUOR_MEMBER(SetRTol, "value"),
-        QUOR_MEMBER(GetDTol),
-        QUOR_MEMBER(SetDTol, "value"),
-        QUOR_MEMBER(GetNumberOfAssignedTables, "table"),
-        QUOR_MEMBER(IsTableEnabled, "table", "index"),
-        QUOR_MEMBER(GetTableFile, "table", "index"),
-        QUOR_MEMBER(GetTableSheet, "table", "index"),
-        QUOR_MEMBER(EnableTable, "table", "index", "enable"),
-        QUOR_MEMBER(SetTableFile, "table", "index", "file", "sheet"),
-        QUOR_MEMBER(AddTableFile, "table", "file", "sheet"),
-        QUOR_MEMBER(RemoveTableFile, "table", "index"),
-        QUOR_MEMBER(UpdateModelTree),
-        QUOR_MEMBER(SetGenerateOn, "on"),
-        QUOR_MEMBER(SetHalvikModelFile, "path"),
-        QUOR_MEMBER(SetScheduleStartDate, "date"),
-        QUOR_MEMBER(SetModelType, "code"),
+        ChangesModel(QUOR_MEMBER(RunModel, "showDialog")),
+        ChangesModel(QUOR_MEMBER(SetStackAllCases, "on")),
+        ChangesModel(QUOR_MEMBER(SetCases, "cases")),
+        Opens(QUOR_MEMBER(CleanupModel, "modelDirectory")),
+        ChangesModel(QUOR_MEMBER(SetCaseComparisonName, "name")),
+        ChangesModel(QUOR_MEMBER(RunCaseComparison, "first", "last")),
+        ChangesModel(QUOR_MEMBER(ClearMinObj)),
+        ChangesModel(QUOR_MEMBER(SetMinObj, "value")),
+        ChangesModel(QUOR_MEMBER(SetFixBal, "on")),
+        NeedsModel(QUOR_MEMBER(IsMinObjOn)),
+        NeedsModel(QUOR_MEMBER(GetMinObj)),
+        NeedsModel(QUOR_MEMBER(IsFixBalOn)),
+        NeedsModel(QUOR_MEMBER(GetMaxPass)),
+        ChangesModel(QUOR_MEMBER(SetMaxPass, "value")),
+        NeedsModel(QUOR_MEMBER(GetMaxIPass)),
+        ChangesModel(QUOR_MEMBER(SetMaxIPass, "value")),
+        NeedsModel(QUOR_MEMBER(GetMaxPass1)),
+        ChangesModel(QUOR_MEMBER(SetMaxPass1, "value")),
+        NeedsModel(QUOR_MEMBER(GetATol)),
+        ChangesModel(QUOR_MEMBER(SetATol, "value")),
+        NeedsModel(QUOR_MEMBER(GetRTol)),
+        ChangesModel(QUOR_MEMBER(SetRTol, "value")),
+        NeedsModel(QUOR_MEMBER(GetDTol)),
+        ChangesModel(QUOR_MEMBER(SetDTol, "value")),
+        FailsWith(NeedsModel(QUOR_MEMBER(GetNumberOfAssignedTables, "table")), -1),
+        FailsWith(NeedsModel(QUOR_MEMBER(IsTableEnabled, "table", "index")), -1),
+        NeedsModel(QUOR_MEMBER(GetTableFile, "table", "index")),
+        FailsWith(NeedsModel(QUOR_MEMBER(GetTableSheet, "table", "index")), "!"),
+        ChangesModel(QUOR_MEMBER(EnableTable, "table", "index", "enable")),
+        ChangesModel(QUOR_MEMBER(SetTableFile, "table", "index", "file", "sheet")),
+        ChangesModel(QUOR_MEMBER(AddTableFile, "table", "file", "sheet")),
+        ChangesModel(QUOR_MEMBER(RemoveTableFile, "table", "index")),
+        NeedsModel(QUOR_MEMBER(UpdateModelTree)),
+        ChangesModel(QUOR_MEMBER(SetGenerateOn, "on")),
+        ChangesModel(QUOR_MEMBER(SetHalvikModelFile, "path")),
+        ChangesModel(QUOR_MEMBER(SetScheduleStartDate, "date")),
+        ChangesModel(QUOR_MEMBER(SetModelType, "code")),
         StatusMember(QUOR_MEMBER(GetSolutionStatusText)),
         StatusMember(QUOR_MEMBER(GetObjectiveFunctionValue)),
         StatusMember(QUOR_MEMBER(GetSolutionRecursionPasses)),
         StatusMember(QUOR_MEMBER(GetSolutionItemsOutOfTolerance)),
-        QUOR_MEMBER(GetMaxStep),
-        QUOR_MEMBER(SetMaxStep, "value"),
+        NeedsModel(QUOR_MEMBER(GetMaxStep)),
+        ChangesModel(QUOR_MEMBER(SetMaxStep, "value")),
         StatusMember(QUOR_MEMBER(GetVersion)),
-        QUOR_MEMBER(RunMultipleModels),
+        Opens(QUOR_MEMBER(RunMultipleModels)),
         StatusMember(QUOR_MEMBER(GetLastRunID)),
-        QUOR_MEMBER(SetTableRows, "value"),
-        QUOR_MEMBER(GetTableRows),
-        QUOR_MEMBER(SetTableColumns, "value"),
-        QUOR_MEMBER(GetTableColumns),
-        QUOR_MEMBER(SetTableRowColumns, "value"),
-        QUOR_MEMBER(GetTableRowColumns),
-        QUOR_MEMBER(SetLPMatrixRows, "value"),
-        QUOR_MEMBER(GetLPMatrixRows),
-        QUOR_MEMBER(SetLPMatrixColumns, "value"),
-        QUOR_MEMBER(GetLPMatrixColumns),
-        QUOR_MEMBER(SetLPNonZeros, "value"),
-        QUOR_MEMBER(GetLPNonZeros),
-        QUOR_MEMBER(SetRecursedItems, "value"),
-        QUOR_MEMBER(GetRecursedItems),
-        QUOR_MEMBER(SetRecursedCoefficients, "value"),
-        QUOR_MEMBER(GetRecursedCoefficients),
-        QUOR_MEMBER(SetModelTitle, "title"),
-        QUOR_MEMBER(GetModelTitle),
-        QUOR_MEMBER(SetRecInvsp, "model", "value"),
-        QUOR_MEMBER(GetRecInvsp, "model"),
-        QUOR_MEMBER(SetSolveOn, "on"),
-        QUOR_MEMBER(SetGenerateLocalModels, "on"),
+        ChangesModel(QUOR_MEMBER(SetTableRows, "value")),
+        NeedsModel(QUOR_MEMBER(GetTableRows)),
+        ChangesModel(QUOR_MEMBER(SetTableColumns, "value")),
+        NeedsModel(QUOR_MEMBER(GetTableColumns)),
+        ChangesModel(QUOR_MEMBER(SetTableRowColumns, "value")),
+        NeedsModel(QUOR_MEMBER(GetTableRowColumns)),
+        ChangesModel(QUOR_MEMBER(SetLPMatrixRows, "value")),
+        NeedsModel(QUOR_MEMBER(GetLPMatrixRows)),
+        ChangesModel(QUOR_MEMBER(SetLPMatrixColumns, "value")),
+        NeedsModel(QUOR_MEMBER(GetLPMatrixColumns)),
+        ChangesModel(QUOR_MEMBER(SetLPNonZeros, "value")),
+        NeedsModel(QUOR_MEMBER(GetLPNonZeros)),
+        ChangesModel(QUOR_MEMBER(SetRecursedItems, "value")),
+        NeedsModel(QUOR_MEMBER(GetRecursedItems)),
+        ChangesModel(QUOR_MEMBER(SetRecursedCoefficients, "value")),
+        NeedsModel(QUOR_MEMBER(GetRecursedCoefficients)),
+        ChangesModel(QUOR_MEMBER(SetModelTitle, "title")),
+        NeedsModel(QUOR_MEMBER(GetModelTitle)),
+        ChangesModel(QUOR_MEMBER(SetRecInvsp, "model", "value")),
+        FailsWith(NeedsModel(QUOR_MEMBER(GetRecInvsp, "model")), -1),
+        ChangesModel(QUOR_MEMBER(SetSolveOn, "on")),
+        ChangesModel(QUOR_MEMBER(SetGenerateLocalModels, "on")),
         QUOR_MEMBER(SetCompareModelNames, "first", "second"),
-        QUOR_MEMBER(GetTimeText),
-        QUOR_MEMBER(SetTimeText, "text"),
-        QUOR_MEMBER(GetNote, "number"),
-        QUOR_MEMBER(SetNote, "text", "number"),
+        NeedsModel(QUOR_MEMBER(GetTimeText)),
+        ChangesModel(QUOR_MEMBER(SetTimeText, "text")),
+        NeedsModel(QUOR_MEMBER(GetNote, "number")),
+        ChangesModel(QUOR_MEMBER(SetNote, "text", "number")),
         QUOR_MEMBER(SetDisplayMessageBox, "on"),
         QUOR_MEMBER(GetMainWindowTitle),
-        QUOR_MEMBER(RunDataValidation, "showDialog"),
+        ChangesModel(QUOR_MEMBER(RunDataValidation, "showDialog")),
         QUOR_MEMBER(SetP1, "value"),
         QUOR_MEMBER(GetP1),
-        QUOR_MEMBER(SetP2, "value"),
-        QUOR_MEMBER(GetP2),
-        QUOR_MEMBER(SetP3, "value"),
-        QUOR_MEMBER(GetP3),
-        QUOR_MEMBER(SetP4, "value"),
-        QUOR_MEMBER(GetP4),
+        ChangesModel(QUOR_MEMBER(SetP2, "value")),
+        NeedsModel(QUOR_MEMBER(GetP2)),
+        ChangesModel(QUOR_MEMBER(SetP3, "value")),
+        NeedsModel(QUOR_MEMBER(GetP3)),
+        ChangesModel(QUOR_MEMBER(SetP4, "value")),
+        NeedsModel(QUOR_MEMBER(GetP4)),
         QUOR_MEMBER(SetDatabaseDescription, "text"),
         QUOR_MEMBER(GetIntegerSetting, "name"),
-        QUOR_MEMBER(SetIntegerSetting, "name", "value"),
+        ChangesModel(QUOR_MEMBER(SetIntegerSetting, "name", "value")),
         QUOR_MEMBER(GetDoubleSetting, "name"),
-        QUOR_MEMBER(SetDoubleSetting, "name", "value"),
+        ChangesModel(QUOR_MEMBER(SetDoubleSetting, "name", "value")),
         QUOR_MEMBER(GetDateSetting, "name"),
-        QUOR_MEMBER(SetDateSetting, "name", "date"),
+        ChangesModel(QUOR_MEMBER(SetDateSetting, "name", "date")),
         QUOR_MEMBER(GetStringSetting, "name"),
-        QUOR_MEMBER(SetStringSetting, "name", "value"),
-        QUOR_MEMBER(OpenModelFile, "modelFile"),
+        ChangesModel(QUOR_MEMBER(SetStringSetting, "name", "value")),
+        Opens(QUOR_MEMBER(OpenModelFile, "modelFile")),
         QUOR_MEMBER(GetStandardTable, "table", "model"),
         QUOR_MEMBER(GetFirstVersionNumber),
         QUOR_MEMBER(GetSecondVersionNumber),
         QUOR_MEMBER(GetThirdVersionNumber),
         QUOR_MEMBER(SetWindowPlacement, "showState"),
         QUOR_MEMBER(GetOutputDatabaseFilePath),
-        QUOR_MEMBER(ModelArchive, "archive", "option1", "option2", "unused"),
-        QUOR_MEMBER(ModelUnarchive, "archive", "folder"),
-        QUOR_MEMBER(GetStandardTableEx, "table", "model", "array"),
-        QUOR_MEMBER(GetDatabaseModelID),
-        QUOR_MEMBER(SetDatabaseModelID, "id"),
+        ChangesModel(QUOR_MEMBER(ModelArchive, "archive", "option1", "option2", "unused")),
+        Opens(QUOR_MEMBER(ModelUnarchive, "archive", "folder")),
+        NeedsModel(QUOR_MEMBER(GetStandardTableEx, "table", "model", "array")),
+        NeedsModel(QUOR_MEMBER(GetDatabaseModelID)),
+        ChangesModel(QUOR_MEMBER(SetDatabaseModelID, "id")),
         QUOR_MEMBER(SetOdbcDatabaseConnectionInfo, "text1", "text2", "text3"),
         QUOR_MEMBER(RunSaveToDatabase),
-        QUOR_MEMBER(SuppressAllSpreadsheetTables),
-        QUOR_MEMBER(SaveModelFile, "noQuestions"),
-        QUOR_MEMBER(GetTableList, "model", "array"),
-        QUOR_MEMBER(GetDatabaseOutputFormat),
-        QUOR_MEMBER(SetDatabaseOutputFormat, "format"),
-        QUOR_MEMBER(SetCompactDatabase, "on"),
+        ChangesModel(QUOR_MEMBER(SuppressAllSpreadsheetTables)),
+        ChangesModel(QUOR_MEMBER(SaveModelFile, "noQuestions")),
+        NeedsModel(QUOR_MEMBER(GetTableList, "model", "array")),
+        NeedsModel(QUOR_MEMBER(GetDatabaseOutputFormat)),
+        ChangesModel(QUOR_MEMBER(SetDatabaseOutputFormat, "format")),
+        ChangesModel(QUOR_MEMBER(SetCompactDatabase, "on")),
         QUOR_MEMBER(GetLastSolutionID),
-        QUOR_MEMBER(CloseModel),
+        ChangesModel(QUOR_MEMBER(CloseModel)),
         QUOR_MEMBER(EvaluateSubmodelCalculator, "file", "changes", "results"),
         QUOR_MEMBER(TextMethod1, "text", "variant1", "variant2"),
         QUOR_MEMBER(TestMethod2, "text", "variant1", "variant2"),
-        QUOR_MEMBER(SuppressSiServer, "server", "model", "suppress"),
-        QUOR_MEMBER(EnableTableEx, "model", "table", "index", "enable"),
+        ChangesModel(QUOR_MEMBER(SuppressSiServer, "server", "model", "suppress")),
+        ChangesModel(QUOR_MEMBER(EnableTableEx, "model", "table", "index", "enable")),
         QUOR_MEMBER(EvaluateSaveSubmodelCalculator, "file", "changes", "results", "savePath", "solve"),
         QUOR_MEMBER(SaveModelToDatabase),
-        QUOR_MEMBER(SuppressAllSpreadsheets),
-        QUOR_MEMBER(SetUseQRColnames, "on"),
+        ChangesModel(QUOR_MEMBER(SuppressAllSpreadsheets)),
+        ChangesModel(QUOR_MEMBER(SetUseQRColnames, "on")),
         QUOR_MEMBER(EvaluateSubmodelCalculatorEx, "file", "changes", "results", "rowData"),
         QUOR_MEMBER(RefreshSmcFileCoefficients, "modelFile", "smcFile"),
-        QUOR_MEMBER(GetRawStandardTable, "table", "model", "array"),
-        QUOR_MEMBER(SetFixBalG, "on"),
-        QUOR_MEMBER(IsFixBalOnG),
-        QUOR_MEMBER(ImportExternalModelData, "modelDirectory", "workbook", "modelName", "sheet"),
-        QUOR_MEMBER(SetModelDefaultSettings, "model", "group"),
+        NeedsModel(QUOR_MEMBER(GetRawStandardTable, "table", "model", "array")),
+        ChangesModel(QUOR_MEMBER(SetFixBalG, "on")),
+        NeedsModel(QUOR_MEMBER(IsFixBalOnG)),
+        ChangesModel(QUOR_MEMBER(ImportExternalModelData, "modelDirectory", "workbook", "modelName", "sheet")),
+        ChangesModel(QUOR_MEMBER(SetModelDefaultSettings, "model", "group")),
         QUOR_MEMBER(SetQuorWinGlobalOption, "name", "value"),
         QUOR_MEMBER(GetQuorWinGlobalOption, "name"),
         QUOR_MEMBER(GetPropertyResult, "model", "property", "count", "xml"),
-        QUOR_MEMBER(GetPropertyCalculator, "xml"),
-        QUOR_MEMBER(GetPropertyArgs, "model", "property", "args", "ranges"),
-        QUOR_MEMBER(SolveNewMG, "value"),
+        NeedsModel(QUOR_MEMBER(GetPropertyCalculator, "xml")),
+        NeedsModel(QUOR_MEMBER(GetPropertyArgs, "model", "property", "args", "ranges")),
+        ChangesModel(QUOR_MEMBER(SolveNewMG, "value")),
         QUOR_MEMBER(DoNotSaveDocInstance),
-        QUOR_MEMBER(GetModelNonDefaultSettings, "group", "xml"),
-        QUOR_MEMBER(GetExternalModels, "xml"),
-        QUOR_MEMBER(GetNonlinearEquations, "xml"),
+        NeedsModel(QUOR_MEMBER(GetModelNonDefaultSettings, "group", "xml")),
+        NeedsModel(QUOR_MEMBER(GetExternalModels, "xml")),
+        NeedsModel(QUOR_MEMBER(GetNonlinearEquations, "xml")),
         QUOR_MEMBER(GetIntegerSettingModel, "model", "name"),
-        QUOR_MEMBER(SetIntegerSettingModel, "model", "name", "value"),
+        ChangesModel(QUOR_MEMBER(SetIntegerSettingModel, "model", "name", "value")),
         QUOR_MEMBER(GetDoubleSettingModel, "model", "name"),
-        QUOR_MEMBER(SetDoubleSettingModel, "model", "name", "value"),
+        ChangesModel(QUOR_MEMBER(SetDoubleSettingModel, "model", "name", "value")),
         QUOR_MEMBER(GetDateSettingModel, "model", "name"),
-        QUOR_MEMBER(SetDateSettingModel, "model", "name", "date"),
+        ChangesModel(QUOR_MEMBER(SetDateSettingModel, "model", "name", "date")),
         QUOR_MEMBER(GetStringSettingModel, "model", "name"),
-        QUOR_MEMBER(SetStringSettingModel, "model", "name", "value"),
-        QUOR_MEMBER(SetCasesXml, "xml"),
-        QUOR_MEMBER(GetCases, "text"),
-        QUOR_MEMBER(SetCaseNumber, "case"),
-        QUOR_MEMBER(SetSetting, "name", "value"),
-        QUOR_MEMBER(GetNumberExternalModels),
-        QUOR_MEMBER(AddCases, "xml", "workbook"),
-        QUOR_MEMBER(RemoveSpreadsheet, "table", "file", "model", "unused"),
+        ChangesModel(QUOR_MEMBER(SetStringSettingModel, "model", "name", "value")),
+        ChangesModel(QUOR_MEMBER(SetCasesXml, "xml")),
+        NeedsModel(QUOR_MEMBER(GetCases, "text")),
+        ChangesModel(QUOR_MEMBER(SetCaseNumber, "case")),
+        ChangesModel(QUOR_MEMBER(SetSetting, "name", "value")),
+        NeedsModel(QUOR_MEMBER(GetNumberExternalModels)),
+        ChangesModel(QUOR_MEMBER(AddCases, "xml", "workbook")),
+        ChangesModel(QUOR_MEMBER(RemoveSpreadsheet, "table", "file", "model", "unused")),
         processId,
-        QUOR_MEMBER(GetCaseHierarchy, "text"),
-        QUOR_MEMBER(RunModelEx, "progressFile", "messageFile", "stopFile", "user", "computer"),
-        QUOR_MEMBER(UpdateCaseTable, "xml", "workbook"),
-        QUOR_MEMBER(GetSelectedCaseString),
+        NeedsModel(QUOR_MEMBER(GetCaseHierarchy, "text")),
+        ChangesModel(QUOR_MEMBER(RunModelEx, "progressFile", "messageFile", "stopFile", "user", "computer")),
+        ChangesModel(QUOR_MEMBER(UpdateCaseTable, "xml", "workbook")),
+        NeedsModel(QUOR_MEMBER(GetSelectedCaseString)),
         QUOR_MEMBER(KeepAliveCR, "value", "on"),
         QUOR_MEMBER(SetSuppressUserInterface, "suppress"),
-        QUOR_MEMBER(UpdateSubmodelTable, "model", "table", "xml", "message"),
-        QUOR_MEMBER(CreateEvaluationSetup, "model", "table", "xml", "caseNumbers", "message"),
-        QUOR_MEMBER(ClearEvaluationSetup, "model", "table", "message"),
-        QUOR_MEMBER(OpenModelEx, "protectedDirectory"),
-        QUOR_MEMBER(RunParametricAnalysis, "case", "solution", "writeDatabase", "generate"),
-        QUOR_MEMBER(GetCapacities, "case"),
-        QUOR_MEMBER(GetSales, "case"),
-        QUOR_MEMBER(GetPurchases, "case"),
-        QUOR_MEMBER(GetProcessLimits, "case"),
+        ChangesModel(QUOR_MEMBER(UpdateSubmodelTable, "model", "table", "xml", "message")),
+        ChangesModel(QUOR_MEMBER(CreateEvaluationSetup, "model", "table", "xml", "caseNumbers", "message")),
+        ChangesModel(QUOR_MEMBER(ClearEvaluationSetup, "model", "table", "message")),
+        Opens(QUOR_MEMBER(OpenModelEx, "protectedDirectory")),
+        ChangesModel(QUOR_MEMBER(RunParametricAnalysis, "case", "solution", "writeDatabase", "generate")),
+        NeedsModel(QUOR_MEMBER(GetCapacities, "case")),
+        NeedsModel(QUOR_MEMBER(GetSales, "case")),
+        NeedsModel(QUOR_MEMBER(GetPurchases, "case")),
+        NeedsModel(QUOR_MEMBER(GetProcessLimits, "case")),
     };
 }
 
@@ -416,6 +449,35 @@ bool CoerceArgument(const CString& member, AutomationKind kind, size_t i, COleVa
     }
     return true;
 }
+// The refusal of the call in hand on this thread (members run on the window
+// thread; the status members on the bus library's, which never refuse).
+thread_local CString* t_refusal = nullptr;
+
+// The member's failure value, as its row gives it.
+void PutFailureValue(const AutomationMember& m, COleVariant& result)
+{
+    result.Clear();
+    switch (m.result)
+    {
+    case AutomationKind::Bool: PutResult(result, BOOL(FALSE)); break;
+    case AutomationKind::Long: PutResult(result, m.failureLong); break;
+    case AutomationKind::Double: PutResult(result, 0.0); break;
+    case AutomationKind::Date: PutResult(result, OleDate{0.0}); break;
+    case AutomationKind::Text: PutResult(result, CString(m.failureText)); break;
+    default: break;
+    }
+}
+
+// Why the member may not run now; empty when it may.
+CString Unmet(const AutomationMember& m, const CDocumentAutomation& doc)
+{
+    if ((m.needs & AUTOMATION_NOT_DURING_RUN) && doc.IsRunGoing())
+        return "a run is going; nothing was changed";
+    if ((m.needs & AUTOMATION_NEEDS_MODEL) && !doc.IsModelOpen())
+        return "no model is open";
+    return CString();
+}
+
 // While a member runs for a client no box or question waits for a person:
 // what the window would show goes to the run log, and each question gets the
 // answer of an unattended run, so that the member ends with its failure value.
@@ -446,6 +508,21 @@ private:
     IMessagePresenter* m_previous = nullptr;
 };
 } // namespace
+
+BOOL RefuseAutomationCall(const char* member, const CString& reason)
+{
+    CString text = CString(member) + ": " + reason;
+    WriteRunMessage(text, RUNMSG_ERROR);
+    if (t_refusal)
+        *t_refusal = text;
+    return FALSE;
+}
+
+void NoteAutomationRefusal(const CString& text)
+{
+    if (t_refusal)
+        *t_refusal = text;
+}
 
 const char* AutomationKindName(AutomationKind kind)
 {
@@ -528,6 +605,25 @@ HRESULT InvokeAutomationMember(CDocumentAutomation& doc, LONG dispid, unsigned f
     for (COleVariant& a : args)
         pointers.push_back(&a);
     const AutomationCallScope unattended;
+    // A nested call (served while a run pumps events) has a refusal of its
+    // own; the outer call's is kept.
+    CString* const outer = t_refusal;
+    t_refusal = &failure.refusal;
+    struct Restore
+    {
+        CString* outer;
+        ~Restore() { t_refusal = outer; }
+    } restore{outer};
+    if (!put)
+    {
+        const CString unmet = Unmet(*m, doc);
+        if (!unmet.IsEmpty())
+        {
+            PutFailureValue(*m, result);
+            RefuseAutomationCall(m->name.GetString(), unmet);
+            return S_OK;
+        }
+    }
     try
     {
         if (put)

@@ -52,11 +52,27 @@ public:
 
 // Why a call failed: the status, a text naming the member and the argument,
 // and the argument's position from 0 (-1 when no argument is at fault).
+// `refusal` is set when the call itself succeeded but the member answered
+// its failure value (FALSE, -1, 0, an empty text): the reason, naming the
+// member.
 struct AutomationFailure
 {
     HRESULT code = S_OK;
     CString text;
     int argument = -1;
+    CString refusal;
+};
+
+// What a member needs before it runs, checked by InvokeAutomationMember: a
+// member that needs an open model answers its failure value with "no model
+// is open" without one; a member that changes the open model, opens another
+// or closes it answers its failure value with "a run is going" while a run
+// is going.
+enum AutomationNeeds : unsigned
+{
+    AUTOMATION_NEEDS_NOTHING = 0,
+    AUTOMATION_NEEDS_MODEL = 1,
+    AUTOMATION_NOT_DURING_RUN = 2,
 };
 
 // The member's body: the arguments already coerced to their kinds (a Text
@@ -81,6 +97,11 @@ struct AutomationMember
     // The member reads only the run's status values (or constants): it
     // touches no window, no Qt object and no model, and pumps no events.
     bool readsRunStatusOnly = false;
+    // AutomationNeeds flags.
+    unsigned needs = AUTOMATION_NEEDS_NOTHING;
+    // The member's failure value where it is not FALSE, 0 or an empty text.
+    long failureLong = 0;
+    const char* failureText = "";
 };
 
 // The 175 members in dispatch order.
@@ -99,6 +120,13 @@ LONG GetAutomationIDOfName(const CString& name);
 // DISP_E_EXCEPTION (the member's user exception).
 HRESULT InvokeAutomationMember(CDocumentAutomation& doc, LONG dispid, unsigned flags, std::vector<COleVariant>& args,
                                COleVariant& result, AutomationFailure& failure);
+
+// Records why the member in hand answers its failure value: the text
+// "member: reason" goes to the run log and to the refusal of the call
+// (AutomationFailure::refusal). Returns FALSE, for members that answer it.
+BOOL RefuseAutomationCall(const char* member, const CString& reason);
+// The same for a reason already in the run log: the call's refusal only.
+void NoteAutomationRefusal(const CString& text);
 
 // The text of a kind ("text", "long", ...), for messages and listings.
 const char* AutomationKindName(AutomationKind kind);

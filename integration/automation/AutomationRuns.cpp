@@ -105,9 +105,8 @@ BOOL CDocumentAutomation::RunModelEx(const CString& strProgressFile, const CStri
         return RunModel(FALSE);
     if (!strProgressFile.IsEmpty() && !IsCaseFilePattern(strProgressFile))
     {
-        WriteRunMessage("RunModelEx: the progress file pattern " + strProgressFile +
-                            " must hold one case-number conversion (%d); nothing was run.",
-                        RUNMSG_ERROR);
+        RefuseAutomationCall("RunModelEx", "the progress file pattern " + strProgressFile +
+                                               " must hold one case-number conversion (%d); nothing was run.");
         return FALSE;
     }
     const std::pair<const char*, CString> files[] = {
@@ -115,10 +114,8 @@ BOOL CDocumentAutomation::RunModelEx(const CString& strProgressFile, const CStri
     for (const auto& [what, path] : files)
         if (!path.IsEmpty() && !FolderOfPathExists(path))
         {
-            WriteRunMessage(CString("RunModelEx: the folder of the ") + what + " " + path +
-                                " does not exist; nothing was run.",
-                            RUNMSG_ERROR);
-            return FALSE;
+            return RefuseAutomationCall("RunModelEx", CString("the folder of the ") + what + " " + path +
+                                                          " does not exist; nothing was run.");
         }
     RunContext context(strProgressFile, strMessageFile, strStopFile, strUser, strComputer);
     return RunModel(FALSE);
@@ -224,7 +221,7 @@ BOOL CDocumentAutomation::ClearEvaluationSetup(const CString& strModel, const CS
 BOOL CDocumentAutomation::RemoveSpreadsheet(const CString& strTable, const CString& strFile, const CString& strModel,
                                             BOOL)
 {
-    CQuorModelFile* model = ModelNamed(strModel);
+    CQuorModelFile* model = ModelNamedOrRefuse("RemoveSpreadsheet", strModel);
     if (!model)
         return FALSE;
     const BOOL removed = model->RemoveTableSource(strTable, strFile);
@@ -483,9 +480,14 @@ CString SerializeXml(CXmlDocument& doc)
 double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CString& strProperty, long nCount,
                                               const CString& strXml)
 {
-    CQuorModelFile* model = ModelNamed(strModel);
-    if (!model || nCount < 0)
+    CQuorModelFile* model = ModelNamedOrRefuse("GetPropertyResult", strModel);
+    if (!model)
         return 1e30;
+    if (nCount < 0)
+    {
+        RefuseAutomationCall("GetPropertyResult", "the count of inputs is negative");
+        return 1e30;
+    }
     CArray<double, double> values;
     values.SetSize(nCount);
     for (long i = 0; i < nCount; ++i)
@@ -541,7 +543,7 @@ void CDocumentAutomation::GetPropertyCalculator(CString* pXml)
 void CDocumentAutomation::GetPropertyArgs(const CString& strModel, const CString& strProperty, CString* pArgs,
                                           CString* pRanges)
 {
-    CQuorModelFile* model = ModelNamed(strModel);
+    CQuorModelFile* model = ModelNamedOrRefuse("GetPropertyArgs", strModel);
     if (!model)
         return;
     CStringArray inputs;

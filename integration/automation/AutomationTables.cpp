@@ -388,7 +388,7 @@ BOOL CDocumentAutomation::OpenModelEx(const CString& strProtectedDirectory)
     CString error;
     if (!UnprotectText(strProtectedDirectory, plain, error))
     {
-        WriteRunMessage("OpenModelEx: the model directory does not unprotect: " + error, RUNMSG_ERROR);
+        RefuseAutomationCall("OpenModelEx", "the model directory does not unprotect: " + error);
         return FALSE;
     }
     return OpenModel(plain);

@@ -22,13 +22,19 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/settings/SettingLimits.h"
 #include "resources/CommandIds.h"
 #include "results/runrecords/RunRecords.h"
 #include "run/CaseComparisonRun.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
+#include "platform/os/Path.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <strings.h>
 #include <type_traits>
 #include <unistd.h>
 
@@ -40,6 +46,10 @@ namespace automation
 {
 CQuorModelFile* CurrentModel()
 {
+    // Closing a model forgets its name and folder, while the object stays
+    // until another model is opened: a closed model is no open model.
+    if (GetProgramOptions().Model.IsEmpty())
+        return nullptr;
     return AppSession().Model();
 }
 
@@ -75,12 +85,35 @@ CQuorModelFile* FindModelTrimmed(const CString& strModel)
 CQuorModelFile* ModelNamed(const CString& strModel)
 {
     CQuorModelFile* current = CurrentModel();
-    if (!current || !current->IsGlobal() || current->m_strModelName == strModel)
+    if (!current || strModel.IsEmpty())
+        return current;
+    // A standard model answers to its own name (in any case, as model
+    // folders are named); a global model's models to their exact names.
+    if (!current->IsGlobal())
+        return current->m_strModelName.CompareNoCase(strModel) == 0 ? current : nullptr;
+    if (current->m_strModelName == strModel)
         return current;
     for (CQuorModelFile* local : LocalModels())
         if (local->m_strModelName == strModel)
             return local;
     return nullptr;
+}
+
+CString NoModelNamed(const CString& strModel)
+{
+    CString names;
+    for (CQuorModelFile* model : OpenModelFiles())
+        names += (names.IsEmpty() ? "" : ", ") + model->m_strModelName;
+    return "there is no model named \"" + strModel +
+           "\" (the open models: " + (names.IsEmpty() ? CString("none") : names) + ")";
+}
+
+CQuorModelFile* ModelNamedOrRefuse(const char* member, const CString& strModel)
+{
+    CQuorModelFile* model = ModelNamed(strModel);
+    if (!model)
+        RefuseAutomationCall(member, CurrentModel() ? NoModelNamed(strModel) : CString("no model is open"));
+    return model;
 }
 
 CSettingItem* FindSetting(CQuorModelFile* pModel, const CString& strName)
@@ -152,6 +185,7 @@ void SaveModelFileCommand()
 void ReportMissingService(const char* service, const char* member)
 {
     ReportNotAvailable(service, member);
+    NoteAutomationRefusal(CString(member) + ": " + FormatNotAvailable(service, member));
 }
 
 void RaiseUserException(const CString& text)
@@ -216,6 +250,15 @@ T& RequireSetting(CQuorModelFile* model, const CString& strName, const char* kin
     return *typed;
 }
 
+// The model of that name for a getter: the user exception when there is none.
+CQuorModelFile* ModelNamedOrRaise(const CString& strModel)
+{
+    CQuorModelFile* model = ModelNamed(strModel);
+    if (!model && CurrentModel())
+        RaiseUserException(NoModelNamed(strModel));
+    return model;
+}
+
 // The connection fields that the text and integer setters address instead
 // of setting items.
 BOOL SetConnectionText(CQuorModelFile* model, const CString& strName, const CString& strValue, bool& handled)
@@ -234,10 +277,29 @@ BOOL SetConnectionText(CQuorModelFile* model, const CString& strName, const CStr
     return TRUE;
 }
 
-BOOL SetIntegerIn(CQuorModelFile* model, const CString& strName, long nValue)
+// The setting item a setter stores into: null, with the member's refusal,
+// when there is no model, no item of that name or one of another type.
+template <typename T>
+T* SetterItem(const char* member, CQuorModelFile* model, const CString& strName, const char* kind)
 {
     if (!model)
-        return FALSE;
+        return nullptr; // the model's lookup said why
+    CSettingItem* item = FindSetting(model, strName);
+    if (!item)
+    {
+        RefuseAutomationCall(member, "the model has no setting named \"" + strName + "\"");
+        return nullptr;
+    }
+    auto* typed = dynamic_cast<T*>(item);
+    if (!typed)
+        RefuseAutomationCall(member, "the setting \"" + strName + "\" is not " + kind);
+    return typed;
+}
+
+BOOL SetIntegerIn(const char* member, CQuorModelFile* model, const CString& strName, long nValue)
+{
+    if (!model)
+        return FALSE; // the model's lookup said why
     if (strName == "DbInfoDatabaseType")
     {
         model->m_dbConnection.SetDbSourceKind(static_cast<int>(nValue));
@@ -245,27 +307,35 @@ BOOL SetIntegerIn(CQuorModelFile* model, const CString& strName, long nValue)
     }
     if (strName == "VENK_UseGOCRInitialization")
         return TRUE;
-    auto* item = FindTypedSetting<CSettingInt>(model, strName);
+    auto* item = SetterItem<CSettingInt>(member, model, strName, "an integer");
     if (!item)
         return FALSE;
+    const CString why = NumericSettingProblem(strName, static_cast<double>(nValue));
+    if (!why.IsEmpty())
+        return RefuseAutomationCall(member, why + "; nothing was stored");
     item->SetValue(static_cast<int>(nValue));
     return TRUE;
 }
 
-BOOL SetDoubleIn(CQuorModelFile* model, const CString& strName, double dValue)
+BOOL SetDoubleIn(const char* member, CQuorModelFile* model, const CString& strName, double dValue)
 {
-    auto* item = FindTypedSetting<CSettingDouble>(model, strName);
+    auto* item = SetterItem<CSettingDouble>(member, model, strName, "a double");
     if (!item)
         return FALSE;
+    const CString why = NumericSettingProblem(strName, dValue);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall(member, why + "; nothing was stored");
     item->SetValue(dValue);
     return TRUE;
 }
 
-BOOL SetDateIn(CQuorModelFile* model, const CString& strName, OleDate date)
+BOOL SetDateIn(const char* member, CQuorModelFile* model, const CString& strName, OleDate date)
 {
-    auto* item = FindTypedSetting<CSettingDateTime>(model, strName);
+    auto* item = SetterItem<CSettingDateTime>(member, model, strName, "a date");
     if (!item)
         return FALSE;
+    if (!std::isfinite(date.value))
+        return RefuseAutomationCall(member, "the date is not a finite number; nothing was stored");
     COleDateTime value(date.value);
     value.SetStatus(COleDateTime::valid);
     item->SetValue(value);
@@ -274,23 +344,92 @@ BOOL SetDateIn(CQuorModelFile* model, const CString& strName, OleDate date)
 
 // With `resetOutputKind` a DatabaseOutputFormat stored has the settings work
 // out the output's kind again.
-BOOL SetTextIn(CQuorModelFile* model, const CString& strName, const CString& strValue, bool resetOutputKind = true)
+BOOL SetTextIn(const char* member, CQuorModelFile* model, const CString& strName, const CString& strValue,
+               bool resetOutputKind = true)
 {
     if (!model)
-        return FALSE;
+        return FALSE; // the model's lookup said why
+    const CString why = TextSettingProblem(strName, strValue);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall(member, "\"" + strName + "\": " + why + "; nothing was stored");
+    if (strName == "CaseStack" && !strValue.IsEmpty() && model == CurrentModel())
+    {
+        // A case selection by name selects the model's cases, as SetCases does.
+        std::vector<int> numbers;
+        CString problem;
+        if (!ModelCaseNumbers(numbers, problem))
+            return RefuseAutomationCall(member, problem);
+        problem = CaseSelectionProblem(strValue, numbers);
+        if (!problem.IsEmpty())
+            return RefuseAutomationCall(member, problem + "; nothing was stored");
+    }
     bool handled = false;
     SetConnectionText(model, strName, strValue, handled);
     if (handled)
         return TRUE;
-    if (resetOutputKind && strName == "DatabaseOutputFormat")
-        model->m_settings.ResetOutputKindCache();
-    auto* item = FindTypedSetting<CSettingStr>(model, strName);
+    auto* item = SetterItem<CSettingStr>(member, model, strName, "a text");
     if (!item)
         return FALSE;
+    if (resetOutputKind && strName == "DatabaseOutputFormat")
+        model->m_settings.ResetOutputKindCache();
     item->SetValue(strValue);
     return TRUE;
 }
 } // namespace
+
+namespace automation
+{
+CString ShownPath(const CString& path)
+{
+    if (path.GetLength() <= 200)
+        return "\"" + path + "\"";
+    CString shown;
+    shown.Format("\"%s...\" (%d characters)", path.Left(120).GetString(), path.GetLength());
+    return shown;
+}
+
+CString LongPathReason(const CString& path)
+{
+    CString text;
+    text.Format("the path has %d characters, more than the %d a path may have", path.GetLength(), kLongestPath);
+    return text;
+}
+
+bool FolderHoldsModelFile(const CString& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(folder), ec))
+    {
+        const std::string name = entry.path().filename().string();
+        // An older model's options file is converted when the model opens.
+        if ((strcasecmp(name.c_str(), CQuorModelFile::kModelFileName) == 0 ||
+             strcasecmp(name.c_str(), "quormodl.ini") == 0) &&
+            entry.is_regular_file(ec))
+            return true;
+    }
+    return false;
+}
+
+CString ModelFolderProblem(const CString& folder, bool needModelFile)
+{
+    if (folder.IsEmpty())
+        return "no model folder was given";
+    if (folder.GetLength() > kLongestPath)
+        return LongPathReason(folder);
+    if (!DirectoryExists(folder))
+        return FileExists(folder) ? ShownPath(folder) + " is not a folder" : "there is no folder " + ShownPath(folder);
+    if (needModelFile && !FolderHoldsModelFile(folder))
+        return "the folder " + ShownPath(folder) + " holds no model file (" + CQuorModelFile::kModelFileName + ")";
+    return CString();
+}
+
+CString RunFailureReason()
+{
+    const CString status = AppSession().RunStatus();
+    return "the run failed" + (status.IsEmpty() ? CString() : " (" + status + ")") +
+           "; its messages are in the run log";
+}
+} // namespace automation
 
 // ---- The object -----------------------------------------------------------------
 
@@ -306,15 +445,20 @@ BOOL CDocumentAutomation::FinalRelease()
     return TRUE;
 }
 
+bool CDocumentAutomation::IsRunGoing() const
+{
+    return m_nRunDepth > 0 || !AppSession().Idle();
+}
+
+bool CDocumentAutomation::IsModelOpen() const
+{
+    return CurrentModel() != nullptr;
+}
+
 BOOL CDocumentAutomation::GuardRun(const char* member, const std::function<BOOL()>& body)
 {
     if (m_nRunDepth > 0)
-    {
-        CString text;
-        text.Format("%s: a run started by automation is still going on; nothing was started.", member);
-        WriteRunMessage(text, RUNMSG_WARNING);
-        return FALSE;
-    }
+        return RefuseAutomationCall(member, "a run is going; nothing was started");
     ++m_nRunDepth;
     struct Depth
     {
@@ -354,15 +498,17 @@ void CDocumentAutomation::DoNotSaveDocInstance()
 BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
 {
     m_doc.SetModifiedFlag(FALSE);
-    if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
-        return FALSE;
+    const CString why = ModelFolderProblem(strModelDirectory, false);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall("OpenModel", why);
     AppSession().SetModelToOpen(strModelDirectory);
     CString failure;
     if (!OpenModelFolder(strModelDirectory, &failure))
     {
         AppSession().SetModelToOpen(CString());
-        WriteRunMessage("OpenModel: the model " + strModelDirectory + " could not be opened: " + failure, RUNMSG_ERROR);
-        return FALSE;
+        return RefuseAutomationCall(
+            "OpenModel", "the model " + ShownPath(strModelDirectory) +
+                             " could not be opened: " + (failure.IsEmpty() ? CString("no model was loaded") : failure));
     }
     IntegrationModels().NotifyModelTrees(TREEHINT_RELOAD);
     return TRUE;
@@ -370,8 +516,10 @@ BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
 
 BOOL CDocumentAutomation::OpenModelFile(const CString& strModelFile)
 {
+    if (strModelFile.GetLength() > kLongestPath)
+        return RefuseAutomationCall("OpenModelFile", LongPathReason(strModelFile));
     if (strModelFile.GetLength() <= 1 || !FileExists(strModelFile))
-        return FALSE;
+        return RefuseAutomationCall("OpenModelFile", "there is no file " + ShownPath(strModelFile));
     CString directory = GetPathDirectory(strModelFile);
     if (!directory.IsEmpty())
         directory = directory.Left(directory.GetLength() - 1);
@@ -400,8 +548,11 @@ void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
 
 BOOL CDocumentAutomation::CleanupModel(const CString& strModelDirectory)
 {
-    if (strModelDirectory.IsEmpty() || !DirectoryExists(strModelDirectory))
-        return FALSE;
+    // Only a model's folder is cleaned: the generated files are known by
+    // their names, which another folder's files may bear too.
+    const CString why = ModelFolderProblem(strModelDirectory, true);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall("CleanupModel", why);
     CleanupModelDirectory(strModelDirectory, GetProgramOptions().CleanupOption);
     IntegrationModels().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     return TRUE;
@@ -429,7 +580,9 @@ BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
                             AppSession().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
-                        return failed ? FALSE : TRUE;
+                        if (failed)
+                            return RefuseAutomationCall("RunModel", RunFailureReason());
+                        return TRUE;
                     });
 }
 
@@ -444,7 +597,13 @@ BOOL CDocumentAutomation::RunMultipleModels()
                         AppSession().SetRunFailed(true);
                         ExecuteCommand(ID_MULTIPLE_MODEL_EXECUTION);
                         AppSession().SetAutomated(automated);
-                        return AppSession().RunFailed() ? FALSE : TRUE;
+                        if (!AppSession().RunFailed())
+                            return TRUE;
+                        const CString report = AppCommands().LastReport();
+                        return RefuseAutomationCall(
+                            "RunMultipleModels",
+                            "no model run succeeded" + (report.IsEmpty() ? CString() : " (" + report + ")") +
+                                "; the models are those last chosen in the window's Multiple Model Execution");
                     });
 }
 
@@ -496,7 +655,7 @@ BOOL CDocumentAutomation::SolveNewMG(long)
 BOOL CDocumentAutomation::SetCaseComparisonName(const CString& strName)
 {
     if (strName.IsEmpty() || strName.GetLength() > 256)
-        return FALSE;
+        return RefuseAutomationCall("SetCaseComparisonName", "the name must have 1 to 256 characters");
     SetTextSetting("CaseComparison", strName);
     return TRUE;
 }
@@ -504,7 +663,20 @@ BOOL CDocumentAutomation::SetCaseComparisonName(const CString& strName)
 BOOL CDocumentAutomation::RunCaseComparison(long nFirst, long nLast)
 {
     if (!(1 <= nFirst && nFirst < nLast && nLast <= 999))
-        return FALSE;
+        return RefuseAutomationCall("RunCaseComparison", "the range must be 1 <= first < last <= 999");
+    std::vector<int> numbers;
+    CString why;
+    if (!ModelCaseNumbers(numbers, why))
+        return RefuseAutomationCall("RunCaseComparison", why);
+    const auto inRange =
+        std::count_if(numbers.begin(), numbers.end(), [&](int n) { return n >= nFirst && n <= nLast; });
+    if (inRange < 2)
+    {
+        CString text;
+        text.Format("a comparison needs two of the model's cases in %ld-%ld, and %d lie there (its cases: %s)", nFirst,
+                    nLast, static_cast<int>(inRange), CaseListText(numbers).GetString());
+        return RefuseAutomationCall("RunCaseComparison", text);
+    }
     return GuardRun("RunCaseComparison",
                     [&]() -> BOOL
                     {
@@ -547,7 +719,7 @@ BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1,
     request.directories = dialog.RelativeDirectories();
     const ManagementResult result = ArchiveModel(request);
     if (!result.ok && !result.message.IsEmpty())
-        WriteRunMessage("ModelArchive: " + result.message, RUNMSG_ERROR);
+        RefuseAutomationCall("ModelArchive", result.message);
     return result.ok;
 }
 
@@ -571,7 +743,7 @@ BOOL CDocumentAutomation::ModelUnarchive(const CString& strArchive, const CStrin
     request.openFolder = dialog.m_strOpenFolder;
     const ManagementResult result = UnarchiveModel(request);
     if (!result.ok && !result.message.IsEmpty())
-        WriteRunMessage("ModelUnarchive: " + result.message, RUNMSG_ERROR);
+        RefuseAutomationCall("ModelUnarchive", result.message);
     return result.ok;
 }
 
@@ -589,15 +761,16 @@ BOOL CDocumentAutomation::ImportExternalModelData(const CString& strModelDirecto
     CQuorModelFile* model = CurrentModel();
     if (!model || !IsSamePath(model->GetModelDirectory(), strModelDirectory))
     {
-        WriteRunMessage("ImportExternalModelData: " + strModelDirectory +
-                            " is not the open model's folder; only the open model's external models can be imported.",
-                        RUNMSG_ERROR);
+        RefuseAutomationCall(
+            "ImportExternalModelData",
+            strModelDirectory +
+                " is not the open model's folder; only the open model's external models can be imported.");
         return FALSE;
     }
     CString error;
     if (!ReadExternalModelWorksheet(*model, name, workbook, strSheet, error))
     {
-        WriteRunMessage("ImportExternalModelData: " + error, RUNMSG_ERROR);
+        RefuseAutomationCall("ImportExternalModelData", error);
         return FALSE;
     }
     IExternalModels& engine = Services::Get().externalModels();
@@ -628,7 +801,7 @@ BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CS
 BOOL CDocumentAutomation::SetWindowPlacement(long nShowState)
 {
     if (nShowState != 0 && nShowState != 1 && nShowState != 3 && nShowState != 6)
-        return FALSE;
+        return RefuseAutomationCall("SetWindowPlacement", "the show state may be 0, 1, 3 or 6");
     if (!m_hooks.setWindowPlacement)
     {
         ReportMissingService("The main window", "SetWindowPlacement");
@@ -651,7 +824,7 @@ long CDocumentAutomation::GetIntegerSetting(const CString& strName)
 
 BOOL CDocumentAutomation::SetIntegerSetting(const CString& strName, long nValue)
 {
-    return SetIntegerIn(CurrentModel(), strName, nValue);
+    return SetIntegerIn("SetIntegerSetting", CurrentModel(), strName, nValue);
 }
 
 double CDocumentAutomation::GetDoubleSetting(const CString& strName)
@@ -661,7 +834,7 @@ double CDocumentAutomation::GetDoubleSetting(const CString& strName)
 
 BOOL CDocumentAutomation::SetDoubleSetting(const CString& strName, double dValue)
 {
-    return SetDoubleIn(CurrentModel(), strName, dValue);
+    return SetDoubleIn("SetDoubleSetting", CurrentModel(), strName, dValue);
 }
 
 OleDate CDocumentAutomation::GetDateSetting(const CString& strName)
@@ -671,7 +844,7 @@ OleDate CDocumentAutomation::GetDateSetting(const CString& strName)
 
 BOOL CDocumentAutomation::SetDateSetting(const CString& strName, OleDate date)
 {
-    return SetDateIn(CurrentModel(), strName, date);
+    return SetDateIn("SetDateSetting", CurrentModel(), strName, date);
 }
 
 CString CDocumentAutomation::GetStringSetting(const CString& strName)
@@ -681,50 +854,52 @@ CString CDocumentAutomation::GetStringSetting(const CString& strName)
 
 BOOL CDocumentAutomation::SetStringSetting(const CString& strName, const CString& strValue)
 {
-    return SetTextIn(CurrentModel(), strName, strValue);
+    return SetTextIn("SetStringSetting", CurrentModel(), strName, strValue);
 }
 
 // ---- Settings of a named model ---------------------------------------------------
 
 long CDocumentAutomation::GetIntegerSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingInt>(ModelNamed(strModel), strName, "an integer").GetValue();
+    return RequireSetting<CSettingInt>(ModelNamedOrRaise(strModel), strName, "an integer").GetValue();
 }
 
 BOOL CDocumentAutomation::SetIntegerSettingModel(const CString& strModel, const CString& strName, long nValue)
 {
-    return SetIntegerIn(ModelNamed(strModel), strName, nValue);
+    return SetIntegerIn("SetIntegerSettingModel", ModelNamedOrRefuse("SetIntegerSettingModel", strModel), strName,
+                        nValue);
 }
 
 double CDocumentAutomation::GetDoubleSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingDouble>(ModelNamed(strModel), strName, "a double").GetValue();
+    return RequireSetting<CSettingDouble>(ModelNamedOrRaise(strModel), strName, "a double").GetValue();
 }
 
 BOOL CDocumentAutomation::SetDoubleSettingModel(const CString& strModel, const CString& strName, double dValue)
 {
-    return SetDoubleIn(ModelNamed(strModel), strName, dValue);
+    return SetDoubleIn("SetDoubleSettingModel", ModelNamedOrRefuse("SetDoubleSettingModel", strModel), strName, dValue);
 }
 
 OleDate CDocumentAutomation::GetDateSettingModel(const CString& strModel, const CString& strName)
 {
-    return OleDate{RequireSetting<CSettingDateTime>(ModelNamed(strModel), strName, "a date").GetValue().m_dt};
+    return OleDate{RequireSetting<CSettingDateTime>(ModelNamedOrRaise(strModel), strName, "a date").GetValue().m_dt};
 }
 
 BOOL CDocumentAutomation::SetDateSettingModel(const CString& strModel, const CString& strName, OleDate date)
 {
-    return SetDateIn(ModelNamed(strModel), strName, date);
+    return SetDateIn("SetDateSettingModel", ModelNamedOrRefuse("SetDateSettingModel", strModel), strName, date);
 }
 
 CString CDocumentAutomation::GetStringSettingModel(const CString& strModel, const CString& strName)
 {
-    return RequireSetting<CSettingStr>(ModelNamed(strModel), strName, "a text").GetValue();
+    return RequireSetting<CSettingStr>(ModelNamedOrRaise(strModel), strName, "a text").GetValue();
 }
 
 BOOL CDocumentAutomation::SetStringSettingModel(const CString& strModel, const CString& strName,
                                                 const CString& strValue)
 {
-    return SetTextIn(ModelNamed(strModel), strName, strValue, false);
+    return SetTextIn("SetStringSettingModel", ModelNamedOrRefuse("SetStringSettingModel", strModel), strName, strValue,
+                     false);
 }
 
 BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strValue)
@@ -746,8 +921,18 @@ void CDocumentAutomation::SetStackAllCases(BOOL bOn)
 
 BOOL CDocumentAutomation::SetCases(const CString& strCases)
 {
-    if (strCases.IsEmpty() || !CurrentModel())
-        return FALSE;
+    if (strCases.IsEmpty())
+        return RefuseAutomationCall("SetCases", "no cases were given");
+    const CString tooLong = TextSettingProblem("CaseStack", strCases);
+    if (!tooLong.IsEmpty())
+        return RefuseAutomationCall("SetCases", tooLong);
+    std::vector<int> numbers;
+    CString why;
+    if (!ModelCaseNumbers(numbers, why))
+        return RefuseAutomationCall("SetCases", why);
+    why = CaseSelectionProblem(strCases, numbers);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall("SetCases", why + "; the selection was left as it was");
     SetTextSetting("CaseStack", strCases);
     SetIntSetting("CaseStackOn", 1);
     return TRUE;
@@ -776,8 +961,10 @@ void CDocumentAutomation::SetGenerateOn(BOOL b)
 
 BOOL CDocumentAutomation::SetHalvikModelFile(const CString& strPath)
 {
-    if (!FileExists(strPath) || !CurrentModel())
-        return FALSE;
+    if (strPath.GetLength() > kLongestPath)
+        return RefuseAutomationCall("SetHalvikModelFile", LongPathReason(strPath));
+    if (!FileExists(strPath))
+        return RefuseAutomationCall("SetHalvikModelFile", "there is no file " + ShownPath(strPath));
     SetTextSetting("SkedPath", strPath);
     return TRUE;
 }
@@ -786,7 +973,8 @@ BOOL CDocumentAutomation::SetScheduleStartDate(OleDate date)
 {
     if (!CurrentModel())
         return FALSE;
-    SetDateIn(CurrentModel(), "CommonStartDate", date);
+    if (!SetDateIn("SetScheduleStartDate", CurrentModel(), "CommonStartDate", date))
+        return FALSE;
     return TRUE;
 }
 
@@ -794,8 +982,8 @@ BOOL CDocumentAutomation::SetModelType(long nCode)
 {
     SetIntSetting("QuorSkedOn", 0);
     static const int kTypes[] = {0, 1, 2, 0, 3, 3};
-    if (nCode < 0 || nCode > 5 || !CurrentModel())
-        return FALSE;
+    if (nCode < 0 || nCode > 5)
+        return RefuseAutomationCall("SetModelType", "the type code may be 0 to 5");
     SetIntSetting("ModelType", kTypes[nCode]);
     if (nCode == 4)
         SetIntSetting("QuorSkedOn", 1);
@@ -853,14 +1041,16 @@ T SettingValue(const char* pszName)
         return DoubleSetting(pszName);
 }
 
-BOOL StoreSetting(const char* pszName, long nValue)
+// Stores the value when it lies within the setting's range; FALSE with the
+// member's reason otherwise.
+BOOL StoreSetting(const char* member, const char* pszName, long nValue)
 {
-    return SetIntSetting(pszName, nValue);
+    return SetIntegerIn(member, CurrentModel(), pszName, nValue);
 }
 
-BOOL StoreSetting(const char* pszName, double dValue)
+BOOL StoreSetting(const char* member, const char* pszName, double dValue)
 {
-    return automation::SetDoubleSetting(pszName, dValue);
+    return SetDoubleIn(member, CurrentModel(), pszName, dValue);
 }
 } // namespace
 
@@ -873,7 +1063,7 @@ BOOL StoreSetting(const char* pszName, double dValue)
     }                                                                                                                  \
     SetResult CDocumentAutomation::Set##name(Type value)                                                               \
     {                                                                                                                  \
-        return static_cast<SetResult>(StoreSetting(setting, value));                                                   \
+        return static_cast<SetResult>(StoreSetting("Set" #name, setting, value));                                      \
     }
 QUOR_SETTING_MEMBERS(void, double, MinObj, "MINOBJ")
 QUOR_SETTING_MEMBERS(void, double, ATol, "ATOL")
@@ -912,8 +1102,9 @@ CString CDocumentAutomation::GetModelTitle()
 BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
 {
     if (nValue < 1 || nValue > 3)
-        return FALSE;
-    auto* item = FindTypedSetting<CSettingInt>(ModelNamed(strModel), "XDR_InventorySpecBlendsInRecursedPools");
+        return RefuseAutomationCall("SetRecInvsp", "the value may be 1 to 3; nothing was stored");
+    CQuorModelFile* model = ModelNamedOrRefuse("SetRecInvsp", strModel);
+    auto* item = SetterItem<CSettingInt>("SetRecInvsp", model, "XDR_InventorySpecBlendsInRecursedPools", "an integer");
     if (!item)
         return FALSE;
     item->SetValue(static_cast<int>(nValue - 1));
@@ -922,8 +1113,10 @@ BOOL CDocumentAutomation::SetRecInvsp(const CString& strModel, long nValue)
 
 long CDocumentAutomation::GetRecInvsp(const CString& strModel)
 {
-    const auto* item = FindTypedSetting<CSettingInt>(ModelNamed(strModel), "XDR_InventorySpecBlendsInRecursedPools");
-    return item ? item->GetValue() : 0;
+    const auto* item = FindTypedSetting<CSettingInt>(ModelNamedOrRefuse("GetRecInvsp", strModel),
+                                                     "XDR_InventorySpecBlendsInRecursedPools");
+    // -1 for a model there is not: 0 is a value the option has.
+    return item ? item->GetValue() : -1;
 }
 
 void CDocumentAutomation::SetSolveOn(BOOL b)
@@ -933,8 +1126,10 @@ void CDocumentAutomation::SetSolveOn(BOOL b)
 
 BOOL CDocumentAutomation::SetGenerateLocalModels(BOOL b)
 {
-    if (!CurrentModel() || !CurrentModel()->IsGlobal())
-        return FALSE;
+    if (!CurrentModel())
+        return RefuseAutomationCall("SetGenerateLocalModels", "no model is open");
+    if (!CurrentModel()->IsGlobal())
+        return RefuseAutomationCall("SetGenerateLocalModels", "the open model is not a global model");
     AutomationState().SetGenerateLocalModels(b != FALSE);
     return TRUE;
 }
@@ -951,9 +1146,7 @@ CString CDocumentAutomation::GetTimeText()
 
 BOOL CDocumentAutomation::SetTimeText(const CString& strText)
 {
-    if (strText.IsEmpty())
-        return FALSE;
-    return SetTextSetting("TIME", strText);
+    return SetTextIn("SetTimeText", CurrentModel(), "TIME", strText);
 }
 
 CString CDocumentAutomation::GetNote(long n)
@@ -969,8 +1162,10 @@ BOOL CDocumentAutomation::SetNote(const CString& strText, long n)
 {
     CString text = strText;
     text.TrimRight();
-    if (text.GetLength() > 24 || n < 1 || n > 20)
-        return FALSE;
+    if (n < 1 || n > 20)
+        return RefuseAutomationCall("SetNote", "the note number may be 1 to 20");
+    if (text.GetLength() > 24)
+        return RefuseAutomationCall("SetNote", "a note may have at most 24 characters");
     CString name;
     name.Format("NOTE%d", static_cast<int>(n));
     return SetTextSetting(name, text);
@@ -1008,11 +1203,7 @@ CString CDocumentAutomation::GetDatabaseOutputFormat()
 
 BOOL CDocumentAutomation::SetDatabaseOutputFormat(const CString& strFormat)
 {
-    if (strFormat.IsEmpty() || !CurrentModel())
-        return FALSE;
-    SetTextSetting("DatabaseOutputFormat", strFormat);
-    CurrentModel()->m_settings.ResetOutputKindCache();
-    return TRUE;
+    return SetTextIn("SetDatabaseOutputFormat", CurrentModel(), "DatabaseOutputFormat", strFormat);
 }
 
 void CDocumentAutomation::SetCompactDatabase(BOOL b)

@@ -58,6 +58,10 @@ public:
     BOOL FinalRelease();
     // A run member is running: a second one answers FALSE.
     bool IsRunActive() const { return m_nRunDepth > 0; }
+    // A run is going: one a member started, or one of the window (a run,
+    // load, analysis or exchange that keeps the program busy).
+    bool IsRunGoing() const;
+    bool IsModelOpen() const;
 
     // --- Properties and the object's own members.
     BOOL GetUserControl() const;

@@ -1,4 +1,5 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
+#include "model/settings/SettingLimits.h"
 
 #include "appcore/MatrixGenerator.h"
 #include "appcore/AppSession.h"
@@ -50,9 +51,10 @@ class CTableReads
 {
 public:
     explicit CTableReads(const CQuorModelFile& model)
-        : m_model(model.m_strModelName), m_rows(std::max(1, model.m_settings.m_TableRows.GetValue())),
-          m_columns(std::max(1, model.m_settings.m_TableColumns.GetValue())),
-          m_values(std::max(1, model.m_settings.m_TableRowColumns.GetValue())),
+        : m_model(model.m_strModelName),
+          m_rows(SizeSettingCapacity(model.m_settings.m_TableRows.GetValue(), "TableRows")),
+          m_columns(SizeSettingCapacity(model.m_settings.m_TableColumns.GetValue(), "TableColumns")),
+          m_values(SizeSettingCapacity(model.m_settings.m_TableRowColumns.GetValue(), "TableRowColumns")),
           m_width(model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC ? 9 : 8),
           m_rowNames(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_width), ' '),
           m_columnNames(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_width), ' '),

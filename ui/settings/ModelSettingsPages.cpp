@@ -1,6 +1,7 @@
 #include "ui/settings/ModelSettingsPages.h"
 
 #include "ui/commands/FileCommands.h"
+#include "model/settings/SettingLimits.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "ui/settings/OutputDatabasePage.h"
@@ -349,23 +350,23 @@ struct SizeLimit
 {
     UINT id;
     const char* name;
-    int minimum;
-    int normalMaximum;
     UINT nameId;
     const char* defaults;
 };
 
+// The limits themselves are those a client's setter checks too
+// (model/settings/SettingLimits.h).
 const SizeLimit kSizeLimits[] = {
-    {16247, "ModelTables", 500, 500, 15486, "500"},
-    {16248, "TableRows", 800, 2400, 15487, "2400"},
-    {16249, "TableColumns", 200, 1500, 15488, "1500"},
-    {16250, "TableRowColumns", 30000, 100000, 15489, "100000"},
-    {16251, "LPMatrixRows", 1000, 16000, 15490, "16000"},
-    {16252, "LPMatrixColumns", 2000, 32000, 15491, "32000"},
-    {16253, "LPNonZeros", 50000, 240000, 15492, "240000"},
-    {16254, "RecursedItems", 1500, 6000, 15493, "6000"},
-    {16255, "RecursedCoefficients", 9000, 36000, 15494, "36000"},
-    {16256, "MaxCuts", 0, 0, 0, "200"},
+    {16247, "ModelTables", 15486, "500"},
+    {16248, "TableRows", 15487, "2400"},
+    {16249, "TableColumns", 15488, "1500"},
+    {16250, "TableRowColumns", 15489, "100000"},
+    {16251, "LPMatrixRows", 15490, "16000"},
+    {16252, "LPMatrixColumns", 15491, "32000"},
+    {16253, "LPNonZeros", 15492, "240000"},
+    {16254, "RecursedItems", 15493, "6000"},
+    {16255, "RecursedCoefficients", 15494, "36000"},
+    {16256, "MaxCuts", 0, "200"},
 };
 } // namespace
 
@@ -413,12 +414,13 @@ PropertySheetPage MakeSizeLimitsPage()
         std::vector<FieldError> errors;
         for (const SizeLimit& limit : kSizeLimits)
         {
-            if (limit.nameId == 0)
+            const SizeSettingLimit* range = FindSizeSettingLimit(limit.name);
+            if (limit.nameId == 0 || !range)
                 continue;
             const int value = std::atoi(ControlText(v, limit.id));
-            if (!CheckSizeLimit(value, limit.minimum, limit.normalMaximum, limit.nameId))
+            if (!CheckSizeLimit(value, range->minimum, range->normalMaximum, limit.nameId))
             {
-                errors.push_back({limit.id, value < limit.minimum ? 15209u : 15485u, CString()});
+                errors.push_back({limit.id, value < range->minimum ? 15209u : 15485u, CString()});
                 break;
             }
         }

@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <cctype>
@@ -29,6 +30,7 @@
 #include <cstring>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -381,18 +383,49 @@ long ConnectionOutgoingBytes(const QDBusConnection& connection)
     return size && raw ? size(raw) : -1;
 }
 
-// What one direct connection may have waiting: calls handed to the window
-// thread and not yet answered, and replies its peer has not read. A peer
-// past either is dropped (it sends without reading): the program's memory
-// is not the peer's to fill.
-constexpr int kMaxWaitingCalls = 1024;
-constexpr long kMaxWaitingReplyBytes = 8L << 20;
+// Sets the most bytes of calls the bus library reads from a connection
+// ahead of their handling: past it the library stops reading the socket
+// (the peer waits) instead of queuing more.
+void LimitReceivedBytes(const QDBusConnection& connection, long bytes)
+{
+    using SetMaxReceived = void (*)(void*, long);
+    static const auto set =
+        reinterpret_cast<SetMaxReceived>(dlsym(RTLD_DEFAULT, "dbus_connection_set_max_received_size"));
+    if (void* raw = connection.internalPointer(); set && raw)
+        set(raw, bytes);
+}
 
-// The calls handed over and not yet answered, by connection; the
-// connections dropped for having too much waiting.
+// What one direct connection may have waiting: calls read and not yet
+// handled (the bus library stops reading past kMaxReceivedBytes), calls
+// handed to the window thread and not yet answered, and replies its peer
+// has not read. A peer past either of the last two is dropped (it sends
+// without reading): the program's memory is not the peer's to fill.
+constexpr long kMaxReceivedBytes = 64L << 10;
+constexpr int kMaxWaitingCalls = 1024;
+constexpr long kMaxWaitingReplyBytes = 4L << 20;
+// What all direct connections together may hold, and how many there may
+// be: a peer that brings the total past a bound while it holds at least its
+// share is dropped, and a connection past the number is refused.
+constexpr int kMaxTotalWaitingCalls = 4096;
+constexpr long kMaxTotalReplyBytes = 8L << 20;
+constexpr int kMaxPeers = 64;
+
+// The calls handed over and not yet answered, by connection; the replies
+// held for each as last seen; the connections dropped for having too much
+// waiting.
 std::mutex g_waitingMutex;
 QHash<QString, int> g_waitingCalls;
+QHash<QString, long> g_heldReplyBytes;
 QSet<QString> g_droppedPeers;
+
+template <typename T>
+T Total(const QHash<QString, T>& byConnection)
+{
+    T total = 0;
+    for (const T n : byConnection)
+        total += n;
+    return total;
+}
 
 // TRUE when the connection is to be dropped (or was): a call from it is
 // then answered by nothing. `dropNow` is set the first time, when the
@@ -406,10 +439,20 @@ bool PastItsBound(const QDBusConnection& connection, bool& dropNow)
     std::lock_guard<std::mutex> lock(g_waitingMutex);
     if (g_droppedPeers.contains(name))
         return true;
-    if (g_waitingCalls.value(name) < kMaxWaitingCalls && ConnectionOutgoingBytes(connection) <= kMaxWaitingReplyBytes)
+    const long held = std::max(0L, ConnectionOutgoingBytes(connection));
+    g_heldReplyBytes[name] = held;
+    const int waiting = g_waitingCalls.value(name);
+    const long connections = std::max<long>(1, g_heldReplyBytes.size());
+    const bool own = waiting >= kMaxWaitingCalls || held > kMaxWaitingReplyBytes;
+    const bool shared =
+        (Total(g_waitingCalls) >= kMaxTotalWaitingCalls && waiting > 0 &&
+         waiting >= Total(g_waitingCalls) / connections) ||
+        (Total(g_heldReplyBytes) > kMaxTotalReplyBytes && held > 0 && held >= Total(g_heldReplyBytes) / connections);
+    if (!own && !shared)
         return false;
     g_droppedPeers.insert(name);
     g_waitingCalls.remove(name);
+    g_heldReplyBytes.remove(name);
     dropNow = true;
     return true;
 }
@@ -424,14 +467,29 @@ void CallHandedOver(const QDBusConnection& connection, int change)
         g_waitingCalls[connection.name()] += change;
 }
 
+// The connection is gone: what was counted for it goes too.
+void ForgetPeer(const QString& name)
+{
+    std::lock_guard<std::mutex> lock(g_waitingMutex);
+    g_droppedPeers.remove(name);
+    g_waitingCalls.remove(name);
+    g_heldReplyBytes.remove(name);
+}
+
+// The memory a connection held goes back to the system once it is let go:
+// the allocator otherwise keeps freed pages for the program.
+void GiveBackFreedMemory()
+{
+    ::malloc_trim(0);
+}
+
 // Ends a connection that had too much waiting; its name is free again then
 // (the bus library may give it to a later connection).
 void DropPeer(const QString& name)
 {
     QDBusConnection::disconnectFromPeer(name);
-    std::lock_guard<std::mutex> lock(g_waitingMutex);
-    g_droppedPeers.remove(name);
-    g_waitingCalls.remove(name);
+    ForgetPeer(name);
+    GiveBackFreedMemory();
 }
 
 // The folder of the direct connection's socket in the user's runtime folder.
@@ -645,35 +703,54 @@ QString CAutomationBusServer::PeerAddress(QString& error)
     return m_peerServer->address();
 }
 
+void CAutomationBusServer::ReleaseGonePeers()
+{
+    bool released = false;
+    for (auto it = m_peers.begin(); it != m_peers.end();)
+        if (!QDBusConnection(*it).isConnected())
+        {
+            QDBusConnection::disconnectFromPeer(*it);
+            ForgetPeer(*it);
+            ForgetRefusals("peer:" + *it);
+            it = m_peers.erase(it);
+            released = true;
+        }
+        else
+            ++it;
+    if (released)
+        GiveBackFreedMemory();
+    if (m_peers.isEmpty() && m_peerSweep)
+        m_peerSweep->stop();
+}
+
 void CAutomationBusServer::PeerConnected(const QDBusConnection& peer)
 {
     // The connections whose peers have left (or were dropped) let go of
     // what they held; once this returns, as the bus library's thread waits
-    // for it now.
+    // for it now, and each second while there are connections, so that the
+    // memory goes back when the last client goes.
     QMetaObject::invokeMethod(
-        this,
-        [this]()
-        {
-            for (auto it = m_peers.begin(); it != m_peers.end();)
-                if (!QDBusConnection(*it).isConnected())
-                {
-                    QDBusConnection::disconnectFromPeer(*it);
-                    it = m_peers.erase(it);
-                }
-                else
-                    ++it;
-        },
-        Qt::QueuedConnection);
+        this, [this]() { ReleaseGonePeers(); }, Qt::QueuedConnection);
     QDBusConnection connection(peer);
     // The socket's own credentials, before any message: a peer of another
-    // user is dropped whatever it would authenticate as.
-    if (ConnectionPeerUid(connection) != static_cast<long>(::getuid()) ||
+    // user is dropped whatever it would authenticate as; so is one past the
+    // number of connections the window serves at once.
+    LimitReceivedBytes(connection, kMaxReceivedBytes);
+    if (ConnectionPeerUid(connection) != static_cast<long>(::getuid()) || m_peers.size() >= kMaxPeers ||
         !connection.registerVirtualObject(kAutomationObjectPath, PeerObject(m_connection), QDBusConnection::SingleNode))
     {
         QDBusConnection::disconnectFromPeer(connection.name());
         return;
     }
     m_peers.insert(connection.name());
+    if (!m_peerSweep)
+    {
+        m_peerSweep = new QTimer(this);
+        m_peerSweep->setInterval(1000);
+        connect(m_peerSweep, &QTimer::timeout, this, &CAutomationBusServer::ReleaseGonePeers);
+    }
+    if (!m_peerSweep->isActive())
+        m_peerSweep->start();
 }
 
 bool CAutomationBusServer::Start(QDBusConnection connection, QString& error)
@@ -756,6 +833,9 @@ QString CAutomationBusServer::InterfaceXml()
            "    <method name=\"GetPeerAddress\">\n"
            "      <arg name=\"address\" type=\"s\" direction=\"out\"/>\n"
            "    </method>\n"
+           "    <method name=\"GetLastError\">\n"
+           "      <arg name=\"reason\" type=\"s\" direction=\"out\"/>\n"
+           "    </method>\n"
            "  </interface>\n";
     return xml;
 }
@@ -790,6 +870,7 @@ void CAutomationBusServer::NoteClient(const QString& name)
 void CAutomationBusServer::ClientGone(const QString& name)
 {
     m_callerAllowed.erase(name);
+    ForgetRefusals(name);
     if (!m_clients.remove(name))
         return;
     m_watcher->removeWatchedService(name);
@@ -848,7 +929,7 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
     else if (!iface.isEmpty() && iface != kAutomationInterface)
         reply = message.createErrorReply(kUnknownMethod, "unknown interface " + iface);
     else if (member == "Invoke")
-        reply = CallInvoke(message);
+        reply = CallInvoke(message, CallerKey(message, connection));
     else if (member == "GetPeerAddress")
     {
         QString error;
@@ -857,6 +938,10 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
                                                              "the direct connection could not be opened: " + error)
                                   : message.createReply(address);
     }
+    else if (member == "GetLastError")
+        reply = message.signature().isEmpty()
+                    ? message.createReply(LastRefusal(CallerKey(message, connection)))
+                    : message.createErrorReply(kInvalidArgs, "GetLastError takes no argument");
     else if (member == "GetIDsOfNames")
     {
         if (message.signature() != "s")
@@ -877,7 +962,7 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
         if (it == MethodIds().constEnd())
             reply = message.createErrorReply(kUnknownMethod, "there is no method named " + member);
         else
-            reply = CallMember(message, it.value());
+            reply = CallMember(message, it.value(), CallerKey(message, connection));
     }
     NoteClient(message.service());
     if (!message.isReplyRequired() && reply.type() != QDBusMessage::ErrorMessage)
@@ -886,7 +971,35 @@ bool CAutomationBusServer::handleMessage(const QDBusMessage& message, const QDBu
     return true;
 }
 
-QDBusMessage CAutomationBusServer::CallMember(const QDBusMessage& message, long dispid)
+QString CAutomationBusServer::CallerKey(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    // A client of the bus by its unique name; one of a direct connection by
+    // the connection's name (its messages carry no sender).
+    return message.service().isEmpty() ? "peer:" + connection.name() : message.service();
+}
+
+void CAutomationBusServer::NoteRefusal(const QString& caller, const CString& refusal)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    if (refusal.IsEmpty())
+        m_lastRefusal.remove(caller);
+    else
+        m_lastRefusal.insert(caller, Text(refusal));
+}
+
+QString CAutomationBusServer::LastRefusal(const QString& caller)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    return m_lastRefusal.value(caller);
+}
+
+void CAutomationBusServer::ForgetRefusals(const QString& caller)
+{
+    const std::lock_guard<std::mutex> lock(m_refusalMutex);
+    m_lastRefusal.remove(caller);
+}
+
+QDBusMessage CAutomationBusServer::CallMember(const QDBusMessage& message, long dispid, const QString& caller)
 {
     const AutomationMember& m = *FindAutomationMember(dispid);
     const QString expected = InSignature(m);
@@ -934,7 +1047,9 @@ QDBusMessage CAutomationBusServer::CallMember(const QDBusMessage& message, long 
     }
     COleVariant result;
     AutomationFailure failure;
-    if (InvokeAutomationMember(m_doc, dispid, AUTOMATION_METHOD, args, result, failure) != S_OK)
+    const HRESULT hr = InvokeAutomationMember(m_doc, dispid, AUTOMATION_METHOD, args, result, failure);
+    NoteRefusal(caller, hr == S_OK ? failure.refusal : failure.text);
+    if (hr != S_OK)
         return message.createErrorReply(ErrorName(failure.code), Text(failure.text));
     QVariantList out;
     if (m.result != AutomationKind::None)
@@ -949,7 +1064,7 @@ QDBusMessage CAutomationBusServer::CallMember(const QDBusMessage& message, long 
     return message.createReply(out);
 }
 
-QDBusMessage CAutomationBusServer::CallInvoke(const QDBusMessage& message)
+QDBusMessage CAutomationBusServer::CallInvoke(const QDBusMessage& message, const QString& caller)
 {
     if (message.signature() != "iav")
         return message.createErrorReply(kInvalidArgs, "Invoke takes a dispatch identifier (i) and the arguments (av)");
@@ -968,8 +1083,10 @@ QDBusMessage CAutomationBusServer::CallInvoke(const QDBusMessage& message)
     list.endArray();
     COleVariant result;
     AutomationFailure failure;
-    if (InvokeAutomationMember(m_doc, dispid, AUTOMATION_METHOD | AUTOMATION_PROPERTYGET, args, result, failure) !=
-        S_OK)
+    const HRESULT hr =
+        InvokeAutomationMember(m_doc, dispid, AUTOMATION_METHOD | AUTOMATION_PROPERTYGET, args, result, failure);
+    NoteRefusal(caller, hr == S_OK ? failure.refusal : failure.text);
+    if (hr != S_OK)
         return message.createErrorReply(ErrorName(failure.code), Text(failure.text));
     QVariantList outArgs;
     for (const COleVariant& a : args)

@@ -4,11 +4,19 @@
 // callers of another Unix user, and the final release when the last client
 // that called a member leaves the bus.
 //
+// GetLastError answers why the caller's last member call answered its
+// failure value (FALSE, -1, 0, an empty text, or nothing for a member without
+// a result): "OpenModel: there is no folder ...", empty when that call did
+// what it was asked.
+//
 // A client that asks (GetPeerAddress) gets the address of a direct
 // connection: a private server socket of this program in the user's runtime
 // folder (a folder of mode 0700, the socket 0600), where the same object
 // answers the same members without the bus daemon between. A peer of
-// another Unix user is disconnected as it connects.
+// another Unix user is disconnected as it connects, and so is one past the
+// number of connections served at once. What the connections hold (calls
+// read ahead, calls waiting, replies not read) is bounded for each and for
+// all together; the memory of a connection goes back when its peer leaves.
 //
 // Bus name "QuorWin.Document", object "/QuorWin/Document", interface
 // "QuorWin.Document". Types: text s, short n, long i, double d, BOOL b, DATE
@@ -18,9 +26,11 @@
 // (when it has one), then its BSTR* and VARIANT* arguments in order.
 #pragma once
 
+#include "platform/afx/String.h"
 #include "platform/os/OwnedFolder.h"
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -29,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class CDocumentAutomation;
 class QDBusServer;
@@ -67,11 +78,20 @@ public:
 
 private:
     void PeerConnected(const QDBusConnection& peer);
+    // Lets go of the direct connections whose peers have left.
+    void ReleaseGonePeers();
     bool AllowedCaller(const QDBusMessage& message, const QDBusConnection& connection);
     void NoteClient(const QString& name);
     void ClientGone(const QString& name);
-    QDBusMessage CallMember(const QDBusMessage& message, long dispid);
-    QDBusMessage CallInvoke(const QDBusMessage& message);
+    QDBusMessage CallMember(const QDBusMessage& message, long dispid, const QString& caller);
+    QDBusMessage CallInvoke(const QDBusMessage& message, const QString& caller);
+    // Why each client's last member call answered its failure value (empty
+    // when it did not), for GetLastError; the status members write it from
+    // the bus library's thread too.
+    static QString CallerKey(const QDBusMessage& message, const QDBusConnection& connection);
+    void NoteRefusal(const QString& caller, const CString& refusal);
+    QString LastRefusal(const QString& caller);
+    void ForgetRefusals(const QString& caller);
     QDBusMessage Properties(const QDBusMessage& message);
 
     CDocumentAutomation& m_doc;
@@ -84,7 +104,10 @@ private:
     QString m_peerFolder;
     QSet<QString> m_peers; // the names of the accepted direct connections
     std::function<void()> m_busLost;
+    std::mutex m_refusalMutex;
+    QHash<QString, QString> m_lastRefusal;
     QTimer* m_busCheck = nullptr;
+    QTimer* m_peerSweep = nullptr;
 };
 
 // The bus activation file "<data home>/dbus-1/services/QuorWin.Document.service"

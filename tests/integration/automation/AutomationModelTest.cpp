@@ -107,9 +107,12 @@ TEST_F(AutomationModelTest, SettingsByNameAndAccessors)
     EXPECT_EQ(theApp.m_model->m_dbConnection.m_strPassword, "secret");
     EXPECT_TRUE(m_doc.SetDateSetting("CommonStartDate", OleDate{45000.5}));
     EXPECT_DOUBLE_EQ(m_doc.GetDateSetting("CommonStartDate").value, 45000.5);
-    // A standard model: any model name addresses the open model.
-    EXPECT_TRUE(m_doc.SetIntegerSettingModel("Other", "MAXPASS", 4));
+    // A standard model answers to its name in any case, and to none other.
+    EXPECT_TRUE(m_doc.SetIntegerSettingModel("refinery", "MAXPASS", 4));
     EXPECT_EQ(m_doc.GetIntegerSettingModel("", "MAXPASS"), 4);
+    EXPECT_FALSE(m_doc.SetIntegerSettingModel("Other", "MAXPASS", 5));
+    EXPECT_THROW(m_doc.GetIntegerSettingModel("Other", "MAXPASS"), CAutomationUserException);
+    EXPECT_EQ(m_doc.GetMaxPass(), 4);
     EXPECT_TRUE(m_doc.SetSetting("ATOL", "0.25"));
     EXPECT_DOUBLE_EQ(m_doc.GetATol(), 0.25);
 
@@ -184,9 +187,12 @@ TEST_F(AutomationModelTest, CaseListsAndSelection)
     EXPECT_FALSE(m_doc.SetCasesXml(""));
     EXPECT_EQ(m_doc.GetSelectedCaseString(), before);
     EXPECT_TRUE(m_doc.SetCasesXml("<Run><Cases><Case><Number>1</Number></Case><Case><Number>2</Number></Case>"
-                                  "<Case><Number>15</Number></Case></Cases></Run>"));
-    EXPECT_EQ(m_doc.GetSelectedCaseString(), "001,002,015");
+                                  "<Case><Number>5</Number></Case></Cases></Run>"));
+    EXPECT_EQ(m_doc.GetSelectedCaseString(), "001,002,005");
     EXPECT_EQ(m_doc.GetIntegerSetting("CaseStackOn"), 1);
+    // A case the model lacks selects nothing.
+    EXPECT_FALSE(m_doc.SetCasesXml("<Run><Cases><Case><Number>15</Number></Case></Cases></Run>"));
+    EXPECT_EQ(m_doc.GetSelectedCaseString(), "001,002,005");
 }
 
 TEST_F(AutomationModelTest, UpdateCaseTableWritesTheOnlyCaseSourceAndSavesTheModel)

@@ -17,8 +17,15 @@ with /Automation on Qt's offscreen platform.
   bus_check.py users QUORWIN QUOR WORK       a client of another Unix user refused on a bus
                                              of its own and on the direct connection (root)
   bus_check.py bounds QUORWIN QUOR WORK      the direct connection: a client that calls without
-                                             reading the replies is dropped, the folders of killed
-                                             windows are removed, SIGTERM removes the window's own
+                                             reading the replies is dropped, so are clients that
+                                             together hold too much, and one past the number of
+                                             connections; the memory goes back when they leave;
+                                             the folders of killed windows are removed, SIGTERM
+                                             removes the window's own
+  bus_check.py refusals QUORWIN QUOR WORK    members refuse what they cannot do and GetLastError
+                                             says why: before a model, model folders that are
+                                             none, a setter out of its range, and three clients
+                                             while a run goes
 
 The others run inside dbus-run-session (the ctest command), except activation,
 which starts its own bus after registering, and users, which starts a bus that
@@ -285,7 +292,7 @@ def call_every_member(d, o, properties, xml, model, work):
                          ("RunParametricAnalysis", ["case", "solution", "writeDatabase", "generate"])):
         check(shapes[name][3] == wanted, "%s names its arguments %s" % (name, shapes[name][3]))
     listed = {name for name, _ in TABLE} | LEFT_OUT
-    bus_only = {"Invoke", "GetIDsOfNames", "GetPeerAddress"}
+    bus_only = {"Invoke", "GetIDsOfNames", "GetPeerAddress", "GetLastError"}
     check(listed == set(shapes) - bus_only | {"UserControl", "ProcessID"},
           "members not in the table: %s" % sorted(set(shapes) - listed - bus_only))
     wrap = {"s": dbus.String, "n": dbus.Int16, "i": dbus.Int32, "d": dbus.Double, "b": dbus.Boolean}
@@ -341,8 +348,8 @@ def members(quorwin, quor, work):
         own = xml[xml.find('<interface name="%s">' % NAME):]
         own = own[:own.find("</interface>")]
         methods = own.count("<method ")
-        # The members with Invoke, GetIDsOfNames and GetPeerAddress.
-        check(methods == 176, "the interface lists %d methods" % methods)
+        # The members with Invoke, GetIDsOfNames, GetPeerAddress and GetLastError.
+        check(methods == 177, "the interface lists %d methods" % methods)
         check('<method name="Invoke">' in own and '<method name="GetIDsOfNames">' in own, "no Invoke/GetIDsOfNames")
         check(own.count("<property ") == 2, "properties: %d" % own.count("<property "))
 
@@ -937,6 +944,64 @@ def bounds(quorwin, quor, work):
         check(version == str(d.GetVersion()), "a new direct connection after the drop: %r" % version)
         direct.close()
 
+        # Clients that each stay within their own bound may not together
+        # fill the window, and what they held goes back when they leave.
+        def rss():
+            with open("/proc/%d/status" % server.pid) as f:
+                return next(int(line.split()[1]) // 1024 for line in f if line.startswith("VmRSS:"))
+        base = rss()
+        floods = [direct_socket(peer) for _ in range(8)]
+
+        def flood_one(sock):
+            try:
+                for serial in range(1, 200001):
+                    sock.sendall(call[:8] + serial.to_bytes(4, "little") + call[12:])
+            except OSError:
+                pass
+        threads = [threading.Thread(target=flood_one, args=(f,)) for f in floods]
+        for t in threads:
+            t.start()
+        peak = base
+        while any(t.is_alive() for t in threads):
+            peak = max(peak, rss())
+            time.sleep(0.05)
+        for f in floods:
+            f.close()
+        settled = rss()
+        for _ in range(50):
+            time.sleep(0.1)
+            settled = rss()
+        print("8 flooding clients: %d MB before, %d MB at the peak, %d MB after" % (base, peak, settled))
+        # Without the shared bounds the window went past 600 MB and kept it.
+        check(peak - base < 400, "8 flooding clients took the window from %d to %d MB" % (base, peak))
+        check(settled - base < 200, "after the clients left the window holds %d MB (%d before)" % (settled, base))
+
+        # A connection past the number served at once is refused.
+        many = []
+        served = 0
+        path = peer.split("path=", 1)[1].split(",", 1)[0]
+        for _ in range(70):
+            sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                sock.settimeout(5)
+                sock.connect(path)
+                sock.sendall(b"\0AUTH EXTERNAL " + str(os.getuid()).encode().hex().encode() + b"\r\n")
+                if sock.recv(4096).startswith(b"OK "):
+                    sock.sendall(b"BEGIN\r\n")
+            except OSError:  # closed as it connected
+                pass
+            many.append(sock)
+        for sock in many:
+            try:
+                sock.settimeout(5)
+                sock.sendall(method_call(1, "GetVersion"))
+                served += 1 if sock.recv(4096) else 0
+            except OSError:
+                pass
+        for sock in many:
+            sock.close()
+        check(50 <= served <= 64, "%d of 70 direct connections were served at once" % served)
+
         server.send_signal(signal.SIGTERM)
         check(wait_exit(server, 30), "SIGTERM did not end the window")
         check(not os.path.exists(own), "the window left its folder %s after SIGTERM" % own)
@@ -947,6 +1012,76 @@ def bounds(quorwin, quor, work):
             server.kill()
             server.wait()
         shutil.rmtree(runtime, ignore_errors=True)
+
+
+def copy_example(work, name):
+    home = os.path.join(work, "home")
+    os.makedirs(home, exist_ok=True)
+    folder = os.path.join(home, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(ROOT, "examples", name), folder)
+    return folder
+
+
+def listing(folder):
+    return {n: os.path.getsize(os.path.join(folder, n)) for n in os.listdir(folder)}
+
+
+def refusals(quorwin, quor, work):
+    """Members refuse what they cannot do, and the client learns why from
+    GetLastError (its own last call's reason): before any model, for folders
+    that are no model's, for a setter out of its range; and while client A's
+    run goes, client B's CloseModel and client C's OpenModel of another
+    model are refused and A's run stays with its model."""
+    pooling = copy_example(work, "PoolingAO")
+    other = fresh_model(work, "RefineryCopy")
+    missing = os.path.join(work, "no-such-folder")
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        check(not d.RunModel(False), "RunModel before a model answered TRUE")
+        check(str(d.GetLastError()) == "RunModel: no model is open", "before a model: %r" % str(d.GetLastError()))
+        for path, words in (("", "no model folder was given"), ("x" * 100000, "100000 characters"),
+                            ("/etc", "could not be opened"), (missing, "there is no folder")):
+            check(not d.OpenModel(path), "OpenModel(%r) answered TRUE" % path[:40])
+            reason = str(d.GetLastError())
+            check(reason.startswith("OpenModel: ") and words in reason and len(reason) < 1000,
+                  "OpenModel(%r): %r" % (path[:40], reason[:200]))
+        check(not d.CleanupModel("/etc"), "CleanupModel of a folder without a model answered TRUE")
+        check("holds no model file" in str(d.GetLastError()), "CleanupModel: %r" % str(d.GetLastError()))
+        # The reason is the caller's own: another client's last call did well.
+        check(client("d.GetVersion()\nprint(repr(str(d.GetLastError())))", work)[0] == "''",
+              "another client sees this client's reason")
+
+        check(d.OpenModel(pooling), "OpenModel of PoolingAO failed")
+        check(str(d.GetLastError()) == "", "a call that did well leaves a reason: %r" % str(d.GetLastError()))
+        columns = int(d.GetTableColumns())
+        check(not d.SetTableColumns(2147483647), "SetTableColumns(2147483647) answered TRUE")
+        check("TableColumns may be 200 to 15000" in str(d.GetLastError()), "SetTableColumns: %r" % str(d.GetLastError()))
+        check(int(d.GetTableColumns()) == columns, "the refused value was stored")
+
+        before = listing(other)
+        log = os.path.join(pooling, "ExecutionLog.lst")
+        runner = subprocess.Popen([sys.executable, "-c", "import dbus\nd = dbus.Interface(dbus.SessionBus().get_object("
+                                   "%r, %r), %r)\nprint(bool(d.RunModel(False, timeout=900)))" % (NAME, PATH, NAME)],
+                                  env=environment(work), stdout=subprocess.PIPE, text=True)
+        for _ in range(3000):
+            if os.path.exists(log) or runner.poll() is not None:
+                break
+            time.sleep(0.01)
+        b = client("d.CloseModel()\nprint(str(d.GetLastError()))", work)
+        c = client("print(bool(d.OpenModel(%r)))\nprint(str(d.GetLastError()))" % other, work)
+        going = runner.poll() is None
+        runner.communicate(timeout=900)
+        check(going, "the run ended before the other clients were served")
+        check(b[0] == "CloseModel: a run is going; nothing was changed", "client B's CloseModel: %r" % b)
+        check(c[0] == "False" and c[1] == "OpenModel: a run is going; nothing was changed",
+              "client C's OpenModel: %r" % c)
+        check(str(d.GetTableFile("CASE", 1)).startswith(pooling), "the run's model is no longer open")
+        check(listing(other) == before, "the other model's folder changed: %s" % sorted(set(listing(other)) ^ set(before)))
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
 
 
 def activation(quorwin, quor, work):
@@ -974,7 +1109,7 @@ def main():
         services(quorwin, quor, work, os.path.abspath(sys.argv[5]))
         return report()
     modes = {"road": road, "interface": members, "activation": activation, "unattended": unattended, "users": users,
-             "bounds": bounds}
+             "bounds": bounds, "refusals": refusals}
     answer = modes[mode](quorwin, quor, work)
     if answer in (1, 77):
         return answer

@@ -1,0 +1,340 @@
+// Members called through the dispatch table refuse what they cannot do and
+// say why: setters outside their ranges, members that need a model while
+// none is open, cases the model lacks, changes while a run is going, and
+// model folders that are none.
+#include "integration/automation/AutomationAppAdapter.h"
+#include "integration/automation/AutomationDispatch.h"
+#include "integration/automation/DocumentAutomation.h"
+
+#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
+#include "host/EngineLibraries.h"
+#include "host/ModelTableBuffers.h"
+#include "model/QuorModelFile.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "model/settings/SettingLimits.h"
+#include "run/ServiceInstallation.h"
+#include "tables/worksheet/WksFile.h"
+#include "tests/support/AppStateGuard.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
+#include "ui/commands/AppCommands.h"
+#include "util/HeadlessMessagePresenter.h"
+#include "util/MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class AutomationRefusalTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallServiceImplementations();
+        InstallAutomationAppState(theApp);
+        theApp.LoadSettings();
+        m_presenter.SetLogSink(nullptr);
+        m_previous = SetMessagePresenter(&m_presenter);
+        EnableMessageBoxes(FALSE);
+        ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+        ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", Folder()));
+        ASSERT_TRUE(m_doc.OpenModel(Path(Folder())));
+        ASSERT_TRUE(theApp.m_model);
+    }
+    void TearDown() override
+    {
+        GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+        ReleaseWksFileCache(TRUE);
+        SetMessagePresenter(m_previous);
+        EnableMessageBoxes(TRUE);
+        theApp.m_bUnattended = false;
+        theApp.m_nCurrentCaseNumber = 0;
+        theApp.SetIdle(TRUE);
+        Services::Get().ResetToHeadless();
+    }
+
+    static CString Path(const fs::path& p) { return CString(p.string().c_str()); }
+    fs::path Folder() const { return m_home.path() / "Refinery"; }
+
+    // The member called by name as a client calls it: its answer and why it
+    // refused (empty when it did not).
+    struct Answer
+    {
+        COleVariant result;
+        std::string refusal;
+    };
+    Answer Call(const char* member, std::vector<COleVariant> args = {})
+    {
+        Answer a;
+        AutomationFailure failure;
+        const HRESULT hr =
+            InvokeAutomationMember(m_doc, GetAutomationIDOfName(member), AUTOMATION_METHOD, args, a.result, failure);
+        EXPECT_EQ(hr, S_OK) << member << ": " << failure.text.str();
+        a.refusal = failure.refusal.str();
+        return a;
+    }
+    static bool IsFalse(const COleVariant& v) { return v.vt == VT_BOOL && v.boolVal == VARIANT_FALSE; }
+    static bool IsTrue(const COleVariant& v) { return v.vt == VT_BOOL && v.boolVal != VARIANT_FALSE; }
+    static COleVariant Text(const std::string& s) { return COleVariant(CString(s.c_str())); }
+    static COleVariant Long(long n) { return COleVariant(n); }
+
+    testsupport::AppStateGuard m_state;
+    testsupport::TempFolder m_home{"automation-refusal"};
+    CHeadlessMessagePresenter m_presenter;
+    IMessagePresenter* m_previous = nullptr;
+    CDocumentAutomation m_doc;
+};
+
+TEST_F(AutomationRefusalTest, SettersRefuseValuesOutsideTheirRanges)
+{
+    struct Case
+    {
+        const char* member;
+        std::vector<COleVariant> args;
+        bool taken;
+        const char* setting; // read back after a refusal: unchanged
+    };
+    const std::string longText(100000, 'x');
+    const std::vector<Case> cases = {
+        {"SetTableColumns", {Long(2147483647)}, false, "TableColumns"},
+        {"SetTableColumns", {Long(-1)}, false, "TableColumns"},
+        {"SetTableColumns", {Long(15001)}, false, "TableColumns"},
+        {"SetTableRowColumns", {Long(2147483647)}, false, "TableRowColumns"},
+        {"SetTableRowColumns", {Long(999)}, false, "TableRowColumns"},
+        {"SetTableRows", {Long(799)}, false, "TableRows"},
+        {"SetLPMatrixRows", {Long(999)}, false, "LPMatrixRows"},
+        {"SetLPMatrixColumns", {Long(1999)}, false, "LPMatrixColumns"},
+        {"SetLPNonZeros", {Long(49999)}, false, "LPNonZeros"},
+        {"SetRecursedItems", {Long(1499)}, false, "RecursedItems"},
+        {"SetRecursedCoefficients", {Long(8999)}, false, "RecursedCoefficients"},
+        {"SetIntegerSetting", {Text("TableColumns"), Long(2147483647)}, false, "TableColumns"},
+        {"SetIntegerSettingModel", {Text("Refinery"), Text("TableRows"), Long(0)}, false, "TableRows"},
+        {"SetDatabaseOutputFormat", {Text("NoSuchFormat")}, false, "DatabaseOutputFormat"},
+        {"SetDatabaseOutputFormat", {Text("/tmp")}, false, "DatabaseOutputFormat"},
+        {"SetDatabaseOutputFormat", {Text(longText)}, false, "DatabaseOutputFormat"},
+        {"SetStringSetting", {Text("MONEY"), Text("")}, false, "MONEY"},
+        {"SetStringSetting", {Text("MONEY"), Text(longText)}, false, "MONEY"},
+        {"SetStringSetting", {Text("TITLE1"), Text(std::string(25, 't'))}, false, "TITLE1"},
+        {"SetDoubleSetting", {Text("ATOL"), COleVariant(std::nan(""))}, false, "ATOL"},
+        // The ends of the ranges are taken.
+        {"SetTableColumns", {Long(200)}, true, nullptr},
+        {"SetTableColumns", {Long(15000)}, true, nullptr},
+        {"SetTableRowColumns", {Long(1000000)}, true, nullptr},
+        {"SetDatabaseOutputFormat", {Text("SQL Server")}, true, nullptr},
+        {"SetStringSetting", {Text("MONEY"), Text("EUR")}, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const CString before =
+            c.setting ? theApp.m_model->m_settings.m_list.FindByName(c.setting)->GetValueText() : CString();
+        const Answer a = Call(c.member, c.args);
+        if (c.taken)
+        {
+            EXPECT_TRUE(IsTrue(a.result)) << c.member << ": " << a.refusal;
+            EXPECT_EQ(a.refusal, "") << c.member;
+            continue;
+        }
+        EXPECT_TRUE(IsFalse(a.result)) << c.member;
+        EXPECT_EQ(a.refusal.rfind(std::string(c.member) + ": ", 0), 0u) << c.member << ": " << a.refusal;
+        EXPECT_TRUE(theApp.m_model->m_settings.m_list.FindByName(c.setting)->GetValueText() == before) << c.member;
+    }
+    EXPECT_EQ(Call("SetTableColumns", {Long(2147483647)}).refusal,
+              "SetTableColumns: TableColumns may be 200 to 15000; nothing was stored");
+    // A setter that answers nothing still stores nothing and says why.
+    const long maxStep = static_cast<long>(m_doc.GetMaxStep());
+    EXPECT_NE(Call("SetMaxStep", {COleVariant(7.0)}).refusal, "");
+    EXPECT_EQ(static_cast<long>(m_doc.GetMaxStep()), maxStep);
+}
+
+TEST_F(AutomationRefusalTest, ATableSizeNoTableMayHaveIsNamedAndAllocatesNothing)
+{
+    // Stored past the setters (an edited model file): the readers' buffers
+    // stay within what a table may hold, and the run names the setting.
+    EXPECT_EQ(SizeSettingCapacity(INT_MAX, "TableColumns"), 100000);
+    EXPECT_EQ(SizeSettingCapacity(INT_MAX, "TableRowColumns"), 50000000);
+    EXPECT_EQ(SizeSettingCapacity(-5, "TableRows"), 1);
+    EXPECT_EQ(SizeSettingCapacity(30000, "TableRows"), 30000); // above the sheet's question, still taken
+    theApp.m_model->m_settings.m_TableColumns.SetValue(INT_MAX);
+    theApp.m_model->m_settings.m_TableRowColumns.SetValue(INT_MAX);
+    const CModelTableBuffers buffers(theApp.m_model->m_settings, 8);
+    EXPECT_EQ(TableSizeSettingsProblem(theApp.m_model->m_settings),
+              "the setting TableColumns is 2147483647; a table may have at most 100000");
+    const Answer run = Call("RunModel", {COleVariant(static_cast<short>(0), VT_BOOL)});
+    EXPECT_TRUE(IsFalse(run.result));
+    std::ifstream log(Folder() / "ExecutionLog.lst");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("the setting TableColumns is 2147483647; a table may have at most 100000"),
+              std::string::npos)
+        << text.str();
+}
+
+TEST_F(AutomationRefusalTest, WithNoModelOpenMembersThatNeedOneSaySo)
+{
+    m_doc.CloseModel();
+    ASSERT_TRUE(GetProgramOptions().Model.IsEmpty());
+    struct Case
+    {
+        const char* member;
+        std::vector<COleVariant> args;
+        COleVariant failure; // VT_EMPTY: a member that answers nothing
+    };
+    const COleVariant no(static_cast<short>(0), VT_BOOL);
+    const std::vector<Case> cases = {
+        {"RunModel", {no}, no},
+        {"SetStringSetting", {Text("MONEY"), Text("EUR")}, no},
+        {"SetCases", {Text("1")}, no},
+        {"SetTableColumns", {Long(300)}, no},
+        {"GetNumberOfAssignedTables", {Text("CASE")}, Long(-1)},
+        {"GetTableSheet", {Text("CASE"), Long(1)}, Text("!")},
+        {"GetMaxPass", {}, Long(0)},
+        {"SetMaxPass", {Long(5)}, COleVariant()},
+        {"CloseModel", {}, COleVariant()},
+        {"SaveModelFile", {no}, COleVariant()},
+    };
+    for (const Case& c : cases)
+    {
+        const Answer a = Call(c.member, c.args);
+        EXPECT_EQ(a.refusal, std::string(c.member) + ": no model is open");
+        EXPECT_EQ(a.result.vt, c.failure.vt) << c.member;
+        if (c.failure.vt == VT_I4)
+        {
+            EXPECT_EQ(a.result.lVal, c.failure.lVal) << c.member;
+        }
+        else if (c.failure.vt == VT_BSTR)
+        {
+            EXPECT_EQ(CStringFromBstr(a.result.bstrVal), CStringFromBstr(c.failure.bstrVal)) << c.member;
+        }
+        else if (c.failure.vt == VT_BOOL)
+        {
+            EXPECT_TRUE(IsFalse(a.result)) << c.member;
+        }
+    }
+    // No run took place in the closed model's folder.
+    EXPECT_FALSE(fs::exists(Folder() / "ExecutionLog.lst"));
+    // What needs no model still answers.
+    EXPECT_EQ(Call("GetVersion").refusal, "");
+}
+
+TEST_F(AutomationRefusalTest, CasesTheModelLacksAreRefusedByName)
+{
+    struct Case
+    {
+        const char* member;
+        std::vector<COleVariant> args;
+        const char* refusal; // the start of it; empty: taken
+    };
+    const std::vector<Case> cases = {
+        {"SetCases", {Text("77")}, "SetCases: Case 77 is not among the model's cases (1, 2, 3, 4, 5, 6)"},
+        {"SetCases", {Text("abc")}, "SetCases: the case selection \"abc\" is not a list"},
+        {"SetCases", {Text("1,x")}, "SetCases: the case selection"},
+        {"SetCases", {Text("50-60")}, "SetCases: no case of the model lies in 50-60"},
+        {"SetCases", {Text("3-1")}, "SetCases: the case selection"},
+        {"SetCaseNumber", {Long(999)}, "SetCaseNumber: Case 999 is not among"},
+        {"RunCaseComparison", {Long(50), Long(60)}, "RunCaseComparison: a comparison needs two of the model's cases"},
+        {"SetRecInvsp", {Text("nosuchmodel"), Long(2)}, "SetRecInvsp: there is no model named \"nosuchmodel\""},
+        {"GetRecInvsp", {Text("nosuchmodel")}, "GetRecInvsp: there is no model named \"nosuchmodel\""},
+        {"SetStringSetting", {Text("CaseStack"), Text("77")}, "SetStringSetting: Case 77 is not among"},
+        {"SetCases", {Text("1,3,5-6")}, ""},
+        {"SetCases", {Text("001-999")}, ""},
+        {"SetCaseNumber", {Long(2)}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const CString before = m_doc.GetSelectedCaseString();
+        const Answer a = Call(c.member, c.args);
+        if (*c.refusal == '\0')
+        {
+            EXPECT_EQ(a.refusal, "") << c.member;
+            continue;
+        }
+        EXPECT_EQ(a.refusal.rfind(c.refusal, 0), 0u) << a.refusal;
+        EXPECT_EQ(m_doc.GetSelectedCaseString(), before) << c.member;
+    }
+    EXPECT_EQ(theApp.m_nCurrentCaseNumber, 2);
+    EXPECT_EQ(Call("GetRecInvsp", {Text("nosuchmodel")}).result.lVal, -1);
+}
+
+TEST_F(AutomationRefusalTest, WhileARunIsGoingTheModelIsNeitherChangedNorClosedNorReplaced)
+{
+    // Calls of other clients served while the run lets the window process
+    // its messages.
+    const fs::path other = m_home.path() / "Other";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", other));
+    const AppCommandHooks saved = AppCommands().Hooks();
+    std::vector<Answer> during;
+    AppCommands().Hooks().runStarting = [&]
+    {
+        if (!during.empty())
+            return;
+        during.push_back(Call("CloseModel"));
+        during.push_back(Call("OpenModel", {Text(other.string())}));
+        during.push_back(Call("SetMaxPass", {Long(3)}));
+        during.push_back(Call("SetStringSetting", {Text("MONEY"), Text("EUR")}));
+        during.push_back(Call("RunModel", {COleVariant(static_cast<short>(0), VT_BOOL)}));
+        during.push_back(Call("GetMaxPass"));
+    };
+    const long maxPass = m_doc.GetMaxPass();
+    const BOOL ran = m_doc.RunModel(FALSE);
+    AppCommands().SetHooks(saved);
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(during.size(), 6u);
+    const char* const members[] = {"CloseModel", "OpenModel", "SetMaxPass", "SetStringSetting", "RunModel"};
+    for (size_t i = 0; i < std::size(members); ++i)
+        EXPECT_EQ(during[i].refusal, std::string(members[i]) + ": a run is going; nothing was changed");
+    EXPECT_TRUE(IsFalse(during[1].result));
+    EXPECT_EQ(during[5].refusal, "");
+    EXPECT_EQ(during[5].result.lVal, maxPass);
+    // The run's model stayed open, unchanged, and nothing was written in
+    // the other folder.
+    ASSERT_TRUE(theApp.m_model);
+    EXPECT_TRUE(fs::equivalent(theApp.m_model->GetModelDirectory().str(), Folder()));
+    EXPECT_EQ(m_doc.GetMaxPass(), maxPass);
+    EXPECT_FALSE(fs::exists(other / "ExecutionLog.lst"));
+}
+
+TEST_F(AutomationRefusalTest, FailuresThatOnceGaveNoReasonGiveOne)
+{
+    const fs::path empty = m_home.path() / "Empty";
+    fs::create_directories(empty);
+    std::ofstream(empty / "keep.txt") << "not a model";
+    struct Case
+    {
+        const char* member;
+        std::vector<COleVariant> args;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"OpenModel", {Text("")}, "OpenModel: no model folder was given"},
+        {"OpenModel", {Text(std::string(100000, 'a'))}, "OpenModel: the path has 100000 characters"},
+        {"OpenModel", {Text((m_home.path() / "missing").string())}, "OpenModel: there is no folder"},
+        {"OpenModel", {Text((Folder() / "QuorModel.qorx").string())}, "OpenModel: \""},
+        {"OpenModel", {Text(empty.string())}, "OpenModel: the model \""},
+        {"CleanupModel", {Text(empty.string())}, "CleanupModel: the folder \""},
+        {"RunMultipleModels", {}, "RunMultipleModels: no model run succeeded"},
+    };
+    for (const Case& c : cases)
+    {
+        const Answer a = Call(c.member, c.args);
+        EXPECT_TRUE(IsFalse(a.result)) << c.member;
+        EXPECT_EQ(a.refusal.rfind(c.refusal, 0), 0u) << a.refusal;
+        EXPECT_LT(a.refusal.size(), 1000u) << c.member;
+    }
+    // The folder that is no model's was left as it was; the open model too.
+    EXPECT_TRUE(fs::exists(empty / "keep.txt"));
+    ASSERT_TRUE(theApp.m_model);
+}
+} // namespace
