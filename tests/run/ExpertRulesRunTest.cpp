@@ -210,7 +210,7 @@ TEST_F(ExpertRulesRun, AnExpertCaseOfAModelWithoutRulesIsNamed)
 }
 
 // Damaged rules are named once each, by rule, column and cell: text in a
-// number cell ends the run naming its sheet row, column and text (not at
+// number cell fails the rules' case naming its sheet row, column and text (not at
 // every table the engine reads); a SetValue beyond the tables' range is not
 // taken for an empty one; two rules of one RuleNumber are named.
 TEST_F(ExpertRulesRun, DamagedRulesAreNamedOnceByRuleColumnAndCell)
@@ -223,8 +223,12 @@ TEST_F(ExpertRulesRun, DamagedRulesAreNamedOnceByRuleColumnAndCell)
                    {std::string("BUY"), std::string("ANS"), std::string("COST"), std::string(">"), 0.0,
                     std::string("SELL"), std::string("MOG"), std::string("MAX"), std::string("sixty"), 2.0}},
                   cases);
+        // The rules' case ends as an error; the base case is solved.
         CRunReport report;
-        EXPECT_FALSE(Run(report));
+        EXPECT_TRUE(Run(report)) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 2u);
+        EXPECT_FALSE(report.cases[0].Failed());
+        EXPECT_TRUE(report.cases[1].Failed());
         const std::string log = RunLog();
         const std::string cell = "Table EXPERT, sheet row 3, column SetValue: \"sixty\" is not a number";
         EXPECT_NE(log.find(cell), std::string::npos) << log;
