@@ -1,6 +1,7 @@
 #include "run/UnreadTables.h"
 
 #include "appcore/RunLog.h"
+#include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -148,7 +149,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "SkedOutputVolOn",
                                                    "SkedConversionFactor",
                                                    "BlendOn",
-                                                   "SkedPath"};
+                                                   "SkedPath",
+                                                   "ALTBASIS"};
     return names;
 }
 
@@ -199,4 +201,28 @@ void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
                             "(setting UseQlavOn)",
                         RUNMSG_WARNING);
     }
+}
+
+void NameUnknownModelSettings(const CQuorModelFile& model)
+{
+    for (const CString& note : UnknownSettingNotes(model))
+        WriteRunMessage("*** Warning: " + note, RUNMSG_WARNING);
+}
+
+const std::vector<const char*>& SettingsTheLpSolverLeaves()
+{
+    static const std::vector<const char*> names = {"IFLOG",    "IREINV", "IPLIM",   "ICRASH",  "IPRICE", "DPRIIND",
+                                                   "IPERT",    "EPSMRK", "INODESEL", "IBRDIR", "IVARSEL", "ICLIQUE",
+                                                   "ICOVER",   "INODEINF", "INODEINT", "GPRINT", "PrintNthNode"};
+    return names;
+}
+
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsTheLpSolverLeaves())
+        if (AwayFromDefault(settings, name))
+            WriteRunMessage(CString("*** Warning: the setting ") + name +
+                                " is not used by this engine: the LP solver has no such option, so a value other "
+                                "than its default changes nothing in the solve",
+                            RUNMSG_WARNING);
 }

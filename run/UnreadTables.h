@@ -31,6 +31,16 @@ void NameTablesTheLpRoadLeaves(const CQuorModelFile& model);
 const std::vector<const char*>& SettingsNoRunReads();
 void NameSettingsNoRunReads(const CModelSettingValues& settings);
 
+// The solver settings the solver options file and the solve steps carry
+// that the LP solver (simplex and branch and bound) has no option for: their
+// naming, once a run, for each whose value is not its default.
+const std::vector<const char*>& SettingsTheLpSolverLeaves();
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings);
+
+// A warning for each setting the model file names that the program does not
+// know (kept in the file, changing nothing); once a run.
+void NameUnknownModelSettings(const CQuorModelFile& model);
+
 // The solver settings only the nonlinear solve's LP sub-solver takes (its
 // option group): the LP layer of a run on the LP road (the SLP solver off)
 // has no counterpart for them. Their naming, once such a run, for each whose
