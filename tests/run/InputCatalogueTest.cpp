@@ -614,8 +614,11 @@ std::string DatabaseRows(const fs::path& path)
     sqlite3_finalize(st);
     for (const std::string& t : tables)
     {
-        // The settings' own rows repeat every setting the run was given.
-        if (t.rfind("PrSetting", 0) == 0)
+        // The settings' own rows repeat every setting the run was given; the
+        // blend targets' rows repeat BLNTARG's cells, and the spreadsheet
+        // tables' rows the tables' sources: images of the input, not what
+        // the run made of it.
+        if (t.rfind("PrSetting", 0) == 0 || t == "PrBlendTarget" || t == "PrSpreadsheetTables")
             continue;
         out += "== " + t + "\n";
         if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + t + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK)
@@ -671,6 +674,31 @@ bool IsGiven(const std::string& file)
     return name.rfind("tables", 0) == 0 || name == "config.lps" || name == "QLAV_Options.dat" ||
            (name.size() > kOptionsEcho.size() &&
             name.compare(name.size() - kOptionsEcho.size(), kOptionsEcho.size(), kOptionsEcho) == 0);
+}
+
+// The solution files record the optimality tolerance the solver was given
+// (a setting's echo, whatever the solve made of it): SOLUTION.FIL in its
+// second header record, its doubles file (.DBL) beside the digest of the
+// narrow file's bytes, the nonlinear solve's wide solutionfil.fil in its
+// second header record. Those bytes are blanked.
+void BlankRecordedTolerance(const fs::path& path, std::string& bytes)
+{
+    std::string name = path.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto blank = [&](std::size_t at, std::size_t n)
+    {
+        if (bytes.size() >= at + n)
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, '\0');
+    };
+    if (name == "solution.fil")
+        blank(72, 4);
+    else if (name == "solutionfil.fil")
+        blank(80, 8);
+    else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dbl") == 0 && bytes.rfind("QSOLDBL1", 0) == 0)
+    {
+        blank(8, 8);
+        blank(24, 8);
+    }
 }
 
 // The text without the lines that name an input as one the run does not
@@ -730,6 +758,7 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
         {
             in.seekg(0);
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            BlankRecordedTolerance(path, text);
         }
         const std::string file = fs::relative(path, home).string();
         BlankDatesAndTimes(text);
