@@ -226,3 +226,33 @@ void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings)
                                 "than its default changes nothing in the solve",
                             RUNMSG_WARNING);
 }
+
+const std::vector<const char*>& SettingsThePeriodicReportsLeave()
+{
+    static const std::vector<const char*> names = {"PAS", "UTL", "ECO", "CAP", "REC", "INV",
+                                                   "SPC", "FRM", "SUB", "MBR", "PEN", "GLOBAL"};
+    return names;
+}
+
+void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsThePeriodicReportsLeave())
+    {
+        const CSettingItem* item = settings.m_list.FindByName(name);
+        const CSettingItem* standard = GetDefaultModelSettings().m_list.FindByName(name);
+        if (item == nullptr || standard == nullptr)
+            continue;
+        // PAS's first flag is "?" until the model's RFORMAT table is taken
+        // over at open, which makes it "1".
+        CString value = item->GetValueText(), fallback = standard->GetValueText();
+        for (CString* text : {&value, &fallback})
+            if (text->Left(1) == "?")
+                *text = "1" + text->Mid(1);
+        if (value == fallback)
+            continue;
+        WriteRunMessage(CString("*** Warning: the setting ") + name +
+                            " is not used by this engine: the periodic reports do not take the report format's flags "
+                            "(RFORMAT), so a value other than its default changes nothing in them",
+                        RUNMSG_WARNING);
+    }
+}

@@ -37,6 +37,12 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings);
 const std::vector<const char*>& SettingsTheLpSolverLeaves();
 void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings);
 
+// The flags of the report format (the RFORMAT rows of a periodic or global
+// model) that the engine's periodic reports do not take: their naming, once
+// a run, for each whose value is not its default.
+const std::vector<const char*>& SettingsThePeriodicReportsLeave();
+void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings);
+
 // A warning for each setting the model file names that the program does not
 // know (kept in the file, changing nothing); once a run.
 void NameUnknownModelSettings(const CQuorModelFile& model);

@@ -385,10 +385,12 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
             // A setting the run names as not used must stay so: once code
             // reads it, the run log would name a setting that has its effect
             // (the solver settings the LP solver has no option for are read
-            // into the solver's options, which drop them).
-            const std::vector<const char*>& solverLeaves = SettingsTheLpSolverLeaves();
-            if (Occurrences(log, named) != 0 &&
-                std::find(solverLeaves.begin(), solverLeaves.end(), name) == solverLeaves.end())
+            // into the solver's options, which drop them, and the report
+            // format's flags into a table the periodic reports never ask for).
+            auto handedOn = [&](const std::vector<const char*>& names)
+            { return std::find(names.begin(), names.end(), name) != names.end(); };
+            if (Occurrences(log, named) != 0 && !handedOn(SettingsTheLpSolverLeaves()) &&
+                !handedOn(SettingsThePeriodicReportsLeave()))
             {
                 EXPECT_EQ(runWords.count("m_" + name), 0u)
                     << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
