@@ -33,7 +33,9 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings);
 
 // The solver settings the solver options file and the solve steps carry
 // that the LP solver (simplex and branch and bound) has no option for: their
-// naming, once a run, for each whose value is not its default.
+// naming, once a run on the LP road (the nonlinear solve hands them to its
+// LP sub-solver, whose report names those it does not take), for each whose
+// value is not its default.
 const std::vector<const char*>& SettingsTheLpSolverLeaves();
 void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings);
 

@@ -431,8 +431,9 @@ TEST_F(InputCatalogue, TheModelFilesUnknownSettingNamesAreNamedOnce)
 // The solver settings only the nonlinear solve's LP sub-solver takes: a run
 // on the LP road names each one set away from its default once, not one at
 // its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
-// (heuristics off); a run on the nonlinear road (its solve session not
-// installed here, so the run ends after the generation) names none.
+// (heuristics off), and names the settings the LP solver has no option for
+// (IPERT); a run on the nonlinear road (its solve session not installed
+// here, so the run ends after the generation) names none.
 TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnly)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
@@ -448,6 +449,7 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
         s.m_ZTETA.SetValue(GetDefaultModelSettings().m_ZTETA.GetValue());
         s.m_HEURFREQ.SetValue(5);
         s.m_IHEURFREQ.SetValue(-1);
+        s.m_IPERT.SetValue(GetDefaultModelSettings().m_IPERT.GetValue() + 1);
         fs::remove(Folder() / "ExecutionLog.lst");
         CRunReport report;
         EXPECT_EQ(Run(report) != FALSE, !nonlinear) << report.failure.str();
@@ -465,6 +467,11 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
                 << log;
             EXPECT_EQ(Occurrences(log, setting), named ? 1 : 0) << name << "\n" << log;
         }
+        // A setting the LP solver has no option for, which the nonlinear
+        // solve hands to its sub-solver.
+        EXPECT_EQ(Occurrences(log, "the setting IPERT is not used by this engine: the LP solver has no such option"),
+                  nonlinear ? 0 : 1)
+            << log;
     }
 }
 
