@@ -231,6 +231,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
+        NameSettingsOfUnavailableComponents(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {

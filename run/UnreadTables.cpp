@@ -77,7 +77,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "RemoteServers",
                                                    "DatabaseModelGUID",
                                                    "REPLACESMALL",
-                                                   "RESTARTEXCEL",
                                                    "LOCCASE",
                                                    "SAVESVF",
                                                    "GOGEN",
@@ -87,7 +86,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "TankToTankThreshold",
                                                    "MinimumFeasibleBatchSize",
                                                    "ObjCrudeReduce",
-                                                   "XWRITE",
                                                    "SXBlendSequencingRelaxation",
                                                    "SXSequencingStaticRelaxation",
                                                    "SXE1FRAC",
@@ -99,13 +97,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "PRMapWksOn",
                                                    "BlMapWksOn",
                                                    "PRowsWksOn",
-                                                   "PresolveOptions",
                                                    "SwingCutGradientsOn",
                                                    "UseTighterBoundsOnQualitiesOnOld",
-                                                   "QLAV_AutoVariableScaling",
-                                                   "VENK_MS_MinPlotValue",
-                                                   "VENK_MS_YAxisMinFixed",
-                                                   "VENK_MS_YAxisMinValue",
                                                    "DatabaseOutputUserName",
                                                    "DatabaseOutputPassword",
                                                    "DatabaseOutputDataSource",
@@ -114,7 +107,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "ESObjFnSectionOn",
                                                    "VENK_UseCaseParallel",
                                                    "BlendSpecReportValueFilter",
-                                                   "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
                                                    "SuppressCaseGenerationWarnings",
@@ -182,7 +174,8 @@ const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
     static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
                                                    "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
-                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
+                                                   "IMPLBD", "BTTOL",  "IHEURFREQ",      "XWRITE",      "PresolveOptions",
+                                                   "QLAV_AutoVariableScaling", "MIPWARMSTART"};
     return names;
 }
 
@@ -254,5 +247,30 @@ void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings)
                             " is not used by this engine: the periodic reports do not take the report format's flags "
                             "(RFORMAT), so a value other than its default changes nothing in them",
                         RUNMSG_WARNING);
+    }
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableComponents()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"RESTARTEXCEL", "spreadsheet-program automation"},
+        {"VENK_MS_MinPlotValue", "the multistart progress chart"},
+        {"VENK_MS_YAxisMinFixed", "the multistart progress chart"},
+        {"VENK_MS_YAxisMinValue", "the multistart progress chart"},
+    };
+    return settings;
+}
+
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings)
+{
+    for (const auto& [name, component] : SettingsOfUnavailableComponents())
+    {
+        if (!AwayFromDefault(settings, name))
+            continue;
+        CString text;
+        text.Format("*** Warning: the setting %s belongs to %s: it is not available on this platform, so a value "
+                    "other than its default changes nothing",
+                    name, component);
+        WriteRunMessage(text, RUNMSG_WARNING);
     }
 }

@@ -45,6 +45,12 @@ void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings);
 const std::vector<const char*>& SettingsThePeriodicReportsLeave();
 void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings);
 
+// The settings (name, component) of outside components this platform lacks,
+// as the README lists them: their naming, once a run, for each whose value is
+// not its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableComponents();
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings);
+
 // A warning for each setting the model file names that the program does not
 // know (kept in the file, changing nothing); once a run.
 void NameUnknownModelSettings(const CQuorModelFile& model);

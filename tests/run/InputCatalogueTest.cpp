@@ -343,6 +343,16 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         {
             EXPECT_NE(readme.find(e.detail, lacking), std::string::npos)
                 << name << ": the README's list of what is not available does not name " << e.detail;
+            // A setting of a component the run names as not available, away
+            // from its default.
+            for (const auto& [setting, component] : SettingsOfUnavailableComponents())
+                if (name == setting)
+                {
+                    EXPECT_EQ(e.detail, component) << name;
+                    const CString standard = defaults.m_list.FindByName(setting)->GetValueText();
+                    item.SetValueText(standard == "0" ? "1" : "0");
+                    EXPECT_NE(item.GetValueText(), standard) << name;
+                }
         }
         else
         {
@@ -402,6 +412,11 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
             EXPECT_EQ(times, 0) << name << " is read, yet named as not used";
         }
     }
+    for (const auto& [setting, component] : SettingsOfUnavailableComponents())
+        EXPECT_EQ(Occurrences(log, std::string("the setting ") + setting + " belongs to " + component +
+                                       ": it is not available on this platform"),
+                  1)
+            << setting;
 }
 
 // A setting name the model file holds that the settings record does not
