@@ -19,6 +19,7 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
         {"SKDSLICE", "the scheduling time slices"},
         {"EDITBNDS", "the scheduling bound edits"},
         {"RWXLTS", "the report writer's translations"},
+        {"DISPLAY", "the display variables and equations of the nonlinear parametric analysis"},
     };
     return tables;
 }

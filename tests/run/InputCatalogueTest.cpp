@@ -1137,7 +1137,20 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                     // The test's body, up to its closing brace.
                     const std::size_t end = tests.find("\n}\n", at);
                     const std::string body = tests.substr(at, end == std::string::npos ? end : end - at);
-                    EXPECT_NE(body.find(name), std::string::npos) << c.shownBy << " does not name " << name;
+                    // The input named as a word of its own (its setting's
+                    // member m_NAME, a listing section's flag kSectionNAME,
+                    // its name in a text), not as a part of another name.
+                    auto word = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; };
+                    bool named = false;
+                    for (std::size_t at = body.find(name); at != std::string::npos && !named;
+                         at = body.find(name, at + 1))
+                    {
+                        const bool before = at == 0 || !word(body[at - 1]) || (at >= 2 && body.compare(at - 2, 2, "m_") == 0) ||
+                                            (at >= 8 && body.compare(at - 8, 8, "kSection") == 0);
+                        const bool after = at + name.size() == body.size() || !word(body[at + name.size()]);
+                        named = before && after;
+                    }
+                    EXPECT_TRUE(named) << c.shownBy << " does not name " << name << " as a word of its own";
                 }
             }
             else
