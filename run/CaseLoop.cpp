@@ -232,6 +232,7 @@ void CaseLoop::GenerateMatrix(const CAssembledCase* current)
         NameUnknownModelSettings(m_run.model);
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
         NameSettingsOfUnavailableComponents(m_run.model.m_settings);
+        NameSettingsTheMultistartLeaves(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {

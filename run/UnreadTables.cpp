@@ -275,3 +275,24 @@ void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings)
         WriteRunMessage(text, RUNMSG_WARNING);
     }
 }
+
+const std::vector<const char*>& SettingsTheMultistartLeaves()
+{
+    static const std::vector<const char*> names = {
+        "VENK_MS_MaxLocal",    "VENK_MS_RandomVar",   "VENK_MS_PointGen",    "VENK_MS_K1",
+        "VENK_MS_K2",          "VENK_MS_MaxTrial",    "VENK_MS_DistFilter",  "VENK_MS_MeritFilter",
+        "VENK_MS_WaitCycle",   "VENK_MS_BasinOverlap", "VENK_MS_CompareAlg", "VENK_MS_LinearMerit",
+        "VENK_MS_BasinDecrease", "VENK_MS_DistFactor", "VENK_MS_ThresholdDecr"};
+    return names;
+}
+
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsTheMultistartLeaves())
+        if (AwayFromDefault(settings, name))
+            WriteRunMessage(CString("*** Warning: the setting ") + name +
+                                " is not used by this engine: the multistart takes its number of starts, seed, "
+                                "limits and comparison tolerance alone, so a value other than its default changes "
+                                "nothing",
+                            RUNMSG_WARNING);
+}

@@ -51,6 +51,12 @@ void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings);
 const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableComponents();
 void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings);
 
+// The multistart's settings that the nonlinear solve hands on and its
+// multistart does not take (its report says each option has no effect):
+// their naming, once a run, for each whose value is not its default.
+const std::vector<const char*>& SettingsTheMultistartLeaves();
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings);
+
 // A warning for each setting the model file names that the program does not
 // know (kept in the file, changing nothing); once a run.
 void NameUnknownModelSettings(const CQuorModelFile& model);

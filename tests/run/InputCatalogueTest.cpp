@@ -395,12 +395,13 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
             // A setting the run names as not used must stay so: once code
             // reads it, the run log would name a setting that has its effect
             // (the solver settings the LP solver has no option for are read
-            // into the solver's options, which drop them, and the report
-            // format's flags into a table the periodic reports never ask for).
+            // into the solver's options, which drop them, the report format's
+            // flags into a table the periodic reports never ask for, and the
+            // multistart's idle settings into options it does not take).
             auto handedOn = [&](const std::vector<const char*>& names)
             { return std::find(names.begin(), names.end(), name) != names.end(); };
             if (Occurrences(log, named) != 0 && !handedOn(SettingsTheLpSolverLeaves()) &&
-                !handedOn(SettingsThePeriodicReportsLeave()))
+                !handedOn(SettingsThePeriodicReportsLeave()) && !handedOn(SettingsTheMultistartLeaves()))
             {
                 EXPECT_EQ(runWords.count("m_" + name), 0u)
                     << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
