@@ -206,7 +206,7 @@ const std::vector<const char*>& SettingsTheLpSolverLeaves()
 {
     static const std::vector<const char*> names = {"IFLOG",    "IREINV", "IPLIM",   "ICRASH",  "IPRICE", "DPRIIND",
                                                    "IPERT",    "EPSMRK", "INODESEL", "IBRDIR", "IVARSEL", "ICLIQUE",
-                                                   "ICOVER",   "INODEINF", "INODEINT", "GPRINT", "PrintNthNode"};
+                                                   "ICOVER",   "INODEINF", "INODEINT", "GPRINT", "PrintNthNode", "IHEUR"};
     return names;
 }
 

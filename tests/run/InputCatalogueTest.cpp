@@ -834,10 +834,18 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
         const auto without = name.empty() ? run.end() : run.find(file + kNamedBy + name);
         return without != run.end() ? without->second : run.at(file);
     };
+    // The listings' lists of the options in force repeat every option the
+    // solver was given, whatever it makes of them: what shows the engine's
+    // input is the tables and options it reads.
+    auto echo = [](const std::string& file)
+    {
+        return file.size() > kOptionsEcho.size() &&
+               file.compare(file.size() - kOptionsEcho.size(), kOptionsEcho.size(), kOptionsEcho) == 0;
+    };
     std::string out;
     for (const auto& [file, text] : a)
     {
-        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos)
+        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file))
             continue;
         if (b.count(file) == 0)
             out += " -" + file;
@@ -845,7 +853,7 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
             out += " " + file;
     }
     for (const auto& [file, text] : b)
-        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && a.count(file) == 0)
+        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && !echo(file) && a.count(file) == 0)
             out += " +" + file;
     return out;
 }
