@@ -172,10 +172,12 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
-                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
-                                                   "IMPLBD", "BTTOL",  "IHEURFREQ",      "XWRITE",      "PresolveOptions",
-                                                   "QLAV_AutoVariableScaling", "MIPWARMSTART"};
+    static const std::vector<const char*> names = {
+        "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
+        "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
+        "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
+        "IHEURFREQ",   "XWRITE",    "PresolveOptions", "QLAV_AutoVariableScaling",
+        "MIPWARMSTART"};
     return names;
 }
 
@@ -204,9 +206,9 @@ void NameUnknownModelSettings(const CQuorModelFile& model)
 
 const std::vector<const char*>& SettingsTheLpSolverLeaves()
 {
-    static const std::vector<const char*> names = {"IFLOG",    "IREINV", "IPLIM",   "ICRASH",  "IPRICE", "DPRIIND",
-                                                   "IPERT",    "EPSMRK", "INODESEL", "IBRDIR", "IVARSEL", "ICLIQUE",
-                                                   "ICOVER",   "INODEINF", "INODEINT", "GPRINT", "PrintNthNode", "IHEUR"};
+    static const std::vector<const char*> names = {
+        "IFLOG",  "IREINV",  "IPLIM",   "ICRASH", "IPRICE",   "DPRIIND",  "IPERT",  "EPSMRK",       "INODESEL",
+        "IBRDIR", "IVARSEL", "ICLIQUE", "ICOVER", "INODEINF", "INODEINT", "GPRINT", "PrintNthNode", "IHEUR"};
     return names;
 }
 
@@ -278,11 +280,21 @@ void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings)
 
 const std::vector<const char*>& SettingsTheMultistartLeaves()
 {
-    static const std::vector<const char*> names = {
-        "VENK_MS_MaxLocal",    "VENK_MS_RandomVar",   "VENK_MS_PointGen",    "VENK_MS_K1",
-        "VENK_MS_K2",          "VENK_MS_MaxTrial",    "VENK_MS_DistFilter",  "VENK_MS_MeritFilter",
-        "VENK_MS_WaitCycle",   "VENK_MS_BasinOverlap", "VENK_MS_CompareAlg", "VENK_MS_LinearMerit",
-        "VENK_MS_BasinDecrease", "VENK_MS_DistFactor", "VENK_MS_ThresholdDecr"};
+    static const std::vector<const char*> names = {"VENK_MS_MaxLocal",
+                                                   "VENK_MS_RandomVar",
+                                                   "VENK_MS_PointGen",
+                                                   "VENK_MS_K1",
+                                                   "VENK_MS_K2",
+                                                   "VENK_MS_MaxTrial",
+                                                   "VENK_MS_DistFilter",
+                                                   "VENK_MS_MeritFilter",
+                                                   "VENK_MS_WaitCycle",
+                                                   "VENK_MS_BasinOverlap",
+                                                   "VENK_MS_CompareAlg",
+                                                   "VENK_MS_LinearMerit",
+                                                   "VENK_MS_BasinDecrease",
+                                                   "VENK_MS_DistFactor",
+                                                   "VENK_MS_ThresholdDecr"};
     return names;
 }
 

@@ -108,8 +108,8 @@ bool HasNoEffect(const std::string& k)
     // no-improvement limits and its comparison tolerance; its other options
     // (the point generator's, the filters', the basins') change nothing.
     static const std::set<std::string> kIdleMultistart = {
-        "MS_MAXLOCAL",   "MS_RANDOMVAR",   "MS_POINTGEN",    "MS_K1",          "MS_K2",
-        "MS_MAXTRIAL",   "MS_DISTFILTER",  "MS_MERITFILTER", "MS_WAITCYCLE",   "MS_BASINOVERLAP",
+        "MS_MAXLOCAL",   "MS_RANDOMVAR",   "MS_POINTGEN",      "MS_K1",         "MS_K2",
+        "MS_MAXTRIAL",   "MS_DISTFILTER",  "MS_MERITFILTER",   "MS_WAITCYCLE",  "MS_BASINOVERLAP",
         "MS_COMPAREALG", "MS_LINEARMERIT", "MS_BASINDECREASE", "MS_DISTFACTOR", "MS_THRESHOLDDECR"};
     if (kIdleMultistart.count(k) != 0)
         return true;

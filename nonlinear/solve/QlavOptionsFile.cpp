@@ -140,8 +140,7 @@ void SetXpressGroup(const OptionSetter& set, const IQLAV_Control& control, const
     // is given one, else from the LP's solution (1).
     std::string basisIn;
     control.GetOption("GET_VENK_BASIS_IN", basisIn);
-    set("XPRESS.MIPWARMSTART",
-        s.m_MIPWARMSTART.GetValue() == 0 ? "0" : std::atoi(basisIn.c_str()) > 0 ? "3" : "1");
+    set("XPRESS.MIPWARMSTART", s.m_MIPWARMSTART.GetValue() == 0 ? "0" : std::atoi(basisIn.c_str()) > 0 ? "3" : "1");
     set("XPRESS.REPORT", ReportLevel(control));
 }
 

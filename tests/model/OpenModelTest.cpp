@@ -417,8 +417,8 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
 // file off, an empty value leaves the setting, a number gives it.
 TEST_F(OpenModelTest, OlderMenuFilesBcdKeySetsOnlyWhatItSays)
 {
-    for (const auto& [line, expected] : std::vector<std::pair<std::string, int>>{
-             {"", 0}, {"BCDOut=\n", 1}, {"BCDOut=0\n", 0}, {"BCDOut=1\n", 1}})
+    for (const auto& [line, expected] :
+         std::vector<std::pair<std::string, int>>{{"", 0}, {"BCDOut=\n", 1}, {"BCDOut=0\n", 0}, {"BCDOut=1\n", 1}})
     {
         SCOPED_TRACE(line);
         const fs::path ini = m_home / "quormodl.ini";

@@ -734,7 +734,10 @@ std::string WithoutNotUsedLines(const std::string& text)
     static const char* const kWordings[] = {"is not used by this engine", "has no effect on the LP road",
                                             "which this program does not know"};
     auto says = [](std::string_view line)
-    { return std::any_of(std::begin(kWordings), std::end(kWordings), [&](const char* w) { return line.find(w) != std::string_view::npos; }); };
+    {
+        return std::any_of(std::begin(kWordings), std::end(kWordings),
+                           [&](const char* w) { return line.find(w) != std::string_view::npos; });
+    };
     if (!says(text))
         return text;
     std::string out;
@@ -815,7 +818,8 @@ std::string WithoutLinesNaming(const std::string& text, const std::string& name)
         const std::string_view line(text.data() + start, end - start);
         bool names = false;
         for (std::size_t at = line.find(name); at != std::string_view::npos && !names; at = line.find(name, at + 1))
-            names = (at == 0 || !word(line[at - 1])) && (at + name.size() == line.size() || !word(line[at + name.size()]));
+            names =
+                (at == 0 || !word(line[at - 1])) && (at + name.size() == line.size() || !word(line[at + name.size()]));
         if (!names)
             out.append(line);
         start = end;
@@ -975,8 +979,8 @@ protected:
                         continue;
                     for (const std::string& name : named)
                         if (const std::string kept = WithoutLinesNaming(text, name); kept.size() != text.size())
-                            out += file + kNamedBy + name + '\t' + std::to_string(std::hash<std::string>{}(kept)) +
-                                   '\n';
+                            out +=
+                                file + kNamedBy + name + '\t' + std::to_string(std::hash<std::string>{}(kept)) + '\n';
                 }
             }
             catch (...)
@@ -1154,7 +1158,8 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                     for (std::size_t at = body.find(name); at != std::string::npos && !named;
                          at = body.find(name, at + 1))
                     {
-                        const bool before = at == 0 || !word(body[at - 1]) || (at >= 2 && body.compare(at - 2, 2, "m_") == 0) ||
+                        const bool before = at == 0 || !word(body[at - 1]) ||
+                                            (at >= 2 && body.compare(at - 2, 2, "m_") == 0) ||
                                             (at >= 8 && body.compare(at - 8, 8, "kSection") == 0);
                         const bool after = at + name.size() == body.size() || !word(body[at + name.size()]);
                         named = before && after;
