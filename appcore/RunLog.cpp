@@ -194,6 +194,9 @@ void CHeadlessRunLog::ClearLines()
 namespace
 {
 std::atomic<int> g_suppressedWarnings{0};
+// The warnings naming an input as not used written since the run began.
+std::mutex g_notUsedLock;
+std::unordered_set<std::string> g_namedAsNotUsed;
 
 // Whether a suppression list holds the code for the text: an entry of any
 // of the run's models ("<model>:<code>") whose text the warning's begins
@@ -248,7 +251,23 @@ int SuppressedWarningCount()
 void ResetSuppressedWarningCount()
 {
     g_suppressedWarnings.store(0);
+    const std::lock_guard<std::mutex> lock(g_notUsedLock);
+    g_namedAsNotUsed.clear();
 }
+
+namespace
+{
+// A warning that names an input as not used (a setting of SETUP or RECURSE,
+// a column of a table) is written by each case's generation: the run names
+// it once.
+bool NamedAsNotUsedBefore(const CString& line)
+{
+    if (line.Find("is not used by this engine") < 0)
+        return false;
+    const std::lock_guard<std::mutex> lock(g_notUsedLock);
+    return !g_namedAsNotUsed.insert(line.str()).second;
+}
+} // namespace
 
 void WriteRunMessage(const char* text, int nLength, int severity)
 {
@@ -271,6 +290,8 @@ void WriteRunMessage(const char* text, int nLength, int severity)
         ++g_suppressedWarnings;
         return;
     }
+    if (severity == RUNMSG_WARNING && NamedAsNotUsedBefore(line))
+        return;
     IRunLog& log = Services::Get().runLog();
     // The message feed of an automation caller follows the run log: nothing
     // is fed while no log is open.

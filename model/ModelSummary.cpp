@@ -60,6 +60,14 @@ BOOL WriteModelSummary(const CString& strModelDir, CString& strText, CString& st
     return TRUE;
 }
 
+std::vector<CString> UnknownSettingNotes(const CQuorModelFile& model)
+{
+    std::vector<CString> out;
+    for (const auto& [name, value] : model.m_unknownSettings)
+        out.push_back("the model file sets " + name + ", which this program does not know: it changes nothing");
+    return out;
+}
+
 CString FormatModelSummary(const CQuorModelFile& model)
 {
     CString out;
@@ -132,6 +140,15 @@ CString FormatModelSummary(const CQuorModelFile& model)
     line.Format("\nNon-default settings (%d):\n", nDiffering);
     out += line;
     out += settings;
+
+    const std::vector<CString> unknown = UnknownSettingNotes(model);
+    if (!unknown.empty())
+    {
+        line.Format("\nSettings this program does not know (%d):\n", static_cast<int>(unknown.size()));
+        out += line;
+        for (const CString& note : unknown)
+            out += "  " + note + "\n";
+    }
 
     const int nWarnings = static_cast<int>(model.GetLoadWarnings().GetSize());
     if (nWarnings > 0)

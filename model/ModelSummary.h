@@ -7,6 +7,7 @@
 #include "platform/afx/Types.h"
 
 #include <string>
+#include <vector>
 
 class CQuorModelFile;
 
@@ -18,6 +19,11 @@ CString ModelFolderOfArgument(const CString& strArgument);
 // (Windows-1252). FALSE, with the reason in strError, when the folder holds
 // no model file or it cannot be read.
 BOOL WriteModelSummary(const CString& strModelDir, CString& strText, CString& strError);
+
+// What the program says of each setting the model file names that it does
+// not know (a misspelt name, a later version's setting): kept in the file,
+// changing nothing. One line each, in file order, without a full stop.
+std::vector<CString> UnknownSettingNotes(const CQuorModelFile& model);
 
 // The summary of a model file object that has been loaded.
 CString FormatModelSummary(const CQuorModelFile& model);

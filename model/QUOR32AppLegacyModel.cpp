@@ -158,8 +158,13 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
 
     readInt("ValidRepOn", "ValidationSummaryOn");
     {
+        // A missing key turns the BCD file off; an empty value says nothing
+        // and leaves the setting as it is, as for the other integer keys.
         CString value;
-        SetInt(settings, "CreateMpsprobBcdOn", ini.Get("BCDOut", value) ? std::atoi(value.GetString()) : 0);
+        if (!ini.Get("BCDOut", value))
+            SetInt(settings, "CreateMpsprobBcdOn", 0);
+        else if (!value.IsEmpty())
+            SetInt(settings, "CreateMpsprobBcdOn", std::atoi(value.GetString()));
     }
     readInt("MatrixRepOn", "MatrixListingOn");
     readInt("MatrixSource", "MatrixListingSource");

@@ -237,11 +237,16 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
     {
         NameTablesNoRunReads(m_run.model);
         NameSettingsNoRunReads(m_run.model.m_settings);
+        NameUnknownModelSettings(m_run.model);
+        NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
+        NameSettingsOfUnavailableComponents(m_run.model.m_settings);
+        NameSettingsTheMultistartLeaves(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {
             NameTablesTheLpRoadLeaves(m_run.model);
             NameSettingsTheLpRoadLeaves(m_run.model.m_settings);
+            NameSettingsTheLpSolverLeaves(m_run.model.m_settings);
         }
     }
     // The look-ups from matrix names back to long names use the sorted copies.

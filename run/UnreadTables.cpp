@@ -1,6 +1,7 @@
 #include "run/UnreadTables.h"
 
 #include "appcore/RunLog.h"
+#include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -18,6 +19,7 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
         {"SKDSLICE", "the scheduling time slices"},
         {"EDITBNDS", "the scheduling bound edits"},
         {"RWXLTS", "the report writer's translations"},
+        {"DISPLAY", "the display variables and equations of the nonlinear parametric analysis"},
     };
     return tables;
 }
@@ -77,9 +79,7 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "RemoteServers",
                                                    "DatabaseModelGUID",
                                                    "REPLACESMALL",
-                                                   "RESTARTEXCEL",
                                                    "LOCCASE",
-                                                   "SAVESVF",
                                                    "GOGEN",
                                                    "MaterialBalance",
                                                    "DefaultMaxWarn",
@@ -87,7 +87,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "TankToTankThreshold",
                                                    "MinimumFeasibleBatchSize",
                                                    "ObjCrudeReduce",
-                                                   "XWRITE",
                                                    "SXBlendSequencingRelaxation",
                                                    "SXSequencingStaticRelaxation",
                                                    "SXE1FRAC",
@@ -99,13 +98,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "PRMapWksOn",
                                                    "BlMapWksOn",
                                                    "PRowsWksOn",
-                                                   "PresolveOptions",
                                                    "SwingCutGradientsOn",
                                                    "UseTighterBoundsOnQualitiesOnOld",
-                                                   "QLAV_AutoVariableScaling",
-                                                   "VENK_MS_MinPlotValue",
-                                                   "VENK_MS_YAxisMinFixed",
-                                                   "VENK_MS_YAxisMinValue",
                                                    "DatabaseOutputUserName",
                                                    "DatabaseOutputPassword",
                                                    "DatabaseOutputDataSource",
@@ -114,7 +108,6 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "ESObjFnSectionOn",
                                                    "VENK_UseCaseParallel",
                                                    "BlendSpecReportValueFilter",
-                                                   "MIPWARMSTART",
                                                    "ReportQueryTimeout",
                                                    "VENK_SCDModelOption",
                                                    "SuppressCaseGenerationWarnings",
@@ -149,7 +142,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "SkedOutputVolOn",
                                                    "SkedConversionFactor",
                                                    "BlendOn",
-                                                   "SkedPath"};
+                                                   "SkedPath",
+                                                   "ALTBASIS"};
     return names;
 }
 
@@ -179,9 +173,12 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
-                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
-                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
+    static const std::vector<const char*> names = {
+        "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
+        "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
+        "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
+        "IHEURFREQ",   "XWRITE",    "PresolveOptions", "QLAV_AutoVariableScaling",
+        "MIPWARMSTART"};
     return names;
 }
 
@@ -200,4 +197,115 @@ void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
                             "(setting UseQlavOn)",
                         RUNMSG_WARNING);
     }
+}
+
+void NameUnknownModelSettings(const CQuorModelFile& model)
+{
+    for (const CString& note : UnknownSettingNotes(model))
+        WriteRunMessage("*** Warning: " + note, RUNMSG_WARNING);
+}
+
+const std::vector<const char*>& SettingsTheLpSolverLeaves()
+{
+    static const std::vector<const char*> names = {
+        "IFLOG",  "IREINV",  "IPLIM",   "ICRASH", "IPRICE",   "DPRIIND",  "IPERT",  "EPSMRK",       "INODESEL",
+        "IBRDIR", "IVARSEL", "ICLIQUE", "ICOVER", "INODEINF", "INODEINT", "GPRINT", "PrintNthNode", "IHEUR"};
+    return names;
+}
+
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsTheLpSolverLeaves())
+        if (AwayFromDefault(settings, name))
+            WriteRunMessage(CString("*** Warning: the setting ") + name +
+                                " is not used by this engine: the LP solver has no such option, so a value other "
+                                "than its default changes nothing in the solve",
+                            RUNMSG_WARNING);
+}
+
+const std::vector<const char*>& SettingsThePeriodicReportsLeave()
+{
+    static const std::vector<const char*> names = {"PAS", "UTL", "ECO", "CAP", "REC", "INV",
+                                                   "SPC", "FRM", "SUB", "MBR", "PEN", "GLOBAL"};
+    return names;
+}
+
+void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsThePeriodicReportsLeave())
+    {
+        const CSettingItem* item = settings.m_list.FindByName(name);
+        const CSettingItem* standard = GetDefaultModelSettings().m_list.FindByName(name);
+        if (item == nullptr || standard == nullptr)
+            continue;
+        // PAS's first flag is "?" until the model's RFORMAT table is taken
+        // over at open, which makes it "1".
+        CString value = item->GetValueText(), fallback = standard->GetValueText();
+        for (CString* text : {&value, &fallback})
+            if (text->Left(1) == "?")
+                *text = "1" + text->Mid(1);
+        if (value == fallback)
+            continue;
+        WriteRunMessage(CString("*** Warning: the setting ") + name +
+                            " is not used by this engine: the periodic reports do not take the report format's flags "
+                            "(RFORMAT), so a value other than its default changes nothing in them",
+                        RUNMSG_WARNING);
+    }
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableComponents()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"RESTARTEXCEL", "spreadsheet-program automation"},
+        {"SAVESVF", "the LP solver's own save file of the problem"},
+        {"VENK_MS_MinPlotValue", "the multistart progress chart"},
+        {"VENK_MS_YAxisMinFixed", "the multistart progress chart"},
+        {"VENK_MS_YAxisMinValue", "the multistart progress chart"},
+    };
+    return settings;
+}
+
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings)
+{
+    for (const auto& [name, component] : SettingsOfUnavailableComponents())
+    {
+        if (!AwayFromDefault(settings, name))
+            continue;
+        CString text;
+        text.Format("*** Warning: the setting %s belongs to %s: it is not available on this platform, so a value "
+                    "other than its default changes nothing",
+                    name, component);
+        WriteRunMessage(text, RUNMSG_WARNING);
+    }
+}
+
+const std::vector<const char*>& SettingsTheMultistartLeaves()
+{
+    static const std::vector<const char*> names = {"VENK_MS_MaxLocal",
+                                                   "VENK_MS_RandomVar",
+                                                   "VENK_MS_PointGen",
+                                                   "VENK_MS_K1",
+                                                   "VENK_MS_K2",
+                                                   "VENK_MS_MaxTrial",
+                                                   "VENK_MS_DistFilter",
+                                                   "VENK_MS_MeritFilter",
+                                                   "VENK_MS_WaitCycle",
+                                                   "VENK_MS_BasinOverlap",
+                                                   "VENK_MS_CompareAlg",
+                                                   "VENK_MS_LinearMerit",
+                                                   "VENK_MS_BasinDecrease",
+                                                   "VENK_MS_DistFactor",
+                                                   "VENK_MS_ThresholdDecr"};
+    return names;
+}
+
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
+{
+    for (const char* name : SettingsTheMultistartLeaves())
+        if (AwayFromDefault(settings, name))
+            WriteRunMessage(CString("*** Warning: the setting ") + name +
+                                " is not used by this engine: the multistart takes its number of starts, seed, "
+                                "limits and comparison tolerance alone, so a value other than its default changes "
+                                "nothing",
+                            RUNMSG_WARNING);
 }

@@ -31,6 +31,36 @@ void NameTablesTheLpRoadLeaves(const CQuorModelFile& model);
 const std::vector<const char*>& SettingsNoRunReads();
 void NameSettingsNoRunReads(const CModelSettingValues& settings);
 
+// The solver settings the solver options file and the solve steps carry
+// that the LP solver (simplex and branch and bound) has no option for: their
+// naming, once a run on the LP road (the nonlinear solve hands them to its
+// LP sub-solver, whose report names those it does not take), for each whose
+// value is not its default.
+const std::vector<const char*>& SettingsTheLpSolverLeaves();
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings);
+
+// The flags of the report format (the RFORMAT rows of a periodic or global
+// model) that the engine's periodic reports do not take: their naming, once
+// a run, for each whose value is not its default.
+const std::vector<const char*>& SettingsThePeriodicReportsLeave();
+void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings);
+
+// The settings (name, component) of outside components this platform lacks,
+// as the README lists them: their naming, once a run, for each whose value is
+// not its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableComponents();
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings);
+
+// The multistart's settings that the nonlinear solve hands on and its
+// multistart does not take (its report says each option has no effect):
+// their naming, once a run, for each whose value is not its default.
+const std::vector<const char*>& SettingsTheMultistartLeaves();
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings);
+
+// A warning for each setting the model file names that the program does not
+// know (kept in the file, changing nothing); once a run.
+void NameUnknownModelSettings(const CQuorModelFile& model);
+
 // The solver settings only the nonlinear solve's LP sub-solver takes (its
 // option group): the LP layer of a run on the LP road (the SLP solver off)
 // has no counterpart for them. Their naming, once such a run, for each whose

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace qengine
 {
@@ -120,6 +121,19 @@ bool IsPeriodColumn(const std::string& name, const std::string& periods)
     return false;
 }
 
+// The known column of the table that a key cut to the host's field width
+// (at least kLeastCutWidth characters) begins; null when the key is whole.
+const char* WholeKnownColumn(const KeywordTable& k, const std::string& column)
+{
+    constexpr std::size_t kLeastCutWidth = 8;
+    if (column.size() < kLeastCutWidth || Listed(k.known, column))
+        return nullptr;
+    for (const char* name : k.known)
+        if (std::char_traits<char>::length(name) > column.size() && std::string_view(name).starts_with(column))
+            return name;
+    return nullptr;
+}
+
 } // namespace
 
 bool HasKeywordColumns(const std::string& table)
@@ -142,8 +156,14 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
             std::any_of(k->writtenPrefixes.begin(), k->writtenPrefixes.end(),
                         [&](const char* p) { return column.size() > 3 && column.compare(0, 3, p) == 0; }))
             continue;
+        // The host hands the column keys cut to their field's width: a known
+        // column longer than that (REPORTORDER) arrives as its first
+        // characters and is named as the planner wrote it.
+        const char* const whole = WholeKnownColumn(*k, column);
         std::string text;
-        if (Listed(k->known, column) || IsColumnKeyword(column))
+        if (whole != nullptr)
+            text = std::string("the column ") + whole + " is not used by this engine: its values are not read";
+        else if (Listed(k->known, column) || IsColumnKeyword(column))
             text = "the column " + column + " is not used by this engine: its values are not read";
         else if (IsPeriodColumn(column, periods))
             text = !periods.empty() ? "the column " + column +
@@ -156,7 +176,7 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
             text = "the column " + column + " is not a column of this table: its values are not read";
         else
             continue;
-        issues.push_back({false, text, table.Name(), "", column});
+        issues.push_back({false, text, table.Name(), "", whole != nullptr ? std::string(whole) : column});
     }
 }
 

@@ -105,6 +105,15 @@ bool HasNoEffect(const std::string& k)
     for (const char* p : kPrefixes)
         if (k.rfind(p, 0) == 0)
             return true;
+    // The multistart takes its number of starts, its seed, its time and
+    // no-improvement limits and its comparison tolerance; its other options
+    // (the point generator's, the filters', the basins') change nothing.
+    static const std::set<std::string> kIdleMultistart = {
+        "MS_MAXLOCAL",   "MS_RANDOMVAR",   "MS_POINTGEN",      "MS_K1",         "MS_K2",
+        "MS_MAXTRIAL",   "MS_DISTFILTER",  "MS_MERITFILTER",   "MS_WAITCYCLE",  "MS_BASINOVERLAP",
+        "MS_COMPAREALG", "MS_LINEARMERIT", "MS_BASINDECREASE", "MS_DISTFACTOR", "MS_THRESHOLDDECR"};
+    if (kIdleMultistart.count(k) != 0)
+        return true;
     return IsSubSolverOption(k) && !IsLpLayerOption(k);
 }
 

@@ -97,15 +97,23 @@ std::string ReportLevel(const IQLAV_Control& control)
     return trace == "MEDIUM" ? "1" : trace == "HIGH" ? "2" : "0";
 }
 
+// The presolve algorithm's bits for the PresolveOptions choice.
+std::string PresolveBits(int option)
+{
+    return option == 2 ? "375" : option == 3 ? "371" : "511";
+}
+
 // The options of the Xpress LP sub-solver, from the model's Xpress settings.
-// The variable scaling, the problem dump, the presolve choice and the MIP
-// warm start have no option here: this engine does not use those settings
-// (the run log names them when they are set).
+// The variable scaling, the problem dump, the presolve algorithm and the MIP
+// warm start are handed on as the others are; the solver's LP layer has no
+// counterpart for them, and its report says each has no effect.
 void SetXpressGroup(const OptionSetter& set, const IQLAV_Control& control, const CModelSettingValues& s)
 {
     set("XPRESS.IALG", Int(s.m_NIALG.GetValue()));
     set("XPRESS.DEVEX", Int(s.m_IPHSF.GetValue()));
     set("XPRESS.IFPRES", s.m_IFPRES.GetValue() != 0 ? "-1" : "0");
+    set("XPRESS.IVSCAL", s.m_QLAV_AutoVariableScaling.GetValue() != 0 ? "1" : "0");
+    set("XPRESS.XWRITE", s.m_XWRITE.GetValue() != 0 ? "1" : "0");
     set("XPRESS.ITRLOG", Int(s.m_ITRLOG.GetValue()));
     set("XPRESS.ICRASH", Int(s.m_CRASH.GetValue()));
     SetIfSet(set, "XPRESS.ZTOLIS", s.m_ZTOLIS.GetValue());
@@ -125,19 +133,25 @@ void SetXpressGroup(const OptionSetter& set, const IQLAV_Control& control, const
     const int gprint = s.m_GPRINT.GetValue();
     set("XPRESS.MIPLOG", Int(gprint == 4 ? -s.m_PrintNthNode.GetValue() : gprint));
     set("XPRESS.CUTSTRATEGY", Int(s.m_CUTSTRAT.GetValue()));
+    set("XPRESS.PRESALG", PresolveBits(s.m_PresolveOptions.GetValue()));
     set("XPRESS.WSTART", s.m_QLAV_StartWithExistingLpBasisOn.GetValue() != 0 ? "1" : "0");
     set("XPRESS.PARALLELMIP", s.m_PARALLElMIP.GetValue() != 0 ? "1" : "0");
+    // The MIP warm start starts from the basis read in (3) when the solve
+    // is given one, else from the LP's solution (1).
+    std::string basisIn;
+    control.GetOption("GET_VENK_BASIS_IN", basisIn);
+    set("XPRESS.MIPWARMSTART", s.m_MIPWARMSTART.GetValue() == 0 ? "0" : std::atoi(basisIn.c_str()) > 0 ? "3" : "1");
     set("XPRESS.REPORT", ReportLevel(control));
 }
 
-// The options of the CPLEX LP sub-solver, from the model's CPLEX settings
-// (the variable scaling left out as above).
+// The options of the CPLEX LP sub-solver, from the model's CPLEX settings.
 void SetCplexGroup(const OptionSetter& set, const IQLAV_Control& control, const CModelSettingValues& s)
 {
     static const int kAlgorithm[] = {1, 2, 3, 3, 4};
     const int method = s.m_IMETHOD.GetValue();
     set("CPLEX.IALG", Int(method >= 0 && method <= 4 ? kAlgorithm[method] : 1));
     set("CPLEX.IFPRES", s.m_PREIND.GetValue() != 0 ? "1" : "0");
+    set("CPLEX.IVSCAL", s.m_QLAV_AutoVariableScaling.GetValue() != 0 ? "1" : "0");
     set("CPLEX.IFSCAL", Int(s.m_ISCALE.GetValue()));
     const int log = s.m_IFLOG.GetValue();
     set("CPLEX.ITRLOG", log == 1 ? "2" : log == 2 ? "1" : "0");

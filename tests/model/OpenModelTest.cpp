@@ -355,7 +355,7 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     const CModelSettingValues& s = model.m_settings;
     // quormodl.ini
     EXPECT_EQ(s.m_ValidationSummaryOn.GetValue(), 0);
-    EXPECT_EQ(s.m_CreateMpsprobBcdOn.GetValue(), 0);
+    EXPECT_EQ(s.m_CreateMpsprobBcdOn.GetValue(), 1) << "an empty BCDOut leaves the setting as it was";
     EXPECT_STREQ(s.m_CaseStack.GetValue(), "BASE");
     EXPECT_EQ(s.m_CaseStackOn.GetValue(), 4);
     EXPECT_STREQ(s.m_FullSolutionReport.GetValue(), "") << "present and empty empties it";
@@ -411,6 +411,22 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     for (const auto& entry : fs::directory_iterator(m_home / "Legacy"))
         after[entry.path().filename().string()] = ReadAll(entry.path());
     EXPECT_EQ(before, after) << "the older files are only read, and no model file is written";
+}
+
+// The BCD file's key of an older model's menu file: a missing key turns the
+// file off, an empty value leaves the setting, a number gives it.
+TEST_F(OpenModelTest, OlderMenuFilesBcdKeySetsOnlyWhatItSays)
+{
+    for (const auto& [line, expected] :
+         std::vector<std::pair<std::string, int>>{{"", 0}, {"BCDOut=\n", 1}, {"BCDOut=0\n", 0}, {"BCDOut=1\n", 1}})
+    {
+        SCOPED_TRACE(line);
+        const fs::path ini = m_home / "quormodl.ini";
+        std::ofstream(ini) << "[QUORMENU]\nValidRepOn=0\n" << line;
+        CModelSettingValues settings = GetDefaultModelSettings();
+        ReadLegacyModelIni(CString(ini.string().c_str()), MODELTYPE_STANDARD, settings);
+        EXPECT_EQ(settings.m_CreateMpsprobBcdOn.GetValue(), expected);
+    }
 }
 
 TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)

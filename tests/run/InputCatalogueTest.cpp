@@ -8,6 +8,7 @@
 #include "analysis/goal/AnalysisCommands.h"
 #include "appcore/NonlinearRuns.h"
 #include "appcore/QUOR32App.h"
+#include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/settings/ModelSettingValues.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -137,6 +140,11 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
                "not available";
     }
     ASSERT_GT(catalogue.size(), 100u);
+    // Every table line names a table of the catalogue (a global periodic
+    // model's catalogue adds GBLNPER to a standard model's).
+    for (const auto& [name, e] : classes)
+        EXPECT_TRUE(model.FindTableLinear(name.c_str()) != nullptr || name == "GBLNPER")
+            << "the catalogue file's line \"table " << name << "\" names no table of the model's catalogue";
 
     CRunReport report;
     ASSERT_TRUE(Run(report)) << report.failure.str();
@@ -335,14 +343,19 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         {
             EXPECT_NE(readme.find(e.detail, lacking), std::string::npos)
                 << name << ": the README's list of what is not available does not name " << e.detail;
+            // A setting of a component the run names as not available, away
+            // from its default.
+            for (const auto& [setting, component] : SettingsOfUnavailableComponents())
+                if (name == setting)
+                {
+                    EXPECT_EQ(e.detail, component) << name;
+                    const CString standard = defaults.m_list.FindByName(setting)->GetValueText();
+                    item.SetValueText(standard == "0" ? "1" : "0");
+                    EXPECT_NE(item.GetValueText(), standard) << name;
+                }
         }
         else
         {
-            // A setting named as not used must stay so: once code reads it, the
-            // run log would name a setting that has its effect.
-            EXPECT_EQ(runWords.count("m_" + name), 0u)
-                << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
-                << CatalogueFile().string() << " and take it out of SettingsNoRunReads";
             // Away from its default: a number one more, a text with a letter more.
             const CString standard = defaults.m_list.FindByName(name.c_str())->GetValueText();
             char* end = nullptr;
@@ -354,6 +367,10 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         }
     }
     EXPECT_EQ(count, CModelSettingValues::kSettingCount);
+    // Every setting line names a setting of the settings record.
+    for (const auto& [name, e] : classes)
+        EXPECT_NE(settings.m_list.FindByName(name.c_str()), nullptr)
+            << "the catalogue file's line \"setting " << name << "\" names no setting";
     settings.m_DatabaseOutputPassword.SetValue("Pw-7f3Kq9z");
 
     CRunReport report;
@@ -364,24 +381,75 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         << "a password is never written to the run log";
     for (const auto& [name, e] : classes)
     {
+        // The run names the settings no code reads; the engine those of its
+        // SETUP and RECURSE tables it has no form for.
         const std::string named = "the setting " + name + " is not used by this engine";
+        // "unused as ROW": the engine names the row of SETUP or RECURSE the
+        // setting is handed on as.
+        const std::string row = e.kind == "unused" && e.detail.rfind("as ", 0) == 0 ? e.detail.substr(3) : name;
+        const std::string engine = "Warning: " + row + " is not used by this engine";
+        const int times = Occurrences(log, named) + Occurrences(log, engine);
         if (e.kind == "unused")
         {
-            EXPECT_NE(log.find(named), std::string::npos) << name << " is not named in the run log";
-            EXPECT_EQ(log.find(named), log.rfind(named)) << name << " is named once";
+            EXPECT_EQ(times, 1) << name << " is not named once in the run log";
+            // A setting the run names as not used must stay so: once code
+            // reads it, the run log would name a setting that has its effect
+            // (the solver settings the LP solver has no option for are read
+            // into the solver's options, which drop them, the report format's
+            // flags into a table the periodic reports never ask for, and the
+            // multistart's idle settings into options it does not take).
+            auto handedOn = [&](const std::vector<const char*>& names)
+            { return std::find(names.begin(), names.end(), name) != names.end(); };
+            if (Occurrences(log, named) != 0 && !handedOn(SettingsTheLpSolverLeaves()) &&
+                !handedOn(SettingsThePeriodicReportsLeave()) && !handedOn(SettingsTheMultistartLeaves()))
+            {
+                EXPECT_EQ(runWords.count("m_" + name), 0u)
+                    << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
+                    << CatalogueFile().string() << " and take it out of SettingsNoRunReads";
+            }
         }
         else
         {
-            EXPECT_EQ(log.find(named), std::string::npos) << name << " is read, yet named as not used";
+            EXPECT_EQ(times, 0) << name << " is read, yet named as not used";
         }
     }
+    for (const auto& [setting, component] : SettingsOfUnavailableComponents())
+        EXPECT_EQ(Occurrences(log, std::string("the setting ") + setting + " belongs to " + component +
+                                       ": it is not available on this platform"),
+                  1)
+            << setting;
+}
+
+// A setting name the model file holds that the settings record does not
+// know (misspelt, in another case) is kept and changes nothing: the run
+// names each once, and so does the model's summary (`quor info`).
+TEST_F(InputCatalogue, TheModelFilesUnknownSettingNamesAreNamedOnce)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    Replace(Folder() / "QuorModel.qorx", "  <Settings>\n",
+            "  <Settings>\n    <Setting>\n      <Name>MAXPAS</Name>\n      <Value>1</Value>\n    </Setting>\n"
+            "    <Setting>\n      <Name>maxpass</Name>\n      <Value>1</Value>\n    </Setting>\n");
+    OpenFolder(Folder());
+    const std::string summary = FormatModelSummary(*theApp.m_model).str();
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    for (const char* name : {"MAXPAS", "maxpass"})
+    {
+        const std::string note =
+            std::string("the model file sets ") + name + ", which this program does not know: it changes nothing";
+        EXPECT_EQ(Occurrences(log, note), 1) << log;
+        EXPECT_EQ(Occurrences(summary, note), 1) << summary;
+    }
+    EXPECT_EQ(theApp.m_model->m_settings.m_MAXPASS.GetValue(), GetDefaultModelSettings().m_MAXPASS.GetValue());
 }
 
 // The solver settings only the nonlinear solve's LP sub-solver takes: a run
 // on the LP road names each one set away from its default once, not one at
 // its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
-// (heuristics off); a run on the nonlinear road (its solve session not
-// installed here, so the run ends after the generation) names none.
+// (heuristics off), and names the settings the LP solver has no option for
+// (IPERT); a run on the nonlinear road (its solve session not installed
+// here, so the run ends after the generation) names none.
 TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnly)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
@@ -397,6 +465,7 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
         s.m_ZTETA.SetValue(GetDefaultModelSettings().m_ZTETA.GetValue());
         s.m_HEURFREQ.SetValue(5);
         s.m_IHEURFREQ.SetValue(-1);
+        s.m_IPERT.SetValue(GetDefaultModelSettings().m_IPERT.GetValue() + 1);
         fs::remove(Folder() / "ExecutionLog.lst");
         CRunReport report;
         EXPECT_EQ(Run(report) != FALSE, !nonlinear) << report.failure.str();
@@ -414,6 +483,11 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
                 << log;
             EXPECT_EQ(Occurrences(log, setting), named ? 1 : 0) << name << "\n" << log;
         }
+        // A setting the LP solver has no option for, which the nonlinear
+        // solve hands to its sub-solver.
+        EXPECT_EQ(Occurrences(log, "the setting IPERT is not used by this engine: the LP solver has no such option"),
+                  nonlinear ? 0 : 1)
+            << log;
     }
 }
 
@@ -565,8 +639,11 @@ std::string DatabaseRows(const fs::path& path)
     sqlite3_finalize(st);
     for (const std::string& t : tables)
     {
-        // The settings' own rows repeat every setting the run was given.
-        if (t.rfind("PrSetting", 0) == 0)
+        // The settings' own rows repeat every setting the run was given; the
+        // blend targets' rows repeat BLNTARG's cells, and the spreadsheet
+        // tables' rows the tables' sources: images of the input, not what
+        // the run made of it.
+        if (t.rfind("PrSetting", 0) == 0 || t == "PrBlendTarget" || t == "PrSpreadsheetTables")
             continue;
         out += "== " + t + "\n";
         if (sqlite3_prepare_v2(db, ("SELECT * FROM \"" + t + "\"").c_str(), -1, &st, nullptr) != SQLITE_OK)
@@ -624,6 +701,53 @@ bool IsGiven(const std::string& file)
             name.compare(name.size() - kOptionsEcho.size(), kOptionsEcho.size(), kOptionsEcho) == 0);
 }
 
+// The solution files record the optimality tolerance the solver was given
+// (a setting's echo, whatever the solve made of it): SOLUTION.FIL in its
+// second header record, its doubles file (.DBL) beside the digest of the
+// narrow file's bytes, the nonlinear solve's wide solutionfil.fil in its
+// second header record. Those bytes are blanked.
+void BlankRecordedTolerance(const fs::path& path, std::string& bytes)
+{
+    std::string name = path.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto blank = [&](std::size_t at, std::size_t n)
+    {
+        if (bytes.size() >= at + n)
+            std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, '\0');
+    };
+    if (name == "solution.fil")
+        blank(72, 4);
+    else if (name == "solutionfil.fil")
+        blank(80, 8);
+    else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dbl") == 0 && bytes.rfind("QSOLDBL1", 0) == 0)
+    {
+        blank(8, 8);
+        blank(24, 8);
+    }
+}
+
+// The text without the lines that name an input as one the run does not
+// use (the run log's warnings, their rows in the results database): such a
+// line is the input's own word, never its effect.
+std::string WithoutNotUsedLines(const std::string& text)
+{
+    static const char* const kWordings[] = {"is not used by this engine", "has no effect on the LP road",
+                                            "which this program does not know"};
+    auto says = [](std::string_view line)
+    {
+        return std::any_of(std::begin(kWordings), std::end(kWordings),
+                           [&](const char* w) { return line.find(w) != std::string_view::npos; });
+    };
+    if (!says(text))
+        return text;
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (!says(line))
+            out += line + '\n';
+    return out;
+}
+
 // What the run wrote into the folders: each file's contents (a workbook's
 // entries, a database's rows), by path.
 std::map<std::string, std::string> RunOutputs(const fs::path& home)
@@ -634,6 +758,13 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
         if (!entry.is_regular_file())
             continue;
         const fs::path& path = entry.path();
+        // The reader's own keep of the tables it read, for the next process:
+        // which tables it holds depends on how long before the read their
+        // workbooks were last written (a table is kept only once its
+        // workbook's time is settled), and it records those times. What the
+        // engine was handed is in the table cache files beside it.
+        if (path.filename() == "tables.cells")
+            continue;
         std::string text;
         std::ifstream in(path, std::ios::binary);
         char head[16] = {};
@@ -655,9 +786,11 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
         {
             in.seekg(0);
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            BlankRecordedTolerance(path, text);
         }
-        BlankDatesAndTimes(text);
         const std::string file = fs::relative(path, home).string();
+        BlankDatesAndTimes(text);
+        text = WithoutNotUsedLines(text);
         if (std::string options = TakeOptionsInForce(text); !options.empty())
             out[file + kOptionsEcho] = std::move(options);
         out[file] = std::move(text);
@@ -665,24 +798,66 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
     return out;
 }
 
-// The files that differ between two runs' outputs: those the run made of its
-// input, or (`given`) those that repeat its input.
-std::string Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b,
-                        bool given = false)
+// What stands between a file's name and an input's name in the key of the
+// file's contents without the lines that name the input.
+const std::string kNamedBy = "\x1f";
+
+// The text without the lines that name `name` as a whole word: the input's
+// own warnings (its "not used" line, its messages' rows), the run log's list
+// of the settings away from their defaults and the other echoes of its value.
+// What the input changes is what the run made of it, not what it says of it.
+std::string WithoutLinesNaming(const std::string& text, const std::string& name)
 {
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t start = 0; start < text.size();)
+    {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line(text.data() + start, end - start);
+        bool names = false;
+        for (std::size_t at = line.find(name); at != std::string_view::npos && !names; at = line.find(name, at + 1))
+            names =
+                (at == 0 || !word(line[at - 1])) && (at + name.size() == line.size() || !word(line[at + name.size()]));
+        if (!names)
+            out.append(line);
+        start = end;
+    }
+    return out;
+}
+
+// The files that differ between two runs' outputs: those the run made of its
+// input, or (`given`) those that repeat its input. With `name`, each file's
+// lines that name that input are left out.
+std::string Differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b,
+                        bool given = false, const std::string& name = "")
+{
+    auto contents = [&](const std::map<std::string, std::string>& run, const std::string& file)
+    {
+        const auto without = name.empty() ? run.end() : run.find(file + kNamedBy + name);
+        return without != run.end() ? without->second : run.at(file);
+    };
+    // The listings' lists of the options in force repeat every option the
+    // solver was given, whatever it makes of them: what shows the engine's
+    // input is the tables and options it reads.
+    auto echo = [](const std::string& file)
+    {
+        return file.size() > kOptionsEcho.size() &&
+               file.compare(file.size() - kOptionsEcho.size(), kOptionsEcho.size(), kOptionsEcho) == 0;
+    };
     std::string out;
     for (const auto& [file, text] : a)
     {
-        if (IsGiven(file) != given)
+        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file))
             continue;
-        const auto it = b.find(file);
-        if (it == b.end())
+        if (b.count(file) == 0)
             out += " -" + file;
-        else if (it->second != text)
+        else if (contents(a, file) != contents(b, file))
             out += " " + file;
     }
     for (const auto& [file, text] : b)
-        if (IsGiven(file) == given && a.count(file) == 0)
+        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && !echo(file) && a.count(file) == 0)
             out += " +" + file;
     return out;
 }
@@ -768,8 +943,12 @@ protected:
     // each file's contents by their hash.
     // `again` runs the model first without the blends' table, then (what it
     // hands back) as it is, in the same process.
+    // Each file's contents come with those without the lines that name one
+    // of `named` (as the file's name, kNamedBy and that name), where the
+    // two differ.
     std::map<std::string, std::string> ForkedRunWith(const std::string& model, const Check* check,
-                                                     bool firstCase = false, bool again = false)
+                                                     bool firstCase = false, bool again = false,
+                                                     const std::vector<std::string>& named = {})
     {
         std::fflush(nullptr);
         int pipe[2];
@@ -793,8 +972,16 @@ protected:
                     RunWith(model, &blends);
                 }
                 for (const auto& [file, text] : RunWith(model, check, firstCase))
+                {
                     out +=
                         file + '\t' + (file[0] == '(' ? text : std::to_string(std::hash<std::string>{}(text))) + '\n';
+                    if (file[0] == '(')
+                        continue;
+                    for (const std::string& name : named)
+                        if (const std::string kept = WithoutLinesNaming(text, name); kept.size() != text.size())
+                            out +=
+                                file + kNamedBy + name + '\t' + std::to_string(std::hash<std::string>{}(kept)) + '\n';
+                }
             }
             catch (...)
             {
@@ -829,6 +1016,10 @@ protected:
         return out;
     }
 
+    // The copies' workbooks dated an hour back, as a copy made long before
+    // the run (or a run on a loaded machine) finds them.
+    bool m_agedSources = false;
+
     std::map<std::string, std::string> RunWith(const std::string& model, const Check* check, bool firstCase = false)
     {
         const fs::path home = m_home.path() / "run";
@@ -842,6 +1033,10 @@ protected:
             }
             else
                 EXPECT_TRUE(testsupport::CopyExampleModel(folder, home / folder));
+        if (m_agedSources)
+            for (const auto& entry : fs::recursive_directory_iterator(home))
+                if (entry.is_regular_file())
+                    fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
         OpenFolder(home / model);
         if (check != nullptr && check->table)
         {
@@ -955,7 +1150,21 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                     // The test's body, up to its closing brace.
                     const std::size_t end = tests.find("\n}\n", at);
                     const std::string body = tests.substr(at, end == std::string::npos ? end : end - at);
-                    EXPECT_NE(body.find(name), std::string::npos) << c.shownBy << " does not name " << name;
+                    // The input named as a word of its own (its setting's
+                    // member m_NAME, a listing section's flag kSectionNAME,
+                    // its name in a text), not as a part of another name.
+                    auto word = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; };
+                    bool named = false;
+                    for (std::size_t at = body.find(name); at != std::string::npos && !named;
+                         at = body.find(name, at + 1))
+                    {
+                        const bool before = at == 0 || !word(body[at - 1]) ||
+                                            (at >= 2 && body.compare(at - 2, 2, "m_") == 0) ||
+                                            (at >= 8 && body.compare(at - 8, 8, "kSection") == 0);
+                        const bool after = at + name.size() == body.size() || !word(body[at + name.size()]);
+                        named = before && after;
+                    }
+                    EXPECT_TRUE(named) << c.shownBy << " does not name " << name << " as a word of its own";
                 }
             }
             else
@@ -986,15 +1195,18 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
     // The model's own run, in full and (for the changes shown by the
     // engine's input) its matrix generation alone.
     std::map<std::string, std::string> bases[2];
+    std::vector<std::string> names;
+    for (const Check& c : checks)
+        names.push_back(c.name);
     for (const Check& c : checks)
     {
         std::map<std::string, std::string>& base = bases[c.given ? 1 : 0];
         if (base.empty())
         {
-            base = ForkedRunWith(model, nullptr, c.given);
+            base = ForkedRunWith(model, nullptr, c.given, false, names);
             ASSERT_EQ(base.count("(failed)") + base.count("(crashed)"), 0u) << base.begin()->second;
         }
-        const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, c.given);
+        const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, c.given, false, {c.name});
         if (changed.count("(no source)") != 0)
         {
             ADD_FAILURE() << "the table " << c.name << " has no source in " << model;
@@ -1008,7 +1220,7 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
         }
         // A run that breaks down shows no effect.
         EXPECT_EQ(changed.count("(crashed)"), 0u) << c.name << ": " << changed.begin()->second;
-        EXPECT_FALSE(Differences(base, changed, c.given).empty())
+        EXPECT_FALSE(Differences(base, changed, c.given, c.given ? "" : c.name).empty())
             << (c.table ? "the table " : "the setting ") << c.name << " at " << (c.table ? "off" : c.value)
             << " changes nothing in " << (c.given ? "the engine's input of " : "a run of ") << model
             << ": give it its effect, name another run or test in its catalogue line, or class it \"unused\"";
@@ -1046,18 +1258,28 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
     };
     const std::vector<std::string> onlyModels = list("QUOR_PROPOSE_MODELS"), prefixes = list("QUOR_PROPOSE_NAMES");
     std::map<std::string, std::map<std::string, std::string>> bases[2];
-    int i = 0;
     const CModelSettingValues& defaults = GetDefaultModelSettings();
+    auto tried = [&](const std::string& name, bool table, const Entry& e)
+    {
+        Check c;
+        return e.kind == "changes" && !(ParseCheck(name, table, e, c) && !(c.model.empty() && c.shownBy.empty())) &&
+               (prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(),
+                                                [&](const std::string& p) { return name.rfind(p, 0) == 0; }));
+    };
+    // The names whose lines the base runs' files are also kept without.
+    std::vector<std::string> names;
+    for (const char* kind : {"table", "setting"})
+        for (const auto& [name, e] : ReadClasses(kind))
+            if (tried(name, std::string(kind) == "table", e))
+                names.push_back(name);
+    int i = 0;
     for (const char* kind : {"table", "setting"})
         for (const auto& [name, e] : ReadClasses(kind))
         {
             Check c;
-            if (e.kind != "changes" ||
-                (ParseCheck(name, std::string(kind) == "table", e, c) && !(c.model.empty() && c.shownBy.empty())) ||
-                (!prefixes.empty() && std::none_of(prefixes.begin(), prefixes.end(),
-                                                   [&](const std::string& p) { return name.rfind(p, 0) == 0; })) ||
-                i++ % shares != share)
+            if (!tried(name, std::string(kind) == "table", e) || i++ % shares != share)
                 continue;
+            ParseCheck(name, std::string(kind) == "table", e, c);
             std::string found;
             // The models in turn, the first of the three kinds of model
             // (standard, periodic, global) taken in rotation.
@@ -1072,7 +1294,7 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
                 for (const std::string& model : models)
                 {
                     if (bases[given].count(model) == 0)
-                        bases[given][model] = ForkedRunWith(model, nullptr, given != 0);
+                        bases[given][model] = ForkedRunWith(model, nullptr, given != 0, false, names);
                     // A model whose own run fails shows nothing.
                     if (bases[given][model].count("(failed)") + bases[given][model].count("(crashed)") != 0)
                         continue;
@@ -1083,10 +1305,12 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
                     {
                         c.value = value;
                         c.model = model;
-                        const std::map<std::string, std::string> changed = ForkedRunWith(model, &c, given != 0);
+                        const std::map<std::string, std::string> changed =
+                            ForkedRunWith(model, &c, given != 0, false, {name});
                         if (changed.count("(no source)") + changed.count("(crashed)") + changed.count("(refused)") != 0)
                             continue;
-                        const std::string diff = Differences(bases[given][model], changed, given != 0);
+                        const std::string diff =
+                            Differences(bases[given][model], changed, given != 0, given != 0 ? "" : name);
                         if (!diff.empty())
                         {
                             found = "run " + model + (c.table ? " without it" : " with " + c.value) + " # " +
@@ -1112,7 +1336,10 @@ TEST_F(InputCatalogueRunBase, DISABLED_ProposeRuns)
 
 // Two runs of a model in one process write the same: what the catalogue's
 // runs compare is the change alone (the second run stores no message of the
-// first and names the solve method as the first did).
+// first and names the solve method as the first did), however long before
+// each run its workbooks were written (the second run's copies are old
+// enough for the table reader to keep their tables for the next process,
+// the first run's are not).
 class InputCatalogueSameRuns : public InputCatalogueRunBase, public ::testing::WithParamInterface<std::string>
 {
 };
@@ -1126,8 +1353,10 @@ TEST_P(InputCatalogueSameRuns, TwoRunsOfTheModelWriteTheSame)
     // example, which has no blends (and whose table load log a second
     // opening of the model in one process does not write again), a run in
     // a process of its own: as each of the catalogue's runs is made.
+    m_agedSources = true;
     const std::map<std::string, std::string> second =
         ForkedRunWith(GetParam(), nullptr, false, GetParam() != "PoolingAO");
+    m_agedSources = false;
     EXPECT_EQ(Differences(first, second), "");
     EXPECT_EQ(Differences(first, second, true), "");
 }

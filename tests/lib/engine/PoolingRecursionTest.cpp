@@ -35,6 +35,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <set>
 
 using enginetest::EngineRunFixture;
 
@@ -1013,6 +1014,32 @@ TEST_F(PoolingRecursion, AVirtualPoolStartsFromItsMembersWeightedValuesAndKeepsO
     RunPasses(Solve());
     const Activities x(File("SOLUTION.FIL"));
     EXPECT_NEAR(x["BPOLGS2"], 0.0, 1e-9);
+}
+
+// The virtual pool's feed columns pay XDR_VirtualPoolingPenalty (handed on
+// as RECURSE's VPENALTY; the model file's VPENALTY sets it at open) a unit
+// through the penalty row.
+TEST_F(PoolingRecursion, AVirtualPoolsFeedsPayTheVirtualPoolingPenalty)
+{
+    for (const double penalty : {10.0, 25.0})
+    {
+        SCOPED_TRACE(penalty);
+        ASSERT_TRUE(OpenModel("pool-vpool-excluded"));
+        Defaults();
+        Settings().m_xdr.m_XDR_VirtualPoolingPenalty.SetValue(penalty);
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        CMpsFile matrix;
+        CString error;
+        ASSERT_TRUE(ReadMpsFile(File("MPSPROB.MPS").c_str(), matrix, error)) << error.GetString();
+        std::set<double> costs;
+        for (int j = 0; j < matrix.m_Cols.GetSize(); ++j)
+            if (const CMpsRowVal* v = matrix.m_Cols[j]->FindValue("Epenrow"))
+                costs.insert(v->m_dValue);
+        EXPECT_EQ(costs.count(-penalty), 1u) << "no feed column pays the penalty";
+        EXPECT_EQ(costs.count(penalty == 10.0 ? -25.0 : -10.0), 0u);
+        std::filesystem::remove_all(Folder());
+    }
+    Settings().m_xdr.m_XDR_VirtualPoolingPenalty.SetValue(10.0);
 }
 
 TEST_F(PoolingRecursion, RecursionRowsMayBeBrokenAtRpenalty)

@@ -108,6 +108,14 @@ TEST_F(TableKeywords, EachColumnOfTheStandardTablesIsReadOrNamed)
     ASSERT_NO_FATAL_FAILURE(Expect({
         {"a column the engine reads", {{"CAPS", "CCDU", "MAX", 70}}, Optimum::Lower, nullptr, nullptr, nullptr},
         {"BUY made-up", {{"BUY", "ANS", "COSTS", 1}}, Optimum::Same, "BUY", "COSTS", "is not a column of this table"},
+        // Longer than the column keys the host hands on: the text names it
+        // as written (the message's column field holds eight characters).
+        {"BUY REPORTORDER",
+         {{"BUY", "ANS", "REPORTORDER", 1}},
+         Optimum::Same,
+         "BUY",
+         "REPORTOR",
+         "the column REPORTORDER is not used by this engine"},
         {"BLENDS made-up",
          {{"BLENDS", "GSL", "FOO", 1}},
          Optimum::Same,

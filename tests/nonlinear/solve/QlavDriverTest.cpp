@@ -166,6 +166,16 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
         {{{"CUTSTRAT", "2"}}, "XPRESS.CUTSTRATEGY", "2"},
         {{{"PARALLElMIP", "1"}}, "XPRESS.PARALLELMIP", "1"},
         {{{"IFPRES", "0"}}, "XPRESS.IFPRES", "0"},
+        {{}, "XPRESS.IVSCAL", "1"},
+        {{{"QLAV_AutoVariableScaling", "0"}}, "XPRESS.IVSCAL", "0"},
+        {{{"XWRITE", "2"}}, "XPRESS.XWRITE", "1"},
+        {{}, "XPRESS.PRESALG", "511"},
+        {{{"PresolveOptions", "1"}}, "XPRESS.PRESALG", "511"},
+        {{{"PresolveOptions", "2"}}, "XPRESS.PRESALG", "375"},
+        {{{"PresolveOptions", "3"}}, "XPRESS.PRESALG", "371"},
+        {{{"PresolveOptions", "9"}}, "XPRESS.PRESALG", "511"},
+        {{}, "XPRESS.MIPWARMSTART", "0"},
+        {{{"MIPWARMSTART", "1"}}, "XPRESS.MIPWARMSTART", "1"}, // no basis read in
         // The CPLEX group.
         {{{"UseCplex", "1"}}, "XPRESS.ITRLOG", "(none)"},
         {{{"UseCplex", "1"}}, "CPLEX.HEURFREQ", "0"},
@@ -183,6 +193,7 @@ TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
         {{{"UseCplex", "1"}, {"ICRASH", "2"}}, "CPLEX.ICRASH", "(none)"},
         {{{"UseCplex", "1"}, {"IMETHOD", "4"}}, "CPLEX.IALG", "4"},
         {{{"UseCplex", "1"}, {"ICMAX", "3000"}}, "CPLEX.ITLIM", "3000"},
+        {{{"UseCplex", "1"}, {"QLAV_AutoVariableScaling", "0"}}, "CPLEX.IVSCAL", "0"},
         // CONOPT has no group.
         {{{"VENK_Solver", "1"}}, "XPRESS.ITRLOG", "(none)"},
     };
