@@ -692,7 +692,7 @@ private:
                     const double serial = static_cast<DATE>(value);
                     std::uint64_t bits = 0;
                     std::memcpy(&bits, &serial, sizeof bits);
-                    CRecent& slot = recent[(bits ^ (bits >> 29) ^ (bits >> 47)) & 255u];
+                    CRecent& slot = recent[(bits * 0x9E3779B97F4A7C15u) >> 56];
                     if (!slot.used || slot.bits != bits)
                     {
                         GetIoDateTimeParts(value, slot.parts[0], slot.parts[1], slot.parts[2], slot.parts[3],
