@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <iterator>
@@ -118,10 +119,18 @@ struct CMatrixBuffers
     // `keepExact` the number cells read from a worksheet are kept in double
     // precision too (exact, NaN elsewhere; exactKept unless the read cut the
     // sheet).
-    int Read(const CString& readName, const CString& modelName, bool keepExact = false)
+    // `fromDatabase`: the model database delivers the table; it may write
+    // names past the counts of a read it refuses.
+    int Read(const CString& readName, const CString& modelName, bool keepExact, bool fromDatabase)
     {
-        m_rowIndex.clear();
-        m_columnIndex.clear();
+        // A map cleared keeps its buckets and clearing blanks them all: an
+        // index of a large table is dropped whole, and an index never built
+        // is left alone.
+        if (m_indexed)
+        {
+            m_rowIndex = {};
+            m_columnIndex = {};
+        }
         m_indexed = false;
         // The reader writes names and texts only for the rows and columns it
         // delivers: the buffers are blanked as far as the last read wrote
@@ -153,8 +162,6 @@ struct CMatrixBuffers
                                                    maxCells, width, width, kTextWidth, &rows, &columns, &textColumns,
                                                    rowNames.data(), columnNames.data(), texts.data(), values.data(),
                                                    exact.data(), &notWhole, errorKey, errorColumn);
-            if (result == TABLE_OK && rows >= 0 && columns >= 0 && static_cast<long long>(rows) * columns <= maxCells)
-                m_exactWritten = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
             exactKept = !notWhole; // else not what the case checks would read
         }
         else
@@ -164,13 +171,21 @@ struct CMatrixBuffers
                                     kTextWidth, &rows, &columns, &textColumns, rowNames.data(), columnNames.data(),
                                     texts.data(), values.data(), errorKey, errorColumn, 0);
         }
-        if (result == TABLE_OK && (rows < 0 || columns < 0 || rows > maxRows || columns > maxColumns ||
-                                   static_cast<long long>(rows) * columns > maxCells))
+        const bool inBuffers = rows >= 0 && columns >= 0 && rows <= maxRows && columns <= maxColumns &&
+                               static_cast<long long>(rows) * columns <= maxCells;
+        if (result == TABLE_OK && !inBuffers)
             return TABLE_BAD_REQUEST; // the reader answered beyond the buffers: nothing of it is used
-        if (result == TABLE_OK)
+        // The worksheets' reader and the tables built from the settings write
+        // a row's name, text and cells only as they count it, so a read they
+        // refuse has written no further than the counts it reports (a table
+        // not found: nothing). Most tables of the comparison's list are not
+        // in a given model: their reads blank nothing.
+        if (result == TABLE_OK || (!fromDatabase && inBuffers))
         {
             m_rowsWritten = static_cast<std::size_t>(rows);
             m_columnsWritten = static_cast<std::size_t>(columns);
+            if (keepExact)
+                m_exactWritten = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
         }
         return result;
     }
@@ -204,7 +219,7 @@ private:
     std::size_t m_rowsWritten = 0, m_columnsWritten = 0;
     // The first row or column of each padded field, indexed once per read:
     // a table of many rows is matched in linear time, not rows x rows.
-    int Find(const std::unordered_map<std::string, int>& index, const CString& name) const
+    int Find(const std::unordered_map<std::string_view, int>& index, const CString& name) const
     {
         if (!m_indexed)
         {
@@ -214,20 +229,22 @@ private:
         }
         std::string key(static_cast<std::size_t>(width), ' ');
         engtext::ToField(key.data(), width, name.str());
-        const auto it = index.find(key);
+        const auto it = index.find(std::string_view(key));
         return it == index.end() ? -1 : it->second;
     }
-    void BuildIndex(std::unordered_map<std::string, int>& index, const std::string& fields, int count) const
+    // The keys are views of the fields in the buffers, which keep their room
+    // and are written again only by the next read (which drops the index).
+    void BuildIndex(std::unordered_map<std::string_view, int>& index, const std::string& fields, int count) const
     {
         index.clear();
         index.reserve(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i)
-            index.emplace(fields.substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(width),
-                                        static_cast<std::size_t>(width)),
+            index.emplace(std::string_view(fields).substr(static_cast<std::size_t>(i) * static_cast<std::size_t>(width),
+                                                          static_cast<std::size_t>(width)),
                           i);
     }
 
-    mutable std::unordered_map<std::string, int> m_rowIndex, m_columnIndex;
+    mutable std::unordered_map<std::string_view, int> m_rowIndex, m_columnIndex;
     mutable bool m_indexed = false;
     std::size_t m_exactWritten = 0; // how far the last read may have written into exact
 };
@@ -423,11 +440,11 @@ private:
         SetStatusBarTextFormatted(257, table);
         const bool keep1 = KeepsForBoundChecks(m_model1, readName, b1.width),
                    keep2 = KeepsForBoundChecks(m_model2, readName, b2.width);
-        const int result1 = b1.Read(readName, m_name1, keep1);
+        const int result1 = b1.Read(readName, m_name1, keep1, TableComesFromDatabase(m_model1, readName) != FALSE);
         if (keep1 && result1 == TABLE_OK)
             KeepForBoundChecks(m_kept1, readName, b1);
         m_app.m_nCompareModelSelector = 2;
-        const int result2 = b2.Read(readName, m_name2, keep2);
+        const int result2 = b2.Read(readName, m_name2, keep2, TableComesFromDatabase(m_model2, readName) != FALSE);
         if (keep2 && result2 == TABLE_OK)
             KeepForBoundChecks(m_kept2, readName, b2);
         if (result1 == TABLE_NOT_FOUND && result2 == TABLE_NOT_FOUND)
@@ -474,6 +491,10 @@ private:
             }
             return;
         }
+        // Each row of either model paired once, not once per column.
+        std::vector<std::pair<int, int>> pairedRows(static_cast<std::size_t>(rows.GetSize()));
+        for (int k = 0; k < rows.GetSize(); ++k)
+            pairedRows[static_cast<std::size_t>(k)] = {b1.FindRow(rows[k]), b2.FindRow(rows[k])};
         for (int i = 0; i < columns.GetSize(); ++i)
         {
             const int c1 = b1.FindColumn(columns[i]), c2 = b2.FindColumn(columns[i]);
@@ -486,7 +507,7 @@ private:
             }
             for (int k = 0; k < rows.GetSize(); ++k)
             {
-                const int r1 = b1.FindRow(rows[k]), r2 = b2.FindRow(rows[k]);
+                const auto [r1, r2] = pairedRows[static_cast<std::size_t>(k)];
                 if (r1 < 0 || r2 < 0)
                 {
                     MissingRowLine(table, rows[k], r1 >= 0, r2 >= 0);
@@ -643,6 +664,15 @@ private:
             std::vector<int> parts;
             parts.reserve(static_cast<std::size_t>(count) * 3);
             COleDateTime value;
+            // The parts of the values last met, by their day counts: a key
+            // column repeats its dates and times over many rows.
+            struct CRecent
+            {
+                std::uint64_t bits = 0;
+                bool used = false;
+                int parts[6] = {};
+            };
+            std::vector<CRecent> recent(256);
             for (int r = 0; r < count; ++r)
             {
                 if (IsNullAt(table, column, r))
@@ -657,8 +687,23 @@ private:
                     table.GetDateTime(value, r, column.index);
                 else
                     table.GetKeyDateTime(value, r, column.index);
-                int y, mo, d, h, mi, sec;
-                GetIoDateTimeParts(value, y, mo, d, h, mi, sec);
+                int y = -1, mo = -1, d = -1, h = -1, mi = -1, sec = -1;
+                if (value.GetStatus() == COleDateTime::valid)
+                {
+                    const double serial = static_cast<DATE>(value);
+                    std::uint64_t bits = 0;
+                    std::memcpy(&bits, &serial, sizeof bits);
+                    CRecent& slot = recent[(bits * 0x9E3779B97F4A7C15u) >> 56];
+                    if (!slot.used || slot.bits != bits)
+                    {
+                        GetIoDateTimeParts(value, slot.parts[0], slot.parts[1], slot.parts[2], slot.parts[3],
+                                           slot.parts[4], slot.parts[5]);
+                        slot.bits = bits;
+                        slot.used = true;
+                    }
+                    y = slot.parts[0], mo = slot.parts[1], d = slot.parts[2];
+                    h = slot.parts[3], mi = slot.parts[4], sec = slot.parts[5];
+                }
                 if (y < 0)
                     return 0; // not a valid value: its text is what the rows are matched on
                 if (kind != IOSQL_TIME)

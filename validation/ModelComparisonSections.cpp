@@ -11,6 +11,8 @@
 #include <iterator>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -143,23 +145,33 @@ void CModelComparisonSections::WriteSettingsSection(const CSettingItemList& sett
                                                     const CSettingItemList& settings2)
 {
     m_out << std::string(84, '-') << "\n" << Text(28).str() << "\n\n";
+    // Each list's settings by name, the first of a name as a search from the
+    // head finds it; the names in the order of the first list (each of its
+    // settings), then those only the second has.
     std::vector<CString> names;
+    std::unordered_map<std::string, const CSettingItem*> byName1, byName2;
     for (POSITION pos = settings1.GetHeadPosition(); pos != nullptr;)
-        names.push_back(settings1.GetNext(pos)->GetName());
+    {
+        const CSettingItem* item = settings1.GetNext(pos);
+        byName1.emplace(item->GetName().str(), item);
+        names.push_back(item->GetName());
+    }
     for (POSITION pos = settings2.GetHeadPosition(); pos != nullptr;)
     {
-        const CString& name = settings2.GetNext(pos)->GetName();
-        bool known = false;
-        for (const CString& n : names)
-            known = known || n == name;
-        if (!known)
-            names.push_back(name);
+        const CSettingItem* item = settings2.GetNext(pos);
+        if (byName2.emplace(item->GetName().str(), item).second && byName1.count(item->GetName().str()) == 0)
+            names.push_back(item->GetName());
     }
+    const auto find = [](const std::unordered_map<std::string, const CSettingItem*>& byName, const CString& name)
+    {
+        const auto it = byName.find(name.str());
+        return it == byName.end() ? nullptr : it->second;
+    };
     bool heading = false;
     for (const CString& name : names)
     {
-        const CSettingItem* a = settings1.FindByName(name);
-        const CSettingItem* b = settings2.FindByName(name);
+        const CSettingItem* a = find(byName1, name);
+        const CSettingItem* b = find(byName2, name);
         bool differ = a == nullptr || b == nullptr || a->GetValueType() != b->GetValueType();
         if (!differ)
             switch (a->GetValueType())
