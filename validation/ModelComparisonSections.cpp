@@ -140,9 +140,9 @@ CString CModelComparisonSections::CaseNumberText(double value) const
 }
 
 void CModelComparisonSections::WriteSettingsSection(const CSettingItemList& settings1,
-                                                    const CSettingItemList& settings2)
+                                                    const CSettingItemList& settings2,
+                                                    const std::function<bool(const CString& name)>& leaveOut)
 {
-    m_out << std::string(84, '-') << "\n" << Text(28).str() << "\n\n";
     std::vector<CString> names;
     for (POSITION pos = settings1.GetHeadPosition(); pos != nullptr;)
         names.push_back(settings1.GetNext(pos)->GetName());
@@ -182,15 +182,13 @@ void CModelComparisonSections::WriteSettingsSection(const CSettingItemList& sett
                 break;
             default: break;
             }
-        if (!differ)
+        if (!differ || name == "DatabaseOutputConnection" || (leaveOut && leaveOut(name)))
             continue;
         if (!heading)
         {
-            m_out << Text(456).str();
+            m_out << std::string(84, '-') << "\n" << Text(28).str() << "\n\n" << Text(456).str();
             heading = true;
         }
-        if (name == "DatabaseOutputConnection")
-            continue;
         const auto valueText = [this](const CSettingItem* item, const CSettingItem* other) -> CString
         {
             if (item == nullptr)
