@@ -255,3 +255,26 @@ TEST(ReportSelectionUntouched, OkStoresNothingOfASelectionLeftAsShown)
     // the setting on.
     EXPECT_EQ(m.m_settings.m_list.FindByName("UseOtherNewDBReportsOn")->GetValueText().str(), "0");
 }
+
+// OK after every page was shown with nothing changed: no setting changes.
+TEST_F(ReportSettingsSheetTest, OkWithNothingChangedChangesNoSetting)
+{
+    for (int type : {0, 1})
+    {
+        SCOPED_TRACE(type);
+        CQuorModelFile& m = Open(type);
+        Set(m, "PAS", "11111111"); // as an opened model has it (the open takes RFORMAT over)
+        const std::map<CString, CString> before = AllSettingTexts(m.m_settings);
+        m_sheets.On(IDD_REPORT_SETTINGS_SHEET,
+                    [&](SheetScreen& s)
+                    {
+                        for (const PropertySheetPage& page : s.run.pages)
+                            s.Show(page.caption);
+                        return true;
+                    });
+        EXPECT_TRUE(Run(m));
+        const std::map<CString, CString> after = AllSettingTexts(m.m_settings);
+        for (const auto& [name, text] : after)
+            EXPECT_EQ(text.str(), before.at(name).str()) << name.str();
+    }
+}
