@@ -91,7 +91,13 @@ void UpdateGeneratedSource(CQuorModelFile& model, const char* tableName, BOOL wr
     if (written)
     {
         if (add && !path.IsEmpty())
+        {
+            const int count = entry->GetSourceCount();
             entry->AddSource(path, CString(), model.GetModelDirectory(), true, COleDateTime(timeStamp));
+            // A source the planner listed stays theirs; a new one is the run's.
+            if (entry->GetSourceCount() > count)
+                entry->GetSource(entry->GetSourceCount() - 1)->m_bAddedByRun = true;
+        }
     }
     else
     {

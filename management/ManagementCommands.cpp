@@ -126,6 +126,8 @@ ManagementResult SaveModelAs(const CString& home, const CString& name, bool save
         return Failed("No model is open.");
     const CString source = GetCurrentModelDirectory();
     const CString folder = JoinPath(home, name);
+    if (PathExists(folder))
+        return Failed("Can't create directory " + folder + ": it exists already. Save Model As makes a new folder.");
     if (saveFirst)
         SaveModelFileCommand();
     if (!MakeNewFolder(folder))

@@ -8,3 +8,9 @@
 
 const CString& GetModelOpenFailure();
 void SetModelOpenFailure(const CString& strWhy);
+
+// While set, an open of the application's model only reads and lists it: it
+// writes nothing into the model folder (no saved copy of the model file) and
+// the model is read-only.
+bool OpenWritesNothing();
+void SetOpenWritesNothing(bool bOn);

@@ -237,7 +237,11 @@ BOOL OpenApplicationModel(const CString& strModelDir, CString& strError)
 BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CString& strError)
 {
     strText.Empty();
-    if (!OpenApplicationModel(strModelDir, strError))
+    // The summary only reads the model: nothing is written into its folder.
+    SetOpenWritesNothing(true);
+    const BOOL opened = OpenApplicationModel(strModelDir, strError);
+    SetOpenWritesNothing(false);
+    if (!opened)
         return FALSE;
     const CQuorModelFile& model = CreateApplicationModel(theApp);
     static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};

@@ -107,16 +107,26 @@ bool ReadFoundModelFile(const CString& strPath, FoundModelFile& found)
     return ok;
 }
 
-// Writes the saved copy (with the model file's mode); an existing copy is
-// replaced. A copy that already holds the same bytes with the same mode is
-// left as it is: every open of an unchanged model would otherwise write and
-// sync the file and its folder again. FALSE with the reason when it cannot
-// be written.
+// Writes the saved copy (with the model file's mode) when there is none: the
+// copy is the model file as the first session found it, and a later open,
+// after saves of that session or of another, never replaces it. A name taken
+// by something that is not a file is a failure. FALSE with the reason when it
+// cannot be written.
 BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo, CString& strWhy)
 {
-    FoundModelFile kept;
-    if (ReadFoundModelFile(strTo, kept) && kept.mode == found.mode && kept.bytes == found.bytes)
-        return TRUE;
+    struct stat st
+    {
+    };
+    if (::lstat(PathToUtf8(strTo).c_str(), &st) == 0)
+    {
+        if (S_ISREG(st.st_mode))
+            return TRUE;
+        if (S_ISDIR(st.st_mode))
+        {
+            strWhy = "the name is taken by a folder";
+            return FALSE;
+        }
+    }
     CAtomicFile file;
     std::string error;
     const bool opened = file.Open(PathToUtf8(strTo), error);
@@ -231,6 +241,25 @@ const CString& GetModelOpenFailure()
 void SetModelOpenFailure(const CString& strWhy)
 {
     ModelOpenFailureText() = strWhy;
+}
+
+namespace
+{
+bool& OpenWritesNothingFlag()
+{
+    static bool on = false;
+    return on;
+}
+} // namespace
+
+bool OpenWritesNothing()
+{
+    return OpenWritesNothingFlag();
+}
+
+void SetOpenWritesNothing(bool bOn)
+{
+    OpenWritesNothingFlag() = bOn;
 }
 
 void ApplyProcessorCounts(CModelSettingValues& settings, int nThreads)
@@ -415,7 +444,14 @@ BOOL CQUOR32App::LoadModel()
         const CString original = JoinDirectoryAndFile(modelDir, kOriginalModelFileName);
         const CString refusal = FolderWriteRefusal(modelDir);
         CString why;
-        if (!refusal.IsEmpty())
+        if (OpenWritesNothing())
+        {
+            // An open to read and list the model (quor info) leaves the
+            // folder as it is: the model cannot be saved from it.
+            m_bModelReadOnly = true;
+            model.m_bReadOnly = true;
+        }
+        else if (!refusal.IsEmpty())
         {
             // Nothing can change a model in a folder that takes no files, so
             // there is nothing the saved copy would protect: the model is

@@ -203,7 +203,11 @@ public:
 
     // Copies the connection and the workbook extension into the settings and
     // writes the model file. FALSE when saving is not allowed or the file
-    // could not be written (GetLastError tells why).
+    // could not be written (GetLastError tells why). Every save that writes
+    // keeps the file it replaces as QuorModel.Bak and a dated copy, whatever
+    // the backups flag; a model that holds no change writes nothing, and a
+    // file another program changed since it was read is not overwritten
+    // (see ModelFileChangedOnDisk).
     BOOL Save(const CString& strVersion, const CString& strHeader, BOOL bBackups);
     // Writes the model file: TRUE when it was written or the model is
     // read-only, FALSE on every failure (GetLastError tells why). The old file
@@ -221,6 +225,21 @@ public:
     void NoteModelFileMatches();
     // Whether a save now would change what the model file holds.
     bool DiffersFromModelFile();
+    // Whether the model holds a change its file does not: what the open or
+    // the last save noted differs from the model as it now is. A model whose
+    // file is not known (a new model, external-model blocks held by the
+    // engine) has a change when it has no file yet.
+    bool HasUnsavedChanges();
+    // Whether the model file on disk was changed (by another program) since
+    // this object read or last wrote it. A save of a changed model does not
+    // overwrite such a file unless AllowOverwriteOfChangedFile was called.
+    bool ModelFileChangedOnDisk() const;
+    // Lets the next save replace a model file changed on disk (the planner
+    // agreed to it).
+    void AllowOverwriteOfChangedFile() { m_bOverwriteChangedFile = true; }
+    // The planner chose not to save: until the model is read again, a save
+    // writes nothing.
+    void DropUnsavedChanges() { m_bChangesDropped = true; }
 
     // Called after the new text has been written to its temporary file and
     // before it replaces the model file; a FALSE answer makes the save fail
@@ -344,6 +363,7 @@ private:
     // Whether the model file holds the model as it now is, saved with this version.
     bool FileHolds(const CString& strVersion);
     void NoteFileText(std::string text, const CString& strVersion, bool bProtected);
+    void NoteDiskStamp();
     std::string BuildXmlText(const CString& strVersion, const CString& strHeader, bool bForComparison);
 
     CString m_strLastError;
@@ -361,6 +381,16 @@ private:
     // Set by a load that failed: the object no longer holds the file's
     // content, so saving it would overwrite the planner's model.
     bool m_bLoadFailed = false;
+    // The file's stamp (as m_strFileStamp) when this object read it or last
+    // wrote it; empty when there was no file.
+    std::string m_strDiskStamp;
+    bool m_bOverwriteChangedFile = false;
+    bool m_bChangesDropped = false;
+    // Set once a save of this session has kept its timestamped backup: the
+    // first one, a copy of the file as the session found it, is kept
+    // whatever the size rule says.
+    bool m_bSessionBackupKept = false;
+    std::string m_strSessionBackupPath;
 };
 
 // Program-wide record of every setting at its built-in default. Loading starts

@@ -148,6 +148,11 @@ void CQuorModelFile::ResetForLoad()
     m_bLoadFailed = false;
     m_fileText.clear();
     m_strFileTextPath.Empty();
+    m_strDiskStamp.clear();
+    m_bOverwriteChangedFile = false;
+    m_bChangesDropped = false;
+    m_bSessionBackupKept = false;
+    m_strSessionBackupPath.clear();
 }
 
 void CQuorModelFile::SetPaths(const CString& strModelName, const CString& strModelDir)
@@ -220,6 +225,9 @@ BOOL CQuorModelFile::LoadXml(const CString& strPath, BOOL bSkipExternalModels)
 
     std::string text;
     CString error;
+    // Taken before the read: a change made while it reads is seen as one.
+    if (strPath == m_strModelFilePath)
+        NoteDiskStamp();
     if (!ReadModelFileText(strPath, text, error, &m_bProtectedForm))
         return FailLoad(error);
     if (!m_bConversionAccepted && !m_bArchiveBeforeConversion)

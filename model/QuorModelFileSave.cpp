@@ -9,6 +9,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
+#include "util/FileUtils.h"
 #include "util/PathUtils.h"
 
 #include <pugixml.hpp>
@@ -104,6 +105,30 @@ bool CQuorModelFile::DiffersFromModelFile()
     return !FileHolds(m_strFileVersion);
 }
 
+void CQuorModelFile::NoteDiskStamp()
+{
+    m_strDiskStamp = FileStamp(m_strModelFilePath);
+}
+
+bool CQuorModelFile::ModelFileChangedOnDisk() const
+{
+    if (m_strModelFilePath.IsEmpty())
+        return false;
+    const std::string now = FileStamp(m_strModelFilePath);
+    return !now.empty() && now != m_strDiskStamp;
+}
+
+bool CQuorModelFile::HasUnsavedChanges()
+{
+    if (m_bReadOnly || m_strModelFilePath.IsEmpty())
+        return false;
+    if (m_fileText.empty() || m_strFileTextPath != m_strModelFilePath)
+        return !FileExists(m_strModelFilePath, TRUE);
+    const bool bProtected = m_bProtectedForm && m_bConversionAccepted && !m_bArchiveBeforeConversion;
+
+    return bProtected != m_bFileProtected || ComparisonText(m_strFileVersion) != m_fileText;
+}
+
 bool CQuorModelFile::FileHolds(const CString& strVersion)
 {
     if (m_fileText.empty() || m_strFileTextPath != m_strModelFilePath ||
@@ -148,6 +173,8 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
         for (int j = 0; j < entry->GetSourceCount(); ++j)
         {
             const CTableFile* source = entry->GetSource(j);
+            if (source->m_bAddedByRun)
+                continue;
             CXmlElement table = tables.AddChild("Table");
             table.AddChild("Name").SetText(entry->m_strName);
             table.AddChild("File").SetText(source->GetGivenSource());
@@ -254,7 +281,7 @@ std::string CQuorModelFile::BuildXmlText(const CString& strVersion, const CStrin
 
 BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeader, BOOL bBackups)
 {
-    if (m_bReadOnly)
+    if (m_bReadOnly || m_bChangesDropped)
         return TRUE;
     m_strLastError.Empty();
     if (m_strModelFilePath.IsEmpty() || !m_bSaveAllowed)
@@ -273,6 +300,18 @@ BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeade
     // A model nobody changed keeps its file as it is, byte for byte.
     if (FileHolds(strVersion))
         return TRUE;
+    // Nor is a file another program changed since it was read overwritten
+    // with the model as it was read: there is nothing of this session's to save.
+    const bool changedOnDisk = ModelFileChangedOnDisk() && !m_bOverwriteChangedFile;
+    if (changedOnDisk && !HasUnsavedChanges())
+        return TRUE;
+    if (changedOnDisk)
+    {
+        m_strLastError.Format("The model file %s was changed by another program since it was opened: it was not "
+                              "overwritten, and the changes of this session are not saved.",
+                              m_strModelFilePath.GetString());
+        return FALSE;
+    }
 
     std::string text = BuildXmlText(strVersion, strHeader);
     if (m_saveErrors.GetSize() > 0)
@@ -299,8 +338,12 @@ BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeade
     {
         bytes = std::move(text);
     }
-    if (!ReplaceModelFile(bytes, bProtected, bBackups != FALSE))
+    // Every save keeps the file it replaces: QuorModel.Bak and a dated copy.
+    (void)bBackups;
+    if (!ReplaceModelFile(bytes, bProtected, true))
         return FALSE;
+    m_bOverwriteChangedFile = false;
+    NoteDiskStamp();
     NoteFileText(ComparisonText(strVersion), strVersion, bProtected);
     return TRUE;
 }
@@ -337,7 +380,18 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
         CString base = GetPathWithExtension(m_strModelFilePath, "Bak");
         CString timestampedPath = base.Left(base.GetLength() - 3) + stamp + "Bak";
         timestamped = PathToUtf8(timestampedPath);
-        return CopyFileAtomically(target, PathToUtf8(base), err) && CopyFileAtomically(target, timestamped, err);
+        if (!CopyFileAtomically(target, PathToUtf8(base), err))
+            return false;
+        // A save in the same second as the session's first keeps that copy.
+        struct stat kept
+        {
+        };
+        if (timestamped == m_strSessionBackupPath && ::lstat(timestamped.c_str(), &kept) == 0)
+        {
+            timestamped.clear();
+            return true;
+        }
+        return CopyFileAtomically(target, timestamped, err);
     };
     std::string error;
     if (!WriteFileAtomically(target, strBytes, error, 0644, beforeReplace))
@@ -347,7 +401,12 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
         return FALSE;
     }
 
-    if (bProtected && !timestamped.empty())
+    if (!timestamped.empty() && !m_bSessionBackupKept)
+    {
+        m_bSessionBackupKept = true;
+        m_strSessionBackupPath = timestamped;
+    }
+    else if (bProtected && !timestamped.empty())
     {
         // The timestamped copy stays only when the new file shrank to the
         // backup percentage of the old one or less.

@@ -44,6 +44,9 @@ public:
     CString m_strGivenSource;
     bool m_bEnabled;
     COleDateTime m_timeStamp;
+    // A workbook a run wrote and added for its own reading (the generated
+    // receipt and shipment tables): not kept in the model file.
+    bool m_bAddedByRun = false;
 };
 
 // The modification time of a file in local time: null when the file's status

@@ -185,8 +185,9 @@ void StoreValidationChoices(const CValidationChoices& c, CModelSettingValues& s)
     s.m_ModelDocumentorReport.SetValue(c.modelDocumentorFile);
 }
 
-// Models whose matrix our matrix generator builds: the model file saved, the
-// tables loaded again, and the component's validation; no matrix listing.
+// Models whose matrix our matrix generator builds: the tables loaded again
+// (the generator reads the model as the program holds it, so the model file
+// is left as it is) and the component's validation; no matrix listing.
 static BOOL ValidateThroughMatrixGenerator(CQuorModelFile& model, CValidationReport& report)
 {
     IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
@@ -196,7 +197,6 @@ static BOOL ValidateThroughMatrixGenerator(CQuorModelFile& model, CValidationRep
         WriteRunMessage(report.failure, RUNMSG_ERROR);
         return FALSE;
     }
-    SaveModelFileCommand();
     mg.ResetModelData();
     WriteRunMessage(" ", RUNMSG_INFO);
     if (model.m_settings.m_AO_DisableSolveIfTableLoadHasErrors.GetValue() != 0 && AppSession().TableLoadErrors())

@@ -83,7 +83,9 @@ void CExecutionChoices::LoadFromSettings(bool matrixOutOfDate)
     m_localDownReportRow = s.m_LocalDownReportOn.GetValue() != 0;
     // A start date that is invalid or the zero date starts today at midnight.
     m_startDate = s.m_CommonStartDate.GetValue();
-    if (m_startDate.GetStatus() != COleDateTime::valid || static_cast<DATE>(m_startDate) == 0.0)
+    m_startDateChanged = false;
+    m_startDateUnusable = m_startDate.GetStatus() != COleDateTime::valid || static_cast<DATE>(m_startDate) == 0.0;
+    if (m_startDateUnusable)
         m_startDate = Today();
     m_caseText = s.m_CaseStackOn.GetValue() != 0 ? s.m_CaseStack.GetValue() : CString();
     // A stored case stack that names no case number (an older model's "BASE")
@@ -335,6 +337,10 @@ CString CExecutionChoices::StartDateText() const
 
 BOOL CExecutionChoices::SetStartDateText(const CString& text, bool todayWhenInvalid)
 {
+    // The date as shown (to the minute) is the model's own, seconds and all.
+    if (text == StartDateText())
+        return TRUE;
+    m_startDateChanged = true;
     COleDateTime parsed;
     if (!parsed.ParseDateTime(text) || parsed.GetStatus() != COleDateTime::valid)
     {
@@ -466,7 +472,10 @@ CExecutionRunRequest CExecutionChoices::StoreAndMakeRequest(const CString& model
         s.m_CaseStack.SetValue(m_caseText);
     (m_qlav ? s.m_QLAV_BasisIn : s.m_BasisIn).SetValue(m_basisIn);
     (m_qlav ? s.m_QLAV_BasisOut : s.m_BasisOut).SetValue(m_basisOut);
-    s.m_CommonStartDate.SetValue(m_startDate);
+    // The start date is stored when the planner changed it, or when the
+    // model had none the run could use.
+    if (m_startDateChanged || m_startDateUnusable)
+        s.m_CommonStartDate.SetValue(m_startDate);
     if (m_qlav)
         s.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(m_globalOptimization ? 1 : 0);
     s.m_RunQuorDoctorOn.SetValue(m_solutionEvaluation ? 1 : 0);

@@ -207,6 +207,8 @@ public:
     COleDateTime m_startDate;
 
 private:
+    bool m_startDateChanged = false;  // the planner gave another start date
+    bool m_startDateUnusable = false; // the model's start date was invalid or zero
     CModelSettingValues& m_settings;
     std::vector<CExecutionCaseEntry> m_cases;
     std::vector<CString> m_periodEntries;

@@ -52,12 +52,17 @@ void CDataValidationChoices::StoreInSettings(CModelSettingValues& s) const
 {
     s.m_ValidationSummaryOn.SetValue(summaryOn);
     s.m_Validation.SetValue(summaryFile);
-    s.m_MatrixListingOn.SetValue(matrixListingOn);
-    s.m_MatrixListingFile.SetValue(matrixListingFile);
-    s.m_MatrixListingSequence.SetValue(listingOrder);
-    s.m_MatrixListing.SetValue(chosenMpsFile);
-    s.m_MatrixBCDListing.SetValue(mpsFileCopy);
-    s.m_MatrixListingSource.SetValue(bcdFlag);
+    // A matrix listing that could not be chosen (no matrix file, the matrix
+    // generator's model) leaves the model's listing settings as they are.
+    if (matrixListingAvailable)
+    {
+        s.m_MatrixListingOn.SetValue(matrixListingOn);
+        s.m_MatrixListingFile.SetValue(matrixListingFile);
+        s.m_MatrixListingSequence.SetValue(listingOrder);
+        s.m_MatrixListing.SetValue(chosenMpsFile);
+        s.m_MatrixBCDListing.SetValue(mpsFileCopy);
+        s.m_MatrixListingSource.SetValue(bcdFlag);
+    }
     s.m_ModelDocumentorOn.SetValue(modelDocumentorOn);
     s.m_ModelDocumentorReport.SetValue(modelDocumentorFile);
     s.m_CaseDocumentorOn.SetValue(caseDocumentorOn);
@@ -79,6 +84,7 @@ void CDataValidationChoices::Open(const CModelSettingValues& s, const CString& m
             start = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
         startDateText = start.Format(kStartDateFormat);
     }
+    shownStartDateText = startDateText;
     // The matrix files of the folder, in whatever case a run wrote them.
     mpsprobExists = false;
     mpsBcdExists = false;
@@ -120,6 +126,7 @@ CDataValidationChoices::Enabled CDataValidationChoices::UpdateControlStates()
         e.matrixListing = false;
         matrixListingOn = 0;
     }
+    matrixListingAvailable = e.matrixListing;
     e.fromMpsFile = matrixListingOn != 0 && mpsprobExists;
     if (e.fromMpsFile)
         fromMpsFile = true;
@@ -145,8 +152,9 @@ BOOL CDataValidationChoices::Accept(CModelSettingValues& s)
 {
     static std::once_flag once;
     std::call_once(once, [] { AddStringTableEntries(kStrings, std::size(kStrings)); });
-    COleDateTime start(1899, 12, 30, 0, 0, 0);
-    if (periodic)
+    // The start date is asked for a periodic model only, and stored when
+    // the planner changed what the dialog showed.
+    if (periodic && startDateText != shownStartDateText)
     {
         COleDateTime parsed;
         if (!parsed.ParseDateTime(startDateText) || parsed.GetStatus() != COleDateTime::valid)
@@ -154,9 +162,8 @@ BOOL CDataValidationChoices::Accept(CModelSettingValues& s)
             ShowWarningId(IDS_BAD_START_DATE);
             return FALSE;
         }
-        start = parsed;
+        s.m_CommonStartDate.SetValue(parsed);
     }
-    s.m_CommonStartDate.SetValue(start);
     s.m_HtmDocumentorOn.SetValue(htmDocumentor);
     s.m_LstDocumentorOn.SetValue(lstDocumentor);
     if (matrixListingOn && mpsprobExists && fromMpsFile && selectedMpsFile >= 0 &&

@@ -44,6 +44,11 @@ struct CDataValidationChoices
     std::vector<CString> mpsFiles; // combo box 1372, sorted
     int selectedMpsFile = -1;
     bool fromMpsFile = false; // radio 1007
+    // The start date as the opening showed it, and whether the matrix
+    // listing could be chosen at the last run of the rules: what the dialog
+    // only showed or unchecked itself is not stored.
+    CString shownStartDateText;
+    bool matrixListingAvailable = true;
 
     // The enabled state of each control after the rules ran.
     struct Enabled

@@ -374,7 +374,26 @@ public:
         for (int i = 0; i < tableNames.GetSize(); ++i)
             if (tableNames[i] != "CASE" && !IsMatrixCompareTable(tableNames[i]))
                 CompareKeyedTable(tableNames[i]);
-        m_sections.WriteSettingsSection(m_model1.m_settings.m_list, m_model2.m_settings.m_list);
+        // A setting the program filled in at the open (the session's start
+        // time, this machine's processor counts) is compared as the two
+        // model files hold it.
+        const auto filledAlike = [this](const CString& name)
+        {
+            const auto filled = [&name](const CQuorModelFile& model)
+            {
+                const CSettingItem* item = model.m_settings.m_list.FindByName(name);
+                for (const SFilledSetting& f : model.m_filledSettings)
+                    if (item && f.name == name && f.filled == item->GetValueText())
+                        return true;
+                return false;
+            };
+            if (!filled(m_model1) && !filled(m_model2))
+                return false;
+            const CSettingItem* a = m_model1.m_settings.m_list.FindByName(name);
+            const CSettingItem* b = m_model2.m_settings.m_list.FindByName(name);
+            return a && b && m_model1.StoredValueText(*a) == m_model2.StoredValueText(*b);
+        };
+        m_sections.WriteSettingsSection(m_model1.m_settings.m_list, m_model2.m_settings.m_list, filledAlike);
         CAssembledCaseArray cases1, cases2;
         ReadCases(m_model1, m_kept1, cases1);
         ReadCases(m_model2, m_kept2, cases2);

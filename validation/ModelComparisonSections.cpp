@@ -142,9 +142,9 @@ CString CModelComparisonSections::CaseNumberText(double value) const
 }
 
 void CModelComparisonSections::WriteSettingsSection(const CSettingItemList& settings1,
-                                                    const CSettingItemList& settings2)
+                                                    const CSettingItemList& settings2,
+                                                    const std::function<bool(const CString& name)>& leaveOut)
 {
-    m_out << std::string(84, '-') << "\n" << Text(28).str() << "\n\n";
     // Each list's settings by name, the first of a name as a search from the
     // head finds it; the names in the order of the first list (each of its
     // settings), then those only the second has.
@@ -194,15 +194,13 @@ void CModelComparisonSections::WriteSettingsSection(const CSettingItemList& sett
                 break;
             default: break;
             }
-        if (!differ)
+        if (!differ || name == "DatabaseOutputConnection" || (leaveOut && leaveOut(name)))
             continue;
         if (!heading)
         {
-            m_out << Text(456).str();
+            m_out << std::string(84, '-') << "\n" << Text(28).str() << "\n\n" << Text(456).str();
             heading = true;
         }
-        if (name == "DatabaseOutputConnection")
-            continue;
         const auto valueText = [this](const CSettingItem* item, const CSettingItem* other) -> CString
         {
             if (item == nullptr)

@@ -3,6 +3,8 @@
 // that the table passes of the comparison use as well.
 #pragma once
 
+#include <functional>
+
 #include "cases/AssembledCase.h"
 #include "platform/afx/String.h"
 
@@ -30,8 +32,11 @@ public:
     CString NumberText(double value) const;
 
     // The settings heading and a line per differing setting (never
-    // DatabaseOutputConnection).
-    void WriteSettingsSection(const CSettingItemList& settings1, const CSettingItemList& settings2);
+    // DatabaseOutputConnection); no heading when no setting differs. A
+    // setting for which `leaveOut` answers true (one that only records a
+    // session's time, as the two model files hold it alike) is not compared.
+    void WriteSettingsSection(const CSettingItemList& settings1, const CSettingItemList& settings2,
+                              const std::function<bool(const CString& name)>& leaveOut = {});
     // The case section; FALSE (nothing written) when neither model has a case
     // or the cases of both agree.
     bool WriteCaseSection(const CAssembledCaseArray& cases1, const CAssembledCaseArray& cases2);

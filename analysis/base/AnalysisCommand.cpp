@@ -4,12 +4,15 @@
 #include "analysis/base/SolutionAnalysis.h"
 #include "appcore/RunLog.h"
 #include "model/QuorModelFile.h"
+#include "model/settings/SettingItem.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/Venk.h"
 #include "appcore/AnalysisAppState.h"
 #include "appcore/AppSession.h"
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorModelFile& model)>& choose,
                                      const std::function<BOOL(CQuorModelFile& model)>& analyse)
@@ -25,9 +28,29 @@ BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorMod
         ~ModeBack() { AppSession().SetAnalysisMode(previous); }
     } modeBack{AppSession().AnalysisMode()};
     AppSession().SetAnalysisMode(mode);
+    // What the model runs (generation, solve, its cases and its own basket
+    // reduction) is the model's input, not the analysis's choice: whatever
+    // the dialog chose for its own run, the model has its own back after it.
+    CModelSettingValues& s = model->m_settings;
+    struct InputsBack
+    {
+        CModelSettingValues& settings;
+        std::vector<std::pair<const char*, CString>> kept;
+        explicit InputsBack(CModelSettingValues& s) : settings(s)
+        {
+            for (const char* name : {"GenerateOn", "SolveOn", "CaseFBR", "CaseStack", "CaseStackOn"})
+                if (const CSettingItem* item = settings.m_list.FindByName(name))
+                    kept.emplace_back(name, item->GetValueText());
+        }
+        ~InputsBack()
+        {
+            for (const auto& [name, text] : kept)
+                if (CSettingItem* item = settings.m_list.FindByName(name))
+                    item->SetValueText(text);
+        }
+    } inputsBack(s);
     if (!choose(*model))
         return FALSE;
-    CModelSettingValues& s = model->m_settings;
     s.m_CaseFBR.SetValue(0);
     const CSettingsPutBack putBack(s);
     return analyse(*model);

@@ -713,6 +713,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A change the planner made and did not save is saved or dropped as
+    // they answer; Cancel keeps the window.
+    if (!SettleUnsavedModelChanges())
+    {
+        event->ignore();
+        return;
+    }
     HideProgressPanes();
     SaveWindowPlacement();
     if (GetProgramOptions().CloseModelonExit && !GetProgramOptions().Model.IsEmpty())

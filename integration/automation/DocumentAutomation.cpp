@@ -528,7 +528,11 @@ BOOL CDocumentAutomation::OpenModelFile(const CString& strModelFile)
 
 void CDocumentAutomation::CloseModel()
 {
-    ExecuteCommand(ID_MODEL_CLOSE);
+    // A client's changes reach the model file only when it asks for a save
+    // (SaveModelFile): closing leaves the file as it is.
+    CloseCurrentModel(false);
+    if (AppCommands().Hooks().modelChanged)
+        AppCommands().Hooks().modelChanged();
 }
 
 void CDocumentAutomation::CloseQuorWin()
@@ -715,6 +719,9 @@ BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1,
     // A relative name is taken in the model folder, never in the server's
     // working folder, which the client neither chose nor sees.
     request.outputFile = MakeAbsolutePath(model->GetModelDirectory(), strArchive);
+    // The archive holds the model file as it is on disk: a client's changes
+    // are saved only when it asks (SaveModelFile).
+    request.saveModelFirst = false;
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     const ManagementResult result = ArchiveModel(request);

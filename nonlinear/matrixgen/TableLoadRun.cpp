@@ -132,11 +132,10 @@ int CTableLoadNonlinearRuns::RunWithTableLoad(CQuorModelFile& model, bool rerun)
     // The tables: kept from the last load, or loaded now.
     if (NonlinearApp().ModelLoaded() && MatrixGeneratorHold().m_pMatrixGenerator)
     {
+        // The generator reads the model as the program holds it: the run
+        // leaves the model file as it is (the planner saves it).
         if (s.m_GenerateOn.GetValue() != 0)
-        {
-            SaveModelFileCommand();
             mg.ResetModelData();
-        }
     }
     else
     {

@@ -991,12 +991,17 @@ void TakeExecutionDialogChoices(const CExecutionDialog& dialog, CRunRequest& req
     const std::string localXml = dialog.LocalReportSelectionXml();
     for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
     {
-        CModelSettingValues& local = locals.m_localModelFiles[i]->m_settings;
+        CQuorModelFile& file = *locals.m_localModelFiles[i];
+        CModelSettingValues& local = file.m_settings;
         if (!localXml.empty())
-            locals.m_localModelFiles[i]->SetReportConfigurationXml(localXml);
+            file.SetReportConfigurationXml(localXml);
         local.m_DatabasePurgeOn.SetValue(model->m_settings.m_DatabasePurgeOn.GetValue());
         local.m_DatabaseDeleteOn.SetValue(model->m_settings.m_DatabaseDeleteOn.GetValue());
+        // The global run generates the plants' matrices itself: the switch is
+        // the run's, and the plant's file keeps its own.
+        const auto before = file.SettingTexts({"GenerateOn"});
         local.m_GenerateOn.SetValue(0);
+        file.NoteFilledSettings(before);
     }
     const CExecutionRunRequest& chosen = dialog.Request();
     request.cases = chosen.caseNumbers;

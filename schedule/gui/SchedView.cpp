@@ -73,7 +73,17 @@ bool CSchedView::Save()
 
 bool CSchedView::SaveAs()
 {
-    CString path = SavePathChooser()(m_doc.GetPathName());
+    // The box starts in the model folder (as File > Open does) unless the
+    // document has a folder of its own.
+    CString start = m_doc.GetPathName();
+    if (start.Find('/') < 0 && theApp.m_model && !theApp.m_model->GetModelDirectory().IsEmpty())
+    {
+        CString folder = theApp.m_model->GetModelDirectory();
+        if (folder.Right(1) != "/")
+            folder += "/";
+        start = folder + start;
+    }
+    CString path = SavePathChooser()(start);
     if (path.IsEmpty())
         return false;
     if (path.Find('.') < 0 || path.Right(4).CompareNoCase(".shd") != 0)

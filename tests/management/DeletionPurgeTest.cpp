@@ -1,5 +1,7 @@
 #include "management/ManagementCommands.h"
 
+#include "appcore/QUOR32App.h"
+#include "model/ApplicationModel.h"
 #include "platform/db/DbConnection.h"
 #include "platform/os/FolderLock.h"
 #include "tests/support/AppStateGuard.h"
@@ -165,6 +167,13 @@ TEST(ModelFolderNames, NewAndSaveAsRefuseNamesThatAreNotOneFolder)
     }
     EXPECT_FALSE(NewModel(CString(home.str()), CString(std::string("a\0b", 3))).ok);
     EXPECT_TRUE(fs::is_empty(home.path()));
+
+    // Save As onto a folder that exists says so.
+    CreateApplicationModel(theApp);
+    fs::create_directory(home.path() / "Taken");
+    const ManagementResult taken = SaveModelAs(CString(home.str()), "Taken", false);
+    EXPECT_FALSE(taken.ok);
+    EXPECT_NE(taken.message.Find("exists already"), -1) << taken.message.str();
 }
 
 TEST(RunPurge, ListsAndPurgesCasesInOneTransaction)

@@ -478,7 +478,9 @@ TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
     EXPECT_NE(Texts()[0].find("Tables.xls"), std::string::npos) << Texts()[0] << ": the missing workbook is named";
 }
 
-TEST_F(OpenModelTest, OriginalCopyIsRewrittenOnlyWhenTheModelFileDiffers)
+// The copy is the model file as the first open found it: later opens, after
+// the file was saved or changed, leave it as it is.
+TEST_F(OpenModelTest, OriginalCopyIsTheModelFileAsFirstOpened)
 {
     const fs::path folder = m_home / "Refinery";
     const fs::path copy = folder / "QuorModel.original";
@@ -489,18 +491,23 @@ TEST_F(OpenModelTest, OriginalCopyIsRewrittenOnlyWhenTheModelFileDiffers)
         };
         return ::stat(copy.c_str(), &st) == 0 ? st.st_ino : 0;
     };
+    const std::string first = ReadAll(folder / "QuorModel.qorx");
     ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
-    const auto first = inode();
-    ASSERT_NE(first, 0u);
-    ASSERT_TRUE(Open("Refinery"));
-    EXPECT_EQ(inode(), first) << "an unchanged model leaves its copy as it is";
+    const auto made = inode();
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(ReadAll(copy), first);
 
-    // Only the mode differs: the copy takes it.
+    std::string later = first;
+    later.insert(later.find("<Settings>") + 10, "<Setting><Name>MAXPASS</Name><Value>77</Value></Setting>");
+    {
+        std::ofstream(folder / "QuorModel.qorx", std::ios::binary | std::ios::trunc) << later;
+    }
     const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(folder / "QuorModel.qorx", privateMode, fs::perm_options::replace);
     ASSERT_TRUE(Open("Refinery"));
-    EXPECT_EQ(fs::status(copy).permissions(), privateMode);
-    EXPECT_EQ(ReadAll(copy), ReadAll(folder / "QuorModel.qorx"));
+    EXPECT_EQ(Model().m_settings.m_MAXPASS.GetValue(), 77);
+    EXPECT_EQ(inode(), made) << "a later open leaves the copy as it is";
+    EXPECT_EQ(ReadAll(copy), first);
 }
 
 TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)
@@ -515,6 +522,10 @@ TEST_F(OpenModelTest, DamagedModelFileNeverReplacesTheOriginalCopy)
     }
     EXPECT_FALSE(Open("Refinery"));
     EXPECT_EQ(ReadAll(folder / "QuorModel.original"), good) << "the copy of the last model file read is kept";
+    // Nor does a damaged file make the first copy when there is none.
+    fs::remove(folder / "QuorModel.original");
+    EXPECT_FALSE(Open("Refinery"));
+    EXPECT_FALSE(fs::exists(folder / "QuorModel.original"));
 }
 
 TEST_F(OpenModelTest, UnreadableSubmodelsWorkbookAndAModelFileThatIsAFolderAreReported)

@@ -169,7 +169,9 @@ TEST_F(ModelFileTest, SavingAnUnchangedModelLeavesItsFileAsItWas)
     EXPECT_EQ(ReadAll(ModelFile()), original);
 
     model->m_settings.m_MAXPASS.SetValue(model->m_settings.m_MAXPASS.GetValue() + 1);
+    EXPECT_TRUE(model->HasUnsavedChanges());
     ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
+    EXPECT_FALSE(model->HasUnsavedChanges());
     const std::string changed = ReadAll(ModelFile());
     EXPECT_NE(changed, original);
     EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), original);
@@ -178,10 +180,80 @@ TEST_F(ModelFileTest, SavingAnUnchangedModelLeavesItsFileAsItWas)
     ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
     EXPECT_EQ(ReadAll(ModelFile()), changed);
     EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak"));
+}
 
-    WriteAll(ModelFile(), original);
+// Every save that writes keeps the file it replaces, whatever the backups
+// flag says, and the session's first dated copy (the file as it was opened)
+// stays beside QuorModel.Bak, which each later save replaces.
+TEST_F(ModelFileTest, EverySaveKeepsTheFileItReplacesAndTheFirstCopyOfTheSession)
+{
+    fs::remove_all(m_dir);
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_dir));
+    const std::string opened = ReadAll(ModelFile());
+    auto model = LoadPlain();
+    const auto datedCopies = [&]
+    {
+        std::vector<std::string> texts;
+        for (const auto& e : fs::directory_iterator(m_dir))
+        {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("QuorModel.20", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".Bak")
+                texts.push_back(ReadAll(e.path()));
+        }
+        return texts;
+    };
+    model->m_settings.m_MAXPASS.SetValue(model->m_settings.m_MAXPASS.GetValue() + 1);
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", FALSE)) << model->GetLastError().GetString();
+    const std::string first = ReadAll(ModelFile());
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), opened) << "a save without the backups flag keeps one too";
+    EXPECT_EQ(datedCopies(), std::vector<std::string>{opened});
+
+    // A second save within the same second keeps the session's first copy.
+    model->m_settings.m_MAXPASS.SetValue(model->m_settings.m_MAXPASS.GetValue() + 1);
     ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", FALSE));
-    EXPECT_EQ(ReadAll(ModelFile()), changed) << "a file changed by someone else is written again";
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), first);
+    const std::vector<std::string> copies = datedCopies();
+    EXPECT_NE(std::find(copies.begin(), copies.end(), opened), copies.end()) << "the file as opened is kept";
+}
+
+// A model file another program changed since it was read: the model as it
+// was read writes nothing over it; a changed model is not saved over it
+// (naming the file) until the overwrite is allowed, and then the other
+// program's file is the backup.
+TEST_F(ModelFileTest, AFileChangedOnDiskIsOverwrittenOnlyWhenAllowed)
+{
+    fs::remove_all(m_dir);
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_dir));
+    const std::string original = ReadAll(ModelFile());
+    auto model = LoadPlain();
+    EXPECT_FALSE(model->ModelFileChangedOnDisk());
+    std::string theirs = original;
+    theirs.insert(theirs.find("<Settings>") + 10, "<Setting><Name>MAXPASS</Name><Value>77</Value></Setting>");
+    WriteAll(ModelFile(), theirs);
+    EXPECT_TRUE(model->ModelFileChangedOnDisk());
+
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
+    EXPECT_EQ(ReadAll(ModelFile()), theirs) << "nothing of the session's to save";
+    EXPECT_FALSE(fs::exists(m_dir / "QuorModel.Bak"));
+
+    model->m_settings.m_MAXPASS.SetValue(5);
+    EXPECT_FALSE(model->Save(kProgramVersionNumbers, "", TRUE));
+    EXPECT_NE(model->GetLastError().Find("was changed by another program"), -1) << model->GetLastError().GetString();
+    EXPECT_NE(model->GetLastError().Find(ModelFile().string().c_str()), -1);
+    EXPECT_EQ(ReadAll(ModelFile()), theirs);
+
+    model->AllowOverwriteOfChangedFile();
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE)) << model->GetLastError().GetString();
+    EXPECT_NE(ReadAll(ModelFile()), theirs);
+    EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), theirs);
+    EXPECT_FALSE(model->ModelFileChangedOnDisk());
+
+    // Dropped changes write nothing.
+    model->m_settings.m_MAXPASS.SetValue(6);
+    model->DropUnsavedChanges();
+    const std::string saved = ReadAll(ModelFile());
+    ASSERT_TRUE(model->Save(kProgramVersionNumbers, "", TRUE));
+    EXPECT_EQ(ReadAll(ModelFile()), saved);
 }
 
 TEST_F(ModelFileTest, ProjectWrittenModelRoundTripsAndWritesOnlyNonDefaultSettings)
@@ -707,6 +779,7 @@ TEST_F(ModelFileTest, ProtectedFormKeepsTheTimestampedCopyOnlyWhenTheFileShrank)
         for (const fs::path& p : stampedCopies())
             fs::remove(p);
         WriteAll(ModelFile(), std::string(c.oldSize, 'x'));
+        model->AllowOverwriteOfChangedFile();
         ASSERT_TRUE(model->Save("18.2.0", "", TRUE));
         EXPECT_EQ(stampedCopies().size(), c.kept ? 1u : 0u);
         EXPECT_EQ(ReadAll(m_dir / "QuorModel.Bak"), std::string(c.oldSize, 'x'));

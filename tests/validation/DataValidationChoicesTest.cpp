@@ -77,6 +77,15 @@ TEST_F(DataValidationChoicesTest, TheMatrixFilesDecideTheListing)
         EXPECT_EQ(e.mpsFileList, c.mpsList);
         EXPECT_EQ(e.order, c.listingOn);
         EXPECT_EQ(choices.mpsFiles.size(), c.files.size()) << "every M*.mps file is listed";
+        // OK stores the listing settings only where the listing could be chosen.
+        CModelSettingValues stored;
+        ASSERT_TRUE(choices.Accept(stored));
+        choices.StoreInSettings(stored);
+        EXPECT_EQ(stored.m_MatrixListingOn.GetValue(), c.listingEnabled ? (c.listingOn ? 1 : 0) : 1);
+        if (!c.listingEnabled)
+        {
+            EXPECT_EQ(stored.m_MatrixBCDListing.GetValue(), CModelSettingValues().m_MatrixBCDListing.GetValue());
+        }
     }
 }
 
@@ -101,7 +110,8 @@ TEST_F(DataValidationChoicesTest, OkNeedsAReportAndDerivesTheBcdFlag)
     choices.SelectMpsFile(1);
     ASSERT_TRUE(choices.Accept(m_settings));
     EXPECT_EQ(choices.bcdFlag, 0);
-    EXPECT_EQ(m_settings.m_CommonStartDate.GetValue().m_dt, 0.0) << "a model that is not periodic stores the zero date";
+    EXPECT_EQ(m_settings.m_CommonStartDate.GetValue(), CModelSettingValues().m_CommonStartDate.GetValue())
+        << "a model that is not periodic keeps its start date";
 }
 
 TEST_F(DataValidationChoicesTest, TheStartDateOfAPeriodicModel)
@@ -111,6 +121,9 @@ TEST_F(DataValidationChoicesTest, TheStartDateOfAPeriodicModel)
     CDataValidationChoices choices = Opened();
     EXPECT_EQ(choices.startDateText, COleDateTime(2026, 3, 4, 0, 0, 0).Format("%x %H:%M")) << "unset: today at 00:00";
     EXPECT_TRUE(choices.UpdateControlStates().startDate);
+    ASSERT_TRUE(choices.Accept(m_settings));
+    EXPECT_EQ(m_settings.m_CommonStartDate.GetValue(), COleDateTime(1899, 12, 30, 0, 0, 0))
+        << "the date only shown is not stored";
     choices.startDateText = "not a date";
     EXPECT_FALSE(choices.Accept(m_settings));
     ASSERT_FALSE(m_presenter.GetMessages().empty());

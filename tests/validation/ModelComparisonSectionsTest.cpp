@@ -78,11 +78,22 @@ TEST(ModelComparisonSections, SettingsListDifferencesButNeverTheOutputConnection
     Settings same1, same2;
     same1.Int("Passes", 10);
     same2.Int("Passes", 10);
-    EXPECT_EQ(Settings2(same1, same2), kSettingsHeading);
+    EXPECT_EQ(Settings2(same1, same2), "") << "no heading without a line under it";
     Settings c1, c2;
     c1.Text("DatabaseOutputConnection", "x");
     c2.Text("DatabaseOutputConnection", "y");
-    EXPECT_EQ(Settings2(c1, c2), kSettingsHeading + kSettingsColumns);
+    EXPECT_EQ(Settings2(c1, c2), "");
+
+    // A setting the caller leaves out (one that records a session's time) is not listed.
+    Settings d1, d2;
+    d1.Text("StartDate", "1/1/2027 7:38:12 PM");
+    d2.Text("StartDate", "1/1/2027 7:38:14 PM");
+    d1.Int("Passes", 10);
+    d2.Int("Passes", 11);
+    std::ostringstream out;
+    CModelComparisonSections sections(out, 0.001, false, "A", "B");
+    sections.WriteSettingsSection(d1.list, d2.list, [](const CString& name) { return name == "StartDate"; });
+    EXPECT_EQ(out.str(), kSettingsHeading + kSettingsColumns + Line("%-30s  %25s  %25s\n", "Passes", "10", "11"));
 }
 
 // Cases owned by their arrays.

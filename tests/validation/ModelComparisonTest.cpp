@@ -254,13 +254,12 @@ TEST_F(ModelComparisonTest, DateKeysPairOnTheTextTheyShow)
     }
 }
 
-TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheSectionHeadingsOnly)
+TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheHeaderOnly)
 {
     const std::vector<std::string> report = Compare("Model1", "Model1", 0.001, false);
     const std::string folder = (m_dir / "Model1").string();
-    // Cases that agree give no CASE heading: only the settings' section stands.
-    const std::vector<std::string> expected = {"Model 1: " + folder, "Model 2: " + folder, "",
-                                               std::string(84, '-'), "Model Settings",     ""};
+    // Cases and settings that agree give no heading: no section stands empty.
+    const std::vector<std::string> expected = {"Model 1: " + folder, "Model 2: " + folder, ""};
     EXPECT_EQ(report, expected);
 }
 

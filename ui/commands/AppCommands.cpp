@@ -1110,10 +1110,21 @@ void CAppCommands::OnReports()
     if (!theApp.m_model)
         return Report("Reports: no model is open.", true);
     // The reports of the solution the model folder holds: the run neither
-    // generates nor solves, and the settings keep these values afterwards.
-    theApp.m_model->m_settings.m_GenerateOn.SetValue(0);
-    theApp.m_model->m_settings.m_SolveOn.SetValue(0);
+    // generates nor solves. Those two switches are this command's, not the
+    // model's: they are put back afterwards, whether the run went or its
+    // dialog was cancelled.
+    CModelSettingValues& settings = theApp.m_model->m_settings;
+    const CString folder = GetCurrentModelDirectory();
+    const int generate = settings.m_GenerateOn.GetValue();
+    const int solve = settings.m_SolveOn.GetValue();
+    settings.m_GenerateOn.SetValue(0);
+    settings.m_SolveOn.SetValue(0);
     OnStartExecution();
+    if (theApp.m_model && !GetProgramOptions().Model.IsEmpty() && GetCurrentModelDirectory() == folder)
+    {
+        theApp.m_model->m_settings.m_GenerateOn.SetValue(generate);
+        theApp.m_model->m_settings.m_SolveOn.SetValue(solve);
+    }
 }
 
 void CAppCommands::OnCaseComparison()
@@ -1302,6 +1313,8 @@ void CAppCommands::OnReloadTableGrid()
 
 void CAppCommands::OnCloseModel()
 {
+    if (!SettleUnsavedModelChanges())
+        return;
     CloseCurrentModel();
     if (m_hooks.modelChanged)
         m_hooks.modelChanged();

@@ -12,11 +12,14 @@
 #include "run/RunCommands.h"
 #include "run/RunReports.h"
 #include "run/StandardModelRun.h"
+#include "model/ModelOpenLists.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
+#include "util/MessagePresenter.h"
 
 namespace
 {
@@ -74,12 +77,95 @@ void LoadTableGridOfOpenedModel()
         CloseCurrentModel();
 }
 
-void CloseCurrentModel()
+namespace
+{
+// The open model's file and its local models' files.
+std::vector<CQuorModelFile*> OpenModelFiles()
+{
+    std::vector<CQuorModelFile*> files;
+    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_model)
+        return files;
+    files.push_back(theApp.m_model.get());
+    CLocalModelLists& lists = GetLocalModelLists(theApp);
+    for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        if (CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
+            files.push_back(local);
+    return files;
+}
+} // namespace
+
+bool ModelHasUnsavedChanges()
+{
+    for (CQuorModelFile* file : OpenModelFiles())
+        if (file->HasUnsavedChanges())
+            return true;
+    return false;
+}
+
+bool SettleUnsavedModelChanges()
+{
+    if (!theApp.m_bModelFileSavingEnabled || !ModelHasUnsavedChanges())
+        return true;
+    if (theApp.m_bAutomated || theApp.m_bUnattended || theApp.m_bSuppressUserInterface)
+    {
+        // Nobody asked for a save: the model file stays as it is.
+        for (CQuorModelFile* file : OpenModelFiles())
+            file->DropUnsavedChanges();
+        return true;
+    }
+    ThreeButtonRequest question;
+    question.caption = "Close Model";
+    const bool noFile = !FileExists(theApp.m_model->GetModelFileFullPath(), TRUE);
+    question.text = noFile ? "The model " + GetProgramOptions().Model + " has no model file yet (" +
+                                 theApp.m_model->GetModelFileFullPath() + ").\n\nSave it before the model is closed?"
+                           : "The model " + GetProgramOptions().Model +
+                                 " has changes that are not saved in its model file.\n\nSave them before the model "
+                                 "is closed?";
+    question.yesText = "Save";
+    question.noText = "Don't Save";
+    question.cancelText = "Cancel";
+    question.unattendedResult = IDNO;
+    const int answer = Services::Get().messages().AskThreeButtons(question);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer != IDYES)
+    {
+        for (CQuorModelFile* file : OpenModelFiles())
+            file->DropUnsavedChanges();
+        return true;
+    }
+    for (CQuorModelFile* file : OpenModelFiles())
+    {
+        if (!file->HasUnsavedChanges() || !file->ModelFileChangedOnDisk())
+            continue;
+        const CString text = "The model file " + file->GetModelFileFullPath() +
+                             " was changed by another program since the model was opened.\n\nReplace it with the "
+                             "model as this session has it? No keeps the file as it is on disk, without this "
+                             "session's changes.";
+        if (AskYesNo(text, "Close Model") == IDYES)
+            file->AllowOverwriteOfChangedFile();
+        else
+            file->DropUnsavedChanges();
+    }
+    if (!theApp.SaveAllModelFiles())
+    {
+        for (CQuorModelFile* file : OpenModelFiles())
+            if (!file->GetLastError().IsEmpty())
+            {
+                ShowWarning(file->GetLastError());
+                break;
+            }
+        return false;
+    }
+    return true;
+}
+
+void CloseCurrentModel(bool bSave)
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
     if (options.Model.IsEmpty())
         return;
-    if (theApp.m_bModelFileSavingEnabled)
+    if (bSave && theApp.m_bModelFileSavingEnabled)
         theApp.SaveAllModelFiles();
     options.Model.Empty();
     theApp.SetCurrentModelFolder(options.HomeDirectory, "");

@@ -21,8 +21,20 @@ BOOL OpenModelFolder(const CString& path, CString* failure = nullptr);
 // has its tables loaded and its table grid opened.
 void LoadTableGridOfOpenedModel();
 // Closes the current model: no model is current afterwards. Model files are
-// written only when model-file saving is enabled.
-void CloseCurrentModel();
+// written only when model-file saving is enabled and `bSave` is set; a model
+// that holds no change writes nothing either way.
+void CloseCurrentModel(bool bSave = true);
+// Whether the open model or one of its local models holds a change that its
+// model file does not.
+bool ModelHasUnsavedChanges();
+// Before the window closes the model (Exit, Model > Close): when the model
+// holds a change that is not saved, asks whether to save it (Save, Don't
+// Save, Cancel) and, when its file was changed by another program since it
+// was opened, whether to replace that file. Saves or drops the change as
+// answered; false when the planner cancelled or the save failed (the model
+// stays open). An automation client or an unattended session is not asked:
+// its changes are saved only when it asked for a save.
+bool SettleUnsavedModelChanges();
 // Runs every case of the current standard model through the standard run,
 // with the run's progress going to the observer (may be null). TRUE when the
 // run reached its end.

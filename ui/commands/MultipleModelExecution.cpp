@@ -143,12 +143,18 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
             skip(CMultipleModelOutcome::DatabaseUnreachable, "its model database cannot be reached.");
             continue;
         }
+        // The chain's choice of cases (and what its run confirms) is the
+        // tool's: each model keeps its own settings once its run is over.
+        const CModelSettingValues own(theApp.m_model->m_settings);
+        CQuorModelFile* const ran = theApp.m_model.get();
         SetMultipleRunCases(theApp.m_model->m_settings, runCases);
         outcome.kind = CMultipleModelOutcome::Ran;
         {
             CBoxesOffForOneRun quiet;
             run(outcome.report);
         }
+        if (theApp.m_model.get() == ran && !GetProgramOptions().Model.IsEmpty())
+            theApp.m_model->m_settings = own;
         if (cleanup)
         {
             CleanupModelDirectory(outcome.folder, GetProgramOptions().CleanupOption);

@@ -154,13 +154,29 @@ BOOL RunModelSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings,
     run.sheetCheck = [](const PropertyValues& v, const std::vector<bool>&)
     { return ValidateRestartExcel(ValueText(v, "RESTARTEXCEL")); };
 
+    const PropertyValues shown = run.values;
     const bool ok = RunPropertySheet(run);
     options.ModelSettingsStartPage = run.lastPage;
     if (!ok)
         return TRUE;
 
+    // A value the planner left as the sheet showed it is the model's own:
+    // only what changed is written back (the values with a rule of their
+    // own compare old and new themselves).
+    PropertyValues changed = run.values;
+    for (auto it = changed.begin(); it != changed.end();)
+    {
+        const CString& name = it->first;
+        const bool ruled = name == SETTINGS_TITLE || name == "MSCALE" || name == "DatabaseOutputConnection" ||
+                           name == "UseQlavOn" || name == "UseVenkMGOn";
+        const auto before = shown.find(name);
+        if (!ruled && before != shown.end() && before->second == it->second)
+            it = changed.erase(it);
+        else
+            ++it;
+    }
     const int oldVenk = settings.m_UseVenkMGOn.GetValue();
-    WriteBackModelSettings(c, pages, run.values, periodicScheduling != FALSE);
+    WriteBackModelSettings(c, pages, changed, periodicScheduling != FALSE);
 
     if (c.openFromDatabase && !SaveToModelDatabase(model))
         return FALSE;

@@ -211,7 +211,11 @@ PropertySheetPage MakeOutputDatabasePage(const SettingsSheetContext& c)
     page.defaultsEnabled = [editable](const ControlValues&) { return editable; };
 
     const FieldTable fields = page.fields;
-    page.onInit = [pc, fields](ControlValues& v) { OnDatabaseTypeChange(pc, fields, v); };
+    // Opened, the page shows the model's values: the rules that follow a
+    // change of the database type (the Access copy, the file name, the
+    // classic tables) act when the type changes, not on what was stored.
+    page.onInit = [](ControlValues& v)
+    { v[IDC_OUTDB_CONNECTION_TYPE] = IsSqlServer(ControlText(v, IDC_OUTDB_TYPE)) ? Res(1877) : Res(10007); };
     page.onChange = [pc, fields](UINT id, ControlValues& v)
     {
         if (id == IDC_OUTDB_TYPE)

@@ -410,20 +410,9 @@ std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
         {SettingCheck(16148, "MAXSTEPM", "&MAXSTEPM  Pre-MIP no change to MAXSTEP"),
          SettingList(16256, "P4Option", "Step bound processing on entry to MIP", {Res(15548), Res(15549), Res(15550)}),
          SettingDouble(16255, "P4", "P4  Step Bound Relaxation Factor")});
+    // The factor is used only with entry 2; otherwise its box is disabled
+    // and shows the model's value, which OK keeps as it is.
     PageField(mip, 16255).enabled = [](const ControlValues& v) { return ControlText(v, 16256) == "2"; };
-    auto optionRule = [](ControlValues& v)
-    {
-        const CString option = ControlText(v, 16256);
-        if (option == "0" || option == "1")
-            v[16255] = "1";
-    };
-    mip.onInit = optionRule;
-    mip.onDefaults = optionRule;
-    mip.onChange = [optionRule](UINT id, ControlValues& v)
-    {
-        if (id == 16256)
-            optionRule(v);
-    };
     pages.push_back(mip);
 
     PropertySheetPage si = SettingsPage(

@@ -335,6 +335,7 @@ void ReportSelectionTree::CheckUp(int item)
 
 void ReportSelectionTree::Click(int item, bool checked)
 {
+    m_touched = true;
     m_nodes[static_cast<size_t>(item)].checked = checked;
     CheckDown(item, checked);
     Mirror(item);
@@ -357,6 +358,7 @@ int ReportSelectionTree::Move(int item, bool down)
 {
     if (!CanMove(item, down))
         return item;
+    m_touched = true;
     const std::vector<int>& siblings = m_nodes[static_cast<size_t>(m_nodes[static_cast<size_t>(item)].parent)].children;
     size_t i = 0;
     while (siblings[i] != item)
@@ -374,6 +376,7 @@ int ReportSelectionTree::Move(int item, bool down)
 
 void ReportSelectionTree::Defaults()
 {
+    m_touched = true;
     for (ReportSelectionNode& n : m_nodes)
         n.checked = false;
     for (int plant : m_plants)

@@ -55,6 +55,8 @@ public:
     // Writes the LST settings and Range/Trancol/Use* settings, and returns
     // the XML of each plant item (first plant, then "Local Plants").
     std::vector<std::string> Apply();
+    // Whether the planner changed the tree (a click, a move, Defaults).
+    bool Touched() const { return m_touched; }
 
     const std::vector<ReportSelectionNode>& Nodes() const { return m_nodes; }
     const std::vector<int>& Plants() const { return m_plants; }
@@ -76,4 +78,5 @@ private:
     std::vector<ReportSelectionNode> m_nodes;
     std::vector<int> m_plants;
     CString m_prefix;
+    bool m_touched = false;
 };

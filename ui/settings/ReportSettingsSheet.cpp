@@ -336,6 +336,10 @@ PropertySheetPage SelectionPage(std::shared_ptr<ReportSelectionTree> tree)
 // branch into every local model file) and the settings that follow.
 void ApplySelection(ReportSelectionTree& tree, CQuorModelFile& model, const std::vector<CQuorModelFile*>& locals)
 {
+    // A selection the planner left as it was shown changes nothing: neither
+    // the model's report selection nor the settings that follow from it.
+    if (!tree.Touched())
+        return;
     const std::vector<std::string> xml = tree.Apply();
     for (size_t i = 0; i < xml.size(); ++i)
     {

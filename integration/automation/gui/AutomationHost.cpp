@@ -5,6 +5,7 @@
 #include "integration/automation/gui/AutomationBus.h"
 #include "platform/afx/Codepage.h"
 #include "resources/CommandIds.h"
+#include "ui/commands/ModelCommands.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -79,7 +80,11 @@ bool StartAutomationServer(QWidget* mainWindow, bool automated, QString& error)
     };
     hooks.closeDocument = [automated]()
     {
-        automation::ExecuteCommand(ID_MODEL_CLOSE);
+        // A client's document going away saves nothing it did not ask to save.
+        if (automated)
+            CloseCurrentModel(false);
+        else
+            automation::ExecuteCommand(ID_MODEL_CLOSE);
         if (automated)
             QuitLater();
     };

@@ -9,6 +9,7 @@
 #include "run/FileOpening.h"
 #include "model/ProgramSettings.h"
 #include "modeldb/ProductBanner.h"
+#include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "gui/framework/CommandActions.h"
 #include "gui/framework/NewDirDialog.h"
@@ -292,4 +293,155 @@ TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsThe
         const std::filesystem::path copy = m_home.path() / (folder.filename().string() + "Copy");
         EXPECT_TRUE(FileBytes(copy / "QuorModel.qorx") == file) << "the new folder's model file differs";
     }
+}
+
+namespace
+{
+// Answers each message box that comes up with the button of the next text
+// in `answers` ("Yes" and "No" name the standard buttons); keeps every
+// box's text. A box beyond the answers is cancelled.
+class ButtonAnswerer
+{
+public:
+    explicit ButtonAnswerer(QStringList answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (!box || box == m_last)
+                                 return;
+                             m_last = box;
+                             texts << box->text();
+                             const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+                             QAbstractButton* button = answer == QStringLiteral("Yes")  ? box->button(QMessageBox::Yes)
+                                                       : answer == QStringLiteral("No") ? box->button(QMessageBox::No)
+                                                                                        : nullptr;
+                             for (QAbstractButton* b : box->buttons())
+                                 if (!button && b->text() == answer)
+                                     button = b;
+                             if (button)
+                                 QTimer::singleShot(0, button, &QAbstractButton::click);
+                             else
+                                 box->done(QMessageBox::Cancel);
+                         });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QStringList m_answers;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
+std::vector<std::string> DatedBackups(const std::filesystem::path& folder)
+{
+    std::vector<std::string> texts;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+    {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("QuorModel.20", 0) == 0 && e.path().extension() == ".Bak")
+            texts.push_back(FileBytes(e.path()));
+    }
+    return texts;
+}
+} // namespace
+
+// Exit asks only when the model holds a change its file does not: Don't
+// Save leaves the file as it was, Save writes it with the file it replaced
+// kept as QuorModel.Bak and a dated copy. A file another program changed
+// while the window was open is kept when the session changed nothing, and
+// replaced only when the planner agrees.
+TEST_F(RefineryGuiTest, ExitAsksForAnUnsavedChangeAndKeepsAFileChangedOnDisk)
+{
+    const std::filesystem::path file = Folder() / "QuorModel.qorx";
+    const std::string original = FileBytes(file);
+    std::string theirs = original;
+    theirs.insert(theirs.find("<Settings>") + 10, "<Setting><Name>MAXIPASS</Name><Value>7</Value></Setting>");
+    struct Case
+    {
+        const char* name;
+        bool change;       // the session changes MAXPASS
+        bool otherProgram; // another program writes the file meanwhile
+        QStringList answers;
+        int questions;
+        const char* kept;   // "original", "theirs" or "ours"
+        const char* backup; // what QuorModel.Bak holds ("" none)
+    };
+    const Case cases[] = {
+        {"no change", false, false, {}, 0, "original", ""},
+        {"don't save", true, false, {"Don't Save"}, 1, "original", ""},
+        {"save", true, false, {"Save"}, 1, "ours", "original"},
+        {"their change alone", false, true, {}, 0, "theirs", ""},
+        {"keep theirs", true, true, {"Save", "No"}, 2, "theirs", ""},
+        {"replace theirs", true, true, {"Save", "Yes"}, 2, "ours", "theirs"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            if (entry.path().extension() == ".Bak")
+                std::filesystem::remove(entry.path());
+        {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+        }
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_TRUE(frame && theApp.m_model);
+        if (c.change)
+            theApp.m_model->m_settings.m_MAXPASS.SetValue(23);
+        if (c.otherProgram)
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs;
+        ButtonAnswerer answers(c.answers);
+        GetProgramOptions().CloseModelonExit = 1;
+        frame->Actions().Execute(ID_APP_EXIT);
+        frame.reset();
+        EXPECT_EQ(answers.texts.size(), c.questions) << answers.texts.join('\n').toStdString();
+        const std::string now = FileBytes(file);
+        const std::string kept = c.kept == std::string("original") ? original
+                                 : c.kept == std::string("theirs") ? theirs
+                                                                   : std::string();
+        if (kept.empty())
+        {
+            EXPECT_NE(now.find("<Name>MAXPASS</Name>"), std::string::npos) << "the change was not saved";
+            EXPECT_NE(now, original);
+        }
+        else
+            EXPECT_TRUE(now == kept) << "the model file holds " << now.substr(0, 300);
+        const std::string backup = c.backup == std::string("original") ? original
+                                   : c.backup == std::string("theirs") ? theirs
+                                                                       : std::string();
+        EXPECT_EQ(std::filesystem::exists(Folder() / "QuorModel.Bak"), !backup.empty());
+        if (!backup.empty())
+        {
+            EXPECT_TRUE(FileBytes(Folder() / "QuorModel.Bak") == backup);
+            EXPECT_EQ(DatedBackups(Folder()), std::vector<std::string>{backup});
+        }
+        ShutDownWindow();
+    }
+}
+
+// Run > Reports..., its dialog cancelled, then Exit: the model's Generate
+// and Solve switches are as they were, Exit asks nothing and the model file
+// is left as it was.
+TEST_F(RefineryGuiTest, ReportsCancelledChangesNothing)
+{
+    const std::string original = FileBytes(Folder() / "QuorModel.qorx");
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    ASSERT_TRUE(frame && theApp.m_model);
+    {
+        ModalAnswerer cancel;
+        frame->Actions().Execute(ID_REPORTS);
+        EXPECT_FALSE(cancel.texts.isEmpty()) << "the run dialog was not shown";
+    }
+    EXPECT_EQ(theApp.m_model->m_settings.m_GenerateOn.GetValue(), 1);
+    EXPECT_EQ(theApp.m_model->m_settings.m_SolveOn.GetValue(), 1);
+    ButtonAnswerer answers({});
+    GetProgramOptions().CloseModelonExit = 1;
+    frame->Actions().Execute(ID_APP_EXIT);
+    frame.reset();
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join('\n').toStdString();
+    EXPECT_TRUE(FileBytes(Folder() / "QuorModel.qorx") == original);
+    ShutDownWindow();
 }

@@ -1,21 +1,34 @@
 // Every example run from the window as a planner runs it: the model opened,
-// Start Model Execution, the execution dialog confirmed as it comes. The run
-// must go to its end without stopping at a message box: what a console run
-// only writes as a line of its log is no question for the planner.
+// Start Model Execution, the execution dialog confirmed as it comes, Exit.
+// The run must go to its end without stopping at a message box: what a
+// console run only writes as a line of its log is no question for the
+// planner. Nothing the planner changed, Exit asks nothing and the model file
+// stays as the open found it, byte for byte, with no backup.
 #include "ui/commands/ModelCommands.h"
 #include "app/gui/MainFrame.h"
 #include "gui/framework/CommandActions.h"
 #include "resources/CommandIds.h"
 #include "tests/app/gui/GuiTestSupport.h"
 
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
+
 #include <QApplication>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct ExampleRun
 {
     const char* model;
@@ -62,6 +75,7 @@ TEST_P(WindowRunTest, RunsToTheEndWithoutAMessageBox)
         frame = StartWindow(TestCommandLine({QString::fromStdString(folder.string())}));
     }
     ASSERT_TRUE(frame->Actions().FindAction(ID_RUN_START) != nullptr);
+    const std::string opened = FileBytes(folder / "QuorModel.qorx");
     {
         ExecutionDialogAnswerer confirm;
         frame->Actions().Execute(ID_RUN_START);
@@ -70,7 +84,26 @@ TEST_P(WindowRunTest, RunsToTheEndWithoutAMessageBox)
     const CString status = LastRunStatus();
     EXPECT_TRUE(status == "OPTIMAL" || status == "CONVERGED SOLUTION" || status.IsEmpty() || status == "Completed")
         << status.str();
+    {
+        // Exit, the model closed as it goes (which saves it).
+        ModalAnswerer exiting;
+        GetProgramOptions().CloseModelonExit = 1;
+        frame->Actions().Execute(ID_APP_EXIT);
+        if (opened.empty())
+        {
+            // A model of the older layout has no model file: Exit asks
+            // whether to write one (the answer here is Cancel).
+            ASSERT_EQ(exiting.texts.size(), 1) << exiting.texts.join('\n').toStdString();
+            EXPECT_TRUE(exiting.texts[0].contains(QStringLiteral("has no model file yet")))
+                << exiting.texts[0].toStdString();
+        }
+        else
+            EXPECT_TRUE(exiting.texts.isEmpty()) << "Exit asked: " << exiting.texts.join('\n').toStdString();
+    }
     frame.reset();
+    EXPECT_TRUE(FileBytes(folder / "QuorModel.qorx") == opened) << "the run or Exit rewrote the model file";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension().string(), ".Bak") << entry.path().filename();
     ShutDownWindow();
 }
 

@@ -1173,9 +1173,25 @@ TEST_F(QuorCommandTest, AReadOnlyModelFolderCanBeInspected)
 {
     const fs::path model = Copy("Refinery");
     {
+        SCOPED_TRACE("info writes nothing into the model folder");
+        const auto listing = [&]
+        {
+            std::vector<std::string> entries;
+            for (const auto& e : fs::recursive_directory_iterator(model))
+                entries.push_back(e.path().string() + " " + std::to_string(e.is_regular_file() ? e.file_size() : 0) +
+                                  " " + std::to_string(e.last_write_time().time_since_epoch().count()));
+            std::sort(entries.begin(), entries.end());
+            return entries;
+        };
+        const auto before = listing();
+        const Outcome o = Run("info '" + model.string() + "'");
+        EXPECT_EQ(o.status, 0) << o.output;
+        EXPECT_EQ(listing(), before);
+    }
+    {
         SCOPED_TRACE("the saved copy of the model file cannot be written");
         fs::create_directory(model / "QuorModel.original");
-        const Outcome o = Run("info '" + model.string() + "'");
+        const Outcome o = Run("validate '" + model.string() + "'");
         EXPECT_EQ(o.status, 1) << o.output;
         EXPECT_NE(o.output.find((model / "QuorModel.original").string() + " could not be written: "), std::string::npos)
             << o.output;

@@ -59,14 +59,14 @@ def environment(work):
                 HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"))
 
 
-def fresh_model(work, name="Refinery"):
+def fresh_model(work, name="Refinery", example="Refinery"):
     home = os.path.join(work, "home")
     os.makedirs(home, exist_ok=True)
     folder = os.path.join(home, name)
     shutil.rmtree(folder, ignore_errors=True)
     # The example's inputs only: a run of the example in place (CI runs every
     # example) leaves its results and reports beside them.
-    source = os.path.join(ROOT, "examples", "Refinery")
+    source = os.path.join(ROOT, "examples", example)
     os.makedirs(folder)
     for name in os.listdir(source):
         stem, ext = os.path.splitext(name.lower())
@@ -495,6 +495,76 @@ def unattended(quorwin, quor, work):
         d.SetDisplayMessageBox(False)
         check(answered("RunModel(True)", lambda: d.RunModel(True, timeout=600), seconds=300),
               "RunModel(True) with the user interface suppressed did not run")
+    finally:
+        server.terminate()
+        wait_exit(server, 30)
+
+
+EXAMPLES = ("Refinery", "Blending", "Crude", "Periodic", "Global", "Pooling", "PoolingAO", "Scheduling", "Legacy")
+
+
+def folder_files(folder):
+    """Every file of the folder with its bytes."""
+    return {name: open(os.path.join(folder, name), "rb").read() for name in sorted(os.listdir(folder))
+            if os.path.isfile(os.path.join(folder, name))}
+
+
+def modelfiles(quorwin, quor, work):
+    """A client's open, run and close leave every example's model file as it
+    was, with no backup; changes made through members reach the file only
+    through SaveModelFile, never through CloseModel (after DoNotSaveDocInstance
+    or not) or ModelArchive, whose archive holds the file as it is on disk."""
+    import zipfile
+    folders = {}
+    for example in EXAMPLES:
+        folders[example] = fresh_model(work, example, example)
+    for plant in ("NorthPlant", "SouthPlant"):
+        fresh_model(work, plant, plant)
+    server = start_server(quorwin, work)
+    try:
+        d, _ = interface()
+        d.SetDisplayMessageBox(False)
+        for example in EXAMPLES:
+            folder = folders[example]
+            before = folder_files(folder)
+            check(d.OpenModel(folder), "%s: OpenModel failed" % example)
+            d.RunModel(False, timeout=600)
+            d.CloseModel()
+            after = folder_files(folder)
+            for name, data in before.items():
+                check(after.get(name) == data, "%s: %s was changed by the run over automation" % (example, name))
+            written = [n for n in after if n.lower().endswith((".qorx", ".bak")) and n not in before]
+            check(not written, "%s: the run over automation wrote %s" % (example, written))
+
+        model = fresh_model(work, "Changed")
+        original = open(os.path.join(model, "QuorModel.qorx"), "rb").read()
+        check(d.OpenModel(model), "OpenModel of the copy failed")
+        d.SetStackAllCases(False)
+        d.EnableTable("CASE", 1, False)
+        d.CloseModel()
+        check(open(os.path.join(model, "QuorModel.qorx"), "rb").read() == original, "CloseModel saved the changes")
+        check(d.OpenModel(model), "OpenModel of the copy failed")
+        d.SetMaxPass(17)
+        d.DoNotSaveDocInstance()
+        archive = os.path.join(work, "changed.zip")
+        if os.path.exists(archive):
+            os.remove(archive)
+        check(d.ModelArchive(archive, False, False, "", timeout=120), "ModelArchive failed")
+        check(open(os.path.join(model, "QuorModel.qorx"), "rb").read() == original, "ModelArchive saved the model")
+        with zipfile.ZipFile(archive) as z:
+            zipped = [z.read(n) for n in z.namelist() if n.endswith("QuorModel.qorx")]
+        check(zipped == [original], "the archive does not hold the model file as it is on disk")
+        d.CloseModel()
+        check(open(os.path.join(model, "QuorModel.qorx"), "rb").read() == original,
+              "CloseModel after DoNotSaveDocInstance saved the changes")
+        # Asked for, the save is made, with the file it replaced kept.
+        check(d.OpenModel(model), "OpenModel of the copy failed")
+        d.SetMaxPass(17)
+        d.SaveModelFile(True)
+        saved = open(os.path.join(model, "QuorModel.qorx"), "rb").read()
+        check(b"<Value>17</Value>" in saved, "SaveModelFile did not save MAXPASS")
+        check(open(os.path.join(model, "QuorModel.Bak"), "rb").read() == original, "no backup of the saved file")
+        d.CloseModel()
     finally:
         server.terminate()
         wait_exit(server, 30)
@@ -1109,7 +1179,7 @@ def main():
         services(quorwin, quor, work, os.path.abspath(sys.argv[5]))
         return report()
     modes = {"road": road, "interface": members, "activation": activation, "unattended": unattended, "users": users,
-             "bounds": bounds, "refusals": refusals}
+             "bounds": bounds, "refusals": refusals, "modelfiles": modelfiles}
     answer = modes[mode](quorwin, quor, work)
     if answer in (1, 77):
         return answer

@@ -351,7 +351,8 @@ TEST_F(ManagementWindowTest, ArchiveModelWritesTheModelWithItsSourcesAndRestores
                   });
         RunCommand(*m_frame, ID_ARCHIVE_MODEL);
         EXPECT_EQ(script.seen, QStringList{QStringLiteral("dialog164")});
-        EXPECT_EQ(listed, 9);
+        // The model's files, with the two backups of the save made first.
+        EXPECT_EQ(listed, 11);
     }
     ASSERT_TRUE(fs::exists(archive));
     // The model folder as it was archived, without its archives, listings
@@ -388,6 +389,18 @@ TEST_F(ManagementWindowTest, ArchiveModelWritesTheModelWithItsSourcesAndRestores
     std::istringstream lines(Peer("zipinfo", {"-1", archive.string()}, m_dir.path()));
     for (std::string line; std::getline(lines, line);)
         entries.insert(line);
+    // The archive is made after the model was saved (its archive folders
+    // changed), and that save kept the file it replaced twice: QuorModel.Bak
+    // and the dated copy.
+    expected.insert(root + "/Refinery/QuorModel.Bak");
+    int dated = 0;
+    for (const std::string& entry : entries)
+        if (entry.rfind(root + "/Refinery/QuorModel.20", 0) == 0 && entry.ends_with(".Bak"))
+        {
+            expected.insert(entry);
+            ++dated;
+        }
+    EXPECT_EQ(dated, 1);
     EXPECT_EQ(entries, expected);
     EXPECT_NE(Peer("unzip", {"-tq", archive.string()}, m_dir.path()).find("No errors"), std::string::npos);
 

@@ -528,8 +528,9 @@ TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
         EXPECT_TRUE(theApp.m_bRunFailed);
         EXPECT_FALSE(theApp.m_bStartCommandDone);
     }
-    EXPECT_EQ(model.m_settings.m_GenerateOn.GetValue(), 0);
-    EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 0);
+    // The Reports command's switches are its own: the model keeps its own.
+    EXPECT_EQ(model.m_settings.m_GenerateOn.GetValue(), 1);
+    EXPECT_EQ(model.m_settings.m_SolveOn.GetValue(), 1);
 }
 
 // Data Validation opens the listings it wrote when the model's

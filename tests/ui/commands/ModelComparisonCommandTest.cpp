@@ -76,7 +76,7 @@ TEST(ModelComparisonCommand, TheChoicesAreRememberedAndTheReportWritten)
     std::stringstream report;
     report << in.rdbuf();
     EXPECT_NE(report.str().find("Model 2: " + (home.path() / "Copy").string() + "\n"), std::string::npos);
-    EXPECT_NE(report.str().find("Model Settings"), std::string::npos);
+    EXPECT_EQ(report.str().find("Model Settings"), std::string::npos) << "a model and its copy differ in no setting";
     EXPECT_EQ(report.str().find("Table: BUY"), std::string::npos) << report.str();
 }
 

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ TEST_F(MultipleModelExecutionTest, EachFolderOpensAndRunsWithItsCaseChoiceAndMis
         int caseStackOn;
         CString caseStack;
     };
+    const auto fileOf = [](const CString& folder)
+    {
+        std::ifstream in(fs::path(folder.str()) / "QuorModel.qorx", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string alphaFile = fileOf(first);
     for (const bool runCases : {true, false})
     {
         theApp.m_bMultipleRunCases = runCases ? TRUE : FALSE;
@@ -131,6 +138,11 @@ TEST_F(MultipleModelExecutionTest, EachFolderOpensAndRunsWithItsCaseChoiceAndMis
         }
         EXPECT_TRUE(theApp.m_strModelToOpen.IsEmpty());
         EXPECT_TRUE(m_presenter.GetMessages().empty()) << "skips say nothing in a box";
+        // The chain's case choice is the tool's: each model has its own
+        // settings back after its run, and its file stays as it was.
+        ASSERT_TRUE(theApp.m_model);
+        EXPECT_FALSE(theApp.m_model->HasUnsavedChanges());
+        EXPECT_EQ(fileOf(first), alphaFile);
     }
     EXPECT_TRUE(fs::exists(fs::path(first.str()) / "config.lps")) << "no clean-up asked for";
 

@@ -307,16 +307,11 @@ TEST_F(ModelSettingsSheetTest, OkWritesThePlannersEditsWithTheirRules)
                                        "LOCCASE",
                                        "DatabaseOutputConnectionType",
                                        "CreateAccessDbAlso"};
-    // The legacy table flags follow the classic format (off) once the
-    // Output Database page has been shown.
-    const std::set<CString> legacy(LegacyTableFlagNames().begin(), LegacyTableFlagNames().end());
+    // The legacy table flags follow the classic format when the database
+    // type changes; the Output Database page only shown keeps them.
     for (const auto& [name, text] : AllSettingTexts(S()))
     {
-        if (legacy.count(name))
-        {
-            EXPECT_EQ(text.str(), "0") << name.str();
-        }
-        else if (!written.count(name))
+        if (!written.count(name))
         {
             EXPECT_EQ(text.str(), before.at(name).str()) << name.str();
         }

@@ -123,7 +123,7 @@ TEST_F(RecursionSheetTest, PagesRefuseWhatTheirChecksRefuse)
 TEST_F(RecursionSheetTest, ListsAndTheirRules)
 {
     S().m_MODE.SetValue(3);     // no entry: no selection, kept
-    S().m_P4Option.SetValue(0); // the MIP page's rule stores P4 as 1
+    S().m_P4Option.SetValue(0); // the MIP page's disabled P4 keeps the model's value
     S().m_P4.SetValue(10);
     S().m_MANUAL.SetValue(-1);
     bool maxstepdEnabled = true;
@@ -142,7 +142,7 @@ TEST_F(RecursionSheetTest, ListsAndTheirRules)
     EXPECT_EQ(S().m_MODE.GetValue(), 3);
     EXPECT_EQ(S().m_MANUAL.GetValue(), -1);
     EXPECT_EQ(S().m_MAXSTEP.GetValue(), 2.0);
-    EXPECT_EQ(S().m_P4.GetValue(), 1.0);
+    EXPECT_EQ(S().m_P4.GetValue(), 10.0);
 
     // Defaults of the General page: entry 0 of each list, the pass limits 10.
     PropertySheetPage general = MakeRecursionPages(MakeSettingsSheetContext(m_model, S()), m_list)[0];

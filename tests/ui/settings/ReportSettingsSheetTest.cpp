@@ -231,3 +231,50 @@ TEST_F(ReportSettingsSheetTest, SheetOpensOnThePageItWasLeftOn)
     Run(m);
     EXPECT_EQ(m_sheets.startPage, 2);
 }
+
+// OK on a sheet whose selection the planner left as shown stores none of the
+// settings that follow from a selection.
+TEST(ReportSelectionUntouched, OkStoresNothingOfASelectionLeftAsShown)
+{
+    testsupport::AppStateGuard guard;
+    RecordingPresenter messages;
+    ScriptedSheets sheets;
+    CQuorModelFile& m = CreateApplicationModel(theApp);
+    m.m_settings.m_list.FindByName("UseOtherNewDBReportsOn")->SetValueText("0");
+    bool shown = false;
+    sheets.On(IDD_REPORT_SETTINGS_SHEET,
+              [&](SheetScreen& s)
+              {
+                  s.Show("Selection");
+                  shown = true;
+                  return true;
+              });
+    EXPECT_TRUE(RunReportSettingsSheet(m, m.m_settings, GetProgramOptions()));
+    EXPECT_TRUE(shown);
+    // The shown selection has workbook reports on: stored, it would switch
+    // the setting on.
+    EXPECT_EQ(m.m_settings.m_list.FindByName("UseOtherNewDBReportsOn")->GetValueText().str(), "0");
+}
+
+// OK after every page was shown with nothing changed: no setting changes.
+TEST_F(ReportSettingsSheetTest, OkWithNothingChangedChangesNoSetting)
+{
+    for (int type : {0, 1})
+    {
+        SCOPED_TRACE(type);
+        CQuorModelFile& m = Open(type);
+        Set(m, "PAS", "11111111"); // as an opened model has it (the open takes RFORMAT over)
+        const std::map<CString, CString> before = AllSettingTexts(m.m_settings);
+        m_sheets.On(IDD_REPORT_SETTINGS_SHEET,
+                    [&](SheetScreen& s)
+                    {
+                        for (const PropertySheetPage& page : s.run.pages)
+                            s.Show(page.caption);
+                        return true;
+                    });
+        EXPECT_TRUE(Run(m));
+        const std::map<CString, CString> after = AllSettingTexts(m.m_settings);
+        for (const auto& [name, text] : after)
+            EXPECT_EQ(text.str(), before.at(name).str()) << name.str();
+    }
+}

@@ -228,3 +228,23 @@ TEST_F(ModelSettingsGuiTest, ServerOutputThroughTheConnectionDialog)
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->m_settings.m_DatabaseOutputConnection.GetValue(), S().m_DatabaseOutputConnection.GetValue());
 }
+
+// OK after every page was shown and nothing changed stores nothing: the
+// model holds no change its file does not, and the file is as it was.
+TEST_F(ModelSettingsGuiTest, OkWithNothingChangedChangesNothing)
+{
+    const std::string fileBefore = FileText(ModelFile());
+    ModalDriver driver("id15207",
+                       [&](QDialog& dialog)
+                       {
+                           CPropertySheet& sheet = Sheet(dialog);
+                           auto* tabs = sheet.findChild<QTabWidget*>(QStringLiteral("tabs"));
+                           for (int i = 0; i < tabs->count(); ++i)
+                               tabs->setCurrentIndex(i);
+                           QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("id1")), Qt::LeftButton);
+                       });
+    EXPECT_TRUE(RunOpenModelSettingsSheet());
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(theApp.m_model->HasUnsavedChanges());
+    EXPECT_EQ(FileText(ModelFile()), fileBefore);
+}

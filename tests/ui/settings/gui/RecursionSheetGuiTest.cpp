@@ -1,6 +1,6 @@
 // The recursion settings sheet in the window, opened from the trees'
 // "Recursion" settings item: edits refused by the pages' checks and put
-// right, the MIP page's P4 rule, a property added from PGUESS with an ATOL
+// right, the MIP page's disabled P4 keeping the model's value, a property added from PGUESS with an ATOL
 // and one removed through the tolerance grid, OK, only the changed SCALE
 // cells written (a formula cell kept) and the model file keeping the
 // settings.
@@ -171,7 +171,7 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
     reread.m_bUnattended = true;
     ASSERT_TRUE(reread.LoadFromDirectory("Refinery", Folder().string().c_str()));
     const std::map<CString, CString> expected = {
-        {"XDR_PeriodSpanningBlendRecipePenalty", "150"}, {"P2", "0.5"}, {"LSINTOL", "5"}, {"P4", "1"}};
+        {"XDR_PeriodSpanningBlendRecipePenalty", "150"}, {"P2", "0.5"}, {"LSINTOL", "5"}};
     std::map<CString, CString> after = SettingTexts(reread.m_settings);
     for (const SFilledSetting& filled : reread.m_filledSettings)
         after[filled.name] = filled.stored;
