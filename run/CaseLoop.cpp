@@ -236,7 +236,9 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (!std::exchange(m_unreadTablesNamed, true))
     {
         NameTablesNoRunReads(m_run.model);
+        NameTablesNoReaderOfTheModelReads(m_run.model);
         NameSettingsNoRunReads(m_run.model.m_settings);
+        NameReportFormat(m_run.model.m_settings, m_run.model.GetModelType());
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {
