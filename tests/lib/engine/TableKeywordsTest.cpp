@@ -132,6 +132,37 @@ TEST_F(TableKeywords, EachColumnOfTheStandardTablesIsReadOrNamed)
     }));
 }
 
+// Per table, a column of its own that the engine reads changes the plan, and
+// a made-up header, a keyword of another table and a period's column are
+// each named; the blenders' limits (BLNCAP) are taken by the columns that
+// begin with MIN, MAX, FIX and COST, so a misspelt one is named too.
+TEST_F(TableKeywords, EachKeywordTableNamesTheColumnsItDoesNotRead)
+{
+    ASSERT_TRUE(OpenModel("standard-blending-blenders"));
+    const auto named = [](const char* table, const char* row, const char* column, const char* words) {
+        return Case{column, {{table, row, column, 1}}, Optimum::Same, table, column, words};
+    };
+    const char* const notHere = "is not a column of this table";
+    const char* const unused = "is not used by this engine";
+    const char* const period = "is a period's column, which a model without periods does not read";
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        {"BLNCAP MAX", {{"BLNCAP", "BL1", "MAX", 4}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        named("BLNCAP", "BL1", "MAX2", period),
+        named("BLNCAP", "BL1", "MAXX", unused),
+        named("BLNCAP", "BL1", "COSTS", unused),
+        named("BLNCAP", "BL1", "SXMIN", unused),
+        named("UTILBUY", "POW", "COSTX", notHere),
+        named("UTILBUY", "POW", "COST2", period),
+        named("UTILBUY", "POW", "ICOST", unused),
+        named("SUBMODS", "SCDU", "PIX", notHere),
+        named("SUBMODS", "SCDU", "MAX", unused),
+        named("BOUNDS", "PURCANS", "UPPER", notHere),
+        named("BOUNDS", "PURCANS", "MAX2", period),
+        named("ALTTAGS", "ANS", "ALT", notHere),
+        named("CAPS", "CCDU", "MAXIMUM", notHere),
+    }));
+}
+
 // DSL: OPEN 100, MIN 50, TARG 120, PCOST 5; ANS: MAX 500 and no target, so
 // its whole stock (500 in period 1) is an excess over the target.
 TEST_F(TableKeywords, EachColumnOfThePeriodicTablesIsReadOrNamed)
