@@ -712,3 +712,30 @@ TEST_F(TableKeywords, CellsThatSetNothingAreNamed)
         ClearCurrentCase();
     }
 }
+
+// PCALCB's offsets add to the calculations of PCALC: an offset of a row and
+// quality PCALC gives no factor for adds nothing, and is named; the offset
+// of a calculation PCALC makes is read, and nothing is said.
+TEST_F(TableKeywords, AnOffsetWithoutItsCalculationIsNamed)
+{
+    ASSERT_TRUE(OpenModel("pool-pcalc"));
+    struct Offset
+    {
+        CaseCell cell;
+        bool named;
+    };
+    for (const Offset& o : {Offset{{"PCALCB", "DSLPOL", "RON", 1}, true}, Offset{{"PCALCB", "KERPOL", "SUL", 1}, true},
+                            Offset{{"PCALCB", "DSLPOL", "SUL", 0.01}, false}})
+    {
+        SCOPED_TRACE(std::string(o.cell.row) + " " + o.cell.column);
+        ClearEngineMessages();
+        SetCurrentCase(2, {o.cell});
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_EQ(HasMessage("PCALCB", o.cell.row, o.cell.column, "the offset has no calculation of PCALC to add to"),
+                  o.named)
+            << MessageText();
+        for (const Message& m : EngineMessages())
+            EXPECT_TRUE(o.named || m.table != "PCALCB") << m.text;
+        ClearCurrentCase();
+    }
+}
