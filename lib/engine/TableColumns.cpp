@@ -60,6 +60,9 @@ const std::vector<KeywordTable>& KeywordTables()
         // The tag pairs are the rows and their texts: the table has no
         // column of its own.
         {"ALTTAGS", {}, {}},
+        // The qualities blended by weight are the rows; the nonlinear
+        // recursion reads their factors.
+        {"WSPECS", {"FACTOR"}, {"FACTOR"}},
         {"LOCTAGS", {}, {}},
         {"ROWS", {"USER", "MIN", "MAX", "FIX", "FREE", "SLACK", "RHS"}, {}, true},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}, {}},

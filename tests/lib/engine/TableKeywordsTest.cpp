@@ -159,6 +159,7 @@ TEST_F(TableKeywords, EachKeywordTableNamesTheColumnsItDoesNotRead)
         named("BOUNDS", "PURCANS", "UPPER", notHere),
         named("BOUNDS", "PURCANS", "MAX2", period),
         named("ALTTAGS", "ANS", "ALT", notHere),
+        named("WSPECS", "SUL", "BYWEIGHT", notHere),
         named("CAPS", "CCDU", "MAXIMUM", notHere),
     }));
 }
