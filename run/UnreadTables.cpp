@@ -256,6 +256,19 @@ bool PeriodicOnly(const CString& name)
     return OneOf(name, {"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "ACCUQUAL", "RFORMAT"});
 }
 
+// Tables outside the catalogue that readers of every model type know: the
+// nonlinear recursion's pool tables (read through the table cache), the
+// schedule's blend combinations and exchange tables, the continuations of
+// PGUESS and the second distribution table.
+bool KnownOutsideTheCatalogue(const CString& name)
+{
+    if (OneOf(name, {"POOLPROP", "RECRANGE", "ZASS", "XSCALE", "POOLCOLT", "COMBINE", "PDIST2"}))
+        return true;
+    if (name.GetLength() == 7 && name.Left(6) == "PGUESS" && name.GetAt(6) >= '0' && name.GetAt(6) <= '9')
+        return true;
+    return name.Left(2) == "SX";
+}
+
 // Tables named by other checks of the run (those no run reads, those of
 // the nonlinear road, the blend correlations and the blend optimizer's).
 bool NamedElsewhere(const CString& name, int modelType)
@@ -276,7 +289,7 @@ CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileT
     const int modelType = model.GetModelType();
     const bool global = IsGlobalModelType(modelType);
     const bool periodic = modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC;
-    if (NamedElsewhere(name, modelType))
+    if (NamedElsewhere(name, modelType) || KnownOutsideTheCatalogue(name))
         return CString();
     if (OneOf(name, {"SETUP", "RECURSE", "DEDADI"}))
         return CString("only the conversion of an older model reads it: the model's settings hold its options now");

@@ -64,6 +64,12 @@ TEST(UnreadTables, EachModelTypeNamesTheTablesNoneOfItsReadersReads)
         {MODELTYPE_STANDARD, "XBOUNDS", misc, ""},
         {MODELTYPE_STANDARD, "USER", misc, ""},
         {MODELTYPE_STANDARD, "ZBL_Tanks", TABLEKIND_MULTIBLEND, ""},
+        // Read by the nonlinear recursion, the schedule, or as continuations.
+        {MODELTYPE_STANDARD, "RECRANGE", misc, ""},
+        {MODELTYPE_STANDARD, "POOLPROP", misc, ""},
+        {MODELTYPE_PERIODIC, "COMBINE", misc, ""},
+        {MODELTYPE_STANDARD, "PGUESS3", misc, ""},
+        {MODELTYPE_STANDARD, "PGUESSX", misc, "no table of that name"},
         // A periodic model.
         {MODELTYPE_PERIODIC, "PBUY", misc, "no table of that name is read in a periodic model"},
         {MODELTYPE_PERIODIC, "PCAPS", misc, "no table of that name is read in a periodic model"},

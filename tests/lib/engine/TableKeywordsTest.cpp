@@ -740,3 +740,38 @@ TEST_F(TableKeywords, AnOffsetWithoutItsCalculationIsNamed)
         ClearCurrentCase();
     }
 }
+
+// The additive and interaction tables name their columns by what they act
+// on: a quality of the model after SUS in ADDITIVE, a blend in ADDLEVS, a
+// blend's component in INTERACT. A column naming none acts on nothing and
+// is named; the fixtures' own columns are not.
+TEST_F(TableKeywords, ABlendTableColumnNamingNothingOfTheModelIsNamed)
+{
+    struct Column
+    {
+        const char* model;
+        CaseCell cell;
+        const char* words;
+    };
+    const Column cases[] = {
+        {"standard-blending-additive", {"ADDITIVE", "L0", "RVX", 1}, "names no quality of the model"},
+        {"standard-blending-additive", {"ADDLEVS", "L1", "PGX", 1}, "names no blend of the model"},
+        {"standard-blending-interact", {"INTERACT", "RONRFT", "LNX", 1}, "names no component of a blend"},
+    };
+    std::string open;
+    for (const Column& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.cell.table) + " " + c.cell.column);
+        if (open != c.model)
+            ASSERT_TRUE(OpenModel(open = c.model));
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        for (const Message& m : EngineMessages())
+            EXPECT_NE(m.table, c.cell.table) << m.text;
+        ClearEngineMessages();
+        SetCurrentCase(2, {c.cell});
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_TRUE(HasMessage(c.cell.table, "", c.cell.column, c.words)) << MessageText();
+        ClearCurrentCase();
+    }
+}
