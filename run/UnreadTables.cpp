@@ -309,6 +309,12 @@ CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileT
     for (int i = 0; i < model.m_assayTableNames.GetSize(); ++i)
         if (model.m_assayTableNames[i] == name)
             return CString();
+    // The shortcut distillation's tables reach the engine with the
+    // nonlinear solve's shortcut distillation only.
+    if (OneOf(name, {"MICROCUT", "NCRDCUTS", "ATMDISTL", "VACDISTL", "NCUTPOOL"}) &&
+        (model.m_settings.m_UseQlavOn.GetValue() == 0 || model.m_settings.m_VENK_ShortcutDistlOn.GetValue() == 0))
+        return CString("the shortcut distillation's tables are read with the settings UseQlavOn and "
+                       "VENK_ShortcutDistlOn on only");
     if (GlobalOnly(name))
         return CString("it is a table of global models, which ") + ModelTypeWords(modelType) + " does not read";
     if (!periodic && PeriodicOnly(name))

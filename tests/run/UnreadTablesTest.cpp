@@ -111,6 +111,27 @@ TEST(UnreadTables, EachModelTypeNamesTheTablesNoneOfItsReadersReads)
     }
 }
 
+// The shortcut distillation's tables reach the engine with the nonlinear
+// solve and its shortcut distillation on, and only then.
+TEST(UnreadTables, TheShortcutTablesAreReadWithTheShortcutDistillationOnly)
+{
+    for (const bool on : {false, true})
+    {
+        CQuorModelFile model;
+        model.m_settings.m_UseQlavOn.SetValue(1);
+        model.m_settings.m_VENK_ShortcutDistlOn.SetValue(on ? 1 : 0);
+        for (const char* name : {"MICROCUT", "NCRDCUTS", "ATMDISTL", "VACDISTL", "NCUTPOOL"})
+        {
+            const std::string why =
+                WhyNoReaderReadsTable(model, CQuorModelFileTable(name, TABLEKIND_SHORTCUT_DISTILLATION)).str();
+            EXPECT_EQ(why.empty(), on) << name << ": " << why;
+        }
+        // Calibration test runs are the window's, and named tables stay as they are.
+        EXPECT_EQ(WhyNoReaderReadsTable(model, CQuorModelFileTable("TESTRUN", TABLEKIND_SHORTCUT_DISTILLATION)).str(),
+                  "");
+    }
+}
+
 TEST(UnreadTables, TheReportFormatDiffersOnlyInAModelWithPeriods)
 {
     CModelSettingValues s;
