@@ -404,6 +404,17 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
         p->m_nKind = TABLEKIND_PERIODIC;
 }
 
+bool CQuorModelFile::IsStandardTableName(const CString& strName)
+{
+    for (const char* const* group :
+         {kBlending, kAssayLib, kAssays, kDistillation, kShortcut, kMiscellaneous, kRecursion, kSupplyDemand, kPeriodic,
+          kGlobal, kGlobalPeriodic, kScheduling, kMultiBlend, kSubmodels})
+        for (const char* const* name = group; *name != nullptr; ++name)
+            if (strName == *name)
+                return true;
+    return false;
+}
+
 void CQuorModelFile::TakeConnectionFromSettings()
 {
     m_dbConnection.SetDbSourceKind(m_settings.m_DbInfoDatabaseType.GetValue());

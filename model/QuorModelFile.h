@@ -112,6 +112,9 @@ public:
 
     // Appends an entry (name, kind, no sources) when none of that name exists.
     void AddTableIfMissing(const CString& strName, int nKind);
+    // Whether the name is one of the standard tables every model lists
+    // (BUY, CAPS, PERIODS, DEMAND...), of any model type.
+    static bool IsStandardTableName(const CString& strName);
     // Completes the object after loading: forced settings, standard tables,
     // the table list sorted, the model-database connection from the settings.
     void CompleteLoad(bool bSkipIndexTables);

@@ -236,6 +236,7 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
     if (!std::exchange(m_unreadTablesNamed, true))
     {
         NameTablesNoRunReads(m_run.model);
+        NameTablesNoReaderOfTheModelReads(m_run.model);
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);

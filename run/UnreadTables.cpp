@@ -3,10 +3,13 @@
 #include "appcore/RunLog.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
+#include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
 
+#include <initializer_list>
 #include <string_view>
 
 const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
@@ -20,6 +23,7 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
         {"EDITBNDS", "the scheduling bound edits"},
         {"RWXLTS", "the report writer's translations"},
         {"DISPLAY", "the display variables and equations of the nonlinear parametric analysis"},
+        {"USER", "user rows for the simulation servers, which take their USER: rows from their own Input sheets"},
     };
     return tables;
 }
@@ -308,4 +312,135 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
                                 "limits and comparison tolerance alone, so a value other than its default changes "
                                 "nothing",
                             RUNMSG_WARNING);
+namespace
+{
+bool OneOf(const CString& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (name == n)
+            return true;
+    return false;
 }
+
+const char* ModelTypeWords(int modelType)
+{
+    switch (modelType)
+    {
+    case MODELTYPE_PERIODIC: return "a periodic model";
+    case MODELTYPE_GLOBAL: return "a global model";
+    case MODELTYPE_GLOBAL_PERIODIC: return "a global periodic model";
+    default: return "a standard model";
+    }
+}
+
+// The tables a global model's run reads: the global tables and the few of
+// the whole model's (its bounds, rows, cases, reports); its plants read the
+// rest from their own model files.
+bool GlobalModelReads(const CString& name, int modelType)
+{
+    if (OneOf(name, {"MODELS",   "DISPLAY",  "PARAOBJ",  "SUPPLY",   "GROUPS",  "SOLNKPIS", "PRNTABS",  "REPORT",
+                     "RATIO",    "GSUPPLY",  "UNITS",    "LOCTAGS",  "MARKETS", "MARKTGRP", "PLANTGRP", "DISABLE",
+                     "DEMAND",   "DEMALLOC", "TRANSFER", "MODES",    "ROWS",    "BOUNDS",   "CAPS",     "GASES",
+                     "GOBOUNDS", "XBOUNDS",  "MSGSUP",   "PROCLIM",  "BLNSPEC", "CASE",     "MIP",      "EXPERT",
+                     "DEPOTS",   "WSPECS",   "GBLNMIX",  "GBLNSPEC", "SCALE",   "USER",     "RWXLTS",   "SERVERS"}))
+        return true;
+    if (modelType == MODELTYPE_GLOBAL)
+        return name == "PERCASE";
+    return OneOf(name, {"DINV", "GBLNPER", "ACCUQUAL", "PERIODS", "RFORMAT"});
+}
+
+// The standard tables only global models have.
+bool GlobalOnly(const CString& name)
+{
+    return OneOf(name, {"SUPPLY", "GSUPPLY", "MARKETS", "MODES", "MODELS", "DEMAND", "DEMALLOC", "MARKTGRP", "PLANTGRP",
+                        "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX", "DINV", "GBLNPER"});
+}
+
+// The standard tables only models with periods have.
+bool PeriodicOnly(const CString& name)
+{
+    return OneOf(name, {"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "ACCUQUAL", "RFORMAT"});
+}
+
+// Tables outside the catalogue that readers of every model type know: the
+// nonlinear recursion's pool tables (read through the table cache), the
+// schedule's blend combinations and exchange tables, the continuations of
+// PGUESS and the second distribution table.
+bool KnownOutsideTheCatalogue(const CString& name)
+{
+    if (OneOf(name, {"POOLPROP", "RECRANGE", "ZASS", "XSCALE", "POOLCOLT", "COMBINE", "PDIST2"}))
+        return true;
+    if (name.GetLength() == 7 && name.Left(6) == "PGUESS" && name.GetAt(6) >= '0' && name.GetAt(6) <= '9')
+        return true;
+    return name.Left(2) == "SX";
+}
+
+// Tables named by other checks of the run (those no run reads, those of
+// the nonlinear road, the blend correlations and the blend optimizer's).
+bool NamedElsewhere(const CString& name, int modelType)
+{
+    for (const auto& list : {TablesNoRunReads(), TablesOnlyTheNonlinearRoadReads()})
+        for (const auto& [n, what] : list)
+            if (name == n)
+                return true;
+    if (name.Left(4) == "ZBL_")
+        return true;
+    return !IsGlobalModelType(modelType) && OneOf(name, {"DORF", "DORFOPT", "DORFMAP", "DORFSUBF"});
+}
+} // namespace
+
+CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileTable& table)
+{
+    const CString& name = table.m_strName;
+    const int modelType = model.GetModelType();
+    const bool global = IsGlobalModelType(modelType);
+    const bool periodic = modelType == MODELTYPE_PERIODIC || modelType == MODELTYPE_GLOBAL_PERIODIC;
+    if (NamedElsewhere(name, modelType) || KnownOutsideTheCatalogue(name))
+        return CString();
+    if (OneOf(name, {"SETUP", "RECURSE", "DEDADI"}))
+        return CString("only the conversion of an older model reads it: the model's settings hold its options now");
+    if (global)
+    {
+        if (GlobalModelReads(name, modelType))
+            return CString();
+        if (CQuorModelFile::IsStandardTableName(name))
+            return CString("the run of ") + ModelTypeWords(modelType) +
+                   " reads its global tables; its plants read their own tables from their model files";
+        return CString("no table of that name is read in ") + ModelTypeWords(modelType);
+    }
+    // The submodels, the assays and the program's own tables.
+    if (table.m_nKind == TABLEKIND_SUBMODEL_TABLE || table.m_nKind == TABLEKIND_ASSAY ||
+        table.m_nKind == TABLEKIND_INTERNAL || model.IsSubmodelTable(name))
+        return CString();
+    for (int i = 0; i < model.m_assayTableNames.GetSize(); ++i)
+        if (model.m_assayTableNames[i] == name)
+            return CString();
+    // The shortcut distillation's tables reach the engine with the
+    // nonlinear solve's shortcut distillation only.
+    if (OneOf(name, {"MICROCUT", "NCRDCUTS", "ATMDISTL", "VACDISTL", "NCUTPOOL"}) &&
+        (model.m_settings.m_UseQlavOn.GetValue() == 0 || model.m_settings.m_VENK_ShortcutDistlOn.GetValue() == 0))
+        return CString("the shortcut distillation's tables are read with the settings UseQlavOn and "
+                       "VENK_ShortcutDistlOn on only");
+    if (GlobalOnly(name))
+        return CString("it is a table of global models, which ") + ModelTypeWords(modelType) + " does not read";
+    if (!periodic && PeriodicOnly(name))
+        return CString("it is a table of models with periods, which ") + ModelTypeWords(modelType) + " does not read";
+    if (CQuorModelFile::IsStandardTableName(name) || name == "SERVERS")
+        return CString();
+    return CString("no table of that name is read in ") + ModelTypeWords(modelType);
+}
+
+void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model)
+{
+    for (int i = 0; i < model.m_tables.GetSize(); ++i)
+    {
+        const CQuorModelFileTable* table = model.m_tables[i];
+        if (table == nullptr || !table->HasEnabledSource())
+            continue;
+        const CString why = WhyNoReaderReadsTable(model, *table);
+        if (!why.IsEmpty())
+            WriteRunMessage("*** Warning: the table " + table->m_strName + " is not used by this engine: " + why,
+                            RUNMSG_WARNING);
+    }
+}
+

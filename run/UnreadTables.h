@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/afx/String.h"
+
 class CModelSettingValues;
 class CQuorModelFile;
+class CQuorModelFileTable;
 
 // The tables (name, what they hold) the run's matrix generation, solve,
 // results and reports never read.
@@ -67,3 +70,14 @@ void NameUnknownModelSettings(const CQuorModelFile& model);
 // value is not its default.
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes();
 void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings);
+
+// Why no reader of the model's type reads a table the model lists (a name no
+// table of that model type has, PBUY in a periodic model, GCAPS in a global
+// one; a table of another model type, DEMAND in a standard model; SETUP,
+// RECURSE and DEDADI, which only the conversion of an older model reads), or
+// empty when a reader of the model reads it or another check names it.
+CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileTable& table);
+
+// A warning in the run log for each table the model gives an enabled source
+// that no reader of the model reads.
+void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model);

@@ -97,6 +97,7 @@
 #include "lib/engine/ModelGenerator.h"
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <sstream>
 #include <cstdio>
@@ -689,6 +690,14 @@ void ModelGenerator::GenerateInteractions()
         return;
     LpMatrix& m = m_model->matrix;
     RecursionStructure& rs = m_model->recursion;
+    // A column is the second component of the interactions: one that is a
+    // component of no blend interacts with nothing.
+    std::set<std::string> components;
+    for (const Blend& b : m_model->blends)
+        components.insert(b.components.begin(), b.components.end());
+    for (const std::string& column : t->Columns())
+        if (!column.empty() && components.count(column) == 0)
+            Warning("the column names no component of a blend: its coefficients are not read", "INTERACT", "", column);
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& row = t->Row(r);
@@ -739,11 +748,27 @@ void ModelGenerator::GenerateAdditives()
         return; // named by the layout check
     const InputTable* levels = Read("ADDLEVS", false);
     const InputTable* blnall = m_model->FindTable("BLNALL");
+    // ADDLEVS's columns are the blends whose levels it allows: one that
+    // names no blend allows nothing.
+    for (int c = 0; levels != nullptr && c < levels->ColumnCount(); ++c)
+        if (const std::string& column = levels->Column(c);
+            !column.empty() && std::none_of(m_model->blends.begin(), m_model->blends.end(),
+                                            [&](const Blend& b) { return b.name == column; }))
+            Warning("the column names no blend of the model: its levels are not read", "ADDLEVS", "", column);
     LpMatrix& m = m_model->matrix;
     RecursionStructure& rs = m_model->recursion;
     for (int qc = sus + 1; qc < t->ColumnCount(); ++qc)
     {
         const std::string& quality = t->Column(qc);
+        // A column after SUS is a quality the levels act on: one that names
+        // no quality of the model acts on nothing.
+        if (blnall != nullptr && !quality.empty() &&
+            std::find(blnall->Columns().begin(), blnall->Columns().end(), quality) == blnall->Columns().end())
+        {
+            Warning("the column names no quality of the model (of BLNPROP): its levels are not read", "ADDITIVE", "",
+                    quality);
+            continue;
+        }
         // The levels acting on the quality, each with its additive utility
         // (the first utility cell of its row) and quantity.
         struct Level

@@ -220,10 +220,9 @@ private:
     void LoadCalculatedQualities()
     {
         const InputTable* pcalc = m_model.FindTable("PCALC");
-        if (pcalc == nullptr)
-            return;
         const InputTable* pcalcb = m_model.FindTable("PCALCB");
-        for (int r = 0; r < pcalc->RowCount(); ++r)
+        std::set<std::string> offsetsTaken; // row | quality
+        for (int r = 0; pcalc != nullptr && r < pcalc->RowCount(); ++r)
         {
             const std::string& row = pcalc->Row(r);
             for (int c = 0; c < pcalc->ColumnCount(); ++c)
@@ -265,10 +264,22 @@ private:
                 calc.factor = pcalc->Value(r, c);
                 double offset = 0;
                 if (pcalcb != nullptr && pcalcb->Get(row, quality, offset))
+                {
                     calc.offset = offset;
+                    offsetsTaken.insert(row + "|" + quality);
+                }
                 m_rs.calculated.push_back(calc);
             }
         }
+        // An offset is added to a calculation of PCALC: one of a stream and
+        // quality PCALC calculates nothing of (or skips) adds nothing.
+        for (int r = 0; pcalcb != nullptr && r < pcalcb->RowCount(); ++r)
+            for (int c = 0; c < pcalcb->ColumnCount(); ++c)
+                if (pcalcb->Has(r, c) && !pcalcb->Column(c).empty() &&
+                    offsetsTaken.count(pcalcb->Row(r) + "|" + pcalcb->Column(c)) == 0)
+                    Warning("the offset has no calculation of PCALC to add to (its row and column give no factor "
+                            "there that is used): it is not read",
+                            LpOrigin{"PCALCB", pcalcb->Row(r), pcalcb->Column(c)});
     }
 
     // A consumer of pool p's quality q in the placeholder's row: its

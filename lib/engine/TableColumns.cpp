@@ -26,6 +26,12 @@ struct KeywordTable
     // own (the tank split MIN + tank and MAX + tank of the purchases made
     // from receipts), which the schedule keeps: never named as unread.
     std::vector<const char*> writtenPrefixes;
+    // Checked in a model without periods only (a periodic model's schedule
+    // reads the table's period columns).
+    bool withoutPeriodsOnly = false;
+    // A column that begins with a known one (MINX, MAX2) is taken by the
+    // reader for one of them and not read: it is named.
+    bool knownPrefixes = false;
 };
 
 const std::vector<KeywordTable>& KeywordTables()
@@ -49,6 +55,16 @@ const std::vector<KeywordTable>& KeywordTables()
         {"SUBMODS", {"REPORT", "PI", "COMBINE"}, {"REPORT", "PI", "COMBINE"}},
         {"MIP", {"LI", "UI", "BV", "LBD", "UBD", "ORDER", "UPDN", "SOSSET", "SOSTYPE"}, {}},
         {"BLNMIP", {"MIN", "MAX"}, {}},
+        // A blender's or a pump's limits and cost; its other columns are the
+        // blends a blender makes.
+        {"BLNCAP", {"MIN", "MAX", "FIX", "COST", "SXMIN"}, {}, true, {}, true, true},
+        // The tag pairs are the rows and their texts: the table has no
+        // column of its own.
+        {"ALTTAGS", {}, {}},
+        // The qualities blended by weight are the rows; the nonlinear
+        // recursion reads their factors.
+        {"WSPECS", {"FACTOR"}, {"FACTOR"}},
+        {"LOCTAGS", {}, {}},
         {"ROWS", {"USER", "MIN", "MAX", "FIX", "FREE", "SLACK", "RHS"}, {}, true},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}, {}},
         {"SCALE",
@@ -145,7 +161,7 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
                          std::vector<EngineIssue>& issues)
 {
     const KeywordTable* k = FindKeywordTable(table.Name());
-    if (k == nullptr)
+    if (k == nullptr || (k->withoutPeriodsOnly && !periods.empty()))
         return;
     for (int c = 0; c < table.ColumnCount(); ++c)
     {
@@ -172,6 +188,9 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
                                     : "the column " + column +
                                           " is a period's column, which a model without periods does "
                                           "not read: its values are not read";
+        else if (k->knownPrefixes &&
+                 std::any_of(k->known.begin(), k->known.end(), [&](const char* n) { return column.rfind(n, 0) == 0; }))
+            text = "the column " + column + " is not used by this engine: its values are not read";
         else if (!k->namedColumns)
             text = "the column " + column + " is not a column of this table: its values are not read";
         else

@@ -869,6 +869,14 @@ TEST_F(GlobalModelRunTest, APlantOfTheWrongTypeIsRefusedByName)
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
 {
     UseModels("global/models/global-errors");
+    {
+        // A column of its own in LOCTAGS, whose pairs are its rows and texts.
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Global.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("LOCTAGS");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.SetText(sheet, 0, 2, "ALT") && book.SetNumber(sheet, 1, 2, 1) && book.Save());
+    }
     Open();
     CRunRequest request;
     CRunReport report;
@@ -896,6 +904,7 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
              Want{"TRANSFER", "RESNQP", "no plant"},
              Want{"TRANSFER", "CKESNP", "receiving plant does not balance"},
              Want{"LOCTAGS", "XYZN", "no stream of the global tables"},
+             Want{"LOCTAGS", "", "the column ALT is not a column of this table"},
              Want{"GBLNMIX", "KERN", "no specification blend"},
              Want{"GBLNSPEC", "", "no group of table GBLNMIX"},
              Want{"BLNSPEC", "XSULQ", "plant of MODELS"},

@@ -140,6 +140,38 @@ TEST_F(TableKeywords, EachColumnOfTheStandardTablesIsReadOrNamed)
     }));
 }
 
+// Per table, a column of its own that the engine reads changes the plan, and
+// a made-up header, a keyword of another table and a period's column are
+// each named; the blenders' limits (BLNCAP) are taken by the columns that
+// begin with MIN, MAX, FIX and COST, so a misspelt one is named too.
+TEST_F(TableKeywords, EachKeywordTableNamesTheColumnsItDoesNotRead)
+{
+    ASSERT_TRUE(OpenModel("standard-blending-blenders"));
+    const auto named = [](const char* table, const char* row, const char* column, const char* words) {
+        return Case{column, {{table, row, column, 1}}, Optimum::Same, table, column, words};
+    };
+    const char* const notHere = "is not a column of this table";
+    const char* const unused = "is not used by this engine";
+    const char* const period = "is a period's column, which a model without periods does not read";
+    ASSERT_NO_FATAL_FAILURE(Expect({
+        {"BLNCAP MAX", {{"BLNCAP", "BL1", "MAX", 4}}, Optimum::Lower, nullptr, nullptr, nullptr},
+        named("BLNCAP", "BL1", "MAX2", period),
+        named("BLNCAP", "BL1", "MAXX", unused),
+        named("BLNCAP", "BL1", "COSTS", unused),
+        named("BLNCAP", "BL1", "SXMIN", unused),
+        named("UTILBUY", "POW", "COSTX", notHere),
+        named("UTILBUY", "POW", "COST2", period),
+        named("UTILBUY", "POW", "ICOST", unused),
+        named("SUBMODS", "SCDU", "PIX", notHere),
+        named("SUBMODS", "SCDU", "MAX", unused),
+        named("BOUNDS", "PURCANS", "UPPER", notHere),
+        named("BOUNDS", "PURCANS", "MAX2", period),
+        named("ALTTAGS", "ANS", "ALT", notHere),
+        named("WSPECS", "SUL", "BYWEIGHT", notHere),
+        named("CAPS", "CCDU", "MAXIMUM", notHere),
+    }));
+}
+
 // DSL: OPEN 100, MIN 50, TARG 120, PCOST 5; ANS: MAX 500 and no target, so
 // its whole stock (500 in period 1) is an excess over the target.
 TEST_F(TableKeywords, EachColumnOfThePeriodicTablesIsReadOrNamed)
@@ -686,6 +718,68 @@ TEST_F(TableKeywords, CellsThatSetNothingAreNamed)
         SetCurrentCase(2, {c.cell});
         ASSERT_EQ(Generate().result, 0) << MessageText();
         EXPECT_TRUE(HasMessage(c.cell.table, c.row, c.columnNamed ? c.cell.column : "", c.words)) << MessageText();
+        ClearCurrentCase();
+    }
+}
+
+// PCALCB's offsets add to the calculations of PCALC: an offset of a row and
+// quality PCALC gives no factor for adds nothing, and is named; the offset
+// of a calculation PCALC makes is read, and nothing is said.
+TEST_F(TableKeywords, AnOffsetWithoutItsCalculationIsNamed)
+{
+    ASSERT_TRUE(OpenModel("pool-pcalc"));
+    struct Offset
+    {
+        CaseCell cell;
+        bool named;
+    };
+    for (const Offset& o : {Offset{{"PCALCB", "DSLPOL", "RON", 1}, true}, Offset{{"PCALCB", "KERPOL", "SUL", 1}, true},
+                            Offset{{"PCALCB", "DSLPOL", "SUL", 0.01}, false}})
+    {
+        SCOPED_TRACE(std::string(o.cell.row) + " " + o.cell.column);
+        ClearEngineMessages();
+        SetCurrentCase(2, {o.cell});
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_EQ(HasMessage("PCALCB", o.cell.row, o.cell.column, "the offset has no calculation of PCALC to add to"),
+                  o.named)
+            << MessageText();
+        for (const Message& m : EngineMessages())
+            EXPECT_TRUE(o.named || m.table != "PCALCB") << m.text;
+        ClearCurrentCase();
+    }
+}
+
+// The additive and interaction tables name their columns by what they act
+// on: a quality of the model after SUS in ADDITIVE, a blend in ADDLEVS, a
+// blend's component in INTERACT. A column naming none acts on nothing and
+// is named; the fixtures' own columns are not.
+TEST_F(TableKeywords, ABlendTableColumnNamingNothingOfTheModelIsNamed)
+{
+    struct Column
+    {
+        const char* model;
+        CaseCell cell;
+        const char* words;
+    };
+    const Column cases[] = {
+        {"standard-blending-additive", {"ADDITIVE", "L0", "RVX", 1}, "names no quality of the model"},
+        {"standard-blending-additive", {"ADDLEVS", "L1", "PGX", 1}, "names no blend of the model"},
+        {"standard-blending-interact", {"INTERACT", "RONRFT", "LNX", 1}, "names no component of a blend"},
+    };
+    std::string open;
+    for (const Column& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.cell.table) + " " + c.cell.column);
+        if (open != c.model)
+            ASSERT_TRUE(OpenModel(open = c.model));
+        ClearEngineMessages();
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        for (const Message& m : EngineMessages())
+            EXPECT_NE(m.table, c.cell.table) << m.text;
+        ClearEngineMessages();
+        SetCurrentCase(2, {c.cell});
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_TRUE(HasMessage(c.cell.table, "", c.cell.column, c.words)) << MessageText();
         ClearCurrentCase();
     }
 }
