@@ -12,8 +12,7 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
 {
     m_columns.clear();
     m_rows = 0;
-    m_kinds.clear();
-    m_cells.clear();
+    m_chunks.clear();
     m_pool.clear();
     // The pooled texts by their bytes while reading, each key the pooled
     // value's own text; byte strings apart (a text and the same bytes are
@@ -61,13 +60,28 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
                                         break;
                                     }
                                     }
-                                    m_kinds.push_back(static_cast<uint8_t>(value.GetKind()));
-                                    m_cells.push_back(bits);
+                                    if (m_chunks.empty() || m_chunks.back().cells.size() == kChunkCells)
+                                    {
+                                        m_chunks.emplace_back();
+                                        if (m_chunks.size() > 1)
+                                        {
+                                            m_chunks.back().kinds.reserve(kChunkCells);
+                                            m_chunks.back().cells.reserve(kChunkCells);
+                                        }
+                                    }
+                                    CChunk& chunk = m_chunks.back();
+                                    chunk.kinds.push_back(static_cast<uint8_t>(value.GetKind()));
+                                    chunk.cells.push_back(bits);
                                 }
                                 ++m_rows;
                             });
-    m_kinds.shrink_to_fit();
-    m_cells.shrink_to_fit();
+    // Only the last chunk has room to spare.
+    if (!m_chunks.empty())
+    {
+        m_chunks.back().kinds.shrink_to_fit();
+        m_chunks.back().cells.shrink_to_fit();
+    }
+    m_chunks.shrink_to_fit();
 }
 
 int CDbRowBlock::GetFieldIndex(const CString& strName) const
@@ -82,8 +96,11 @@ const CDbValue& CDbRowBlock::GetValueAt(long row, int field, CDbValue& scratch) 
 {
     static const CDbValue kNull;
     const size_t cell = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(field);
-    const uint64_t bits = m_cells[cell];
-    switch (static_cast<CDbValue::Kind>(m_kinds[cell]))
+    const CChunk& chunk = m_chunks[cell >> kChunkBits];
+    const size_t at = cell & (kChunkCells - 1);
+    const uint64_t bits = chunk.cells[at];
+    const uint8_t kind = chunk.kinds[at];
+    switch (static_cast<CDbValue::Kind>(kind))
     {
     case CDbValue::kindNull: return kNull;
     case CDbValue::kindBool: scratch = CDbValue(bits != 0); return scratch;
@@ -93,7 +110,7 @@ const CDbValue& CDbRowBlock::GetValueAt(long row, int field, CDbValue& scratch) 
     {
         double d = 0;
         std::memcpy(&d, &bits, sizeof d);
-        scratch = m_kinds[cell] == CDbValue::kindDate ? CDbValue::FromDate(d) : CDbValue(d);
+        scratch = kind == CDbValue::kindDate ? CDbValue::FromDate(d) : CDbValue(d);
         return scratch;
     }
     case CDbValue::kindText:

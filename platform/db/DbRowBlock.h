@@ -4,7 +4,10 @@
 // go over them by position again and again (several threads may read one
 // block at once). A cell takes its kind and eight bytes; each distinct text
 // or byte string is kept once however many cells hold it. A snapshot
-// recordset keeps a whole value object per cell, ten times as much.
+// recordset keeps a whole value object per cell, ten times as much. The
+// cells sit in chunks of a fixed size, so that a large block is never
+// moved whole as it grows: a growing array would hold up to three times
+// its rows for a moment (its old room, its new room, the copy cut to size).
 
 #include <cstdint>
 #include <deque>
@@ -41,9 +44,18 @@ public:
     }
 
 private:
+    // The cells of a chunk: a block's first chunk grows as it fills, the
+    // others are taken whole.
+    static constexpr unsigned kChunkBits = 12;
+    static constexpr size_t kChunkCells = size_t{1} << kChunkBits;
+    struct CChunk
+    {
+        std::vector<uint8_t> kinds;  // a cell's CDbValue::Kind, row after row
+        std::vector<uint64_t> cells; // its integer or double bits, or its place in m_pool
+    };
+
     std::vector<CDbColumnInfo> m_columns;
     long m_rows = 0;
-    std::vector<uint8_t> m_kinds;  // a cell's CDbValue::Kind, row after row
-    std::vector<uint64_t> m_cells; // its integer or double bits, or its place in m_pool
-    std::deque<CDbValue> m_pool;   // the distinct texts and byte strings (they never move)
+    std::vector<CChunk> m_chunks;
+    std::deque<CDbValue> m_pool; // the distinct texts and byte strings (they never move)
 };
