@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnectString.h"
@@ -38,8 +40,15 @@ void WriteTable(CDbConnection& db, int rows = 40)
     {
         rs->AddNew();
         rs->SetValue("Grp", CDbValue(i % 2));
+        // Texts repeated, texts of their own row, and texts longer than a
+        // block's first room for texts.
+        CString name = i % 3 == 0 ? longText : CString(i % 3 == 1 ? "CRD" : "Br\xFBl\xE9");
+        if (i % 6 == 0)
+            name += CString(std::to_string(i).c_str());
+        if (i % 11 == 5)
+            name = CString(std::string(1000 + 10 * static_cast<size_t>(i), 'x'));
         if (i % 7 != 3)
-            rs->SetValue("Name", CDbValue(i % 3 == 0 ? longText : CString(i % 3 == 1 ? "CRD" : "Br\xFBl\xE9")));
+            rs->SetValue("Name", CDbValue(name));
         rs->SetValue("Amount", CDbValue(i * 0.1 - 1.5));
         rs->SetValue("Count", CDbValue(static_cast<long long>(i) * 1000000007LL - 3));
         rs->SetValue("Started", CDbValue::FromDate(started + i));
