@@ -1,5 +1,6 @@
 #include "platform/db/DbRowBlock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,22 +13,26 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
 {
     m_columns.clear();
     m_rows = 0;
-    m_kinds.clear();
-    m_cells.clear();
-    m_pool.clear();
-    // The pooled texts by their bytes while reading, each key the pooled
-    // value's own text; byte strings apart (a text and the same bytes are
+    m_chunks.clear();
+    m_textRoom.clear();
+    m_textRoomStep = 0;
+    m_textRoomSize = 0;
+    m_textRoomUsed = 0;
+    m_binaries.clear();
+    // The kept texts by their bytes while reading, each key the kept bytes
+    // themselves; byte strings apart (a text and the same bytes are
     // different values).
     std::unordered_map<std::string_view, uint64_t> texts;
     std::unordered_map<std::string, uint64_t> binaries;
     const auto pooledText = [&](const CDbValue& value)
     {
-        const auto it = texts.find(value.TextRef().str());
+        const std::string_view text = value.TextRef().str();
+        const auto it = texts.find(text);
         if (it != texts.end())
             return it->second;
-        const uint64_t place = m_pool.size();
-        m_pool.push_back(value);
-        texts.emplace(m_pool.back().TextRef().str(), place);
+        const char* kept = KeepText(text);
+        const uint64_t place = reinterpret_cast<uintptr_t>(kept);
+        texts.emplace(std::string_view(kept + sizeof(uint32_t), text.size()), place);
         return place;
     };
     m_columns = db.StepRows(statement, params,
@@ -54,20 +59,54 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
                                     {
                                         const std::vector<unsigned char>& b = value.AsBinary();
                                         auto [it, added] =
-                                            binaries.try_emplace(std::string(b.begin(), b.end()), m_pool.size());
+                                            binaries.try_emplace(std::string(b.begin(), b.end()), m_binaries.size());
                                         if (added)
-                                            m_pool.push_back(value);
+                                            m_binaries.push_back(value);
                                         bits = it->second;
                                         break;
                                     }
                                     }
-                                    m_kinds.push_back(static_cast<uint8_t>(value.GetKind()));
-                                    m_cells.push_back(bits);
+                                    if (m_chunks.empty() || m_chunks.back().cells.size() == kChunkCells)
+                                    {
+                                        m_chunks.emplace_back();
+                                        if (m_chunks.size() > 1)
+                                        {
+                                            m_chunks.back().kinds.reserve(kChunkCells);
+                                            m_chunks.back().cells.reserve(kChunkCells);
+                                        }
+                                    }
+                                    CChunk& chunk = m_chunks.back();
+                                    chunk.kinds.push_back(static_cast<uint8_t>(value.GetKind()));
+                                    chunk.cells.push_back(bits);
                                 }
                                 ++m_rows;
                             });
-    m_kinds.shrink_to_fit();
-    m_cells.shrink_to_fit();
+    // Only the last chunk has room to spare.
+    if (!m_chunks.empty())
+    {
+        m_chunks.back().kinds.shrink_to_fit();
+        m_chunks.back().cells.shrink_to_fit();
+    }
+    m_chunks.shrink_to_fit();
+}
+
+const char* CDbRowBlock::KeepText(std::string_view text)
+{
+    const size_t need = sizeof(uint32_t) + text.size();
+    if (m_textRoom.empty() || need > m_textRoomSize - m_textRoomUsed)
+    {
+        m_textRoomStep = m_textRoomStep == 0 ? kFirstTextRoom : std::min(m_textRoomStep * 2, kMostTextRoom);
+        m_textRoomSize = std::max(m_textRoomStep, need);
+        m_textRoom.push_back(std::make_unique_for_overwrite<char[]>(m_textRoomSize));
+        m_textRoomUsed = 0;
+    }
+    char* at = m_textRoom.back().get() + m_textRoomUsed;
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    std::memcpy(at, &length, sizeof length);
+    if (!text.empty())
+        std::memcpy(at + sizeof length, text.data(), text.size());
+    m_textRoomUsed += need;
+    return at;
 }
 
 int CDbRowBlock::GetFieldIndex(const CString& strName) const
@@ -82,8 +121,11 @@ const CDbValue& CDbRowBlock::GetValueAt(long row, int field, CDbValue& scratch) 
 {
     static const CDbValue kNull;
     const size_t cell = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(field);
-    const uint64_t bits = m_cells[cell];
-    switch (static_cast<CDbValue::Kind>(m_kinds[cell]))
+    const CChunk& chunk = m_chunks[cell >> kChunkBits];
+    const size_t at = cell & (kChunkCells - 1);
+    const uint64_t bits = chunk.cells[at];
+    const uint8_t kind = chunk.kinds[at];
+    switch (static_cast<CDbValue::Kind>(kind))
     {
     case CDbValue::kindNull: return kNull;
     case CDbValue::kindBool: scratch = CDbValue(bits != 0); return scratch;
@@ -93,11 +135,18 @@ const CDbValue& CDbRowBlock::GetValueAt(long row, int field, CDbValue& scratch) 
     {
         double d = 0;
         std::memcpy(&d, &bits, sizeof d);
-        scratch = m_kinds[cell] == CDbValue::kindDate ? CDbValue::FromDate(d) : CDbValue(d);
+        scratch = kind == CDbValue::kindDate ? CDbValue::FromDate(d) : CDbValue(d);
         return scratch;
     }
     case CDbValue::kindText:
-    case CDbValue::kindBinary: return m_pool[bits];
+    {
+        const char* kept = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits));
+        uint32_t length = 0;
+        std::memcpy(&length, kept, sizeof length);
+        scratch = CDbValue(CString(std::string_view(kept + sizeof length, length)));
+        return scratch;
+    }
+    case CDbValue::kindBinary: return m_binaries[bits];
     }
     return kNull;
 }

@@ -4,10 +4,16 @@
 // go over them by position again and again (several threads may read one
 // block at once). A cell takes its kind and eight bytes; each distinct text
 // or byte string is kept once however many cells hold it. A snapshot
-// recordset keeps a whole value object per cell, ten times as much.
+// recordset keeps a whole value object per cell, ten times as much. A
+// distinct text takes its bytes and four more in the block's text room. The
+// cells sit in chunks of a fixed size, so that a large block is never
+// moved whole as it grows: a growing array would hold up to three times
+// its rows for a moment (its old room, its new room, the copy cut to size).
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/DbTypes.h"
@@ -31,8 +37,8 @@ public:
     // Position of a field, case-insensitive; -1 when there is none.
     int GetFieldIndex(const CString& strName) const;
 
-    // A field of a row. Texts, byte strings and nulls are answered from the
-    // block; a number or date is made in `scratch`, which the answer then is.
+    // A field of a row. Byte strings and nulls are answered from the block;
+    // a text, number or date is made in `scratch`, which the answer then is.
     const CDbValue& GetValueAt(long row, int field, CDbValue& scratch) const;
     CDbValue ValueAt(long row, int field) const
     {
@@ -41,9 +47,28 @@ public:
     }
 
 private:
+    // The cells of a chunk: a block's first chunk grows as it fills, the
+    // others are taken whole.
+    static constexpr unsigned kChunkBits = 12;
+    static constexpr size_t kChunkCells = size_t{1} << kChunkBits;
+    struct CChunk
+    {
+        std::vector<uint8_t> kinds;  // a cell's CDbValue::Kind, row after row
+        std::vector<uint64_t> cells; // its integer or double bits, its text's place, or its place in m_binaries
+    };
+    // The distinct texts, each its length (four bytes) and its bytes, in
+    // pieces of room that never move: a text cell holds the address of its
+    // length. A piece is twice the one before, up to kMostTextRoom.
+    static constexpr size_t kFirstTextRoom = 1024;
+    static constexpr size_t kMostTextRoom = 64 * 1024;
+    const char* KeepText(std::string_view text);
+
     std::vector<CDbColumnInfo> m_columns;
     long m_rows = 0;
-    std::vector<uint8_t> m_kinds;  // a cell's CDbValue::Kind, row after row
-    std::vector<uint64_t> m_cells; // its integer or double bits, or its place in m_pool
-    std::deque<CDbValue> m_pool;   // the distinct texts and byte strings (they never move)
+    std::vector<CChunk> m_chunks;
+    std::vector<std::unique_ptr<char[]>> m_textRoom;
+    size_t m_textRoomStep = 0;       // the size of the last piece taken in steps
+    size_t m_textRoomSize = 0;       // the size of the last piece (larger for a long text)
+    size_t m_textRoomUsed = 0;       // the bytes of it in use
+    std::deque<CDbValue> m_binaries; // the distinct byte strings (they never move)
 };

@@ -51,6 +51,11 @@ namespace
 
 constexpr unsigned kReportDecimals = 4;
 constexpr int kDefaultTextLinesPerPage = 66;
+// The pages a report connection keeps (KiB): a case's sections are read
+// once each, in key order, so kept pages are seldom read again, and a run's
+// report connections (up to four on a large case) read beside the writer
+// and the next case's collection.
+constexpr int kReportCacheKiB = 256;
 constexpr int kDefaultHtmlLinesPerPage = 52;
 constexpr int kTextPageHeaderLines = 4;
 
@@ -59,6 +64,16 @@ CString TakeError(CDbException* e)
     CString text = e->m_strError;
     e->Delete();
     return text;
+}
+
+// Bounds the page cache of a report connection to a results file.
+void BoundReportCache(CDbConnection& db)
+{
+    if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+        return;
+    CString pragma;
+    pragma.Format("PRAGMA cache_size = -%d", kReportCacheKiB);
+    db.Execute(pragma);
 }
 
 // Adds a report's failure to the failures told so far, one a line.
@@ -1559,6 +1574,7 @@ struct CHeldReports
         CString pragma;
         pragma.Format("PRAGMA busy_timeout = %d", kHeldReportBusyMilliseconds);
         db->Execute(pragma);
+        BoundReportCache(*db);
         return db;
     }
 
@@ -1747,6 +1763,7 @@ std::unique_ptr<CDbConnection> CRunReportGenerator::OpenFileConnection() const
 {
     auto db = std::make_unique<CDbConnection>();
     db->OpenFile(m_path, true, false);
+    BoundReportCache(*db);
     return db;
 }
 
@@ -1785,7 +1802,10 @@ bool CRunReportGenerator::Open(CString& error)
                                                                                          : std::chrono::milliseconds(0))
                          .db;
             else
+            {
                 db->OpenFile(m_path, true, false);
+                BoundReportCache(*db);
+            }
         }
         QueryResultsValue(*db, "SELECT COUNT(*) FROM PrSolution");
     }

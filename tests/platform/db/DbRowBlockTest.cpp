@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnectString.h"
@@ -22,7 +24,7 @@ CDbColumnInfo Column(const char* name, short type)
 
 // A table with a cell of every kind, texts repeated (short and long), nulls
 // and byte strings that spell a text of the table.
-void WriteTable(CDbConnection& db)
+void WriteTable(CDbConnection& db, int rows = 40)
 {
     CDbTableDefInfo t;
     t.m_strName = "Cells";
@@ -34,12 +36,19 @@ void WriteTable(CDbConnection& db)
     const CString longText("a material name longer than any short string buffer");
     const double started = static_cast<double>(COleDateTime(2026, 12, 29, 23, 30, 5));
     auto rs = db.OpenTable("Cells", true);
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < rows; ++i)
     {
         rs->AddNew();
         rs->SetValue("Grp", CDbValue(i % 2));
+        // Texts repeated, texts of their own row, and texts longer than a
+        // block's first room for texts.
+        CString name = i % 3 == 0 ? longText : CString(i % 3 == 1 ? "CRD" : "Br\xFBl\xE9");
+        if (i % 6 == 0)
+            name += CString(std::to_string(i).c_str());
+        if (i % 11 == 5)
+            name = CString(std::string(1000 + 10 * static_cast<size_t>(i), 'x'));
         if (i % 7 != 3)
-            rs->SetValue("Name", CDbValue(i % 3 == 0 ? longText : CString(i % 3 == 1 ? "CRD" : "Br\xFBl\xE9")));
+            rs->SetValue("Name", CDbValue(name));
         rs->SetValue("Amount", CDbValue(i * 0.1 - 1.5));
         rs->SetValue("Count", CDbValue(static_cast<long long>(i) * 1000000007LL - 3));
         rs->SetValue("Started", CDbValue::FromDate(started + i));
@@ -52,42 +61,47 @@ void WriteTable(CDbConnection& db)
 } // namespace
 
 // The packed rows answer what a snapshot of the same statement holds, cell for
-// cell and kind for kind, each time the statement runs with other values.
+// cell and kind for kind, each time the statement runs with other values; a
+// block of more cells than one chunk holds them across its chunks.
 TEST(DbRowBlock, HoldsWhatTheSnapshotHolds)
 {
-    testsupport::TempFolder dir;
-    CDbConnection db;
-    db.OpenFile(CString(dir.File("cells.db").c_str()), false, true);
-    WriteTable(db);
-    const CString sql = "SELECT * FROM Cells WHERE Grp = ? ORDER BY Count";
-    auto statement = db.Prepare(sql);
-    for (const int group : {0, 1, 7})
+    for (const int rows : {40, 1500})
     {
-        SCOPED_TRACE(group);
-        auto snapshot = db.OpenRecordset(*statement, sql, {CDbValue(group)});
-        CDbRowBlock block;
-        block.Read(db, *statement, {CDbValue(group)});
-        ASSERT_EQ(snapshot->GetRecordCount(), block.GetRecordCount());
-        EXPECT_EQ(group == 7 ? 0 : 20, block.GetRecordCount());
-        ASSERT_EQ(7, block.GetFieldCount());
-        std::vector<CDbValue> scratch(7);
-        for (long r = 0; r < block.GetRecordCount(); ++r)
+        SCOPED_TRACE(rows);
+        testsupport::TempFolder dir;
+        CDbConnection db;
+        db.OpenFile(CString(dir.File("cells.db").c_str()), false, true);
+        WriteTable(db, rows);
+        const CString sql = "SELECT * FROM Cells WHERE Grp = ? ORDER BY Count";
+        auto statement = db.Prepare(sql);
+        for (const int group : {0, 1, 7})
         {
-            for (int f = 0; f < 7; ++f)
+            SCOPED_TRACE(group);
+            auto snapshot = db.OpenRecordset(*statement, sql, {CDbValue(group)});
+            CDbRowBlock block;
+            block.Read(db, *statement, {CDbValue(group)});
+            ASSERT_EQ(snapshot->GetRecordCount(), block.GetRecordCount());
+            EXPECT_EQ(group == 7 ? 0 : rows / 2, block.GetRecordCount());
+            ASSERT_EQ(7, block.GetFieldCount());
+            std::vector<CDbValue> scratch(7);
+            for (long r = 0; r < block.GetRecordCount(); ++r)
             {
-                const CDbValue& packed = block.GetValueAt(r, f, scratch[static_cast<size_t>(f)]);
-                const CDbValue& held = snapshot->GetValueAt(r, f);
-                EXPECT_EQ(held.GetKind(), packed.GetKind()) << r << "," << f;
-                EXPECT_TRUE(held == packed) << r << "," << f << ": " << held.AsText() << " / " << packed.AsText();
+                for (int f = 0; f < 7; ++f)
+                {
+                    const CDbValue& packed = block.GetValueAt(r, f, scratch[static_cast<size_t>(f)]);
+                    const CDbValue& held = snapshot->GetValueAt(r, f);
+                    EXPECT_EQ(held.GetKind(), packed.GetKind()) << r << "," << f;
+                    EXPECT_TRUE(held == packed) << r << "," << f << ": " << held.AsText() << " / " << packed.AsText();
+                }
             }
         }
+        CDbRowBlock block;
+        block.Read(db, *statement, {CDbValue(0)});
+        EXPECT_EQ(4, block.GetFieldIndex("started"));
+        EXPECT_EQ(-1, block.GetFieldIndex("Missing"));
+        // A byte string and the text of the same bytes stay values of their own kinds.
+        EXPECT_EQ(CDbValue::kindBinary, block.ValueAt(0, 6).GetKind());
     }
-    CDbRowBlock block;
-    block.Read(db, *statement, {CDbValue(0)});
-    EXPECT_EQ(4, block.GetFieldIndex("started"));
-    EXPECT_EQ(-1, block.GetFieldIndex("Missing"));
-    // A byte string and the text of the same bytes stay values of their own kinds.
-    EXPECT_EQ(CDbValue::kindBinary, block.ValueAt(0, 6).GetKind());
 }
 
 // A row that fails part way through is thrown, and the statement runs again.
