@@ -771,7 +771,9 @@ TEST_F(TableKeywords, ABlendTableColumnNamingNothingOfTheModelIsNamed)
     {
         SCOPED_TRACE(std::string(c.cell.table) + " " + c.cell.column);
         if (open != c.model)
+        {
             ASSERT_TRUE(OpenModel(open = c.model));
+        }
         ClearEngineMessages();
         ASSERT_EQ(Generate().result, 0) << MessageText();
         for (const Message& m : EngineMessages())
