@@ -1091,9 +1091,12 @@ constexpr int kNotShownYetLines = 0;
 constexpr int kOptionsNotShownYet = 55;
 // The model file's sections besides its settings and tables, each with the
 // model's member that holds what it reads.
-const std::map<std::string, std::string> kSectionMembers = {
-    {"Servers", "m_servers"},         {"Formulas", "m_formulas"},   {"UserEquationSection", "m_userEquations"},
-    {"ExternalModels", "m_externalModelsXml"}, {"TiboTables", "m_tiboTables"}, {"ReportConfiguration", "m_reportSelectionXml"}};
+const std::map<std::string, std::string> kSectionMembers = {{"Servers", "m_servers"},
+                                                            {"Formulas", "m_formulas"},
+                                                            {"UserEquationSection", "m_userEquations"},
+                                                            {"ExternalModels", "m_externalModelsXml"},
+                                                            {"TiboTables", "m_tiboTables"},
+                                                            {"ReportConfiguration", "m_reportSelectionXml"}};
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
@@ -1178,7 +1181,8 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                         std::string(kind) == "section" && member != kSectionMembers.end())
                         for (std::size_t at = body.find(member->second); at != std::string::npos && !named;
                              at = body.find(member->second, at + 1))
-                            named = at + member->second.size() == body.size() || !word(body[at + member->second.size()]);
+                            named =
+                                at + member->second.size() == body.size() || !word(body[at + member->second.size()]);
                     for (std::size_t at = body.find(name); at != std::string::npos && !named;
                          at = body.find(name, at + 1))
                     {
@@ -1440,7 +1444,7 @@ void SetProgramOptionAway(CQuorWinGlobalOptions& o, const std::string& option)
         o.name = CString(def) + "x";
 #define QUOR_OPT_NUMBER(name, def, fmt)                                                                                \
     if (option == #name)                                                                                               \
-        o.name = (def) == 0 ? 1.0 : (def) * 2;
+        o.name = (def) == 0 ? 1.0 : (def)*2;
 #include "model/QuorWinGlobalOptions.def"
 #undef QUOR_OPT_DWORD
 #undef QUOR_OPT_TEXT
@@ -1472,9 +1476,10 @@ bool CodeReadsProgramOption(const std::string& name)
     {
         std::string all;
         const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
-        for (const char* folder : {"app", "appcore", "analysis", "cases", "formats", "gui", "host", "integration",
-                                   "lib", "management", "matrixtools", "model", "nonlinear", "reports", "results",
-                                   "run", "schedule", "smc", "solvers", "ui", "validation"})
+        for (const char* folder :
+             {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+              "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+              "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"})
             for (const auto& entry : fs::recursive_directory_iterator(root / folder))
             {
                 const fs::path& path = entry.path();
@@ -1489,7 +1494,8 @@ bool CodeReadsProgramOption(const std::string& name)
         for (std::size_t at = sources.find(access); at != std::string::npos; at = sources.find(access, at + 1))
         {
             const std::size_t end = at + access.size();
-            if (end == sources.size() || !(std::isalnum(static_cast<unsigned char>(sources[end])) || sources[end] == '_'))
+            if (end == sources.size() ||
+                !(std::isalnum(static_cast<unsigned char>(sources[end])) || sources[end] == '_'))
                 return true;
         }
     return false;
