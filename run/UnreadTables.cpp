@@ -568,6 +568,10 @@ bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const ch
 
 void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
 {
+    // Options never loaded (a run without the program's start-up) hold zeros,
+    // not values a user set.
+    if (!options.Loaded)
+        return;
     for (const char* name : ProgramOptionsNoCodeReads())
         if (ProgramOptionAwayFromDefault(options, name))
             WriteRunMessage(CString("*** Warning: the program option ") + name +

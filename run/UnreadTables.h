@@ -98,5 +98,5 @@ const std::vector<std::pair<const char*, const char*>>& ProgramOptionsOfUnavaila
 bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const char* name);
 
 // A warning in the run log for each of those options whose value is not its
-// default; once a run.
+// default, once options loaded at start-up are in force; once a run.
 void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options);

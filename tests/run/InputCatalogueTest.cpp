@@ -43,6 +43,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -1552,6 +1553,7 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
 #undef QUOR_OPT_DWORD
 #undef QUOR_OPT_TEXT
 #undef QUOR_OPT_NUMBER
+    const bool loaded = std::exchange(o.Loaded, true);
     // Only the options a run must name are set away: the others change
     // what the run or the window does.
     for (const auto& [name, e] : options)
@@ -1571,6 +1573,7 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
 #undef QUOR_OPT_DWORD
 #undef QUOR_OPT_TEXT
 #undef QUOR_OPT_NUMBER
+    o.Loaded = loaded;
     ASSERT_TRUE(ran) << report.failure.str();
     const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
     for (const auto& [name, e] : options)
