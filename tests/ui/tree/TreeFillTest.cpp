@@ -669,7 +669,7 @@ TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
     {
         ExplorerTreeKind kind;
         TreeCategory category;
-        int CQuorWinGlobalOptions::* option;
+        int CQuorWinGlobalOptions::*option;
         const char* name;
     };
     const Group groups[] = {
@@ -707,13 +707,20 @@ TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
          "FlowsheetsExpand"},
         {ExplorerTreeKind::Formulas, TreeCategory::Formulas, &CQuorWinGlobalOptions::FormulaExpand, "FormulaExpand"},
         {ExplorerTreeKind::Solution, TreeCategory::Trancol, &CQuorWinGlobalOptions::TrancolExpand, "TrancolExpand"},
-        {ExplorerTreeKind::Solution, TreeCategory::CaseComparison, &CQuorWinGlobalOptions::SolutionFilesCaseComparisonExpand, "SolutionFilesCaseComparisonExpand"},
-        {ExplorerTreeKind::Solution, TreeCategory::PrimalDual, &CQuorWinGlobalOptions::SolutionFilesLPPrimalDualExpand, "SolutionFilesLPPrimalDualExpand"},
-        {ExplorerTreeKind::Solution, TreeCategory::SummarySolution, &CQuorWinGlobalOptions::SolutionFilesSummarySolutionExpand, "SolutionFilesSummarySolutionExpand"},
-        {ExplorerTreeKind::Solution, TreeCategory::ReportMaps, &CQuorWinGlobalOptions::SolutionFilesReportMapsExpand, "SolutionFilesReportMapsExpand"},
-        {ExplorerTreeKind::Solution, TreeCategory::MpsFiles, &CQuorWinGlobalOptions::SolutionFilesMPSFilesExpand, "SolutionFilesMPSFilesExpand"},
-        {ExplorerTreeKind::Solution, TreeCategory::UpdatedEstimates, &CQuorWinGlobalOptions::SolutionFilesUpdatedEstimatesExpand, "SolutionFilesUpdatedEstimatesExpand"},
-        {ExplorerTreeKind::NLEquations, TreeCategory::NLEquations, &CQuorWinGlobalOptions::UserEquationExpand, "UserEquationExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::CaseComparison,
+         &CQuorWinGlobalOptions::SolutionFilesCaseComparisonExpand, "SolutionFilesCaseComparisonExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::PrimalDual, &CQuorWinGlobalOptions::SolutionFilesLPPrimalDualExpand,
+         "SolutionFilesLPPrimalDualExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::SummarySolution,
+         &CQuorWinGlobalOptions::SolutionFilesSummarySolutionExpand, "SolutionFilesSummarySolutionExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::ReportMaps, &CQuorWinGlobalOptions::SolutionFilesReportMapsExpand,
+         "SolutionFilesReportMapsExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::MpsFiles, &CQuorWinGlobalOptions::SolutionFilesMPSFilesExpand,
+         "SolutionFilesMPSFilesExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::UpdatedEstimates,
+         &CQuorWinGlobalOptions::SolutionFilesUpdatedEstimatesExpand, "SolutionFilesUpdatedEstimatesExpand"},
+        {ExplorerTreeKind::NLEquations, TreeCategory::NLEquations, &CQuorWinGlobalOptions::UserEquationExpand,
+         "UserEquationExpand"},
     };
     auto model = MakeModel(folder, 0);
     for (const Group& g : groups)
