@@ -137,6 +137,7 @@ CString CQuorWinGlobalOptions::ToLongAccessFormat(const CString& strFormat)
 void CQuorWinGlobalOptions::Load()
 {
     CLocaleSwitch locale(LC_NUMERIC, "C");
+    Loaded = true;
 
     MultipleModels.RemoveAll();
     SvcServers.RemoveAll();

@@ -66,6 +66,9 @@ public:
     CString KeyPath;
     // "MultipleModel" entries found by the last Load or written by the last Save.
     int StoredModelCount = 0;
+    // Not stored: Load has run, so every option holds its stored value or its
+    // default (before, every member is zero).
+    bool Loaded = false;
 };
 
 // The text colours of warnings and errors (GetWarningTextColor and its

@@ -17,6 +17,7 @@
 #include "run/RunMessages.h"
 #include "run/StandardEngineCalls.h"
 #include "run/UnreadTables.h"
+#include "model/ProgramSettings.h"
 #include "formats/ModifyFile.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
@@ -239,6 +240,7 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
         NameTablesNoReaderOfTheModelReads(m_run.model);
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
+        NameProgramOptionsLeft(GetProgramOptions());
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
         NameSettingsOfUnavailableComponents(m_run.model.m_settings);
         NameSettingsTheMultistartLeaves(m_run.model.m_settings);

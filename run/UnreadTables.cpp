@@ -6,6 +6,7 @@
 #include "formats/ModelType.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
 
@@ -443,5 +444,147 @@ void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model)
         if (!why.IsEmpty())
             WriteRunMessage("*** Warning: the table " + table->m_strName + " is not used by this engine: " + why,
                             RUNMSG_WARNING);
+    }
+}
+
+const std::vector<const char*>& ProgramOptionsNoCodeReads()
+{
+    static const std::vector<const char*> names = {"MultipleOleInstances",
+                                                   "VisibleDuringOle",
+                                                   "UseDao35",
+                                                   "UseODBC",
+                                                   "KeepTiboServerAround",
+                                                   "UseTiboDatabaseServer",
+                                                   "TiboCaseFile",
+                                                   "TiboHostName",
+                                                   "AdditionalReportHeader",
+                                                   "SolutionFilesZIZOutputExpand",
+                                                   "IFLOG",
+                                                   "IMETHOD",
+                                                   "IPRICE",
+                                                   "DPRIIND",
+                                                   "ICRASH",
+                                                   "ISCALE",
+                                                   "INODESEL",
+                                                   "INODEINF",
+                                                   "IBRDIR",
+                                                   "IVARSEL",
+                                                   "IHEUR",
+                                                   "HEURFREQ",
+                                                   "ICLIQUE",
+                                                   "ICOVER",
+                                                   "FLOWCOVERS",
+                                                   "GUBCOVERS",
+                                                   "IMPLBD",
+                                                   "PROBE",
+                                                   "INODEINT",
+                                                   "IHEURFREQ",
+                                                   "INODEMAX",
+                                                   "ISOLMAX",
+                                                   "IREINV",
+                                                   "IPLIM",
+                                                   "MAXBAR",
+                                                   "IPERT",
+                                                   "IKAPPA",
+                                                   "PREIND",
+                                                   "ICMAX",
+                                                   "EPSOPT",
+                                                   "EPSRHS",
+                                                   "EPSMRK",
+                                                   "LOWCUT",
+                                                   "EPSINT",
+                                                   "EPSGAP",
+                                                   "ABSGAP",
+                                                   "BTTOL",
+                                                   "NIALG",
+                                                   "CRASH",
+                                                   "IPHSF",
+                                                   "IFPRES",
+                                                   "ITRACE",
+                                                   "XWRITE",
+                                                   "MAXPRES",
+                                                   "BASISOFF",
+                                                   "ITRLOG",
+                                                   "MAXNEWT",
+                                                   "MAXLPITER",
+                                                   "MAXSCALEFACTOR",
+                                                   "ZTCOST",
+                                                   "ZTOLPV",
+                                                   "ZTOLZE",
+                                                   "ZTOLRI",
+                                                   "ZTETA",
+                                                   "NDSEL1",
+                                                   "NDSEL2",
+                                                   "CUTSTRAT",
+                                                   "GPRINT",
+                                                   "PrintNthNode",
+                                                   "Xpress_LBDPRICE",
+                                                   "PARALLElMIP",
+                                                   "MIPWARMSTART",
+                                                   "CUTOFF",
+                                                   "N_OPTCR",
+                                                   "VAROPTCR",
+                                                   "VAROPTCRRATIO",
+                                                   "N_OPTCA",
+                                                   "ZTOLIS",
+                                                   "MAXNOD",
+                                                   "MAXSOL"};
+    return names;
+}
+
+const std::vector<std::pair<const char*, const char*>>& ProgramOptionsOfUnavailableComponents()
+{
+    static const std::vector<std::pair<const char*, const char*>> options = {
+        {"UseExcel97IO", "spreadsheet-program automation"},
+        {"Excel97Visible", "spreadsheet-program automation"},
+        {"LoadXlsStartupFiles", "spreadsheet-program automation"},
+        {"RestartExcelBetweenCases", "spreadsheet-program automation"},
+        {"NoAddinsDuringExcelLaunch", "spreadsheet-program automation"},
+        {"LeaveServersOpen", "spreadsheet-program automation"},
+        {"SaveSIExcelTablesOn", "spreadsheet-program automation"},
+        {"RunSIExcelAutoOpenMacrosOn", "spreadsheet-program automation"},
+    };
+    return options;
+}
+
+bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const char* name)
+{
+    const std::string_view wanted(name);
+#define QUOR_OPT_DWORD(option, def, stored)                                                                            \
+    if (wanted == #option)                                                                                             \
+        return options.option != (def);
+#define QUOR_OPT_TEXT(option, def, stored)                                                                             \
+    if (wanted == #option)                                                                                             \
+        return options.option != CString(def);
+#define QUOR_OPT_NUMBER(option, def, fmt)                                                                              \
+    if (wanted == #option)                                                                                             \
+        return options.option != (def);
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+    return false;
+}
+
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
+{
+    // Options never loaded (a run without the program's start-up) hold zeros,
+    // not values a user set.
+    if (!options.Loaded)
+        return;
+    for (const char* name : ProgramOptionsNoCodeReads())
+        if (ProgramOptionAwayFromDefault(options, name))
+            WriteRunMessage(CString("*** Warning: the program option ") + name +
+                                " is not used by this program: a value other than its default changes nothing",
+                            RUNMSG_WARNING);
+    for (const auto& [name, component] : ProgramOptionsOfUnavailableComponents())
+    {
+        if (!ProgramOptionAwayFromDefault(options, name))
+            continue;
+        CString text;
+        text.Format("*** Warning: the program option %s belongs to %s: it is not available on this platform, so a "
+                    "value other than its default changes nothing",
+                    name, component);
+        WriteRunMessage(text, RUNMSG_WARNING);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/afx/String.h"
 
 class CModelSettingValues;
+class CQuorWinGlobalOptions;
 class CQuorModelFile;
 class CQuorModelFileTable;
 
@@ -81,3 +82,21 @@ CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileT
 // A warning in the run log for each table the model gives an enabled source
 // that no reader of the model reads.
 void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model);
+
+// The program options (the user's, kept in the settings store) no code of
+// the program reads: window and start-up flags of outside interfaces this
+// platform lacks, and the program-wide solver defaults, which the solver
+// settings sheets leave (they edit the model's own settings).
+const std::vector<const char*>& ProgramOptionsNoCodeReads();
+
+// The program options (name, component) of outside components this platform
+// lacks, as the README lists them.
+const std::vector<std::pair<const char*, const char*>>& ProgramOptionsOfUnavailableComponents();
+
+// The option has a value other than its default (false for a name that is no
+// program option).
+bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const char* name);
+
+// A warning in the run log for each of those options whose value is not its
+// default, once options loaded at start-up are in force; once a run.
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options);

@@ -9,6 +9,8 @@
 #include "appcore/NonlinearRuns.h"
 #include "appcore/QUOR32App.h"
 #include "model/ModelSummary.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/settings/ModelSettingValues.h"
@@ -41,6 +43,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -81,7 +84,7 @@ std::map<std::string, Entry> ReadClasses(const std::string& kind)
             e.check = e.detail.substr(semi + 2);
             e.detail.resize(semi);
         }
-        EXPECT_TRUE(what == "table" || what == "setting") << line;
+        EXPECT_TRUE(what == "table" || what == "setting" || what == "option" || what == "section") << line;
         if (what != kind)
             continue;
         EXPECT_TRUE(e.kind == "changes" || e.kind == "unused" || e.kind == "unavailable") << line;
@@ -1084,6 +1087,17 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 };
 
 constexpr int kNotShownYetLines = 0;
+// The program options read by code whose effect no test shows yet: this
+// number only goes down.
+constexpr int kOptionsNotShownYet = 23;
+// The model file's sections besides its settings and tables, each with the
+// model's member that holds what it reads.
+const std::map<std::string, std::string> kSectionMembers = {{"Servers", "m_servers"},
+                                                            {"Formulas", "m_formulas"},
+                                                            {"UserEquationSection", "m_userEquations"},
+                                                            {"ExternalModels", "m_externalModelsXml"},
+                                                            {"TiboTables", "m_tiboTables"},
+                                                            {"ReportConfiguration", "m_reportSelectionXml"}};
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
@@ -1121,13 +1135,21 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
     for (const auto& entry : fs::recursive_directory_iterator(root / "tests"))
         if (entry.is_regular_file() && entry.path().extension() == ".cpp")
             tests += ReadFile(entry.path()) + "\n";
-    int notShown = 0;
-    for (const char* kind : {"table", "setting"})
+    int notShown = 0, optionsNotShown = 0;
+    for (const char* kind : {"table", "setting", "option", "section"})
         for (const auto& [name, e] : ReadClasses(kind))
         {
             if (e.kind != "changes")
                 continue;
+            const bool optionOrSection = std::string(kind) == "option" || std::string(kind) == "section";
             Check c;
+            if (optionOrSection && e.check.rfind("run ", 0) == 0)
+            {
+                ADD_FAILURE() << "the " << kind << " " << name
+                              << " is shown by a run of an example, which the catalogue's runs cannot set: name "
+                                 "the test that shows it";
+                continue;
+            }
             if (!ParseCheck(name, std::string(kind) == "table", e, c))
             {
                 ADD_FAILURE() << "the " << kind << " " << name << " is classed as changing " << e.detail
@@ -1138,7 +1160,7 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                 continue;
             }
             if (c.model.empty() && c.shownBy.empty())
-                ++notShown;
+                ++(optionOrSection ? optionsNotShown : notShown);
             else if (!c.shownBy.empty())
             {
                 const std::size_t dot = c.shownBy.find('.');
@@ -1155,6 +1177,13 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                     // its name in a text), not as a part of another name.
                     auto word = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; };
                     bool named = false;
+                    // A section is named by the model's member that holds it, too.
+                    if (const auto member = kSectionMembers.find(name);
+                        std::string(kind) == "section" && member != kSectionMembers.end())
+                        for (std::size_t at = body.find(member->second); at != std::string::npos && !named;
+                             at = body.find(member->second, at + 1))
+                            named =
+                                at + member->second.size() == body.size() || !word(body[at + member->second.size()]);
                     for (std::size_t at = body.find(name); at != std::string::npos && !named;
                          at = body.find(name, at + 1))
                     {
@@ -1176,6 +1205,12 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
     EXPECT_LE(notShown, kNotShownYetLines)
         << "a table or setting classed \"changes\" ends its line with \"; " << kNotShownYet
         << "\": give it a run or a test that shows its effect instead";
+    EXPECT_LE(optionsNotShown, kOptionsNotShownYet)
+        << "a program option or a section classed \"changes\" ends its line with \"; " << kNotShownYet
+        << "\": give it the test that shows its effect instead";
+    if (optionsNotShown < kOptionsNotShownYet)
+        std::printf("%d option lines end with \"; %s\": lower kOptionsNotShownYet to that\n", optionsNotShown,
+                    kNotShownYet.c_str());
     if (notShown < kNotShownYetLines)
         std::printf("%d lines end with \"; %s\": lower kNotShownYetLines to that\n", notShown, kNotShownYet.c_str());
 }
@@ -1363,3 +1398,195 @@ TEST_P(InputCatalogueSameRuns, TwoRunsOfTheModelWriteTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Models, InputCatalogueSameRuns,
                          ::testing::Values("Blending", "Periodic", "Global", "PoolingAO", "Scheduling"));
+
+namespace
+{
+
+// The program options as the options record declares them, each set away
+// from its default (a number one more, a text with a letter more) or back
+// to the value it held.
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct ProgramOptionValues
+{
+#define QUOR_OPT_DWORD(name, def, stored) int name = 0;
+#define QUOR_OPT_TEXT(name, def, stored) CString name;
+#define QUOR_OPT_NUMBER(name, def, fmt) double name = 0.0;
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+};
+
+std::vector<std::string> ProgramOptionNames()
+{
+    return {
+#define QUOR_OPT_DWORD(name, def, stored) #name,
+#define QUOR_OPT_TEXT(name, def, stored) #name,
+#define QUOR_OPT_NUMBER(name, def, fmt) #name,
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+    };
+}
+
+void SetProgramOptionAway(CQuorWinGlobalOptions& o, const std::string& option)
+{
+#define QUOR_OPT_DWORD(name, def, stored)                                                                              \
+    if (option == #name)                                                                                               \
+        o.name = (def) + 1;
+#define QUOR_OPT_TEXT(name, def, stored)                                                                               \
+    if (option == #name)                                                                                               \
+        o.name = CString(def) + "x";
+#define QUOR_OPT_NUMBER(name, def, fmt)                                                                                \
+    if (option == #name)                                                                                               \
+        o.name = (def) == 0 ? 1.0 : (def)*2;
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+}
+
+// The model file's sections the loader reads by name: each `name == "X"`
+// of its loop over the file's top elements.
+std::set<std::string> ModelFileSections()
+{
+    const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
+    const std::string load = FileText(root / "model" / "QuorModelFileLoad.cpp");
+    std::set<std::string> out;
+    const std::string mark = "name == \"";
+    for (std::size_t at = load.find(mark); at != std::string::npos; at = load.find(mark, at + 1))
+    {
+        const std::size_t from = at + mark.size();
+        out.insert(load.substr(from, load.find('"', from) - from));
+    }
+    return out;
+}
+
+// Sources that read the option as a member (".NAME", "->NAME"), the
+// options record's own files and the options dialog's fields, which only
+// copy it, left out.
+bool CodeReadsProgramOption(const std::string& name)
+{
+    static const std::string sources = []
+    {
+        std::string all;
+        const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
+        for (const char* folder :
+             {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+              "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+              "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"})
+            for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+            {
+                const fs::path& path = entry.path();
+                const std::string stem = path.stem().string();
+                if (entry.is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h") &&
+                    stem != "QuorWinGlobalOptions" && stem != "ProgramOptionsFields" && stem != "UnreadTables")
+                    all += FileText(path) + "\n";
+            }
+        return all;
+    }();
+    for (const std::string& access : {"." + name, "->" + name})
+        for (std::size_t at = sources.find(access); at != std::string::npos; at = sources.find(access, at + 1))
+        {
+            const std::size_t end = at + access.size();
+            if (end == sources.size() ||
+                !(std::isalnum(static_cast<unsigned char>(sources[end])) || sources[end] == '_'))
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// Every program option and every section of the model file besides its
+// settings and tables has its class, and each such line names one: an
+// option read by code is read outside the options' own files, and a run
+// names once each option classed unused or unavailable that is set away
+// from its default (and none that is read).
+TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
+{
+    const std::map<std::string, Entry> options = ReadClasses("option");
+    const std::map<std::string, Entry> sections = ReadClasses("section");
+    const std::vector<std::string> names = ProgramOptionNames();
+    for (const std::string& name : names)
+        EXPECT_NE(options.count(name), 0u) << "the program option " << name << " has no class: add a line \"option "
+                                           << name << " ...\" to " << CatalogueFile().string();
+    for (const auto& [name, e] : options)
+    {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << "the catalogue file's line \"option " << name << "\" names no program option";
+        if (e.kind == "changes")
+        {
+            EXPECT_TRUE(CodeReadsProgramOption(name))
+                << "no code reads the program option " << name << ", classed as changing " << e.detail;
+        }
+    }
+    std::set<std::string> known = ModelFileSections();
+    for (const char* own : {"Version", "Settings", "Tables"})
+        EXPECT_EQ(known.erase(own), 1u) << own;
+    for (const std::string& name : known)
+        EXPECT_NE(sections.count(name), 0u) << "the model file's section " << name << " has no class: add a line "
+                                            << "\"section " << name << " ...\" to " << CatalogueFile().string();
+    for (const auto& [name, e] : sections)
+    {
+        EXPECT_NE(known.count(name), 0u) << "the catalogue file's line \"section " << name
+                                         << "\" names no section the model file's reader reads";
+        EXPECT_EQ(e.kind, "changes") << name;
+    }
+
+    std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
+    std::replace(readme.begin(), readme.end(), '\n', ' ');
+    const std::size_t lacking = readme.find("## What this build does not do yet");
+    ASSERT_NE(lacking, std::string::npos);
+    CQuorWinGlobalOptions& o = GetProgramOptions();
+    ProgramOptionValues kept;
+#define QUOR_OPT_DWORD(name, def, stored) kept.name = o.name;
+#define QUOR_OPT_TEXT(name, def, stored) kept.name = o.name;
+#define QUOR_OPT_NUMBER(name, def, fmt) kept.name = o.name;
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+    const bool loaded = std::exchange(o.Loaded, true);
+    // Only the options a run must name are set away: the others change
+    // what the run or the window does.
+    for (const auto& [name, e] : options)
+        if (e.kind != "changes")
+        {
+            SetProgramOptionAway(o, name);
+            EXPECT_TRUE(ProgramOptionAwayFromDefault(o, name.c_str())) << name;
+        }
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    OpenFolder(Folder());
+    CRunReport report;
+    const bool ran = Run(report) != FALSE;
+#define QUOR_OPT_DWORD(name, def, stored) o.name = kept.name;
+#define QUOR_OPT_TEXT(name, def, stored) o.name = kept.name;
+#define QUOR_OPT_NUMBER(name, def, fmt) o.name = kept.name;
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+    o.Loaded = loaded;
+    ASSERT_TRUE(ran) << report.failure.str();
+    const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    for (const auto& [name, e] : options)
+    {
+        const int unused = Occurrences(log, "the program option " + name + " is not used by this program");
+        const int unavailable = Occurrences(log, "the program option " + name + " belongs to " + e.detail +
+                                                     ": it is not available on this platform");
+        EXPECT_EQ(unused, e.kind == "unused" ? 1 : 0) << name;
+        EXPECT_EQ(unavailable, e.kind == "unavailable" ? 1 : 0) << name;
+        if (e.kind == "unavailable")
+        {
+            EXPECT_NE(readme.find(e.detail, lacking), std::string::npos)
+                << name << ": the README's list of what is not available does not name " << e.detail;
+        }
+    }
+}

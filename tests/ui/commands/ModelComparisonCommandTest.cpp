@@ -7,6 +7,7 @@
 #include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Path.h"
 #include "tables/WksTbl.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -81,3 +82,42 @@ TEST(ModelComparisonCommand, TheChoicesAreRememberedAndTheReportWritten)
 }
 
 } // namespace
+
+// The dialog offers each list's remembered models, the first and the four
+// after it with empty ones left out, the previous model's folder from the
+// comparison's own home directory and model, and the choice to open the
+// report as last left.
+TEST(ModelComparisonCommand, TheDialogOffersTheRememberedModelsAndThePreviousFolder)
+{
+    testsupport::AppStateGuard guard;
+    CHeadlessMessagePresenter presenter;
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    CQuorWinGlobalOptions& options = GetProgramOptions();
+    options.CompareModel1 = "a1";
+    options.CompareModel11 = "a2";
+    options.CompareModel12 = "";
+    options.CompareModel13 = "a4";
+    options.CompareModel14 = "a5";
+    options.CompareModel2 = "b1";
+    options.CompareModel21 = "b2";
+    options.CompareModel22 = "b3";
+    options.CompareModel23 = "b4";
+    options.CompareModel24 = "";
+    options.ModelCompPreHomeDirectory = "/plans";
+    options.ModelCompPreModel = "Winter";
+    options.OpenCompareModelReport = 1;
+    CCompareModelsChoices seen;
+    SetCompareModelsDialog(
+        [&](CCompareModelsChoices& choices)
+        {
+            seen = choices;
+            return false;
+        });
+    EXPECT_FALSE(CompareModelsCommand());
+    SetCompareModelsDialog(nullptr);
+    SetMessagePresenter(previous);
+    EXPECT_EQ(seen.history1, (std::vector<CString>{"a1", "a2", "a4", "a5"}));
+    EXPECT_EQ(seen.history2, (std::vector<CString>{"b1", "b2", "b3", "b4"}));
+    EXPECT_EQ(seen.previousModelFolder, JoinPath("/plans", "Winter"));
+    EXPECT_EQ(seen.openReport, 1);
+}

@@ -659,3 +659,83 @@ TEST_F(TreeFillTest, SolutionFilesGroupsFollowTheModelTypeAndTheLocalFlag)
         EXPECT_EQ(outline, c.outline);
     }
 }
+
+// Each group of the trees opens expanded when its program option says so and
+// closed when not, and the tree records a group's state back into its option.
+TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
+{
+    CQuorWinGlobalOptions& o = GetProgramOptions();
+    struct Group
+    {
+        ExplorerTreeKind kind;
+        TreeCategory category;
+        int CQuorWinGlobalOptions::*option;
+        const char* name;
+    };
+    const Group groups[] = {
+        {ExplorerTreeKind::Settings, TreeCategory::ModelSettings, &CQuorWinGlobalOptions::SettingsExpand,
+         "SettingsExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Tables, &CQuorWinGlobalOptions::TablesExpand, "TablesExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Blending, &CQuorWinGlobalOptions::TablesBlendingExpand,
+         "TablesBlendingExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Miscellaneous, &CQuorWinGlobalOptions::TablesMiscellaneousExpand,
+         "TablesMiscellaneousExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Recursion, &CQuorWinGlobalOptions::TablesRecurisonExpand,
+         "TablesRecurisonExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Submodels, &CQuorWinGlobalOptions::TablesSubmodelsExpand,
+         "TablesSubmodelsExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::SupplyDemand, &CQuorWinGlobalOptions::TablesSupplyDemandExpand,
+         "TablesSupplyDemandExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Assays, &CQuorWinGlobalOptions::TablesAssaysExpand,
+         "TablesAssaysExpand"},
+        {ExplorerTreeKind::Tables, TreeCategory::Distillation, &CQuorWinGlobalOptions::TablesDistillationExpand,
+         "TablesDistillationExpand"},
+        {ExplorerTreeKind::Reports, TreeCategory::Reports, &CQuorWinGlobalOptions::ReportsExpand, "ReportsExpand"},
+        {ExplorerTreeKind::Reports, TreeCategory::Solution, &CQuorWinGlobalOptions::ReportsSolutionExpand,
+         "ReportsSolutionExpand"},
+        {ExplorerTreeKind::Reports, TreeCategory::Validation, &CQuorWinGlobalOptions::ReportsValidationExpand,
+         "ReportsValidationExpand"},
+        {ExplorerTreeKind::Reports, TreeCategory::Warning, &CQuorWinGlobalOptions::ReportsWarningExpand,
+         "ReportsWarningExpand"},
+        {ExplorerTreeKind::Reports, TreeCategory::PostOptimal, &CQuorWinGlobalOptions::ReportsPostOptimalExpand,
+         "ReportsPostOptimalExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::SolutionFiles, &CQuorWinGlobalOptions::SolutionFilesExpand,
+         "SolutionFilesExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::Database, &CQuorWinGlobalOptions::SolutionFilesDatabaseExpand,
+         "SolutionFilesDatabaseExpand"},
+        {ExplorerTreeKind::Flowsheets, TreeCategory::Flowsheets, &CQuorWinGlobalOptions::FlowsheetsExpand,
+         "FlowsheetsExpand"},
+        {ExplorerTreeKind::Formulas, TreeCategory::Formulas, &CQuorWinGlobalOptions::FormulaExpand, "FormulaExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::Trancol, &CQuorWinGlobalOptions::TrancolExpand, "TrancolExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::CaseComparison,
+         &CQuorWinGlobalOptions::SolutionFilesCaseComparisonExpand, "SolutionFilesCaseComparisonExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::PrimalDual, &CQuorWinGlobalOptions::SolutionFilesLPPrimalDualExpand,
+         "SolutionFilesLPPrimalDualExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::SummarySolution,
+         &CQuorWinGlobalOptions::SolutionFilesSummarySolutionExpand, "SolutionFilesSummarySolutionExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::ReportMaps, &CQuorWinGlobalOptions::SolutionFilesReportMapsExpand,
+         "SolutionFilesReportMapsExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::MpsFiles, &CQuorWinGlobalOptions::SolutionFilesMPSFilesExpand,
+         "SolutionFilesMPSFilesExpand"},
+        {ExplorerTreeKind::Solution, TreeCategory::UpdatedEstimates,
+         &CQuorWinGlobalOptions::SolutionFilesUpdatedEstimatesExpand, "SolutionFilesUpdatedEstimatesExpand"},
+        {ExplorerTreeKind::NLEquations, TreeCategory::NLEquations, &CQuorWinGlobalOptions::UserEquationExpand,
+         "UserEquationExpand"},
+    };
+    auto model = MakeModel(folder, 0);
+    for (const Group& g : groups)
+    {
+        SCOPED_TRACE(g.name);
+        for (const int expanded : {1, 0})
+        {
+            o.*g.option = expanded;
+            auto view = Fill(g.kind, *model);
+            CTreeNode* node = view->Category(g.category);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->IsExpanded(), expanded != 0);
+            node->SetExpanded(expanded == 0);
+            view->RememberExpansion();
+            EXPECT_EQ(o.*g.option, expanded == 0 ? 1 : 0);
+        }
+    }
+}
