@@ -312,6 +312,8 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
                                 "limits and comparison tolerance alone, so a value other than its default changes "
                                 "nothing",
                             RUNMSG_WARNING);
+}
+
 namespace
 {
 bool OneOf(const CString& name, std::initializer_list<const char*> names)
