@@ -445,4 +445,3 @@ void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model)
                             RUNMSG_WARNING);
     }
 }
-
