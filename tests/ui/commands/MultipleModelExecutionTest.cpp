@@ -184,10 +184,7 @@ TEST_F(MultipleModelExecutionTest, RunCasesRunsEveryCaseOrTheBaseCaseAlone)
                 report.completed = TRUE;
             });
         EXPECT_EQ(request.runCases, runCases);
-        if (runCases)
-            EXPECT_EQ(request.cases, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-        else
-            EXPECT_TRUE(request.cases.empty());
+        EXPECT_EQ(request.cases, runCases ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{});
     }
     // An ordinary run afterwards runs the model's cases again.
     EXPECT_TRUE(ConfirmedExecutionRequest().runCases);

@@ -1167,7 +1167,9 @@ TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
             Frames().front()->Document()->SetModifiedFlag(FALSE);
         }
         else if (m_frame)
+        {
             EXPECT_TRUE(WaitAllClosed());
+        }
         std::map<std::string, std::string> after = FolderBytes(m_folder);
         if (c.saved)
         {
@@ -1181,7 +1183,9 @@ TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
             const std::string backup = std::filesystem::path(changed[0]).replace_extension("BAK").string();
             EXPECT_EQ(after.count(backup), c.backupOption ? 1u : 0u);
             if (c.backupOption)
+            {
                 EXPECT_TRUE(after[backup] == before.at(changed[0]));
+            }
             after.erase(backup);
             after[changed[0]] = before.at(changed[0]);
         }
