@@ -777,7 +777,10 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
     CString iniName = "quormodl.ini";
     FindFileInFolder(modelDir, "quormodl.ini", iniName);
     const CString iniPath = JoinDirectoryAndFile(modelDir, iniName);
-    ReadLegacyModelIni(iniPath, ownerType, model.m_settings);
+    // A folder without the old layout's ini (a new model) sets nothing: the
+    // rule that a missing key turns a setting off is the ini's own.
+    if (FileExists(iniPath, TRUE))
+        ReadLegacyModelIni(iniPath, ownerType, model.m_settings);
 
     const CModelTableLibrary library(GetHomeDirectory(), strModelName, model.m_strWorkbookExt);
     if (!BuildLegacyTableList(model, library, lists.m_conversionFiles))

@@ -190,7 +190,8 @@ BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentD
     }
     // A new model takes the workbook extension it is given.
     m_strWorkbookExt = strWorkbookExt;
-    if (!strWorkbookExt.IsEmpty())
+    // The same kind in other letters ("xls" for "Xls") sets nothing.
+    if (!strWorkbookExt.IsEmpty() && strWorkbookExt.CompareNoCase(m_settings.m_ModelExt.GetValue()) != 0)
         m_settings.m_ModelExt.SetValue(strWorkbookExt);
     CompleteLoad(false);
     ApplyListingReportEnvironment();

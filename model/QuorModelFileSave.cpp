@@ -69,7 +69,10 @@ BOOL CQuorModelFile::Save(const CString& strVersion, const CString& strHeader, B
     m_settings.m_DbInfoDataSource.SetValue(m_dbConnection.GetDataSource());
     m_settings.m_DbInfoDatabase.SetValue(m_dbConnection.m_strDatabase);
     m_settings.m_DbInfoTrustedConnectionOn.SetValue(m_dbConnection.m_bTrustedConnection ? 1 : 0);
-    m_settings.m_ModelExt.SetValue(m_strWorkbookExt);
+    // The extension is compared without regard to case: the kind it names
+    // is the same, and a setting the planner did not change stays as it is.
+    if (m_strWorkbookExt.CompareNoCase(m_settings.m_ModelExt.GetValue()) != 0)
+        m_settings.m_ModelExt.SetValue(m_strWorkbookExt);
     // A failed write is reported: the caller must not take the model as saved.
     return WriteXml(strVersion, strHeader, bBackups);
 }

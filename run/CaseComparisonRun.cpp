@@ -110,6 +110,18 @@ int RunCaseComparison(CQuorModelFile& model, const CString& homeDirectory, int f
                                : model.GetModelDirectory();
     if (!DirectoryExists(folder))
         return 0;
+    // The report's choices are the tool's: the session keeps them for the
+    // next report, and the model file keeps what it held (they are no change
+    // of the model's).
+    struct ChoicesKept
+    {
+        CQuorModelFile& model;
+        std::vector<std::pair<CString, CString>> before;
+        ~ChoicesKept() { model.NoteFilledSettings(before); }
+    } kept{model, model.SettingTexts({"CaseComparison", "CaseComparisonReportHtmlFmt", "CaseComparisonReportXlsFmt",
+                                      "CaseComparisonReportTextFmt", "CaseComparisonCaseStack",
+                                      "CaseComparisonReportHtmlRptOpen", "CaseComparisonReportXlsRptOpen",
+                                      "CaseComparisonReportTextRptOpen", "PeriodTotalsOn"})};
     CCaseComparisonRequest request;
     request.outputName = s.m_CaseComparison.GetValue();
     request.workbookExtension = model.GetWorkbookExtension();

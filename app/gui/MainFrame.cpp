@@ -2,6 +2,7 @@
 #include "ui/commands/UserTools.h"
 
 #include "ui/commands/AppCommands.h"
+#include "ui/assistants/gui/AssistantView.h"
 #include "ui/commands/ModelCommands.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/ScheduleChecks.h"
@@ -714,8 +715,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     // A change the planner made and did not save is saved or dropped as
-    // they answer; Cancel keeps the window.
-    if (!SettleUnsavedModelChanges())
+    // they answer, the data assistants' first; Cancel keeps the window.
+    if (!CloseAssistantFrames() || !SettleUnsavedModelChanges())
     {
         event->ignore();
         return;

@@ -429,6 +429,23 @@ TEST_F(OpenModelTest, OlderMenuFilesBcdKeySetsOnlyWhatItSays)
     }
 }
 
+// A new model (an empty folder, as Model > New makes it) holds only what the
+// planner set: no conversion of an old layout's ini that is not there, and
+// the workbook kind of the program's options in its own letters is no
+// setting either.
+TEST_F(OpenModelTest, ANewModelsFileHoldsNoSettingTheProgramMadeUp)
+{
+    fs::create_directories(m_home / "Fresh");
+    GetProgramOptions().SpreadSheetExt = "xls";
+    ASSERT_TRUE(Open("Fresh")) << Model().GetLastError().GetString();
+    EXPECT_EQ(Model().m_settings.m_CreateMpsprobBcdOn.GetValue(), 1);
+    ASSERT_TRUE(theApp.SaveAllModelFiles());
+    const std::string text = ReadAll(m_home / "Fresh" / "QuorModel.qorx");
+    ASSERT_FALSE(text.empty());
+    for (const char* name : {"CreateMpsprobBcdOn", "ModelExt"})
+        EXPECT_EQ(text.find(name), std::string::npos) << name << "\n" << text;
+}
+
 TEST_F(OpenModelTest, FoldersThatCannotBeOpenedSayWhy)
 {
     // No such folder.

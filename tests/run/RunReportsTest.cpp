@@ -9,10 +9,12 @@
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "reports/CaseComparison.h"
 #include "reports/ReportGenerator.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,46 @@ TEST(RunReportsTest, TheCaseComparisonComparesPeriodTotalsOrRatesAsTheModelAsks)
         const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(config.find(c.figures), std::string::npos) << config;
     }
+}
+
+// The report's choices made in its dialog are kept for the session's next
+// report, but they are the tool's: the model holds no change for them and a
+// save leaves its file as it was.
+TEST(RunReportsTest, TheCaseComparisonsChoicesAreNoChangeOfTheModel)
+{
+    testsupport::AppStateGuard state;
+    testsupport::TempFolder home("comparisonchoices");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Plan"));
+    const std::filesystem::path file = home.path() / "Plan" / "QuorModel.qorx";
+    std::ifstream in(file, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CQuorModelFile model;
+    model.m_bUnattended = true;
+    ASSERT_TRUE(model.Load("Plan", home.str().c_str(), "Xls", TRUE, FALSE)) << model.GetLastError().GetString();
+    ASSERT_FALSE(model.HasUnsavedChanges());
+    bool asked = false;
+    SetCaseComparisonDialog(
+        [&asked](CCaseComparisonRequest& request)
+        {
+            asked = true;
+            request.outputName = "MyComparison";
+            request.choices.html = true;
+            request.choices.text = true;
+            request.choices.openText = true;
+            return true;
+        });
+    ASSERT_TRUE(std::filesystem::is_directory(std::string(model.GetModelDirectory().GetString())))
+        << model.GetModelDirectory().GetString();
+    EXPECT_EQ(RunCaseComparison(model, home.str().c_str()), 1);
+    SetCaseComparisonDialog(nullptr);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(model.m_settings.m_CaseComparison.GetValue(), "MyComparison");
+    EXPECT_EQ(model.m_settings.m_CaseComparisonReportHtmlFmt.GetValue(), 1);
+    EXPECT_EQ(model.m_settings.m_CaseComparisonReportTextRptOpen.GetValue(), 1);
+    EXPECT_FALSE(model.HasUnsavedChanges());
+    ASSERT_TRUE(model.Save("18.2.0", "", TRUE)) << model.GetLastError().GetString();
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()) == original);
 }
 
 // A global model's run selection holds its own selection ("Global") and its

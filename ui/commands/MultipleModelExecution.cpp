@@ -21,6 +21,17 @@ void SetMultipleRunCases(CModelSettingValues& settings, bool runCases)
     settings.m_CaseStack.SetValue(runCases ? CString("001-999") : CString());
 }
 
+namespace
+{
+// Set while Multiple Model Execution runs a model with its Run Cases box
+// clear: the model runs without its case stack, the base case alone.
+bool& ChainRunsBaseCaseOnly()
+{
+    static bool baseOnly = false;
+    return baseOnly;
+}
+} // namespace
+
 CRunRequest ConfirmedExecutionRequest()
 {
     CRunRequest request;
@@ -40,6 +51,11 @@ CRunRequest ConfirmedExecutionRequest()
     request.cases = chosen.caseNumbers;
     // No case checked: the generated matrix alone (the base case).
     request.runCases = !chosen.caseNumbers.empty();
+    if (ChainRunsBaseCaseOnly())
+    {
+        request.cases.clear();
+        request.runCases = false;
+    }
     return request;
 }
 
@@ -151,6 +167,13 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
         outcome.kind = CMultipleModelOutcome::Ran;
         {
             CBoxesOffForOneRun quiet;
+            // Run Cases ticked runs every case (001-999); clear, no case
+            // stack: the base case alone.
+            struct BaseCaseOnly
+            {
+                explicit BaseCaseOnly(bool on) { ChainRunsBaseCaseOnly() = on; }
+                ~BaseCaseOnly() { ChainRunsBaseCaseOnly() = false; }
+            } baseOnly(!runCases);
             run(outcome.report);
         }
         if (theApp.m_model.get() == ran && !GetProgramOptions().Model.IsEmpty())

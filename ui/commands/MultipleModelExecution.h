@@ -52,5 +52,6 @@ void SetMultipleRunCases(CModelSettingValues& settings, bool runCases);
 
 // The run request of the execution dialog confirmed as it opens on the open
 // model: its stored choices, written back as OK writes them, and the cases
-// its case text checks (none: the base model alone).
+// its case text checks (none: the base model alone). While Multiple Model
+// Execution runs a model with "Run Cases" clear, the base model alone.
 CRunRequest ConfirmedExecutionRequest();

@@ -360,6 +360,10 @@ public:
     BOOL m_bWriteAllParts = FALSE;
     // The workbooks written by the last UpdateTable, in order.
     CStringArray m_writtenWorkbooks;
+    // The workbooks backed up before this wizard's first write into each
+    // (the options' "Backup tables before saving"): a later write keeps the
+    // backup of the workbook as it was before the planner's save.
+    std::vector<CString> m_backedUpWorkbooks;
     // Formula cells left with old results by the saves (no recalculation),
     // for the caller's log.
     CString m_strSaveNotes;
@@ -403,6 +407,10 @@ protected:
     std::unique_ptr<CIoTable> OpenResultsTable(CDatabase* pDatabase, const CString& strTable, const CString& strKey,
                                                const CString& strKeyValue, const CString& strColumns);
     BOOL ReadPrimals(const char* pszTable, BOOL bRows, BOOL bInfeasible, BOOL bSolution);
+    // Copies the workbook beside itself under the options' backup extension
+    // before its first write, when the options ask for backups; FALSE
+    // (after a warning) when the copy failed and nothing may be written.
+    BOOL BackUpWorkbook(const CString& strPath);
     int WriteSource(const CString& strTable, const CString& strFormat, const CString& strPath, const CString& strSheet,
                     const CString& strRowSelection, const CString& strColumnSelection, BOOL bReport);
 

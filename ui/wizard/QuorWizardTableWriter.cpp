@@ -8,16 +8,20 @@
 // and the table opened again before the rows are updated.
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 #include "platform/workbook/XlsxEditor.h"
 #include "resources/StringIds.h"
 #include "tables/Excel5Tbl.h"
 #include "tables/TableText.h"
+#include "tables/worksheet/WksFile.h"
 #include "tables/FormulaRecalculation.h"
 #include "ui/wizard/QuorWizard.h"
+#include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -100,6 +104,24 @@ int CQuorWizard::UpdateTable(const CString& strTable, const CString& strFormat, 
     return WIZ_UPDATE_OK;
 }
 
+BOOL CQuorWizard::BackUpWorkbook(const CString& strPath)
+{
+    if (!m_pOptions->BackupTables || !FileExists(strPath, TRUE) ||
+        std::find(m_backedUpWorkbooks.begin(), m_backedUpWorkbooks.end(), strPath) != m_backedUpWorkbooks.end())
+        return TRUE;
+    const CString extension = m_pOptions->BackupExtension.IsEmpty() ? CString("BAK") : m_pOptions->BackupExtension;
+    const CString backup = ReplaceFileExtension(strPath, extension);
+    std::string error;
+    if (!CopyFileAtomically(strPath.GetString(), backup.GetString(), error, false))
+    {
+        ShowWarning("The backup " + backup + " of " + strPath + " could not be made (" + CString(error.c_str()) +
+                    "); the table was not written.");
+        return FALSE;
+    }
+    m_backedUpWorkbooks.push_back(strPath);
+    return TRUE;
+}
+
 int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, const CString& strPath,
                              const CString& strSheet, const CString& strRowSelection, const CString& strColumnSelection,
                              BOOL bReport)
@@ -135,6 +157,8 @@ int CQuorWizard::WriteSource(const CString& strTable, const CString& strFormat, 
         description.SetWksSource(path, strSheet, "");
         return m_pTable->Open(description);
     };
+    if (!BackUpWorkbook(path))
+        return fail(WIZ_UPDATE_SAVE_FAILED);
     if (!open())
         return fail(WIZ_UPDATE_OPEN_FAILED);
 

@@ -6,8 +6,9 @@
 // extension of new workbooks come from the program's own options
 // ("Software\TarvoTech\QuorWin\Options"), which are only read here.
 //
-// Stored but not acted on by any writer: BackupTables and BackupExtension
-// (a write never makes a backup), RemoveColMethod (no column is deleted),
+// BackupTables has the table writer copy a workbook under BackupExtension
+// before its first write. Stored but not acted on by any writer:
+// RemoveColMethod (no column is deleted),
 // Excel5FormatMethod and Excel5Visible (the workbook editor formats nothing
 // and shows no window).
 #pragma once

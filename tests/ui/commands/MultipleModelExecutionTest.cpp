@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestData.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +163,31 @@ TEST_F(MultipleModelExecutionTest, EachFolderOpensAndRunsWithItsCaseChoiceAndMis
     EXPECT_TRUE(outcomes[0].cleanedUp);
     EXPECT_FALSE(fs::exists(fs::path(first.str()) / "config.lps"));
     EXPECT_TRUE(fs::exists(fs::path(second.str()) / "config.lps"));
+}
+
+// "Run Cases" ticked runs every case of the model (001-999); clear, the
+// model runs without its case stack: the base case alone.
+TEST_F(MultipleModelExecutionTest, RunCasesRunsEveryCaseOrTheBaseCaseAlone)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", m_home.path() / "Refinery"));
+    GetProgramOptions().HomeDirectory = CString(m_home.path().string().c_str());
+    theApp.m_multipleModelFolders.Add(CString((m_home.path() / "Refinery").string().c_str()));
+    for (const bool runCases : {true, false})
+    {
+        SCOPED_TRACE(runCases);
+        theApp.m_bMultipleRunCases = runCases ? TRUE : FALSE;
+        CRunRequest request;
+        RunMultipleModels(
+            [&](CRunReport& report)
+            {
+                request = ConfirmedExecutionRequest();
+                report.completed = TRUE;
+            });
+        EXPECT_EQ(request.runCases, runCases);
+        EXPECT_EQ(request.cases, runCases ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{});
+    }
+    // An ordinary run afterwards runs the model's cases again.
+    EXPECT_TRUE(ConfirmedExecutionRequest().runCases);
 }
 
 TEST_F(MultipleModelExecutionTest, AFailingModelShowsNoBoxTheListGoesOnAndTheSummaryNamesIt)

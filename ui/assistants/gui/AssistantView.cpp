@@ -1,5 +1,6 @@
 #include "ui/assistants/gui/AssistantView.h"
 
+#include "appcore/QUOR32App.h"
 #include "gui/framework/HelpRoute.h"
 #include "gui/framework/QtFonts.h"
 #include "gui/framework/QtText.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -71,7 +73,7 @@ CAssistantView::CAssistantView(CAssistantDoc& document, QWidget* parent)
         {
             CommitGrids();
             if (CanSave() && Save())
-                PostClose();
+                CloseSaved();
         },
         [this](CCmdUI& ui) { ui.Enable(CanSave()); });
     m_target.AddCommand(
@@ -137,6 +139,9 @@ CWizGridView* CAssistantView::AddGridView(CWizGrid& grid, int x, int y, const QS
     const int height = view->horizontalHeader()->sizeHint().height() + view->verticalHeader()->length() + frame;
     view->setGeometry(x, y, width, height);
     m_gridViews.push_back(view);
+    connect(view, &CWizGridView::EditorMessageDone, this, [this](unsigned) { NoteGridEdits(); });
+    // A key that clears a cell changes it without an editor.
+    FollowKeys(view, [this]() { NoteGridEdits(); });
     return view;
 }
 
@@ -183,6 +188,7 @@ QPushButton* CAssistantView::AddButton(int id, const QString& text, int x, int y
             {
                 for (CWizGridView* view : m_gridViews)
                     view->CommitEditor();
+                NoteGridEdits();
                 action();
             });
     return button;
@@ -195,11 +201,33 @@ void CAssistantView::AddCommonButtons(int x, int y, int gap)
               {
                   CommitGrids();
                   if (Save())
-                      PostClose();
+                      CloseSaved();
               });
     AddButton(2, QStringLiteral("Cancel"), x, y + kButtonHeight + gap, 70, [this]() { PostClose(); });
     auto* help = AddButton(57670, QStringLiteral("Help"), x, y + 2 * (kButtonHeight + gap), 70, []() {});
     ConnectHelpButton(help);
+}
+
+void CAssistantView::NoteChange()
+{
+    m_changed = true;
+    if (!ClosesAlone())
+        m_document.SetModifiedFlag(TRUE);
+}
+
+void CAssistantView::NoteGridEdits()
+{
+    for (CWizGridView* view : m_gridViews)
+    {
+        const CWizGrid& grid = view->Grid();
+        for (int r = 0; r < grid.GetRowCount(); ++r)
+            for (int c = 0; c < grid.GetColumnCount(); ++c)
+                if (grid.IsCellModified(r, c))
+                {
+                    NoteChange();
+                    return;
+                }
+    }
 }
 
 void CAssistantView::FollowKeys(QWidget* widget, std::function<void()> after)
@@ -244,6 +272,12 @@ void CAssistantView::PostClose()
         }
 }
 
+void CAssistantView::CloseSaved()
+{
+    m_document.SetModifiedFlag(FALSE);
+    PostClose();
+}
+
 CAssistantFrame::CAssistantFrame(CAssistantDoc& document, CAssistantView* view)
     : CChildFrame(document, view, view, view->CommandTarget()), m_view(view)
 {
@@ -265,6 +299,11 @@ void CAssistantFrame::closeEvent(QCloseEvent* event)
         CChildFrame::closeEvent(event);
         return;
     }
+    if (!SettleUnsavedChange())
+    {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     // The other windows of the document go first; this one, the last view,
     // then closes the document.
@@ -275,6 +314,65 @@ void CAssistantFrame::closeEvent(QCloseEvent* event)
                 other->close();
     m_closed = true;
     CChildFrame::closeEvent(event);
+}
+
+bool CAssistantFrame::SettleUnsavedChange()
+{
+    CDocument* document = Document();
+    if (!document || !document->IsModified())
+        return true;
+    // A read-only assistant can save nothing: its title said so, and there
+    // is nothing to ask.
+    if (m_view->Document().IsReadOnlyDocument())
+    {
+        document->SetModifiedFlag(FALSE);
+        return true;
+    }
+    // An automation client or an unattended session has nobody to ask: the
+    // change is dropped, as a save nobody asked for is not made.
+    if (theApp.m_bAutomated || theApp.m_bUnattended || theApp.m_bSuppressUserInterface)
+    {
+        document->SetModifiedFlag(FALSE);
+        return true;
+    }
+    ThreeButtonRequest question;
+    question.caption = document->GetTitle();
+    question.text = "The " + document->GetTitle() +
+                    " holds changes that are not saved in its tables.\n\nSave them before the window is closed?";
+    question.yesText = "Save";
+    question.noText = "Don't Save";
+    question.cancelText = "Cancel";
+    question.unattendedResult = IDNO;
+    const int answer = GetMessagePresenter().AskThreeButtons(question);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES)
+    {
+        m_view->CommitGrids();
+        if (!m_view->CanSave() || !m_view->Save())
+            return false;
+    }
+    document->SetModifiedFlag(FALSE);
+    return true;
+}
+
+bool CloseAssistantFrames()
+{
+    QMdiArea* area = DocumentArea();
+    if (!area)
+        return true;
+    // A main window closes the other windows of its document with it, so
+    // the list is held by guarded pointers; the windows that close alone go
+    // last, when their main window has not taken them along.
+    QList<QPointer<CAssistantFrame>> frames;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* frame = qobject_cast<CAssistantFrame*>(sub))
+            frames << frame;
+    for (bool alone : {false, true})
+        for (const QPointer<CAssistantFrame>& frame : frames)
+            if (frame && frame->isVisible() && frame->View()->ClosesAlone() == alone && !frame->close())
+                return false;
+    return true;
 }
 
 BOOL ShowAssistantFrame(CAssistantDoc& document, CAssistantView* view)

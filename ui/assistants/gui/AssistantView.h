@@ -46,9 +46,20 @@ public:
     // Closes the window (and every other window of the document) once
     // the current command has returned.
     void PostClose();
+    // After a save that wrote the tables: the document holds no change any
+    // more, and the window closes.
+    void CloseSaved();
 
     const std::vector<CWizGridView*>& GridViews() const { return m_gridViews; }
     QWidget* Canvas() const { return m_canvas; }
+
+    // A value the planner changed in one of the grids, or a change a button
+    // made: the document holds a change its tables do not. A window that
+    // closes alone keeps the change to itself until its OK hands it over.
+    void NoteChange();
+    // Notes a change when a grid holds a cell the planner changed.
+    void NoteGridEdits();
+    bool HasChange() const { return m_changed; }
 
 protected:
     // A grid widget on the canvas at (x, y), sized to show its rows whole,
@@ -80,6 +91,7 @@ private:
     class QLineEdit* FocusedCellEditor() const;
 
     CAssistantDoc& m_document;
+    bool m_changed = false;
 };
 
 // The document window of an assistant: its view maximised; closing it
@@ -96,10 +108,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Before the document's last window closes: asks whether to save a
+    // change its tables do not hold (Save, Don't Save, Cancel); false when
+    // the window stays.
+    bool SettleUnsavedChange();
+
     CAssistantView* m_view;
     bool m_closing = false;
     bool m_closed = false;
 };
+
+// Closes every data assistant's window, each asking first about a change
+// that is not saved; false when one of them stays open (the planner
+// cancelled or its save failed).
+bool CloseAssistantFrames();
 
 // Puts the view in a new frame in the document area; FALSE when there is none.
 BOOL ShowAssistantFrame(CAssistantDoc& document, CAssistantView* view);

@@ -47,7 +47,10 @@ CBlendView::CBlendView(CBlendDoc& document, QWidget* parent) : CAssistantView(do
               [this]()
               {
                   if (m_binding.RemoveBlend())
+                  {
+                      NoteChange();
                       ShowAll();
+                  }
               });
     AddButton(15115, QStringLiteral("Copy..."), blends.left() + 155, y, 75, [this]() { OnCopyBlend(); });
     y = specs.bottom() + 9;
@@ -62,7 +65,10 @@ CBlendView::CBlendView(CBlendDoc& document, QWidget* parent) : CAssistantView(do
               [this]()
               {
                   if (m_binding.RemoveSpec())
+                  {
+                      NoteChange();
                       Show(BLEND_GRID_SPECS);
+                  }
               });
     y = stocks.bottom() + 9;
     AddButton(15120, QStringLiteral("Modify..."), stocks.left(), y, 80,
@@ -171,6 +177,7 @@ void CBlendView::OnAddBlend()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_binding.AddBlend(dialog.m_strCode, dialog.m_strName, dialog.m_strType);
+    NoteChange();
     ShowAll();
 }
 
@@ -186,6 +193,7 @@ void CBlendView::OnCopyBlend()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_binding.CopyBlend(dialog.m_strCode, dialog.m_strName);
+    NoteChange();
     ShowAll();
 }
 
@@ -199,6 +207,7 @@ void CBlendView::OnAddSpec()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_binding.AddSpec(dialog.m_strSpecCode);
+    NoteChange();
     Show(BLEND_GRID_SPECS);
 }
 
@@ -218,6 +227,9 @@ void CBlendSubView::AddOkCancelHelp(int x, int y, std::function<BOOL()> ok)
               {
                   if (!ok())
                       return;
+                  // The window's edits are the blend window's now.
+                  if (HasChange())
+                      Document().SetModifiedFlag(TRUE);
                   Document().UpdateAllViews(this);
                   PostClose();
               });

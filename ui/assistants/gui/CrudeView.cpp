@@ -89,7 +89,7 @@ CCrudeView::CCrudeView(CCrudeDoc& document, QWidget* parent) : CAssistantView(do
               [this]()
               {
                   if (Save())
-                      PostClose();
+                      CloseSaved();
               })
         ->setEnabled(!document.IsReadOnlyDocument());
     AddButton(2, QStringLiteral("Cancel"), x, units.top() + kButtonHeight + 5, 70, [this]() { PostClose(); });

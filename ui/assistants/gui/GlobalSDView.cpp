@@ -96,7 +96,7 @@ CGlobalSDView::CGlobalSDView(CGlobalSDDoc& document, bool bDemand, QWidget* pare
               [this]()
               {
                   if (Save())
-                      PostClose();
+                      CloseSaved();
               });
     AddButton(15162, QStringLiteral("Verify"), x, upper.top() + kButtonHeight + 5, 70, [this]() { Verify(); });
     AddButton(2, QStringLiteral("Cancel"), x, upper.top() + 2 * (kButtonHeight + 5), 70, [this]() { PostClose(); });

@@ -115,7 +115,7 @@ CRecursionNewFormView::CRecursionNewFormView(CRecursionDoc& document, QWidget* p
               [this]()
               {
                   if (Save())
-                      PostClose();
+                      CloseSaved();
               });
     AddButton(2, QStringLiteral("Cancel"), X(375), Y(24), X(50), [this]() { PostClose(); });
     ConnectHelpButton(AddButton(57670, QStringLiteral("&Help"), X(376), Y(41), X(50), []() {}));

@@ -60,7 +60,7 @@ CStreamsView::CStreamsView(CStreamsDoc& document, QWidget* parent) : CAssistantV
                        [this]()
                        {
                            if (Save())
-                               PostClose();
+                               CloseSaved();
                        });
     m_save->setEnabled(false);
     AddButton(2, QStringLiteral("Cancel"), px(453), px(24), px(50), [this]() { PostClose(); });

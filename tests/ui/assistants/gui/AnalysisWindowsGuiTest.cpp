@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 
 #include <sys/stat.h>
@@ -875,13 +876,13 @@ TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBy
                                          std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                              std::filesystem::perms::others_write,
                                          std::filesystem::perm_options::remove);
-        BoxAnswerer yes;
+        auto yes = std::make_unique<BoxAnswerer>();
         Run(ID_DATA_ASSISTANT_GLOBAL_SUPPLY);
         auto* view = Find<CGlobalSDView>();
-        ASSERT_NE(view, nullptr) << yes.All().toStdString();
+        ASSERT_NE(view, nullptr) << yes->All().toStdString();
         EXPECT_EQ(Frames().front()->windowTitle(), QString::fromLatin1(c.title));
         TypeIntoCell(*view->GridView(0), 0, GDC_MAX, QStringLiteral("120"));
-        yes.texts.clear();
+        yes->texts.clear();
         if (c.lockedAfterOpening)
             std::ofstream(lock) << ",someone,host,01.01.2026 10:00,file:///home/someone/.config/libreoffice/4;";
         SetAtomicWriteFailureForTesting(c.failingWrite);
@@ -889,15 +890,19 @@ TEST_F(AnalysisWindowTest, GlobalSupplyRefusedOrFailedSaveKeepsTheWindowAndTheBy
         QTest::qWait(100);
         SetAtomicWriteFailureForTesting(false);
         EXPECT_EQ(Find<CGlobalSDView>(), view) << "the window stays open";
-        EXPECT_TRUE(yes.All().contains(QString::fromLatin1(c.saveText))) << yes.All().toStdString();
+        EXPECT_TRUE(yes->All().contains(QString::fromLatin1(c.saveText))) << yes->All().toStdString();
         if (c.failingWrite || c.lockedAfterOpening)
         {
-            EXPECT_TRUE(yes.All().contains(QStringLiteral("gsupply["), Qt::CaseInsensitive) &&
-                        yes.All().contains(QStringLiteral("global.xlsx]"), Qt::CaseInsensitive))
-                << "the writer names sheet and file: " << yes.All().toStdString();
+            EXPECT_TRUE(yes->All().contains(QStringLiteral("gsupply["), Qt::CaseInsensitive) &&
+                        yes->All().contains(QStringLiteral("global.xlsx]"), Qt::CaseInsensitive))
+                << "the writer names sheet and file: " << yes->All().toStdString();
         }
         EXPECT_EQ(view->Grid(0).GetCellValue(0, GDC_MAX), 120.0) << "the typed value stays";
         EXPECT_TRUE(Bytes(book) == bytes);
+        // The value the save could not write is still unsaved: Cancel asks
+        // (a read-only assistant asks nothing).
+        yes.reset();
+        ButtonTextAnswerer dontSave({QStringLiteral("Don't Save")});
         Press(view, 2);
         ASSERT_TRUE(WaitAllClosed());
         std::filesystem::remove(lock);

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -102,6 +103,41 @@ private:
     QTimer m_timer;
 };
 
+// Answers each message box with the button whose text is the next answer
+// (a standard Yes/No box by "Yes" or "No"), keeping the boxes' texts.
+class ButtonTextAnswerer
+{
+public:
+    explicit ButtonTextAnswerer(QStringList answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this]()
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (!box || box == m_last)
+                                 return;
+                             m_last = box;
+                             texts << box->text();
+                             const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+                             for (QAbstractButton* button : box->buttons())
+                                 if (button->text().remove('&') == answer)
+                                 {
+                                     button->click();
+                                     return;
+                                 }
+                             box->done(QMessageBox::Cancel);
+                         });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QStringList m_answers;
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
 // The lines sqlite3 prints for the query ("|" between columns).
 inline std::vector<std::string> Sqlite(const std::filesystem::path& database, const std::string& query)
 {
@@ -178,6 +214,10 @@ protected:
     {
         if (m_frame)
         {
+            // A change a test left unsaved is dropped without a question.
+            for (CAssistantFrame* frame : Frames())
+                if (frame->Document())
+                    frame->Document()->SetModifiedFlag(FALSE);
             for (CAssistantFrame* frame : Frames())
                 frame->close();
             QTest::qWait(10);

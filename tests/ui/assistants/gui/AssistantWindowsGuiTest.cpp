@@ -4,7 +4,9 @@
 // printing.
 #include "appcore/QUOR32App.h"
 #include "app/gui/MainFrame.h"
+#include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
 #include "gui/framework/CommandActions.h"
 #include "gui/framework/QtText.h"
 #include "resources/CommandIds.h"
@@ -1071,4 +1073,133 @@ TEST_F(Screenshots, DISABLED_SupplyDemandActivity)
     for (int which : {0, 1})
         supply->GridView(which)->scrollTo(supply->GridView(which)->model()->index(0, SDC_ACTIVITY));
     GrabWindowOf(supply, "supply-demand-activity.png");
+}
+
+// ---- unsaved changes at close and Exit ------------------------------------------
+
+namespace
+{
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = Bytes(entry.path());
+    return files;
+}
+} // namespace
+
+// The RGS price typed from 98 to 99 in the Blending assistant and left
+// unsaved: closing the window or Exit asks (and asks nothing without a
+// change); Don't Save leaves every file as it was, Cancel keeps the window,
+// Save writes the price with the workbook as it was kept under .BAK when the
+// options ask for table backups.
+TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
+{
+    struct Case
+    {
+        const char* name;
+        bool change;
+        bool exit; // Exit, else the window's Cancel button
+        bool backupOption;
+        QStringList answers;
+        int questions;
+        bool windowStays;
+        bool saved; // the price reached the workbook (and a backup when asked)
+    };
+    const Case cases[] = {
+        {"close, nothing changed", false, false, true, {}, 0, false, false},
+        {"close, don't save", true, false, true, {"Don't Save"}, 1, false, false},
+        {"close, cancel", true, false, true, {"Cancel"}, 1, true, false},
+        {"exit, nothing changed", false, true, true, {}, 0, false, false},
+        {"exit, don't save", true, true, true, {"Don't Save"}, 1, false, false},
+        {"exit, save with a backup", true, true, true, {"Save", "Yes"}, 2, false, true},
+        {"exit, save without a backup", true, true, false, {"Save", "Yes"}, 2, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_home.path() / "Refinery");
+        Start("Refinery");
+        CWizardOptions options;
+        InitWizardOptions(options);
+        LoadWizardOptions(options);
+        options.BackupTables = c.backupOption ? TRUE : FALSE;
+        SaveWizardOptions(options);
+        const std::map<std::string, std::string> before = FolderBytes(m_folder);
+        Run(ID_DATA_ASSISTANT_BLENDING);
+        CBlendView* view = Find<CBlendView>();
+        ASSERT_NE(view, nullptr);
+        CWizGridView& blends = *view->GridView(BLEND_GRID_BLENDS);
+        int rgs = -1;
+        for (int r = 0; r < blends.Grid().GetRowCount(); ++r)
+            if (blends.Grid().GetCellText(r, 0) == "RGS")
+                rgs = r;
+        ASSERT_GE(rgs, 0);
+        ClickCell(blends, rgs, 0);
+        CWizGridView& sales = *view->GridView(BLEND_GRID_SALES);
+        ASSERT_EQ(sales.Grid().GetCellValue(0, 1), 98.0);
+        if (c.change)
+        {
+            TypeIntoCell(sales, 0, 1, QStringLiteral("99"));
+            ASSERT_EQ(sales.Grid().GetCellText(0, 1), "99.00");
+        }
+        {
+            ButtonTextAnswerer answers(c.answers);
+            if (c.exit)
+            {
+                GetProgramOptions().CloseModelonExit = 1;
+                m_frame->Actions().Execute(ID_APP_EXIT);
+                m_frame.reset();
+                ShutDownWindow();
+            }
+            else
+            {
+                Press(view, 2);
+                QTest::qWait(100);
+            }
+            EXPECT_EQ(answers.texts.size(), c.questions) << answers.texts.join('\n').toStdString();
+        }
+        if (c.windowStays)
+        {
+            ASSERT_EQ(Find<CBlendView>(), view);
+            Frames().front()->Document()->SetModifiedFlag(FALSE);
+        }
+        else if (m_frame)
+        {
+            EXPECT_TRUE(WaitAllClosed());
+        }
+        std::map<std::string, std::string> after = FolderBytes(m_folder);
+        if (c.saved)
+        {
+            // Only the workbook holding the price changed; its backup, when
+            // asked for, is the workbook as it was.
+            std::vector<std::string> changed;
+            for (const auto& [name, bytes] : before)
+                if (after.count(name) && after[name] != bytes)
+                    changed.push_back(name);
+            ASSERT_EQ(changed.size(), 1u);
+            const std::string backup = std::filesystem::path(changed[0]).replace_extension("BAK").string();
+            EXPECT_EQ(after.count(backup), c.backupOption ? 1u : 0u);
+            if (c.backupOption)
+            {
+                EXPECT_TRUE(after[backup] == before.at(changed[0]));
+            }
+            after.erase(backup);
+            after[changed[0]] = before.at(changed[0]);
+        }
+        EXPECT_TRUE(after == before) << "files changed";
+        if (!m_frame)
+        {
+            ResetInstallationKeyCache();
+            continue;
+        }
+        for (CAssistantFrame* frame : Frames())
+            frame->close();
+        QTest::qWait(10);
+        m_frame.reset();
+        ShutDownWindow();
+        ResetInstallationKeyCache();
+    }
 }
