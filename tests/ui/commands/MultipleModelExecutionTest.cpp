@@ -184,7 +184,8 @@ TEST_F(MultipleModelExecutionTest, RunCasesRunsEveryCaseOrTheBaseCaseAlone)
                 report.completed = TRUE;
             });
         EXPECT_EQ(request.runCases, runCases);
-        EXPECT_EQ(request.cases, runCases ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{});
+        const std::vector<int> expected = runCases ? std::vector<int>{1, 2, 3, 4, 5, 6} : std::vector<int>{};
+        EXPECT_EQ(request.cases, expected);
     }
     // An ordinary run afterwards runs the model's cases again.
     EXPECT_TRUE(ConfirmedExecutionRequest().runCases);
