@@ -168,6 +168,16 @@ CString CaseSelectionProblem(const CString& selection, const std::vector<int>& n
     }
     return CString();
 }
+
+CString OpenModelCaseSelectionProblem(const CString& selection, const char* unchanged)
+{
+    std::vector<int> numbers;
+    CString why;
+    if (!ModelCaseNumbers(numbers, why))
+        return why;
+    why = CaseSelectionProblem(selection, numbers);
+    return why.IsEmpty() ? why : why + unchanged;
+}
 } // namespace automation
 
 BOOL CDocumentAutomation::GetCases(CString* pText)
@@ -236,13 +246,9 @@ BOOL CDocumentAutomation::SetCasesXml(const CString& strXml)
     if (parsed && !selection.IsEmpty())
     {
         // Cases the model lacks select nothing: refused, as SetCases does.
-        std::vector<int> numbers;
-        CString why;
-        if (!ModelCaseNumbers(numbers, why))
-            return RefuseAutomationCall("SetCasesXml", why);
-        why = CaseSelectionProblem(selection, numbers);
+        const CString why = OpenModelCaseSelectionProblem(selection, "; the selection was left as it was");
         if (!why.IsEmpty())
-            return RefuseAutomationCall("SetCasesXml", why + "; the selection was left as it was");
+            return RefuseAutomationCall("SetCasesXml", why);
     }
     SetTextSetting("CaseRemoteXml", strXml);
     SetTextSetting("CaseStack", selection);

@@ -85,6 +85,10 @@ CString CaseListText(const std::vector<int>& numbers);
 // the model's cases: a text of another shape, a number that is not a case,
 // a range that holds none; empty when it does.
 CString CaseSelectionProblem(const CString& selection, const std::vector<int>& numbers);
+// The same against the open model's cases, read afresh: why they cannot be
+// had, or the selection's problem followed by `unchanged` (what the member
+// left as it was); empty when the selection selects the model's cases.
+CString OpenModelCaseSelectionProblem(const CString& selection, const char* unchanged);
 
 // Raises the user exception of a typed getter.
 [[noreturn]] void RaiseUserException(const CString& text);

@@ -355,13 +355,9 @@ BOOL SetTextIn(const char* member, CQuorModelFile* model, const CString& strName
     if (strName == "CaseStack" && !strValue.IsEmpty() && model == CurrentModel())
     {
         // A case selection by name selects the model's cases, as SetCases does.
-        std::vector<int> numbers;
-        CString problem;
-        if (!ModelCaseNumbers(numbers, problem))
-            return RefuseAutomationCall(member, problem);
-        problem = CaseSelectionProblem(strValue, numbers);
+        const CString problem = OpenModelCaseSelectionProblem(strValue, "; nothing was stored");
         if (!problem.IsEmpty())
-            return RefuseAutomationCall(member, problem + "; nothing was stored");
+            return RefuseAutomationCall(member, problem);
     }
     bool handled = false;
     SetConnectionText(model, strName, strValue, handled);
@@ -933,13 +929,9 @@ BOOL CDocumentAutomation::SetCases(const CString& strCases)
     const CString tooLong = TextSettingProblem("CaseStack", strCases);
     if (!tooLong.IsEmpty())
         return RefuseAutomationCall("SetCases", tooLong);
-    std::vector<int> numbers;
-    CString why;
-    if (!ModelCaseNumbers(numbers, why))
-        return RefuseAutomationCall("SetCases", why);
-    why = CaseSelectionProblem(strCases, numbers);
+    const CString why = OpenModelCaseSelectionProblem(strCases, "; the selection was left as it was");
     if (!why.IsEmpty())
-        return RefuseAutomationCall("SetCases", why + "; the selection was left as it was");
+        return RefuseAutomationCall("SetCases", why);
     SetTextSetting("CaseStack", strCases);
     SetIntSetting("CaseStackOn", 1);
     return TRUE;
