@@ -1132,15 +1132,29 @@ def refusals(quorwin, quor, work):
 
         before = listing(other)
         log = os.path.join(pooling, "ExecutionLog.lst")
+
+        # Clients B and C are connected before the run starts and call as soon
+        # as the run has begun its own run log (the open's table load wrote
+        # one already), so that a loaded machine's start-up of a client
+        # program does not outlast the run.
+        opened = os.stat(log) if os.path.exists(log) else None
+        mark = (opened.st_mtime_ns, opened.st_size) if opened else None
+
+        def waiting_client(code):
+            script = ("import dbus, os, time\nd = dbus.Interface(dbus.SessionBus().get_object(%r, %r), %r)\n"
+                      "def mark():\n    try:\n        s = os.stat(%r)\n        return (s.st_mtime_ns, s.st_size)\n"
+                      "    except OSError:\n        return None\n"
+                      "for _ in range(30000):\n    if mark() != %r:\n        break\n    time.sleep(0.001)\n"
+                      % (NAME, PATH, NAME, log, mark)) + code
+            return subprocess.Popen([sys.executable, "-c", script], env=environment(work), stdout=subprocess.PIPE,
+                                    text=True)
+
+        clients = [waiting_client("d.CloseModel()\nprint(str(d.GetLastError()))"),
+                   waiting_client("print(bool(d.OpenModel(%r)))\nprint(str(d.GetLastError()))" % other)]
         runner = subprocess.Popen([sys.executable, "-c", "import dbus\nd = dbus.Interface(dbus.SessionBus().get_object("
                                    "%r, %r), %r)\nprint(bool(d.RunModel(False, timeout=900)))" % (NAME, PATH, NAME)],
                                   env=environment(work), stdout=subprocess.PIPE, text=True)
-        for _ in range(3000):
-            if os.path.exists(log) or runner.poll() is not None:
-                break
-            time.sleep(0.01)
-        b = client("d.CloseModel()\nprint(str(d.GetLastError()))", work)
-        c = client("print(bool(d.OpenModel(%r)))\nprint(str(d.GetLastError()))" % other, work)
+        b, c = (p.communicate(timeout=120)[0].split("\n") for p in clients)
         going = runner.poll() is None
         runner.communicate(timeout=900)
         check(going, "the run ended before the other clients were served")
