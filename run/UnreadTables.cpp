@@ -1,5 +1,6 @@
 #include "run/UnreadTables.h"
 
+#include "platform/afx/NameLists.h"
 #include "appcore/RunLog.h"
 #include "model/ModelSummary.h"
 #include "model/ProgramSettings.h"
@@ -317,14 +318,6 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
 
 namespace
 {
-bool OneOf(const CString& name, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (name == n)
-            return true;
-    return false;
-}
-
 const char* ModelTypeWords(int modelType)
 {
     switch (modelType)

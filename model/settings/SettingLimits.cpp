@@ -1,5 +1,6 @@
 #include "model/settings/SettingLimits.h"
 
+#include "platform/afx/NameLists.h"
 #include "model/settings/ModelSettingValues.h"
 
 #include <algorithm>
@@ -100,14 +101,6 @@ CString NumericSettingProblem(const CString& name, double value)
 
 namespace
 {
-bool OneOf(const CString& name, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (name == n)
-            return true;
-    return false;
-}
-
 // NOTE1 to NOTE20, TITLE1 to TITLE3.
 bool IsNumbered(const CString& name, const char* stem, int last)
 {

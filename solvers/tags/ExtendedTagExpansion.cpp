@@ -2,7 +2,7 @@
 // names into base, period and plant parts.
 #include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
-#include "solvers/tags/NameLists.h"
+#include "platform/afx/NameLists.h"
 
 #include <initializer_list>
 

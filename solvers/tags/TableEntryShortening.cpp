@@ -3,7 +3,7 @@
 // in the table and without separator in the short name.
 #include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
-#include "solvers/tags/NameLists.h"
+#include "platform/afx/NameLists.h"
 
 #include <initializer_list>
 #include <string>

@@ -3,7 +3,7 @@
 // short-tag copies are sorted), and the simulation exchange tags to short names.
 #include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
-#include "solvers/tags/NameLists.h"
+#include "platform/afx/NameLists.h"
 
 #include <initializer_list>
 

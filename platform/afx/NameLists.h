@@ -1,5 +1,5 @@
 // Membership of a name in a short list of fixed names (prefixes, keywords,
-// table names) as the tag rules test it: exact and case-sensitive.
+// table names): exact and case-sensitive.
 #pragma once
 
 #include "platform/afx/String.h"
