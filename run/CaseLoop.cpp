@@ -238,6 +238,13 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
     {
         NameTablesNoRunReads(m_run.model);
         NameTablesNoReaderOfTheModelReads(m_run.model);
+        // A global model's plants read their own tables: each is named by
+        // the plant whose model file lists it.
+        if (m_kind.Global())
+            if (const CLocalModelLists* lists = m_run.services.session.LocalModels())
+                for (const auto& [name, folder] : m_kind.Plants())
+                    if (const CQuorModelFile* plant = lists->FindFile(name, true))
+                        NameTablesNoReaderOfThePlantReads(*plant);
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
         NameProgramOptionsLeft(GetProgramOptions());

@@ -440,6 +440,31 @@ void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model)
     }
 }
 
+CString WhyNoReaderOfThePlantReadsTable(const CQuorModelFile& plant, const CQuorModelFileTable& table)
+{
+    // The global tables a plant keeps (its supplies, demands, transfers and
+    // allocations, as the global data assistants read them from a plant)
+    // are the global model's to read: the run reads the global model's own.
+    if (GlobalOnly(table.m_strName))
+        return CString();
+    return WhyNoReaderReadsTable(plant, table);
+}
+
+void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant)
+{
+    for (int i = 0; i < plant.m_tables.GetSize(); ++i)
+    {
+        const CQuorModelFileTable* table = plant.m_tables[i];
+        if (table == nullptr || !table->HasEnabledSource())
+            continue;
+        const CString why = WhyNoReaderOfThePlantReadsTable(plant, *table);
+        if (!why.IsEmpty())
+            WriteRunMessage("*** Warning: the table " + table->m_strName + " of the plant " + plant.m_strModelName +
+                                " is not used by this engine: " + why,
+                            RUNMSG_WARNING);
+    }
+}
+
 const std::vector<const char*>& ProgramOptionsNoCodeReads()
 {
     static const std::vector<const char*> names = {"MultipleOleInstances",

@@ -83,6 +83,16 @@ CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileT
 // that no reader of the model reads.
 void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model);
 
+// The same for a plant of a global model, whose own generation reads its
+// tables as a model of its own type (standard in a global model, periodic
+// in a global periodic one); the global tables a plant keeps are the global
+// model's to read and are not named. Empty when a reader reads it.
+CString WhyNoReaderOfThePlantReadsTable(const CQuorModelFile& plant, const CQuorModelFileTable& table);
+
+// A warning in the run log, naming the plant, for each table the plant's
+// model file gives an enabled source that no reader of the plant reads.
+void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant);
+
 // The program options (the user's, kept in the settings store) no code of
 // the program reads: window and start-up flags of outside interfaces this
 // platform lacks, and the program-wide solver defaults, which the solver

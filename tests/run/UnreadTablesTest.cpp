@@ -184,3 +184,66 @@ TEST_F(UnreadTablesRun, APeriodicRunNamesItsUnreadTablesAndTheReportFormatOnce)
         EXPECT_EQ(Occurrences(log, "the setting UTL is not used"), 0) << "a setting at its default is not named";
     }
 }
+
+class UnreadPlantTablesRun : public ModelRunFixture
+{
+protected:
+    UnreadPlantTablesRun() : ModelRunFixture("unreadplanttables") {}
+};
+
+// A global model's plants read their own tables as models of their own
+// type: a table a plant lists that no reader of that type knows is named
+// once a run, by the plant, and the global tables a plant keeps are not.
+TEST_F(UnreadPlantTablesRun, EachPlantsUnreadTablesAreNamedOnceByThePlant)
+{
+    struct Case
+    {
+        const char* models; // a folder of tests/data, or nullptr for the examples
+        const char* global;
+        const char* plant;
+        const char* other;
+        BOOL (*run)(const CRunRequest&, CRunReport&);
+        const char* type;
+    };
+    const Case cases[] = {
+        {nullptr, "Global", "NorthPlant", "SouthPlant", RunGlobalModel, "a standard model"},
+        {"global/models/global-periodic", "Global", "North", "South", RunGlobalPeriodicModel, "a periodic model"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.plant);
+        for (const char* name : {c.global, c.plant, c.other})
+        {
+            const fs::path to = m_home.path() / name;
+            fs::remove_all(to);
+            if (c.models == nullptr)
+                ASSERT_TRUE(testsupport::CopyExampleModel(name, to));
+            else
+                fs::copy(testsupport::TestDataFile(c.models) / name, to, fs::copy_options::recursive);
+        }
+        const fs::path plant = m_home.path() / c.plant;
+        std::string source;
+        for (const auto& entry : fs::directory_iterator(plant))
+            if (entry.path().extension() == ".xlsx")
+                source = entry.path().filename().string() + "[CAPS]";
+        ASSERT_FALSE(source.empty());
+        std::string added;
+        for (const char* name : {"PBUY", "PCAPS", "BOUNDZ", "DEMAND", "TRANSFER"})
+            added += TableEntry(name, source);
+        Replace(plant / "QuorModel.qorx", "  </Tables>", added + "  </Tables>");
+        OpenFolder(m_home.path() / c.global);
+        CRunRequest request;
+        CRunReport report;
+        ASSERT_TRUE(c.run(request, report)) << report.failure.str();
+        const std::string log = ReadFile(m_home.path() / c.global / "ExecutionLog.lst");
+        for (const char* name : {"PBUY", "PCAPS", "BOUNDZ"})
+            EXPECT_EQ(Occurrences(log, std::string("the table ") + name + " of the plant " + c.plant +
+                                           " is not used by this engine: no table of that name is read in " + c.type),
+                      1)
+                << name << "\n"
+                << log;
+        for (const char* name : {"DEMAND", "TRANSFER"})
+            EXPECT_EQ(Occurrences(log, std::string("the table ") + name + " "), 0) << name << "\n" << log;
+        EXPECT_EQ(Occurrences(log, std::string("of the plant ") + c.other), 0) << log;
+    }
+}
