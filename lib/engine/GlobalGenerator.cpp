@@ -891,6 +891,11 @@ void GlobalGenerator::GenerateAllTables()
     GenerateGlobalSpecifications();
     if (m_recursedSpecs)
         m_model->recursion.Apply(m_model->matrix);
+    // The scale factors and the qualities blended by weight are read for the
+    // specifications over plants; a model without them has their columns
+    // checked all the same.
+    Read("SCALE");
+    Read("WSPECS");
     std::string periods;
     for (const Period& p : m_periods)
         periods += p.code;

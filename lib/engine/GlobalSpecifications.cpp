@@ -309,6 +309,13 @@ void GlobalGenerator::GenerateGlobalSpecifications()
 {
     const std::vector<GlobalGroup> groups = ReadGlobalGroups();
     const InputTable* spec = Read("GBLNSPEC");
+    // A group that no specification names limits nothing: its column of
+    // GBLNMIX (and its row of GBLNPER) goes unread.
+    for (const GlobalGroup& g : groups)
+        if (spec == nullptr || spec->FindColumn(g.name) < 0)
+            m_issues->push_back({false,
+                                 "the group " + g.name + " is named by no column of GBLNSPEC: its values are not read",
+                                 "GBLNMIX", "", g.name});
     if (spec == nullptr)
         return;
     for (int c = 0; c < spec->ColumnCount(); ++c)

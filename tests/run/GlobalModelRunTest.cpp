@@ -782,6 +782,162 @@ TEST_F(GlobalModelRunTest, EachKeywordOfTheGlobalTablesChangesThePlanOrIsNamed)
     }
 }
 
+// Each table the global generation reads, given one column it does not
+// read (a made-up header, a period's column in a model without periods,
+// a group no specification names): the plan is the unchanged copy's and the
+// run names the column, or the column is refused by table and column.
+TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
+{
+    struct Case
+    {
+        const char* models; // a folder of tests/data, nullptr for the example
+        const char* book;
+        const char* sheet;
+        const char* header;          // the new column, after the sheet's last
+        int row;                     // the row of its one value
+        const char* words;           // the warning's words before ": its values are not read"
+        const char* refusal;         // or the error's words, the run failing
+        const char* added = nullptr; // a sheet of this one row made and listed, where the model has none
+    };
+    const char* const kExample = nullptr;
+    const char* const kBlends = "global/models/global-blends";
+    const char* const kPeriodic = "global/models/global-periodic";
+    const char* const notHere = "is not a column of this table";
+    const char* const unused = "is not used by this engine";
+    const char* const noPeriods = "is a period's column, which a model without periods does not read";
+    const char* const notThisPeriod = "is a period's column this engine does not read in this table";
+    const std::vector<Case> cases = {
+        {kExample, "Global.xlsx", "MODELS", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "MODELS", "MAX2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "DEPOTS", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "DEPOTS", "COST", 1, unused, nullptr},
+        {kExample, "Global.xlsx", "MODES", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "MODES", "COST2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "GSUPPLY", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "GSUPPLY", "MAX2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "GSUPPLY", "IPRICE2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "SUPPLY", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "SUPPLY", "MIN2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "TRANSFER", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "TRANSFER", "COST2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "DEMAND", "MIN2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "DEMAND", "PRICE2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "DEMAND", "ICOST2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "DEMALLOC", "FOO", 1, notHere, nullptr},
+        {kExample, "Global.xlsx", "DEMALLOC", "COST2", 1, noPeriods, nullptr},
+        {kExample, "Global.xlsx", "MARKETS", "FOO", 1, nullptr, "the column names no plant of MODELS nor depot"},
+        {kExample, "Global.xlsx", "PLANTGRP", "FOOS", 1, nullptr, "a stream tag followed by a plant code"},
+        {kExample, "Global.xlsx", "MARKTGRP", "FOOA", 1, nullptr, "names no stream and market of DEMAND", "GSX"},
+        {kExample, "Global.xlsx", "SCALE", "FOO", 1, notHere, nullptr, "SUL"},
+        {kExample, "Global.xlsx", "WSPECS", "FOO", 1, notHere, nullptr, "SUL"},
+        {kBlends, "Global.xlsx", "SCALE", "FOO", 1, notHere, nullptr, "SUL"},
+        {kBlends, "Global.xlsx", "WSPECS", "FOO", 1, notHere, nullptr},
+        {kBlends, "Global.xlsx", "GBLNMIX", "FOO", 1, "the group FOO is named by no column of GBLNSPEC", nullptr},
+        {kBlends, "Global.xlsx", "GBLNMIX", "FOOX", 1, nullptr, "named by three characters"},
+        {kBlends, "Global.xlsx", "GBLNSPEC", "FOO", 1, nullptr, "names no group of table GBLNMIX"},
+        {kBlends, "Global.xlsx", "BLNSPEC", "FOO", 1, nullptr, "names no specification blend of the plant"},
+        {kPeriodic, "Tables.xlsx", "PERIODS", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "MODELS", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "MODES", "COST2", 1, notThisPeriod, nullptr},
+        {kPeriodic, "Tables.xlsx", "DEPOTS", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "GSUPPLY", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "GSUPPLY", "MAX3", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "SUPPLY", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "TRANSFER", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "DINV", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "DINV", "FIX", 1, unused, nullptr},
+        {kPeriodic, "Tables.xlsx", "DEMAND", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "DEMALLOC", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "WSPECS", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "Tables.xlsx", "GBLNPER", "3", 1, nullptr, "names no period of table PERIODS"},
+    };
+    const auto copy = [&](const char* models)
+    {
+        const std::initializer_list<const char*> names = {"Global", "North", "South"};
+        if (models == nullptr)
+        {
+            fs::remove_all(Folder());
+            ASSERT_TRUE(testsupport::CopyExampleModel("Global", Folder()));
+            for (const char* name : {"NorthPlant", "SouthPlant"})
+            {
+                fs::remove_all(Folder(name));
+                ASSERT_TRUE(testsupport::CopyExampleModel(name, Folder(name)));
+            }
+        }
+        else if (std::string(models) == kPeriodic)
+            UseModels(models, names);
+        else
+            UseModels(models);
+    };
+    const auto run = [&](const char* models, CRunReport& report)
+    {
+        Open();
+        CRunRequest request;
+        const bool periodic = models != nullptr && std::string(models) == kPeriodic;
+        if (!periodic) // the periodic fixture has one case and no CASE table
+            request.cases = {1};
+        return (periodic ? RunGlobalPeriodicModel : RunGlobalModel)(request, report) != FALSE;
+    };
+    std::map<std::string, double> base;
+    for (const char* models : {kExample, kBlends, kPeriodic})
+    {
+        SCOPED_TRACE(models == nullptr ? "the example" : models);
+        ASSERT_NO_FATAL_FAILURE(copy(models));
+        CRunReport report;
+        ASSERT_TRUE(run(models, report)) << report.failure.str();
+        ASSERT_EQ(report.cases.size(), 1u);
+        base[models == nullptr ? "" : models] = report.cases[0].objective;
+        EXPECT_EQ(ReadFile(Folder() / "ExecutionLog.lst").find("its values are not read"), std::string::npos);
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sheet) + " " + c.header);
+        ASSERT_NO_FATAL_FAILURE(copy(c.models));
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / c.book).string().c_str())));
+            int sheet = book.FindSheet(c.sheet);
+            if (c.added != nullptr)
+            {
+                ASSERT_LT(sheet, 0);
+                sheet = book.AddSheet(c.sheet);
+                ASSERT_TRUE(sheet >= 0 && book.SetText(sheet, 0, 0, "ROWNAMES") && book.SetText(sheet, 0, 1, "TEXT") &&
+                            book.SetText(sheet, 1, 0, c.added));
+                Replace(Folder() / "QuorModel.qorx", "  </Tables>",
+                        std::string("    <Table>\n      <Name>") + c.sheet + "</Name>\n      <File>" + c.book + "[" +
+                            c.sheet + "]</File>\n      <Enabled>1</Enabled>\n    </Table>\n  </Tables>");
+            }
+            ASSERT_GE(sheet, 0);
+            int column = 0;
+            while (!book.GetCellXml(sheet, 0, column).empty())
+                ++column;
+            ASSERT_TRUE(book.SetText(sheet, 0, column, c.header) && book.SetNumber(sheet, c.row, column, 1) &&
+                        book.Save())
+                << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        CRunReport report;
+        const bool solved = run(c.models, report) && report.cases.size() == 1 && report.FailedCases() == 0;
+        const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+        if (c.refusal != nullptr)
+        {
+            EXPECT_FALSE(solved);
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+            EXPECT_NE(log.find(std::string("table ") + c.sheet), std::string::npos) << log;
+            continue;
+        }
+        ASSERT_TRUE(solved) << report.failure.str() << log;
+        EXPECT_NEAR(report.cases[0].objective, base.at(c.models == nullptr ? "" : c.models),
+                    1e-6 * std::fabs(base.at(c.models == nullptr ? "" : c.models)));
+        const std::string words = std::string(c.words).find("the group") == 0
+                                      ? std::string(c.words)
+                                      : std::string("the column ") + c.header + " " + c.words;
+        EXPECT_NE(log.find(words + ": its values are not read (table " + c.sheet + ", column " + c.header + ")"),
+                  std::string::npos)
+            << log;
+    }
+}
+
 // Every fault of the global tables is named by table, row and column, and
 // the global generation writes no matrix.
 // A plant's files are written while the next plant is generated: North's
