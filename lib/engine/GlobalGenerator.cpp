@@ -177,6 +177,11 @@ void GlobalGenerator::ReadPeriods()
         Error("a global periodic model needs its periods: table PERIODS is missing or empty", "PERIODS");
         return;
     }
+    // The results read the periods' start dates and the run's MIP detection
+    // their MIP flags; each plant's own PERIODS says which periods recurse.
+    t->FindColumn("StartDate");
+    t->FindColumn("StartDat");
+    t->FindColumn("MIP");
     for (int r = 0; r < t->RowCount(); ++r)
     {
         const std::string& code = t->Row(r);

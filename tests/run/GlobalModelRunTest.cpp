@@ -795,7 +795,7 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         const char* sheet;
         const char* header;          // the new column, after the sheet's last
         int row;                     // the row of its one value
-        const char* words;           // the warning's words before ": its values are not read"
+        const char* words;           // the warning's words before ": its values are not read"; nullptr: none
         const char* refusal;         // or the error's words, the run failing
         const char* added = nullptr; // a sheet of this one row made and listed, where the model has none
     };
@@ -809,6 +809,8 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
     const std::vector<Case> cases = {
         {kExample, "Global.xlsx", "MODELS", "FOO", 1, notHere, nullptr},
         {kExample, "Global.xlsx", "MODELS", "MAX2", 1, noPeriods, nullptr},
+        // The local case each plant runs in every global case, read by the cases.
+        {kExample, "Global.xlsx", "MODELS", "CASE", 1, nullptr, nullptr},
         {kExample, "Global.xlsx", "DEPOTS", "FOO", 1, notHere, nullptr},
         {kExample, "Global.xlsx", "DEPOTS", "COST", 1, unused, nullptr},
         {kExample, "Global.xlsx", "MODES", "FOO", 1, notHere, nullptr},
@@ -820,6 +822,8 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         {kExample, "Global.xlsx", "SUPPLY", "MIN2", 1, noPeriods, nullptr},
         {kExample, "Global.xlsx", "TRANSFER", "FOO", 1, notHere, nullptr},
         {kExample, "Global.xlsx", "TRANSFER", "COST2", 1, noPeriods, nullptr},
+        // The transfer's basis, read by the results.
+        {kExample, "Global.xlsx", "TRANSFER", "WGT", 1, nullptr, nullptr},
         {kExample, "Global.xlsx", "DEMAND", "MIN2", 1, noPeriods, nullptr},
         {kExample, "Global.xlsx", "DEMAND", "PRICE2", 1, noPeriods, nullptr},
         {kExample, "Global.xlsx", "DEMAND", "ICOST2", 1, noPeriods, nullptr},
@@ -837,6 +841,11 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         {kBlends, "Global.xlsx", "GBLNSPEC", "FOO", 1, nullptr, "names no group of table GBLNMIX"},
         {kBlends, "Global.xlsx", "BLNSPEC", "FOO", 1, nullptr, "names no specification blend of the plant"},
         {kPeriodic, "Tables.xlsx", "PERIODS", "FOO", 1, notHere, nullptr},
+        // The results take the start dates and the run's MIP detection the
+        // periods' MIP flags; each plant's own periods say which recurse.
+        {kPeriodic, "Tables.xlsx", "PERIODS", "StartDate", 1, nullptr, nullptr},
+        {kPeriodic, "Tables.xlsx", "PERIODS", "MIP", 1, nullptr, nullptr},
+        {kPeriodic, "Tables.xlsx", "PERIODS", "RECURSE", 1, unused, nullptr},
         {kPeriodic, "Tables.xlsx", "MODELS", "FOO", 1, notHere, nullptr},
         {kPeriodic, "Tables.xlsx", "MODES", "COST2", 1, notThisPeriod, nullptr},
         {kPeriodic, "Tables.xlsx", "DEPOTS", "FOO", 1, notHere, nullptr},
@@ -929,6 +938,11 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         ASSERT_TRUE(solved) << report.failure.str() << log;
         EXPECT_NEAR(report.cases[0].objective, base.at(c.models == nullptr ? "" : c.models),
                     1e-6 * std::fabs(base.at(c.models == nullptr ? "" : c.models)));
+        if (c.words == nullptr)
+        {
+            EXPECT_EQ(log.find("its values are not read"), std::string::npos) << log;
+            continue;
+        }
         const std::string words = std::string(c.words).find("the group") == 0
                                       ? std::string(c.words)
                                       : std::string("the column ") + c.header + " " + c.words;
