@@ -859,6 +859,11 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         {kPeriodic, "Tables.xlsx", "DEMALLOC", "FOO", 1, notHere, nullptr},
         {kPeriodic, "Tables.xlsx", "WSPECS", "FOO", 1, notHere, nullptr},
         {kPeriodic, "Tables.xlsx", "GBLNPER", "3", 1, nullptr, "names no period of table PERIODS"},
+        // A plant's own tables, checked by the plant's own generation.
+        {kExample, "../NorthPlant/Plant.xlsx", "CAPS", "FOO", 1, notHere, nullptr},
+        {kExample, "../NorthPlant/Plant.xlsx", "SELL", "PRICE2", 1, noPeriods, nullptr},
+        {kPeriodic, "../North/Tables.xlsx", "CAPS", "FOO", 1, notHere, nullptr},
+        {kPeriodic, "../North/Tables.xlsx", "CAPS", "MAX3", 1, nullptr, "the column names no period of table PERIODS"},
     };
     const auto copy = [&](const char* models)
     {
