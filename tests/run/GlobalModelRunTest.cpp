@@ -835,6 +835,7 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         {kExample, "Global.xlsx", "SCALE", "FOO", 1, notHere, nullptr, "SUL"},
         {kExample, "Global.xlsx", "WSPECS", "FOO", 1, notHere, nullptr, "SUL"},
         {kBlends, "Global.xlsx", "SCALE", "FOO", 1, notHere, nullptr, "SUL"},
+        {kBlends, "Global.xlsx", "SCALE", "PENALTY", 1, unused, nullptr, "SUL"},
         {kBlends, "Global.xlsx", "WSPECS", "FOO", 1, notHere, nullptr},
         {kBlends, "Global.xlsx", "GBLNMIX", "FOO", 1, "the group FOO is named by no column of GBLNSPEC", nullptr},
         {kBlends, "Global.xlsx", "GBLNMIX", "FOOX", 1, nullptr, "named by three characters"},
