@@ -244,7 +244,7 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
             if (const CLocalModelLists* lists = m_run.services.session.LocalModels())
                 for (const auto& [name, folder] : m_kind.Plants())
                     if (const CQuorModelFile* plant = lists->FindFile(name, true))
-                        NameTablesNoReaderOfThePlantReads(*plant);
+                        NameTablesNoReaderOfThePlantReads(*plant, !m_nonlinear.NonlinearRoad());
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
         NameProgramOptionsLeft(GetProgramOptions());

@@ -33,25 +33,30 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
 namespace
 {
 // A warning for each table of the list the model gives an enabled source:
-// `why` follows "is not used by this engine".
+// `why` follows "is not used by this engine". A plant's tables are named
+// with the plant.
 void NameTablesLeftUnread(const CQuorModelFile& model, const std::vector<std::pair<const char*, const char*>>& tables,
-                          const char* why)
+                          const char* why, bool plant = false)
 {
     for (const auto& [name, what] : tables)
     {
         const CQuorModelFileTable* table = model.FindTableLinear(name);
         if (table == nullptr || !table->HasEnabledSource())
             continue;
+        const CString of = plant ? " of the plant " + model.m_strModelName : CString();
         CString text;
-        text.Format("*** Warning: the table %s (%s) is not used by this engine%s", name, what, why);
+        text.Format("*** Warning: the table %s%s (%s) is not used by this engine%s", name, of.GetString(), what, why);
         WriteRunMessage(text, RUNMSG_WARNING);
     }
 }
+
+const char* const kNoRunReads = ": nothing in the run reads its rows";
+const char* const kLpRoadLeaves = " on the LP road: only the nonlinear solve (setting UseQlavOn) reads its rows";
 } // namespace
 
 void NameTablesNoRunReads(const CQuorModelFile& model)
 {
-    NameTablesLeftUnread(model, TablesNoRunReads(), ": nothing in the run reads its rows");
+    NameTablesLeftUnread(model, TablesNoRunReads(), kNoRunReads);
 }
 
 const std::vector<std::pair<const char*, const char*>>& TablesOnlyTheNonlinearRoadReads()
@@ -66,8 +71,7 @@ const std::vector<std::pair<const char*, const char*>>& TablesOnlyTheNonlinearRo
 
 void NameTablesTheLpRoadLeaves(const CQuorModelFile& model)
 {
-    NameTablesLeftUnread(model, TablesOnlyTheNonlinearRoadReads(),
-                         " on the LP road: only the nonlinear solve (setting UseQlavOn) reads its rows");
+    NameTablesLeftUnread(model, TablesOnlyTheNonlinearRoadReads(), kLpRoadLeaves);
 }
 
 const std::vector<const char*>& SettingsNoRunReads()
@@ -450,8 +454,11 @@ CString WhyNoReaderOfThePlantReadsTable(const CQuorModelFile& plant, const CQuor
     return WhyNoReaderReadsTable(plant, table);
 }
 
-void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant)
+void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad)
 {
+    NameTablesLeftUnread(plant, TablesNoRunReads(), kNoRunReads, true);
+    if (lpRoad)
+        NameTablesLeftUnread(plant, TablesOnlyTheNonlinearRoadReads(), kLpRoadLeaves, true);
     for (int i = 0; i < plant.m_tables.GetSize(); ++i)
     {
         const CQuorModelFileTable* table = plant.m_tables[i];

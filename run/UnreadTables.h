@@ -90,8 +90,10 @@ void NameTablesNoReaderOfTheModelReads(const CQuorModelFile& model);
 CString WhyNoReaderOfThePlantReadsTable(const CQuorModelFile& plant, const CQuorModelFileTable& table);
 
 // A warning in the run log, naming the plant, for each table the plant's
-// model file gives an enabled source that no reader of the plant reads.
-void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant);
+// model file gives an enabled source that no reader of the plant reads: the
+// tables no run reads, those only the nonlinear road reads (on the LP road,
+// `lpRoad`) and those no reader of the plant's type knows.
+void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad);
 
 // The program options (the user's, kept in the settings store) no code of
 // the program reads: window and start-up flags of outside interfaces this

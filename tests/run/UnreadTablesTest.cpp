@@ -228,7 +228,7 @@ TEST_F(UnreadPlantTablesRun, EachPlantsUnreadTablesAreNamedOnceByThePlant)
                 source = entry.path().filename().string() + "[CAPS]";
         ASSERT_FALSE(source.empty());
         std::string added;
-        for (const char* name : {"PBUY", "PCAPS", "BOUNDZ", "DEMAND", "TRANSFER"})
+        for (const char* name : {"PBUY", "PCAPS", "BOUNDZ", "DEMAND", "TRANSFER", "USER", "XBOUNDS"})
             added += TableEntry(name, source);
         Replace(plant / "QuorModel.qorx", "  </Tables>", added + "  </Tables>");
         OpenFolder(m_home.path() / c.global);
@@ -242,6 +242,13 @@ TEST_F(UnreadPlantTablesRun, EachPlantsUnreadTablesAreNamedOnceByThePlant)
                       1)
                 << name << "\n"
                 << log;
+        // Those no run reads and those of the nonlinear road alone.
+        EXPECT_EQ(Occurrences(log, std::string("the table USER of the plant ") + c.plant + " (user rows"), 1) << log;
+        EXPECT_EQ(Occurrences(log, std::string("the table XBOUNDS of the plant ") + c.plant +
+                                       " (the nonlinear solve's column bounds and derived-property sets) is not used "
+                                       "by this engine on the LP road"),
+                  1)
+            << log;
         for (const char* name : {"DEMAND", "TRANSFER"})
             EXPECT_EQ(Occurrences(log, std::string("the table ") + name + " "), 0) << name << "\n" << log;
         EXPECT_EQ(Occurrences(log, std::string("of the plant ") + c.other), 0) << log;
