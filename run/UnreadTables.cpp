@@ -403,6 +403,8 @@ CString WhyNoReaderReadsTable(const CQuorModelFile& model, const CQuorModelFileT
     {
         if (GlobalModelReads(name, modelType))
             return CString();
+        if (modelType == MODELTYPE_GLOBAL && OneOf(name, {"DINV", "GBLNPER"}))
+            return CString("it is a table of global periodic models, which a global model does not read");
         if (CQuorModelFile::IsStandardTableName(name))
             return CString("the run of ") + ModelTypeWords(modelType) +
                    " reads its global tables; its plants read their own tables from their model files";

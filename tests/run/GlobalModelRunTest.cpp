@@ -798,6 +798,7 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         const char* words;           // the warning's words before ": its values are not read"; nullptr: none
         const char* refusal;         // or the error's words, the run failing
         const char* added = nullptr; // a sheet of this one row made and listed, where the model has none
+        const char* whole = nullptr; // the table named as a whole instead: the warning's text
     };
     const char* const kExample = nullptr;
     const char* const kBlends = "global/models/global-blends";
@@ -832,6 +833,12 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         {kExample, "Global.xlsx", "MARKETS", "FOO", 1, nullptr, "the column names no plant of MODELS nor depot"},
         {kExample, "Global.xlsx", "PLANTGRP", "FOOS", 1, nullptr, "a stream tag followed by a plant code"},
         {kExample, "Global.xlsx", "MARKTGRP", "FOOA", 1, nullptr, "names no stream and market of DEMAND", "GSX"},
+        // The tables of global periodic models, left out of a global model.
+        {kExample, "Global.xlsx", "DINV", "MIN", 1, nullptr, nullptr, "DSLD",
+         "the table DINV is not used by this engine: it is a table of global periodic models, which a global model "
+         "does not read"},
+        {kExample, "Global.xlsx", "GBLNPER", "1", 1, nullptr, nullptr, "GSX",
+         "the table GBLNPER is not used by this engine: it is a table of global periodic models"},
         {kExample, "Global.xlsx", "SCALE", "FOO", 1, notHere, nullptr, "SUL"},
         {kExample, "Global.xlsx", "WSPECS", "FOO", 1, notHere, nullptr, "SUL"},
         {kBlends, "Global.xlsx", "SCALE", "FOO", 1, notHere, nullptr, "SUL"},
@@ -944,6 +951,11 @@ TEST_F(GlobalModelRunTest, EachGlobalTableNamesOrRefusesTheColumnsItDoesNotRead)
         ASSERT_TRUE(solved) << report.failure.str() << log;
         EXPECT_NEAR(report.cases[0].objective, base.at(c.models == nullptr ? "" : c.models),
                     1e-6 * std::fabs(base.at(c.models == nullptr ? "" : c.models)));
+        if (c.whole != nullptr)
+        {
+            EXPECT_NE(log.find(c.whole), std::string::npos) << log;
+            continue;
+        }
         if (c.words == nullptr)
         {
             EXPECT_EQ(log.find("its values are not read"), std::string::npos) << log;

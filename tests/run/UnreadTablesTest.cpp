@@ -87,6 +87,8 @@ TEST(UnreadTables, EachModelTypeNamesTheTablesNoneOfItsReadersReads)
         {MODELTYPE_GLOBAL, "PERIODS", TABLEKIND_PERIODIC, "its plants read their own tables"},
         {MODELTYPE_GLOBAL, "DORF", TABLEKIND_BLENDING, "its plants read their own tables"},
         {MODELTYPE_GLOBAL, "SETUP", misc, "only the conversion of an older model reads it"},
+        {MODELTYPE_GLOBAL, "DINV", TABLEKIND_GLOBAL, "a table of global periodic models"},
+        {MODELTYPE_GLOBAL, "GBLNPER", TABLEKIND_PERIODIC, "a table of global periodic models"},
         {MODELTYPE_GLOBAL, "DEMAND", TABLEKIND_GLOBAL, ""},
         {MODELTYPE_GLOBAL, "CAPS", TABLEKIND_SUBMODELS, ""},
         {MODELTYPE_GLOBAL, "PERCASE", misc, ""},
