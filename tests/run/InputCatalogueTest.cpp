@@ -1336,10 +1336,12 @@ const std::map<std::string, std::string> kSectionMembers = {{"Servers", "m_serve
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
-// given a test).
-const std::vector<std::pair<std::string, int>> kRunModels = {{"Blending", 4},  {"Periodic", 3},  {"Global", 2},
-                                                             {"Refinery", 1},  {"Crude", 1},     {"Pooling", 1},
-                                                             {"PoolingAO", 4}, {"Scheduling", 1}};
+// given a test). A model of the engine's test data stands beside them where
+// no example has what an input acts on (the recipes that span periods).
+const std::vector<std::pair<std::string, int>> kRunModels = {
+    {"Blending", 4},  {"Periodic", 3},   {"Global", 2},
+    {"Refinery", 1},  {"Crude", 1},      {"Pooling", 1},
+    {"PoolingAO", 4}, {"Scheduling", 1}, {"periodic-recipe-cheap", 1}};
 
 std::vector<std::tuple<std::string, int>> RunShares()
 {

@@ -689,6 +689,13 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
             // The second pass starts where the first ended and ends there.
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_NEAR(qlav.m_dPreviousObjective, 400, 1e-4);
+            // A relative tolerance the first pass's change meets (from the
+            // start's 1e30 to 400, a relative change of 1) stops the case
+            // after that pass, before a second one.
+            model.m_settings.m_RelativeResolveTolerance.SetValue(1);
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_EQ(qlav.m_dPreviousObjective, 1e30);
         });
 }
 
