@@ -699,6 +699,28 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
         });
 }
 
+// The solver's report names each option of the options file it keeps
+// without taking (the quality bounds' relaxation, the minimum pool flows,
+// the multistart's time limit, the presolve, ...), and none it takes.
+TEST_F(QlavSolveCases, TheReportNamesTheOptionsTheSolverDoesNotTake)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
+            std::ifstream in(folder / "QLAV_Report.log");
+            const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const char* option :
+                 {"RELAXQBOUNDS", "EPSILON_ON", "EPSILON_VALUE", "MAXEPSILONITER", "USEPGUESSFORQBAR", "USEMAXTIMEMS",
+                  "MAXTIMEMSVALUE", "NLPRESOLVE", "INITIALIZATIONTYPE", "VAROPTCRRATIO"})
+                EXPECT_NE(report.find(std::string("Option ") + option + " has no effect"), std::string::npos)
+                    << option << "\n"
+                    << report;
+            for (const char* option : {"MAXITERATIONS", "RELMIPITERATIONS", "STEPSIZE"})
+                EXPECT_EQ(report.find(std::string("Option ") + option + " has no effect"), std::string::npos) << option;
+        });
+}
+
 // A re-solved case's report and LP logs hold every pass, the second under
 // its header, and only this case's passes; no gathering file is left. A
 // case solved in one pass has its logs as the solver wrote them.
