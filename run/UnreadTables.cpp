@@ -320,6 +320,57 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
                             RUNMSG_WARNING);
 }
 
+const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"MONEY", "the engine does not read the currency's text of its SETUP table"},
+        {"TIME", "the engine does not read the time unit's text of its SETUP table"},
+        {"BLNREP", "the engine's reports do not take the blend reports' basis of its SETUP table"},
+        {"SUBREP", "the engine's reports do not take the submodel reports' basis of its SETUP table"},
+        {"MANUAL", "the run's recursion takes its passes one after the other without a stop for the planner"},
+    };
+    return settings;
+}
+
+void NameSettingsTheEngineLeaves(const CModelSettingValues& settings)
+{
+    for (const auto& [name, why] : SettingsTheEngineLeaves())
+        if (AwayFromDefault(settings, name))
+            WriteRunMessage(CString("*** Warning: the setting ") + name + " is not used by this engine: " + why +
+                                ", so a value other than its default changes nothing in the run",
+                            RUNMSG_WARNING);
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolveLeaves()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"QLAV_RelaxQBoundsOn", "RELAXQBOUNDS"},
+        {"QLAV_ImposeNonzeroPoolFlows", "EPSILON_ON"},
+        {"QLAV_MinimumPoolFlow", "EPSILON_VALUE"},
+        {"QLAV_MaxEpsilonIter", "MAXEPSILONITER"},
+        {"QLAV_UsePGUESSForQbar", "USEPGUESSFORQBAR"},
+        {"VENK_UseMaxTimeMS", "USEMAXTIMEMS"},
+        {"VENK_MaxTimeMSValue", "MAXTIMEMSVALUE"},
+        {"VENK_NonlinearPresolve", "NLPRESOLVE"},
+        {"VENK_InitializationType", "INITIALIZATIONTYPE"},
+        {"QuadraticAcceleratorOn", "SECONDORDERALG"},
+        {"CreateXlr", "CREATEXLR"},
+        {"VAROPTCR", "VAROPTCR"},
+        {"VAROPTCRRATIO", "VAROPTCRRATIO"},
+    };
+    return settings;
+}
+
+void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings)
+{
+    for (const auto& [name, option] : SettingsTheNonlinearSolveLeaves())
+        if (AwayFromDefault(settings, name))
+            WriteRunMessage(CString("*** Warning: the setting ") + name +
+                                " is not used by this engine: the nonlinear solve keeps its option " + option +
+                                " without taking it, so a value other than its default changes nothing",
+                            RUNMSG_WARNING);
+}
+
 namespace
 {
 const char* ModelTypeWords(int modelType)

@@ -61,6 +61,18 @@ void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings);
 const std::vector<const char*>& SettingsTheMultistartLeaves();
 void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings);
 
+// The settings handed to the engine as rows of its SETUP or RECURSE tables
+// that neither the engine nor the run acts on (name, why): their naming,
+// once a run, when one is away from its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves();
+void NameSettingsTheEngineLeaves(const CModelSettingValues& settings);
+
+// The settings the nonlinear solve's options file hands on that the solver
+// keeps without taking (setting, option; its report says each option has no
+// effect): their naming, once a run, when one is away from its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolveLeaves();
+void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings);
+
 // A warning for each setting the model file names that the program does not
 // know (kept in the file, changing nothing); once a run.
 void NameUnknownModelSettings(const CQuorModelFile& model);

@@ -100,8 +100,10 @@ bool IsSubSolverOption(const std::string& k)
 // Keywords the solver keeps but that change nothing in its method.
 bool HasNoEffect(const std::string& k)
 {
-    static const char* const kPrefixes[] = {"SECONDORDERALG", "VAROPTCR", "LPPRESMAXITER",   "LPMAXNEWTON",
-                                            "CREATEXLR",      "RESOLVE",  "CASEPROGRESSFILE"};
+    static const char* const kPrefixes[] = {"SECONDORDERALG", "VAROPTCR",       "LPPRESMAXITER",     "LPMAXNEWTON",
+                                            "CREATEXLR",      "RESOLVE",        "CASEPROGRESSFILE",  "RELAXQBOUNDS",
+                                            "EPSILON_",       "MAXEPSILONITER", "USEPGUESSFORQBAR",  "USEMAXTIMEMS",
+                                            "MAXTIMEMSVALUE", "NLPRESOLVE",     "INITIALIZATIONTYPE"};
     for (const char* p : kPrefixes)
         if (k.rfind(p, 0) == 0)
             return true;

@@ -403,8 +403,13 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
             // multistart's idle settings into options it does not take).
             auto handedOn = [&](const std::vector<const char*>& names)
             { return std::find(names.begin(), names.end(), name) != names.end(); };
+            // The engine's SETUP and RECURSE rows it does not act on, and the
+            // nonlinear solve's options it keeps without taking.
+            auto leftBy = [&](const std::vector<std::pair<const char*, const char*>>& settings)
+            { return std::any_of(settings.begin(), settings.end(), [&](const auto& s) { return name == s.first; }); };
             if (Occurrences(log, named) != 0 && !handedOn(SettingsTheLpSolverLeaves()) &&
-                !handedOn(SettingsThePeriodicReportsLeave()) && !handedOn(SettingsTheMultistartLeaves()))
+                !handedOn(SettingsThePeriodicReportsLeave()) && !handedOn(SettingsTheMultistartLeaves()) &&
+                !leftBy(SettingsTheEngineLeaves()) && !leftBy(SettingsTheNonlinearSolveLeaves()))
             {
                 EXPECT_EQ(runWords.count("m_" + name), 0u)
                     << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
@@ -491,6 +496,236 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
         EXPECT_EQ(Occurrences(log, "the setting IPERT is not used by this engine: the LP solver has no such option"),
                   nonlinear ? 0 : 1)
             << log;
+    }
+}
+
+// ---- The settings that reach the engine's input: each has a reader that acts ----
+//
+// A setting classed as changing "the engine's input" (no run of the small
+// models shows it) passes only when code other than the files that merely
+// repeat it reads its value and does something with it. The files that
+// repeat every setting whatever is done with it are its echo: the config.lps
+// writer, the table cache's option rows (SETUP, RECURSE), the nonlinear
+// solve's options-file writer and the lists of names the run warns about.
+// A reader is either code of the run's side that reads the setting's member
+// (m_NAME), or the echo's own reader (the engine and the LP solvers for
+// the table cache and config.lps, the nonlinear solver for its options)
+// reading the key the echo hands it on under, in a comparison, a call or a
+// look-up, not in a list of names (a list of keywords it checks, keeps or
+// says have no effect).
+
+namespace
+{
+
+// What the line of such a setting says it changes.
+const std::string kEngineInputClass = "the engine's input";
+
+std::string SourceText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A line's text without its comment and its string literals (each left as
+// a pair of quotes); the literals, in order, go to `literals`.
+std::string CodeOfLine(const std::string& line, std::vector<std::string>* literals = nullptr)
+{
+    std::string code;
+    for (std::size_t i = 0; i < line.size(); ++i)
+    {
+        if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/')
+            break;
+        if (line[i] != '"')
+        {
+            code += line[i];
+            continue;
+        }
+        std::string literal;
+        for (++i; i < line.size() && line[i] != '"'; ++i)
+        {
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            literal += line[i];
+        }
+        if (literals != nullptr)
+            literals->push_back(literal);
+        code += "\"\"";
+    }
+    return code;
+}
+
+// The line does something with what it names: it compares, calls, takes an
+// address or follows a pointer. A line of a name list does none of these.
+bool Acts(const std::string& code)
+{
+    return code.find('(') != std::string::npos || code.find("==") != std::string::npos ||
+           code.find("!=") != std::string::npos || code.find('&') != std::string::npos ||
+           code.find("->") != std::string::npos;
+}
+
+bool NamesWord(const std::string& text, const std::string& word)
+{
+    auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        if ((at == 0 || !part(text[at - 1])) && (at + word.size() == text.size() || !part(text[at + word.size()])))
+            return true;
+    return false;
+}
+
+// A source file's lines, each as its code without comment and literals,
+// with its literals.
+struct SourceLines
+{
+    std::string file; // relative to the repository
+    std::vector<std::pair<std::string, std::vector<std::string>>> lines;
+};
+
+std::vector<SourceLines> SourcesUnder(const std::vector<std::string>& folders, const std::set<std::string>& leftOut)
+{
+    std::vector<SourceLines> out;
+    const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
+    for (const std::string& folder : folders)
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+        {
+            const fs::path& path = entry.path();
+            const std::string file = fs::relative(path, root).generic_string();
+            if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h") ||
+                leftOut.count(file) != 0)
+                continue;
+            SourceLines s{file, {}};
+            std::istringstream lines(SourceText(path));
+            for (std::string line; std::getline(lines, line);)
+            {
+                std::vector<std::string> literals;
+                std::string code = CodeOfLine(line, &literals);
+                s.lines.emplace_back(std::move(code), std::move(literals));
+            }
+            out.push_back(std::move(s));
+        }
+    return out;
+}
+
+// The echo writers: they repeat each setting to the engine, the LP solvers
+// or the nonlinear solver whatever is done with it.
+const std::set<std::string>& EchoWriters()
+{
+    static const std::set<std::string> files = {"run/ConfigLpsWriter.cpp", "host/PseudoTables.cpp",
+                                                "nonlinear/solve/QlavOptionsFile.cpp"};
+    return files;
+}
+
+// The files that name settings without reading them: the lists of names
+// the run warns about and the case table's names of the settings.
+const std::set<std::string>& NameLists()
+{
+    static const std::set<std::string> files = {"run/UnreadTables.cpp", "run/CaseSettings.cpp"};
+    return files;
+}
+
+// The settings of the catalogue classed as changing the engine's input that
+// no code reads and acts on, each with what was looked for.
+std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std::string, Entry>& classes)
+{
+    std::set<std::string> leftOut = EchoWriters();
+    leftOut.insert(NameLists().begin(), NameLists().end());
+    // The run's side: the engine, the solvers and what drives them, the
+    // results and the reports (the window, the settings sheets, the model's
+    // own loading and conversion, the tools and automation left out).
+    static const std::vector<SourceLines> runSide =
+        SourcesUnder({"analysis", "appcore", "cases", "host", "lib", "matrixtools", "nonlinear", "reports", "results",
+                      "run", "schedule", "smc", "solvers"},
+                     leftOut);
+    // The readers of the echo: the engine (the table cache), the LP solvers
+    // (config.lps) and the nonlinear solver and its driver (the options).
+    static const std::vector<SourceLines> echoReaders = SourcesUnder({"lib", "solvers", "nonlinear"}, leftOut);
+    static const std::vector<SourceLines> writers = SourcesUnder({"run", "host", "nonlinear"}, {});
+    // The one setting an echo writer hands on under a key it computes.
+    static const std::map<std::string, std::string> kComputedKeys = {{"LASTPASS", "ILAST"}};
+
+    std::map<std::string, std::string> out;
+    for (const auto& [name, e] : classes)
+    {
+        if (e.kind != "changes" || e.detail != kEngineInputClass)
+            continue;
+        const std::string member = "m_" + name;
+        bool read = false;
+        for (const SourceLines& s : runSide)
+            for (const auto& [code, literals] : s.lines)
+                read = read || (Acts(code) && NamesWord(code, member));
+        if (read)
+            continue;
+        // The keys the echo writers hand the setting on under: the text on
+        // the line that reads the member (a table row's text takes the
+        // setting's own name).
+        std::set<std::string> keys;
+        if (const auto computed = kComputedKeys.find(name); computed != kComputedKeys.end())
+            keys.insert(computed->second);
+        for (const SourceLines& s : writers)
+        {
+            if (EchoWriters().count(s.file) == 0)
+                continue;
+            for (const auto& [code, literals] : s.lines)
+            {
+                if (!NamesWord(code, member))
+                    continue;
+                if (literals.empty())
+                    keys.insert(name);
+                else
+                    keys.insert(literals.front());
+            }
+        }
+        std::set<std::string> wanted;
+        for (const std::string& key : keys)
+        {
+            wanted.insert(key);
+            // A sub-solver's option ("CPLEX.NAME") is read by its name.
+            if (const std::size_t dot = key.find('.'); dot != std::string::npos)
+                wanted.insert(key.substr(dot + 1));
+        }
+        for (const SourceLines& s : echoReaders)
+            for (const auto& [code, literals] : s.lines)
+            {
+                if (read)
+                    break;
+                read = Acts(code) && std::any_of(literals.begin(), literals.end(),
+                                                 [&](const std::string& l) { return wanted.count(l) != 0; });
+            }
+        if (!read)
+        {
+            std::string looked = member;
+            for (const std::string& key : wanted)
+                looked += ", \"" + key + "\"";
+            out[name] = looked;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatActsOnIt)
+{
+    std::map<std::string, Entry> classes = ReadClasses("setting");
+    int given = 0;
+    for (const auto& [name, e] : classes)
+        given += e.kind == "changes" && e.detail == kEngineInputClass ? 1 : 0;
+    ASSERT_GT(given, 20);
+    for (const auto& [name, looked] : EngineInputsWithoutAReader(classes))
+        ADD_FAILURE() << "the setting " << name << " is classed as changing " << kEngineInputClass
+                      << ", yet no code but its echo reads it (looked for " << looked
+                      << "): give it its effect and the run that shows it, or name it as not used and class it "
+                         "\"unused\" in "
+                      << CatalogueFile().string();
+    // The rule holds on what it checks: a setting the run names as not used
+    // (its options kept by the nonlinear solve, which takes none of them),
+    // moved into that class, has no reader; one that the engine's recursion
+    // reads from the table cache has.
+    for (const auto& [name, reader] : {std::pair{"QLAV_RelaxQBoundsOn", false}, std::pair{"MONEY", false},
+                                       std::pair{"MAXPASS2", true}, std::pair{"VENK_MS_CompareTol", true}})
+    {
+        std::map<std::string, Entry> moved = classes;
+        moved[name] = Entry{"changes", kEngineInputClass, "run Blending with 1"};
+        EXPECT_EQ(EngineInputsWithoutAReader(moved).count(name), reader ? 0u : 1u) << name;
     }
 }
 
@@ -1101,10 +1336,12 @@ const std::map<std::string, std::string> kSectionMembers = {{"Servers", "m_serve
 // The examples the catalogue's runs take, each with the number of tests
 // (run in parallel) its lines are shared among; the proposal below also
 // tries those with none (a line that names one of them fails until it is
-// given a test).
-const std::vector<std::pair<std::string, int>> kRunModels = {{"Blending", 4},  {"Periodic", 3},  {"Global", 2},
-                                                             {"Refinery", 1},  {"Crude", 1},     {"Pooling", 1},
-                                                             {"PoolingAO", 4}, {"Scheduling", 1}};
+// given a test). A model of the engine's test data stands beside them where
+// no example has what an input acts on (the recipes that span periods).
+const std::vector<std::pair<std::string, int>> kRunModels = {
+    {"Blending", 4},  {"Periodic", 3},   {"Global", 2},
+    {"Refinery", 1},  {"Crude", 1},      {"Pooling", 1},
+    {"PoolingAO", 4}, {"Scheduling", 1}, {"periodic-recipe-cheap", 1}};
 
 std::vector<std::tuple<std::string, int>> RunShares()
 {

@@ -2931,6 +2931,28 @@ TEST_F(StandardModelRunTest, ConfigLpsIlastAndTheMaskRowsOfReport)
     }
 }
 
+// LASTPASS has the solver keep the optimal basis after each pass: with
+// BasisOut and no case stack, basis.003 is saved (and the run log says so)
+// only with LASTPASS on.
+TEST_F(StandardModelRunTest, LastpassKeepsTheOptimalBasisOfEachPass)
+{
+    for (const int lastPass : {0, 1})
+    {
+        SCOPED_TRACE(lastPass);
+        fs::remove(Folder() / "basis.003");
+        Open();
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_CaseStack.SetValue("");
+        s.m_BasisOut.SetValue(3);
+        s.m_LASTPASS.SetValue(lastPass);
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        EXPECT_EQ(fs::exists(Folder() / "basis.003"), lastPass == 1);
+        const std::string log = Read("ExecutionLog.lst");
+        EXPECT_EQ(log.find("basis.003 saved") != std::string::npos, lastPass == 1) << log;
+    }
+}
+
 // A case's results are written while the next case runs: a write that fails
 // fails its own case and the run's exit status, the run stops, and the
 // results file holds every case whose write succeeded and nothing of the

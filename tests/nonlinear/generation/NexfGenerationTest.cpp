@@ -2209,6 +2209,24 @@ TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
     EXPECT_EQ(rows.Find("UBALPOLA"), nullptr);
     EXPECT_NE(model.m_nonlinearVars.NexfColumnNames().Find("SHIPAB"), nullptr);
 
+    // KEEPLOCL keeps the local rows a global purchase reaches: the purchase
+    // takes its term on the plant's row, which joins the rows of the file.
+    model.m_settings.m_KEEPLOCL.SetValue(1);
+    model.m_nonlinearVars.RemoveAll();
+    ASSERT_TRUE(writer.Write((folder / "mpsprob.mps").c_str(), {(folder / "a.mps").c_str()}, byReceiving, out.c_str(),
+                             "A", false, error))
+        << error.GetString();
+    {
+        std::ifstream again(out, std::ios::binary);
+        std::stringstream kept;
+        kept << again.rdbuf();
+        EXPECT_NE(kept.str().find(NexfTermLine('G', "XSULGS1A", FormatNexfValueLong(3), "PURCHSG", " ", " ")),
+                  std::string::npos)
+            << kept.str();
+        EXPECT_NE(model.m_nonlinearVars.NexfRowNames().Find("XSULGS1A"), nullptr);
+    }
+    model.m_settings.m_KEEPLOCL.SetValue(0);
+
     // Default bounds of global optimisation: a free column gets ten times
     // both, an unbounded one the upper bound, a bounded one keeps its own.
     model.m_settings.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(1);

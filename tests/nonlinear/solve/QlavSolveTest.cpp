@@ -689,6 +689,35 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
             // The second pass starts where the first ended and ends there.
             EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
             EXPECT_NEAR(qlav.m_dPreviousObjective, 400, 1e-4);
+            // A relative tolerance the first pass's change meets (from the
+            // start's 1e30 to 400, a relative change of 1) stops the case
+            // after that pass, before a second one.
+            model.m_settings.m_RelativeResolveTolerance.SetValue(1);
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
+            EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+            EXPECT_EQ(qlav.m_dPreviousObjective, 1e30);
+        });
+}
+
+// The solver's report names each option of the options file it keeps
+// without taking (the quality bounds' relaxation, the minimum pool flows,
+// the multistart's time limit, the presolve, ...), and none it takes.
+TEST_F(QlavSolveCases, TheReportNamesTheOptionsTheSolverDoesNotTake)
+{
+    Session(
+        [&](CQlav& qlav)
+        {
+            ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
+            std::ifstream in(folder / "QLAV_Report.log");
+            const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (const char* option :
+                 {"RELAXQBOUNDS", "EPSILON_ON", "EPSILON_VALUE", "MAXEPSILONITER", "USEPGUESSFORQBAR", "USEMAXTIMEMS",
+                  "MAXTIMEMSVALUE", "NLPRESOLVE", "INITIALIZATIONTYPE", "VAROPTCRRATIO"})
+                EXPECT_NE(report.find(std::string("Option ") + option + " has no effect"), std::string::npos)
+                    << option << "\n"
+                    << report;
+            for (const char* option : {"MAXITERATIONS", "RELMIPITERATIONS", "STEPSIZE"})
+                EXPECT_EQ(report.find(std::string("Option ") + option + " has no effect"), std::string::npos) << option;
         });
 }
 

@@ -16,6 +16,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 #include "solvers/tags/ProcessorTagLookup.h"
@@ -344,6 +345,37 @@ TEST_F(LongNameTables, PreservedOriginalTagsKeepOneLetterPeriodNamesAsTheirCodes
             codes += alias->ShortTag.str();
         }
         EXPECT_EQ(codes, preserve != 0 ? "JFM" : "123");
+    }
+}
+
+// POOLCHAR gives the character of each crude pool in the names of a cut's
+// pools: with a crude unit's column putting the light naphtha cut (LNA) in
+// pool 2, the name of that pool's cut ends with POOLCHAR's second character.
+TEST_F(LongNameTables, PoolCharactersNameTheCutsOfEachCrudePool)
+{
+    const fs::path folder = m_home / "original" / "Crude";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Crude", folder));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((folder / "Crude.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("CRDCUTS");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.SetText(sheet, 0, 3, "CDU:1"));
+        ASSERT_TRUE(book.SetNumber(sheet, 2, 3, 2));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    GetProgramOptions().HomeDirectory = CString((m_home / "original").string().c_str());
+    GetProgramOptions().Model = "Crude";
+    ASSERT_TRUE(theApp.LoadModel());
+    theApp.m_model->m_settings.m_UseExtendedTagsOn.SetValue(1);
+    for (const char* characters : {"1234567890abcdefghij", "1X34567890abcdefghij"})
+    {
+        SCOPED_TRACE(characters);
+        theApp.m_model->m_settings.m_POOLCHAR.SetValue(characters);
+        ASSERT_TRUE(PrepareExtendedTags(theApp));
+        const CTagDictionary& tags = GetTagProcessor(theApp).ThreeCharTags;
+        EXPECT_NE(tags.FindExtended(CString("LN") + characters[1]), nullptr);
+        EXPECT_EQ(tags.FindExtended("LNX") != nullptr, characters[1] == 'X');
     }
 }
 
