@@ -50,20 +50,16 @@ char* CLpDriver::bldPath(const char* directory, const char* fileName, char* buff
 
 CString CLpDriver::BuildPath(const char* fileName) const
 {
-    CString path = m_modelDirectory;
-    if (!path.IsEmpty() && path.Right(1) != "\\" && path.Right(1) != "/")
-        path += "\\";
-    path += fileName;
+    // The path is shown in the run log as it stands, so it is joined with the
+    // separator of this platform whether or not the file exists yet.
+    CString folder = m_modelDirectory;
+    if (!folder.IsEmpty() && folder.Right(1) != "\\" && folder.Right(1) != "/")
+        folder += "/";
     // Files in the model directory are found without regard to case.
     CString actual;
     if (FindFileInFolder(m_modelDirectory, CString(fileName), actual))
-    {
-        CString found = m_modelDirectory;
-        if (!found.IsEmpty() && found.Right(1) != "\\" && found.Right(1) != "/")
-            found += "/";
-        return found + actual;
-    }
-    return path;
+        return folder + actual;
+    return folder + fileName;
 }
 
 std::string CLpDriver::FsPath(const CString& path)

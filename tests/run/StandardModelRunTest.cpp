@@ -2950,6 +2950,8 @@ TEST_F(StandardModelRunTest, LastpassKeepsTheOptimalBasisOfEachPass)
         EXPECT_EQ(fs::exists(Folder() / "basis.003"), lastPass == 1);
         const std::string log = Read("ExecutionLog.lst");
         EXPECT_EQ(log.find("basis.003 saved") != std::string::npos, lastPass == 1) << log;
+        // The log names the file by a path the planner can open here.
+        EXPECT_EQ(log.find("\\basis.003"), std::string::npos) << log;
     }
 }
 
