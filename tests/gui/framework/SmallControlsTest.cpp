@@ -145,3 +145,56 @@ TEST(SmallControls, FolderDialogKeepsTheCurrentFolderOnCancel)
     }
     QDir::setCurrent(start);
 }
+
+// The folder list loads its folders in the background: the folder the dialog
+// starts in is the current item and in sight once they have come, not left
+// wherever the first rows put it. Many folders beside it push it below the
+// first screenful of the tree.
+TEST(SmallControls, FolderDialogShowsTheFolderItStartsIn)
+{
+    const QString remembered = QDir::currentPath();
+    QTemporaryDir home;
+    QDir root(home.path());
+    for (int i = 0; i < 80; ++i)
+        root.mkpath(QStringLiteral("aa%1").arg(i, 2, 10, QLatin1Char('0')));
+    root.mkpath(QStringLiteral("models/Refinery"));
+    const QString start = QDir(home.path() + QStringLiteral("/models")).canonicalPath();
+    QDir::setCurrent(start + QStringLiteral("/Refinery"));
+    NewDirDlg dialog;
+    dialog.resize(400, 360);
+    bool inSight = false;
+    QString current, where;
+    QTimer::singleShot(
+        0, &dialog,
+        [&]()
+        {
+            QTreeView* tree = dialog.FolderList();
+            auto* model = static_cast<QFileSystemModel*>(tree->model());
+            const auto shown = [&]()
+            {
+                const QModelIndex index = tree->currentIndex();
+                current = index.isValid() ? model->filePath(index) : QString();
+                const QRect rect = tree->visualRect(index);
+                inSight = current == start && !rect.isEmpty() && tree->viewport()->rect().contains(rect.center());
+                where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(tree->viewport()->width())
+                            .arg(tree->viewport()->height());
+                return inSight;
+            };
+            // The folders beside it loaded, then a moment for the
+            // tree to sort and lay them out.
+            const QString beside = QDir(home.path()).canonicalPath();
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(model->index(beside)) == 81; }, 10000));
+            QTest::qWait(300);
+            shown();
+            dialog.reject();
+        });
+    dialog.DoModal();
+    EXPECT_EQ(current, start);
+    EXPECT_TRUE(inSight) << "the start folder is scrolled into the tree's viewport " << where.toStdString();
+    QDir::setCurrent(remembered);
+}
