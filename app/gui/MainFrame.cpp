@@ -466,6 +466,7 @@ void CMainFrame::InstallServices()
         return frame && frame->Document() ? frame->Document()->GetPathName() : CString();
     };
     hooks.modelChanged = [this]() { ModelChanged(); };
+    hooks.closeDataAssistants = []() { return CloseAssistantFrames(); };
     hooks.runSwitchesChanged = [this]() { m_panes->UpdatePanes(); };
     hooks.showChartPane = [this](UINT id, bool show)
     {
