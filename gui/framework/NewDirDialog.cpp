@@ -47,13 +47,16 @@ NewDirDlg::NewDirDlg(DWORD flags, QWidget* parent) : QDialog(parent), m_flags(fl
     connect(m_model, &QFileSystemModel::rowsInserted, this, &NewDirDlg::FollowModel);
     connect(m_model, &QFileSystemModel::layoutChanged, this, &NewDirDlg::FollowModel);
     connect(m_model, &QFileSystemModel::directoryLoaded, this, &NewDirDlg::FollowModel);
-    // Once the user picks another folder or scrolls, the list is theirs.
-    connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this]()
-            {
-                if (!m_showing)
-                    m_following = false;
-            });
+    // Once the user picks another folder, opens or closes one or scrolls,
+    // the list is theirs.
+    const auto usersMove = [this]()
+    {
+        if (!m_showing)
+            m_following = false;
+    };
+    connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, usersMove);
+    connect(m_folders, &QTreeView::expanded, this, usersMove);
+    connect(m_folders, &QTreeView::collapsed, this, usersMove);
     connect(m_folders->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this]() { m_following = false; });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
@@ -96,10 +99,9 @@ void NewDirDlg::ShowStartFolder()
     const QModelIndex start = m_model->index(m_start);
     if (!m_following || !start.isValid())
         return;
-    for (QModelIndex up = start.parent(); up.isValid(); up = up.parent())
-        m_folders->expand(up);
-    m_folders->expand(start);
     m_showing = true;
+    for (QModelIndex up = start; up.isValid(); up = up.parent())
+        m_folders->expand(up);
     m_folders->setCurrentIndex(start);
     m_showing = false;
     m_folders->scrollTo(start, QAbstractItemView::PositionAtCenter);

@@ -157,6 +157,7 @@ TEST(SmallControls, FolderDialogShowsTheFolderItStartsIn)
     QDir root(home.path());
     for (int i = 0; i < 80; ++i)
         root.mkpath(QStringLiteral("aa%1").arg(i, 2, 10, QLatin1Char('0')));
+    root.mkpath(QStringLiteral("aa00/inner"));
     root.mkpath(QStringLiteral("models/Refinery"));
     const QString start = QDir(home.path() + QStringLiteral("/models")).canonicalPath();
     QDir::setCurrent(start + QStringLiteral("/Refinery"));
@@ -191,6 +192,18 @@ TEST(SmallControls, FolderDialogShowsTheFolderItStartsIn)
             EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(model->index(beside)) == 81; }, 10000));
             QTest::qWait(300);
             shown();
+            // The user opens another folder: its rows come in and the list
+            // stays where the user put it.
+            const QModelIndex other = model->index(QDir(beside).filePath(QStringLiteral("aa00")));
+            tree->scrollTo(other);
+            tree->expand(other);
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(other) == 1; }, 10000));
+            QTest::qWait(100);
+            // Folders that come and go elsewhere (the system's temporary
+            // folder) may move it by a row or two, not back to the start.
+            const int y = tree->visualRect(other).center().y();
+            EXPECT_TRUE(y > -100 && y < tree->viewport()->height() + 100)
+                << "the list stays at the folder the user opened: " << y << " in " << tree->viewport()->height();
             dialog.reject();
         });
     dialog.DoModal();
