@@ -60,6 +60,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -367,17 +368,42 @@ void CMainFrame::ShowCaseStatusPane(bool upperHalf, bool besideChart)
     setCorner(Qt::TopRightCorner, besideChart ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
     resizeDocks({m_solutionStatus}, {placed.Height()}, Qt::Vertical);
     if (besideChart && m_caseChart->isVisible())
-        resizeDocks({m_caseChart}, {area.Width() - placed.Width()}, Qt::Horizontal);
+        resizeDocks({m_caseChart}, {ChartWidthBesideLeftPanes(area.Width() - placed.Width(), LeftPanesWidth())},
+                    Qt::Horizontal);
+}
+
+int CMainFrame::LeftPanesWidth() const
+{
+    // Tabbed panes share one place: the one on show has its width.
+    int left = 0;
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea && dock->isVisible() && !dock->isFloating() &&
+            !dock->visibleRegion().isEmpty())
+            left = std::max(left, dock->width());
+    return left;
+}
+
+int CMainFrame::ChartWidthBesideLeftPanes(int wanted, int left) const
+{
+    // The chart would take its width from the documents and then from the
+    // panes on the left, whose tabs would then be cut behind scroll buttons:
+    // it has what the panes and a strip of documents leave.
+    if (left == 0)
+        return wanted;
+    const int separators = 2 * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+    const int room = width() - left - kDocumentsStrip - separators;
+    return std::max(m_caseChart->minimumSizeHint().width(), std::min(wanted, room));
 }
 
 void CMainFrame::ShowBarChartPane(bool besideStatusPane)
 {
+    const int left = LeftPanesWidth();
     m_caseChart->show();
     const CPaneRect area = FreeClientArea();
     const CPaneRect placed = PlaceBarChartPane(
         area, CPaneRect{area.right - m_caseChart->width(), area.top, area.right, area.bottom}, besideStatusPane);
     setCorner(Qt::TopRightCorner, besideStatusPane ? Qt::RightDockWidgetArea : Qt::TopDockWidgetArea);
-    resizeDocks({m_caseChart}, {placed.Width()}, Qt::Horizontal);
+    resizeDocks({m_caseChart}, {ChartWidthBesideLeftPanes(placed.Width(), left)}, Qt::Horizontal);
 }
 
 void CMainFrame::ViewExecutionLog()
@@ -440,6 +466,7 @@ void CMainFrame::InstallServices()
         return frame && frame->Document() ? frame->Document()->GetPathName() : CString();
     };
     hooks.modelChanged = [this]() { ModelChanged(); };
+    hooks.closeDataAssistants = []() { return CloseAssistantFrames(); };
     hooks.runSwitchesChanged = [this]() { m_panes->UpdatePanes(); };
     hooks.showChartPane = [this](UINT id, bool show)
     {

@@ -98,6 +98,12 @@ private:
     void UpdateTabTexts();
     // Below the menu bar and toolbar, above the status bar.
     CPaneRect FreeClientArea() const;
+    // The width of the panes docked on the left (0 with none on show).
+    int LeftPanesWidth() const;
+    // The Case Chart's width, at most `wanted`, that leaves the panes on the
+    // left their width `left` and the documents a strip.
+    int ChartWidthBesideLeftPanes(int wanted, int left) const;
+    static constexpr int kDocumentsStrip = 200;
     void BuildCommands();
     // The model trees, the model selector and the File menu's open dialogs.
     void BuildModelTreeCommands();

@@ -16,6 +16,16 @@
 namespace
 {
 const char kDynamicProperty[] = "quorDynamicPlaceholder";
+const char kSubmenuProperty[] = "quorSubmenu";
+const char kNeedsNoteName[] = "needsNote";
+
+// The menu's first entry when it says what its greyed items need.
+QAction* NeedsNote(QMenu* menu)
+{
+    const QList<QAction*> actions = menu->actions();
+    return !actions.isEmpty() && actions.front()->objectName() == QLatin1String(kNeedsNoteName) ? actions.front()
+                                                                                                : nullptr;
+}
 } // namespace
 
 CCommandActions::CCommandActions(CCommandRouter& router, QWidget* owner)
@@ -81,6 +91,7 @@ void CCommandActions::FillMenu(QMenu* menu, const std::vector<MenuItemResource>&
         else if (item.popup)
         {
             QMenu* sub = menu->addMenu(ToQString(item.text));
+            sub->setProperty(kSubmenuProperty, true);
             FillMenu(sub, item.items);
             connect(sub, &QMenu::aboutToShow, this, [this, sub]() { UpdateMenu(sub); });
         }
@@ -135,6 +146,7 @@ void CCommandActions::UpdateAction(UINT nID)
     // A disabled command's tips say what it needs.
     const CommandTips& tips = m_tips.at(nID);
     const QString needs = state.m_bEnabled || state.m_strNeeds.IsEmpty() ? QString() : ToQString(state.m_strNeeds);
+    m_needs[nID] = needs;
     if (needs.isEmpty())
     {
         action->setStatusTip(tips.prompt);
@@ -182,6 +194,70 @@ void CCommandActions::UpdateMenu(QMenu* menu)
         if (name.startsWith(QLatin1String("cmd")))
             UpdateAction(name.mid(3).toUInt());
     }
+    if (menu->property(kSubmenuProperty).toBool())
+        UpdateNeedsNote(menu);
+}
+
+bool CCommandActions::SharedNeeds(QMenu* menu, QString& needs)
+{
+    bool any = false;
+    for (QAction* action : menu->actions())
+    {
+        if (action->isSeparator() || action->objectName() == QLatin1String(kNeedsNoteName))
+            continue;
+        if (QMenu* sub = action->menu())
+        {
+            // Its rules run before the submenu opens, so its state is today's.
+            for (QAction* inner : sub->actions())
+                if (inner->objectName().startsWith(QLatin1String("cmd")))
+                    UpdateAction(inner->objectName().mid(3).toUInt());
+            if (!SharedNeeds(sub, needs))
+                return false;
+            any = true;
+            continue;
+        }
+        const QString name = action->objectName();
+        if (!name.startsWith(QLatin1String("cmd")))
+            return false;
+        const auto it = m_needs.find(name.mid(3).toUInt());
+        const QString mine = it == m_needs.end() ? QString() : it->second;
+        if (action->isEnabled() || mine.isEmpty() || (any && mine != needs))
+            return false;
+        needs = mine;
+        any = true;
+    }
+    return any;
+}
+
+void CCommandActions::UpdateNeedsNote(QMenu* menu)
+{
+    // A submenu whose every item is greyed for one reason says it as its
+    // first, greyed entry: a status tip shows only under the pointer.
+    QString needs;
+    const bool shared = SharedNeeds(menu, needs);
+    QAction* note = NeedsNote(menu);
+    if (!shared)
+    {
+        if (note)
+        {
+            menu->removeAction(note);
+            note->deleteLater();
+        }
+        return;
+    }
+    if (!note)
+    {
+        note = new QAction(menu);
+        note->setObjectName(QLatin1String(kNeedsNoteName));
+        note->setEnabled(false);
+        const QList<QAction*> actions = menu->actions();
+        menu->insertAction(actions.isEmpty() ? nullptr : actions.front(), note);
+    }
+    QString text = QStringLiteral("Needs ") + needs;
+    // An ampersand of the reason is text, not a mnemonic.
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    note->setText(text);
+    note->setStatusTip(text);
 }
 
 void CCommandActions::SetDynamicList(UINT placeholder, DynamicList list)

@@ -66,6 +66,12 @@ protected:
 private:
     void OnToolbarTimer();
     void RebuildDynamic(QMenu* menu);
+    // True when the menu (its submenus included) holds commands and every one
+    // is disabled for the same reason, given in `needs`.
+    bool SharedNeeds(QMenu* menu, QString& needs);
+    // Shows, changes or takes away the submenu's first entry that says what
+    // its greyed items need.
+    void UpdateNeedsNote(QMenu* menu);
 
     CCommandRouter& m_router;
     QWidget* m_owner;
@@ -78,6 +84,9 @@ private:
         QString tooltip;
     };
     std::map<UINT, CommandTips> m_tips;
+    // What each disabled command needs, from its last update (empty when it
+    // is enabled or gives no reason).
+    std::map<UINT, QString> m_needs;
     std::vector<QPointer<QToolBar>> m_toolbars;
     std::map<UINT, DynamicList> m_dynamicLists;
     QTimer m_toolbarTimer;

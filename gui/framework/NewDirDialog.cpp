@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -38,6 +40,24 @@ NewDirDlg::NewDirDlg(DWORD flags, QWidget* parent) : QDialog(parent), m_flags(fl
     for (int column = 1; column < m_model->columnCount(); ++column)
         m_folders->hideColumn(column);
     layout->addWidget(m_folders, 1);
+    // Rows come in batches after DoModal has asked for the start folder.
+    m_follow.setSingleShot(true);
+    m_follow.setInterval(0);
+    connect(&m_follow, &QTimer::timeout, this, &NewDirDlg::ShowStartFolder);
+    connect(m_model, &QFileSystemModel::rowsInserted, this, &NewDirDlg::FollowModel);
+    connect(m_model, &QFileSystemModel::layoutChanged, this, &NewDirDlg::FollowModel);
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &NewDirDlg::FollowModel);
+    // Once the user picks another folder, opens or closes one or scrolls,
+    // the list is theirs.
+    const auto usersMove = [this]()
+    {
+        if (!m_showing)
+            m_following = false;
+    };
+    connect(m_folders->selectionModel(), &QItemSelectionModel::currentChanged, this, usersMove);
+    connect(m_folders, &QTreeView::expanded, this, usersMove);
+    connect(m_folders, &QTreeView::collapsed, this, usersMove);
+    connect(m_folders->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this]() { m_following = false; });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("id1"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("id2"));
@@ -68,6 +88,25 @@ CString NewDirDlg::GetFileName() const
     return FromQString(m_name->text());
 }
 
+void NewDirDlg::FollowModel()
+{
+    if (m_following)
+        m_follow.start();
+}
+
+void NewDirDlg::ShowStartFolder()
+{
+    const QModelIndex start = m_model->index(m_start);
+    if (!m_following || !start.isValid())
+        return;
+    m_showing = true;
+    for (QModelIndex up = start; up.isValid(); up = up.parent())
+        m_folders->expand(up);
+    m_folders->setCurrentIndex(start);
+    m_showing = false;
+    m_folders->scrollTo(start, QAbstractItemView::PositionAtCenter);
+}
+
 int NewDirDlg::DoModal()
 {
     const QString remembered = QDir::currentPath();
@@ -77,13 +116,15 @@ int NewDirDlg::DoModal()
     if (parent.cdUp())
         QDir::setCurrent(parent.absolutePath());
     // The folder it starts in is shown open, not the file system's root.
-    const QModelIndex start = m_model->index(QDir::currentPath());
-    for (QModelIndex up = start; up.isValid(); up = up.parent())
-        m_folders->expand(up);
-    m_folders->setCurrentIndex(start);
-    m_folders->scrollTo(start, QAbstractItemView::PositionAtCenter);
+    // The model lists folders in the background and every batch of rows
+    // moves the others, so the start folder is put in sight again after each
+    // until the user moves in the list.
+    m_start = QDir::currentPath();
+    m_following = true;
+    ShowStartFolder();
     m_name->setFocus();
     const bool ok = exec() == QDialog::Accepted;
+    m_following = false;
     if (!ok || (m_flags & kNoChangeDir))
         QDir::setCurrent(remembered);
     else

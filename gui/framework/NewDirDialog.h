@@ -8,6 +8,8 @@
 #include "platform/afx/Types.h"
 
 #include <QDialog>
+#include <QTimer>
+#include <QString>
 
 class QFileSystemModel;
 class QLabel;
@@ -39,7 +41,17 @@ public:
     QLineEdit* NameEdit() const { return m_name; }
 
 private:
+    // Makes the folder the dialog starts in the current item, its parents
+    // open and the item in sight, while the list still follows it.
+    void ShowStartFolder();
+    // The model added or moved rows: show the start folder again soon.
+    void FollowModel();
+
     DWORD m_flags;
+    QString m_start;
+    bool m_following = false;
+    bool m_showing = false;
+    QTimer m_follow;
     CString m_source;
     QLabel* m_sourceCaption = nullptr;
     QLabel* m_sourceLabel = nullptr;

@@ -1313,6 +1313,10 @@ void CAppCommands::OnReloadTableGrid()
 
 void CAppCommands::OnCloseModel()
 {
+    // The data assistants' windows show the model's tables: they close with
+    // it, asking as at Exit; Cancel keeps them and the model open.
+    if (m_hooks.closeDataAssistants && !m_hooks.closeDataAssistants())
+        return;
     if (!SettleUnsavedModelChanges())
         return;
     CloseCurrentModel();

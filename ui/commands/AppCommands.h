@@ -128,6 +128,9 @@ struct AppCommandHooks
     // The file of the active document window's document; empty when there is
     // none or its document has no file.
     std::function<CString()> activeDocumentPath;
+    // Closes the data assistants' windows, each asking first about a change
+    // it holds unsaved; false when one stays open (the planner cancelled).
+    std::function<bool()> closeDataAssistants;
 };
 
 class CAppCommands : public CCommandTarget

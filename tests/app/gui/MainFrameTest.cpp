@@ -469,19 +469,49 @@ TEST_F(RefineryGuiTest, TheTreePanesTabsShowTheirNames)
     ShutDownWindow();
 }
 
-// In a window of 1,100 pixels the eight tabs fit side by side in the width
-// the window gives the panes: none is cut by the bar's end or its scroll
-// buttons, and each is wider than its name.
-TEST_F(RefineryGuiTest, TheTreePanesTabsFitTheirDock)
+// At the window's usual sizes (its default on a 1600x1000 screen, a small
+// 1024x768 screen, a mid-size one) the eight tabs fit side by side in the
+// width the window gives the panes: none is cut by the bar's end or its
+// scroll buttons, and each is wider than its name. A run's progress panes
+// (the Case Chart at the right) take their width from the documents, not
+// from the panes.
+struct TabsWindow
+{
+    QSize size;
+    bool progressPanes;
+};
+
+void PrintTo(const TabsWindow& window, std::ostream* out)
+{
+    *out << window.size.width() << "x" << window.size.height() << (window.progressPanes ? " with progress panes" : "");
+}
+
+class TreePanesTabsTest : public RefineryGuiTest, public ::testing::WithParamInterface<TabsWindow>
+{
+};
+
+TEST_P(TreePanesTabsTest, FitTheirDock)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
     std::unique_ptr<CMainFrame> frame =
         StartWindow(TestCommandLine({QString::fromStdString((m_home.path() / "PoolingAO").string())}));
-    frame->resize(1100, 700);
+    frame->resize(GetParam().size);
     frame->show();
     QApplication::processEvents();
     QTabBar* bar = TreePanesTabBar(*frame);
     ASSERT_NE(bar, nullptr);
+    if (GetParam().progressPanes)
+    {
+        // As a run shows them: the chart beside the status pane.
+        GetProgramOptions().ShowCaseProgressChart = 1;
+        GetProgramOptions().ShowSolutionProgressChart = 1;
+        frame->ShowProgressPanes();
+        QTest::qWait(50);
+        const auto* chart = frame->findChild<QDockWidget*>(QStringLiteral("39793"));
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(chart->isVisible());
+        EXPECT_GT(chart->width(), 150);
+    }
     QApplication::processEvents();
     QRect shown = bar->rect();
     for (const QWidget* button : bar->findChildren<QWidget*>())
@@ -497,6 +527,17 @@ TEST_F(RefineryGuiTest, TheTreePanesTabsFitTheirDock)
     frame.reset();
     ShutDownWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, TreePanesTabsTest,
+                         ::testing::Values(TabsWindow{QSize(1440, 900), false}, TabsWindow{QSize(1024, 768), false},
+                                           TabsWindow{QSize(1100, 700), false}, TabsWindow{QSize(1440, 900), true},
+                                           TabsWindow{QSize(1280, 800), true}),
+                         [](const ::testing::TestParamInfo<TabsWindow>& info)
+                         {
+                             return std::to_string(info.param.size.width()) + "x" +
+                                    std::to_string(info.param.size.height()) +
+                                    (info.param.progressPanes ? "WithProgressPanes" : "");
+                         });
 
 // A dropped file that is not a model opens by its type: a listing in a text
 // window of its own, without a message box.

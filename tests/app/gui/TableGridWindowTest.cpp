@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QPrinter>
 #include <QTest>
@@ -287,6 +288,22 @@ TEST_F(RefineryGuiTest, DisabledCommandsSayWhatTheyNeed)
         EXPECT_TRUE(tip.contains(QString::fromLatin1(c.needs))) << c.id << ": " << tip.toStdString();
         EXPECT_TRUE(frame->Actions().FindAction(c.id)->toolTip().contains(QStringLiteral("needs"))) << c.id;
     }
+    // The Advanced Optimization submenu says it in its first, greyed entry.
+    QMenu* runMenu = nullptr;
+    for (QAction* popup : frame->menuBar()->actions())
+        if (popup->text() == QStringLiteral("&Run"))
+            runMenu = popup->menu();
+    ASSERT_NE(runMenu, nullptr);
+    QMenu* advanced = nullptr;
+    for (QAction* entry : runMenu->actions())
+        if (entry->text() == QStringLiteral("&Advanced Optimization"))
+            advanced = entry->menu();
+    ASSERT_NE(advanced, nullptr);
+    Q_EMIT advanced->aboutToShow();
+    QAction* note = advanced->actions().front();
+    EXPECT_FALSE(note->isEnabled());
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("Needs a nonlinear model"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("UseQlavOn")));
     // An enabled command's tip is its prompt alone.
     EXPECT_TRUE(Enabled(*frame, ID_RUN_START));
     EXPECT_FALSE(frame->Actions().FindAction(ID_RUN_START)->statusTip().contains(QStringLiteral("needs")));

@@ -129,6 +129,60 @@ TEST(CommandActions, DynamicItemsAreMadeWhenTheMenuOpens)
     EXPECT_EQ(f.tools, std::vector<UINT>{33446});
 }
 
+// A submenu whose items are all greyed for one reason says it as its first,
+// greyed entry, above nested submenus too; once an item can run, or the
+// reasons differ, the entry goes.
+TEST(CommandActions, GreyedSubmenuSaysWhatItNeeds)
+{
+    Fixture f;
+    const char* needs[] = {"a nonlinear model", "a nonlinear model", "a nonlinear model"};
+    const UINT ids[] = {ID_PARAMETRIC_PERFORM, ID_PARAMETRIC_VIEW, ID_RANGING_PERFORM};
+    for (int i = 0; i < 3; ++i)
+        f.target.AddCommand(
+            ids[i], [](UINT) {},
+            [&needs, i](CCmdUI& ui)
+            {
+                ui.Enable(needs[i] == nullptr);
+                if (needs[i])
+                    ui.SetNeeds(needs[i]);
+            });
+    QMenuBar* bar = f.window.menuBar();
+    f.actions.BuildMenuBar(bar,
+                           ParseMenuResource(1, R"("&Run": 3 "&Start" | submenu "&Advanced Optimization" )"
+                                                R"((submenu "Parametric Analysis" (33230 "Perform"; 33231 "View"); )"
+                                                R"(submenu "Ranging Analysis" (33236 "Perform")))"));
+    QMenu* run = bar->actions()[0]->menu();
+    QMenu* advanced = run->actions().back()->menu();
+    ASSERT_NE(advanced, nullptr);
+    QMenu* parametric = advanced->actions()[0]->menu();
+    const auto first = [](QMenu* menu) { return menu->actions().front(); };
+    Q_EMIT run->aboutToShow();
+    EXPECT_EQ(first(run)->text(), QStringLiteral("&Start")) << "a top-level menu gets no entry";
+    Q_EMIT advanced->aboutToShow();
+    Q_EMIT parametric->aboutToShow();
+    for (QMenu* menu : {advanced, parametric})
+    {
+        EXPECT_EQ(first(menu)->text(), QStringLiteral("Needs a nonlinear model"));
+        EXPECT_FALSE(first(menu)->isEnabled());
+    }
+    EXPECT_EQ(advanced->actions().size(), 3);
+
+    // Parametric Analysis > View can run: the submenu above has mixed items.
+    needs[1] = nullptr;
+    Q_EMIT advanced->aboutToShow();
+    Q_EMIT parametric->aboutToShow();
+    EXPECT_EQ(advanced->actions().size(), 2);
+    EXPECT_EQ(first(parametric)->text(), QStringLiteral("Perform"));
+    // Two reasons: neither is the menu's.
+    needs[1] = "an open model";
+    Q_EMIT advanced->aboutToShow();
+    EXPECT_EQ(first(advanced)->text(), QStringLiteral("Parametric Analysis"));
+    needs[1] = needs[0];
+    Q_EMIT advanced->aboutToShow();
+    EXPECT_EQ(first(advanced)->text(), QStringLiteral("Needs a nonlinear model"));
+    EXPECT_EQ(advanced->actions().size(), 3) << "one entry, not one per opening";
+}
+
 TEST(QtText, SingleByteTextAtTheWidgetEdge)
 {
     EXPECT_EQ(ToQString(CString("caf\xe9 \x80")), QString::fromUtf8("café €"));

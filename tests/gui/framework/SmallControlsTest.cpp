@@ -145,3 +145,69 @@ TEST(SmallControls, FolderDialogKeepsTheCurrentFolderOnCancel)
     }
     QDir::setCurrent(start);
 }
+
+// The folder list loads its folders in the background: the folder the dialog
+// starts in is the current item and in sight once they have come, not left
+// wherever the first rows put it. Many folders beside it push it below the
+// first screenful of the tree.
+TEST(SmallControls, FolderDialogShowsTheFolderItStartsIn)
+{
+    const QString remembered = QDir::currentPath();
+    QTemporaryDir home;
+    QDir root(home.path());
+    for (int i = 0; i < 80; ++i)
+        root.mkpath(QStringLiteral("aa%1").arg(i, 2, 10, QLatin1Char('0')));
+    root.mkpath(QStringLiteral("aa00/inner"));
+    root.mkpath(QStringLiteral("models/Refinery"));
+    const QString start = QDir(home.path() + QStringLiteral("/models")).canonicalPath();
+    QDir::setCurrent(start + QStringLiteral("/Refinery"));
+    NewDirDlg dialog;
+    dialog.resize(400, 360);
+    bool inSight = false;
+    QString current, where;
+    QTimer::singleShot(
+        0, &dialog,
+        [&]()
+        {
+            QTreeView* tree = dialog.FolderList();
+            auto* model = static_cast<QFileSystemModel*>(tree->model());
+            const auto shown = [&]()
+            {
+                const QModelIndex index = tree->currentIndex();
+                current = index.isValid() ? model->filePath(index) : QString();
+                const QRect rect = tree->visualRect(index);
+                inSight = current == start && !rect.isEmpty() && tree->viewport()->rect().contains(rect.center());
+                where = QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(tree->viewport()->width())
+                            .arg(tree->viewport()->height());
+                return inSight;
+            };
+            // The folders beside it loaded, then a moment for the
+            // tree to sort and lay them out.
+            const QString beside = QDir(home.path()).canonicalPath();
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(model->index(beside)) == 81; }, 10000));
+            QTest::qWait(300);
+            shown();
+            // The user opens another folder: its rows come in and the list
+            // stays where the user put it.
+            const QModelIndex other = model->index(QDir(beside).filePath(QStringLiteral("aa00")));
+            tree->scrollTo(other);
+            tree->expand(other);
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(other) == 1; }, 10000));
+            QTest::qWait(100);
+            // Folders that come and go elsewhere (the system's temporary
+            // folder) may move it by a row or two, not back to the start.
+            const int y = tree->visualRect(other).center().y();
+            EXPECT_TRUE(y > -100 && y < tree->viewport()->height() + 100)
+                << "the list stays at the folder the user opened: " << y << " in " << tree->viewport()->height();
+            dialog.reject();
+        });
+    dialog.DoModal();
+    EXPECT_EQ(current, start);
+    EXPECT_TRUE(inSight) << "the start folder is scrolled into the tree's viewport " << where.toStdString();
+    QDir::setCurrent(remembered);
+}

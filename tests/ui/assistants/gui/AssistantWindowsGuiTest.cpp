@@ -1091,17 +1091,24 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& fold
 } // namespace
 
 // The RGS price typed from 98 to 99 in the Blending assistant and left
-// unsaved: closing the window or Exit asks (and asks nothing without a
-// change); Don't Save leaves every file as it was, Cancel keeps the window,
-// Save writes the price with the workbook as it was kept under .BAK when the
-// options ask for table backups.
+// unsaved: closing the window, Model > Close or Exit asks (and asks nothing
+// without a change); Don't Save leaves every file as it was, Cancel keeps
+// the window (and Model > Close the model open), Save writes the price with
+// the workbook as it was kept under .BAK when the options ask for table
+// backups. Model > Close closes the assistant's window with the model.
 TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
 {
+    enum How
+    {
+        CloseButton, // the window's Cancel button
+        ModelClose,
+        Exit,
+    };
     struct Case
     {
         const char* name;
         bool change;
-        bool exit; // Exit, else the window's Cancel button
+        How how;
         bool backupOption;
         QStringList answers;
         int questions;
@@ -1109,13 +1116,17 @@ TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
         bool saved; // the price reached the workbook (and a backup when asked)
     };
     const Case cases[] = {
-        {"close, nothing changed", false, false, true, {}, 0, false, false},
-        {"close, don't save", true, false, true, {"Don't Save"}, 1, false, false},
-        {"close, cancel", true, false, true, {"Cancel"}, 1, true, false},
-        {"exit, nothing changed", false, true, true, {}, 0, false, false},
-        {"exit, don't save", true, true, true, {"Don't Save"}, 1, false, false},
-        {"exit, save with a backup", true, true, true, {"Save", "Yes"}, 2, false, true},
-        {"exit, save without a backup", true, true, false, {"Save", "Yes"}, 2, false, true},
+        {"close, nothing changed", false, CloseButton, true, {}, 0, false, false},
+        {"close, don't save", true, CloseButton, true, {"Don't Save"}, 1, false, false},
+        {"close, cancel", true, CloseButton, true, {"Cancel"}, 1, true, false},
+        {"model close, nothing changed", false, ModelClose, true, {}, 0, false, false},
+        {"model close, don't save", true, ModelClose, true, {"Don't Save"}, 1, false, false},
+        {"model close, cancel", true, ModelClose, true, {"Cancel"}, 1, true, false},
+        {"model close, save", true, ModelClose, false, {"Save", "Yes"}, 2, false, true},
+        {"exit, nothing changed", false, Exit, true, {}, 0, false, false},
+        {"exit, don't save", true, Exit, true, {"Don't Save"}, 1, false, false},
+        {"exit, save with a backup", true, Exit, true, {"Save", "Yes"}, 2, false, true},
+        {"exit, save without a backup", true, Exit, false, {"Save", "Yes"}, 2, false, true},
     };
     for (const Case& c : cases)
     {
@@ -1147,12 +1158,17 @@ TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
         }
         {
             ButtonTextAnswerer answers(c.answers);
-            if (c.exit)
+            if (c.how == Exit)
             {
                 GetProgramOptions().CloseModelonExit = 1;
                 m_frame->Actions().Execute(ID_APP_EXIT);
                 m_frame.reset();
                 ShutDownWindow();
+            }
+            else if (c.how == ModelClose)
+            {
+                m_frame->Actions().Execute(ID_MODEL_CLOSE);
+                QTest::qWait(100);
             }
             else
             {
@@ -1160,6 +1176,10 @@ TEST_F(AssistantWindowTest, AnUnsavedBlendingChangeIsAskedAboutAtCloseAndExit)
                 QTest::qWait(100);
             }
             EXPECT_EQ(answers.texts.size(), c.questions) << answers.texts.join('\n').toStdString();
+        }
+        if (c.how == ModelClose)
+        {
+            EXPECT_EQ(GetProgramOptions().Model.IsEmpty(), !c.windowStays) << "the model is closed unless cancelled";
         }
         if (c.windowStays)
         {
