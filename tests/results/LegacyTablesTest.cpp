@@ -248,6 +248,7 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
 // every table the sequence writes with all of them on, but its own.
 TEST_F(LegacyTablesTest, EachTableSwitchLeavesOutItsOwnTables)
 {
+    // Shows the input: CreateQRCASE, CreateQRLINKS, CreateQRPRIMLC, CreateQRPRIMLR, CreateQRSETTNG, CreateQRTABLES
     const struct
     {
         const char* setting;

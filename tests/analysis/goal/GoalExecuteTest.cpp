@@ -133,6 +133,7 @@ TEST(GoalProgrammingRun, APassThatFailsKeepsThePassesBeforeItAndNamesItself)
 // GP_MaxChangeTeritiaryGoal percent of its level.
 TEST(GoalProgrammingRun, TheTertiaryGoalsDirectionAndFinalChangeComeFromTheSettings)
 {
+    // Shows the input: GP_TertiaryGoal, GP_MaxChangeTeritiaryGoal, GP_SecondaryCol, GP_TertiaryCol
     testsupport::AppStateGuard guard;
     const struct
     {

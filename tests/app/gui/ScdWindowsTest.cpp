@@ -54,6 +54,7 @@ TEST_F(GuiTest, ScdFileDialogOffersThePlanFilesAndReturnsTheTypedName)
 
 TEST_F(GuiTest, CalibrationViewShowsEveryTableReadOnly)
 {
+    // Shows the input: TESTRUN
     std::vector<CScdCalibrationTable> tables(2);
     tables[0].name = "PrScd";
     tables[0].fields = {"SolutionID", "Description"};
@@ -82,6 +83,7 @@ TEST_F(GuiTest, CalibrationViewShowsEveryTableReadOnly)
 // test runs says the calibration failed, then the View's message.
 TEST_F(RefineryGuiTest, TheShortcutCommandsRunFromTheWindowsItems)
 {
+    // Shows the input: VENK_ShortcutDistlOn
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     ASSERT_TRUE(frame);
     ASSERT_TRUE(theApp.m_model);

@@ -139,6 +139,7 @@ TEST(QuorSchedulingExample, TheExhaustiveSearchSchedulesEveryCase)
 // table or cell were not there.
 TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
 {
+    // Shows the input: HOLIDAYS, TRNSTIME
     struct Damage
     {
         const char* what;

@@ -218,6 +218,7 @@ TEST_F(BlendTablesModel, TheCacheAndTheResultsHoldTheGroupTheIndexesTheTargetAnd
 // gain at the recipe (INTERACT), unless BlValSectionOn is off.
 TEST_F(BlendTablesModel, TheFullListingGivesTheBlendingValuesUnlessTheirSectionIsOff)
 {
+    // Shows the input: BlValSectionOn
     std::int32_t& flag = GetHostArea().parameters.sectionFlags[kSectionBlValSectionOn];
     ASSERT_TRUE(OpenModel("standard-blending"));
     ASSERT_EQ(flag, 1);
@@ -238,6 +239,7 @@ TEST_F(BlendTablesModel, TheFullListingGivesTheBlendingValuesUnlessTheirSectionI
 
 TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
 {
+    // Shows the input: INTERACT
     ASSERT_TRUE(OpenModel("standard-blending-errors"));
     EXPECT_EQ(Generate().result, 2);
     for (const char* file : {"MPSPROB.MPS", "tables.map", "Vtworg.dat"})

@@ -413,6 +413,7 @@ TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOpti
 
 TEST_F(CrudeUnits, FaultsOfAllocationsPoolsAndSwingsAreNamed)
 {
+    // Shows the input: SWING
     struct Fault
     {
         const char* what;
@@ -711,6 +712,7 @@ TEST_F(CrudeUnits, AShortcutFormUnitGetsTheModelsStreamsWithSharpFirstYields)
 
 TEST_F(CrudeUnits, FaultsOfTheShortcutTablesAreNamedAndNoMatrixIsWritten)
 {
+    // Shows the input: VACDISTL
     struct Fault
     {
         const char* what;
@@ -769,6 +771,7 @@ void EnableTable(const char* name, bool enabled)
 // ASSAYLIB); with all three off the matrix is crude-two's.
 TEST_F(CrudeUnits, QualityOverridesCalculatedQualitiesAndNewCutsChangeTheirCellsOnly)
 {
+    // Shows the input: CRDQUAL, CRDPCALC, NEWCUT
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::string crudeTwo = MatrixBody();
@@ -851,6 +854,7 @@ TEST_F(CrudeUnits, QualityOverridesCalculatedQualitiesAndNewCutsChangeTheirCells
 // table gives, in every period; without the table the tank is no crude.
 TEST_F(CrudeUnits, ACrudeTanksSharesMakeItsAssayInEachPeriod)
 {
+    // Shows the input: CRDALLOC, CRDTANKS
     ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
     ASSERT_TRUE(UsePeriodicEdition());
     // ALT yields 0.25 naphtha and 0.20 kerosene, BHV 0.10 and 0.12; the

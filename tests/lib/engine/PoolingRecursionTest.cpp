@@ -500,6 +500,7 @@ TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 // estimates them (its stream property section), unless PRMapSectionOn is off.
 TEST_F(PoolingRecursion, TheFullListingGivesThePoolsQualitiesUnlessTheirSectionIsOff)
 {
+    // Shows the input: PRMapSectionOn
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_TRUE(RunRecursion().converged);
     std::int32_t& flag = GetHostArea().parameters.sectionFlags[kSectionPRMapSectionOn];
@@ -737,6 +738,7 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
 // set, else the pool starts split evenly between its destinations.
 TEST_F(PoolingRecursion, PdsmallStartsTheDistributionsPdistDoesNotGive)
 {
+    // Shows the input: PDIST
     for (const double pdsmall : {1e30, 0.3})
     {
         SCOPED_TRACE(pdsmall);
@@ -792,6 +794,7 @@ TEST_F(PoolingRecursion, ForceupdDecidesWhetherItemsWithinToleranceAreUpdated)
 
 TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
 {
+    // Shows the input: NPENESC, PENESC, MAXESC
     ASSERT_TRUE(OpenModel("pool-penalty"));
     Defaults();
     Settings().m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
@@ -1021,6 +1024,7 @@ TEST_F(PoolingRecursion, AVirtualPoolStartsFromItsMembersWeightedValuesAndKeepsO
 // through the penalty row.
 TEST_F(PoolingRecursion, AVirtualPoolsFeedsPayTheVirtualPoolingPenalty)
 {
+    // Shows the input: XDR_VirtualPoolingPenalty
     for (const double penalty : {10.0, 25.0})
     {
         SCOPED_TRACE(penalty);
@@ -1172,6 +1176,7 @@ TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve
 
 TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
 {
+    // Shows the input: UPOOL
     ASSERT_TRUE(OpenModel("pool-errors"));
     EXPECT_EQ(Generate().result, 2);
     EXPECT_FALSE(Exists("MPSPROB.MPS"));
@@ -1422,6 +1427,7 @@ TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlon
 
 TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
 {
+    // Shows the input: DAMP
     // MAXSTEPD 2: the first pass bounds nothing.
     ASSERT_TRUE(OpenModel("pool-classic"));
     Defaults();

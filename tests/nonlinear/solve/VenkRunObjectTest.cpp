@@ -55,6 +55,7 @@ void ExpectSettingsBack(const CQuorModelFile& model)
 
 TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
 {
+    // Shows the input: QLAV_StartWithExistingLpBasisOn
     testsupport::TempFolder folder("venk-session");
     CQuorModelFile model;
     SetRunSettings(model, folder);

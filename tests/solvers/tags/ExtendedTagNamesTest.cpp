@@ -105,6 +105,7 @@ TEST_F(ExtendedTagNames, RawModeAndSplitters)
 
 TEST_F(ExtendedTagNames, TableEntriesShortenToEngineNames)
 {
+    // Shows the input: ADDITIVE, BLNCAP, PROPRNG, PSPAN
     struct Case
     {
         bool row;

@@ -321,6 +321,7 @@ TEST_F(LongNameTables, EveryTableOfTheRefineryEqualsTheOriginalOnceCodesAreMappe
 // (1, 2, 3 ...).
 TEST_F(LongNameTables, PreservedOriginalTagsKeepOneLetterPeriodNamesAsTheirCodes)
 {
+    // Shows the input: PreserveOrigTagsOn
     ASSERT_TRUE(testsupport::CopyExampleModel("Periodic", m_home / "original" / "Periodic"));
     GetProgramOptions().HomeDirectory = CString((m_home / "original").string().c_str());
     GetProgramOptions().Model = "Periodic";

@@ -86,6 +86,7 @@ TEST(QUOR32Doc, EntryPrefixes)
 
 TEST(QUOR32Doc, TableEntriesOfACase)
 {
+    // Shows the input: DISABLE
     CQuorModelFile model;
     model.m_strModelName = "Refinery";
     CCaseState state;
