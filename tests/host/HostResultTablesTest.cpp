@@ -206,7 +206,6 @@ TEST_F(HostResultTablesTest, SlotsPassTheEngineTextsWithoutTheirPadding)
 
 TEST_F(HostResultTablesTest, SettingsFormulasAndServersAreCopied)
 {
-    // Shows the input: AdditionalArchiveDirectories
     CQuorModelFile& model = *theApp.m_model;
     model.m_settings.m_SelectedProducts.SetValue("\"LPG\" \"GAS\" \"DSL\" ");
     model.m_settings.m_AdditionalArchiveDirectories.SetValue("\"/plans/old\" \"/plans/older\"");

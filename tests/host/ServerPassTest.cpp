@@ -205,7 +205,7 @@ TEST_F(ServerPassTest, ModelWithoutServersDoesNothing)
 
 TEST_F(ServerPassTest, PassNumberAndNtolDecideWhetherServersRun)
 {
-    // Shows the input: LSINTOL, GSINTOL
+    // Shows the input: LSINTOL, GSINTOL, MINSIPASS, XDR_MAXSIPASS
     AddServer("SRV.xlsx[Input]", 1);
     constexpr int U = -1000000;
     struct Case

@@ -249,6 +249,7 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
 TEST_F(LegacyTablesTest, EachTableSwitchLeavesOutItsOwnTables)
 {
     // Shows the input: CreateQRCASE, CreateQRLINKS, CreateQRPRIMLC, CreateQRPRIMLR, CreateQRSETTNG, CreateQRTABLES
+    // Shows the input: CreateQRPERIOD
     const struct
     {
         const char* setting;
@@ -257,6 +258,7 @@ TEST_F(LegacyTablesTest, EachTableSwitchLeavesOutItsOwnTables)
         {"", {}},
         {"CreateQRCASE", {"QRCASE"}},
         {"CreateQRLINKS", {"QRLINKS", "QRULINKS"}},
+        {"CreateQRPERIOD", {"QRPERIOD"}},
         {"CreateQRPRIMLC", {"QRPRIMLC"}},
         {"CreateQRPRIMLR", {"QRPRIMLR"}},
         {"CreateQRSETTNG", {"QRSETTNG"}},

@@ -282,7 +282,7 @@ TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
 
 TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
 {
-    // Shows the input: CreateQRDAYDEM, CreateQRDAYSUP
+    // Shows the input: CreateQRDAYDEM, CreateQRDAYSUP, DownReportOn
     CQUOR32App& app = theApp;
     CQuorModelFile& main = *app.m_model;
     CModelSettingValues& s = main.m_settings;

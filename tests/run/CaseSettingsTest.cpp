@@ -14,7 +14,6 @@ void Add(CCaseSettingArray& rows, const char* name, const char* text, double val
 
 TEST(CaseSettingsTest, RowsSetEachTypeAndTheirPartners)
 {
-    // Shows the input: CommonStartDate, MINSIPASS, MAXSIPASS, XPENALTY
     CModelSettingValues s;
     CCaseSettingArray rows;
     Add(rows, "IterationLog", "CaseIterations", 1e30);

@@ -247,7 +247,6 @@ protected:
 
 TEST_F(GlobalModelRunTest, EveryCaseEqualsTheTwin)
 {
-    // Shows the input: CreateQRMODELS, DownReportOn
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     Open();
     // The older tables too: the global model's own QR* tables, completed at

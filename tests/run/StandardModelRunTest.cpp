@@ -1477,6 +1477,7 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
 {
     // Shows the input: HtmDocumentorOn, ValidationSummaryOn, ModelDocumentorOn, MatrixListingSource
     // Shows the input: MatrixListingSequence, MatrixListingFile, MatrixBCDListing, ModelDocumentorReport
+    // Shows the input: LstDocumentorOn
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     struct Choice
@@ -2658,7 +2659,6 @@ TEST_F(StandardModelRunTest, TheFirstCaseRemovesOldFlowsheetsAndSolutionTracking
 // collector's tables of the same case.
 TEST_F(StandardModelRunTest, TheEnginesOlderTablesAgreeWithTheCollectorsTables)
 {
-    // Shows the input: CreateQRPERIOD
     {
         // A total row of the crude unit (P, a name of three letters, T and
         // the unit): half a unit a barrel of light crude and two of heavy.

@@ -160,7 +160,6 @@ open(path, "w", encoding="latin-1").write("\n".join(lines))
 // on the matrix with those bounds set by a script.
 TEST(SolveLpPeer, EditBoundsAreAppliedByTheNextSolve)
 {
-    // Shows the input: UseQuorSxDllOn
     for (SolverPath path : {SolverPath::First, SolverPath::Second})
     {
         SCOPED_TRACE(PathName(path));

@@ -57,7 +57,6 @@ protected:
 
 TEST_F(GoalServerStoreTest, TheAnalysisTablesOfTheServerHoldTheResultsFilesRows)
 {
-    // Shows the input: QLAV_MaxIterations, GP_SecondaryGoal, GP_MaxChangePrimaryGoal
     const fs::path model = m_home.path() / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
     CString error;

@@ -396,7 +396,6 @@ TEST_F(AnalysisDialogs, ParametricPerformWithoutItsTableSaysWhatIsMissingAndLeav
 
 TEST_F(AnalysisDialogs, RangingTypesMovesBoundEditsPriorBoundsAndOk)
 {
-    // Shows the input: PerformCrudeReductionAlsoOn
     Model().m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR"}));
     Model().m_settings.m_CaseToAnalyze.SetValue(0);
     Model().m_settings.m_PerformCrudeReductionAlsoOn.SetValue(1);

@@ -22,7 +22,6 @@ namespace
 
 TEST(DataValidationDlg, ReportsFormatsAndOk)
 {
-    // Shows the input: LstDocumentorOn
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("data-validation-window");
     std::ofstream(folder.path() / "MPSPROB.MPS") << "NAME\n";

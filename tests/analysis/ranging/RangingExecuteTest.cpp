@@ -274,6 +274,7 @@ TEST(RangingRun, ACapacityRowIsRangedOnItsLevelColumn)
 
 TEST(RangingRun, MinimumFeedstockPhasesCountTheFeedstocksAtTheBaseAndEachDirection)
 {
+    // Shows the input: PerformCrudeReductionAlsoOn, PercentageReduction
     testsupport::AppStateGuard guard;
     SmallRefinery refinery(false);
     refinery.model.m_settings.m_PercentageReduction.SetValue(20); // floor 22.4: AAA alone (24) is enough

@@ -139,7 +139,6 @@ TEST(QuorSchedulingExample, TheExhaustiveSearchSchedulesEveryCase)
 // table or cell were not there.
 TEST(QuorSchedulingExample, DamagedSchedulingTablesAreNamed)
 {
-    // Shows the input: HOLIDAYS, TRNSTIME
     struct Damage
     {
         const char* what;

@@ -96,7 +96,6 @@ protected:
 
 TEST_F(AutomationModelTest, SettingsByNameAndAccessors)
 {
-    // Shows the input: VENK_UseGOCRInitialization
     m_doc.SetMaxPass(17);
     EXPECT_EQ(m_doc.GetIntegerSetting("MAXPASS"), 17);
     EXPECT_THROW(m_doc.GetIntegerSetting("ATOL"), CAutomationUserException);

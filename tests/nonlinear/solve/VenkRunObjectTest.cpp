@@ -55,7 +55,6 @@ void ExpectSettingsBack(const CQuorModelFile& model)
 
 TEST(VenkSession, TheRunObjectLivesAroundTheCasesAndPutsTheSettingsBack)
 {
-    // Shows the input: QLAV_StartWithExistingLpBasisOn
     testsupport::TempFolder folder("venk-session");
     CQuorModelFile model;
     SetRunSettings(model, folder);
@@ -189,6 +188,7 @@ TEST(VenkSession, ARunStartsWithoutTheSolverFilesOfTheRunBefore)
 
 TEST(VenkSession, TheSolverRoadDecidesTheCallBacks)
 {
+    // Shows the input: VENK_Solver
     testsupport::TempFolder folder("venk-roads");
     struct Case
     {

@@ -393,7 +393,6 @@ TEST_F(TreeFillTest, ReportAndTableNamesDecideTheFilesListed)
 
 TEST_F(TreeFillTest, SettingsAndFlowsheetTrees)
 {
-    // Shows the input: VENK_Solver
     auto model = MakeModel(folder, 0);
     auto view = Fill(ExplorerTreeKind::Settings, *model);
     EXPECT_EQ(view->Tree().Dump(), "Model Settings [1]\n"
