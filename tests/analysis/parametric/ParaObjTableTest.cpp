@@ -151,7 +151,6 @@ TEST(ParaObjRows, SalesSignsGroupsAndPeriods)
 
 TEST(ParaObjTable, TheTableChecksStopTheAnalysis)
 {
-    // Shows the input: PARAOBJ
     CString message;
     EXPECT_FALSE(CheckParaObjTable(ParaObjInput(), message));
     EXPECT_EQ(message, "Missing PARAOBJ table. Cannot perform Parametric Analysis.");

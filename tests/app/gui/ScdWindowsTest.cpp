@@ -54,7 +54,6 @@ TEST_F(GuiTest, ScdFileDialogOffersThePlanFilesAndReturnsTheTypedName)
 
 TEST_F(GuiTest, CalibrationViewShowsEveryTableReadOnly)
 {
-    // Shows the input: TESTRUN
     std::vector<CScdCalibrationTable> tables(2);
     tables[0].name = "PrScd";
     tables[0].fields = {"SolutionID", "Description"};

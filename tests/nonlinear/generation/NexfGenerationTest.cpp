@@ -546,7 +546,7 @@ TEST_F(NexfGeneration, TighterBoundsTakeEachPoolQualitysRangeWidenedByTheToleran
 // VENK_GO_LargestAdditiveSusceptibility (the reciprocal the other way).
 TEST_F(NexfGeneration, AnAdditivesSusceptibilityIsBoundedByTheSmallestAndLargestSetting)
 {
-    // Shows the input: VENK_GO_SmallestAdditiveSusceptibility, VENK_GO_LargestAdditiveSusceptibility
+    // Shows the input: VENK_GO_SmallestAdditiveSusceptibility, VENK_GO_LargestAdditiveSusceptibility, ADDITIVE
     m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}, {"GS1", "LED", 2}};
     m_tables["ADDITIVE"] = TableCells{{"RON", "LED", 1}, {"RON", "SUS", 0.5}};
     m_matrix.rows.push_back({"RBALGS1", 'E'});
@@ -1316,6 +1316,7 @@ TEST_F(NexfGeneration, GlobalBlendSpecificationsReplaceTheLocalSpecifications)
 
 TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
 {
+    // Shows the input: PROPRNG
     CNLPExport::ModelTable range;
     range.columns = {"MINMIN", "MAXMAX"};
     range.rows = {"QSULPOL", "QNOSUCH"};

@@ -173,7 +173,7 @@ TEST(ScdCalibration, WithNoiseTheFitIsALocalMinimumOfTheL1Error)
 
 TEST(ScdCalibration, UnusableTestRunsSayWhyAndKeepTheStoredCalibration)
 {
-    // Shows the input: ATMDISTL
+    // Shows the input: ATMDISTL, TESTRUN
     testsupport::TempFolder temp("scdbad");
     const std::string folder = temp.str();
     CCrudeDistMdl truth;

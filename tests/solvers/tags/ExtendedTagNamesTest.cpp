@@ -105,7 +105,6 @@ TEST_F(ExtendedTagNames, RawModeAndSplitters)
 
 TEST_F(ExtendedTagNames, TableEntriesShortenToEngineNames)
 {
-    // Shows the input: ADDITIVE, BLNCAP, PROPRNG, PSPAN
     struct Case
     {
         bool row;

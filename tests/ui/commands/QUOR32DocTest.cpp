@@ -86,7 +86,6 @@ TEST(QUOR32Doc, EntryPrefixes)
 
 TEST(QUOR32Doc, TableEntriesOfACase)
 {
-    // Shows the input: DISABLE
     CQuorModelFile model;
     model.m_strModelName = "Refinery";
     CCaseState state;
