@@ -1088,7 +1088,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 39;
+constexpr int kNotShownYetLines = 34;
 // The program options read by code whose effect no test shows yet: this
 // number only goes down.
 constexpr int kOptionsNotShownYet = 32;
