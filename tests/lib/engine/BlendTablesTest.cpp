@@ -239,7 +239,6 @@ TEST_F(BlendTablesModel, TheFullListingGivesTheBlendingValuesUnlessTheirSectionI
 
 TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
 {
-    // Shows the input: INTERACT
     ASSERT_TRUE(OpenModel("standard-blending-errors"));
     EXPECT_EQ(Generate().result, 2);
     for (const char* file : {"MPSPROB.MPS", "tables.map", "Vtworg.dat"})
@@ -269,6 +268,7 @@ TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
 // reports each gain as the gasoline's interaction of reformate.
 TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
 {
+    // Shows the input: INTERACT
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     ASSERT_TRUE(OpenModel("standard-blending-interact"));
     ASSERT_EQ(Generate().result, 0) << MessageText();

@@ -330,6 +330,7 @@ std::string OracleLine(const std::string& arguments)
 
 TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOptimum)
 {
+    // Shows the input: CRDPOOLS, SWING
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     {
@@ -413,7 +414,6 @@ TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOpti
 
 TEST_F(CrudeUnits, FaultsOfAllocationsPoolsAndSwingsAreNamed)
 {
-    // Shows the input: SWING
     struct Fault
     {
         const char* what;
@@ -656,6 +656,7 @@ std::map<std::pair<std::string, std::string>, double> Coefficients(const std::st
 // estimates) that hold the streams to the feeds in the LP.
 TEST_F(CrudeUnits, AShortcutFormUnitGetsTheModelsStreamsWithSharpFirstYields)
 {
+    // Shows the input: ATMDISTL, VACDISTL
     ASSERT_TRUE(OpenModel("shortcut", testsupport::TestDataDir() / "crude" / "shortcut"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const auto a = Coefficients(MatrixBody());
@@ -712,7 +713,6 @@ TEST_F(CrudeUnits, AShortcutFormUnitGetsTheModelsStreamsWithSharpFirstYields)
 
 TEST_F(CrudeUnits, FaultsOfTheShortcutTablesAreNamedAndNoMatrixIsWritten)
 {
-    // Shows the input: VACDISTL
     struct Fault
     {
         const char* what;

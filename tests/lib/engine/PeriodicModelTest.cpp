@@ -321,6 +321,7 @@ TEST_F(PeriodicModel, ASpanSpecificationHoldsOverItsPeriodsTogether)
 // with period 2 above the share and the penalty paid.
 TEST_F(PeriodicModel, ARecipeSpanHoldsOneShareOverItsPeriods)
 {
+    // Shows the input: PSPAN
     for (const char* name : {"periodic-recipe", "periodic-recipe-cheap"})
     {
         SCOPED_TRACE(name);

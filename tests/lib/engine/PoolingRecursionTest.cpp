@@ -1176,7 +1176,6 @@ TEST_F(PoolingRecursion, AServerSeesThePassValuesAndItsAnswersChangeTheNextSolve
 
 TEST_F(PoolingRecursion, FaultsAreNamedAndNoMatrixIsWritten)
 {
-    // Shows the input: UPOOL
     ASSERT_TRUE(OpenModel("pool-errors"));
     EXPECT_EQ(Generate().result, 2);
     EXPECT_FALSE(Exists("MPSPROB.MPS"));
@@ -1668,6 +1667,7 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // instead (WPOLDES, VPOLDES).
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
+    // Shows the input: UPOOL
     const double vtw = 0.1587;
     struct Model
     {

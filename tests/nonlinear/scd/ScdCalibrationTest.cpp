@@ -173,7 +173,7 @@ TEST(ScdCalibration, WithNoiseTheFitIsALocalMinimumOfTheL1Error)
 
 TEST(ScdCalibration, UnusableTestRunsSayWhyAndKeepTheStoredCalibration)
 {
-    // Shows the input: ATMDISTL, TESTRUN
+    // Shows the input: TESTRUN
     testsupport::TempFolder temp("scdbad");
     const std::string folder = temp.str();
     CCrudeDistMdl truth;

@@ -106,7 +106,6 @@ TEST(TaskWizards, RecursionSettingsReadPguessColumnsAndScaleRows)
 
 TEST(TaskWizards, FlowsheetReadsInventoryAndCrudeUnits)
 {
-    // Shows the input: CRDPOOLS
     {
         TablesModel m({"PINV", "CRDCUTS", "CRDPOOLS"});
         CViewFlowsheetTableWizard w(&m.model, nullptr, &m.options, TRUE);
