@@ -330,7 +330,7 @@ std::string OracleLine(const std::string& arguments)
 
 TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOptimum)
 {
-    // Shows the input: CRDPOOLS, SWING
+    // Shows the input: CRDPOOLS, SWING, CRDMIX
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     {
