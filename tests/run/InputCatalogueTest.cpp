@@ -1088,7 +1088,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 29;
+constexpr int kNotShownYetLines = 28;
 // The program options read by code whose effect no test shows yet: this
 // number only goes down.
 constexpr int kOptionsNotShownYet = 29;
