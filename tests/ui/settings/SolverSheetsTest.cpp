@@ -202,7 +202,6 @@ TEST_F(SolverSheetsTest, QlavAdvancedPagesCorrectWhatIsLeftAndFollowTheirBoxes)
 
 TEST_F(SolverSheetsTest, XpressNoLimitBoxesScaleFactorAndNodeCriterion)
 {
-    // Shows the input: XpressStartPage
     Set("MAXLPITER", "1e30");
     Set("MAXSCALEFACTOR", "100");
     Set("NDSEL2", "-1");
@@ -273,7 +272,6 @@ TEST_F(SolverSheetsTest, XpressNoLimitBoxesScaleFactorAndNodeCriterion)
 
 TEST_F(SolverSheetsTest, CplexListsFallBackAndNoLimitBoxesStoreTheirValue)
 {
-    // Shows the input: CplexStartPage
     Set("IFLOG", "7");
     Set("ICLIQUE", "2");
     Set("PROBE", "5");

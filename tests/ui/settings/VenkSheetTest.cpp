@@ -78,7 +78,6 @@ public:
 
 TEST_F(VenkSheetTest, OkWritesTwinsAndTheEngineCancelWritesNothing)
 {
-    // Shows the input: VENK_SettingsStartPage
     Set("VENK_EM_PerturbationSize", "0.5");
     Set("M2M", "7");
     GetProgramOptions().VENK_SettingsStartPage = 0;
