@@ -243,6 +243,7 @@ TEST(CaseModifications, UnknownModelAndRegenerationRules)
 // again, the table named; with the setting off it does not.
 TEST(CaseModifications, PropertySpecsConvertedToIndexesRegenerateACaseOfTheirTables)
 {
+    // Shows the input: ConvertPropSpecsToIndexOn
     struct Change
     {
         const char* table;
@@ -332,6 +333,7 @@ TEST(CaseModifications, ATableWithNoSourceTakesTheCaseRowsAndTheWarningSaysSo)
 // list (CaseRemoteXml names it) or an analysis runs.
 TEST(CaseAssembly, TheMatrixGeneratorsCaseListStandsUnlessARemoteOneIsNamed)
 {
+    // Shows the input: CaseRemoteXml
     CQuorModelFile model;
     model.m_settings.m_UseVenkMGOn.SetValue(1);
     model.m_settings.m_UseQlavOn.SetValue(1);

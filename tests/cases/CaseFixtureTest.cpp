@@ -207,6 +207,7 @@ TEST_F(CaseFixtureTest, ListingsShowRawAndAssembledCases)
 
 TEST_F(CaseFixtureTest, CasesFromTheModelDatabase)
 {
+    // Shows the input: DatabaseModelID
     auto db = std::make_unique<CFixedModelDatabase>();
     db->m_cases.m_columns = {{"MODELID"}, {"CASEID"}, {"CASENAME"}, {"GENERATEFLAG"}, {"EXPERTFLAG"}, {"FBRFLAG"}};
     db->m_cases.m_rows = {

@@ -34,6 +34,7 @@ struct Case
 
 TEST(ExtendedTagNamesTest, RowNamesByTable)
 {
+    // Shows the input: RWGRPSTR
     testsupport::AppStateGuard state;
     Services::Get().SetTags(std::make_unique<CExpandingTags>());
     CStringArray crudeUnits;

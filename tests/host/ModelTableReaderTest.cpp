@@ -39,6 +39,7 @@ class ModelTableReaderTest : public tablefixture::ModelTableFixture
 
 TEST_F(ModelTableReaderTest, DeliversKeysTextsAndValuesWithTheCommentRules)
 {
+    // Shows the input: PrintFileNamesToLog
     AddTable("BUY", {{"tables.xlsx", "BUY"}},
              {{"BUY",
                {{"* Purchases of the fixture model"},
@@ -797,6 +798,7 @@ TEST_F(ModelTableReaderTest, RowsMergeIntoTheFirstDeliveredRowOfTheirKeyCutToThe
 // far as they hold it and said not to fit.
 TEST_F(ModelTableReaderTest, OneSetOfBuffersServesReadAfterRead)
 {
+    // Shows the input: TableRows
     AddTable("BUY", {{"b.xlsx", "S"}},
              {{"S",
                {{"ROWNAMES", "TEXT", "COST", "MAX"},

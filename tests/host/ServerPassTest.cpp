@@ -205,6 +205,7 @@ TEST_F(ServerPassTest, ModelWithoutServersDoesNothing)
 
 TEST_F(ServerPassTest, PassNumberAndNtolDecideWhetherServersRun)
 {
+    // Shows the input: LSINTOL, GSINTOL, MINSIPASS, XDR_MAXSIPASS
     AddServer("SRV.xlsx[Input]", 1);
     constexpr int U = -1000000;
     struct Case
@@ -333,6 +334,7 @@ TEST_F(ServerPassTest, FailingProgramsEndThePass)
 // found in PATH), the run log names the program's full path each time it runs.
 TEST_F(ServerPassTest, TheRunLogNamesTheFullPathOfEachProgramThatRuns)
 {
+    // Shows the input: Servers
     WriteText(m_home / "outside.sh", "#!/bin/sh\nexit 0\n", true);
     WriteText(ModelFile("inside.sh"), "#!/bin/sh\nexit 0\n", true);
     std::string shell = "/bin/sh";

@@ -142,6 +142,7 @@ TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
 // own. Both take the Access version of the options.
 TEST_F(OpenModelTest, AnOldModelFileTakesTheProgramsDatabaseOptions)
 {
+    // Shows the input: DatabaseOutputFormat, DatabaseOutputFile
     CQuorWinGlobalOptions& options = GetProgramOptions();
     options.DatabaseOutputFormat = "Access 2007 (12.0)";
     options.DatabaseOutputFile = "Old.mdb";
@@ -667,6 +668,7 @@ TEST_F(OpenModelTest, SavingAnUneditedModelKeepsThePlannersFile)
 
 TEST(ProcessorCounts, FollowTheMachine)
 {
+    // Shows the input: VENK_GO_ProcessorListIndex, VENK_CaseStackProcessorListIndex
     struct Case
     {
         int number, index, wantNumber, wantIndex;
@@ -758,6 +760,7 @@ TEST_F(OpenModelTest, OpeningTellsTheFrameInOrder)
 
 TEST_F(OpenModelTest, DatabaseModelWithoutAModelDatabaseFailsWithAMessage)
 {
+    // Shows the input: DbInfoDatabaseType
     // The Refinery model marked as kept in an Access model database.
     const fs::path file = m_home / "Refinery" / "QuorModel.qorx";
     std::string xml = ReadAll(file);

@@ -144,6 +144,7 @@ TEST_F(ProgramSettingsTest, FirstStartWritesEveryOptionWithItsDefault)
 
 TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)
 {
+    // Shows the input: HomeDirectory, Model
     const std::string home = (m_dir.SettingsDir() / "home").string();
     std::filesystem::create_directories(home + "/Model1");
     std::filesystem::copy_file(std::filesystem::path(QUOR_TEST_DATA_DIR) / "model/handwritten/QuorModel.qorx",

@@ -699,6 +699,7 @@ TEST(ApplicationModel, MadeOnceAndOwnsItself)
 
 TEST_F(ModelFileTest, CorrectedFormulaRangeIsSavedAtOnceKeepingTheConnection)
 {
+    // Shows the input: ModelExt
     WriteAll(ModelFile(), R"(<?xml version="1.0" encoding="UTF-8"?>
 <QuorConfiguration>
   <Version>18.2.0</Version>
@@ -802,6 +803,9 @@ TEST_F(ModelFileTest, VersionAndSettingsFromTextInMemory)
 // legacy name otherwise, each only when away from its default.
 TEST_F(ModelFileTest, TheXdrRecursionSettingsTakeTheQlavTwinsOfAnAdvancedModel)
 {
+    // Shows the input: VPENALTY, QLAV_PGuessOptions, QLAV_InventorySpecBlendsInRecursedPools
+    // Shows the input: QLAV_PeriodSpanningBlendRecipePenalty, QLAV_VirtualPoolingPenalty, QLAV_PropertyRecursionPenalty
+    // Shows the input: QLAV_InitialPeriod2PeriodErrorDistributionFactor, QLAV_InitialModel2ModelErrorDistributionFactor
     struct Twin
     {
         const char *xdr, *qlav, *legacy, *qlavValue, *legacyValue;
@@ -845,6 +849,7 @@ TEST_F(ModelFileTest, TheXdrRecursionSettingsTakeTheQlavTwinsOfAnAdvancedModel)
 // file through its ODBC driver.
 TEST_F(ModelFileTest, TheTrustedConnectionSettingChoosesHowTheModelDatabaseIsReached)
 {
+    // Shows the input: DbInfoUsername, DbInfoPassword, DbInfoDataSource, DbInfoDatabase, DbInfoTrustedConnectionOn
     const fs::path database = m_dir / "models.db";
     {
         CDbConnection db;

@@ -168,6 +168,7 @@ TEST_F(ReferenceTablesTest, CrudeAllocationsPoolsAndCuts)
 
 TEST_F(ReferenceTablesTest, ServersTableBecomesServerEntries)
 {
+    // Shows the input: SERVERS
     MakeModel("Sim", {{"SERVERS", "Fixtures.xlsx[SERVERS]", 5}}, {{"PAS", "11111111"}, {"ModelExt", "Xlsx"}});
     ASSERT_TRUE(Open("Sim"));
     CQuorModelFile& model = Model();

@@ -186,6 +186,7 @@ TEST(ReportEventSink, DataFileBecomesAWorkbookWithThePeriodLengths)
 
 TEST(ReportCatalogue, AModelWithoutASelectionTakesTheDefaultOfItsType)
 {
+    // Shows the input: ReportConfiguration
     CQuorModelFile model;
     model.SetModelType(MODELTYPE_GLOBAL);
     std::string xml;

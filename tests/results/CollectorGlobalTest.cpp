@@ -242,6 +242,7 @@ class CollectorGlobalGateSale : public CollectorGlobal, public ::testing::WithPa
 
 TEST_P(CollectorGlobalGateSale, AutomateMixedWeightVolOnTakesTheGateSalesPriceFromGsell)
 {
+    // Shows the input: AutomateMixedWeightVolOn
     WriteCache("A",
                {{"SELL", {"GAS"}, {"PRICE", "GROUP", "VPRICE"}, {45, 2.2f, 30}}, {"GSELL", {"GAS"}, {"VPRICE"}, {70}}},
                {{"GAS", 0.8, 1, 2}});
@@ -432,6 +433,7 @@ TEST_F(CollectorGlobal, GlobalStreamsStandForThePlantsStreamsByTagOrByTheirLocTa
 // the depot D, the global model's GAS.
 TEST_F(CollectorGlobal, MarketAndPlantGroups)
 {
+    // Shows the input: MARKTGRP
     WriteCache("GLOBAL",
                {{"MARKETS", {"N"}, {}, {}},
                 {"DEPOTS", {"D"}, {}, {}},
@@ -757,6 +759,7 @@ class TransferQualities : public CollectorGlobal, public ::testing::WithParamInt
 
 TEST_P(TransferQualities, TransferredStreamTakesTheSendingPlantsQualities)
 {
+    // Shows the input: OverrideStaticQualsOn
     const TransferQualityCase& k = GetParam();
     WriteCache("A",
                {{"SELL", {"GAS"}, {"PRICE", "GROUP"}, {45, 2.2f}}, {"BLNXXX", {"GAS"}, {"SUL", "SPG"}, {0.01f, 0.7f}}},
@@ -824,6 +827,7 @@ class GeneratorHoldingCosts : public CollectorPeriodic, public ::testing::WithPa
 
 TEST_P(GeneratorHoldingCosts, OnTheClosingInventoryWhenAskedFor)
 {
+    // Shows the input: VENK_HoldingCostOnClosingInv
     const HoldingCostCase& k = GetParam();
     m_main.m_settings.m_UseVenkMGOn.SetValue(1);
     m_main.m_settings.m_VENK_HoldingCostOnClosingInv.SetValue(k.onClosing);

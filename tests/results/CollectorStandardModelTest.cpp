@@ -196,6 +196,7 @@ TEST_F(CollectorStandardModel, AnUnreadableTableMapFailsTheCaseNamingTheFileAndS
 // capacity limit (ZLIM), a stream quality (N + quality + stream) and a column.
 TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
 {
+    // Shows the input: SOLNKPIS
     AddTable({"SOLNKPIS",
               {"ZLIMCDU", "NSULFUE", "PURCCRD", "ZLIMXXX"},
               {"Crude unit use", "Fuel sulphur", "Crude", ""},
@@ -242,6 +243,7 @@ TEST_F(CollectorStandardModel, RecursionPassesAndIndicatorValues)
 // the model's receipts and shipments.
 TEST_F(CollectorStandardModel, UnitsGasesHydrogenCrudeBlendsReceiptsAndShipments)
 {
+    // Shows the input: CRDBLEND, GASES, UNITS
     m_facts.streams.push_back({"HYD", 0.1, 0, 0});
     AddTable({"UNITS", {"GAS", "FUE", "CRD", "HYD"}, {"KBBL", "KBBL", "", "KLB"}, {"STDCONV"}, {6.25f, 6.5f, 2, X}});
     AddTable({"GASES", {"HYD", "XXX"}, {"Hydrogen", ""}, {}, {}});
@@ -295,6 +297,7 @@ TEST_F(CollectorStandardModel, UnitsGasesHydrogenCrudeBlendsReceiptsAndShipments
 // gas with a recursed specific gravity has its factor scaled by GVTW / VTW.
 TEST_F(CollectorStandardModel, NonlinearFactorsFromTheQuantityColumns)
 {
+    // Shows the input: GVTW
     m_model.m_settings.m_UseQlavOn.SetValue(1);
     m_model.m_settings.m_VTW.SetValue(2);
     m_model.m_settings.m_GVTW.SetValue(0.5);

@@ -119,6 +119,7 @@ TEST_F(CollectorTransactions, AParametricOverrideReplacesTheSalePriceAndABadFile
 
 TEST_F(CollectorTransactions, PenaltiesOfPenaltyDatByTypeWithTheirTotal)
 {
+    // Shows the input: VPOOL
     AddTable({"BLNXXX", {"GAS"}, {"Gasoline"}, {"SUL"}, {0.1f}});
     for (bool pooling : {false, true})
     {

@@ -273,6 +273,7 @@ TEST_F(CollectorAlternates, CrudeGroupsUtilitiesAndStreams)
 
 TEST_F(CollectorAlternates, CrudesKeepTheirLabelsWithoutTheZeroPurchaseSection)
 {
+    // Shows the input: ZeroPSSectionOn
     m_model.m_settings.m_ZeroPSSectionOn.SetValue(0);
     ASSERT_TRUE(ExportCase()) << m_export.GetLastError().GetString();
     EXPECT_EQ(Query("SELECT ReportTag FROM PrStream WHERE Tag = 'CRD'"), "('CRD',)\n");

@@ -356,6 +356,7 @@ TEST(GroupBlendQuantity, MembersOfThisAndOtherPeriodsPlusInventory)
 
 TEST(ResultValueHelpers, InfiniteMarksAndFilteredActivity)
 {
+    // Shows the input: SubmodelReportValueFilter
     EXPECT_EQ(CDbObject::IsInfinite(1e30), 1);
     EXPECT_EQ(CDbObject::IsInfinite(-1e30), -1);
     EXPECT_EQ(CDbObject::IsInfinite(static_cast<double>(static_cast<float>(1e30))), 1);

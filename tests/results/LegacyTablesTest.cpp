@@ -248,6 +248,8 @@ TEST_F(LegacyTablesTest, SpecificationComponentCrosstabsHaveAColumnPerLimitedQua
 // every table the sequence writes with all of them on, but its own.
 TEST_F(LegacyTablesTest, EachTableSwitchLeavesOutItsOwnTables)
 {
+    // Shows the input: CreateQRCASE, CreateQRLINKS, CreateQRPRIMLC, CreateQRPRIMLR, CreateQRSETTNG, CreateQRTABLES
+    // Shows the input: CreateQRPERIOD
     const struct
     {
         const char* setting;
@@ -256,6 +258,7 @@ TEST_F(LegacyTablesTest, EachTableSwitchLeavesOutItsOwnTables)
         {"", {}},
         {"CreateQRCASE", {"QRCASE"}},
         {"CreateQRLINKS", {"QRLINKS", "QRULINKS"}},
+        {"CreateQRPERIOD", {"QRPERIOD"}},
         {"CreateQRPRIMLC", {"QRPRIMLC"}},
         {"CreateQRPRIMLR", {"QRPRIMLR"}},
         {"CreateQRSETTNG", {"QRSETTNG"}},

@@ -212,6 +212,7 @@ TEST_F(PeriodicExportTest, PeriodicCaseFilesRecordsByPeriod)
 
 TEST_F(PeriodicExportTest, StandardModelTakesThePerCasePeriod)
 {
+    // Shows the input: PeriodLength
     m_model.m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
     m_model.m_settings.m_PeriodLength.SetValue(0);
     WriteSolution({"OBJFN"}, {"PURCCRD"});

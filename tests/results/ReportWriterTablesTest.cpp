@@ -256,6 +256,8 @@ TEST_F(ReportWriterTablesTest, MissingEngineTableIsReportedAndStops)
 // group CRUD is no unit of RWUNITID and no unit operation.
 TEST_F(ReportWriterTablesTest, EachSwitchAndEachGroupingTableHasItsOwnRows)
 {
+    // Shows the input: RWGRPBLN, RWGRPUNT, CreateRWRECIPE, CreateRWSDSUM, CreateRWSTRMID, CreateRWUNITID
+    // Shows the input: CreateRWUNITOP
     CQuorModelFile& model = *theApp.m_model;
     const auto fresh = [&](const std::string& leftOut)
     {

@@ -234,6 +234,7 @@ TEST_F(ResultObjectsTest, ModelDefinitionsReadBackWithTheirRules)
 // only its own model's rows, and numbers its solution after the others'.
 TEST_F(ResultObjectsTest, ModelsSharingAResultsFolderKeepEachOthersResults)
 {
+    // Shows the input: DatabaseSharedDir, DatabaseDirectory
     struct Variant
     {
         const char* name;

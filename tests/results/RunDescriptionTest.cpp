@@ -566,6 +566,7 @@ TEST(RunDescriptionNameModels, GlobalModelEntriesSortedByNameOrAlias)
 
 TEST_F(RunDescriptionTest, SavesAnApplicationContextWithClusterFolders)
 {
+    // Shows the input: VENK_UseCluster, VENK_UseClusterNodeCfg
     // The context as the application leaves it: a model, nothing else.
     CQuorModelFile model;
     model.m_strModelName = "Refinery";

@@ -282,6 +282,7 @@ TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
 
 TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
 {
+    // Shows the input: CreateQRDAYDEM, CreateQRDAYSUP, DownReportOn
     CQUOR32App& app = theApp;
     CQuorModelFile& main = *app.m_model;
     CModelSettingValues& s = main.m_settings;
@@ -358,6 +359,7 @@ TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)
 // both tables stay as the cases wrote them.
 TEST_F(RunRecordsTest, RunEndSortsTheStreamsOnlyForTheReportWriterQueries)
 {
+    // Shows the input: CreateReportWriterQueriesOn
     CQuorModelFile& main = *theApp.m_model;
     CModelSettingValues& s = main.m_settings;
     s.m_UseOldOutputDatabaseFormatOn.SetValue(1);

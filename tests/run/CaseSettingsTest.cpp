@@ -14,6 +14,7 @@ void Add(CCaseSettingArray& rows, const char* name, const char* text, double val
 
 TEST(CaseSettingsTest, RowsSetEachTypeAndTheirPartners)
 {
+    // Shows the input: XPENALTY, MAXSIPASS, RECINVSP, RPENALTY, PGuessMethod
     CModelSettingValues s;
     CCaseSettingArray rows;
     Add(rows, "IterationLog", "CaseIterations", 1e30);
@@ -21,6 +22,11 @@ TEST(CaseSettingsTest, RowsSetEachTypeAndTheirPartners)
     Add(rows, "MINSIPASS", "", -2.5); // toward zero
     Add(rows, "XPENALTY", "", 250.5);
     Add(rows, "CommonStartDate", "", 45000.0);
+    // The recursion's names a case row sets, which reach the run through
+    // the settings the engine reads.
+    Add(rows, "RECINVSP", "", 1.0);
+    Add(rows, "RPENALTY", "", 7.5);
+    Add(rows, "PGuessMethod", "", 2.0);
     Add(rows, "NoSuchSetting", "text", 3.0);
     Add(rows, "EPSOPT", "not a number", 1e30); // a text on a number setting changes nothing
     const double epsopt = s.m_EPSOPT.GetValue();
@@ -35,6 +41,9 @@ TEST(CaseSettingsTest, RowsSetEachTypeAndTheirPartners)
     EXPECT_DOUBLE_EQ(s.m_xdr.m_XDR_PeriodSpanningBlendRecipePenalty.GetValue(), 250.5);
     EXPECT_DOUBLE_EQ(static_cast<DATE>(s.m_CommonStartDate.GetValue()), 45000.0);
     EXPECT_EQ(s.m_CommonStartDate.GetValue().GetStatus(), COleDateTime::valid);
+    EXPECT_EQ(s.m_xdr.m_XDR_InventorySpecBlendsInRecursedPools.GetValue(), 1);
+    EXPECT_DOUBLE_EQ(s.m_xdr.m_XDR_PropertyRecursionPenalty.GetValue(), 7.5);
+    EXPECT_EQ(s.m_xdr.m_XDR_PGuessOptions.GetValue(), 2);
     EXPECT_DOUBLE_EQ(s.m_EPSOPT.GetValue(), epsopt);
 
     EXPECT_STREQ(CaseSettingPartner("PGuessMethod"), "XDR_PGuessOptions");

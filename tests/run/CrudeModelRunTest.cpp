@@ -440,6 +440,7 @@ protected:
 // VENK_AdjustInitialECPs the start's cut points are moved to meet it first.
 TEST_F(ShortcutModelRun, DistillationSpecificationsMadeSoftOrMetFromTheStart)
 {
+    // Shows the input: VENK_AdjustInitialECPs, VENK_MakeSoftBound, VENK_SoftBoundPenaltyValue
     struct Case
     {
         const char* name;

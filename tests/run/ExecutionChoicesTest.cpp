@@ -146,6 +146,7 @@ TEST_F(ExecutionChoicesTest, MaintenanceEntryFollowsTheFlags)
 
 TEST_F(ExecutionChoicesTest, NonlinearChoicesGiveTheCaptionPenaltyStatesAndSettings)
 {
+    // Shows the input: VENK_MS_On, PenaltiesOnLargeMarginals
     // The caption's suffix and the penalty buttons by solver, generator and choices.
     struct Row
     {
@@ -214,6 +215,7 @@ TEST_F(ExecutionChoicesTest, NonlinearChoicesGiveTheCaptionPenaltyStatesAndSetti
 
 TEST_F(ExecutionChoicesTest, QlavBasisAndLoadPreviousBasisUseTheirOwnSettings)
 {
+    // Shows the input: QLAV_BasisIn, QLAV_LoadPreviousCaseBasisOn
     m_settings.m_UseQlavOn.SetValue(1);
     m_settings.m_BasisIn.SetValue(4);
     m_settings.m_QLAV_BasisIn.SetValue(7);

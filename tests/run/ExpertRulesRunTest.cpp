@@ -89,6 +89,7 @@ std::vector<Cell> Line(std::initializer_list<Cell> cells)
 
 TEST_F(ExpertRulesRun, AnExpertCaseRunsAsTheSameChangesMadeInTheCase)
 {
+    // Shows the input: EXPERT
     const std::string t = "TABLE", r = "ROWNAMES";
     MakeModel(
         {

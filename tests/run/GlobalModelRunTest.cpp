@@ -414,6 +414,7 @@ namespace
 // against the twin with its fuel oil, and each limit where it binds.
 TEST_F(GlobalModelRunTest, SpecificationsOverPlantsEqualTheTwin)
 {
+    // Shows the input: GBLNMIX, GBLNSPEC
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     // The group's members (GBLNMIX) and its limits over the plants (GBLNSPEC).
     UseModels("global/models/global-blends");
@@ -512,6 +513,7 @@ TEST_F(GlobalModelRunTest, SpecificationsOverPlantsByWeightEqualTheTwin)
 // plant's part of the case's solution.
 TEST_F(GlobalModelRunTest, EachPlantGetsItsOwnListings)
 {
+    // Shows the input: UseLstReportsOn, LocalSummarySolutionReport, LocalFullSolutionReport
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     s.m_UseLstReportsOn.SetValue(1);
@@ -1056,6 +1058,7 @@ TEST_F(GlobalModelRunTest, APlantOfTheWrongTypeIsRefusedByName)
 
 TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
 {
+    // Shows the input: LOCTAGS
     UseModels("global/models/global-errors");
     {
         // A column of its own in LOCTAGS, whose pairs are its rows and texts.
@@ -1200,6 +1203,7 @@ TEST_F(GlobalModelRunTest, EachPeriodicPlantsFactorsAreItsConvergedGravitiesPerP
 // LocalDownReportOn, across the periods with LocalAcrossReportOn.
 TEST_F(GlobalModelRunTest, EachPeriodicPlantGetsThePageListingsItsSwitchesAskFor)
 {
+    // Shows the input: LocalDownReportOn, LocalAcrossReportOn
     for (const auto& [down, across] : {std::pair{1, 0}, std::pair{0, 1}})
     {
         SCOPED_TRACE("down " + std::to_string(down) + ", across " + std::to_string(across));
@@ -1315,6 +1319,7 @@ TEST_F(GlobalModelRunTest, AGlobalPeriodicPlantsCrudeUnitIsInItsResults)
 // of North (PINV) and the depot (DINV) per period in the results database.
 TEST_F(GlobalModelRunTest, AGlobalPeriodicModelEqualsItsTwin)
 {
+    // Shows the input: GBLNPER, DINV
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     // The global blends per period (GBLNPER) and the depot's stocks (DINV).
     UseModels("global/models/global-periodic", {"Global", "North", "South"});

@@ -95,6 +95,7 @@ TEST(ReportSelectionTest, RowsAreEnabledOnlyWhereTheirFormatsAgree)
 
 TEST(ReportSelectionTest, StoreWritesEnabledRowsBackAndSaysReportsWereAskedFor)
 {
+    // Shows the input: UseTxtReportsOn
     CModelSettingValues s;
     CReportSelection d;
     ASSERT_TRUE(d.Load(Document("1", "0", "0")));
@@ -140,6 +141,7 @@ TEST(ReportSelectionTest, StoreWritesEnabledRowsBackAndSaysReportsWereAskedFor)
 // each row's state back to its switch.
 TEST(ReportSelectionTest, EachRowsSwitchChecksItWithListingReports)
 {
+    // Shows the input: PrimalDualTableOn, SummarySolutionTableOn, LocalPrimalDualTableOn, LocalSummarySolutionTableOn
     const struct
     {
         int modelType;

@@ -65,6 +65,7 @@ protected:
 
 TEST_F(RunCaseChangesTest, TheCaseBeingAppliedChangesPeriodsAndPerCaseRowsDuringARun)
 {
+    // Shows the input: PERCASE
     const std::string basePeriods = "P1:31 P2:28";
     const std::string baseRows = "A:1:2:First B:2:3:Second";
     CAssembledCase& c = SetCurrentCase(4);

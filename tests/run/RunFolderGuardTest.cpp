@@ -71,6 +71,7 @@ TEST(RunFolderGuardNames, OnlyPlainFileNamesStayInTheFolder)
 // out of the guard unnoticed.
 TEST(RunFolderGuardNames, EveryFileNameSettingIsGuarded)
 {
+    // Shows the input: RecursionValidationReport, LocalPrimalDualReport, LocalDownReport, LocalAcrossReport
     // Texts that name no file of a folder: units, masks, case lists, tables
     // of a database, connections, folders and paths chosen outside the model
     // (the shared results folder, an outside tool's configuration, the path

@@ -113,6 +113,7 @@ TEST(RunReportsTest, ConnectionKeywordsAndWhenTheComponentsAreAsked)
 // periods to total.
 TEST(RunReportsTest, TheCaseComparisonComparesPeriodTotalsOrRatesAsTheModelAsks)
 {
+    // Shows the input: PeriodTotalsOn
     const struct
     {
         int type;

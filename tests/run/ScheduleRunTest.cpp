@@ -354,6 +354,7 @@ TEST_F(ScheduleRunTest, AScheduleDocumentsDeviationsReachTheEngine)
 // unchanged integer solutions and its re-solve request afresh.
 TEST_F(ScheduleRunTest, TheMipSettingsOfThePassesGateTheirIntegerSolves)
 {
+    // Shows the input: MaxSXPassesBeforeMip, SXMipIdenticalPasses, SXCreateMipOrd
     struct Case
     {
         const char* what;

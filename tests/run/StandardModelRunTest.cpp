@@ -272,6 +272,7 @@ TEST_F(StandardModelRunTest, RunLogLinesOfTwoCases)
 // time shows them; the AlternateFileDialogs option gives the short date form.
 TEST_F(StandardModelRunTest, RunAndLoadLogLines)
 {
+    // Shows the input: UseVenkMGOn, VENK_UseLinearInitialization
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     const CString version = theApp.m_strVersion;
@@ -1167,6 +1168,7 @@ TEST_F(StandardModelRunTest, ARunThatDoesNotSolveKeepsTheLastRunId)
 // key indexes. The infeasible case is recorded as failed, not as converged.
 TEST_F(StandardModelRunTest, RunRecordsListEveryCaseAsItEnded)
 {
+    // Shows the input: CreateIndexes
     using resultstest::Sqlite;
     SetCaseCell(9, 1, -5); // case 3: reformer capacity at most -5
     Open();
@@ -1447,6 +1449,7 @@ TEST_F(StandardModelRunTest, MipUseFollowsAWorkbookWrittenDuringTheRun)
 // documentor; a second validation replaces the listings.
 TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor)
 {
+    // Shows the input: CaseDocumentorOn
     Open();
     theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
     for (int round = 0; round < 2; ++round)
@@ -1472,6 +1475,9 @@ TEST_F(StandardModelRunTest, DataValidationWritesSummaryListingAndCaseDocumentor
 // two forms.
 TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
 {
+    // Shows the input: HtmDocumentorOn, ValidationSummaryOn, ModelDocumentorOn, MatrixListingSource
+    // Shows the input: MatrixListingSequence, MatrixListingFile, MatrixBCDListing, ModelDocumentorReport
+    // Shows the input: LstDocumentorOn
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     struct Choice
@@ -1552,6 +1558,8 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
 // (CaseComparisonReportHtmlRptOpen, CaseComparisonReportTextRptOpen).
 TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAsk)
 {
+    // Shows the input: CaseComparisonReportTextFmt, CaseComparisonReportHtmlRptOpen, CaseComparisonReportTextRptOpen
+    // Shows the input: CaseComparisonCaseStack
     Open();
     CRunReport run;
     ASSERT_TRUE(Run(run, {1, 2})) << run.failure.str();
@@ -1809,6 +1817,7 @@ TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjectiv
 // the database maintenance settings back however it ends.
 TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
 {
+    // Shows the input: RECEIVE, SHIP, DatabasePurgeOn, DatabaseDeleteOn, SetFile
     EXPECT_EQ(ScenarioEditionWord(1), CString("PQUOR"));
     EXPECT_EQ(ScenarioEditionWord(3), CString("XQUOR"));
     Open();
@@ -1962,6 +1971,7 @@ TEST_F(StandardModelRunTest, ScenarioToolCasesAndItsWorkbooks)
 // The primal/dual listing of every case, beside the summary listing.
 TEST_F(StandardModelRunTest, TheRunBuildsItsWarningSuppressionsFromMsgsupAndReport)
 {
+    // Shows the input: MSGSUP, REPORT
     {
         CXlsxEditor book;
         ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
@@ -2179,6 +2189,7 @@ bool Contains(const CString& text, const char* part)
 // changes them, the case list and the formula check.
 TEST_F(StandardModelRunTest, ScenarioToolReadsTablesAsItsCaseChangesThem)
 {
+    // Shows the input: PROCLIM
     Open();
     ReadModelCases();
     CSetCallbackCmdTarget& target = GetSetCallbackTarget();
@@ -2611,6 +2622,7 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsTrancolReports)
 // tracking tables of the results database.
 TEST_F(StandardModelRunTest, TheFirstCaseRemovesOldFlowsheetsAndSolutionTrackingTables)
 {
+    // Shows the input: SolutionTrackingDatabaseTables, CreateResultFlowsheetsOn
     Open();
     CRunReport first;
     ASSERT_TRUE(Run(first, {1})) << first.failure.str();
@@ -2936,6 +2948,7 @@ TEST_F(StandardModelRunTest, ConfigLpsIlastAndTheMaskRowsOfReport)
 // only with LASTPASS on.
 TEST_F(StandardModelRunTest, LastpassKeepsTheOptimalBasisOfEachPass)
 {
+    // Shows the input: LASTPASS
     for (const int lastPass : {0, 1})
     {
         SCOPED_TRACE(lastPass);
@@ -2961,6 +2974,7 @@ TEST_F(StandardModelRunTest, LastpassKeepsTheOptimalBasisOfEachPass)
 // failed one.
 TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
 {
+    // Shows the input: CreateAccessDbAlso
     // A results store beside the file that refuses case 3.
     class RefusingStore : public IDbSqlSvrStore
     {

@@ -271,6 +271,7 @@ TEST_F(SubmodelBlockOfARun, RefreshAfterAChangedCoefficientLogsItAndKeepsThePlan
 // another E row, and every E row of a run without the table, is used.
 TEST_F(SubmodelBlockOfARun, TheGasPlantsOfTheCacheLeaveTheirRowsOutOfTheBlock)
 {
+    // Shows the input: GASPLANT
     const std::filesystem::path folder = Home()->path() / "gas" / "Refinery";
     std::filesystem::create_directories(folder.parent_path());
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));

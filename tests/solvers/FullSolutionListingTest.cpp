@@ -62,6 +62,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 TEST(FullSolutionListing, ListsRowsThenColumnsOfTheSolvedStep)
 {
+    // Shows the input: TextLinesPerPage
     for (SolverPath path : {SolverPath::First, SolverPath::Second})
     {
         SCOPED_TRACE(PathName(path));

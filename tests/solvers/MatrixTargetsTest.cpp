@@ -58,6 +58,7 @@ void Apply(const Settings& s)
 
 TEST(MatrixTargets, RColumnBoundsFollowTheSettings)
 {
+    // Shows the input: TargetBoundRelaxation, P4Option, P4, UseQuorSxDllOn
     // On entry to the MIP the R columns are freed (P4Option 1), their bounds
     // multiplied by P4 (P4Option 2) or left (any other P4Option); a
     // TargetBoundRelaxation of 1 to 1000 scales them instead, 1 as P4Option.

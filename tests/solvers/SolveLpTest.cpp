@@ -158,6 +158,7 @@ TEST(SolveLpSteps, KeywordsIgnoreCaseAndLoadWritesTheNullSolution)
 
 TEST(SolveLpSteps, SecondPathRefusesAMatrixAboveTheSizeLimit)
 {
+    // Shows the input: LPMatrixRows, LPMatrixColumns
     ModelFolder folder("sizelimit");
     std::string error;
     ASSERT_TRUE(folder.WriteMatrix(kTiny, error)) << error;

@@ -112,6 +112,7 @@ TEST(SolverOptions, FileErrorsAbortWithFileAndLine)
 
 TEST(SolverOptions, FirstPathParametersFollowTheTable)
 {
+    // Shows the input: PREIND
     PrepareRun(SolverPath::First);
     CPlexSolver solver;
     solver.m_nRows = 500;
@@ -138,6 +139,7 @@ TEST(SolverOptions, FirstPathParametersFollowTheTable)
 
 TEST(SolverOptions, SecondPathControlsFollowTheSettings)
 {
+    // Shows the input: MAXLPITER, ZTOLZE, CUTOFF
     PrepareRun(SolverPath::Second);
     CXpressSolver solver;
     solver.m_nRows = 30000;
@@ -307,6 +309,7 @@ Search SearchWith(SolverPath path, const lp::LpProblem& problem, const char* nam
 // another.
 TEST(SolverOptions, MipSettingsStopOrChangeTheSearch)
 {
+    // Shows the input: HEURFREQ, FLOWCOVERS, PROBE, CUTSTRAT, MAXNOD, MAXSOL, NDSEL1, N_OPTCR, N_OPTCA, ZTOLIS
     enum Effect
     {
         SoonerWorse, // fewer nodes, a solution below the best

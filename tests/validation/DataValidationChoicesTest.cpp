@@ -47,6 +47,7 @@ protected:
 
 TEST_F(DataValidationChoicesTest, TheMatrixFilesDecideTheListing)
 {
+    // Shows the input: MatrixListingOn
     struct Case
     {
         const char* name;

@@ -111,6 +111,7 @@ TEST_F(SmallBasket, TheToleranceDecidesHowManyFeedsStay)
 // workbook beside it only with CreateRangingSpreadsheetsOn.
 TEST_F(SmallBasket, TheWorkbookIsWrittenOnlyWithCreateRangingSpreadsheetsOn)
 {
+    // Shows the input: CreateRangingSpreadsheetsOn
     for (const int on : {0, 1})
     {
         SCOPED_TRACE(on);

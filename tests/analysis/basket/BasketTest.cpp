@@ -89,6 +89,7 @@ TEST(AnalysisServices, TheBasketBoundsGoToTheInstalledApplication)
 // maxima stay.
 TEST(BasketSelection, SetMinimaZeroGivesEveryCandidateAFloorOfZero)
 {
+    // Shows the input: FeedStock_Basket_Reduction_Set_Minima_Zero
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("basket-minima");
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Refinery"));
@@ -221,6 +222,7 @@ TEST(MinimumFeedstock, OptionsAreOverriddenAndPutBackExactly)
 
 TEST(MinimumFeedstock, TheFloorTakesTheToleranceFromTheSettings)
 {
+    // Shows the input: UsePercentageReductionOn, AbsoluteReduction
     CModelSettingValues s;
     s.m_UsePercentageReductionOn.SetValue(1);
     s.m_PercentageReduction.SetValue(5);

@@ -133,6 +133,8 @@ TEST(GoalProgrammingRun, APassThatFailsKeepsThePassesBeforeItAndNamesItself)
 // GP_MaxChangeTeritiaryGoal percent of its level.
 TEST(GoalProgrammingRun, TheTertiaryGoalsDirectionAndFinalChangeComeFromTheSettings)
 {
+    // Shows the input: GP_TertiaryGoal, GP_MaxChangeTeritiaryGoal, GP_SecondaryCol, GP_TertiaryCol, GP_SecondaryGoal
+    // Shows the input: GP_MaxChangePrimaryGoal, GP_MaxChangeSecondaryGoal
     testsupport::AppStateGuard guard;
     const struct
     {

@@ -58,6 +58,7 @@ class RangingCommand : public RefineryCopy
 
 TEST_F(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
 {
+    // Shows the input: Ranging_VENK_Solution
     for (const char* name : {"VENK_Solution.005", "VENK_Solution.007"})
         std::ofstream(folder / name) << "* solution\n";
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -100,6 +101,7 @@ TEST_F(RangingDialogModel, TheStoredStartSolutionIsOfferedAndTheChosenOneKept)
 // those of the PeriodToAnalyze.
 TEST_F(RangingCommand, TheColumnsRangedAreTheChosenItemsOfTheKind)
 {
+    // Shows the input: SelectedFeedstocks, AllFeedstocks, PeriodToAnalyze, SelectedProducts, SelectedCapacities
     ASSERT_NO_FATAL_FAILURE(Open());
     CQuorModelFile& model = *theApp.m_model;
     CModelSettingValues& s = model.m_settings;

@@ -140,6 +140,7 @@ TEST_F(AnalysisDialogs, CandidatesFollowTheCaseModifications)
 
 TEST_F(AnalysisDialogs, BasketCaseChangeReloadsTheCandidatesAndKeepsTheShownBoundsOnNo)
 {
+    // Shows the input: CaseToAnalyze
     Model().m_settings.m_SelectedFeedstocks.SetValue(EncodeQuotedNames({"LCR"}));
     Model().m_settings.m_CaseToAnalyze.SetValue(0);
     CBasketReductionDlg dialog(Model());
@@ -314,6 +315,7 @@ TEST_F(AnalysisDialogs, GoalOffersTheModelsCasesAndSolutionsAndStoresTheChosen)
 
 TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelStoresNothing)
 {
+    // Shows the input: Parametric_VENK_Solution
     // Solution files: only whole extensions of 1 or more are offered.
     for (const char* name : {"VENK_Solution.007", "VENK_Solution.dat", "VENK_Solution.000", "VENK_Solution.12"})
         std::ofstream(m_home.path() / "Refinery" / name) << "* solution\n";

@@ -139,6 +139,7 @@ TEST(RangingRun, EachColumnRangesWithinTheObjectiveFloor)
 
 TEST(RangingRun, FinalEconomicEvaluationsReoptimiseTheMarginWithTheColumnHeld)
 {
+    // Shows the input: ResolveObjfnOn
     testsupport::AppStateGuard guard;
     SmallRefinery refinery(false);
     refinery.model.m_settings.m_ResolveObjfnOn.SetValue(1);
@@ -273,6 +274,7 @@ TEST(RangingRun, ACapacityRowIsRangedOnItsLevelColumn)
 
 TEST(RangingRun, MinimumFeedstockPhasesCountTheFeedstocksAtTheBaseAndEachDirection)
 {
+    // Shows the input: PerformCrudeReductionAlsoOn, PercentageReduction
     testsupport::AppStateGuard guard;
     SmallRefinery refinery(false);
     refinery.model.m_settings.m_PercentageReduction.SetValue(20); // floor 22.4: AAA alone (24) is enough
@@ -318,6 +320,7 @@ TEST(RangingRun, MinimumFeedstockPhasesCountTheFeedstocksAtTheBaseAndEachDirecti
 // alone, BBB stays open (the margin 28) unless it counts too (shut: 24).
 TEST(RangingRun, UseAllFeedstocksInFBRCountsEveryFeedstockOfTheModel)
 {
+    // Shows the input: UseAllFeedstocksInFBR
     for (const int all : {0, 1})
     {
         SCOPED_TRACE(all);
@@ -354,6 +357,7 @@ TEST(RangingRun, UseAllFeedstocksInFBRCountsEveryFeedstockOfTheModel)
 // starts where the solve before it ended and ends in the deeper one.
 TEST(RangingRun, StartFromBaseSolutionOnStartsEachSolveAtTheBasePoint)
 {
+    // Shows the input: StartFromBaseSolutionOn
     const char kProblem[] = "NAME       Wells\nXLINEAR\n"
                             " N  OBJFN  -1  PURCAAA\n"
                             " E  RW  1  W\n E  RW  -1  PURCBBB  PURCBBB\n"
@@ -405,6 +409,7 @@ TEST(RangingRun, StartFromBaseSolutionOnStartsEachSolveAtTheBasePoint)
 
 TEST(RangingRun, EarlierPeriodColumnsAreHeldAtTheBaseAndGivenBackAfterwards)
 {
+    // Shows the input: FixPreviousPeriodsOn
     testsupport::AppStateGuard guard;
     SmallRefinery refinery(false);
     refinery.model.m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);

@@ -225,6 +225,7 @@ std::map<std::string, std::string> FolderBytes(const std::filesystem::path& fold
 // the new folder the model file as the planner had it.
 TEST_F(RefineryGuiTest, ASessionWithNoEditLeavesTheModelFileAndItsSavedCopyAsTheyWere)
 {
+    // Shows the input: CloseModelonExit
     ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", m_home.path() / "PoolingAO"));
     for (const std::filesystem::path& folder : {Folder(), m_home.path() / "PoolingAO"})
     {

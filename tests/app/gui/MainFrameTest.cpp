@@ -177,6 +177,7 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
 
 TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
 {
+    // Shows the input: ShowSolutionProgressChart, ShowCaseProgressChart
     // Case 3 made infeasible: its reformer capacity at most -5.
     {
         CXlsxEditor book;

@@ -84,6 +84,7 @@ void ShowTab(CPropertySheet& sheet, int index)
 
 TEST_F(RefineryGuiTest, ProgramOptionsOkWritesTheOptionsAndTheirEffects)
 {
+    // Shows the input: ProgramOptionsStartPage
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     ASSERT_TRUE(frame);
     CQuorWinGlobalOptions& options = GetProgramOptions();

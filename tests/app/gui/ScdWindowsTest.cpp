@@ -82,6 +82,7 @@ TEST_F(GuiTest, CalibrationViewShowsEveryTableReadOnly)
 // test runs says the calibration failed, then the View's message.
 TEST_F(RefineryGuiTest, TheShortcutCommandsRunFromTheWindowsItems)
 {
+    // Shows the input: VENK_ShortcutDistlOn
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     ASSERT_TRUE(frame);
     ASSERT_TRUE(theApp.m_model);

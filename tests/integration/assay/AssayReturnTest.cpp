@@ -444,6 +444,7 @@ TEST_F(AssayReturnTest, ANewCrudeColumnCopiesTheReferenceCrudesStarredRowsAndThe
 // crude goes after the last column and the messages say it must be moved.
 TEST_F(AssayReturnTest, ANewCrudeGoesBeforeTheAsteriskColumnWhenTheSettingAsks)
 {
+    // Shows the input: NewCrudeBeforeCommentOn
     for (const int before : {1, 0})
     {
         SCOPED_TRACE(before);

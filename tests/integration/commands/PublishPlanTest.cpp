@@ -192,6 +192,7 @@ TEST_F(PublishPlanTest, TheCommandAsksTheAdapterThenPublishesOnlyAfterOk)
 // DatabaseOutputConnection.
 TEST_F(PublishPlanTest, TheAdapterGetsTheOutputConnectionOfTheModel)
 {
+    // Shows the input: DatabaseOutputConnection, DatabaseOutputConnectionType
     CQuorModelFile& model = CreateApplicationModel(theApp);
     model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
     model.m_settings.m_DatabaseOutputConnectionType.SetValue("ODBC");

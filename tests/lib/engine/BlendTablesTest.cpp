@@ -218,6 +218,7 @@ TEST_F(BlendTablesModel, TheCacheAndTheResultsHoldTheGroupTheIndexesTheTargetAnd
 // gain at the recipe (INTERACT), unless BlValSectionOn is off.
 TEST_F(BlendTablesModel, TheFullListingGivesTheBlendingValuesUnlessTheirSectionIsOff)
 {
+    // Shows the input: BlValSectionOn
     std::int32_t& flag = GetHostArea().parameters.sectionFlags[kSectionBlValSectionOn];
     ASSERT_TRUE(OpenModel("standard-blending"));
     ASSERT_EQ(flag, 1);
@@ -267,6 +268,7 @@ TEST_F(BlendTablesModel, FaultsOfTheBlendingTablesAreNamedAndNoFileIsWritten)
 // reports each gain as the gasoline's interaction of reformate.
 TEST_F(BlendTablesModel, AnInteractionConvergesToTheTwinWithItsGainAtTheRecipe)
 {
+    // Shows the input: INTERACT
     ASSERT_TRUE(testsupport::HasProgram("glpsol", "glpk-utils"));
     ASSERT_TRUE(OpenModel("standard-blending-interact"));
     ASSERT_EQ(Generate().result, 0) << MessageText();

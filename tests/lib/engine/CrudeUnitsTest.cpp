@@ -330,6 +330,7 @@ std::string OracleLine(const std::string& arguments)
 
 TEST_F(CrudeUnits, TwoUnitsWithASharedVacuumTowerASwingAndAPoolReachTheTwinsOptimum)
 {
+    // Shows the input: CRDPOOLS, SWING, CRDMIX
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     {
@@ -655,6 +656,7 @@ std::map<std::pair<std::string, std::string>, double> Coefficients(const std::st
 // estimates) that hold the streams to the feeds in the LP.
 TEST_F(CrudeUnits, AShortcutFormUnitGetsTheModelsStreamsWithSharpFirstYields)
 {
+    // Shows the input: ATMDISTL, VACDISTL
     ASSERT_TRUE(OpenModel("shortcut", testsupport::TestDataDir() / "crude" / "shortcut"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const auto a = Coefficients(MatrixBody());
@@ -769,6 +771,7 @@ void EnableTable(const char* name, bool enabled)
 // ASSAYLIB); with all three off the matrix is crude-two's.
 TEST_F(CrudeUnits, QualityOverridesCalculatedQualitiesAndNewCutsChangeTheirCellsOnly)
 {
+    // Shows the input: CRDQUAL, CRDPCALC, NEWCUT
     ASSERT_TRUE(OpenModel("crude-two", testsupport::TestDataDir() / "crude" / "crude-two"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::string crudeTwo = MatrixBody();
@@ -851,6 +854,7 @@ TEST_F(CrudeUnits, QualityOverridesCalculatedQualitiesAndNewCutsChangeTheirCells
 // table gives, in every period; without the table the tank is no crude.
 TEST_F(CrudeUnits, ACrudeTanksSharesMakeItsAssayInEachPeriod)
 {
+    // Shows the input: CRDALLOC, CRDTANKS
     ASSERT_TRUE(OpenModel("crude-tank", testsupport::TestDataDir() / "crude" / "crude-tank"));
     ASSERT_TRUE(UsePeriodicEdition());
     // ALT yields 0.25 naphtha and 0.20 kerosene, BHV 0.10 and 0.12; the

@@ -245,6 +245,7 @@ int WideReadModelTable(const char*, const char*, int, int maxColumns, int valueC
 // times the columns, after the 64 that a smaller setting gives.
 TEST_F(EngineHostTable, TheFirstRequestTakesTheTableSizesOfTheSettings)
 {
+    // Shows the input: TableColumns, TableRowColumns
     m_callbacks.ReadModelTable = WideReadModelTable;
     g_answer = {{"ANS"}, {}, {""}, {}};
     for (int c = 0; c < 100; ++c)

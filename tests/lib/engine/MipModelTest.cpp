@@ -169,6 +169,7 @@ TEST_F(MipModel, FaultsOfTheMipTableAreNamedAndNoFileIsWritten)
 // each BLNMIP column reach the twin's optimum.
 TEST_F(MipModel, BlendsInBatchesReachTheTwinsOptimum)
 {
+    // Shows the input: BLNMIP
     const std::vector<WeightCase> expected =
         ReadWeightCases(std::string(QUOR_TEST_DATA_DIR) + "/engine/mip-blend-expected.txt");
     ASSERT_EQ(expected.size(), 3u);

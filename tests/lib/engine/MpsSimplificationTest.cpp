@@ -145,6 +145,7 @@ TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
 // opened when asked.
 TEST_F(MpsSimplification, TheToolWritesItsReportUnderTheStoredName)
 {
+    // Shows the input: RecursionValidationSimplify
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     CQuorModelFile& model = *theApp.m_model;

@@ -106,6 +106,7 @@ TEST_F(PeriodicModel, BaseAndCasesReachTheTwinsOptimum)
 // FLOWMAP each stream's makers and users per period.
 TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
 {
+    // Shows the input: RFORMAT
     const std::optional<WeightCase> base = SolvePeriodicBase();
     ASSERT_TRUE(base);
     const std::map<std::string, double>& x = base->activities;
@@ -320,6 +321,7 @@ TEST_F(PeriodicModel, ASpanSpecificationHoldsOverItsPeriodsTogether)
 // with period 2 above the share and the penalty paid.
 TEST_F(PeriodicModel, ARecipeSpanHoldsOneShareOverItsPeriods)
 {
+    // Shows the input: PSPAN
     for (const char* name : {"periodic-recipe", "periodic-recipe-cheap"})
     {
         SCOPED_TRACE(name);

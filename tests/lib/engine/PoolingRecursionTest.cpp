@@ -500,6 +500,7 @@ TEST_F(PoolingRecursion, RecursionFileAndPvtwReadBackWithTheFlowsQualities)
 // estimates them (its stream property section), unless PRMapSectionOn is off.
 TEST_F(PoolingRecursion, TheFullListingGivesThePoolsQualitiesUnlessTheirSectionIsOff)
 {
+    // Shows the input: PRMapSectionOn
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_TRUE(RunRecursion().converged);
     std::int32_t& flag = GetHostArea().parameters.sectionFlags[kSectionPRMapSectionOn];
@@ -737,6 +738,7 @@ TEST_F(PoolingRecursion, DampingHoldAndStartDistributionsShapeTheFirstPass)
 // set, else the pool starts split evenly between its destinations.
 TEST_F(PoolingRecursion, PdsmallStartsTheDistributionsPdistDoesNotGive)
 {
+    // Shows the input: PDIST
     for (const double pdsmall : {1e30, 0.3})
     {
         SCOPED_TRACE(pdsmall);
@@ -792,6 +794,7 @@ TEST_F(PoolingRecursion, ForceupdDecidesWhetherItemsWithinToleranceAreUpdated)
 
 TEST_F(PoolingRecursion, SpecificationPenaltiesEscalateFromNpenescUpToMaxesc)
 {
+    // Shows the input: NPENESC, PENESC, MAXESC
     ASSERT_TRUE(OpenModel("pool-penalty"));
     Defaults();
     Settings().m_DTOL.SetValue(-1.0); // never within tolerance: the passes go on
@@ -1021,6 +1024,7 @@ TEST_F(PoolingRecursion, AVirtualPoolStartsFromItsMembersWeightedValuesAndKeepsO
 // through the penalty row.
 TEST_F(PoolingRecursion, AVirtualPoolsFeedsPayTheVirtualPoolingPenalty)
 {
+    // Shows the input: XDR_VirtualPoolingPenalty
     for (const double penalty : {10.0, 25.0})
     {
         SCOPED_TRACE(penalty);
@@ -1422,6 +1426,7 @@ TEST_F(PoolingRecursion, AMissingOrCutSolutionFailsThePassAndLeavesModifyDatAlon
 
 TEST_F(PoolingRecursion, StepBoundingWaitsForMaxstepdAndCyclingIsDamped)
 {
+    // Shows the input: DAMP
     // MAXSTEPD 2: the first pass bounds nothing.
     ASSERT_TRUE(OpenModel("pool-classic"));
     Defaults();
@@ -1662,6 +1667,7 @@ TEST_F(WeightSulphurPool, AGuessOfTheQualityStartsItsProductWithTheGravity)
 // instead (WPOLDES, VPOLDES).
 TEST_F(PoolingRecursion, APoolKeptByWeightIsDrawnByVolumeAtItsSpecificVolume)
 {
+    // Shows the input: UPOOL
     const double vtw = 0.1587;
     struct Model
     {

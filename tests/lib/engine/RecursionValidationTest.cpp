@@ -288,6 +288,7 @@ TEST_F(RecursionValidationReport, PeriodLinksAreTheNextPeriodsOwnRow)
 // row that is the column's own quality and pool.
 TEST_F(RecursionValidationReport, ProductGroupsAddlevsAndNlpropShapeTheErrorDistributions)
 {
+    // Shows the input: ADDLEVS, NLPROP
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     CMpsFile matrix;

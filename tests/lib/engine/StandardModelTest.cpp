@@ -302,6 +302,7 @@ TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
 // is the one solved.
 TEST_F(StandardModel, BldslackGivesEachSpecificationRowItsSlackColumn)
 {
+    // Shows the input: BLDSLACK
     ASSERT_TRUE(OpenModel("standard"));
     // The run hands the setting BLDSLACK over in the block.
     std::int32_t& bldSlack = GetHostArea().parameters.bldSlack;
@@ -349,6 +350,8 @@ TEST_F(StandardModel, BldslackGivesEachSpecificationRowItsSlackColumn)
 // that one; the summary listing keeps them all.
 TEST_F(StandardModel, TheFullListingLeavesOutTheSectionsTurnedOff)
 {
+    // Shows the input: BlendsSectionOn, BoundsSectionOn, SDMapSectionOn, UTMapSectionOn, SubmodsSectionOn
+    // Shows the input: RecurseSectionOn
     ASSERT_TRUE(OpenModel("standard"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     ASSERT_EQ(Solve().result, 1);
@@ -807,6 +810,7 @@ TEST_F(StandardModel, BlenderAndPumpCapacitiesMatchTheTwinAndReadBackInTheResult
 // weight x (U + D).
 TEST_F(StandardModel, PenalisedProcessLimitsMatchTheTwinAndReportTheirPenalties)
 {
+    // Shows the input: PenaltySectionOn
     ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
     const std::vector<ExpectedCase> expected = ExpectedCases("limits-penalty-expected.csv");
     ASSERT_EQ(expected.size(), 2u);

@@ -243,6 +243,7 @@ TEST(EngineTableCache, PerCaseFormHoldsTheMatrixTablesAndEachCaseRecord)
 // left out (the generation names it).
 TEST(EngineTableCache, AlternateTagsReachTheTrailer)
 {
+    // Shows the input: ALTTAGS
     testsupport::TempFolder folder("tablecache");
     GeneratedModel m = PoolingModel(40);
     m.utilities = {"STM", "FUL"};

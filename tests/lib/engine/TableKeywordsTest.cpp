@@ -357,6 +357,7 @@ TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
 // the same whatever they say.
 TEST_F(TableKeywords, MatrixValuesBeyondWsmallWlargeAndArangeAreNamed)
 {
+    // Shows the input: WSMALL, WLARGE, ARANGE
     ASSERT_TRUE(OpenModel("standard"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::string matrix = Read("MPSPROB.MPS");

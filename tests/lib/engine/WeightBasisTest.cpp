@@ -173,6 +173,7 @@ TEST_F(WeightBasisModel, TheCacheTrailerTellsEachStreamsBasisAndFactorAndTheColl
 // the volume balances stay as they are.
 TEST_F(WeightBasisModel, VolumeConversionStoresTheWeightBalancesMarginalValuesPerVolume)
 {
+    // Shows the input: VolumeConversionSectionOn
     ASSERT_TRUE(OpenModel("standard-weight"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     ASSERT_EQ(Solve().result, 1);

@@ -541,6 +541,7 @@ TEST_F(ManagementWindowTest, CleanupLeavesTheInputsAndTheNextRunSolvesAlike)
 
 TEST_F(ManagementWindowTest, ArchiveAllStopsAtAnExistingArchiveWithWarning401AndWritesNothing)
 {
+    // Shows the input: OverwriteExistingArchives
     for (const char* name : {"Blending", "Refinery"})
         ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / name));
     const fs::path archives = m_dir.path() / "archives";
@@ -712,6 +713,7 @@ TEST_F(ManagementWindowTest, PurgeRemovesTheChosenCasesAndTheRunWithItsLastCase)
 
 TEST_F(ManagementWindowTest, NewAndSaveAsWithEitherFolderDialog)
 {
+    // Shows the input: AlternateFileDialogs
     const fs::path model = m_home / "Refinery";
     ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
     Start(model);

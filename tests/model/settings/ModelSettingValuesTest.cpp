@@ -258,6 +258,7 @@ TEST(SettingValueOperations, OutputKindAndItsCache)
 
 TEST(SettingValueOperations, ResultsFileNameFollowsAccessVersion)
 {
+    // Shows the input: AccessVersion
     CModelSettingValues s;
     struct
     {

@@ -204,6 +204,7 @@ TEST_F(ExternalModelsTest, StartUpLoadsOnceAndThenOnlySelectsTheSolver)
 // as the model's EMViewSummary says, and the planner's answer is kept there.
 TEST_F(ExternalModelsTest, TheModelsSettingsChooseTheSolverAndTheSummaryOffer)
 {
+    // Shows the input: EMViewSummary, VENK_EM_ZRVSolver, VENK_EM_PerturbationSize
     EXPECT_EQ(Service().StartEngine(0, 2, 0, "1e-6", Folder()), IExternalModels::StartOk);
     CQuorModelFile model;
     model.SetModelDirectory(Folder());

@@ -429,6 +429,7 @@ TEST_F(NexfGeneration, XBoundsChoosesTheDerivedPropertyColumns)
 
 TEST_F(NexfGeneration, SettingsShapeTheSections)
 {
+    // Shows the input: QLAV_IncludeInfeasibilityBreakers, ImproveLocalSolutionOn, QLAV_ComplementAlg
     struct Case
     {
         const char* what;
@@ -497,6 +498,7 @@ TEST_F(NexfGeneration, PoolPropertyRangeWithOneValueFixesTheQualityAndDropsItsRo
 // takes the wide limits; without the setting RECRANGE holds.
 TEST_F(NexfGeneration, TighterBoundsTakeEachPoolQualitysRangeWidenedByTheTolerance)
 {
+    // Shows the input: UseTighterBoundsOnQualitiesOn, QLAV_TighterBoundsTolerance
     struct Case
     {
         const char* what;
@@ -544,6 +546,7 @@ TEST_F(NexfGeneration, TighterBoundsTakeEachPoolQualitysRangeWidenedByTheToleran
 // VENK_GO_LargestAdditiveSusceptibility (the reciprocal the other way).
 TEST_F(NexfGeneration, AnAdditivesSusceptibilityIsBoundedByTheSmallestAndLargestSetting)
 {
+    // Shows the input: VENK_GO_SmallestAdditiveSusceptibility, VENK_GO_LargestAdditiveSusceptibility, ADDITIVE
     m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}, {"GS1", "LED", 2}};
     m_tables["ADDITIVE"] = TableCells{{"RON", "LED", 1}, {"RON", "SUS", 0.5}};
     m_matrix.rows.push_back({"RBALGS1", 'E'});
@@ -567,6 +570,7 @@ TEST_F(NexfGeneration, AnAdditivesSusceptibilityIsBoundedByTheSmallestAndLargest
 
 TEST_F(NexfGeneration, CalculatedQualityIsTiedToItsSourceByALinearRow)
 {
+    // Shows the input: PCALC, PCALCB
     // DSL has 0.2 x the pool's sulphur + 0.1 and goes into blend GS2.
     m_matrix.rows.push_back({"XSULGS2", 'G'});
     m_matrix.coefficients.push_back({"BDSLGS2", "XSULGS2", -0.6});
@@ -789,6 +793,7 @@ TEST_F(NexfGeneration, TheObjectiveLeadsTheNexfFileAndItsMpsCopy)
 
 TEST_F(NexfGeneration, ContentWithoutItsServiceIsRefusedByName)
 {
+    // Shows the input: ExternalModels
     // Each names what the model holds and why it cannot be generated; the
     // headless services say their part.
     struct Case
@@ -924,6 +929,7 @@ TEST_F(NexfGeneration, PeriodsNameTheirVariablesAndShiftTheirSets)
 
 TEST_F(NexfGeneration, BlendPropertyLookUpsAnswerOneWhenMissing)
 {
+    // Shows the input: AutoVolumeWeightOn
     // Rows and columns of other than three characters are not pools or qualities.
     m_tables["BLNXXX"] = TableCells{{"POL", "SPG", 0.8f}, {"POL", "SULX", 2}, {"POLX", "SPG", 0.7f}, {"HSA", "SUL", 3}};
     m_model.m_settings.m_AutoVolumeWeightOn.SetValue(1);
@@ -1110,6 +1116,7 @@ TEST_F(NexfGeneration, SpecificGravityOfAWeightBasisPoolBecomesASpecificVolumeRo
 
 TEST_F(NexfGeneration, RecursedSpecificationBlendCarriesItsInventoryThroughTheReciprocalOfItsSpecificGravity)
 {
+    // Shows the input: XDR_InventorySpecBlendsInRecursedPools
     // POL is a pool and a specification blend with an inventory target.
     m_periods = {"1"};
     m_tables["PGUESS"] = TableCells{{"POL", "SUL", 2.5}, {"POL", "SPG", 0.8}};
@@ -1205,6 +1212,7 @@ TEST_F(NexfGeneration, SpecificationBlendsOfAPeriodicModel)
 
 TEST_F(NexfGeneration, ShortcutDistillationAddsCutQualitiesAndDropsCrudeCutRows)
 {
+    // Shows the input: MICROCUT, NCRDCUTS, NCUTPOOL
     m_model.m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
     m_matrix.rows.push_back({"ECDUCUT1", 'E'});
     m_matrix.rows.push_back({"ECDUBAL", 'E'});
@@ -1309,6 +1317,7 @@ TEST_F(NexfGeneration, GlobalBlendSpecificationsReplaceTheLocalSpecifications)
 
 TEST_F(NexfGeneration, PropertyRangesOverrideQualityBounds)
 {
+    // Shows the input: PROPRNG
     CNLPExport::ModelTable range;
     range.columns = {"MINMIN", "MAXMAX"};
     range.rows = {"QSULPOL", "QNOSUCH"};
@@ -1375,6 +1384,7 @@ CUserDefinedEquationVariable* AddVariable(CQuorModelFile& model, const char* nam
 
 TEST_F(NexfGeneration, UserEquationsBecomeNonlinearRowsWithTheirNewVariables)
 {
+    // Shows the input: UserEquationSection
     AddVariable(m_model, "SPOLHSA", false);
     CUserDefinedEquationVariable* x = AddVariable(m_model, "NEWX", true);
     x->m_dMin = 1;
@@ -1738,6 +1748,7 @@ TEST(PoolTempMatrix, ARangeSpreadsDownTheChainOfPools)
 
 TEST_F(NexfGeneration, CurveCoefficientBecomesAGnrVariable)
 {
+    // Shows the input: CURVE, NONLIN
     m_matrix.rhs.push_back({"XSULGS1", 0.5});
     // Curve 1 sits on XSULGS1/BVBLGS1; curve 2 on a coefficient the matrix lacks.
     m_tables["NONLIN"] = TableCells{{"XSULGS1", "BVBLGS1", 1}, {"XSULGS1", "PURCHSA", 2}};
@@ -1860,6 +1871,7 @@ TEST_F(NexfGeneration, BlendCorrelationsBecomeDorfNonlinearities)
 
 TEST_F(NexfGeneration, RegulatoryLimitsOfCorrelatedQualitiesAgainstBlendSpecifications)
 {
+    // Shows the input: RFG, VENK_EnforceRegulatoryBounds
     TestCorrelations library;
     m_correlations = &library;
     // The blend's VOC minimum 0.0020 (row NVOCGS1 on the blend column).
@@ -2069,6 +2081,7 @@ TEST_F(NexfGeneration, SimulationServerSheetsBecomeSiBlocksOrLinearCoefficients)
 
 TEST(GlobalNexf, AssemblesTheGlobalMatrixTheLocalFilesAndTheTransfers)
 {
+    // Shows the input: AddSlackVariablesOn, VENK_GO_UseGlobalOptimizationBounding, KEEPLOCL
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder{"global"};
     CQuorModelFile model;

@@ -138,6 +138,7 @@ TEST_F(TableLoadRun, AStopWhileTheCasesAreStackedEndsTheRunWithoutACase)
 // row once and nothing names it.
 TEST_F(TableLoadRun, ARowACaseNamesTwiceIsInvalidDataWhenAskedFor)
 {
+    // Shows the input: AO_MarkDuplicateRowsColsAsTableLoadErrors
     CXlsxSheetWriter sheet("CASE");
     const std::vector<std::pair<const char*, std::variant<const char*, double>>> rows = {
         {"CASE 2", "Premium product at 16"}, {"TABLE", "SELL"}, {"ROWNAMES", "PRICE"}, {"GS2", 16.0}, {"GS2", 16.0}};

@@ -256,6 +256,8 @@ TEST(ScdBuilder, UnusableTablesSayWhy)
 
 TEST(ScdBuilder, SettingsAndQualityTablesShapeTheDefinitions)
 {
+    // Shows the input: WSPECS, VENK_TestRun_EcpStepBound, VENK_MinCutYieldFraction, VENK_TransitionSITOPtoSIBTM
+    // Shows the input: VENK_DefaultInitialValue
     Fixture f;
     f.settings.m_VOLBASIS.SetValue(1);
     f.settings.m_VENK_MinCutYieldFraction.SetValue(0.05);

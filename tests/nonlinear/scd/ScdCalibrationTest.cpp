@@ -173,6 +173,7 @@ TEST(ScdCalibration, WithNoiseTheFitIsALocalMinimumOfTheL1Error)
 
 TEST(ScdCalibration, UnusableTestRunsSayWhyAndKeepTheStoredCalibration)
 {
+    // Shows the input: TESTRUN
     testsupport::TempFolder temp("scdbad");
     const std::string folder = temp.str();
     CCrudeDistMdl truth;
@@ -274,6 +275,7 @@ struct Estimator
 // VENK_TestRun_RelativeWeight a yield's weight is divided by its value.
 TEST(ScdCalibration, TheSettingsShapeTheEstimatorProblem)
 {
+    // Shows the input: VENK_EqualSITOPandSIBTM, VENK_TestRun_RelativeWeight, VENK_TestRun_FixInput
     testsupport::TempFolder temp("scdsettings");
     const std::string folder = temp.str();
     CCrudeDistMdl truth;

@@ -105,6 +105,8 @@ std::string TradesProblem()
 // the rows and columns the case's tables change whatever the classes.
 TEST(CasePenalties, TheSettingsChooseTheClassesTheirCostsAndTheCaseChangesOnly)
 {
+    // Shows the input: LimitPenaltiesOn, PurchasePenaltiesOn, SalePenaltiesOn, BlendingPenaltiesOn
+    // Shows the input: PenaltiesCaseChangesOnly, LimitPenalty, PurchasePenalty, SalePenalty, BlendingPenalty
     struct Expected
     {
         const char* row;

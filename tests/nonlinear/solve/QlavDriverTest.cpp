@@ -44,6 +44,7 @@ std::string Value(const std::vector<std::pair<std::string, std::string>>& option
 
 TEST(QlavOptionsFile, DefaultsInTheirOrderAndTheSwitchesThatChangeThem)
 {
+    // Shows the input: QLAV_InfeasibilityBreakersOption
     testsupport::TempFolder folder("qlav");
     {
         CModelSettingValues settings;
@@ -132,6 +133,8 @@ TEST(QlavOptionsFile, DefaultsInTheirOrderAndTheSwitchesThatChangeThem)
 // tolerances of the branch and bound reach the solver's LP options.
 TEST(QlavOptionsFile, TheSubSolversGroupFollowsTheSettings)
 {
+    // Shows the input: GUBCOVERS, IMPLBD, IHEURFREQ, BTTOL, CRASH, IPHSF, ITRLOG, NDSEL2, PARALLElMIP, XWRITE, ZTOLPV
+    // Shows the input: ZTETA, ZTOLRI, PresolveOptions, QLAV_AutoVariableScaling, MAXSCALEFACTOR, MIPWARMSTART
     testsupport::TempFolder folder("qlavgroup");
     struct Case
     {
@@ -398,6 +401,7 @@ TEST(QlavControlCallBack, MultistartEventsWriteTheirRunLogLines)
 
 TEST(QlavControlCallBack, IterationTableAndStop)
 {
+    // Shows the input: MAXBAR
     CModelSettingValues settings;
     settings.m_NIALG.SetValue(4);
     settings.m_UseCplex.SetValue(1);

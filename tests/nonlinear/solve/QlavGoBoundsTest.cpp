@@ -134,6 +134,7 @@ constexpr double kInf = kQvtInfinity;
 
 TEST_F(GoBounds, InfiniteBoundsGetTheFallbacksAsSamplingOrModelBounds)
 {
+    // Shows the input: VENK_GO_UpperBound, VENK_GO_LowerBound
     // Multistart on (the default): sampling bounds; the model bounds stay.
     ASSERT_EQ(qlav.ApplyGlobalOptimizationBounds(log), 0) << log.str();
     const Bounds free = Of("FREE");
@@ -177,6 +178,7 @@ TEST_F(GoBounds, InfiniteBoundsGetTheFallbacksAsSamplingOrModelBounds)
 
 TEST_F(GoBounds, TheTableNamesLimitsAndItsDefaultRowTheFallbacks)
 {
+    // Shows the input: GOBOUNDS
     model.m_settings.m_VENK_GO_UseGlobalOptimizationBounding.SetValue(1);
     model.m_settings.m_VENK_MS_On.SetValue(0);
     Table({"MIN", "MAX", "FIX", "OTHER"}, {
@@ -254,6 +256,7 @@ class XBounds : public GoBounds
 
 TEST_F(XBounds, MinMaxAndFixBoundTheNamedColumnsAndExcludedOnesGetDpSets)
 {
+    // Shows the input: XBOUNDS
     // Without the table nothing changes.
     ASSERT_EQ(qlav.ApplyXBounds(), 0);
     EXPECT_EQ(Of("POS").lower, 0);

@@ -200,6 +200,7 @@ TEST_F(QlavSolveCases, LaterCasesStartFromTheBaseWithTheirOwnChanges)
 // from its start point and the solve log says why.
 TEST_F(QlavSolveCases, AMultistartKeepsItsBestPointAndWithoutItTheCaseIsSolvedFromItsStart)
 {
+    // Shows the input: VENK_MS_MaxSolve
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
     model.m_settings.m_VENK_MS_MaxSolve.SetValue(5);
     // The multistart: its best point restored from MS_Best.qvt, which goes.
@@ -247,6 +248,7 @@ TEST_F(QlavSolveCases, AMultistartKeepsItsBestPointAndWithoutItTheCaseIsSolvedFr
 // improve nothing.
 TEST_F(QlavSolveCases, TheMultistartTakesTheModelsStartsSeedAndLimits)
 {
+    // Shows the input: VENK_MS_RandomSeed, VENK_MS_MaxTime, VENK_MS_MaxSolveNoImp
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
     // The objectives of the start and of each seeded start solved.
     auto run = [&](int maxSolve, int seed, int maxTime, int maxNoImprovement)
@@ -281,6 +283,7 @@ TEST_F(QlavSolveCases, TheMultistartTakesTheModelsStartsSeedAndLimits)
 #ifdef QUOR_SOLVFARM_DIR
 TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsInProcess)
 {
+    // Shows the input: VENK_GO_MultiProcess_On, VENK_GO_NumberOfProcessors
     // solvfarm is found on PATH, mpiexec where it is installed.
     const char* path = std::getenv("PATH");
     const std::string kept = path != nullptr ? path : "";
@@ -680,6 +683,7 @@ TEST_F(QlavSolveCases, AStopDuringTheSolveEndsItWithUserExit)
 
 TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
 {
+    // Shows the input: VENK_MaxResolvePasses, VENK_ResolveOn, RelativeResolveTolerance
     model.m_settings.m_VENK_ResolveOn.SetValue(1);
     model.m_settings.m_VENK_MaxResolvePasses.SetValue(4);
     Session(
@@ -945,6 +949,7 @@ private:
 
 TEST_F(QlavSolveCases, ScheduledCasesSolveAgainWithEachPassesUpdatesUntilThePassLimitOrTerminate)
 {
+    // Shows the input: MaximumRecursionPasses, SaveShdFilesDuringSXRecursionOn
     std::vector<std::string> saved;
     SetSchedulePassDocumentFactory([&](const ScheduleModifyTarget&)
                                    { return std::make_unique<UpdatingPassDocument>(folder.path(), saved); });
@@ -1129,6 +1134,7 @@ private:
 // put back; OK hands the choices on; without CaseFBR nothing is asked.
 TEST_F(QlavSolveCases, TheCaseRoadAsksForTheBasketChoicesBeforeItsFirstCase)
 {
+    // Shows the input: CaseFBR
     CTableLoadRunHooks hooks;
     hooks.finishCase = [](const NonlinearCaseResult&) { return TRUE; };
     const CTableLoadRunScope scope(hooks);

@@ -32,6 +32,7 @@ std::vector<std::string> NewMessages()
 
 TEST(QlavTrancol, OptionsFileNamesAndMessages)
 {
+    // Shows the input: CreateQVTTCFile
     testsupport::TempFolder folder("qlav-trancol");
     CQuorModelFile model;
     model.SetModelDirectory(folder.str().c_str());

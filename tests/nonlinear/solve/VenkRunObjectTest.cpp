@@ -188,6 +188,7 @@ TEST(VenkSession, ARunStartsWithoutTheSolverFilesOfTheRunBefore)
 
 TEST(VenkSession, TheSolverRoadDecidesTheCallBacks)
 {
+    // Shows the input: VENK_Solver
     testsupport::TempFolder folder("venk-roads");
     struct Case
     {

@@ -156,6 +156,7 @@ TEST_F(ExplorerViewTest, PrintsEveryPageAndSavesACopy)
 
 TEST_F(ExplorerViewTest, CaseComparisonDialogWritesTheCasesAndSectionsChecked)
 {
+    // Shows the input: CaseComparisonReportHtmlFmt, CaseComparisonReportXlsFmt
     InstallRunReportGenerator();
     RegisterCaseComparisonDialog();
     CQuorModelFile model;

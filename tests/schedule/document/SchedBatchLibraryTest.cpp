@@ -67,6 +67,7 @@ protected:
 
 TEST_F(SchedBatchLibrary, ReceivesTheParametersAndTheDocumentAndItsScheduleIsLoaded)
 {
+    // Shows the input: ShdFile
     Model().m_settings.m_SXRelax.SetValue(1);
     Model().m_settings.m_ShdFile.SetValue("Pass");
     CSchedDoc& doc = Doc({10, 5});
@@ -130,6 +131,7 @@ TEST_F(SchedBatchLibrary, ReceivesTheParametersAndTheDocumentAndItsScheduleIsLoa
 // SXFlowReductionFactor is given to each tank the built-in build makes too.
 TEST_F(SchedBatchLibrary, TheModelsSearchSettingsReachTheLibraryAsTheyStand)
 {
+    // Shows the input: SXFlowReductionFactor
     const struct
     {
         const char* setting;

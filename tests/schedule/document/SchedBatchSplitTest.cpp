@@ -75,6 +75,7 @@ protected:
 
 TEST_F(SchedBatchSplit, TheSettingsCutLongBatchesEquallyOrWholeAndBoundTheIdlePieces)
 {
+    // Shows the input: SplitBatchesEquallyOn, MaxSplitBatches, ScheduleOperationMoveIncrement
     using Texts = std::vector<std::string>;
     struct Case
     {
@@ -125,6 +126,7 @@ TEST_F(SchedBatchSplit, TheSettingsCutLongBatchesEquallyOrWholeAndBoundTheIdlePi
 
 TEST_F(SchedBatchSplit, TouchingBatchesOfAModeMergeUnlessOnlyPiecesOfOneBatchMayCombine)
 {
+    // Shows the input: CombineSplitBatchesOn
     for (const int combineSplitBatchesOn : {1, 0})
     {
         SCOPED_TRACE(combineSplitBatchesOn);

@@ -192,6 +192,7 @@ TEST(SchedChecks, AnEmptyScheduleReportsNothingButTheStaticTimeStop)
 // passes once StaticTimeStoppingTolerance is above its static time (0).
 TEST(SchedChecks, TheModelsSettingsSteerTheChecks)
 {
+    // Shows the input: SXMipMethod, StaticTimeStoppingTolerance, TransitionTimeToleranceHours
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("checks");
     struct Case
@@ -375,6 +376,7 @@ TEST(SchedChecks, TheModificationsGoToTheEngineEntryInItsArguments)
 // no flow to offer: its available in- and outflows go over as 0.
 TEST(SchedChecks, ATankNegativeInEveryToleranceOffersNoFlowToTheModifications)
 {
+    // Shows the input: StaticTankToleranceHours
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("checks");
     CQuorModelFile& model = CreateApplicationModel(theApp);

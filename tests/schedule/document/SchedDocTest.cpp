@@ -33,6 +33,7 @@ std::vector<double> Values(const CVRKDoubleArray& a)
 
 TEST(SchedDoc, ANewDocumentLaysOutThePeriodCalendar)
 {
+    // Shows the input: RestPeriods
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("sched");
     CSchedSettings settings = Settings(folder.str(), {1.0, 2.0, 4.0});

@@ -700,6 +700,8 @@ std::string Drawn(const CDisplayList& list)
 // tank graph or the horizontal tank strips.
 TEST(SchedDrawing, TheModelsDisplaySettingsChangeWhatThePagesDraw)
 {
+    // Shows the input: ShowLPPeriodBordersOn, SXShowControlVariablesOn, ShowGraphDescriptionOn
+    // Shows the input: ShowSmallGraphAxisDescriptionsOn, ShowPQUORResultsOn, GanttBarThickness, MinimumBatchSize
     TankPage page;
     CQuorModelFile& model = CreateApplicationModel(theApp);
     CVRKTankObject strip;

@@ -28,6 +28,7 @@ protected:
 
 TEST_F(SchedGeneratedStructure, LaysOutUnitsModesThroughputsAndTanks)
 {
+    // Shows the input: SEQUENCE
     AddTable("SEQUENCE", {{"TimeSlice", "Start", "MinRate", "MaxRate", "ModeMinBatch"},
                           {"SCDUCB1", "", "0", "80", "1"},
                           {"SCDUCA1", "0", "0", "80", "1"},

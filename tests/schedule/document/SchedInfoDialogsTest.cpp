@@ -140,6 +140,7 @@ TEST_F(SchedInfoDialogs, BatchShowsItsFeedsAndYieldsAndTheMismatch)
 
 TEST_F(SchedInfoDialogs, BlendBatchShowsItsRecipe)
 {
+    // Shows the input: ShowZeroBlendsOn
     Doc({2.0});
     auto* row = new CSequence("BGASCA1");
     row->m_bBlendingUnit = true;

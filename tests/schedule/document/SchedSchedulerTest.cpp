@@ -57,6 +57,7 @@ TEST_F(SchedScheduler, AMovementSplitsIntervalsAndItsRemovalMergesThemBack)
 
 TEST_F(SchedScheduler, LimitViolationsKeepTheToleranceBandAndTheQuantityThreshold)
 {
+    // Shows the input: StaticTankToleranceQuantity
     CSchedDoc& doc = Doc({2});
     CVRKMaterialObject& m = AddMaterial("WBALDSL", 50.0);
     m.m_dMin = 10.0;
@@ -79,6 +80,7 @@ TEST_F(SchedScheduler, LimitViolationsKeepTheToleranceBandAndTheQuantityThreshol
 
 TEST_F(SchedScheduler, TheTankToleranceSettingIsTheBandOfTheMatrixsTanks)
 {
+    // Shows the input: TankToleranceOn
     // Diesel rises from 50 to 115 over the first day, against a maximum of
     // 100: over it by 15 unless the band of (100 - 10) x the tolerance
     // takes the 15 in.
@@ -313,6 +315,7 @@ TEST_F(SchedScheduler, TheWalkOfTheSolversProblemGivesWhatTheMatrixFileGives)
 // no block.
 TEST_F(SchedScheduler, TheSettlingTimeTraceTakesItsFractionsFromTheModel)
 {
+    // Shows the input: SXP1FRAC, SXP2FRAC
     struct Case
     {
         double p1, p2;
@@ -353,6 +356,7 @@ TEST_F(SchedScheduler, TheSettlingTimeTraceTakesItsFractionsFromTheModel)
 // number); a split time of 0 leaves it whole.
 TEST_F(SchedScheduler, AnIdleBatchInARestPeriodIsCutIntoPiecesOfTheRestSplitTime)
 {
+    // Shows the input: RestPeriodIdleSplitTime
     struct Case
     {
         double split;

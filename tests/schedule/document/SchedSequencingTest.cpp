@@ -119,6 +119,8 @@ TEST_F(SchedSequencing, TheDefaultSequencingLeavesTheBatchesAlone)
 
 TEST_F(SchedSequencing, TheSettingsChooseTheSequencingBoundItsSearchAndHoldTheLastBatch)
 {
+    // Shows the input: RelaxJandLVariablesOn, ExhaustiveCombinatorialSearchOn, SequenceBatchesOn, MaxCandidateSequences
+    // Shows the input: MaxFeasibleSequences
     // The orders and their scores: tests/data/scheduling/best_batch_order.py.
     // ABDC is the best of all; ACDB the first feasible order from itself;
     // with D held last ACBD is the best of the orders of CAB.

@@ -125,6 +125,7 @@ TEST_F(SchedTables, BlenderCapacitiesTakeTheirPeriodColumnsBeforeTheCommonOnes)
 
 TEST_F(SchedTables, CalendarTablesGiveWorkingDaysTransitionsAndRecordedCells)
 {
+    // Shows the input: TIMEOFF, HOLIDAYS, TRNSTIME
     AddTable("HOLIDAYS", {{"Date"}, {Day(0.58)}, {Day(10.2)}, {Day(10.7)}, {Day(-1)}});
     AddTable("TRNSTIME", {{"Unit", "FromMode", "ToMode", "Hours"},
                           {"SCR1", "A", "B", "6"},
@@ -153,6 +154,7 @@ TEST_F(SchedTables, CalendarTablesGiveWorkingDaysTransitionsAndRecordedCells)
 
 TEST_F(SchedTables, TransferLinesSkipDisabledTanksAndRefuseDuplicatePairs)
 {
+    // Shows the input: TNK2TNK
     AddTable("PINV", {{"ROWNAMES", "DISABLE"}, {"T9", "1"}});
     AddTable("TNK2TNK", {{"Line", "TankFrom", "TankTo", "Rate", "MinHours", "Description"},
                          {"A", "T1", "T2", "10", "", "first"},
@@ -180,6 +182,7 @@ TEST_F(SchedTables, TransferLinesSkipDisabledTanksAndRefuseDuplicatePairs)
 
 TEST_F(SchedTables, ShutdownsBecomeOneBatchPerPeriodTheyReach)
 {
+    // Shows the input: SHUTDOWN
     AddTable("SHUTDOWN", {{"Unit", "Date", "Days"}, {"SCR1", Day(9), "3"}, {"SCR1", Day(30), "1"}});
     CSchedDoc& doc = Doc({10, 10}, 0);
     auto* screen = new CVRKScreenObject;

@@ -381,6 +381,7 @@ TEST_F(SxResultTables, AFailingTableLeavesTheEarlierTablesAndWritesNoLaterOne)
 
 TEST_F(SxResultTables, UnitOperationTables)
 {
+    // Shows the input: SXSKDLNK
     CSchedDoc& doc = Doc({5.0, 2.0});
     CVRKUnitObject& crude = AddUnit("SCDU");
     crude.m_strText = "Crude distillation unit with a rather long text";
@@ -463,6 +464,7 @@ TEST_F(SxResultTables, UnitOperationTables)
 
 TEST_F(SxResultTables, LinkTablesAreReadWithTheirChecks)
 {
+    // Shows the input: SKEDLINK, SLICEMAP, SXSKDSRE
     AddTable("SXSKDLNK", {{"Code", "Mode", "Description", "TimeSlice", "CombineUnit"},
                           {"CDU1", "AX", "Crude", "SCDUCA1", "U1"},
                           {"CDU1", "AX", "", "", "U2"},

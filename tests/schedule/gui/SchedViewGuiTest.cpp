@@ -181,6 +181,7 @@ TEST(SchedViewGui, TheFlowsheetAnimationStepsOnItsTimer)
 
 TEST(SchedViewGui, TheAnimationTakesItsPaceAndStepFromTheModelsSettings)
 {
+    // Shows the input: AnimationDelay
     testsupport::AppStateGuard guard;
     testsupport::TempFolder folder("schedview");
     CQuorModelFile& model = CreateApplicationModel(theApp);

@@ -322,6 +322,7 @@ TEST_F(LongNameTables, EveryTableOfTheRefineryEqualsTheOriginalOnceCodesAreMappe
 // (1, 2, 3 ...).
 TEST_F(LongNameTables, PreservedOriginalTagsKeepOneLetterPeriodNamesAsTheirCodes)
 {
+    // Shows the input: PreserveOrigTagsOn
     ASSERT_TRUE(testsupport::CopyExampleModel("Periodic", m_home / "original" / "Periodic"));
     GetProgramOptions().HomeDirectory = CString((m_home / "original").string().c_str());
     GetProgramOptions().Model = "Periodic";
@@ -353,6 +354,7 @@ TEST_F(LongNameTables, PreservedOriginalTagsKeepOneLetterPeriodNamesAsTheirCodes
 // pool 2, the name of that pool's cut ends with POOLCHAR's second character.
 TEST_F(LongNameTables, PoolCharactersNameTheCutsOfEachCrudePool)
 {
+    // Shows the input: POOLCHAR
     const fs::path folder = m_home / "original" / "Crude";
     ASSERT_TRUE(testsupport::CopyExampleModel("Crude", folder));
     {

@@ -152,6 +152,7 @@ TEST(PeriodsAssistant, FillsDefaultsLocksFormulasAndComputesStartDates)
 // window opens; a model that has none yet starts today.
 TEST(PeriodsAssistant, TheFirstStartIsTheModelsStartDate)
 {
+    // Shows the input: CommonStartDate
     AssistantModel m;
     CPeriodsWizard wizard(&m.model, &m.options, FALSE);
     CPeriodsWizGrid grid;

@@ -145,6 +145,7 @@ TEST(AoViewers, SensitivityContentIsTheTableTheResultsHold)
 
 TEST(AoViewers, CommandsOpenTheChosenFileWithTheModelsCount)
 {
+    // Shows the input: XlrDiagnosticsNumToDisplay
     testsupport::AppStateGuard guard;
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);

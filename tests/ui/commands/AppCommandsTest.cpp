@@ -341,6 +341,7 @@ TEST_F(AppCommandsHandlers, PrintSetupOpensTheWindowsPrinterSetup)
 // that is not installed, is said.
 TEST_F(AppCommandsHandlers, TheRunLogDatabaseOpensInTheDatabaseBrowser)
 {
+    // Shows the input: CreateLogDatabase
     testsupport::TempFolder home("log-database");
     GetProgramOptions().HomeDirectory = CString(home.str().c_str());
     GetProgramOptions().DatabaseLogDir.Empty();
@@ -537,6 +538,7 @@ TEST_F(AppCommandsHandlers, StartAndReportsRefuseAModelWhoseInputDatabaseFailed)
 // OpenDataValidationReportOn asks for it, and only then.
 TEST_F(AppCommandsHandlers, DataValidationOpensItsListingsWhenTheModelAsks)
 {
+    // Shows the input: OpenDataValidationReportOn
     InstallServiceImplementations();
     ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
     testsupport::TempFolder home("validation-opens");
@@ -562,6 +564,7 @@ TEST_F(AppCommandsHandlers, DataValidationOpensItsListingsWhenTheModelAsks)
 // the names, a missing input says the inversion failed, Cancel keeps all.
 TEST_F(AppCommandsHandlers, InvertDistributionsKeepsTheNamesAndWritesTheOutput)
 {
+    // Shows the input: InvertDistributionsInputTable, InvertDistributionsOutputTable
     testsupport::TempFolder home("invert");
     std::filesystem::create_directories(home.path() / "Refinery");
     CQuorModelFile& model = CreateApplicationModel(theApp);

@@ -31,6 +31,7 @@ TEST(FileCommands, FilterTextSplitsIntoLabelsAndPatterns)
 
 TEST(FileCommands, OpenDialogOpensTheChosenFilesInOrderAndKeepsTheFilterIndex)
 {
+    // Shows the input: FileOpenPosition
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("file-commands");
     testsupport::CRecordingFileOpenings windows;

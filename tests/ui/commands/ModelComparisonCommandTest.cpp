@@ -26,6 +26,7 @@ namespace
 
 TEST(ModelComparisonCommand, TheChoicesAreRememberedAndTheReportWritten)
 {
+    // Shows the input: CompareModel1, CompareModel12, CompareFileName, CompareDelta
     testsupport::AppStateGuard guard;
     InstallWorksheetTableReaders();
     CHeadlessMessagePresenter presenter;
@@ -89,6 +90,9 @@ TEST(ModelComparisonCommand, TheChoicesAreRememberedAndTheReportWritten)
 // report as last left.
 TEST(ModelComparisonCommand, TheDialogOffersTheRememberedModelsAndThePreviousFolder)
 {
+    // Shows the input: OpenCompareModelReport, ModelCompPreHomeDirectory, CompareModel11, CompareModel13
+    // Shows the input: CompareModel14, CompareModel21, CompareModel22, CompareModel23, CompareModel24
+    // Shows the input: ModelCompPreModel, CompareModel2
     testsupport::AppStateGuard guard;
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);

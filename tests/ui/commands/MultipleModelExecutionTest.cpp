@@ -97,6 +97,7 @@ TEST_F(MultipleModelExecutionTest, TheListIsSortedRefusesDuplicatesAndIsKeptUnti
 
 TEST_F(MultipleModelExecutionTest, EachFolderOpensAndRunsWithItsCaseChoiceAndMissingOnesAreSkipped)
 {
+    // Shows the input: CleanupOption
     const CString first = Model("Alpha");
     const CString second = Model("Beta");
     theApp.m_multipleModelFolders.Add(first);

@@ -29,6 +29,7 @@ namespace
 
 TEST(SolutionComparisonCommand, SeedsAndStoresTheSettings)
 {
+    // Shows the input: SolCompNameMask, SolCompRelativeTolerance
     testsupport::AppStateGuard guard;
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
@@ -101,6 +102,7 @@ public:
 // and OpenSolutionComparisonReportOn whether it is opened once written.
 TEST(SolutionComparisonCommand, TheStoredSwitchesDecideTheListingAndItsOpening)
 {
+    // Shows the input: OnlyShowDifferencesOn, SolCompCreateReportOn, OpenSolutionComparisonReportOn
     testsupport::AppStateGuard guard;
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);

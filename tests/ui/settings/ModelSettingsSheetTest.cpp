@@ -513,6 +513,7 @@ TEST_F(ModelSettingsSheetTest, PagesOfTheSheetFollowTheModels)
 
 TEST_F(ModelSettingsSheetTest, StartPageIsRememberedAndAnUnknownOneOpensTheFirst)
 {
+    // Shows the input: ModelSettingsStartPage
     ScriptedSheets sheets;
     sheets.On(0,
               [](SheetScreen& s)

@@ -209,6 +209,7 @@ TEST_F(OutputDatabasePageTest, ConnectionStringsEscapeEveryValue)
 
 TEST_F(OutputDatabasePageTest, NewConnectionsStartFromTheTemplatePasswordOption)
 {
+    // Shows the input: ConnectionTemplatePassword
     CQuorWinGlobalOptions stored;
     stored.Load();
     EXPECT_EQ(stored.ConnectionTemplatePassword.str(), "morvi");

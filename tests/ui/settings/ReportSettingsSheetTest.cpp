@@ -217,6 +217,7 @@ TEST_F(ReportSettingsSheetTest, PagesFollowTheOpenModel)
 
 TEST_F(ReportSettingsSheetTest, SheetOpensOnThePageItWasLeftOn)
 {
+    // Shows the input: ReportSettingsStartPage
     CQuorModelFile& m = Open(0);
     GetProgramOptions().ReportSettingsStartPage = 9;
     m_sheets.On(IDD_REPORT_SETTINGS_SHEET,

@@ -88,6 +88,7 @@ std::function<BOOL(CPropertyFormulaDlgModel&)> Answer(const char* property, cons
 
 TEST(FormulaRunTest, FormulasEditedInTheTreeReachTheEngineAndTheStoredQualitiesOfARun)
 {
+    // Shows the input: Formulas
     testsupport::AppStateGuard guard;
     testsupport::TempFolder home("formula-run");
     const fs::path folder = home.path() / "Refinery";

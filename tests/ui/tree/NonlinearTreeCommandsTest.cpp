@@ -160,6 +160,7 @@ TEST_F(NonlinearTreeCommandsTest, ServersAreAddedCopiedEditedSuppressedAndRemove
 
 TEST_F(NonlinearTreeCommandsTest, TiboTablesTakeTheProgramsProcessName)
 {
+    // Shows the input: TiboProcName, TiboTables
     GetProgramOptions().TiboProcName = "PLANT";
     auto* table = new CQuorTiboTable("CRUDES", "SUPPLY");
     table->m_strProcName = "OLD";
@@ -472,6 +473,7 @@ TEST_F(NonlinearTreeCommandsTest, ImportedRowsInAnyOrderFillOneNodeEach)
 // ViewNLEquationsErrorLog says; the planner's answer is kept there.
 TEST_F(NonlinearTreeCommandsTest, TheErrorLogOfferIsCheckedAsTheModelLeftIt)
 {
+    // Shows the input: ViewNLEquationsErrorLog
     std::vector<const char*> noType = kHeader;
     noType.erase(noType.begin() + 7);
     const CString path = JoinPath(folder, "bad.xlsx");

@@ -36,6 +36,7 @@ TEST(SettingsCommandsTest, TheSectionOfAPage)
 
 TEST(SettingsCommandsTest, ASheetRebuildsTheTreesOnlyWhenAWatchedValueChanged)
 {
+    // Shows the input: AO_DisableSolveIfTableLoadHasErrors
     testsupport::AppStateGuard guard;
     CHeadlessMessagePresenter presenter;
     presenter.SetLogSink(nullptr);

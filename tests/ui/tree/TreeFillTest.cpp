@@ -283,6 +283,7 @@ TEST_F(TreeFillTest, ReportGroupsFollowTheModelTypeAndTheLocalFlag)
 // pages of the HTML reports in place of the plain ones.
 TEST_F(TreeFillTest, TheModelsFramedReportsSettingListsTheFramedPages)
 {
+    // Shows the input: LauchFrameHtmlReportsOn, LauchFrameHtmlReports
     testsupport::TempFolder temp("trees-framed");
     std::ofstream(temp / "FullSolution.htm") << "x\n";
     std::ofstream(temp / "FullSolution_frame.html") << "x\n";
@@ -344,6 +345,8 @@ TEST_F(TreeFillTest, SolutionFilesTree)
 // is listed once the setting names it, not while it holds its default.
 TEST_F(TreeFillTest, ReportAndTableNamesDecideTheFilesListed)
 {
+    // Shows the input: SolutionIndexReport, LocalSolutionIndexReport, SummarySolutionTable, LocalPrimalDualTable
+    // Shows the input: LocalSummarySolutionTable
     testsupport::TempFolder temp("treenames");
     fs::create_directories(temp.path() / "Plant");
     const struct
@@ -664,6 +667,14 @@ TEST_F(TreeFillTest, SolutionFilesGroupsFollowTheModelTypeAndTheLocalFlag)
 // closed when not, and the tree records a group's state back into its option.
 TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
 {
+    // Shows the input: SettingsExpand, TablesExpand, TablesAssaysExpand, TablesBlendingExpand, TablesDistillationExpand
+    // Shows the input: TablesMiscellaneousExpand, TablesRecurisonExpand, TablesSubmodelsExpand
+    // Shows the input: TablesSupplyDemandExpand, ReportsExpand, ReportsPostOptimalExpand, ReportsSolutionExpand
+    // Shows the input: ReportsValidationExpand, ReportsWarningExpand, TrancolExpand, SolutionFilesExpand
+    // Shows the input: SolutionFilesCaseComparisonExpand, SolutionFilesLPPrimalDualExpand
+    // Shows the input: SolutionFilesSummarySolutionExpand, SolutionFilesDatabaseExpand, SolutionFilesReportMapsExpand
+    // Shows the input: SolutionFilesMPSFilesExpand, SolutionFilesUpdatedEstimatesExpand, FlowsheetsExpand
+    // Shows the input: FormulaExpand, UserEquationExpand
     CQuorWinGlobalOptions& o = GetProgramOptions();
     struct Group
     {

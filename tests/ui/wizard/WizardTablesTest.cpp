@@ -26,6 +26,7 @@ using namespace wizardtest;
 
 TEST(WizardReaders, SupplyDemandRowsFromAWorkbook)
 {
+    // Shows the input: VOLBASIS
     WizardModel m;
     CQuorWizard& w = *m.wizard;
     ASSERT_TRUE(w.ReadPeriodsTable());

@@ -56,6 +56,7 @@ std::set<std::string> ReportFiles(const std::filesystem::path& folder)
 
 TEST_F(RefineryGuiTest, ReportingFromTheExecutionDialogDecidesTheNextRunsReports)
 {
+    // Shows the input: OpenReportOn
     std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
     ASSERT_TRUE(frame);
     ASSERT_TRUE(theApp.m_model);

@@ -733,6 +733,7 @@ TEST_F(ExternalModelItemsGuiTest, SolveAndCopyTheSolvedValues)
 // opens it; View IO Map builds the map at trace level 1 and gives the level back.
 TEST_F(ExternalModelItemsGuiTest, ViewSummaryAndInputOutputMapOpenTheLog)
 {
+    // Shows the input: QLAV_TraceLevel, VENK_EM_InputOutputMapOn
     const CString logPath = JoinPath(model->GetModelDirectory(), "QLAV_Eqns.log");
     for (int run = 0; run < 2; ++run)
     {

@@ -250,6 +250,7 @@ TEST_F(RefineryGuiTest, ExpandedFoldersSurviveARestart)
 // command.
 TEST_F(RefineryGuiTest, TheUnusedTablesChoiceSurvivesARestart)
 {
+    // Shows the input: ShowAllTables
     const auto shown = [](CMainFrame& frame)
     { return ActiveSet(frame)->View(ExplorerTreeKind::Tables)->Tree().Tree().Root().FindByLabel("DORF") != nullptr; };
     {

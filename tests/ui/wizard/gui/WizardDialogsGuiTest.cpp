@@ -203,6 +203,7 @@ TEST(WizardDialogs, AddCrudesKeepsTicksAcrossAssayTables)
 
 TEST(WizardDialogs, FormatDialogChoosesWhatTheEditorWrites)
 {
+    // Shows the input: SpreadSheetExt
     CWizardOptions options;
     InitWizardOptions(options);
     options.Home.SpreadSheetExt = "xlsx";
