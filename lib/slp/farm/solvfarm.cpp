@@ -16,7 +16,10 @@
 // waiting process leaves its processor to the ones still solving.
 #include "lib/slp/farm/FarmWork.h"
 
+#include "formats/CaseInfoFile.h"
+
 #include <mpi.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,8 +81,23 @@ bool HandOut(int workers, const FarmArguments& args)
     bool stopped = false, listed = false, read = true, more = false;
     std::deque<int> tasks;
     std::set<int> known;
+    // The list as last read: the workstation replaces it whole (a new file
+    // each time), so an unchanged one is not read again.
+    struct stat seen
+    {
+    };
+    bool seenOnce = false;
+    const std::string listPath = args.workFolder + "/" + kCaseInfoFile;
     const auto readList = [&]
     {
+        struct stat now
+        {
+        };
+        if (!args.multiStart && seenOnce && ::stat(listPath.c_str(), &now) == 0 && now.st_ino == seen.st_ino &&
+            now.st_size == seen.st_size && now.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+            now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec)
+            return true;
+        seenOnce = !args.multiStart && ::stat(listPath.c_str(), &seen) == 0;
         std::vector<int> all;
         std::string error;
         bool growing = false;
