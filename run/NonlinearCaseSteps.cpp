@@ -477,6 +477,11 @@ void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFol
         if (failure.IsEmpty())
             AppendWorkerLog(WorkerCaseLog(
                 JoinPath(workerFolder, m_run.model.m_settings.m_ExecutionLog.GetValue() + ".lst"), caseNumber));
+        // Its problem file, where it was linked here for the solver processes
+        // while the stacking went on, is no problem of this run's.
+        CString problem;
+        problem.Format("MGCase%06d.qvt", caseNumber);
+        m_run.folder.Remove(problem);
         CString said;
         said.Format("*** Case %d: its LP start in a worker process failed: %s", caseNumber, error.GetString());
         WriteRunMessage(said, RUNMSG_ERROR);
