@@ -284,6 +284,11 @@ struct MatrixGeneratorCaseEnd
     // Stacked by a worker process, whose problem file and kept exchange
     // files are in the model folder already: the case is only listed.
     bool prebuilt = false;
+    // A worker's problem file just linked into the model folder, while the
+    // stacking goes on: the case is only listed for the solver processes
+    // started ahead (from the watch's own thread), and taken later.
+    bool listOnly = false;
+    CString workerFolder; // where the worker's problem file is
     int columns = 0, rows = 0;
     bool globalOptimalityProvable = false;
 };

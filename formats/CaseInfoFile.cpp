@@ -17,11 +17,13 @@ std::string FormatCaseInfoLine(const CaseInfoLine& line)
     return text;
 }
 
-bool WriteCaseInfoFile(const CString& path, const std::vector<CaseInfoLine>& lines, CString& error)
+bool WriteCaseInfoFile(const CString& path, const std::vector<CaseInfoLine>& lines, CString& error, bool more)
 {
     std::string text;
     for (const CaseInfoLine& line : lines)
         text += FormatCaseInfoLine(line) + "\n";
+    if (more)
+        text += "\nMORE\n";
     return formats::WriteWholeFile(path, text, error);
 }
 
@@ -39,9 +41,11 @@ bool Fail(CString& error, const CString& path, int lineNumber, const char* why)
 
 } // namespace
 
-bool ReadCaseInfoFile(const CString& folder, std::vector<CaseInfoLine>& lines, CString& error)
+bool ReadCaseInfoFile(const CString& folder, std::vector<CaseInfoLine>& lines, CString& error, bool* more)
 {
     lines.clear();
+    if (more != nullptr)
+        *more = false;
     CString path = JoinPath(folder, kCaseInfoFile);
     CString actual;
     if (FindFileInFolder(folder, kCaseInfoFile, actual))
@@ -57,7 +61,12 @@ bool ReadCaseInfoFile(const CString& folder, std::vector<CaseInfoLine>& lines, C
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         if (text.empty())
+        {
+            std::string mark;
+            if (more != nullptr && std::getline(in, mark))
+                *more = mark == "MORE" || mark == "MORE\r";
             break;
+        }
         CaseInfoLine line;
         // The case number: the first four characters, leading blanks allowed.
         const std::string head = text.substr(0, 4);
@@ -88,7 +97,7 @@ bool ReadCaseInfoFile(const CString& folder, std::vector<CaseInfoLine>& lines, C
         line.globalOptimalityProvable = std::atoi(field4.c_str()) != 0;
         lines.push_back(line);
     }
-    if (lines.empty())
+    if (lines.empty() && (more == nullptr || !*more))
         return Fail(error, path, 0, "the case list is empty");
     return true;
 }

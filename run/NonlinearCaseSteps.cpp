@@ -20,10 +20,12 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace standardrun
 {
@@ -212,6 +214,54 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
         const std::vector<int>& all;
         ~AllCases() { loop.SetCases(all); }
     } allCases{*m_loop, all};
+    // The workers' cases are listed for the solver processes as each
+    // worker hands one back (its problem file is whole by then), so that
+    // they are solved while this process and the workers stack the rest;
+    // they are taken in case order once the workers have ended, as before.
+    struct WorkerWatch
+    {
+        std::atomic<bool> end{false};
+        std::thread thread;
+        ~WorkerWatch()
+        {
+            end = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } watch;
+    if (!shares.empty())
+    {
+        std::vector<std::pair<int, CString>> awaited;
+        for (const std::vector<int>& share : shares)
+            if (const CaseStackWorkers::Worker* worker = workers.Of(share.front()))
+                for (const int number : share)
+                    awaited.emplace_back(number, worker->folder);
+        watch.thread = std::thread(
+            [this, awaited, &watch]() mutable
+            {
+                while (!watch.end && !awaited.empty())
+                {
+                    for (auto it = awaited.begin(); it != awaited.end();)
+                    {
+                        std::error_code ec;
+                        if (!std::filesystem::exists(PathToUtf8(JoinPath(it->second, StackedCaseFileName(it->first))),
+                                                     ec))
+                        {
+                            ++it;
+                            continue;
+                        }
+                        MatrixGeneratorCaseEnd end;
+                        end.caseNumber = it->first;
+                        end.listOnly = true;
+                        end.workerFolder = it->second;
+                        if (!m_stackCase(end))
+                            return; // nothing takes them early
+                        it = awaited.erase(it);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+    }
     m_loop->Run();
     if (shares.empty())
         return TRUE;
@@ -224,6 +274,9 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
     };
     stopIfRequested();
     workers.Wait(stopIfRequested);
+    watch.end = true;
+    if (watch.thread.joinable())
+        watch.thread.join();
     for (const std::vector<int>& share : shares)
     {
         const CaseStackWorkers::Worker* worker = workers.Of(share.front());
@@ -424,6 +477,11 @@ void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFol
         if (failure.IsEmpty())
             AppendWorkerLog(WorkerCaseLog(
                 JoinPath(workerFolder, m_run.model.m_settings.m_ExecutionLog.GetValue() + ".lst"), caseNumber));
+        // Its problem file, where it was linked here for the solver processes
+        // while the stacking went on, is no problem of this run's.
+        CString problem;
+        problem.Format("MGCase%06d.qvt", caseNumber);
+        m_run.folder.Remove(problem);
         CString said;
         said.Format("*** Case %d: its LP start in a worker process failed: %s", caseNumber, error.GetString());
         WriteRunMessage(said, RUNMSG_ERROR);

@@ -12,14 +12,18 @@ The run of four processes is first checked equal row for row to the run of
 one, to the serial road's and to the eight cases each run alone (every Pr table of Results.Mdb as
 parallel_run_check.py reads them, the run's ids and times aside), and every
 case's objective equal on all three roads; then ROUNDS rounds, the roads in turn, each run in a fresh copy of
-its model folder (the copy not timed). Wall times, medians, the load
-average beside them.
+its model folder (the copy not timed). Wall and CPU times (of the whole
+process tree), medians, with the range of the 1-minute load average over
+each road's runs beside each figure. QUOR_BENCH_BEFORE names another
+build's quor, whose four-process road is timed in the same rounds (after
+the checks, which are this build's).
 
   parallel-cases-generated.py QUOR WORK [ROUNDS]
 """
 import importlib.util
 import os
 import re
+import resource
 import shutil
 import statistics
 import subprocess
@@ -38,13 +42,21 @@ SIZE = (40, 20, 45, 8)
 ROADS = (("serial", 0), ("four processes", 4), ("one process", 1))
 
 
-def run(quor, template, target, env):
+def children_cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+
+
+def run(quor, template, target, env, cpu=None):
     shutil.rmtree(target, ignore_errors=True)
     shutil.copytree(template, target)
+    before = children_cpu()
     began = time.perf_counter()
     done = subprocess.run([quor, "run", target], capture_output=True, text=True, env=env,
                           cwd=os.path.dirname(target))
     seconds = time.perf_counter() - began
+    if cpu is not None:
+        cpu.append(children_cpu() - before)
     if done.returncode != 0:
         raise SystemExit("quor run %s failed: %s" % (target, done.stderr[-400:]))
     return seconds
@@ -115,18 +127,31 @@ def main():
         return 1
     print("serial road: %.3f s for %d cases (%.0f ms a case)" % (first["serial"], SIZE[3],
                                                                  1000 * first["serial"] / SIZE[3]))
-    times = {name: [] for name, _ in ROADS}
-    loads = []
+    # (figure, program, the road's model)
+    roads = [(name, quor, name) for name, _ in ROADS]
+    other = os.environ.get("QUOR_BENCH_BEFORE")
+    if other:
+        roads.append(("four, before", os.path.abspath(other), "four processes"))
+    times = {name: [] for name, _, _ in roads}
+    cpu = {name: [] for name, _, _ in roads}
+    loads = {name: [] for name, _, _ in roads}
     for _ in range(rounds):
-        for name, _ in ROADS:
-            times[name].append(run(quor, templates[name], runs[name], env))
-        loads.append(os.getloadavg()[0])
+        for name, program, model in roads:
+            target = os.path.join(work, "timed-%s" % name.replace(" ", "-").replace(",", ""), "Pool")
+            times[name].append(run(program, templates[model], target, env, cpu[name]))
+            loads[name].append(os.getloadavg()[0])
     serial = statistics.median(times["serial"])
-    for name, _ in ROADS:
-        m = statistics.median(times[name])
-        print("%-15s %.3f s (%.3f-%.3f), %.2fx the serial road" % (name, m, min(times[name]), max(times[name]),
-                                                                 m / serial))
-    print("load average %.1f-%.1f" % (min(loads), max(loads)))
+    serial_cpu = statistics.median(cpu["serial"])
+    for name, _, _ in roads:
+        m, c = statistics.median(times[name]), statistics.median(cpu[name])
+        print("%-15s %.3f s (%.3f-%.3f), %.2fx the serial road; CPU %.3f s, %.2fx; load %.1f-%.1f" % (
+            name, m, min(times[name]), max(times[name]), m / serial, c, c / serial_cpu, min(loads[name]),
+            max(loads[name])))
+    if other:
+        pairs = sorted(a / b for a, b in zip(times["four processes"], times["four, before"]))
+        print("four processes against the build before: %.2fx (pairs %.2fx-%.2fx)" % (
+            statistics.median(times["four processes"]) / statistics.median(times["four, before"]), pairs[0],
+            pairs[-1]))
     return 0
 
 

@@ -367,11 +367,17 @@ bool IQLAV_Control::IsKnownOptionKeyword(const std::string& upper) const
     return std::any_of(m_Options.begin(), m_Options.end(), [&](const auto& option) { return option.first == upper; });
 }
 
-int IQLAV_Control::WriteOptionsFile(const std::string& path) const
+std::string IQLAV_Control::OptionsText() const
 {
     std::string text;
     for (const auto& [k, v] : m_Options)
         text += k + " " + v + "\n";
+    return text;
+}
+
+int IQLAV_Control::WriteOptionsFile(const std::string& path) const
+{
+    const std::string text = OptionsText();
     std::string error;
     if (WriteQvtFile(path, text, error))
         return 0;

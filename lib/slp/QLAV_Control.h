@@ -69,6 +69,8 @@ public:
     // option of its LP or NLP sub-solver ("CPLEX.", "XPRESS.", "CONOPT.").
     int ReadOptionsFile(const std::string& path, bool knownKeywordsOnly = false);
     int WriteOptionsFile(const std::string& path) const;
+    // The text WriteOptionsFile writes.
+    std::string OptionsText() const;
     const std::string& GetWorkDirectory() const { return m_strWorkDirectory; }
     int SetTolerance(double tolerance);
 

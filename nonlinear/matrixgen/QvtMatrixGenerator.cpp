@@ -1,4 +1,5 @@
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
+#include "nonlinear/solve/QlavParallel.h"
 #include "model/settings/SettingLimits.h"
 
 #include "appcore/MatrixGenerator.h"
@@ -456,6 +457,25 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
         {
             char name[32];
             std::snprintf(name, sizeof name, "MGCase%06d.qvt", end.caseNumber);
+            if (end.listOnly)
+            {
+                // The worker's problem file is linked under its name here (the
+                // case's take later moves the same file onto itself); false:
+                // nothing takes cases early.
+                if (!SolversTakeStackedCases())
+                    return false;
+                const std::filesystem::path to(PathToUtf8(MakeAbsolutePath(folder, name)));
+                std::error_code ec;
+                std::filesystem::remove(to, ec);
+                std::filesystem::create_hard_link(PathToUtf8(MakeAbsolutePath(end.workerFolder, name)), to, ec);
+                if (ec)
+                    return false;
+                CaseInfoLine early;
+                early.caseNumber = end.caseNumber;
+                early.problemFile = name;
+                ListWorkerCaseForSolvers(early);
+                return true;
+            }
             CString error;
             // Each case's problem gets the penalty columns of the classes
             // asked for, or of the rows and columns its own tables change.
@@ -493,12 +513,18 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
             line.globalOptimalityProvable =
                 end.prebuilt ? end.globalOptimalityProvable : model->m_bCanProveGlobalOptimality != FALSE;
             lines.push_back(line);
+            // Solver processes started ahead solve it while later cases are stacked.
+            ListStackedCaseForSolvers(line);
             CString said;
             said.Format("Case %d stacked: %d columns, %d rows", end.caseNumber, line.columns, line.rows);
             Say(3, said);
             return true;
         });
     caseNumbersOut.push_back(0);
+    // A list the solver processes were given as it grew stands only as the
+    // whole list written below.
+    if (!ran || lines.empty())
+        RemovePath(MakeAbsolutePath(folder, kCaseInfoFile));
     if (!ran)
     {
         failed = TRUE;

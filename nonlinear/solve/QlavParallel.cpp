@@ -324,24 +324,174 @@ MpiLaunchFacts FarmFacts(const std::string& workFolder, const std::string& taskL
     return facts;
 }
 
-// Solver processes started ahead of their tasks, waiting for their go.
+// The listener and result threads of a parallel solve and what they share:
+// started with the solve, or with the processes started ahead of their
+// tasks, so that results are taken from the first listed case on.
+struct FarmChannels
+{
+    ParallelResultQueue queue;
+    HandOvers handOvers;
+    std::atomic<bool> completed{false}, stop{false}, listenerDone{false}, resultsDone{false}, go{false};
+    SolveThreadParams params;
+    ResultThreadParams resultParams;
+    std::thread listener, results;
+
+    // `params` is filled in first (token, folder, socket, limits).
+    void Start()
+    {
+        params.completed = &completed;
+        params.stopRequested = &stop;
+        params.queue = &queue;
+        params.go = &go;
+        params.runMessage = [this](const std::string& text) {
+            handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
+        };
+        resultParams = {&listenerDone, &queue, &handOvers, params.modelFolder, params.traceLevel};
+        listener = std::thread(
+            [this]
+            {
+                QLAVSolveThread(&params);
+                listenerDone = true;
+                queue.Wake();
+            });
+        results = std::thread(
+            [this]
+            {
+                QLAVResultThread(&resultParams);
+                resultsDone = true;
+                handOvers.Wake();
+            });
+    }
+    // Both threads end on every way out: the solve is complete for them.
+    ~FarmChannels()
+    {
+        completed = true;
+        if (listener.joinable())
+            listener.join();
+        if (results.joinable())
+            results.join();
+    }
+};
+
+// Solver processes started ahead of their tasks, waiting for their go; the
+// stacked cases are listed for them as their problems are made (the list
+// "still growing" until the stacking has ended), and the go is given with
+// the first case the run lists itself, once the solver options are written.
 struct StartedFarm
 {
     std::unique_ptr<CProcess> process = std::make_unique<CProcess>();
     MpiLaunch launch;
     std::string token;
     std::string workFolder;
+    const CQuorModelFile* model = nullptr;
+    std::unique_ptr<FarmChannels> channels;
+    std::mutex listing; // the cases listed, from the run's thread and the stacking workers' watch
+    std::vector<CaseInfoLine> listed;
+    bool listingFailed = false;
+    // The options the processes were given with the go ("" until then).
+    std::string options;
 };
 
-// The run's head start, not yet taken by its solve (the user interface's
-// thread's only).
+// The run's head start, not yet taken by its solve (created, taken and
+// ended on the user interface's thread only; the watch of the stacking
+// workers lists cases while the stacking runs, within its lifetime).
 std::unique_ptr<StartedFarm> g_headStart;
 
 void EndStartedFarm(StartedFarm& farm)
 {
     farm.process->Kill();
     farm.process->EndSession();
+    farm.channels.reset();
     RemoveWorkerFolders(farm.workFolder);
+}
+
+// The solver processes' options, as the serial road sets them before its
+// solve, with FEASREDUCTION chosen by the largest case's rows where the
+// options leave it to them (`byRows` says so); false with the reason.
+bool PrepareParallelOptions(IQLAV_Control& control, const CQuorModelFile& model, int rows, std::string& error,
+                            bool* byRows = nullptr)
+{
+    const CModelSettingValues& s = model.m_settings;
+    SetTrancolOptions(control, model);
+    QlavRunFacts facts;
+    facts.startSolutionNumber = GetVenkStartSolutionNumber();
+    WriteQlavOptionsFile(control, s, facts);
+    const std::string workFolder = control.GetWorkDirectory();
+    if (std::filesystem::exists(workFolder + "/QLAV_Options_STD.dat") &&
+        control.ReadOptionsFile(workFolder + "/QLAV_Options_STD.dat", true) != 0)
+    {
+        // No case is solved without the options the model asks for.
+        control.GetErrorMessage(1, error);
+        error = "The parallel solve is not run: the options file " + error;
+        return false;
+    }
+    std::string feas;
+    control.GetOption("FEASREDUCTION", feas);
+    if (byRows != nullptr)
+        *byRows = feas == "10" && s.m_VENK_ShortcutDistlOn.GetValue() == 0;
+    if (feas == "10")
+        control.SetOption("FEASREDUCTION", rows < 15000 ? "NO" : rows < 30000 ? "YES" : "ADD");
+    if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
+        control.SetOption("FEASREDUCTION", "NO");
+    control.SetTolerance(1e-6);
+    control.SetOption("ONCLUSTER", "NO");
+    control.SetOption("CREATEMPS", s.m_OutputMpsDatabaseTables.GetValue() != 0 ||
+                                           s.m_VENK_CaseSpecificNexfFilesOn.GetValue() != 0 ||
+                                           s.m_SaveCaseMpsOn.GetValue() != 0
+                                       ? "YES"
+                                       : "NO");
+    return true;
+}
+
+// Writes the options of the processes started ahead for cases of `rows`
+// rows; false (nothing written) where they could not be made, or where
+// `byRows` is given and they hang on the cases' rows.
+bool WriteFarmOptions(StartedFarm& farm, int rows, bool* byRows)
+{
+    if (farm.model == nullptr)
+        return false;
+    IQLAV_Control control;
+    control.InitializeServer(farm.workFolder, farm.workFolder, 0);
+    static const char* const kTrace[] = {"NONE", "LOW", "MEDIUM", "HIGH"};
+    const int trace = farm.model->m_settings.m_QLAV_TraceLevel.GetValue();
+    control.SetOption("TRACELEVEL", trace >= 0 && trace <= 3 ? kTrace[trace] : "NONE");
+    std::string error;
+    bool hang = false;
+    if (!PrepareParallelOptions(control, *farm.model, rows, error, &hang) || (byRows != nullptr && (*byRows = hang)) ||
+        control.WriteOptionsFile(farm.workFolder + "/QLAV_Options_MPI.dat") != 0)
+        return false; // the solve writes them, and says why it cannot
+    farm.options = control.OptionsText();
+    return true;
+}
+
+// Lists `line` for the processes started ahead; `giveGo`: on the run's
+// thread, which writes the options and gives the go with its first case.
+void ListForHeadStart(const CaseInfoLine& line, bool giveGo)
+{
+    StartedFarm* farm = g_headStart.get();
+    if (farm == nullptr || !farm->channels)
+        return;
+    const std::lock_guard<std::mutex> hold(farm->listing);
+    if (farm->listingFailed)
+        return;
+    const bool known = std::any_of(farm->listed.begin(), farm->listed.end(),
+                                   [&line](const CaseInfoLine& l) { return l.caseNumber == line.caseNumber; });
+    if (!known)
+    {
+        farm->listed.push_back(line);
+        CString error;
+        if (!WriteCaseInfoFile(CString((farm->workFolder + "/" + kCaseInfoFile).c_str()), farm->listed, error, true))
+        {
+            // The rest waits for the whole list at the end of the stacking.
+            farm->listingFailed = true;
+            return;
+        }
+        farm->channels->params.AddKnownCase(line.caseNumber);
+    }
+    // Options that hang on the cases' rows wait for the run's first case.
+    if (farm->options.empty() && (!giveGo || !WriteFarmOptions(*farm, line.rows, nullptr)))
+        return;
+    farm->channels->go = true;
 }
 
 } // namespace
@@ -363,13 +513,46 @@ CSolverFarmHeadStart::CSolverFarmHeadStart(const CQuorModelFile& model, int case
     facts.token = farm->token;
     facts.waitForGo = true;
     std::string error;
+    std::error_code ec;
     // Nothing of an earlier run sends these to work; where they cannot be
     // started the solve starts its own and says why.
     RemoveWorkerFolders(modelFolder);
     if (!BuildMpiLaunch(s, facts, farm->launch, error) ||
         !StartMpiExec(farm->launch, modelFolder, *farm->process, error))
         return;
+    // The listener runs from now on, so that the cases listed as they are
+    // stacked are solved (and their results kept) while later ones are made.
+    std::filesystem::remove(modelFolder + "/VENKParallelSolve.log", ec);
+    farm->model = &model;
+    farm->channels = std::make_unique<FarmChannels>();
+    SolveThreadParams& params = farm->channels->params;
+    params.token = farm->token;
+    params.modelFolder = modelFolder;
+    params.traceLevel = s.m_QLAV_TraceLevel.GetValue();
+    params.silenceLimit = FarmSilenceLimit();
+    params.listenSocket = farm->process->TakeListenSocket();
+    params.port = kParallelFirstPort;
+    farm->channels->Start();
+    // The options, from the run's settings before its cases; the go is
+    // given with the first case listed.
+    bool byRows = false;
+    WriteFarmOptions(*farm, 0, &byRows);
     g_headStart = std::move(farm);
+}
+
+void ListStackedCaseForSolvers(const CaseInfoLine& line)
+{
+    ListForHeadStart(line, true);
+}
+
+void ListWorkerCaseForSolvers(const CaseInfoLine& line)
+{
+    ListForHeadStart(line, false);
+}
+
+bool SolversTakeStackedCases()
+{
+    return g_headStart != nullptr && g_headStart->channels != nullptr;
 }
 
 CSolverFarmHeadStart::~CSolverFarmHeadStart()
@@ -510,28 +693,33 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     if (!started && !BuildMpiLaunch(s, facts, launch, error))
         return FALSE;
     const std::string& token = facts.token;
-    ParallelResultQueue queue;
-    HandOvers handOvers;
-    std::atomic<bool> completed{false}, stop{false}, listenerDone{false}, resultsDone{false}, go{false};
-    SolveThreadParams params;
-    params.completed = &completed;
-    params.stopRequested = &stop;
-    params.queue = &queue;
-    params.token = token;
-    params.knownCases = tasks;
-    params.modelFolder = folder;
-    params.traceLevel = s.m_QLAV_TraceLevel.GetValue();
-    params.go = &go;
-    params.silenceLimit = FarmSilenceLimit();
-    params.runMessage = [&handOvers](const std::string& text) {
-        handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
-    };
-    // The listener's log and the processes' folders of an earlier run do
-    // not pass for this one's (processes started ahead have made none yet:
-    // they have had no task).
-    std::error_code ignored;
-    std::filesystem::remove(folder + "/VENKParallelSolve.log", ignored);
-    RemoveWorkerFolders(workFolder);
+    // Processes started ahead come with their listener running (it may hold
+    // results of cases listed while they were stacked already).
+    std::unique_ptr<FarmChannels> channels = started ? std::move(started->channels) : nullptr;
+    const bool listening = channels != nullptr;
+    if (!listening)
+        channels = std::make_unique<FarmChannels>();
+    HandOvers& handOvers = channels->handOvers;
+    std::atomic<bool>& completed = channels->completed;
+    std::atomic<bool>& stop = channels->stop;
+    std::atomic<bool>& resultsDone = channels->resultsDone;
+    std::atomic<bool>& go = channels->go;
+    SolveThreadParams& params = channels->params;
+    for (const int task : tasks)
+        params.AddKnownCase(task);
+    if (!listening)
+    {
+        params.token = token;
+        params.modelFolder = folder;
+        params.traceLevel = s.m_QLAV_TraceLevel.GetValue();
+        params.silenceLimit = FarmSilenceLimit();
+        // The listener's log and the processes' folders of an earlier run
+        // do not pass for this one's (processes started ahead without a
+        // listener have made none yet: they have had no task).
+        std::error_code ignored;
+        std::filesystem::remove(folder + "/VENKParallelSolve.log", ignored);
+        RemoveWorkerFolders(workFolder);
+    }
     struct WorkerFolders
     {
         const std::string& folder;
@@ -553,36 +741,18 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
         m_pControl->WriteLogMessage(error);
         return FALSE;
     }
-    params.listenSocket = process.TakeListenSocket();
-    params.port = kParallelFirstPort;
-    std::thread listener(
-        [&]
-        {
-            QLAVSolveThread(&params);
-            listenerDone = true;
-            queue.Wake();
-        });
-    ResultThreadParams resultParams{&listenerDone, &queue, &handOvers, folder, params.traceLevel};
-    std::thread results(
-        [&]
-        {
-            QLAVResultThread(&resultParams);
-            resultsDone = true;
-            handOvers.Wake();
-        });
+    if (!listening)
+    {
+        params.listenSocket = process.TakeListenSocket();
+        params.port = kParallelFirstPort;
+        channels->Start();
+    }
     // Both threads end on every way out: the solve is complete for them.
     struct Threads
     {
-        std::atomic<bool>& completed;
-        std::thread& listener;
-        std::thread& results;
-        ~Threads()
-        {
-            completed = true;
-            listener.join();
-            results.join();
-        }
-    } threads{completed, listener, results};
+        std::unique_ptr<FarmChannels>& channels;
+        ~Threads() { channels.reset(); }
+    } threads{channels};
 
     const auto began = Clock::now();
     while (params.initialized == 0 && Clock::now() - began < kListenerStart)
@@ -708,8 +878,10 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 WriteRunMessage(CString(h.text.c_str()), h.severity);
             else if (h.kind == HandOver::Chart)
                 NonlinearApp().SetObjective(h.value);
-            else
+            else if (tasks.count(h.caseNumber) != 0)
             {
+                // (A case listed while stacked whose problem the run did
+                // not take in the end is none of the solve's.)
                 received.insert(h.caseNumber);
                 if (!finishFailed && !onResult(std::move(h.result)))
                 {
@@ -745,7 +917,6 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
         WriteRunMessage("The parallel solve needs a started nonlinear solver", RUNMSG_ERROR);
         return FALSE;
     }
-    const CModelSettingValues& s = m_pModel->m_settings;
     const CString folder = m_pModel->GetModelDirectory();
     std::vector<CaseInfoLine> lines;
     CString why;
@@ -769,34 +940,30 @@ BOOL CQlav::SolveCasesParallel(NonlinearStatus& status, const std::vector<int>& 
     PostRunMessage("\n\n");
     PostTimedRunMessage("Start Parallel solve            ");
     PostRunMessage("\n\n");
-    SetTrancolOptions(*m_pControl, *m_pModel);
-    QlavRunFacts facts;
-    facts.startSolutionNumber = GetVenkStartSolutionNumber();
-    WriteQlavOptionsFile(*m_pControl, s, facts);
-    const std::string workFolder = m_pControl->GetWorkDirectory();
-    if (std::filesystem::exists(workFolder + "/QLAV_Options_STD.dat") &&
-        m_pControl->ReadOptionsFile(workFolder + "/QLAV_Options_STD.dat", true) != 0)
+    std::string optionsError;
+    if (!PrepareParallelOptions(*m_pControl, *m_pModel, rows, optionsError))
     {
-        // No case is solved without the options the model asks for.
-        std::string why;
-        m_pControl->GetErrorMessage(1, why);
-        WriteRunMessage(CString("The parallel solve is not run: the options file ") + why.c_str(), RUNMSG_ERROR);
+        WriteRunMessage(CString(optionsError.c_str()), RUNMSG_ERROR);
         return FALSE;
     }
-    std::string feas;
-    m_pControl->GetOption("FEASREDUCTION", feas);
-    if (feas == "10")
-        m_pControl->SetOption("FEASREDUCTION", rows < 15000 ? "NO" : rows < 30000 ? "YES" : "ADD");
-    if (s.m_VENK_ShortcutDistlOn.GetValue() != 0)
-        m_pControl->SetOption("FEASREDUCTION", "NO");
-    m_pControl->SetTolerance(1e-6);
-    m_pControl->SetOption("ONCLUSTER", "NO");
-    m_pControl->SetOption("CREATEMPS", s.m_OutputMpsDatabaseTables.GetValue() != 0 ||
-                                               s.m_VENK_CaseSpecificNexfFilesOn.GetValue() != 0 ||
-                                               s.m_SaveCaseMpsOn.GetValue() != 0
-                                           ? "YES"
-                                           : "NO");
-    if (m_pControl->WriteOptionsFile(workFolder + "/QLAV_Options_MPI.dat") != 0)
+    // Processes started ahead that were given options already keep them
+    // only where they are these (the cases they solved meanwhile were
+    // solved as this solve would solve them); otherwise they are ended and
+    // the cases solved by processes of this solve.
+    const std::string workFolder = m_pControl->GetWorkDirectory();
+    const std::string options = m_pControl->OptionsText();
+    bool optionsGiven = false;
+    if (g_headStart && !g_headStart->options.empty())
+    {
+        optionsGiven = g_headStart->options == options && g_headStart->workFolder == workFolder;
+        // Processes that have had no go have read no options: they take these.
+        if (!optionsGiven && g_headStart->channels && g_headStart->channels->go)
+        {
+            EndStartedFarm(*g_headStart);
+            g_headStart.reset();
+        }
+    }
+    if (!optionsGiven && m_pControl->WriteOptionsFile(workFolder + "/QLAV_Options_MPI.dat") != 0)
     {
         std::string text;
         m_pControl->GetErrorMessage(1, text);

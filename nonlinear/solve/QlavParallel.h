@@ -55,6 +55,17 @@ public:
     CSolverFarmHeadStart(const CSolverFarmHeadStart&) = delete;
     CSolverFarmHeadStart& operator=(const CSolverFarmHeadStart&) = delete;
 };
+struct CaseInfoLine;
+// A case stacked while processes started ahead wait: listed for them (the
+// case list growing until the stacking ends). The run's thread lists its
+// own cases, and with the first writes the solver options and gives the
+// processes their go; the watch of the stacking workers lists theirs as
+// their problems appear (from its own thread, within the stacking). Without
+// processes started ahead nothing is done.
+void ListStackedCaseForSolvers(const CaseInfoLine& line);
+void ListWorkerCaseForSolvers(const CaseInfoLine& line);
+// Whether processes started ahead take the cases as they are stacked.
+bool SolversTakeStackedCases();
 // The program file of `name`: in `folder` when it is there, else on PATH;
 // empty when neither has it.
 std::string FindProgram(const std::string& folder, const std::string& name);

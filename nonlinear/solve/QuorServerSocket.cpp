@@ -342,7 +342,7 @@ void QuorServerSocket::FailSilentTasks(SolveThreadParams& params, std::chrono::s
     if (m_bFarmSilent || now - std::max(m_lastProgress, goAt) <= limit)
         return;
     std::vector<int> open;
-    for (const int task : params.knownCases)
+    for (const int task : params.KnownCases())
         if (m_answered.count(task) == 0)
             open.push_back(task);
     if (open.empty())
@@ -378,9 +378,7 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
     if (result->m_nStatus == kParallelWorkerBeat)
     {
         SocketInformation& c = *m_Connections[index];
-        c.task = params.knownCases.count(result->m_nCase) != 0 && m_answered.count(result->m_nCase) == 0
-                     ? result->m_nCase
-                     : 0;
+        c.task = params.Known(result->m_nCase) && m_answered.count(result->m_nCase) == 0 ? result->m_nCase : 0;
         if (c.task != 0)
             m_lastProgress = std::chrono::steady_clock::now();
         return;
@@ -393,7 +391,7 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
         WriteLog(2, "A solver process is done");
         return;
     }
-    if (params.knownCases.count(result->m_nCase) == 0)
+    if (!params.Known(result->m_nCase))
     {
         WriteLog(-1, "A result for case " + std::to_string(result->m_nCase) +
                          ", which this run did not hand out, was dropped");

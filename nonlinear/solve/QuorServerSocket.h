@@ -35,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,9 +74,27 @@ struct SolveThreadParams
     std::atomic<int> initialized{0};
     std::atomic<int> port{kParallelFirstPort};
     ParallelResultQueue* queue = nullptr;
-    std::string token;        // the run token the messages must carry
-    std::set<int> knownCases; // the cases (or starts) handed out
-    std::string modelFolder;  // where VENKParallelSolve.log goes
+    std::string token; // the run token the messages must carry
+    // The cases (or starts) handed out; a run that lists its cases as they
+    // are made adds them while the listener runs (under knownLock).
+    std::set<int> knownCases;
+    mutable std::mutex knownLock;
+    void AddKnownCase(int task)
+    {
+        const std::lock_guard<std::mutex> hold(knownLock);
+        knownCases.insert(task);
+    }
+    bool Known(int task) const
+    {
+        const std::lock_guard<std::mutex> hold(knownLock);
+        return knownCases.count(task) != 0;
+    }
+    std::set<int> KnownCases() const
+    {
+        const std::lock_guard<std::mutex> hold(knownLock);
+        return knownCases;
+    }
+    std::string modelFolder; // where VENKParallelSolve.log goes
     int traceLevel = 0;
     // A bind failure other than an occupied port, as a run message.
     std::function<void(const std::string&)> runMessage;

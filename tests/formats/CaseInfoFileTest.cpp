@@ -54,6 +54,32 @@ TEST(CaseInfoFile, ReadingStopsAtTheFirstEmptyLine)
     EXPECT_EQ(read.size(), 1u);
 }
 
+TEST(CaseInfoFile, AGrowingListSaysSoAndReadsAsItsCasesToOldReaders)
+{
+    testsupport::TempFolder folder("caseinfo");
+    Write(folder, "MGCase000002.qvt", "x");
+    const std::vector<CaseInfoLine> one{{2, "MGCase000002.qvt", 4, 3, false}};
+    const struct
+    {
+        std::vector<CaseInfoLine> lines;
+        bool more;
+        bool readable; // by a reader that does not ask whether it grows
+    } rows[] = {{one, true, true}, {one, false, true}, {{}, true, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.lines.size() * 10 + (row.more ? 1 : 0));
+        CString error;
+        ASSERT_TRUE(WriteCaseInfoFile(Folder(folder) + "/" + kCaseInfoFile, row.lines, error, row.more));
+        std::vector<CaseInfoLine> read;
+        bool more = !row.more;
+        ASSERT_TRUE(ReadCaseInfoFile(Folder(folder), read, error, &more)) << error.GetString();
+        EXPECT_EQ(more, row.more);
+        EXPECT_EQ(read.size(), row.lines.size());
+        EXPECT_EQ(ReadCaseInfoFile(Folder(folder), read, error), row.readable);
+        EXPECT_EQ(read.size(), row.lines.size());
+    }
+}
+
 TEST(CaseInfoFile, AListTheDriverCannotUseIsRefusedWithTheReason)
 {
     const struct

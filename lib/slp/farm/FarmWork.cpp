@@ -293,11 +293,11 @@ void CFarmBeat::Beat(int task)
     m_connection.Send(d.Pack());
 }
 
-bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error)
+bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error, bool* more)
 {
     std::vector<CaseInfoLine> lines;
     CString why;
-    if (!ReadCaseInfoFile(CString(args.workFolder.c_str()), lines, why))
+    if (!ReadCaseInfoFile(CString(args.workFolder.c_str()), lines, why, more))
     {
         error = why.str();
         return false;

@@ -100,8 +100,9 @@ private:
 };
 
 // The tasks of a case list: its case numbers, in file order; false with
-// the reason.
-bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
+// the reason. `more`, where given, says whether the list is still growing
+// (the workstation lists each case as its problem is made).
+bool FarmCaseTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error, bool* more = nullptr);
 // The tasks of a multistart: the starts 1..MS_MAXSOLVE of the options file.
 bool FarmStartTasks(const FarmArguments& args, std::vector<int>& tasks, std::string& error);
 

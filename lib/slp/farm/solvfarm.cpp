@@ -16,7 +16,10 @@
 // waiting process leaves its processor to the ones still solving.
 #include "lib/slp/farm/FarmWork.h"
 
+#include "formats/CaseInfoFile.h"
+
 #include <mpi.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,38 +72,95 @@ void Send(int* data, int count, int target, int tag)
 
 // Hands the tasks out as the workers ask; the task list is read at the
 // first ask that is no stop (a worker asks once the workstation's go says
-// the list is written). False when the list could not be read.
+// the list is written). A list still growing is read again while a worker
+// waits with no task left, until the workstation has listed every case:
+// the cases are solved as they are made. False when the list could not be
+// read.
 bool HandOut(int workers, const FarmArguments& args)
 {
-    bool stopped = false, listed = false, read = true;
+    bool stopped = false, listed = false, read = true, more = false;
     std::deque<int> tasks;
-    int done = 0;
-    while (done < workers)
+    std::set<int> known;
+    // The list as last read: the workstation replaces it whole (a new file
+    // each time), so an unchanged one is not read again.
+    struct stat seen
     {
-        int asked[2] = {0, 0}; // {stopped, unused}
-        MPI_Status status;
-        Receive(asked, 2, MPI_ANY_SOURCE, kTagAsk, &status);
+    };
+    bool seenOnce = false;
+    const std::string listPath = args.workFolder + "/" + kCaseInfoFile;
+    const auto readList = [&]
+    {
+        struct stat now
+        {
+        };
+        if (!args.multiStart && seenOnce && ::stat(listPath.c_str(), &now) == 0 && now.st_ino == seen.st_ino &&
+            now.st_size == seen.st_size && now.st_mtim.tv_sec == seen.st_mtim.tv_sec &&
+            now.st_mtim.tv_nsec == seen.st_mtim.tv_nsec)
+            return true;
+        seenOnce = !args.multiStart && ::stat(listPath.c_str(), &seen) == 0;
+        std::vector<int> all;
+        std::string error;
+        bool growing = false;
+        const bool ok = args.multiStart ? FarmStartTasks(args, all, error) : FarmCaseTasks(args, all, error, &growing);
+        if (!ok)
+        {
+            std::fprintf(stderr, "solvfarm: %s\n", error.c_str());
+            return false;
+        }
+        more = growing;
+        for (const int task : all)
+            if (known.insert(task).second)
+                tasks.push_back(task);
+        return true;
+    };
+    // The workers waiting for their next task, in the order they asked.
+    std::deque<int> waiting;
+    int done = 0;
+    int asked[2] = {0, 0}; // {stopped, unused}
+    MPI_Request ask = MPI_REQUEST_NULL;
+    MPI_Status status;
+    while (true)
+    {
+        while (!waiting.empty() && (stopped || !read || !tasks.empty() || !more))
+        {
+            int task = kNoTask;
+            if (!stopped && read && !tasks.empty())
+            {
+                task = tasks.front();
+                tasks.pop_front();
+            }
+            else
+                ++done;
+            Send(&task, 1, waiting.front(), kTagTask);
+            waiting.pop_front();
+        }
+        if (done >= workers)
+            break;
+        if (ask == MPI_REQUEST_NULL)
+            MPI_Irecv(asked, 2, MPI_INT, MPI_ANY_SOURCE, kTagAsk, MPI_COMM_WORLD, &ask);
+        if (waiting.empty())
+            WaitWithoutSpinning(ask, &status);
+        else
+        {
+            // A worker waits for a case not yet listed: the list is looked
+            // at again every 2 ms, and any other ask taken meanwhile.
+            int got = 0;
+            MPI_Test(&ask, &got, &status);
+            if (got == 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                read = readList();
+                continue;
+            }
+        }
+        ask = MPI_REQUEST_NULL;
         stopped = stopped || asked[0] != 0;
         if (!stopped && !listed)
         {
             listed = true;
-            std::vector<int> all;
-            std::string error;
-            read = args.multiStart ? FarmStartTasks(args, all, error) : FarmCaseTasks(args, all, error);
-            if (read)
-                tasks.assign(all.begin(), all.end());
-            else
-                std::fprintf(stderr, "solvfarm: %s\n", error.c_str());
+            read = readList();
         }
-        int task = kNoTask;
-        if (!stopped && !tasks.empty())
-        {
-            task = tasks.front();
-            tasks.pop_front();
-        }
-        else
-            ++done;
-        Send(&task, 1, status.MPI_SOURCE, kTagTask);
+        waiting.push_back(status.MPI_SOURCE);
     }
     return read;
 }

@@ -313,6 +313,14 @@ def check_stacking_ends(quor, work, env, numbered):
         if not farm_processes(model):
             failures.append("%s: no solver process was started while the cases were stacked" % how)
         if how == "worker killed":
+            # The run's own cases are solved as they are stacked: a solver
+            # process takes one (and makes its folder) while the worker is
+            # still held.
+            deadline = time.time() + 30
+            while time.time() < deadline and not any(n.startswith("solvfarm.") for n in os.listdir(model)):
+                time.sleep(0.01)
+            if not any(n.startswith("solvfarm.") for n in os.listdir(model)):
+                failures.append("worker killed: no solver process took a case while a worker still stacked")
             send(seen[0], signal.SIGKILL)
         elif how == "stop":
             proc.send_signal(signal.SIGINT)
