@@ -392,9 +392,10 @@ BOOL StandardRun::Run()
     bool logOpen = false;
     bool started = false;
     BeginRunOutput(COleDateTime::GetCurrentTime());
-    // The solver's saved problem and the base case's copy of it pass between
-    // the steps in memory and reach the folder once, when the run ends.
-    heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), {"lpcommon.sol", "lpcommon.sav"});
+    // The solver's saved problem, the base case's copy of it and the last
+    // basis pass between the steps in memory and reach the folder once, when
+    // the run ends (the basis not at all when the run removes it before).
+    heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), {"lpcommon.sol", "lpcommon.sav", "basis.dat"});
     try
     {
         // The matrix listing is the standard edition's for every model type.

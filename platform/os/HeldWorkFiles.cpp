@@ -2,7 +2,12 @@
 
 #include "platform/os/AtomicFile.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -204,6 +209,94 @@ bool Copy(const std::string& fromUtf8, const std::string& toUtf8)
 bool Move(const std::string& fromUtf8, const std::string& toUtf8)
 {
     return Transfer(fromUtf8, toUtf8, true);
+}
+
+namespace
+{
+// An anonymous file in memory, closed with the object.
+class MemoryFile
+{
+public:
+    MemoryFile() : m_fd(::memfd_create("quor-held", MFD_CLOEXEC)) {}
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    bool IsOpen() const { return m_fd >= 0; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+    bool Put(const std::string& bytes) const
+    {
+        for (std::size_t done = 0; done < bytes.size();)
+        {
+            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool Take(std::string& bytes) const
+    {
+        bytes.clear();
+        char buffer[1 << 16];
+        for (off_t at = 0;;)
+        {
+            const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+
+private:
+    int m_fd;
+};
+} // namespace
+
+bool WriteThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,
+                        bool& written, std::string& err)
+{
+    written = false;
+    if (!IsHeld(utf8Path))
+        return false;
+    MemoryFile file;
+    if (!file.IsOpen())
+    {
+        err = std::string("cannot make a file in memory: ") + std::strerror(errno);
+        return true;
+    }
+    std::string bytes;
+    if (!writer(file.Path()))
+        return true;
+    if (!file.Take(bytes))
+    {
+        err = std::string("cannot read back the file in memory: ") + std::strerror(errno);
+        return true;
+    }
+    written = Write(utf8Path, std::move(bytes));
+    return true;
+}
+
+bool ReadThroughReader(const std::string& utf8Path, const std::function<bool(const std::string& path)>& reader,
+                       bool& read)
+{
+    read = false;
+    const std::shared_ptr<const std::string> bytes = Read(utf8Path);
+    if (!bytes)
+        return false;
+    MemoryFile file;
+    read = file.IsOpen() && file.Put(*bytes) && reader(file.Path());
+    return true;
 }
 
 std::vector<std::string> PendingNames()

@@ -17,6 +17,7 @@
 // any thread.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -68,6 +69,18 @@ bool Remove(const std::string& utf8Path);
 // done) when `from` is not in memory or `to` is not held.
 bool Copy(const std::string& fromUtf8, const std::string& toUtf8);
 bool Move(const std::string& fromUtf8, const std::string& toUtf8);
+
+// For an outside library that writes or reads a file by its path alone: the
+// library is handed an anonymous memory file ("/proc/self/fd/N", no file in
+// any folder). WriteThroughWriter puts what `writer` wrote there into memory
+// as the held file; false (nothing done) when the path is not held, else
+// `written` says whether the writer succeeded. ReadThroughReader hands the
+// held file's bytes to `reader`; false (nothing done) when the memory holds no
+// such file, else `read` is what the reader answered.
+bool WriteThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,
+                        bool& written, std::string& err);
+bool ReadThroughReader(const std::string& utf8Path, const std::function<bool(const std::string& path)>& reader,
+                       bool& read);
 
 // The names of the files in memory that have not reached the folder yet; for tests.
 std::vector<std::string> PendingNames();
