@@ -315,11 +315,17 @@ TEST_F(RunStepsFolder, AStackWorkersCopyOfTheFolderHoldsOnlyTheInputs)
     for (const char* name : {"BUY.tab", "QuorModel.qorx", "Results.Mdb", "Plant.db", "Plant.db-journal", "QuorRun.lock",
                              "SOLUTION.FIL", "Recursion.fil", "MINMAX.DAT", "ExecutionLog.lst"})
         std::ofstream(model / name) << name;
+    // A file the run holds in memory reaches the folder before the copy.
+    heldfiles::CHeldWorkFiles held(model.string(), {"lpcommon.sol"});
+    ASSERT_TRUE(heldfiles::Write((model / "lpcommon.sol").string(), "held"));
     CaseStackWorkers workers(CString(model.string().c_str()), "Plant.db");
     CString error;
     ASSERT_TRUE(workers.Start(WorkerScript(m_dir / "worker.sh", "sleep 30"), {{2}}, error)) << error.str();
     std::set<std::string> copied;
-    for (const auto& entry : fs::directory_iterator(PathToUtf8(workers.Of(2)->folder)))
+    const fs::path copy = PathToUtf8(workers.Of(2)->folder);
+    for (const auto& entry : fs::directory_iterator(copy))
         copied.insert(entry.path().filename().string());
-    EXPECT_EQ(copied, (std::set<std::string>{"BUY.tab", "QuorModel.qorx"}));
+    EXPECT_EQ(copied, (std::set<std::string>{"BUY.tab", "QuorModel.qorx", "lpcommon.sol"}));
+    std::ifstream in(copy / "lpcommon.sol");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "held");
 }
