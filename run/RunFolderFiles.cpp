@@ -72,16 +72,25 @@ bool RunFolder::Copy(const CString& from, const CString& to, CString& error) con
 {
     const std::string source = PathToUtf8(Path(from)), target = PathToUtf8(Path(to));
     std::string err;
-    if (heldfiles::InMemory(source) || heldfiles::IsHeld(target))
+    if (heldfiles::Copy(source, target))
+        return true;
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(source))
     {
-        std::shared_ptr<const std::string> bytes;
-        if (heldfiles::Copy(source, target))
-            return true;
-        if (ReadEither(source, bytes, err) &&
-            (heldfiles::Write(target, *bytes) || WriteOutputFileAtomically(target, *bytes, err)))
+        if (heldfiles::Write(target, *held) || WriteOutputFileAtomically(target, *held, err))
             return true;
         error = CString(err.c_str());
         return false;
+    }
+    if (heldfiles::IsHeld(target))
+    {
+        // From the folder into memory when the file is small enough to be held.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(source, ec);
+        std::shared_ptr<const std::string> bytes;
+        if (!ec && heldfiles::Holds(target, size) && ReadEither(source, bytes, err) &&
+            heldfiles::Write(target, *bytes))
+            return true;
+        heldfiles::Remove(target);
     }
     if (CopyFileAtomically(source, target, err, false))
         return true;

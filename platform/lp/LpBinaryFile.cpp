@@ -82,8 +82,9 @@ bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint
     std::memcpy(head + 16, &length, 8);
     const std::uint32_t crc = Crc(m_data.data(), m_data.size());
     const auto bytes = [](const void* p, std::size_t n) { return std::string_view(static_cast<const char*>(p), n); };
-    // A run that holds its saved problem in memory keeps it there until the run's end.
-    if (heldfiles::IsHeld(path))
+    // A run that holds its saved problem in memory keeps it there until the
+    // run's end; a larger one goes to the folder, and the memory's older copy goes.
+    if (heldfiles::Holds(path, kHeader + m_data.size() + 4))
     {
         std::string whole;
         whole.reserve(kHeader + m_data.size() + 4);
@@ -93,6 +94,7 @@ bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint
     }
     // Replaced whole through a temporary file of its own (never through a
     // link planted in the folder); a work file of the run, so not synced.
+    heldfiles::Remove(path);
     CAtomicFile file;
     file.SetSync(false);
     std::string why;

@@ -140,6 +140,11 @@ bool IsHeld(const std::string& utf8Path)
     return !KeyOf(h, utf8Path).empty();
 }
 
+bool Holds(const std::string& utf8Path, std::size_t size)
+{
+    return size <= kHeldFileLimit && IsHeld(utf8Path);
+}
+
 bool Write(const std::string& utf8Path, std::string bytes)
 {
     Holding& h = TheHolding();
@@ -147,6 +152,11 @@ bool Write(const std::string& utf8Path, std::string bytes)
     const std::string key = KeyOf(h, utf8Path);
     if (key.empty())
         return false;
+    if (bytes.size() > kHeldFileLimit)
+    {
+        h.files.erase(key);
+        return false;
+    }
     HeldFile& f = h.files[key];
     if (f.path.empty())
         f.path = utf8Path;
@@ -283,7 +293,14 @@ bool WriteThroughWriter(const std::string& utf8Path, const std::function<bool(co
         err = std::string("cannot read back the file in memory: ") + std::strerror(errno);
         return true;
     }
-    written = Write(utf8Path, std::move(bytes));
+    const std::size_t size = bytes.size();
+    if (size <= kHeldFileLimit)
+        written = Write(utf8Path, std::move(bytes));
+    else
+    {
+        Remove(utf8Path);
+        written = WriteOutputFileAtomically(utf8Path, bytes, err);
+    }
     return true;
 }
 

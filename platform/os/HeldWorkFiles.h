@@ -13,12 +13,18 @@
 // Removing a held file removes it from memory; the caller removes it from the
 // folder too, as it always did.
 //
+// Only files of at most kHeldFileLimit bytes are held: a larger one (the
+// saved problem of a large model) goes to the folder when it is written, as
+// it always did, where its write costs little beside its size and the memory
+// stays free.
+//
 // One holding at a time, for one folder; the functions may be called from
 // any thread.
 #pragma once
 
 #include <functional>
 #include <initializer_list>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,11 +58,16 @@ private:
 // hands the folder's files to another process.
 bool FlushHeld(std::string& err);
 
+inline constexpr std::size_t kHeldFileLimit = std::size_t(1) << 20;
+
 // Whether `utf8Path` names a held file: its folder is the held folder and its
 // name one of the held names.
 bool IsHeld(const std::string& utf8Path);
-// Puts the bytes of a held file into memory; false (nothing done) when the
-// path is not held.
+// Whether a file of `size` bytes written at `utf8Path` goes into memory.
+bool Holds(const std::string& utf8Path, std::size_t size);
+// Puts the bytes of a held file into memory; false when the path is not held
+// or the bytes are more than the limit (the caller writes the file itself;
+// the memory's older copy is dropped).
 bool Write(const std::string& utf8Path, std::string bytes);
 // The bytes of a held file in memory; null when the memory holds none (the
 // path is not held, or the file was never written or was removed).
@@ -73,8 +84,9 @@ bool Move(const std::string& fromUtf8, const std::string& toUtf8);
 // For an outside library that writes or reads a file by its path alone: the
 // library is handed an anonymous memory file ("/proc/self/fd/N", no file in
 // any folder). WriteThroughWriter puts what `writer` wrote there into memory
-// as the held file; false (nothing done) when the path is not held, else
-// `written` says whether the writer succeeded. ReadThroughReader hands the
+// as the held file (into the folder when it is more than the limit); false
+// (nothing done) when the path is not held, else `written` says whether the
+// writer and that write succeeded. ReadThroughReader hands the
 // held file's bytes to `reader`; false (nothing done) when the memory holds no
 // such file, else `read` is what the reader answered.
 bool WriteThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,

@@ -103,6 +103,18 @@ TEST(LpBinaryFileTest, AHeldSavedProblemPassesInMemoryAndReachesTheFolderOnce)
         // A held file that fails its checks is refused as one read from the folder is.
         heldfiles::Write((model / "lpcommon.sol").string(), Slurp(other / "expected.sol").substr(0, 30));
         EXPECT_FALSE(read(model / "lpcommon.sol", value));
+        // A saved problem larger than a held file may be goes to the folder
+        // at once, and the memory's older copy with it.
+        lp::LpBinaryWriter large;
+        large.Str(std::string(heldfiles::kHeldFileLimit, 'x'));
+        std::string error, s;
+        ASSERT_TRUE(large.Save((model / "LPCOMMON.SOL").string(), 7, 1, error)) << error;
+        EXPECT_GT(fs::file_size(model / "LPCOMMON.SOL"), heldfiles::kHeldFileLimit);
+        EXPECT_TRUE(heldfiles::PendingNames().empty());
+        lp::LpBinaryReader r;
+        std::uint32_t version = 0;
+        EXPECT_TRUE(r.Open((model / "LPCOMMON.SOL").string(), 7, 1, version, error) && r.Str(s) && r.AtEnd());
+        EXPECT_EQ(s.size(), heldfiles::kHeldFileLimit);
         save(model / "LPCOMMON.SOL", 3.0);
     }
     EXPECT_EQ(Slurp(model / "LPCOMMON.SOL"), Slurp(other / "expected.sol"));
