@@ -87,8 +87,7 @@ bool RunFolder::Copy(const CString& from, const CString& to, CString& error) con
         std::error_code ec;
         const auto size = std::filesystem::file_size(source, ec);
         std::shared_ptr<const std::string> bytes;
-        if (!ec && heldfiles::Holds(target, size) && ReadEither(source, bytes, err) &&
-            heldfiles::Write(target, *bytes))
+        if (!ec && heldfiles::Holds(target, size) && ReadEither(source, bytes, err) && heldfiles::Write(target, *bytes))
             return true;
         heldfiles::Remove(target);
     }
