@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -286,13 +287,55 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
     return true;
 }
 
+namespace
+{
+// Whether the regular file (not a link) at `fsPath` holds exactly `bytes`.
+bool HoldsBytes(const std::string& fsPath, std::string_view bytes)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(fsPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) != bytes.size())
+        return false;
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    char buf[65536];
+    std::size_t at = 0;
+    bool same = true;
+    while (same)
+    {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            same = n == 0 && at == bytes.size();
+            break;
+        }
+        const auto got = static_cast<std::size_t>(n);
+        same = got <= bytes.size() - at && std::memcmp(buf, bytes.data() + at, got) == 0;
+        at += got;
+    }
+    ::close(fd);
+    return same;
+}
+} // namespace
+
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable)
 {
+    const std::string fsPath = PathToUtf8(path);
+    // A work file written again with the bytes it holds (the table cache of a
+    // case that changes no table, the penalties of the same matrix) is left
+    // as it is: a new file of the same bytes would only cost its making.
+    if (!durable && HoldsBytes(fsPath, bytes))
+        return true;
     // Without `durable` the file is still replaced whole, only not synced to disk.
     CAtomicFile file;
     file.SetSync(durable);
     std::string err;
-    if (!file.Open(PathToUtf8(path), err) || !file.Write(bytes, err) || !file.Commit(err))
+    if (!file.Open(fsPath, err) || !file.Write(bytes, err) || !file.Commit(err))
     {
         error.Format("Error writing \"%s\": %s", PathForMessage(path).GetString(), err.c_str());
         return false;

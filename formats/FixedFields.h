@@ -99,6 +99,8 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
 // rename, so that a failed write leaves the old file as it was. The files of
 // a solve step are rewritten at every step and are not synced to the disk
 // (a sync costs more than a small solve); `durable` syncs file and folder.
+// Without `durable`, a regular file that already holds exactly these bytes is
+// left as it is (a link at the path is replaced all the same).
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable = false);
 // Appends to the file (created when missing): its old content and the new
 // bytes are written whole through the atomic writer, so an append cut short

@@ -1257,7 +1257,15 @@ bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view
     }
     CString existing;
     if (!ResolvePathNoCase(strPath, existing))
-        existing = strPath;
+    {
+        // No such file yet (a case's first record): the file is the record
+        // alone, with nothing to append to or read back.
+        std::string out;
+        AppendInt32LE(out, nKey);
+        AppendInt32LE(out, static_cast<std::int32_t>(bytes.size()));
+        out.append(bytes);
+        return WriteWholeFile(strPath, out, error);
+    }
     switch (AppendCaseRecord(existing, nKey, bytes, error))
     {
     case RecordAppend::Written: return true;

@@ -2,6 +2,7 @@
 
 #include "formats/RunFiles.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "util/ModelFolderFiles.h"
 
@@ -339,6 +340,14 @@ bool CaseStackWorkers::StartAll(const std::string& program, const std::vector<st
     std::filesystem::path model = std::filesystem::path(PathToUtf8(m_folder)).lexically_normal();
     if (model.filename().empty())
         model = model.parent_path();
+    // The workers copy the folder as it stands: the files the run holds in
+    // memory reach it first.
+    std::string held;
+    if (!heldfiles::FlushHeld(held))
+    {
+        error = "cannot write the run's work files for the worker processes: " + CString(held.c_str());
+        return false;
+    }
     for (std::size_t n = 0; n < shares.size(); ++n)
     {
         auto worker = std::make_unique<Worker>();

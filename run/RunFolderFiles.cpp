@@ -4,6 +4,7 @@
 
 #include "formats/RunFiles.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "util/FileUtils.h"
 
@@ -30,21 +31,67 @@ CString RunFolder::Path(const CString& name) const
 bool RunFolder::Exists(const CString& name) const
 {
     CString actual;
-    return FindFileInFolder(m_folder, name, actual) != FALSE;
+    return heldfiles::InMemory(PathToUtf8(JoinPath(m_folder, name))) ||
+           FindFileInFolder(m_folder, name, actual) != FALSE;
 }
 
 void RunFolder::Remove(const CString& name) const
 {
+    heldfiles::Remove(PathToUtf8(JoinPath(m_folder, name)));
     CString actual;
     while (FindFileInFolder(m_folder, name, actual) && RemovePath(JoinPath(m_folder, actual)))
     {
     }
 }
 
+namespace
+{
+// The bytes of a file the run holds in memory, else of the file in the folder.
+bool ReadEither(const std::string& path, std::shared_ptr<const std::string>& bytes, std::string& err)
+{
+    if ((bytes = heldfiles::Read(path)))
+        return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        err = "cannot open " + path;
+        return false;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+    {
+        err = "cannot read " + path;
+        return false;
+    }
+    bytes = std::make_shared<const std::string>(std::move(text));
+    return true;
+}
+} // namespace
+
 bool RunFolder::Copy(const CString& from, const CString& to, CString& error) const
 {
+    const std::string source = PathToUtf8(Path(from)), target = PathToUtf8(Path(to));
     std::string err;
-    if (CopyFileAtomically(PathToUtf8(Path(from)), PathToUtf8(Path(to)), err, false))
+    if (heldfiles::Copy(source, target))
+        return true;
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(source))
+    {
+        if (heldfiles::Write(target, *held) || WriteOutputFileAtomically(target, *held, err))
+            return true;
+        error = CString(err.c_str());
+        return false;
+    }
+    if (heldfiles::IsHeld(target))
+    {
+        // From the folder into memory when the file is small enough to be held.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(source, ec);
+        std::shared_ptr<const std::string> bytes;
+        if (!ec && heldfiles::Holds(target, size) && ReadEither(source, bytes, err) && heldfiles::Write(target, *bytes))
+            return true;
+        heldfiles::Remove(target);
+    }
+    if (CopyFileAtomically(source, target, err, false))
         return true;
     error = CString(err.c_str());
     return false;
@@ -53,6 +100,13 @@ bool RunFolder::Copy(const CString& from, const CString& to, CString& error) con
 bool RunFolder::SameBytes(const CString& a, const CString& b) const
 {
     const std::string pathA = PathToUtf8(Path(a)), pathB = PathToUtf8(Path(b));
+    if (heldfiles::InMemory(pathA) || heldfiles::InMemory(pathB))
+    {
+        std::shared_ptr<const std::string> bytesA, bytesB;
+        std::string err;
+        return ReadEither(pathA, bytesA, err) && ReadEither(pathB, bytesB, err) &&
+               (bytesA == bytesB || *bytesA == *bytesB);
+    }
     std::error_code ea, eb;
     const auto sizeA = std::filesystem::file_size(pathA, ea), sizeB = std::filesystem::file_size(pathB, eb);
     if (ea || eb || sizeA != sizeB)
@@ -72,7 +126,28 @@ bool RunFolder::SameBytes(const CString& a, const CString& b) const
 
 bool RunFolder::Move(const CString& from, const CString& to) const
 {
-    return Exists(from) && RenamePath(Path(from), Path(to), TRUE) != FALSE;
+    if (!Exists(from))
+        return false;
+    const std::string source = PathToUtf8(Path(from)), target = PathToUtf8(Path(to));
+    if (heldfiles::InMemory(source))
+    {
+        std::string err;
+        if (!heldfiles::Move(source, target))
+        {
+            const std::shared_ptr<const std::string> bytes = heldfiles::Read(source);
+            if (!WriteOutputFileAtomically(target, *bytes, err))
+                return false;
+            heldfiles::Remove(source);
+        }
+        // A copy an earlier step left in the folder goes with it.
+        CString actual;
+        while (FindFileInFolder(m_folder, from, actual) && RemovePath(JoinPath(m_folder, actual)))
+        {
+        }
+        return true;
+    }
+    heldfiles::Remove(target);
+    return RenamePath(Path(from), Path(to), TRUE) != FALSE;
 }
 
 SavedRunSettings::SavedRunSettings(CModelSettingValues& settings) : m_settings(settings)

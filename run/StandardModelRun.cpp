@@ -30,6 +30,7 @@
 #include "model/QuorModelFileTable.h"
 #include "platform/afx/Exception.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "results/export/ExportHooks.h"
 #include "results/sqlstore/ConnectWrapper.h"
@@ -391,6 +392,10 @@ BOOL StandardRun::Run()
     bool logOpen = false;
     bool started = false;
     BeginRunOutput(COleDateTime::GetCurrentTime());
+    // The solver's saved problem, the base case's copy of it and the last
+    // basis pass between the steps in memory and reach the folder once, when
+    // the run ends (the basis not at all when the run removes it before).
+    heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), {"lpcommon.sol", "lpcommon.sav", "basis.dat"});
     try
     {
         // The matrix listing is the standard edition's for every model type.
@@ -474,6 +479,9 @@ BOOL StandardRun::Run()
         NoteFailedStep();
         EndAbortedRun();
     }
+    std::string heldError;
+    if (!held.Flush(heldError))
+        WriteRunMessage(CString("The run's work files could not be written: ") + heldError.c_str(), RUNMSG_WARNING);
     // Reports written ahead of a run that did not complete are not kept.
     m_output.DropReportsAhead();
     // An interrupt after the last step still ends the run as stopped.

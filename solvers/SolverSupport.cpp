@@ -7,6 +7,7 @@
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "platform/lp/LpDriver.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <cctype>
@@ -103,12 +104,14 @@ const CModelSettingValues& CurrentModelSettings()
 
 BOOL ModelFileExists(const CLpDriver& driver, const char* name)
 {
-    return IsFilePath(driver.BuildPath(name));
+    const CString path = driver.BuildPath(name);
+    return heldfiles::InMemory(PathToUtf8(path)) || IsFilePath(path);
 }
 
 void DeleteModelFile(const CLpDriver& driver, const char* name)
 {
     const CString path = driver.BuildPath(name);
+    heldfiles::Remove(PathToUtf8(path));
     // A link goes too, dangling or not: the next write of the name makes a
     // file of its own there instead of writing through it.
     std::error_code ec;

@@ -3,7 +3,9 @@
 model folder under strace (every thread and child process), and per run
 
 - the files created (openat with O_CREAT that succeeded; a save's
-  temporary file counts, as it is a new file's inode), the renames, the
+  temporary file counts, as it is a new file's inode; an open of
+  "/proc/self/fd/N", which an outside library's writer is handed, does not:
+  it opens a file already open, made by the save or in memory), the renames, the
   removals, the opens that failed, the stats (newfstatat, statx, stat,
   lstat, fstat) and the syncs (fsync, fdatasync);
 - the files the run keeps: those in the folder after the run that were not
@@ -70,7 +72,7 @@ def count(trace, folder):
             if call in ("openat", "open", "creat"):
                 if result < 0:
                     counts["failed opens"] += 1
-                elif call == "creat" or "O_CREAT" in args:
+                elif (call == "creat" or "O_CREAT" in args) and '"/proc/self/fd/' not in args:
                     counts["creates"] += 1
                     name = re.search(r'"([^"]*)"', args)
                     if name:

@@ -1,6 +1,7 @@
 #include "platform/lp/LpBinaryFile.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 
 #include <zlib.h>
 
@@ -80,12 +81,23 @@ bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint
     const std::uint64_t length = m_data.size();
     std::memcpy(head + 16, &length, 8);
     const std::uint32_t crc = Crc(m_data.data(), m_data.size());
+    const auto bytes = [](const void* p, std::size_t n) { return std::string_view(static_cast<const char*>(p), n); };
+    // A run that holds its saved problem in memory keeps it there until the
+    // run's end; a larger one goes to the folder, and the memory's older copy goes.
+    if (heldfiles::Holds(path, kHeader + m_data.size() + 4))
+    {
+        std::string whole;
+        whole.reserve(kHeader + m_data.size() + 4);
+        whole.append(bytes(head, kHeader)).append(bytes(m_data.data(), m_data.size())).append(bytes(&crc, 4));
+        heldfiles::Write(path, std::move(whole));
+        return true;
+    }
     // Replaced whole through a temporary file of its own (never through a
     // link planted in the folder); a work file of the run, so not synced.
+    heldfiles::Remove(path);
     CAtomicFile file;
     file.SetSync(false);
     std::string why;
-    const auto bytes = [](const void* p, std::size_t n) { return std::string_view(static_cast<const char*>(p), n); };
     if (!file.Open(path, why) || !file.Write(bytes(head, kHeader), why) ||
         !file.Write(bytes(m_data.data(), m_data.size()), why) || !file.Write(bytes(&crc, 4), why) || !file.Commit(why))
     {
@@ -101,6 +113,8 @@ bool LpBinaryReader::Open(const std::string& path, std::uint32_t kind, std::uint
     m_ok = false;
     m_pos = 0;
     m_data.clear();
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
+        return OpenHeld(path, *held, kind, maxVersion, version, error);
     std::FILE* fp = std::fopen(path.c_str(), "rb");
     if (!fp)
     {
@@ -148,6 +162,46 @@ bool LpBinaryReader::Open(const std::string& path, std::uint32_t kind, std::uint
         error = path + " is truncated";
         return false;
     }
+    if (crc != Crc(m_data.data(), m_data.size()))
+    {
+        error = path + " is damaged (checksum)";
+        return false;
+    }
+    m_ok = true;
+    return true;
+}
+
+bool LpBinaryReader::OpenHeld(const std::string& path, const std::string& bytes, std::uint32_t kind,
+                              std::uint32_t maxVersion, std::uint32_t& version, std::string& error)
+{
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 8) != 0)
+    {
+        error = path + " is not a saved problem";
+        return false;
+    }
+    std::uint32_t fileKind;
+    std::uint64_t length;
+    std::memcpy(&fileKind, bytes.data() + 8, 4);
+    std::memcpy(&version, bytes.data() + 12, 4);
+    std::memcpy(&length, bytes.data() + 16, 8);
+    if (fileKind != kind)
+    {
+        error = path + " was saved by the other solver path";
+        return false;
+    }
+    if (version == 0 || version > maxVersion)
+    {
+        error = path + " has the unknown version " + std::to_string(version);
+        return false;
+    }
+    if (bytes.size() - kHeader < 4 || bytes.size() - kHeader - 4 != length)
+    {
+        error = path + " is truncated or has trailing data";
+        return false;
+    }
+    m_data.assign(bytes.begin() + kHeader, bytes.end() - 4);
+    std::uint32_t crc = 0;
+    std::memcpy(&crc, bytes.data() + bytes.size() - 4, 4);
     if (crc != Crc(m_data.data(), m_data.size()))
     {
         error = path + " is damaged (checksum)";

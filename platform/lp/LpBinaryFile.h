@@ -1,5 +1,6 @@
 // The binary container of the saved problem: a versioned header, the payload
-// and a CRC-32 of it, written through a temporary file and a rename. Values
+// and a CRC-32 of it, written through a temporary file and a rename (or
+// into memory while a run holds the file, platform/os/HeldWorkFiles.h). Values
 // are stored exactly: integers and doubles as raw little-endian bytes, so a
 // double read back is the same double bit for bit. A file that is truncated,
 // has another kind or version, or fails its checksum is refused as a whole.
@@ -57,6 +58,9 @@ public:
     bool Ok() const { return m_ok; }
 
 private:
+    // The same checks of a file the run holds in memory.
+    bool OpenHeld(const std::string& path, const std::string& bytes, std::uint32_t kind, std::uint32_t maxVersion,
+                  std::uint32_t& version, std::string& error);
     bool Raw(void* p, std::size_t n);
     bool Count(std::uint64_t& n, std::size_t elementSize);
     std::vector<std::uint8_t> m_data;

@@ -1,6 +1,7 @@
 #include "platform/lp/LpSolver.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 
 #include <memory>
 #include <coin/CbcBranchActual.hpp>
@@ -832,7 +833,10 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
         // layout-allow: plain-writer the temporary file, named by its descriptor
         return m->clp->writeBasis(open.c_str(), false, 0) == 0;
     };
-    const bool written = WriteFileThroughWriter(path, write, error);
+    // A basis the run holds in memory never reaches the folder before the run's end.
+    bool written = false;
+    if (!heldfiles::WriteThroughWriter(path, write, written, error))
+        written = WriteFileThroughWriter(path, write, error);
     if (!written)
     {
         m->error = "cannot write the basis file " + path + (error.empty() ? std::string() : ": " + error);
@@ -851,7 +855,13 @@ bool LpSolver::ReadBasisFile(const std::string& path)
     }
     if (!m->clp->statusArray())
         m->clp->createStatus();
-    const int rc = m->clp->readBasis(path.c_str());
+    int rc = -1;
+    bool read = false;
+    if (heldfiles::ReadThroughReader(
+            path, [&](const std::string& open) { return (rc = m->clp->readBasis(open.c_str())) >= 0; }, read))
+        rc = read ? rc : -1;
+    else
+        rc = m->clp->readBasis(path.c_str());
     if (rc < 0)
     {
         m->error = "cannot read the basis file " + path;

@@ -67,7 +67,47 @@ TEST(FixedFields, FormattingIgnoresTheProcessLocale)
 
 #include "tests/support/TempFolder.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+
+// A file written again with the bytes it holds is left as it is (the same
+// file, no new one made); other bytes of the same size, a link holding the
+// same bytes and a durable write replace it.
+TEST(FixedFields, AWholeFileWrittenAgainWithItsBytesIsLeftAsItIs)
+{
+    namespace fs = std::filesystem;
+    testsupport::TempFolder dir;
+    CString err;
+    const auto inode = [](const fs::path& p)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const fs::path a = dir.path() / "a.dat";
+    ASSERT_TRUE(WriteWholeFile(dir.File("a.dat"), "same bytes", err)) << err.GetString();
+    const auto first = inode(a);
+    ASSERT_TRUE(WriteWholeFile(dir.File("a.dat"), "same bytes", err)) << err.GetString();
+    EXPECT_EQ(inode(a), first);
+    ASSERT_TRUE(WriteWholeFile(dir.File("a.dat"), "same bytes", err, true)) << err.GetString();
+    EXPECT_NE(inode(a), first);
+    const auto durable = inode(a);
+    ASSERT_TRUE(WriteWholeFile(dir.File("a.dat"), "SAME BYTES", err)) << err.GetString();
+    EXPECT_NE(inode(a), durable);
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(dir.File("a.dat"), back, err));
+    EXPECT_EQ(back, "SAME BYTES");
+
+    const fs::path outside = dir.path() / "outside.dat", link = dir.path() / "link.dat";
+    std::ofstream(outside, std::ios::binary) << "linked";
+    fs::create_symlink(outside, link);
+    ASSERT_TRUE(WriteWholeFile(dir.File("link.dat"), "linked", err)) << err.GetString();
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_regular_file(link));
+}
 
 TEST(FixedFields, WholeFileWritesLeaveNoPartialFile)
 {

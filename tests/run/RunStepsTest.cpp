@@ -3,6 +3,7 @@
 // the run leaves behind.
 #include "appcore/QUOR32App.h"
 #include "run/RunAppAdapter.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "run/CaseStackWorkers.h"
 #include "run/StandardRunSteps.h"
@@ -76,6 +77,53 @@ TEST_F(RunStepsFolder, FindsCopiesComparesAndMovesFilesWhateverTheirCase)
 
     folder.Remove("COPY.FIL");
     EXPECT_FALSE(folder.Exists("copy.fil"));
+}
+
+// Files the run holds in memory: found, copied, compared, moved and removed
+// as files in the folder are, with nothing written to the folder until the
+// holding ends; a file of a held name that is only in the folder still reads.
+TEST_F(RunStepsFolder, HeldFilesAreHandledInMemoryAndReachTheFolderAtTheEnd)
+{
+    const RunFolder folder(Folder());
+    Write("lpcommon.sav", "earlier run");
+    Write("solution.fil", "solved");
+    {
+        heldfiles::CHeldWorkFiles held(m_dir.string(), {"lpcommon.sol", "lpcommon.sav", "held.fil"});
+        CString error;
+        EXPECT_FALSE(folder.Exists("lpcommon.sol"));
+        ASSERT_TRUE(heldfiles::Write(PathToUtf8(folder.Path("lpcommon.sol")), "base lp"));
+        EXPECT_TRUE(folder.Exists("LPCOMMON.SOL"));
+        EXPECT_FALSE(folder.SameBytes("lpcommon.sol", "lpcommon.sav")); // memory against the folder's stale copy
+        ASSERT_TRUE(folder.Copy("lpcommon.sol", "lpcommon.sav", error)) << error.GetString();
+        EXPECT_TRUE(folder.SameBytes("lpcommon.sav", "lpcommon.sol"));
+        EXPECT_EQ(Read("lpcommon.sol"), "<missing>");
+        EXPECT_EQ(Read("lpcommon.sav"), "earlier run");
+
+        // From the folder into memory, and from memory to a name not held.
+        ASSERT_TRUE(folder.Copy("solution.fil", "held.fil", error)) << error.GetString();
+        EXPECT_TRUE(folder.SameBytes("held.fil", "solution.fil"));
+        EXPECT_EQ(Read("held.fil"), "<missing>");
+        ASSERT_TRUE(folder.Copy("lpcommon.sol", "copy.fil", error)) << error.GetString();
+        EXPECT_EQ(Read("copy.fil"), "base lp");
+
+        // A move in memory takes the folder's stale copy of its source away.
+        Write("held.fil", "stale");
+        EXPECT_TRUE(folder.Move("held.fil", "lpcommon.sol"));
+        EXPECT_FALSE(folder.Exists("held.fil"));
+        EXPECT_TRUE(folder.SameBytes("lpcommon.sol", "solution.fil"));
+        // A move from the folder onto a held name replaces what memory held.
+        Write("moved.fil", "from the folder");
+        EXPECT_TRUE(folder.Move("moved.fil", "lpcommon.sav"));
+        EXPECT_EQ(Read("lpcommon.sav"), "from the folder");
+        EXPECT_FALSE(heldfiles::InMemory(PathToUtf8(folder.Path("lpcommon.sav"))));
+
+        folder.Remove("lpcommon.sav");
+        EXPECT_FALSE(folder.Exists("lpcommon.sav"));
+        EXPECT_EQ(heldfiles::PendingNames(), std::vector<std::string>{"lpcommon.sol"});
+    }
+    EXPECT_EQ(Read("lpcommon.sol"), "solved");
+    EXPECT_EQ(Read("lpcommon.sav"), "<missing>");
+    EXPECT_EQ(Read("held.fil"), "<missing>");
 }
 
 class RunStepsBaseCase : public RunStepsFolder
@@ -267,11 +315,17 @@ TEST_F(RunStepsFolder, AStackWorkersCopyOfTheFolderHoldsOnlyTheInputs)
     for (const char* name : {"BUY.tab", "QuorModel.qorx", "Results.Mdb", "Plant.db", "Plant.db-journal", "QuorRun.lock",
                              "SOLUTION.FIL", "Recursion.fil", "MINMAX.DAT", "ExecutionLog.lst"})
         std::ofstream(model / name) << name;
+    // A file the run holds in memory reaches the folder before the copy.
+    heldfiles::CHeldWorkFiles held(model.string(), {"lpcommon.sol"});
+    ASSERT_TRUE(heldfiles::Write((model / "lpcommon.sol").string(), "held"));
     CaseStackWorkers workers(CString(model.string().c_str()), "Plant.db");
     CString error;
     ASSERT_TRUE(workers.Start(WorkerScript(m_dir / "worker.sh", "sleep 30"), {{2}}, error)) << error.str();
     std::set<std::string> copied;
-    for (const auto& entry : fs::directory_iterator(PathToUtf8(workers.Of(2)->folder)))
+    const fs::path copy = PathToUtf8(workers.Of(2)->folder);
+    for (const auto& entry : fs::directory_iterator(copy))
         copied.insert(entry.path().filename().string());
-    EXPECT_EQ(copied, (std::set<std::string>{"BUY.tab", "QuorModel.qorx"}));
+    EXPECT_EQ(copied, (std::set<std::string>{"BUY.tab", "QuorModel.qorx", "lpcommon.sol"}));
+    std::ifstream in(copy / "lpcommon.sol");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "held");
 }

@@ -1,6 +1,7 @@
 // The saved-problem container written into a model folder that may hold
 // planted links: the save must never write through one.
 #include "platform/lp/LpBinaryFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,65 @@ TEST(LpBinaryFileTest, SaveNeverWritesThroughALinkPlantedInTheFolder)
         EXPECT_EQ(s, "saved problem");
         EXPECT_EQ(d, 1.5);
     }
+}
+
+// While a run holds the saved problem, saves and reads stay in memory; the
+// folder gets the file once, at the holding's end, byte for byte what a save
+// to the folder writes. A folder that is not held is written as before.
+TEST(LpBinaryFileTest, AHeldSavedProblemPassesInMemoryAndReachesTheFolderOnce)
+{
+    testsupport::TempFolder folder("lpbinary-held");
+    const fs::path model = folder.path() / "model", other = folder.path() / "other";
+    fs::create_directory(model);
+    fs::create_directory(other);
+    const auto save = [](const fs::path& path, double value)
+    {
+        lp::LpBinaryWriter w;
+        w.Str("saved problem");
+        w.F64(value);
+        std::string error;
+        EXPECT_TRUE(w.Save(path.string(), 7, 1, error)) << error;
+    };
+    const auto read = [](const fs::path& path, double& value)
+    {
+        lp::LpBinaryReader r;
+        std::uint32_t version = 0;
+        std::string error, s;
+        return r.Open(path.string(), 7, 1, version, error) && r.Str(s) && r.F64(value) && r.AtEnd();
+    };
+    save(other / "expected.sol", 3.0);
+    // An earlier run's file in the folder, which the held saves replace.
+    std::ofstream(model / "LPCOMMON.SOL", std::ios::binary) << "earlier run";
+    {
+        heldfiles::CHeldWorkFiles held(model.string(), {"lpcommon.sol"});
+        save(model / "LPCOMMON.SOL", 2.0);
+        save(model / "LPCOMMON.SOL", 3.0);
+        save(other / "lpcommon.sol", 4.0); // another folder: not held
+        EXPECT_EQ(Slurp(model / "LPCOMMON.SOL"), "earlier run");
+        EXPECT_TRUE(fs::exists(other / "lpcommon.sol"));
+        double value = 0;
+        EXPECT_TRUE(read(model / "lpcommon.sol", value));
+        EXPECT_EQ(value, 3.0);
+        // A held file that fails its checks is refused as one read from the folder is.
+        heldfiles::Write((model / "lpcommon.sol").string(), Slurp(other / "expected.sol").substr(0, 30));
+        EXPECT_FALSE(read(model / "lpcommon.sol", value));
+        // A saved problem larger than a held file may be goes to the folder
+        // at once, and the memory's older copy with it.
+        lp::LpBinaryWriter large;
+        large.Str(std::string(heldfiles::kHeldFileLimit, 'x'));
+        std::string error, s;
+        ASSERT_TRUE(large.Save((model / "LPCOMMON.SOL").string(), 7, 1, error)) << error;
+        EXPECT_GT(fs::file_size(model / "LPCOMMON.SOL"), heldfiles::kHeldFileLimit);
+        EXPECT_TRUE(heldfiles::PendingNames().empty());
+        lp::LpBinaryReader r;
+        std::uint32_t version = 0;
+        EXPECT_TRUE(r.Open((model / "LPCOMMON.SOL").string(), 7, 1, version, error) && r.Str(s) && r.AtEnd());
+        EXPECT_EQ(s.size(), heldfiles::kHeldFileLimit);
+        save(model / "LPCOMMON.SOL", 3.0);
+    }
+    EXPECT_EQ(Slurp(model / "LPCOMMON.SOL"), Slurp(other / "expected.sol"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(model), fs::directory_iterator()), 1);
+    EXPECT_TRUE(heldfiles::PendingNames().empty());
 }
 
 } // namespace

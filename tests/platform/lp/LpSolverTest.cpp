@@ -1,4 +1,5 @@
 #include "platform/lp/LpSolver.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <random>
 #include <unistd.h>
@@ -177,14 +179,37 @@ TEST(LpSolver, BasisFileRoundTrip)
     ASSERT_TRUE(first.Load(p));
     ASSERT_EQ(first.SolveLp(), LpStatus::Optimal);
     ASSERT_GT(first.Iterations(), 0);
-    ASSERT_TRUE(first.WriteBasisFile(path));
-    LpSolver second;
-    ASSERT_TRUE(second.Load(p));
-    ASSERT_TRUE(second.ReadBasisFile(path)) << second.LastError();
-    ASSERT_EQ(second.SolveLp(), LpStatus::Optimal);
-    EXPECT_EQ(second.Iterations(), 0);
-    EXPECT_NEAR(second.ObjValue(), first.ObjValue(), 1e-9);
-    EXPECT_FALSE(second.ReadBasisFile((dir / "none").string()));
+    const auto slurp = [](const std::filesystem::path& f)
+    {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string written;
+    // In the folder, and held in memory by a run: the folder gets the same
+    // bytes, the held basis only when the holding ends.
+    for (const bool held : {false, true})
+    {
+        SCOPED_TRACE(held ? "held" : "in the folder");
+        std::filesystem::remove(path);
+        {
+            std::optional<heldfiles::CHeldWorkFiles> holding;
+            if (held)
+                holding.emplace(dir.string(), std::initializer_list<const char*>{"basis.dat"});
+            ASSERT_TRUE(first.WriteBasisFile(path));
+            EXPECT_EQ(std::filesystem::exists(path), !held);
+            LpSolver second;
+            ASSERT_TRUE(second.Load(p));
+            ASSERT_TRUE(second.ReadBasisFile(path)) << second.LastError();
+            ASSERT_EQ(second.SolveLp(), LpStatus::Optimal);
+            EXPECT_EQ(second.Iterations(), 0);
+            EXPECT_NEAR(second.ObjValue(), first.ObjValue(), 1e-9);
+            EXPECT_FALSE(second.ReadBasisFile((dir / "none").string()));
+        }
+        if (!held)
+            written = slurp(path);
+        EXPECT_EQ(slurp(path), written);
+    }
+    EXPECT_FALSE(written.empty());
 }
 
 // The LP library's basis writer opens the path it is given: it is handed a

@@ -1,0 +1,330 @@
+#include "platform/os/HeldWorkFiles.h"
+
+#include "platform/os/AtomicFile.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace heldfiles
+{
+namespace
+{
+
+struct HeldFile
+{
+    std::string path; // as the writer spelled it
+    std::shared_ptr<const std::string> bytes;
+    bool pending = false; // written since the last flush
+};
+
+struct Holding
+{
+    std::mutex mutex;
+    bool active = false;
+    std::string folder;             // absolute, lexically normal
+    std::vector<std::string> names; // lower case
+    std::map<std::string, HeldFile> files;
+};
+
+Holding& TheHolding()
+{
+    static Holding holding;
+    return holding;
+}
+
+std::string Lower(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string NormalFolder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(folder, ec);
+    if (ec)
+        p = folder;
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+// The key of a held path (its name in lower case), or empty when the path is
+// not held. The caller holds the mutex.
+std::string KeyOf(const Holding& h, const std::string& utf8Path)
+{
+    if (!h.active || utf8Path.empty())
+        return {};
+    const std::filesystem::path p(utf8Path);
+    const std::string name = Lower(p.filename().string());
+    if (std::find(h.names.begin(), h.names.end(), name) == h.names.end())
+        return {};
+    if (NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path()) != h.folder)
+        return {};
+    return name;
+}
+
+} // namespace
+
+CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, std::initializer_list<const char*> names)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    if (h.active)
+        return;
+    h.active = m_active = true;
+    h.folder = NormalFolder(folderUtf8);
+    h.names.clear();
+    for (const char* n : names)
+        h.names.push_back(Lower(n));
+    h.files.clear();
+}
+
+CHeldWorkFiles::~CHeldWorkFiles()
+{
+    if (!m_active)
+        return;
+    std::string err;
+    Flush(err);
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    h.active = false;
+    h.files.clear();
+    h.names.clear();
+}
+
+bool CHeldWorkFiles::Flush(std::string& err)
+{
+    return !m_active || FlushHeld(err);
+}
+
+bool FlushHeld(std::string& err)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    bool ok = true;
+    for (auto& [key, file] : h.files)
+    {
+        if (!file.pending)
+            continue;
+        // Work files, made again by every run: replaced whole, not synced.
+        CAtomicFile out;
+        out.SetSync(false);
+        std::string why;
+        if (out.Open(file.path, why) && out.Write(*file.bytes, why) && out.Commit(why))
+            file.pending = false;
+        else
+        {
+            err += (err.empty() ? "" : "; ") + file.path + ": " + why;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool IsHeld(const std::string& utf8Path)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    return !KeyOf(h, utf8Path).empty();
+}
+
+bool Holds(const std::string& utf8Path, std::size_t size)
+{
+    return size <= kHeldFileLimit && IsHeld(utf8Path);
+}
+
+bool Write(const std::string& utf8Path, std::string bytes)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string key = KeyOf(h, utf8Path);
+    if (key.empty())
+        return false;
+    if (bytes.size() > kHeldFileLimit)
+    {
+        h.files.erase(key);
+        return false;
+    }
+    HeldFile& f = h.files[key];
+    if (f.path.empty())
+        f.path = utf8Path;
+    f.bytes = std::make_shared<const std::string>(std::move(bytes));
+    f.pending = true;
+    return true;
+}
+
+std::shared_ptr<const std::string> Read(const std::string& utf8Path)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string key = KeyOf(h, utf8Path);
+    const auto it = key.empty() ? h.files.end() : h.files.find(key);
+    return it == h.files.end() ? nullptr : it->second.bytes;
+}
+
+bool InMemory(const std::string& utf8Path)
+{
+    return Read(utf8Path) != nullptr;
+}
+
+bool Remove(const std::string& utf8Path)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string key = KeyOf(h, utf8Path);
+    return !key.empty() && h.files.erase(key) > 0;
+}
+
+namespace
+{
+bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string from = KeyOf(h, fromUtf8), to = KeyOf(h, toUtf8);
+    const auto it = from.empty() ? h.files.end() : h.files.find(from);
+    if (it == h.files.end() || to.empty())
+        return false;
+    if (from == to)
+        return true;
+    std::shared_ptr<const std::string> bytes = it->second.bytes;
+    if (move)
+        h.files.erase(it);
+    HeldFile& f = h.files[to];
+    if (f.path.empty())
+        f.path = toUtf8;
+    f.bytes = std::move(bytes);
+    f.pending = true;
+    return true;
+}
+} // namespace
+
+bool Copy(const std::string& fromUtf8, const std::string& toUtf8)
+{
+    return Transfer(fromUtf8, toUtf8, false);
+}
+
+bool Move(const std::string& fromUtf8, const std::string& toUtf8)
+{
+    return Transfer(fromUtf8, toUtf8, true);
+}
+
+namespace
+{
+// An anonymous file in memory, closed with the object.
+class MemoryFile
+{
+public:
+    MemoryFile() : m_fd(::memfd_create("quor-held", MFD_CLOEXEC)) {}
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    bool IsOpen() const { return m_fd >= 0; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
+    bool Put(const std::string& bytes) const
+    {
+        for (std::size_t done = 0; done < bytes.size();)
+        {
+            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool Take(std::string& bytes) const
+    {
+        bytes.clear();
+        char buffer[1 << 16];
+        for (off_t at = 0;;)
+        {
+            const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+
+private:
+    int m_fd;
+};
+} // namespace
+
+bool WriteThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,
+                        bool& written, std::string& err)
+{
+    written = false;
+    if (!IsHeld(utf8Path))
+        return false;
+    MemoryFile file;
+    if (!file.IsOpen())
+    {
+        err = std::string("cannot make a file in memory: ") + std::strerror(errno);
+        return true;
+    }
+    std::string bytes;
+    if (!writer(file.Path()))
+        return true;
+    if (!file.Take(bytes))
+    {
+        err = std::string("cannot read back the file in memory: ") + std::strerror(errno);
+        return true;
+    }
+    const std::size_t size = bytes.size();
+    if (size <= kHeldFileLimit)
+        written = Write(utf8Path, std::move(bytes));
+    else
+    {
+        Remove(utf8Path);
+        written = WriteOutputFileAtomically(utf8Path, bytes, err);
+    }
+    return true;
+}
+
+bool ReadThroughReader(const std::string& utf8Path, const std::function<bool(const std::string& path)>& reader,
+                       bool& read)
+{
+    read = false;
+    const std::shared_ptr<const std::string> bytes = Read(utf8Path);
+    if (!bytes)
+        return false;
+    MemoryFile file;
+    read = file.IsOpen() && file.Put(*bytes) && reader(file.Path());
+    return true;
+}
+
+std::vector<std::string> PendingNames()
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    std::vector<std::string> names;
+    for (const auto& [key, file] : h.files)
+        if (file.pending)
+            names.push_back(key);
+    return names;
+}
+
+} // namespace heldfiles
