@@ -134,7 +134,10 @@ void CHtmlReport::Write(std::string_view text)
         m_document += "\r\n";
         start = feed + 1;
     }
-    constexpr size_t kFlushSize = 1 << 20;
+    // A run's report workers write a case's documents side by side while the
+    // next case is written and collected: each holds at most a quarter of a
+    // MB of its text (its room doubles past that once) before it goes on.
+    constexpr size_t kFlushSize = 256 << 10;
     if (m_document.size() < kFlushSize)
         return;
     // A document that gets a table of contents is held until the place of

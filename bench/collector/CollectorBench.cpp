@@ -170,7 +170,7 @@ std::unique_ptr<CDbSolution> MakeSolution(CResultsContext& e, int n)
         for (const auto& [name, cost] : names)
         {
             auto c = std::make_unique<CDbPrimal>();
-            c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
+            c->m_strBaseName = c->m_strReportedName = name;
             const double v[5] = {10, cost, 0, 100, 1};
             std::copy(v, v + 5, c->m_values);
             if (cost != 0)

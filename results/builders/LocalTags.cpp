@@ -51,7 +51,7 @@ void CDbModel::ReadLocalTags()
         if (r.code != m_strTag)
             continue;
         auto primal = std::make_unique<CDbPrimal>();
-        primal->m_strBaseName = primal->m_strMatrixName = r.global;
+        primal->m_strBaseName = r.global;
         primal->m_strReportedName = r.local;
         m_locationPrimals.push_back(std::move(primal));
         m_localTags[r.local] = r.global;

@@ -599,7 +599,6 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
         CDbPrimalPeriod* target = PrimalPeriodFor(dbCase, plant, period, base, recordName);
         auto p = std::make_unique<CDbPrimal>();
         p->m_strBaseName = base;
-        p->m_strMatrixName = recordName;
         p->m_strReportedName = reportedName(recordName, column);
         p->m_nSequence = r.index;
         p->m_strStatus = GetPrimalStatusText(r.status < 1 || r.status > 8 ? 7 : r.status);

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 bool IsUnsetResultValue(double value)
 {
@@ -116,18 +118,9 @@ CDbPrimalPeriod* CDbPrimalNode::AddPeriod(const CString& strName, long nId)
 namespace
 {
 
-CDbPrimal* FindPrimal(const std::vector<std::unique_ptr<CDbPrimal>>& list,
-                      std::unordered_map<std::string, CDbPrimal*>& index, const CString& strName)
+size_t NameHash(const CString& name)
 {
-    if (index.empty() && !list.empty())
-    {
-        index.reserve(list.size());
-        // The first of equal names wins, as a search in file order finds it.
-        for (auto it = list.rbegin(); it != list.rend(); ++it)
-            index[std::string((*it)->m_strBaseName)] = it->get();
-    }
-    auto found = index.find(std::string(strName));
-    return found == index.end() ? nullptr : found->second;
+    return std::hash<std::string_view>()(std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
 }
 
 } // namespace
@@ -143,14 +136,44 @@ void CDbPrimalNode::ReleaseRowsAndColumns()
     }
 }
 
+CDbPrimal* CPrimalNameIndex::Find(const std::vector<std::unique_ptr<CDbPrimal>>& list, const CString& strName)
+{
+    if (list.empty())
+        return nullptr;
+    if (m_slots.empty())
+    {
+        size_t slots = 2;
+        while (slots < 2 * list.size())
+            slots *= 2;
+        m_slots.assign(slots, 0);
+        for (size_t i = 0; i < list.size(); ++i)
+            for (size_t at = NameHash(list[i]->m_strBaseName) & (slots - 1);; at = (at + 1) & (slots - 1))
+            {
+                if (m_slots[at] == 0)
+                {
+                    m_slots[at] = static_cast<uint32_t>(i + 1);
+                    break;
+                }
+                // The first of equal names wins, as a search in file order finds it.
+                if (list[m_slots[at] - 1]->m_strBaseName == list[i]->m_strBaseName)
+                    break;
+            }
+    }
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = NameHash(strName) & mask; m_slots[at] != 0; at = (at + 1) & mask)
+        if (list[m_slots[at] - 1]->m_strBaseName == strName)
+            return list[m_slots[at] - 1].get();
+    return nullptr;
+}
+
 CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const
 {
-    return FindPrimal(m_rows, m_rowIndex, strName);
+    return m_rowIndex.Find(m_rows, strName);
 }
 
 CDbPrimal* CDbPrimalPeriod::FindColumn(const CString& strName) const
 {
-    return FindPrimal(m_columns, m_columnIndex, strName);
+    return m_columnIndex.Find(m_columns, strName);
 }
 
 BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)

@@ -14,6 +14,7 @@
 #include "results/objects/DbObjectBase.h"
 #include "results/objects/DbRecords.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,21 @@ class COpenResultsTable;
 class CModelSettingValues;
 class CQuorModelFile;
 class CPropertyCalculation;
+
+// The places of a list of rows or columns by name, built at the first
+// look-up: a slot a place (0 when free), twice as many slots as names, so
+// that a case's 80,000 rows and columns take half a MB instead of a map
+// node each.
+class CPrimalNameIndex
+{
+public:
+    // The first of `list` named `strName` (file order), null when none.
+    CDbPrimal* Find(const std::vector<std::unique_ptr<CDbPrimal>>& list, const CString& strName);
+    void Clear() { std::vector<uint32_t>().swap(m_slots); }
+
+private:
+    std::vector<uint32_t> m_slots; // a place in the list plus one
+};
 
 class CDbPrimalPeriod
 {
@@ -41,13 +57,13 @@ public:
     // Drops the name indexes (after rows or columns were added).
     void ResetIndex()
     {
-        m_rowIndex.clear();
-        m_columnIndex.clear();
+        m_rowIndex.Clear();
+        m_columnIndex.Clear();
     }
 
 private:
-    mutable std::unordered_map<std::string, CDbPrimal*> m_rowIndex;
-    mutable std::unordered_map<std::string, CDbPrimal*> m_columnIndex;
+    mutable CPrimalNameIndex m_rowIndex;
+    mutable CPrimalNameIndex m_columnIndex;
 };
 
 class CDbCase;

@@ -109,7 +109,6 @@ class CDbPrimal
 {
 public:
     CString m_strBaseName;
-    CString m_strMatrixName;
     CString m_strReportedName;
     int m_nSequence = 0;
     CString m_strStatus;

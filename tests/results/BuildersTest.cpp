@@ -250,7 +250,7 @@ TEST_F(BuildersTest, BalancesWithTheirOutOfBalanceReports)
     auto row = [&](const char* name, double slack, double marginal)
     {
         auto r = std::make_unique<CDbPrimal>();
-        r->m_strBaseName = r->m_strMatrixName = r->m_strReportedName = name;
+        r->m_strBaseName = r->m_strReportedName = name;
         r->m_values[0] = 10;
         r->m_values[1] = slack;
         r->m_values[4] = marginal;
@@ -330,7 +330,7 @@ TEST_F(BuildersTest, KpiValuesByTag)
     auto add = [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity)
     {
         auto r = std::make_unique<CDbPrimal>();
-        r->m_strBaseName = r->m_strMatrixName = name;
+        r->m_strBaseName = name;
         r->m_values[0] = activity;
         r->m_values[4] = 0.5;
         list.push_back(std::move(r));

@@ -154,7 +154,7 @@ protected:
         for (const Column& c : columns)
         {
             auto col = std::make_unique<CDbPrimal>();
-            col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = c.name;
+            col->m_strBaseName = col->m_strReportedName = c.name;
             const double v[5] = {c.activity, c.cost, c.lo, c.hi, c.marginal};
             std::copy(v, v + 5, col->m_values);
             if (c.cost != 0)
@@ -250,7 +250,7 @@ TEST_P(CollectorGlobalGateSale, AutomateMixedWeightVolOnTakesTheGateSalesPriceFr
         if (node->m_strName == "A")
         {
             auto col = std::make_unique<CDbPrimal>();
-            col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = "SELLGAS";
+            col->m_strBaseName = col->m_strReportedName = "SELLGAS";
             const double v[5] = {2, 45, 0, 20, 0};
             std::copy(v, v + 5, col->m_values);
             CDbPrimalPeriod* period = node->FindPeriod(".");
@@ -288,7 +288,7 @@ TEST_F(CollectorGlobal, GlobalAndPlantSuppliesWithTheirCostsAndInternalPrices)
             {
                 CDbPrimalPeriod* p = n->FindPeriod(".");
                 auto col = std::make_unique<CDbPrimal>();
-                col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = c.name;
+                col->m_strBaseName = col->m_strReportedName = c.name;
                 const double v[5] = {c.activity, c.cost, c.lo, c.hi, c.marginal};
                 std::copy(v, v + 5, col->m_values);
                 p->m_columns.push_back(std::move(col));
@@ -487,7 +487,7 @@ TEST_F(CollectorGlobal, TransferredStreamRecomputesTheReceivingPlantsReportRows)
         {
             CDbPrimalPeriod& p = *node->m_periods.front();
             auto col = std::make_unique<CDbPrimal>();
-            col->m_strBaseName = col->m_strMatrixName = col->m_strReportedName = "SMIXGAS";
+            col->m_strBaseName = col->m_strReportedName = "SMIXGAS";
             col->m_values[0] = 3;
             p.m_columns.push_back(std::move(col));
             p.ResetIndex();
@@ -524,7 +524,7 @@ TEST_F(CollectorGlobal, GlobalGroupQualitiesFromTheGlobalSpecifications)
         {
             CDbPrimalPeriod& p = *node->m_periods.front();
             auto row = std::make_unique<CDbPrimal>();
-            row->m_strBaseName = row->m_strMatrixName = row->m_strReportedName = "NSULG1";
+            row->m_strBaseName = row->m_strReportedName = "NSULG1";
             row->m_strStatus = "LL";
             row->m_values[4] = 2;
             p.m_rows.push_back(std::move(row));
@@ -567,13 +567,13 @@ TEST_F(CollectorGlobal, GlobalGroupQualityTakesTheQuantityOfThePlantsBlends)
         auto item = std::make_unique<CDbPrimal>();
         if (node->m_strName == "A")
         {
-            item->m_strBaseName = item->m_strMatrixName = item->m_strReportedName = "FBLNGAS";
+            item->m_strBaseName = item->m_strReportedName = "FBLNGAS";
             item->m_values[0] = 5;
             p.m_columns.push_back(std::move(item));
         }
         else if (node->m_strName.IsEmpty())
         {
-            item->m_strBaseName = item->m_strMatrixName = item->m_strReportedName = "NSULPGS";
+            item->m_strBaseName = item->m_strReportedName = "NSULPGS";
             item->m_strStatus = "BS";
             item->m_values[1] = 2.125;
             p.m_rows.push_back(std::move(item));
@@ -634,7 +634,7 @@ protected:
                  {std::tuple{"PURCCRD", 10.0, -30.0, 60.0}, {"SELLGAS", 8.0, 60.0, 0.0}})
             {
                 auto c = std::make_unique<CDbPrimal>();
-                c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = col;
+                c->m_strBaseName = c->m_strReportedName = col;
                 const double v[5] = {act, cost, 0, 1e30, marginal};
                 std::copy(v, v + 5, c->m_values);
                 p->m_activeColumns.push_back(c.get());
@@ -665,7 +665,7 @@ protected:
                 [&](std::vector<std::unique_ptr<CDbPrimal>>& list, const char* name, double activity, double marginal)
             {
                 auto c = std::make_unique<CDbPrimal>();
-                c->m_strBaseName = c->m_strMatrixName = c->m_strReportedName = name;
+                c->m_strBaseName = c->m_strReportedName = name;
                 c->m_values[0] = activity;
                 c->m_values[4] = marginal;
                 list.push_back(std::move(c));

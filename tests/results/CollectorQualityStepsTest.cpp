@@ -127,7 +127,7 @@ protected:
     void AddPrimal(const char* name, bool column, double a, double b, double lo, double hi, double marginal)
     {
         auto p = std::make_unique<CDbPrimal>();
-        p->m_strBaseName = p->m_strMatrixName = p->m_strReportedName = name;
+        p->m_strBaseName = p->m_strReportedName = name;
         p->m_strStatus = "BS";
         const double v[5] = {a, b, lo, hi, marginal};
         for (int i = 0; i < 5; ++i)

@@ -494,6 +494,45 @@ TEST_F(ResultObjectsTest, PeriodRowsReadBackWithTheirRules)
     EXPECT_EQ(Query("SELECT count(*) FROM PrSetting WHERE ModelID = 1"), "757\n");
 }
 
+// A period's rows and columns are found by their exact name, the first of
+// equal names in file order, also among many names and after the list grew.
+TEST(ResultObjectRules, PrimalRowsAndColumnsFoundByName)
+{
+    CDbPrimalPeriod period;
+    const auto add = [](std::vector<std::unique_ptr<CDbPrimal>>& list, const CString& name, int sequence)
+    {
+        auto p = std::make_unique<CDbPrimal>();
+        p->m_strBaseName = name;
+        p->m_nSequence = sequence;
+        list.push_back(std::move(p));
+    };
+    EXPECT_EQ(period.FindRow("ANY"), nullptr);
+    for (int i = 0; i < 5000; ++i)
+        add(period.m_columns, CString(("C" + std::to_string(i)).c_str()), i);
+    add(period.m_rows, "BAL", 1);
+    add(period.m_rows, "CAP", 2);
+    add(period.m_rows, "BAL", 3);
+    const struct
+    {
+        const char* name;
+        bool column;
+        int sequence; // -1: not found
+    } cases[] = {
+        {"BAL", false, 1}, {"CAP", false, 2},     {"bal", false, -1},  {"BA", false, -1}, {"", false, -1},
+        {"C0", true, 0},   {"C4999", true, 4999}, {"C5000", true, -1}, {"BAL", true, -1},
+    };
+    for (const auto& c : cases)
+    {
+        const CDbPrimal* found = c.column ? period.FindColumn(c.name) : period.FindRow(c.name);
+        EXPECT_EQ(found ? found->m_nSequence : -1, c.sequence) << c.name;
+    }
+    add(period.m_rows, "NEW", 4);
+    period.ResetIndex();
+    ASSERT_NE(period.FindRow("NEW"), nullptr);
+    EXPECT_EQ(period.FindRow("NEW")->m_nSequence, 4);
+    EXPECT_EQ(period.FindRow("BAL")->m_nSequence, 1);
+}
+
 TEST(ResultObjectRules, PackedCodesOrdersAndAnchors)
 {
     EXPECT_EQ(PackTagCode("A"), 65);
