@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -37,6 +38,22 @@ CString Number(int n)
     CString s;
     s.Format("%d", n);
     return s;
+}
+
+// The column types whose cells are read as numbers (CIoDoubleCell).
+bool IsNumberColumnType(int type)
+{
+    switch (type)
+    {
+    case IOSQL_DECIMAL:
+    case IOSQL_DOUBLE:
+    case IOSQL_NUMERIC:
+    case IOSQL_FLOAT:
+    case IOSQL_REAL:
+    case IOSQL_INTEGER:
+    case IOSQL_SMALLINT: return true;
+    default: return false;
+    }
 }
 
 void TrimTrailingBlanks(char* text)
@@ -515,6 +532,50 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
     return cell;
 }
 
+void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText, int nLength)
+{
+    // As BuildCell makes the cell, case by case.
+    const int sheetColumn = column.columnPosition;
+    const int kind = GetCellKind(nRow, sheetColumn);
+    cell = WksTypedCell();
+    if (IsNumberColumnType(column.sqlType))
+    {
+        double value = 0;
+        m_pFile->WksGetCellNumber(nRow, sheetColumn, value);
+        cell.sqlType = IOSQL_DOUBLE;
+        cell.null = kind != IOSQL_DOUBLE;
+        cell.number = cell.null ? 0.0 : value;
+        return;
+    }
+    if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
+    {
+        cell.null = TRUE;
+        if (kind == 0 || kind == IOSQL_CHAR)
+        {
+            cell.sqlType = column.sqlType;
+            return;
+        }
+        cell.sqlType = IOSQL_TIMESTAMP;
+        WksCellValue value;
+        m_pFile->WksGetCellValue(nRow, sheetColumn, value);
+        if (value.state != 0)
+            return;
+        cell.null = FALSE;
+        cell.dayCount = SerialToOleDate(value.value);
+        cell.sqlType = kind == IOSQL_DATE ? IOSQL_DATE : kind == IOSQL_TIME ? IOSQL_TIME : IOSQL_TIMESTAMP;
+        return;
+    }
+    cell.sqlType = IOSQL_CHAR;
+    cell.null = kind != IOSQL_CHAR;
+    if (pszText != nullptr)
+        GetCellText(nRow, sheetColumn, pszText, nLength);
+}
+
+CIoCell* CWksTbl::MakeCell(int nRow, const CColumn& column)
+{
+    return BuildCell(nRow, column, FALSE);
+}
+
 BOOL CWksTbl::CheckKeyText(int nRow, const CIoCell* pCell)
 {
     TWksIOInnards* reader = m_pFile ? m_pFile->GetReader() : nullptr;
@@ -633,6 +694,75 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                          const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
                          CStringArray* pKeyValuesOut, int nFlag)
 {
+    return SelectRowsInto(&rows, nullptr, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
+                          pKeyValuesOut);
+}
+
+BOOL CWksTbl::SelectRowPositions(std::vector<int>& sheetRows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                                 const CString& strKeyFields, const CString& strKeyValues,
+                                 const CString& strExtractFields)
+{
+    return SelectRowsInto(nullptr, &sheetRows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
+                          nullptr);
+}
+
+BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula)
+{
+    // What building the row's cells would report, with a cell built only
+    // where that cell has something to report: a text with characters of no
+    // single byte, a date the sheet cannot give, a number beyond the table's.
+    TWksIOInnards* reader = m_pFile->GetReader();
+    const auto lossy = [&](int position) { return reader != nullptr && reader->IsTextLossy(nRow, position); };
+    const auto invalidDate = [&](const CColumn& column, int kind)
+    {
+        if (column.sqlType != IOSQL_DATE && column.sqlType != IOSQL_TIME && column.sqlType != IOSQL_TIMESTAMP)
+            return false;
+        if (kind == 0 || kind == IOSQL_CHAR)
+            return false;
+        WksCellValue value;
+        m_pFile->WksGetCellValue(nRow, column.columnPosition, value);
+        return value.state != 0;
+    };
+    for (int e = 0; e < m_extractFields.GetSize(); ++e)
+    {
+        const int index = m_extractFields.GetAt(e)->GetIndex();
+        if (index < 0)
+            continue;
+        const CColumn& column = *m_tableColumns.GetAt(index);
+        const int kind = GetCellKind(nRow, column.columnPosition);
+        bool build = (kind == IOSQL_CHAR && lossy(column.columnPosition)) || invalidDate(column, kind);
+        if (!build && kind == IOSQL_DOUBLE && IsNumberColumnType(column.sqlType))
+        {
+            double value = 0;
+            m_pFile->WksGetCellNumber(nRow, column.columnPosition, value);
+            build = !IsTableNumber(value);
+        }
+        if (!build)
+            continue;
+        std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, bWithFormula));
+        if (!CheckNumberCell(nRow, column, cell.get()))
+            return FALSE;
+    }
+    for (int k = 0; k < m_keyFields.GetSize(); ++k)
+    {
+        const int index = m_keyFields.GetAt(k)->GetIndex();
+        if (index < 0)
+            continue;
+        const CColumn& column = *m_tableColumns.GetAt(index);
+        const int kind = GetCellKind(nRow, column.columnPosition);
+        if (!lossy(column.columnPosition) && !invalidDate(column, kind))
+            continue;
+        std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, bWithFormula, TRUE));
+        if (!CheckKeyText(nRow, cell.get()))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, CColumnArray& keyColumns,
+                             CColumnArray& dataColumns, const CString& strKeyFields, const CString& strKeyValues,
+                             const CString& strExtractFields, CStringArray* pKeyValuesOut)
+{
     if (!SetExtractFields(strExtractFields))
         return FALSE;
     BOOL filter = !strKeyFields.IsEmpty() || !strKeyValues.IsEmpty();
@@ -704,10 +834,17 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                 take = compared > 0 && !mismatch;
             }
         }
-        if (take)
+        if (take && pSheetRows)
+        {
+            pSheetRows->push_back(m_currentRow);
+            if (!CheckRowCells(m_currentRow, withFormula))
+                return FALSE;
+            ++taken;
+        }
+        else if (take)
         {
             auto* row = new CIoRow(m_currentRow, m_partIndex);
-            rows.Add(row);
+            pRows->Add(row);
             for (int e = 0; e < m_extractFields.GetSize(); ++e)
             {
                 int index = m_extractFields.GetAt(e)->GetIndex();

@@ -12,8 +12,21 @@
 #include "tables/worksheet/WksFile.h"
 
 #include <memory>
+#include <vector>
 
 class CIoCell;
+
+// A data cell as the typed read would build it, read from the sheet cell
+// without making it: null or not, the cell's type (as CIoCell::GetSqlType
+// gives it), a number cell's value and a date or time cell's day count
+// (since 1899-12-30; 0 when null).
+struct WksTypedCell
+{
+    BOOL null = TRUE;
+    int sqlType = 0;
+    double number = 0;
+    double dayCount = 0;
+};
 
 class CWksTbl : public CBaseTbl
 {
@@ -60,6 +73,19 @@ public:
     // characters, "*IFVT", "*IIVT", "*IFBP", "*IIBP") and the other comment rows.
     BOOL ReadCommentRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex);
     BOOL ReadSpecialRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex);
+
+    // The rows SelectRows would take, as their sheet rows, with no cell
+    // made: the same columns, the same warnings and refusals (a cell is built
+    // only to report what SelectRows would report of it). The cells are then
+    // read with ReadTypedCell while the table stays open.
+    BOOL SelectRowPositions(std::vector<int>& sheetRows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                            const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields);
+    // The data cell SelectRows would build for the sheet row and column (a
+    // column of the selection), without the cell; a text cell's text
+    // (trailing blanks removed) into pszText when given.
+    void ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText = nullptr, int nLength = 0);
+    // The cell itself, as SelectRows builds it (without formulas); the caller owns it.
+    CIoCell* MakeCell(int nRow, const CColumn& column);
 
     // Cell helpers through the front end.
     BOOL IsCellEmpty(int nRow, int nColumn);
@@ -111,6 +137,12 @@ protected:
     // cell holds NaN, an infinity or a number beyond single precision.
     BOOL CheckNumberCell(int nRow, const CColumn& column, const CIoCell* pCell);
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
+    // The selection into rows of cells, or into sheet rows (one of the two given).
+    BOOL SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, CColumnArray& keyColumns,
+                        CColumnArray& dataColumns, const CString& strKeyFields, const CString& strKeyValues,
+                        const CString& strExtractFields, CStringArray* pKeyValuesOut);
+    // What building the cells of a taken row would report; FALSE when the row is refused.
+    BOOL CheckRowCells(int nRow, BOOL bWithFormula);
     // Writes a cell value into the sheet by its SQL type; 0 written, else the
     // message id of the failure (an invalid date, a type with no sheet form).
     virtual UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn);

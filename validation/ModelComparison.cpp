@@ -27,6 +27,7 @@
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/WksSheetTable.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -348,6 +349,128 @@ std::vector<CCrudeCutAliasRecord> AliasRecords(const CCrdCutList& cuts)
     return records;
 }
 
+// A keyed table as the comparison reads it: its data columns (and the key
+// column the read was asked for), and each cell as the typed read holds it.
+class CKeyedTable
+{
+public:
+    virtual ~CKeyedTable() = default;
+    virtual int GetReadStatus() const = 0;
+    virtual int GetRowCount() const = 0;
+    virtual int GetColumnCount() const = 0;
+    virtual const CColumn& Column(int column, bool key) const = 0;
+    virtual int FindColumn(const CString& name) const = 0;
+    virtual int FindKeyColumn(const CString& name) const = 0;
+    // Cells of a data column, or of a key column with `key`.
+    virtual bool IsNull(int row, int column, bool key = false) const = 0;
+    virtual int SqlType(int row, int column, bool key = false) const = 0;
+    // A text cell's text; valid until the next String of this table.
+    virtual const char* String(int row, int column, bool key = false) const = 0;
+    virtual double Double(int row, int column, bool key = false) const = 0;
+    virtual COleDateTime DateTime(int row, int column, bool key = false) const = 0;
+    // The cell as its text shows it.
+    virtual CString Text(int row, int column, bool key = false) const = 0;
+};
+
+// A keyed table read as a typed table (cells built for every row).
+class CTypedKeyedTable final : public CKeyedTable
+{
+public:
+    CTypedKeyedTable(const CString& table, const ITableSourceList& sources, const CString& keyColumn)
+        : m_table(table, "*", "*", &sources, nullptr, keyColumn, FALSE)
+    {
+    }
+    int GetReadStatus() const override { return m_table.GetReadStatus(); }
+    int GetRowCount() const override { return m_table.GetRowCount(); }
+    int GetColumnCount() const override { return m_table.GetColumnCount(); }
+    const CColumn& Column(int column, bool key) const override
+    {
+        return key ? *m_table.keyColumns.At(column) : *m_table.dataColumns.At(column);
+    }
+    int FindColumn(const CString& name) const override { return m_table.FindColumn(name); }
+    int FindKeyColumn(const CString& name) const override { return m_table.FindKeyColumn(name); }
+    bool IsNull(int row, int column, bool key) const override
+    {
+        return (key ? m_table.IsKeyNull(row, column) : m_table.IsNull(row, column)) != FALSE;
+    }
+    int SqlType(int row, int column, bool key) const override
+    {
+        return key ? m_table.GetKeySqlType(row, column) : m_table.GetCellSqlType(row, column);
+    }
+    const char* String(int row, int column, bool key) const override
+    {
+        return key ? m_table.GetKeyString(row, column) : m_table.GetString(row, column);
+    }
+    double Double(int row, int column, bool key) const override
+    {
+        return key ? m_table.GetKeyDouble(row, column) : m_table.GetDouble(row, column);
+    }
+    COleDateTime DateTime(int row, int column, bool key) const override
+    {
+        COleDateTime value;
+        if (key)
+            m_table.GetKeyDateTime(value, row, column);
+        else
+            m_table.GetDateTime(value, row, column);
+        return value;
+    }
+    CString Text(int row, int column, bool key) const override
+    {
+        CString text;
+        if (key)
+            m_table.GetKeyText(text, row, column);
+        else
+            m_table.GetText(text, row, column);
+        return text;
+    }
+
+private:
+    const CQuorIoTable m_table;
+};
+
+// A keyed table of one worksheet read as its sheet's cells: the typed read's
+// rows, columns and status, with no cell objects built (most cells are only
+// paired and compared, never shown).
+class CSheetKeyedTable final : public CKeyedTable
+{
+public:
+    CSheetKeyedTable(const CString& path, const CString& sheet, const CString& keyColumn)
+        : m_status(m_sheet.Read(path, sheet, keyColumn))
+    {
+    }
+    int GetReadStatus() const override { return m_status; }
+    int GetRowCount() const override { return m_sheet.GetRowCount(); }
+    int GetColumnCount() const override { return m_sheet.GetColumnCount(); }
+    const CColumn& Column(int column, bool key) const override
+    {
+        return key ? m_sheet.GetKeyColumn(column) : m_sheet.GetColumn(column);
+    }
+    int FindColumn(const CString& name) const override { return m_sheet.FindColumn(name); }
+    int FindKeyColumn(const CString& name) const override { return m_sheet.FindKeyColumn(name); }
+    bool IsNull(int row, int column, bool key) const override { return m_sheet.Cell(row, column, key).null != FALSE; }
+    int SqlType(int row, int column, bool key) const override { return m_sheet.Cell(row, column, key).sqlType; }
+    const char* String(int row, int column, bool key) const override { return m_sheet.String(row, column, key); }
+    double Double(int row, int column, bool key) const override { return m_sheet.Cell(row, column, key).number; }
+    COleDateTime DateTime(int row, int column, bool key) const override { return m_sheet.DateTime(row, column, key); }
+    CString Text(int row, int column, bool key) const override { return m_sheet.Text(row, column, key); }
+
+private:
+    CWksSheetTable m_sheet;
+    const int m_status;
+};
+
+// The keyed table of a model: read as its sheet's cells where that gives
+// what the typed read gives, else as a typed table.
+std::unique_ptr<CKeyedTable> ReadKeyedTable(const CString& table, const CQuorModelFile& model, const CString& keyColumn)
+{
+    const CTableSourceListOf<CQuorModelFile> sources(model);
+    CStringArray paths, sheets;
+    sources.GetTableSources(table, paths, sheets);
+    if (CWksSheetTable::CanRead(paths, sheets))
+        return std::make_unique<CSheetKeyedTable>(paths.GetAt(0), sheets.GetAt(0), keyColumn);
+    return std::make_unique<CTypedKeyedTable>(table, sources, keyColumn);
+}
+
 // One comparison run over the application's two compare models.
 class CComparisonRun
 {
@@ -609,42 +732,37 @@ private:
     };
 
     // The key column of that name, among the data columns first.
-    static CKeyColumn FindKeyColumn(const CQuorIoTable& table, const CString& name)
+    static CKeyColumn FindKeyColumn(const CKeyedTable& table, const CString& name)
     {
         CKeyColumn key;
         key.index = table.FindColumn(name);
         if (key.index >= 0)
         {
-            key.numeric = table.dataColumns.At(key.index)->IsNumericType() != FALSE;
+            key.numeric = table.Column(key.index, false).IsNumericType() != FALSE;
             return key;
         }
         key.data = false;
         key.index = table.FindKeyColumn(name);
         if (key.index >= 0)
-            key.numeric = table.keyColumns.At(key.index)->IsNumericType() != FALSE;
+            key.numeric = table.Column(key.index, true).IsNumericType() != FALSE;
         return key;
     }
 
-    static bool IsNullAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    static bool IsNullAt(const CKeyedTable& table, const CKeyColumn& key, int row)
     {
-        return key.data ? table.IsNull(row, key.index) != FALSE : table.IsKeyNull(row, key.index) != FALSE;
+        return table.IsNull(row, key.index, !key.data);
     }
-    static double NumberAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    static double NumberAt(const CKeyedTable& table, const CKeyColumn& key, int row)
     {
         if (IsNullAt(table, key, row))
             return kNoValue;
-        return key.data ? table.GetDouble(row, key.index) : table.GetKeyDouble(row, key.index);
+        return table.Double(row, key.index, !key.data);
     }
-    static CString TextAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    static CString TextAt(const CKeyedTable& table, const CKeyColumn& key, int row)
     {
-        CString text;
         if (IsNullAt(table, key, row))
-            return text;
-        if (key.data)
-            table.GetText(text, row, key.index);
-        else
-            table.GetKeyText(text, row, key.index);
-        return text;
+            return CString();
+        return table.Text(row, key.index, !key.data);
     }
 
     // One keyed table's key values, taken from its cells once per comparison:
@@ -657,7 +775,7 @@ private:
     class CKeyedSide
     {
     public:
-        CKeyedSide(const CQuorIoTable& table, const std::vector<CString>& keys) : table(table)
+        CKeyedSide(const CKeyedTable& table, const std::vector<CString>& keys) : table(table)
         {
             for (const CString& name : keys)
                 columns.push_back(FindKeyColumn(table, name));
@@ -696,16 +814,12 @@ private:
             {
                 if (IsNullAt(table, column, r))
                     continue;
-                const int type =
-                    column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
+                const int type = table.SqlType(r, column.index, !column.data);
                 if ((type != IOSQL_DATE && type != IOSQL_TIME && type != IOSQL_TIMESTAMP) ||
                     (kind != 0 && type != kind))
                     return 0;
                 kind = type;
-                if (column.data)
-                    table.GetDateTime(value, r, column.index);
-                else
-                    table.GetKeyDateTime(value, r, column.index);
+                value = table.DateTime(r, column.index, !column.data);
                 int y = -1, mo = -1, d = -1, h = -1, mi = -1, sec = -1;
                 if (value.GetStatus() == COleDateTime::valid)
                 {
@@ -758,15 +872,14 @@ private:
                 key.starts.push_back(m_texts.size());
                 if (!IsNullAt(table, column, r))
                 {
-                    const int type =
-                        column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
+                    const int type = table.SqlType(r, column.index, !column.data);
                     if (dateParts)
                     {
                         m_texts.append(reinterpret_cast<const char*>(key.parts.data() + part), width);
                         part += width / sizeof(int);
                     }
                     else if (type == IOSQL_CHAR) // a text cell's own characters, nothing formatted
-                        m_texts += column.data ? table.GetString(r, column.index) : table.GetKeyString(r, column.index);
+                        m_texts += table.String(r, column.index, !column.data);
                     else
                     {
                         formatted = TextAt(table, column, r);
@@ -794,7 +907,7 @@ private:
         }
         double Number(std::size_t k, int r) const { return NumberAt(table, columns[k], r); }
 
-        const CQuorIoTable& table;
+        const CKeyedTable& table;
         std::vector<CKeyColumn> columns;
 
     private:
@@ -914,10 +1027,11 @@ private:
             return;
         SetStatusBarTextFormatted(257, table);
         m_tableHeading = false;
-        CTableSourceListOf<CQuorModelFile> sources1(m_model1), sources2(m_model2);
         const CString firstKey = keys.empty() ? CString() : keys.front();
-        const CQuorIoTable t1(table, "*", "*", &sources1, nullptr, firstKey, FALSE);
-        const CQuorIoTable t2(table, "*", "*", &sources2, nullptr, firstKey, FALSE);
+        const std::unique_ptr<CKeyedTable> read1 = ReadKeyedTable(table, m_model1, firstKey);
+        const std::unique_ptr<CKeyedTable> read2 = ReadKeyedTable(table, m_model2, firstKey);
+        const CKeyedTable& t1 = *read1;
+        const CKeyedTable& t2 = *read2;
         const int s1 = t1.GetReadStatus(), s2 = t2.GetReadStatus();
         if (s1 == 1 && s2 == 1)
             return;
@@ -930,7 +1044,7 @@ private:
         std::vector<CPairedColumn> paired;
         for (int c = 0; c < t1.GetColumnCount(); ++c)
         {
-            const CString name = t1.GetColumnNameText(c);
+            const CString name = t1.Column(c, false).columnName;
             const int c2 = t2.FindColumn(name);
             if (c2 < 0)
             {
@@ -938,13 +1052,13 @@ private:
                 columnLines = true;
                 continue;
             }
-            const CColumn* type = t1.dataColumns.At(c);
-            paired.push_back({name, c, c2, type->IsTextType() != FALSE, type->IsNumericType() != FALSE});
+            const CColumn& type = t1.Column(c, false);
+            paired.push_back({name, c, c2, type.IsTextType() != FALSE, type.IsNumericType() != FALSE});
         }
         for (int c = 0; c < t2.GetColumnCount(); ++c)
-            if (t1.FindColumn(t2.GetColumnNameText(c)) < 0)
+            if (t1.FindColumn(t2.Column(c, false).columnName) < 0)
             {
-                KeyedColumnLine(table, t2.GetColumnNameText(c), C(Text(418)), "");
+                KeyedColumnLine(table, t2.Column(c, false).columnName, C(Text(418)), "");
                 columnLines = true;
             }
         if (columnLines)
@@ -981,34 +1095,32 @@ private:
 
     // Whether two text cells read the same; cells of one kind are compared by
     // what they hold, and only cells of different kinds are formatted.
-    static bool SameText(const CQuorIoTable& t1, int r1, int c1, const CQuorIoTable& t2, int r2, int c2)
+    static bool SameText(const CKeyedTable& t1, int r1, int c1, const CKeyedTable& t2, int r2, int c2)
     {
-        const bool null1 = t1.IsNull(r1, c1) != FALSE, null2 = t2.IsNull(r2, c2) != FALSE;
-        const int type1 = null1 ? -1 : t1.GetCellSqlType(r1, c1), type2 = null2 ? -1 : t2.GetCellSqlType(r2, c2);
+        const bool null1 = t1.IsNull(r1, c1), null2 = t2.IsNull(r2, c2);
+        const int type1 = null1 ? -1 : t1.SqlType(r1, c1), type2 = null2 ? -1 : t2.SqlType(r2, c2);
         if (null1 && null2)
             return true;
         if (type1 == type2 && type1 == IOSQL_CHAR)
-            return std::strcmp(t1.GetString(r1, c1), t2.GetString(r2, c2)) == 0;
+            return std::strcmp(t1.String(r1, c1), t2.String(r2, c2)) == 0;
         if (type1 == type2 && (type1 == IOSQL_DATE || type1 == IOSQL_TIME || type1 == IOSQL_TIMESTAMP))
         {
-            COleDateTime d1, d2;
-            t1.GetDateTime(d1, r1, c1);
-            t2.GetDateTime(d2, r2, c2);
+            const COleDateTime d1 = t1.DateTime(r1, c1), d2 = t2.DateTime(r2, c2);
             if (d1.GetStatus() == d2.GetStatus() && static_cast<DATE>(d1) == static_cast<DATE>(d2))
                 return true;
         }
         CString text1, text2;
         if (!null1)
-            t1.GetText(text1, r1, c1);
+            text1 = t1.Text(r1, c1);
         if (!null2)
-            t2.GetText(text2, r2, c2);
+            text2 = t2.Text(r2, c2);
         return text1 == text2;
     }
 
     void CompareKeyedRow(const CString& table, const std::vector<CPairedColumn>& paired, CKeyedSide& side1, int r1,
-                         const CQuorIoTable& t2, int r2, const std::vector<CString>& keys)
+                         const CKeyedTable& t2, int r2, const std::vector<CString>& keys)
     {
-        const CQuorIoTable& t1 = side1.table;
+        const CKeyedTable& t1 = side1.table;
         CString keyText;
         const auto keyTextOnce = [&]() -> const CString&
         {
@@ -1025,9 +1137,9 @@ private:
                     continue;
                 CString text1, text2;
                 if (!t1.IsNull(r1, c1))
-                    t1.GetText(text1, r1, c1);
+                    text1 = t1.Text(r1, c1);
                 if (!t2.IsNull(r2, c2))
-                    t2.GetText(text2, r2, c2);
+                    text2 = t2.Text(r2, c2);
                 const CString missing = "<" + Text(418) + ">";
                 m_sections.WriteTableHeading(table, m_tableHeading);
                 m_out << Printf("[%s: %s] [%s: %s] %s %s  %s %s\n", C(Text(132)), C(keyTextOnce()), C(Text(133)),
@@ -1036,8 +1148,8 @@ private:
             }
             else if (column.numeric)
             {
-                const double v1 = t1.IsNull(r1, c1) ? kNoValue : t1.GetDouble(r1, c1);
-                const double v2 = t2.IsNull(r2, c2) ? kNoValue : t2.GetDouble(r2, c2);
+                const double v1 = t1.IsNull(r1, c1) ? kNoValue : t1.Double(r1, c1);
+                const double v2 = t2.IsNull(r2, c2) ? kNoValue : t2.Double(r2, c2);
                 if (!RelativeValuesDiffer(v1, v2, m_tolerance))
                     continue;
                 const auto shown = [this](double v) { return v == kNoValue ? Text(418) : m_sections.NumberText(v); };
