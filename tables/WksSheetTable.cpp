@@ -64,7 +64,9 @@ const WksTypedCell& CWksSheetTable::Cell(int row, int column, bool key) const
 {
     if (row != m_cellRow || column != m_cellColumn || key != m_cellKey)
     {
-        m_reader->ReadTypedCell(m_rows[static_cast<std::size_t>(row)], ColumnOf(column, key), m_cell);
+        m_text[0] = 0;
+        m_reader->ReadTypedCell(m_rows[static_cast<std::size_t>(row)], ColumnOf(column, key), m_cell, m_text,
+                                static_cast<int>(sizeof m_text));
         m_cellRow = row;
         m_cellColumn = column;
         m_cellKey = key;
@@ -74,10 +76,7 @@ const WksTypedCell& CWksSheetTable::Cell(int row, int column, bool key) const
 
 const char* CWksSheetTable::String(int row, int column, bool key) const
 {
-    WksTypedCell cell;
-    m_text[0] = 0;
-    m_reader->ReadTypedCell(m_rows[static_cast<std::size_t>(row)], ColumnOf(column, key), cell, m_text,
-                            static_cast<int>(sizeof m_text));
+    Cell(row, column, key);
     return m_text;
 }
 

@@ -44,10 +44,10 @@ public:
     const CColumn& GetKeyColumn(int column) const { return *m_keyColumns.GetAt(column); }
 
     // The cell of a row and a data column (a key column with `key`), as the
-    // typed read holds it; the last cell read is kept.
+    // typed read holds it; the last cell read is kept, with its text.
     const WksTypedCell& Cell(int row, int column, bool key = false) const;
-    // A text cell's text (as its typed cell's value text); valid until the
-    // next call.
+    // A text cell's text (as its typed cell's value text); valid until
+    // another cell is read.
     const char* String(int row, int column, bool key = false) const;
     // The cell's text as the typed cell formats it.
     CString Text(int row, int column, bool key = false) const;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -532,16 +533,44 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
     return cell;
 }
 
+int CWksTbl::ReadCell(int nRow, int nColumn, int& flags, double& value, std::string_view& text)
+{
+    // GetCellKind from one look at the cell: the number comes with the
+    // flags, and a text the reader holds is looked at where it is.
+    text = std::string_view();
+    flags = m_pFile->WksGetCellNumber(nRow, nColumn, value);
+    if (flags & WksFlags::Text)
+    {
+        int viewFlags = 0;
+        if (m_pFile->WksGetTextView(nRow, nColumn, text, viewFlags))
+            return text.empty() ? 0 : IOSQL_CHAR;
+        text = std::string_view();
+        char first[3];
+        m_pFile->WksGetCellText(nRow, nColumn, first, sizeof first, -1);
+        return first[0] ? IOSQL_CHAR : 0;
+    }
+    if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
+        return IOSQL_TIMESTAMP;
+    if (flags & WksFlags::Date)
+        return IOSQL_DATE;
+    if (flags & WksFlags::Time)
+        return IOSQL_TIME;
+    if (flags & WksFlags::Number)
+        return IOSQL_DOUBLE;
+    return 0;
+}
+
 void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText, int nLength)
 {
     // As BuildCell makes the cell, case by case.
     const int sheetColumn = column.columnPosition;
-    const int kind = GetCellKind(nRow, sheetColumn);
+    int flags = 0;
+    double value = 0;
+    std::string_view view;
+    const int kind = ReadCell(nRow, sheetColumn, flags, value, view);
     cell = WksTypedCell();
     if (IsNumberColumnType(column.sqlType))
     {
-        double value = 0;
-        m_pFile->WksGetCellNumber(nRow, sheetColumn, value);
         cell.sqlType = IOSQL_DOUBLE;
         cell.null = kind != IOSQL_DOUBLE;
         cell.number = cell.null ? 0.0 : value;
@@ -556,18 +585,27 @@ void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell,
             return;
         }
         cell.sqlType = IOSQL_TIMESTAMP;
-        WksCellValue value;
-        m_pFile->WksGetCellValue(nRow, sheetColumn, value);
-        if (value.state != 0)
+        if ((flags & WksFlags::Number) == 0) // the value WksGetCellValue would not give
             return;
         cell.null = FALSE;
-        cell.dayCount = SerialToOleDate(value.value);
+        cell.dayCount = SerialToOleDate(value);
         cell.sqlType = kind == IOSQL_DATE ? IOSQL_DATE : kind == IOSQL_TIME ? IOSQL_TIME : IOSQL_TIMESTAMP;
         return;
     }
     cell.sqlType = IOSQL_CHAR;
     cell.null = kind != IOSQL_CHAR;
-    if (pszText != nullptr)
+    if (pszText == nullptr || nLength <= 0)
+        return;
+    if (kind == IOSQL_CHAR && view.data() != nullptr)
+    {
+        // GetCellText of a held text: its characters up to the buffer's
+        // room, trailing blanks removed.
+        const std::size_t n = std::min(view.size(), static_cast<std::size_t>(nLength - 1));
+        std::memcpy(pszText, view.data(), n);
+        pszText[n] = 0;
+        TrimTrailingBlanks(pszText);
+    }
+    else
         GetCellText(nRow, sheetColumn, pszText, nLength);
 }
 
@@ -711,52 +749,53 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula)
     // What building the row's cells would report, with a cell built only
     // where that cell has something to report: a text with characters of no
     // single byte, a date the sheet cannot give, a number beyond the table's.
+    // The row's numbers and flags are read in one walk along the row.
     TWksIOInnards* reader = m_pFile->GetReader();
     const auto lossy = [&](int position) { return reader != nullptr && reader->IsTextLossy(nRow, position); };
-    const auto invalidDate = [&](const CColumn& column, int kind)
+    const auto check = [&](const CIoKeyCellArray& fields, BOOL bKey)
     {
-        if (column.sqlType != IOSQL_DATE && column.sqlType != IOSQL_TIME && column.sqlType != IOSQL_TIMESTAMP)
-            return false;
-        if (kind == 0 || kind == IOSQL_CHAR)
-            return false;
-        WksCellValue value;
-        m_pFile->WksGetCellValue(nRow, column.columnPosition, value);
-        return value.state != 0;
-    };
-    for (int e = 0; e < m_extractFields.GetSize(); ++e)
-    {
-        const int index = m_extractFields.GetAt(e)->GetIndex();
-        if (index < 0)
-            continue;
-        const CColumn& column = *m_tableColumns.GetAt(index);
-        const int kind = GetCellKind(nRow, column.columnPosition);
-        bool build = (kind == IOSQL_CHAR && lossy(column.columnPosition)) || invalidDate(column, kind);
-        if (!build && kind == IOSQL_DOUBLE && IsNumberColumnType(column.sqlType))
+        m_checkColumns.clear();
+        m_checkPositions.clear();
+        for (int i = 0; i < fields.GetSize(); ++i)
+            if (const int index = fields.GetAt(i)->GetIndex(); index >= 0)
+            {
+                m_checkColumns.push_back(m_tableColumns.GetAt(index));
+                m_checkPositions.push_back(m_tableColumns.GetAt(index)->columnPosition);
+            }
+        const int count = static_cast<int>(m_checkColumns.size());
+        m_checkValues.resize(m_checkColumns.size());
+        m_checkFlags.resize(m_checkColumns.size());
+        m_pFile->WksGetRowNumbers(nRow, m_checkPositions.data(), count, m_checkValues.data(), m_checkFlags.data());
+        for (int i = 0; i < count; ++i)
         {
-            double value = 0;
-            m_pFile->WksGetCellNumber(nRow, column.columnPosition, value);
-            build = !IsTableNumber(value);
+            const CColumn& column = *m_checkColumns[static_cast<std::size_t>(i)];
+            const int flags = m_checkFlags[static_cast<std::size_t>(i)];
+            const double value = m_checkValues[static_cast<std::size_t>(i)];
+            bool build = false;
+            if (flags & WksFlags::Text) // a text (or an empty one): only its characters can have something to report
+                build = lossy(column.columnPosition) &&
+                        (bKey || GetCellKind(nRow, column.columnPosition) == IOSQL_CHAR);
+            else
+            {
+                const int kind = (flags & WksFlags::Date) || (flags & WksFlags::Time)
+                                     ? IOSQL_TIMESTAMP // some date or time: which one does not matter here
+                                     : (flags & WksFlags::Number) ? IOSQL_DOUBLE : 0;
+                const bool dateColumn = column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME ||
+                                        column.sqlType == IOSQL_TIMESTAMP;
+                // A date or time whose value WksGetCellValue would not give.
+                build = (dateColumn && kind == IOSQL_TIMESTAMP && (flags & WksFlags::Number) == 0) ||
+                        (bKey && lossy(column.columnPosition)) ||
+                        (!bKey && kind == IOSQL_DOUBLE && IsNumberColumnType(column.sqlType) && !IsTableNumber(value));
+            }
+            if (!build)
+                continue;
+            std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, bWithFormula, bKey));
+            if (!(bKey ? CheckKeyText(nRow, cell.get()) : CheckNumberCell(nRow, column, cell.get())))
+                return FALSE;
         }
-        if (!build)
-            continue;
-        std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, bWithFormula));
-        if (!CheckNumberCell(nRow, column, cell.get()))
-            return FALSE;
-    }
-    for (int k = 0; k < m_keyFields.GetSize(); ++k)
-    {
-        const int index = m_keyFields.GetAt(k)->GetIndex();
-        if (index < 0)
-            continue;
-        const CColumn& column = *m_tableColumns.GetAt(index);
-        const int kind = GetCellKind(nRow, column.columnPosition);
-        if (!lossy(column.columnPosition) && !invalidDate(column, kind))
-            continue;
-        std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, bWithFormula, TRUE));
-        if (!CheckKeyText(nRow, cell.get()))
-            return FALSE;
-    }
-    return TRUE;
+        return TRUE;
+    };
+    return check(m_extractFields, FALSE) && check(m_keyFields, TRUE);
 }
 
 BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, CColumnArray& keyColumns,

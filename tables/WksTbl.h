@@ -12,6 +12,7 @@
 #include "tables/worksheet/WksFile.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class CIoCell;
@@ -84,6 +85,10 @@ public:
     // column of the selection), without the cell; a text cell's text
     // (trailing blanks removed) into pszText when given.
     void ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText = nullptr, int nLength = 0);
+    // GetCellKind of a cell, with its flags and number (as WksGetCellNumber
+    // gives them) from the same look, and a text cell's held text where the
+    // reader keeps it (else no text: GetCellText makes it).
+    int ReadCell(int nRow, int nColumn, int& flags, double& value, std::string_view& text);
     // The cell itself, as SelectRows builds it (without formulas); the caller owns it.
     CIoCell* MakeCell(int nRow, const CColumn& column);
 
@@ -157,6 +162,10 @@ protected:
     int m_partIndex = -1;
     int m_keepFormulas = 0;
     int m_layout = 0;
+    // CheckRowCells' room: the checked columns, their sheet positions, numbers and flags.
+    std::vector<const CColumn*> m_checkColumns;
+    std::vector<int> m_checkPositions, m_checkFlags;
+    std::vector<double> m_checkValues;
     // Data-region rules (CWksData): rows end after the last data row, a lone
     // "*" marks a comment row, formulas are always taken, TEXT is typed from its data.
     BOOL m_bRegion = FALSE;

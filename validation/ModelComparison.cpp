@@ -942,11 +942,24 @@ private:
                     indexed.TakeTexts(k, dateParts);
                     probing.TakeTexts(k, dateParts);
                 }
+            // Each bucket chains its rows in row order (the last row chained
+            // first), so a probe meets the rows of its hash in row order.
             const int count = indexed.table.GetRowCount();
-            m_rows.reserve(static_cast<std::size_t>(count));
-            for (int r = 0; r < count; ++r)
-                m_rows.emplace_back(Hash(indexed, r), r);
-            std::sort(m_rows.begin(), m_rows.end());
+            std::size_t buckets = 16;
+            while (buckets < 2 * static_cast<std::size_t>(count))
+                buckets *= 2;
+            m_mask = buckets - 1;
+            m_heads.assign(buckets, -1);
+            m_next.resize(static_cast<std::size_t>(count));
+            m_hashes.resize(static_cast<std::size_t>(count));
+            for (int r = count - 1; r >= 0; --r)
+            {
+                const std::size_t hash = Hash(indexed, r);
+                int& head = m_heads[hash & m_mask];
+                m_hashes[static_cast<std::size_t>(r)] = hash;
+                m_next[static_cast<std::size_t>(r)] = head;
+                head = r;
+            }
         }
 
         // The first row of the indexed table whose keys all match those of
@@ -954,10 +967,9 @@ private:
         int Match(int probe) const
         {
             const std::size_t hash = Hash(m_probing, probe);
-            auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(hash, -1));
-            for (; it != m_rows.end() && it->first == hash; ++it)
-                if (RowMatches(probe, it->second))
-                    return it->second;
+            for (int r = m_heads[hash & m_mask]; r >= 0; r = m_next[static_cast<std::size_t>(r)])
+                if (m_hashes[static_cast<std::size_t>(r)] == hash && RowMatches(probe, r))
+                    return r;
             return -1;
         }
 
@@ -991,7 +1003,9 @@ private:
         const CKeyedSide& m_probing;
         const double m_tolerance;
         std::vector<std::size_t> m_textKeys;
-        std::vector<std::pair<std::size_t, int>> m_rows; // (hash, row), sorted
+        std::size_t m_mask = 0;
+        std::vector<int> m_heads, m_next; // the first row of each bucket, the next row of each row
+        std::vector<std::size_t> m_hashes; // each row's hash
     };
 
     // The key text of a row for the report, made only for rows it names.
