@@ -28,6 +28,7 @@ bool CWksSheetTable::CanRead(const CStringArray& paths, const CStringArray& shee
 int CWksSheetTable::Read(const CString& path, const CString& sheet, const CString& keyField)
 {
     m_rows.clear();
+    m_held = false;
     m_keyColumns.RemoveAll();
     m_dataColumns.RemoveAll();
     m_cellRow = -1;
@@ -46,8 +47,12 @@ int CWksSheetTable::Read(const CString& path, const CString& sheet, const CStrin
         m_reader.reset();
         return 1;
     }
-    if (!m_reader->SelectRowPositions(m_rows, m_keyColumns, m_dataColumns, keyField, "*", "*"))
+    m_typed = WksTypedRows();
+    if (!m_reader->SelectRowPositions(m_rows, m_keyColumns, m_dataColumns, keyField, "*", "*", &m_typed))
         return 2;
+    // Each row's data cells as the selection read them (else each cell is
+    // read from the sheet when it is asked for).
+    m_held = m_typed.cells.size() == m_rows.size() * static_cast<std::size_t>(m_dataColumns.GetSize());
     // As the typed read of a model table's part, the warning of a workbook
     // that was not opened as asked.
     const UINT warningId = GetOpenWorkbookWarningId();
@@ -62,6 +67,9 @@ int CWksSheetTable::Read(const CString& path, const CString& sheet, const CStrin
 
 const WksTypedCell& CWksSheetTable::Cell(int row, int column, bool key) const
 {
+    if (m_held && !key)
+        return m_typed.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_dataColumns.GetSize()) +
+                             static_cast<std::size_t>(column)];
     if (row != m_cellRow || column != m_cellColumn || key != m_cellKey)
     {
         m_text[0] = 0;
@@ -76,7 +84,9 @@ const WksTypedCell& CWksSheetTable::Cell(int row, int column, bool key) const
 
 const char* CWksSheetTable::String(int row, int column, bool key) const
 {
-    Cell(row, column, key);
+    const WksTypedCell& cell = Cell(row, column, key);
+    if (m_held && !key)
+        return cell.text >= 0 ? m_typed.texts.c_str() + cell.text : "";
     return m_text;
 }
 

@@ -61,6 +61,8 @@ private:
     std::unique_ptr<CWksTbl> m_reader;
     CColumnArray m_keyColumns, m_dataColumns;
     std::vector<int> m_rows; // the sheet row of each table row
+    WksTypedRows m_typed;    // the rows' data cells, as the read took them
+    bool m_held = false;     // m_typed holds every data cell
     mutable WksTypedCell m_cell;
     mutable int m_cellRow = -1, m_cellColumn = -1;
     mutable bool m_cellKey = false;

@@ -537,8 +537,12 @@ int CWksTbl::ReadCell(int nRow, int nColumn, int& flags, double& value, std::str
 {
     // GetCellKind from one look at the cell: the number comes with the
     // flags, and a text the reader holds is looked at where it is.
-    text = std::string_view();
     flags = m_pFile->WksGetCellNumber(nRow, nColumn, value);
+    return KindOfRead(nRow, nColumn, flags, text);
+}
+
+int CWksTbl::KindOfRead(int nRow, int nColumn, int flags, std::string_view& text)
+{
     if (flags & WksFlags::Text)
     {
         int viewFlags = 0;
@@ -549,6 +553,7 @@ int CWksTbl::ReadCell(int nRow, int nColumn, int& flags, double& value, std::str
         m_pFile->WksGetCellText(nRow, nColumn, first, sizeof first, -1);
         return first[0] ? IOSQL_CHAR : 0;
     }
+    text = std::string_view();
     if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
         return IOSQL_TIMESTAMP;
     if (flags & WksFlags::Date)
@@ -560,14 +565,9 @@ int CWksTbl::ReadCell(int nRow, int nColumn, int& flags, double& value, std::str
     return 0;
 }
 
-void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText, int nLength)
+void CWksTbl::TypeReadCell(const CColumn& column, int kind, int flags, double value, WksTypedCell& cell) const
 {
     // As BuildCell makes the cell, case by case.
-    const int sheetColumn = column.columnPosition;
-    int flags = 0;
-    double value = 0;
-    std::string_view view;
-    const int kind = ReadCell(nRow, sheetColumn, flags, value, view);
     cell = WksTypedCell();
     if (IsNumberColumnType(column.sqlType))
     {
@@ -594,17 +594,30 @@ void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell,
     }
     cell.sqlType = IOSQL_CHAR;
     cell.null = kind != IOSQL_CHAR;
-    if (pszText == nullptr || nLength <= 0)
+}
+
+void CWksTbl::CopyHeldText(std::string_view text, char* pszText, int nLength)
+{
+    // GetCellText of a held text: its characters up to the buffer's room,
+    // trailing blanks removed.
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(nLength - 1));
+    std::memcpy(pszText, text.data(), n);
+    pszText[n] = 0;
+    TrimTrailingBlanks(pszText);
+}
+
+void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText, int nLength)
+{
+    const int sheetColumn = column.columnPosition;
+    int flags = 0;
+    double value = 0;
+    std::string_view view;
+    const int kind = ReadCell(nRow, sheetColumn, flags, value, view);
+    TypeReadCell(column, kind, flags, value, cell);
+    if (cell.sqlType != IOSQL_CHAR || pszText == nullptr || nLength <= 0)
         return;
     if (kind == IOSQL_CHAR && view.data() != nullptr)
-    {
-        // GetCellText of a held text: its characters up to the buffer's
-        // room, trailing blanks removed.
-        const std::size_t n = std::min(view.size(), static_cast<std::size_t>(nLength - 1));
-        std::memcpy(pszText, view.data(), n);
-        pszText[n] = 0;
-        TrimTrailingBlanks(pszText);
-    }
+        CopyHeldText(view, pszText, nLength);
     else
         GetCellText(nRow, sheetColumn, pszText, nLength);
 }
@@ -732,19 +745,19 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                          const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
                          CStringArray* pKeyValuesOut, int nFlag)
 {
-    return SelectRowsInto(&rows, nullptr, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
-                          pKeyValuesOut);
+    return SelectRowsInto(&rows, nullptr, nullptr, keyColumns, dataColumns, strKeyFields, strKeyValues,
+                          strExtractFields, pKeyValuesOut);
 }
 
 BOOL CWksTbl::SelectRowPositions(std::vector<int>& sheetRows, CColumnArray& keyColumns, CColumnArray& dataColumns,
                                  const CString& strKeyFields, const CString& strKeyValues,
-                                 const CString& strExtractFields)
+                                 const CString& strExtractFields, WksTypedRows* pCells)
 {
-    return SelectRowsInto(nullptr, &sheetRows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields,
-                          nullptr);
+    return SelectRowsInto(nullptr, &sheetRows, pCells, keyColumns, dataColumns, strKeyFields, strKeyValues,
+                          strExtractFields, nullptr);
 }
 
-BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula)
+BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells)
 {
     // What building the row's cells would report, with a cell built only
     // where that cell has something to report: a text with characters of no
@@ -766,24 +779,45 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula)
         m_checkValues.resize(m_checkColumns.size());
         m_checkFlags.resize(m_checkColumns.size());
         m_pFile->WksGetRowNumbers(nRow, m_checkPositions.data(), count, m_checkValues.data(), m_checkFlags.data());
+        WksTypedRows* sink = bKey ? nullptr : pCells;
         for (int i = 0; i < count; ++i)
         {
             const CColumn& column = *m_checkColumns[static_cast<std::size_t>(i)];
             const int flags = m_checkFlags[static_cast<std::size_t>(i)];
             const double value = m_checkValues[static_cast<std::size_t>(i)];
+            const bool text = (flags & WksFlags::Text) != 0;
+            // The kind only where it is needed: a text's kind costs a look at its characters.
+            int kind = -1;
+            std::string_view held;
+            if (sink != nullptr || !text)
+                kind = KindOfRead(nRow, column.columnPosition, flags, held);
+            if (sink != nullptr)
+            {
+                // The typed cell, a text cell's text into the rows' texts.
+                WksTypedCell& cell = sink->cells.emplace_back();
+                TypeReadCell(column, kind, flags, value, cell);
+                if (cell.sqlType == IOSQL_CHAR)
+                {
+                    char buffer[256];
+                    if (kind == IOSQL_CHAR && held.data() != nullptr)
+                        CopyHeldText(held, buffer, static_cast<int>(sizeof buffer));
+                    else
+                        GetCellText(nRow, column.columnPosition, buffer, static_cast<int>(sizeof buffer));
+                    cell.text = static_cast<int>(sink->texts.size());
+                    sink->texts.append(buffer, std::strlen(buffer) + 1);
+                }
+            }
             bool build = false;
-            if (flags & WksFlags::Text) // a text (or an empty one): only its characters can have something to report
+            if (text) // a text (or an empty one): only its characters can have something to report
                 build = lossy(column.columnPosition) &&
-                        (bKey || GetCellKind(nRow, column.columnPosition) == IOSQL_CHAR);
+                        (bKey || (kind >= 0 ? kind : GetCellKind(nRow, column.columnPosition)) == IOSQL_CHAR);
             else
             {
-                const int kind = (flags & WksFlags::Date) || (flags & WksFlags::Time)
-                                     ? IOSQL_TIMESTAMP // some date or time: which one does not matter here
-                                     : (flags & WksFlags::Number) ? IOSQL_DOUBLE : 0;
                 const bool dateColumn = column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME ||
                                         column.sqlType == IOSQL_TIMESTAMP;
+                const bool dateKind = kind == IOSQL_DATE || kind == IOSQL_TIME || kind == IOSQL_TIMESTAMP;
                 // A date or time whose value WksGetCellValue would not give.
-                build = (dateColumn && kind == IOSQL_TIMESTAMP && (flags & WksFlags::Number) == 0) ||
+                build = (dateColumn && dateKind && (flags & WksFlags::Number) == 0) ||
                         (bKey && lossy(column.columnPosition)) ||
                         (!bKey && kind == IOSQL_DOUBLE && IsNumberColumnType(column.sqlType) && !IsTableNumber(value));
             }
@@ -798,9 +832,10 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula)
     return check(m_extractFields, FALSE) && check(m_keyFields, TRUE);
 }
 
-BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, CColumnArray& keyColumns,
-                             CColumnArray& dataColumns, const CString& strKeyFields, const CString& strKeyValues,
-                             const CString& strExtractFields, CStringArray* pKeyValuesOut)
+BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, WksTypedRows* pCells,
+                             CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                             const CString& strKeyValues, const CString& strExtractFields,
+                             CStringArray* pKeyValuesOut)
 {
     if (!SetExtractFields(strExtractFields))
         return FALSE;
@@ -876,7 +911,7 @@ BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, C
         if (take && pSheetRows)
         {
             pSheetRows->push_back(m_currentRow);
-            if (!CheckRowCells(m_currentRow, withFormula))
+            if (!CheckRowCells(m_currentRow, withFormula, pCells))
                 return FALSE;
             ++taken;
         }

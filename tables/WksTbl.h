@@ -12,6 +12,7 @@
 #include "tables/worksheet/WksFile.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct WksTypedCell
     int sqlType = 0;
     double number = 0;
     double dayCount = 0;
+    int text = -1; // in WksTypedRows: where a cell of a text column has its text
+};
+
+// The typed cells of the rows a selection took, row by row in the order of
+// the data columns; each text column's cell has its text (as GetCellText
+// gives it) in `texts`, ended by a NUL.
+struct WksTypedRows
+{
+    std::vector<WksTypedCell> cells;
+    std::string texts;
 };
 
 class CWksTbl : public CBaseTbl
@@ -79,8 +90,10 @@ public:
     // made: the same columns, the same warnings and refusals (a cell is built
     // only to report what SelectRows would report of it). The cells are then
     // read with ReadTypedCell while the table stays open.
+    // With pCells, the typed cells of the rows' data columns too.
     BOOL SelectRowPositions(std::vector<int>& sheetRows, CColumnArray& keyColumns, CColumnArray& dataColumns,
-                            const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields);
+                            const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                            WksTypedRows* pCells = nullptr);
     // The data cell SelectRows would build for the sheet row and column (a
     // column of the selection), without the cell; a text cell's text
     // (trailing blanks removed) into pszText when given.
@@ -143,11 +156,17 @@ protected:
     BOOL CheckNumberCell(int nRow, const CColumn& column, const CIoCell* pCell);
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
     // The selection into rows of cells, or into sheet rows (one of the two given).
-    BOOL SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, CColumnArray& keyColumns,
-                        CColumnArray& dataColumns, const CString& strKeyFields, const CString& strKeyValues,
-                        const CString& strExtractFields, CStringArray* pKeyValuesOut);
-    // What building the cells of a taken row would report; FALSE when the row is refused.
-    BOOL CheckRowCells(int nRow, BOOL bWithFormula);
+    BOOL SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, WksTypedRows* pCells,
+                        CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                        const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut);
+    // What building the cells of a taken row would report; FALSE when the
+    // row is refused. With pCells, the row's typed data cells appended.
+    BOOL CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells);
+    // GetCellKind of a cell whose flags were read (a text's characters are looked at).
+    int KindOfRead(int nRow, int nColumn, int flags, std::string_view& text);
+    // The typed cell of a cell of that kind, flags and number.
+    void TypeReadCell(const CColumn& column, int kind, int flags, double value, WksTypedCell& cell) const;
+    static void CopyHeldText(std::string_view text, char* pszText, int nLength);
     // Writes a cell value into the sheet by its SQL type; 0 written, else the
     // message id of the failure (an invalid date, a type with no sheet form).
     virtual UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn);

@@ -102,6 +102,35 @@ bool UsesExtendedTags(const CQuorModelFile& model)
     return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
 
+// A hash of a name or key text for the comparison's indexes: eight
+// characters at a time (row and column names are eight wide), mixed by a
+// multiply; the indexes hold tens of thousands of names of one table.
+struct CFieldHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8)
+        {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text.data() + i, 8);
+            hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        if (i < text.size())
+        {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text.data() + i, text.size() - i);
+            hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        return static_cast<std::size_t>(hash * 0xC4CEB9FE1A85EC53u);
+    }
+    std::size_t operator()(const std::string& text) const { return (*this)(std::string_view(text)); }
+};
+
 // A model's working buffers for the matrix pass, sized once per run from its
 // table limits.
 struct CMatrixBuffers
@@ -220,7 +249,7 @@ private:
     std::size_t m_rowsWritten = 0, m_columnsWritten = 0;
     // The first row or column of each padded field, indexed once per read:
     // a table of many rows is matched in linear time, not rows x rows.
-    int Find(const std::unordered_map<std::string_view, int>& index, const CString& name) const
+    int Find(const std::unordered_map<std::string_view, int, CFieldHash>& index, const CString& name) const
     {
         if (!m_indexed)
         {
@@ -235,7 +264,8 @@ private:
     }
     // The keys are views of the fields in the buffers, which keep their room
     // and are written again only by the next read (which drops the index).
-    void BuildIndex(std::unordered_map<std::string_view, int>& index, const std::string& fields, int count) const
+    void BuildIndex(std::unordered_map<std::string_view, int, CFieldHash>& index, const std::string& fields,
+                    int count) const
     {
         index.clear();
         index.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -245,7 +275,7 @@ private:
                           i);
     }
 
-    mutable std::unordered_map<std::string_view, int> m_rowIndex, m_columnIndex;
+    mutable std::unordered_map<std::string_view, int, CFieldHash> m_rowIndex, m_columnIndex;
     mutable bool m_indexed = false;
     std::size_t m_exactWritten = 0; // how far the last read may have written into exact
 };
@@ -317,7 +347,7 @@ public:
 private:
     int m_width = 8, m_columns = 0;
     std::vector<CString> m_columnNames;
-    std::unordered_map<std::string, int> m_rows;
+    std::unordered_map<std::string, int, CFieldHash> m_rows;
     std::vector<double> m_cells;
 };
 
@@ -597,8 +627,9 @@ private:
             return;
 
         CStringArray columns, rows;
-        std::unordered_set<std::string> seenColumns, seenRows;
-        const auto addOnce = [](CStringArray& list, std::unordered_set<std::string>& seen, const CString& name)
+        std::unordered_set<std::string, CFieldHash> seenColumns, seenRows;
+        const auto addOnce = [](CStringArray& list, std::unordered_set<std::string, CFieldHash>& seen,
+                                const CString& name)
         {
             if (seen.insert(name.str()).second)
                 list.Add(name);
@@ -799,7 +830,7 @@ private:
             const int count = table.GetRowCount();
             int kind = 0;
             std::vector<int> parts;
-            parts.reserve(static_cast<std::size_t>(count) * 3);
+            parts.reserve(static_cast<std::size_t>(count) * 6);
             COleDateTime value;
             // The parts of the values last met, by their day counts: a key
             // column repeats its dates and times over many rows.
@@ -840,9 +871,17 @@ private:
                 if (y < 0)
                     return 0; // not a valid value: its text is what the rows are matched on
                 if (kind != IOSQL_TIME)
-                    parts.insert(parts.end(), {y, mo, d});
+                {
+                    parts.push_back(y);
+                    parts.push_back(mo);
+                    parts.push_back(d);
+                }
                 if (kind != IOSQL_DATE)
-                    parts.insert(parts.end(), {h, mi, sec});
+                {
+                    parts.push_back(h);
+                    parts.push_back(mi);
+                    parts.push_back(sec);
+                }
             }
             key.dateKind = kind;
             key.parts = std::move(parts);
@@ -978,7 +1017,7 @@ private:
         {
             std::size_t hash = 0;
             for (std::size_t k : m_textKeys)
-                hash = hash * 1000003u ^ std::hash<std::string_view>{}(side.Text(k, r));
+                hash = hash * 1000003u ^ CFieldHash{}(side.Text(k, r));
             return hash;
         }
 
