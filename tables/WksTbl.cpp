@@ -813,8 +813,8 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells)
                         (bKey || (kind >= 0 ? kind : GetCellKind(nRow, column.columnPosition)) == IOSQL_CHAR);
             else
             {
-                const bool dateColumn = column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME ||
-                                        column.sqlType == IOSQL_TIMESTAMP;
+                const bool dateColumn =
+                    column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP;
                 const bool dateKind = kind == IOSQL_DATE || kind == IOSQL_TIME || kind == IOSQL_TIMESTAMP;
                 // A date or time whose value WksGetCellValue would not give.
                 build = (dateColumn && dateKind && (flags & WksFlags::Number) == 0) ||
@@ -834,8 +834,7 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells)
 
 BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, WksTypedRows* pCells,
                              CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
-                             const CString& strKeyValues, const CString& strExtractFields,
-                             CStringArray* pKeyValuesOut)
+                             const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut)
 {
     if (!SetExtractFields(strExtractFields))
         return FALSE;

@@ -628,8 +628,8 @@ private:
 
         CStringArray columns, rows;
         std::unordered_set<std::string, CFieldHash> seenColumns, seenRows;
-        const auto addOnce = [](CStringArray& list, std::unordered_set<std::string, CFieldHash>& seen,
-                                const CString& name)
+        const auto addOnce =
+            [](CStringArray& list, std::unordered_set<std::string, CFieldHash>& seen, const CString& name)
         {
             if (seen.insert(name.str()).second)
                 list.Add(name);
@@ -1017,7 +1017,7 @@ private:
         {
             std::size_t hash = 0;
             for (std::size_t k : m_textKeys)
-                hash = hash * 1000003u ^ CFieldHash{}(side.Text(k, r));
+                hash = hash * 1000003u ^ CFieldHash {}(side.Text(k, r));
             return hash;
         }
 
@@ -1043,7 +1043,7 @@ private:
         const double m_tolerance;
         std::vector<std::size_t> m_textKeys;
         std::size_t m_mask = 0;
-        std::vector<int> m_heads, m_next; // the first row of each bucket, the next row of each row
+        std::vector<int> m_heads, m_next;  // the first row of each bucket, the next row of each row
         std::vector<std::size_t> m_hashes; // each row's hash
     };
 
