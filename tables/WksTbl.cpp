@@ -765,24 +765,14 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells)
     // The row's numbers and flags are read in one walk along the row.
     TWksIOInnards* reader = m_pFile->GetReader();
     const auto lossy = [&](int position) { return reader != nullptr && reader->IsTextLossy(nRow, position); };
-    const auto check = [&](const CIoKeyCellArray& fields, BOOL bKey)
+    const auto check = [&](const CheckedColumns& checked, BOOL bKey)
     {
-        m_checkColumns.clear();
-        m_checkPositions.clear();
-        for (int i = 0; i < fields.GetSize(); ++i)
-            if (const int index = fields.GetAt(i)->GetIndex(); index >= 0)
-            {
-                m_checkColumns.push_back(m_tableColumns.GetAt(index));
-                m_checkPositions.push_back(m_tableColumns.GetAt(index)->columnPosition);
-            }
-        const int count = static_cast<int>(m_checkColumns.size());
-        m_checkValues.resize(m_checkColumns.size());
-        m_checkFlags.resize(m_checkColumns.size());
-        m_pFile->WksGetRowNumbers(nRow, m_checkPositions.data(), count, m_checkValues.data(), m_checkFlags.data());
+        const int count = static_cast<int>(checked.columns.size());
+        m_pFile->WksGetRowNumbers(nRow, checked.positions.data(), count, m_checkValues.data(), m_checkFlags.data());
         WksTypedRows* sink = bKey ? nullptr : pCells;
         for (int i = 0; i < count; ++i)
         {
-            const CColumn& column = *m_checkColumns[static_cast<std::size_t>(i)];
+            const CColumn& column = *checked.columns[static_cast<std::size_t>(i)];
             const int flags = m_checkFlags[static_cast<std::size_t>(i)];
             const double value = m_checkValues[static_cast<std::size_t>(i)];
             const bool text = (flags & WksFlags::Text) != 0;
@@ -829,7 +819,28 @@ BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells)
         }
         return TRUE;
     };
-    return check(m_extractFields, FALSE) && check(m_keyFields, TRUE);
+    return check(m_checkedData, FALSE) && check(m_checkedKeys, TRUE);
+}
+
+void CWksTbl::PrepareRowChecks()
+{
+    // The columns of the selection's fields that name one, once per selection.
+    const auto take = [this](const CIoKeyCellArray& fields, CheckedColumns& checked)
+    {
+        checked.columns.clear();
+        checked.positions.clear();
+        for (int i = 0; i < fields.GetSize(); ++i)
+            if (const int index = fields.GetAt(i)->GetIndex(); index >= 0)
+            {
+                checked.columns.push_back(m_tableColumns.GetAt(index));
+                checked.positions.push_back(m_tableColumns.GetAt(index)->columnPosition);
+            }
+    };
+    take(m_extractFields, m_checkedData);
+    take(m_keyFields, m_checkedKeys);
+    const std::size_t room = std::max(m_checkedData.columns.size(), m_checkedKeys.columns.size());
+    m_checkValues.assign(room, 0.0);
+    m_checkFlags.assign(room, 0);
 }
 
 BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, WksTypedRows* pCells,
@@ -867,6 +878,8 @@ BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, W
     for (int k = 0; k < m_keyFields.GetSize(); ++k)
         takesEvery[static_cast<std::size_t>(k)] = std::strcmp(m_keyValues.GetAt(k).GetString(), "*") == 0;
     int taken = 0;
+    if (pSheetRows)
+        PrepareRowChecks();
     while (!IsPastEnd() && m_currentRow <= lastRow)
     {
         BOOL take = TRUE;

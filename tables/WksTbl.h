@@ -162,6 +162,8 @@ protected:
     // What building the cells of a taken row would report; FALSE when the
     // row is refused. With pCells, the row's typed data cells appended.
     BOOL CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells);
+    // The columns CheckRowCells reads, from the selection's fields.
+    void PrepareRowChecks();
     // GetCellKind of a cell whose flags were read (a text's characters are looked at).
     int KindOfRead(int nRow, int nColumn, int flags, std::string_view& text);
     // The typed cell of a cell of that kind, flags and number.
@@ -182,8 +184,13 @@ protected:
     int m_keepFormulas = 0;
     int m_layout = 0;
     // CheckRowCells' room: the checked columns, their sheet positions, numbers and flags.
-    std::vector<const CColumn*> m_checkColumns;
-    std::vector<int> m_checkPositions, m_checkFlags;
+    struct CheckedColumns
+    {
+        std::vector<const CColumn*> columns;
+        std::vector<int> positions;
+    };
+    CheckedColumns m_checkedData, m_checkedKeys;
+    std::vector<int> m_checkFlags;
     std::vector<double> m_checkValues;
     // Data-region rules (CWksData): rows end after the last data row, a lone
     // "*" marks a comment row, formulas are always taken, TEXT is typed from its data.
