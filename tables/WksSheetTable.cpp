@@ -7,6 +7,7 @@
 #include "tables/TableReaderFactory.h"
 #include "tables/TableText.h"
 #include "tables/worksheet/WksFile.h"
+#include "tables/worksheet/WksFileStamp.h"
 #include "util/MessageBoxes.h"
 
 CWksSheetTable::CWksSheetTable() = default;
@@ -25,7 +26,13 @@ bool CWksSheetTable::CanRead(const CStringArray& paths, const CStringArray& shee
     return WksFindCachedFile(ResolveExistingPath(paths.GetAt(0)), sheets.GetAt(0)) == nullptr;
 }
 
-int CWksSheetTable::Read(const CString& path, const CString& sheet, const CString& keyField)
+std::unique_ptr<WksFile> CWksSheetTable::OpenAhead(const CString& path, const CString& sheet)
+{
+    return OpenWksFile(ResolveExistingPath(path), sheet, WksOpenAutomatic);
+}
+
+int CWksSheetTable::Read(const CString& path, const CString& sheet, const CString& keyField,
+                         std::unique_ptr<WksFile> openedAhead)
 {
     m_rows.clear();
     m_held = false;
@@ -42,6 +49,10 @@ int CWksSheetTable::Read(const CString& path, const CString& sheet, const CStrin
     description.openReadOnly = 1;
     description.sourceText = ResolveExistingPath(path);
     description.tableName = sheet;
+    // A workbook opened ahead is taken only as the file still stands.
+    if (openedAhead && openedAhead->OpenedStamp().IsSet() &&
+        openedAhead->OpenedStamp() == GetWksFileStamp(openedAhead->path))
+        m_reader->SetOpenedFile(std::move(openedAhead));
     if (!m_reader->Open(description))
     {
         m_reader.reset();

@@ -34,7 +34,14 @@ public:
     // with the key column `keyField` and the row and column selections "*";
     // the typed read's status (0 read, 1 not opened, 2 a row refused, 21 a
     // key cell of another kind than its column).
-    int Read(const CString& path, const CString& sheet, const CString& keyField);
+    // `openedAhead`: the workbook as OpenAhead opened it, taken when the
+    // file has not changed since.
+    int Read(const CString& path, const CString& sheet, const CString& keyField,
+             std::unique_ptr<WksFile> openedAhead = nullptr);
+    // Opens (and reads) the workbook of a sheet as Read would open it, for
+    // a Read to come; it touches nothing but the file, so it may run on a
+    // thread of its own.
+    static std::unique_ptr<WksFile> OpenAhead(const CString& path, const CString& sheet);
 
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     int GetColumnCount() const { return m_dataColumns.GetSize(); }

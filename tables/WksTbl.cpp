@@ -109,6 +109,12 @@ BOOL CWksTbl::Open(const CIoTableDescription& description)
             m_pFile = cached;
         }
     }
+    if (!m_pFile && m_openedAhead && !m_useCache)
+    {
+        m_ownedFile = std::move(m_openedAhead);
+        m_pFile = m_ownedFile.get();
+    }
+    m_openedAhead.reset();
     if (!m_pFile)
     {
         m_ownedFile = OpenWksFile(path, sheet, WksOpenAutomatic);

@@ -125,6 +125,10 @@ public:
     // Kind of a cell: 0 empty, 1 text, 8 number, 9 date, 10 time, 11 date and time.
     int GetCellKind(int nRow, int nColumn);
 
+    // The workbook the next Open without the file cache takes instead of
+    // opening it again: the same path (as resolved) and sheet, opened
+    // ahead with OpenWksFile(path, sheet, WksOpenAutomatic).
+    void SetOpenedFile(std::unique_ptr<WksFile> file) { m_openedAhead = std::move(file); }
     void SetKeepFormulas(int nKeep) { m_keepFormulas = nKeep; }
     void SetUseCache(BOOL bUse) { m_useCache = bUse; }
     int GetLayout() const { return m_layout; }
@@ -179,6 +183,7 @@ protected:
 
     WksFile* m_pFile = nullptr;
     std::unique_ptr<WksFile> m_ownedFile;
+    std::unique_ptr<WksFile> m_openedAhead;
     char m_cellText[256] = {};
     int m_partIndex = -1;
     int m_keepFormulas = 0;

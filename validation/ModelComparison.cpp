@@ -27,7 +27,9 @@
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/TableReaderFactory.h"
 #include "tables/WksSheetTable.h"
+#include "tables/WksTbl.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -37,7 +39,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <iterator>
+#include <list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -464,8 +468,9 @@ private:
 class CSheetKeyedTable final : public CKeyedTable
 {
 public:
-    CSheetKeyedTable(const CString& path, const CString& sheet, const CString& keyColumn)
-        : m_status(m_sheet.Read(path, sheet, keyColumn))
+    CSheetKeyedTable(const CString& path, const CString& sheet, const CString& keyColumn,
+                     std::unique_ptr<WksFile> openedAhead)
+        : m_status(m_sheet.Read(path, sheet, keyColumn, std::move(openedAhead)))
     {
     }
     int GetReadStatus() const override { return m_status; }
@@ -491,15 +496,94 @@ private:
 
 // The keyed table of a model: read as its sheet's cells where that gives
 // what the typed read gives, else as a typed table.
-std::unique_ptr<CKeyedTable> ReadKeyedTable(const CString& table, const CQuorModelFile& model, const CString& keyColumn)
+std::unique_ptr<CKeyedTable> ReadKeyedTable(const CString& table, const CQuorModelFile& model, const CString& keyColumn,
+                                            std::unique_ptr<WksFile> openedAhead)
 {
     const CTableSourceListOf<CQuorModelFile> sources(model);
     CStringArray paths, sheets;
     sources.GetTableSources(table, paths, sheets);
     if (CWksSheetTable::CanRead(paths, sheets))
-        return std::make_unique<CSheetKeyedTable>(paths.GetAt(0), sheets.GetAt(0), keyColumn);
+        return std::make_unique<CSheetKeyedTable>(paths.GetAt(0), sheets.GetAt(0), keyColumn,
+                                                  std::move(openedAhead));
     return std::make_unique<CTypedKeyedTable>(table, sources, keyColumn);
 }
+
+// The workbooks of one model's keyed tables of one worksheet each, opened
+// (and their sheets read) on a thread of their own while the matrix pass
+// reads on the comparison's thread; the keyed pass takes each as it comes
+// to its table, or opens the workbook itself where it cannot take it.
+class CKeyedWorkbooksAhead
+{
+public:
+    CKeyedWorkbooksAhead(const CQuorModelFile& model, const CStringArray& tableNames)
+    {
+        if (GetWorksheetTableReader() != &ReadWorksheetTable)
+            return;
+        const CTableSourceListOf<CQuorModelFile> sources(model);
+        for (int i = 0; i < tableNames.GetSize(); ++i)
+        {
+            const CString& table = tableNames[i];
+            bool skipped = false;
+            if (table == "CASE" || IsMatrixCompareTable(table))
+                continue;
+            KeyColumnsOfComparedTable(table, skipped);
+            CStringArray paths, sheets;
+            if (skipped || (sources.GetTableSources(table, paths, sheets), paths.GetSize() != 1 || sheets.GetSize() != 1))
+                continue;
+            m_jobs.push_back({paths.GetAt(0), sheets.GetAt(0), {}});
+            m_files.emplace(table.str(), m_jobs.back().file.get_future());
+        }
+        if (!m_jobs.empty())
+            m_worker = std::async(std::launch::async,
+                                  [this]
+                                  {
+                                      for (CJob& job : m_jobs)
+                                          try
+                                          {
+                                              job.file.set_value(CWksSheetTable::OpenAhead(job.path, job.sheet));
+                                          }
+                                          catch (...)
+                                          {
+                                              job.file.set_exception(std::current_exception());
+                                          }
+                                  });
+    }
+    ~CKeyedWorkbooksAhead()
+    {
+        if (m_worker.valid())
+            m_worker.wait();
+    }
+    CKeyedWorkbooksAhead(const CKeyedWorkbooksAhead&) = delete;
+    CKeyedWorkbooksAhead& operator=(const CKeyedWorkbooksAhead&) = delete;
+
+    // The table's workbook as opened ahead (waiting for it); null when none was.
+    std::unique_ptr<WksFile> Take(const CString& table)
+    {
+        const auto it = m_files.find(table.str());
+        if (it == m_files.end())
+            return nullptr;
+        std::future<std::unique_ptr<WksFile>> file = std::move(it->second);
+        m_files.erase(it);
+        try
+        {
+            return file.get();
+        }
+        catch (...)
+        {
+            return nullptr; // opened again where it is read
+        }
+    }
+
+private:
+    struct CJob
+    {
+        CString path, sheet;
+        std::promise<std::unique_ptr<WksFile>> file;
+    };
+    std::list<CJob> m_jobs;
+    std::map<std::string, std::future<std::unique_ptr<WksFile>>> m_files;
+    std::future<void> m_worker;
+};
 
 // One comparison run over the application's two compare models.
 class CComparisonRun
@@ -518,6 +602,9 @@ public:
         SetStatusBarTextFromResource(419);
         WriteHeader();
         PrepareExtendedTags();
+        CKeyedWorkbooksAhead ahead1(m_model1, tableNames), ahead2(m_model2, tableNames);
+        m_ahead1 = &ahead1;
+        m_ahead2 = &ahead2;
         {
             CMatrixBuffers buffers1(m_model1, nameWidth), buffers2(m_model2, nameWidth);
             for (int i = 0; i < tableNames.GetSize(); ++i)
@@ -527,6 +614,7 @@ public:
         for (int i = 0; i < tableNames.GetSize(); ++i)
             if (tableNames[i] != "CASE" && !IsMatrixCompareTable(tableNames[i]))
                 CompareKeyedTable(tableNames[i]);
+        m_ahead1 = m_ahead2 = nullptr;
         // A setting the program filled in at the open (the session's start
         // time, this machine's processor counts) is compared as the two
         // model files hold it.
@@ -1081,8 +1169,8 @@ private:
         SetStatusBarTextFormatted(257, table);
         m_tableHeading = false;
         const CString firstKey = keys.empty() ? CString() : keys.front();
-        const std::unique_ptr<CKeyedTable> read1 = ReadKeyedTable(table, m_model1, firstKey);
-        const std::unique_ptr<CKeyedTable> read2 = ReadKeyedTable(table, m_model2, firstKey);
+        const std::unique_ptr<CKeyedTable> read1 = ReadKeyedTable(table, m_model1, firstKey, m_ahead1->Take(table));
+        const std::unique_ptr<CKeyedTable> read2 = ReadKeyedTable(table, m_model2, firstKey, m_ahead2->Take(table));
         const CKeyedTable& t1 = *read1;
         const CKeyedTable& t2 = *read2;
         const int s1 = t1.GetReadStatus(), s2 = t2.GetReadStatus();
@@ -1278,6 +1366,8 @@ private:
     std::ostringstream m_out;
     CModelComparisonSections m_sections;
     std::map<std::string, CKeptBoundTable> m_kept1, m_kept2; // the matrix pass's reads for the case checks
+    CKeyedWorkbooksAhead* m_ahead1 = nullptr; // the keyed tables' workbooks opened ahead, during the run
+    CKeyedWorkbooksAhead* m_ahead2 = nullptr;
     bool m_tableHeading = false;
     bool m_differenceHeading = false;
     std::unordered_set<std::string> m_reportedRows;
