@@ -503,8 +503,7 @@ std::unique_ptr<CKeyedTable> ReadKeyedTable(const CString& table, const CQuorMod
     CStringArray paths, sheets;
     sources.GetTableSources(table, paths, sheets);
     if (CWksSheetTable::CanRead(paths, sheets))
-        return std::make_unique<CSheetKeyedTable>(paths.GetAt(0), sheets.GetAt(0), keyColumn,
-                                                  std::move(openedAhead));
+        return std::make_unique<CSheetKeyedTable>(paths.GetAt(0), sheets.GetAt(0), keyColumn, std::move(openedAhead));
     return std::make_unique<CTypedKeyedTable>(table, sources, keyColumn);
 }
 
@@ -527,8 +526,11 @@ public:
             if (table == "CASE" || IsMatrixCompareTable(table))
                 continue;
             KeyColumnsOfComparedTable(table, skipped);
+            if (skipped)
+                continue;
             CStringArray paths, sheets;
-            if (skipped || (sources.GetTableSources(table, paths, sheets), paths.GetSize() != 1 || sheets.GetSize() != 1))
+            sources.GetTableSources(table, paths, sheets);
+            if (paths.GetSize() != 1 || sheets.GetSize() != 1)
                 continue;
             m_jobs.push_back({paths.GetAt(0), sheets.GetAt(0), {}});
             m_files.emplace(table.str(), m_jobs.back().file.get_future());
@@ -1366,7 +1368,7 @@ private:
     std::ostringstream m_out;
     CModelComparisonSections m_sections;
     std::map<std::string, CKeptBoundTable> m_kept1, m_kept2; // the matrix pass's reads for the case checks
-    CKeyedWorkbooksAhead* m_ahead1 = nullptr; // the keyed tables' workbooks opened ahead, during the run
+    CKeyedWorkbooksAhead* m_ahead1 = nullptr;                // the keyed tables' workbooks opened ahead, during the run
     CKeyedWorkbooksAhead* m_ahead2 = nullptr;
     bool m_tableHeading = false;
     bool m_differenceHeading = false;
