@@ -92,6 +92,12 @@ WorksheetTableReader SetWorksheetTableReader(WorksheetTableReader pfnReader)
     return old;
 }
 
+WorksheetTableReader GetWorksheetTableReader()
+{
+    EnsureInstalled();
+    return GetRegistry().worksheetRead;
+}
+
 std::unique_ptr<CBaseTbl> CreateTableReader(int nSourceType, CIOOptions* pOptions, std::ostream* pLog)
 {
     EnsureInstalled();

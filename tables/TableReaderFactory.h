@@ -34,6 +34,8 @@ using WorksheetTableReader = int (*)(CIoTableDescription& description, int nPart
 TableReaderFactory SetTableReaderFactory(int nSourceType, TableReaderFactory pfnFactory);
 DataRegionReaderFactory SetDataRegionReaderFactory(DataRegionReaderFactory pfnFactory);
 WorksheetTableReader SetWorksheetTableReader(WorksheetTableReader pfnReader);
+// The worksheet table read installed now (null when none is).
+WorksheetTableReader GetWorksheetTableReader();
 
 // Null when the kind has no reader here.
 std::unique_ptr<CBaseTbl> CreateTableReader(int nSourceType, CIOOptions* pOptions, std::ostream* pLog);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -37,6 +39,22 @@ CString Number(int n)
     CString s;
     s.Format("%d", n);
     return s;
+}
+
+// The column types whose cells are read as numbers (CIoDoubleCell).
+bool IsNumberColumnType(int type)
+{
+    switch (type)
+    {
+    case IOSQL_DECIMAL:
+    case IOSQL_DOUBLE:
+    case IOSQL_NUMERIC:
+    case IOSQL_FLOAT:
+    case IOSQL_REAL:
+    case IOSQL_INTEGER:
+    case IOSQL_SMALLINT: return true;
+    default: return false;
+    }
 }
 
 void TrimTrailingBlanks(char* text)
@@ -91,6 +109,12 @@ BOOL CWksTbl::Open(const CIoTableDescription& description)
             m_pFile = cached;
         }
     }
+    if (!m_pFile && m_openedAhead && !m_useCache)
+    {
+        m_ownedFile = std::move(m_openedAhead);
+        m_pFile = m_ownedFile.get();
+    }
+    m_openedAhead.reset();
     if (!m_pFile)
     {
         m_ownedFile = OpenWksFile(path, sheet, WksOpenAutomatic);
@@ -515,6 +539,100 @@ CIoCell* CWksTbl::BuildCell(int nRow, const CColumn& column, BOOL bWithFormula, 
     return cell;
 }
 
+int CWksTbl::ReadCell(int nRow, int nColumn, int& flags, double& value, std::string_view& text)
+{
+    // GetCellKind from one look at the cell: the number comes with the
+    // flags, and a text the reader holds is looked at where it is.
+    flags = m_pFile->WksGetCellNumber(nRow, nColumn, value);
+    return KindOfRead(nRow, nColumn, flags, text);
+}
+
+int CWksTbl::KindOfRead(int nRow, int nColumn, int flags, std::string_view& text)
+{
+    if (flags & WksFlags::Text)
+    {
+        int viewFlags = 0;
+        if (m_pFile->WksGetTextView(nRow, nColumn, text, viewFlags))
+            return text.empty() ? 0 : IOSQL_CHAR;
+        text = std::string_view();
+        char first[3];
+        m_pFile->WksGetCellText(nRow, nColumn, first, sizeof first, -1);
+        return first[0] ? IOSQL_CHAR : 0;
+    }
+    text = std::string_view();
+    if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
+        return IOSQL_TIMESTAMP;
+    if (flags & WksFlags::Date)
+        return IOSQL_DATE;
+    if (flags & WksFlags::Time)
+        return IOSQL_TIME;
+    if (flags & WksFlags::Number)
+        return IOSQL_DOUBLE;
+    return 0;
+}
+
+void CWksTbl::TypeReadCell(const CColumn& column, int kind, int flags, double value, WksTypedCell& cell) const
+{
+    // As BuildCell makes the cell, case by case.
+    cell = WksTypedCell();
+    if (IsNumberColumnType(column.sqlType))
+    {
+        cell.sqlType = IOSQL_DOUBLE;
+        cell.null = kind != IOSQL_DOUBLE;
+        cell.number = cell.null ? 0.0 : value;
+        return;
+    }
+    if (column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP)
+    {
+        cell.null = TRUE;
+        if (kind == 0 || kind == IOSQL_CHAR)
+        {
+            cell.sqlType = column.sqlType;
+            return;
+        }
+        cell.sqlType = IOSQL_TIMESTAMP;
+        if ((flags & WksFlags::Number) == 0) // the value WksGetCellValue would not give
+            return;
+        cell.null = FALSE;
+        cell.dayCount = SerialToOleDate(value);
+        cell.sqlType = kind == IOSQL_DATE ? IOSQL_DATE : kind == IOSQL_TIME ? IOSQL_TIME : IOSQL_TIMESTAMP;
+        return;
+    }
+    cell.sqlType = IOSQL_CHAR;
+    cell.null = kind != IOSQL_CHAR;
+}
+
+void CWksTbl::CopyHeldText(std::string_view text, char* pszText, int nLength)
+{
+    // GetCellText of a held text: its characters up to the buffer's room,
+    // trailing blanks removed.
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(nLength - 1));
+    std::memcpy(pszText, text.data(), n);
+    pszText[n] = 0;
+    TrimTrailingBlanks(pszText);
+}
+
+void CWksTbl::ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText, int nLength)
+{
+    const int sheetColumn = column.columnPosition;
+    int flags = 0;
+    double value = 0;
+    std::string_view view;
+    const int kind = ReadCell(nRow, sheetColumn, flags, value, view);
+    TypeReadCell(column, kind, flags, value, cell);
+    if (cell.sqlType != IOSQL_CHAR || pszText == nullptr || nLength <= 0)
+        return;
+    if (kind == IOSQL_CHAR && view.data() != nullptr)
+        CopyHeldText(view, pszText, nLength);
+    else
+        GetCellText(nRow, sheetColumn, pszText, nLength);
+}
+
+CIoCell* CWksTbl::MakeCell(int nRow, const CColumn& column)
+{
+    return BuildCell(nRow, column, FALSE);
+}
+
 BOOL CWksTbl::CheckKeyText(int nRow, const CIoCell* pCell)
 {
     TWksIOInnards* reader = m_pFile ? m_pFile->GetReader() : nullptr;
@@ -633,6 +751,108 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                          const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
                          CStringArray* pKeyValuesOut, int nFlag)
 {
+    return SelectRowsInto(&rows, nullptr, nullptr, keyColumns, dataColumns, strKeyFields, strKeyValues,
+                          strExtractFields, pKeyValuesOut);
+}
+
+BOOL CWksTbl::SelectRowPositions(std::vector<int>& sheetRows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                                 const CString& strKeyFields, const CString& strKeyValues,
+                                 const CString& strExtractFields, WksTypedRows* pCells)
+{
+    return SelectRowsInto(nullptr, &sheetRows, pCells, keyColumns, dataColumns, strKeyFields, strKeyValues,
+                          strExtractFields, nullptr);
+}
+
+BOOL CWksTbl::CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells)
+{
+    // What building the row's cells would report, with a cell built only
+    // where that cell has something to report: a text with characters of no
+    // single byte, a date the sheet cannot give, a number beyond the table's.
+    // The row's numbers and flags are read in one walk along the row.
+    TWksIOInnards* reader = m_pFile->GetReader();
+    const auto lossy = [&](int position) { return reader != nullptr && reader->IsTextLossy(nRow, position); };
+    const auto check = [&](const CheckedColumns& checked, BOOL bKey)
+    {
+        const int count = static_cast<int>(checked.columns.size());
+        m_pFile->WksGetRowNumbers(nRow, checked.positions.data(), count, m_checkValues.data(), m_checkFlags.data());
+        WksTypedRows* sink = bKey ? nullptr : pCells;
+        for (int i = 0; i < count; ++i)
+        {
+            const CColumn& column = *checked.columns[static_cast<std::size_t>(i)];
+            const int flags = m_checkFlags[static_cast<std::size_t>(i)];
+            const double value = m_checkValues[static_cast<std::size_t>(i)];
+            const bool text = (flags & WksFlags::Text) != 0;
+            // The kind only where it is needed: a text's kind costs a look at its characters.
+            int kind = -1;
+            std::string_view held;
+            if (sink != nullptr || !text)
+                kind = KindOfRead(nRow, column.columnPosition, flags, held);
+            if (sink != nullptr)
+            {
+                // The typed cell, a text cell's text into the rows' texts.
+                WksTypedCell& cell = sink->cells.emplace_back();
+                TypeReadCell(column, kind, flags, value, cell);
+                if (cell.sqlType == IOSQL_CHAR)
+                {
+                    char buffer[256];
+                    if (kind == IOSQL_CHAR && held.data() != nullptr)
+                        CopyHeldText(held, buffer, static_cast<int>(sizeof buffer));
+                    else
+                        GetCellText(nRow, column.columnPosition, buffer, static_cast<int>(sizeof buffer));
+                    cell.text = static_cast<int>(sink->texts.size());
+                    sink->texts.append(buffer, std::strlen(buffer) + 1);
+                }
+            }
+            bool build = false;
+            if (text) // a text (or an empty one): only its characters can have something to report
+                build = lossy(column.columnPosition) &&
+                        (bKey || (kind >= 0 ? kind : GetCellKind(nRow, column.columnPosition)) == IOSQL_CHAR);
+            else
+            {
+                const bool dateColumn =
+                    column.sqlType == IOSQL_DATE || column.sqlType == IOSQL_TIME || column.sqlType == IOSQL_TIMESTAMP;
+                const bool dateKind = kind == IOSQL_DATE || kind == IOSQL_TIME || kind == IOSQL_TIMESTAMP;
+                // A date or time whose value WksGetCellValue would not give.
+                build = (dateColumn && dateKind && (flags & WksFlags::Number) == 0) ||
+                        (bKey && lossy(column.columnPosition)) ||
+                        (!bKey && kind == IOSQL_DOUBLE && IsNumberColumnType(column.sqlType) && !IsTableNumber(value));
+            }
+            if (!build)
+                continue;
+            std::unique_ptr<CIoCell> cell(BuildCell(nRow, column, bWithFormula, bKey));
+            if (!(bKey ? CheckKeyText(nRow, cell.get()) : CheckNumberCell(nRow, column, cell.get())))
+                return FALSE;
+        }
+        return TRUE;
+    };
+    return check(m_checkedData, FALSE) && check(m_checkedKeys, TRUE);
+}
+
+void CWksTbl::PrepareRowChecks()
+{
+    // The columns of the selection's fields that name one, once per selection.
+    const auto take = [this](const CIoKeyCellArray& fields, CheckedColumns& checked)
+    {
+        checked.columns.clear();
+        checked.positions.clear();
+        for (int i = 0; i < fields.GetSize(); ++i)
+            if (const int index = fields.GetAt(i)->GetIndex(); index >= 0)
+            {
+                checked.columns.push_back(m_tableColumns.GetAt(index));
+                checked.positions.push_back(m_tableColumns.GetAt(index)->columnPosition);
+            }
+    };
+    take(m_extractFields, m_checkedData);
+    take(m_keyFields, m_checkedKeys);
+    const std::size_t room = std::max(m_checkedData.columns.size(), m_checkedKeys.columns.size());
+    m_checkValues.assign(room, 0.0);
+    m_checkFlags.assign(room, 0);
+}
+
+BOOL CWksTbl::SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, WksTypedRows* pCells,
+                             CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                             const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut)
+{
     if (!SetExtractFields(strExtractFields))
         return FALSE;
     BOOL filter = !strKeyFields.IsEmpty() || !strKeyValues.IsEmpty();
@@ -664,6 +884,8 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
     for (int k = 0; k < m_keyFields.GetSize(); ++k)
         takesEvery[static_cast<std::size_t>(k)] = std::strcmp(m_keyValues.GetAt(k).GetString(), "*") == 0;
     int taken = 0;
+    if (pSheetRows)
+        PrepareRowChecks();
     while (!IsPastEnd() && m_currentRow <= lastRow)
     {
         BOOL take = TRUE;
@@ -704,10 +926,17 @@ BOOL CWksTbl::SelectRows(CIoRowArray& rows, CColumnArray& keyColumns, CColumnArr
                 take = compared > 0 && !mismatch;
             }
         }
-        if (take)
+        if (take && pSheetRows)
+        {
+            pSheetRows->push_back(m_currentRow);
+            if (!CheckRowCells(m_currentRow, withFormula, pCells))
+                return FALSE;
+            ++taken;
+        }
+        else if (take)
         {
             auto* row = new CIoRow(m_currentRow, m_partIndex);
-            rows.Add(row);
+            pRows->Add(row);
             for (int e = 0; e < m_extractFields.GetSize(); ++e)
             {
                 int index = m_extractFields.GetAt(e)->GetIndex();

@@ -12,8 +12,33 @@
 #include "tables/worksheet/WksFile.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class CIoCell;
+
+// A data cell as the typed read would build it, read from the sheet cell
+// without making it: null or not, the cell's type (as CIoCell::GetSqlType
+// gives it), a number cell's value and a date or time cell's day count
+// (since 1899-12-30; 0 when null).
+struct WksTypedCell
+{
+    BOOL null = TRUE;
+    int sqlType = 0;
+    double number = 0;
+    double dayCount = 0;
+    int text = -1; // in WksTypedRows: where a cell of a text column has its text
+};
+
+// The typed cells of the rows a selection took, row by row in the order of
+// the data columns; each text column's cell has its text (as GetCellText
+// gives it) in `texts`, ended by a NUL.
+struct WksTypedRows
+{
+    std::vector<WksTypedCell> cells;
+    std::string texts;
+};
 
 class CWksTbl : public CBaseTbl
 {
@@ -61,6 +86,25 @@ public:
     BOOL ReadCommentRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex);
     BOOL ReadSpecialRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex);
 
+    // The rows SelectRows would take, as their sheet rows, with no cell
+    // made: the same columns, the same warnings and refusals (a cell is built
+    // only to report what SelectRows would report of it). The cells are then
+    // read with ReadTypedCell while the table stays open.
+    // With pCells, the typed cells of the rows' data columns too.
+    BOOL SelectRowPositions(std::vector<int>& sheetRows, CColumnArray& keyColumns, CColumnArray& dataColumns,
+                            const CString& strKeyFields, const CString& strKeyValues, const CString& strExtractFields,
+                            WksTypedRows* pCells = nullptr);
+    // The data cell SelectRows would build for the sheet row and column (a
+    // column of the selection), without the cell; a text cell's text
+    // (trailing blanks removed) into pszText when given.
+    void ReadTypedCell(int nRow, const CColumn& column, WksTypedCell& cell, char* pszText = nullptr, int nLength = 0);
+    // GetCellKind of a cell, with its flags and number (as WksGetCellNumber
+    // gives them) from the same look, and a text cell's held text where the
+    // reader keeps it (else no text: GetCellText makes it).
+    int ReadCell(int nRow, int nColumn, int& flags, double& value, std::string_view& text);
+    // The cell itself, as SelectRows builds it (without formulas); the caller owns it.
+    CIoCell* MakeCell(int nRow, const CColumn& column);
+
     // Cell helpers through the front end.
     BOOL IsCellEmpty(int nRow, int nColumn);
     BOOL IsFormulaCell(int nRow, int nColumn);
@@ -81,6 +125,10 @@ public:
     // Kind of a cell: 0 empty, 1 text, 8 number, 9 date, 10 time, 11 date and time.
     int GetCellKind(int nRow, int nColumn);
 
+    // The workbook the next Open without the file cache takes instead of
+    // opening it again: the same path (as resolved) and sheet, opened
+    // ahead with OpenWksFile(path, sheet, WksOpenAutomatic).
+    void SetOpenedFile(std::unique_ptr<WksFile> file) { m_openedAhead = std::move(file); }
     void SetKeepFormulas(int nKeep) { m_keepFormulas = nKeep; }
     void SetUseCache(BOOL bUse) { m_useCache = bUse; }
     int GetLayout() const { return m_layout; }
@@ -111,6 +159,20 @@ protected:
     // cell holds NaN, an infinity or a number beyond single precision.
     BOOL CheckNumberCell(int nRow, const CColumn& column, const CIoCell* pCell);
     BOOL ReadStarredRows(CIoRowArray& rows, const CString& strExtractFields, int nPartIndex, BOOL bSpecial);
+    // The selection into rows of cells, or into sheet rows (one of the two given).
+    BOOL SelectRowsInto(CIoRowArray* pRows, std::vector<int>* pSheetRows, WksTypedRows* pCells,
+                        CColumnArray& keyColumns, CColumnArray& dataColumns, const CString& strKeyFields,
+                        const CString& strKeyValues, const CString& strExtractFields, CStringArray* pKeyValuesOut);
+    // What building the cells of a taken row would report; FALSE when the
+    // row is refused. With pCells, the row's typed data cells appended.
+    BOOL CheckRowCells(int nRow, BOOL bWithFormula, WksTypedRows* pCells);
+    // The columns CheckRowCells reads, from the selection's fields.
+    void PrepareRowChecks();
+    // GetCellKind of a cell whose flags were read (a text's characters are looked at).
+    int KindOfRead(int nRow, int nColumn, int flags, std::string_view& text);
+    // The typed cell of a cell of that kind, flags and number.
+    void TypeReadCell(const CColumn& column, int kind, int flags, double value, WksTypedCell& cell) const;
+    static void CopyHeldText(std::string_view text, char* pszText, int nLength);
     // Writes a cell value into the sheet by its SQL type; 0 written, else the
     // message id of the failure (an invalid date, a type with no sheet form).
     virtual UINT PutCellValue(int nRow, int nSheetColumn, const CIoCell& cell, BOOL bTimeColumn);
@@ -121,10 +183,20 @@ protected:
 
     WksFile* m_pFile = nullptr;
     std::unique_ptr<WksFile> m_ownedFile;
+    std::unique_ptr<WksFile> m_openedAhead;
     char m_cellText[256] = {};
     int m_partIndex = -1;
     int m_keepFormulas = 0;
     int m_layout = 0;
+    // CheckRowCells' room: the checked columns, their sheet positions, numbers and flags.
+    struct CheckedColumns
+    {
+        std::vector<const CColumn*> columns;
+        std::vector<int> positions;
+    };
+    CheckedColumns m_checkedData, m_checkedKeys;
+    std::vector<int> m_checkFlags;
+    std::vector<double> m_checkValues;
     // Data-region rules (CWksData): rows end after the last data row, a lone
     // "*" marks a comment row, formulas are always taken, TEXT is typed from its data.
     BOOL m_bRegion = FALSE;

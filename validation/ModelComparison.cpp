@@ -27,6 +27,9 @@
 #include "tables/IoCell.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
+#include "tables/TableReaderFactory.h"
+#include "tables/WksSheetTable.h"
+#include "tables/WksTbl.h"
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -36,7 +39,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <iterator>
+#include <list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -100,6 +105,35 @@ bool UsesExtendedTags(const CQuorModelFile& model)
 {
     return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
+
+// A hash of a name or key text for the comparison's indexes: eight
+// characters at a time (row and column names are eight wide), mixed by a
+// multiply; the indexes hold tens of thousands of names of one table.
+struct CFieldHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8)
+        {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text.data() + i, 8);
+            hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        if (i < text.size())
+        {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, text.data() + i, text.size() - i);
+            hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        return static_cast<std::size_t>(hash * 0xC4CEB9FE1A85EC53u);
+    }
+    std::size_t operator()(const std::string& text) const { return (*this)(std::string_view(text)); }
+};
 
 // A model's working buffers for the matrix pass, sized once per run from its
 // table limits.
@@ -219,7 +253,7 @@ private:
     std::size_t m_rowsWritten = 0, m_columnsWritten = 0;
     // The first row or column of each padded field, indexed once per read:
     // a table of many rows is matched in linear time, not rows x rows.
-    int Find(const std::unordered_map<std::string_view, int>& index, const CString& name) const
+    int Find(const std::unordered_map<std::string_view, int, CFieldHash>& index, const CString& name) const
     {
         if (!m_indexed)
         {
@@ -234,7 +268,8 @@ private:
     }
     // The keys are views of the fields in the buffers, which keep their room
     // and are written again only by the next read (which drops the index).
-    void BuildIndex(std::unordered_map<std::string_view, int>& index, const std::string& fields, int count) const
+    void BuildIndex(std::unordered_map<std::string_view, int, CFieldHash>& index, const std::string& fields,
+                    int count) const
     {
         index.clear();
         index.reserve(static_cast<std::size_t>(std::max(count, 0)));
@@ -244,7 +279,7 @@ private:
                           i);
     }
 
-    mutable std::unordered_map<std::string_view, int> m_rowIndex, m_columnIndex;
+    mutable std::unordered_map<std::string_view, int, CFieldHash> m_rowIndex, m_columnIndex;
     mutable bool m_indexed = false;
     std::size_t m_exactWritten = 0; // how far the last read may have written into exact
 };
@@ -316,7 +351,7 @@ public:
 private:
     int m_width = 8, m_columns = 0;
     std::vector<CString> m_columnNames;
-    std::unordered_map<std::string, int> m_rows;
+    std::unordered_map<std::string, int, CFieldHash> m_rows;
     std::vector<double> m_cells;
 };
 
@@ -348,6 +383,210 @@ std::vector<CCrudeCutAliasRecord> AliasRecords(const CCrdCutList& cuts)
     return records;
 }
 
+// A keyed table as the comparison reads it: its data columns (and the key
+// column the read was asked for), and each cell as the typed read holds it.
+class CKeyedTable
+{
+public:
+    virtual ~CKeyedTable() = default;
+    virtual int GetReadStatus() const = 0;
+    virtual int GetRowCount() const = 0;
+    virtual int GetColumnCount() const = 0;
+    virtual const CColumn& Column(int column, bool key) const = 0;
+    virtual int FindColumn(const CString& name) const = 0;
+    virtual int FindKeyColumn(const CString& name) const = 0;
+    // Cells of a data column, or of a key column with `key`.
+    virtual bool IsNull(int row, int column, bool key = false) const = 0;
+    virtual int SqlType(int row, int column, bool key = false) const = 0;
+    // A text cell's text; valid until the next String of this table.
+    virtual const char* String(int row, int column, bool key = false) const = 0;
+    virtual double Double(int row, int column, bool key = false) const = 0;
+    virtual COleDateTime DateTime(int row, int column, bool key = false) const = 0;
+    // The cell as its text shows it.
+    virtual CString Text(int row, int column, bool key = false) const = 0;
+};
+
+// A keyed table read as a typed table (cells built for every row).
+class CTypedKeyedTable final : public CKeyedTable
+{
+public:
+    CTypedKeyedTable(const CString& table, const ITableSourceList& sources, const CString& keyColumn)
+        : m_table(table, "*", "*", &sources, nullptr, keyColumn, FALSE)
+    {
+    }
+    int GetReadStatus() const override { return m_table.GetReadStatus(); }
+    int GetRowCount() const override { return m_table.GetRowCount(); }
+    int GetColumnCount() const override { return m_table.GetColumnCount(); }
+    const CColumn& Column(int column, bool key) const override
+    {
+        return key ? *m_table.keyColumns.At(column) : *m_table.dataColumns.At(column);
+    }
+    int FindColumn(const CString& name) const override { return m_table.FindColumn(name); }
+    int FindKeyColumn(const CString& name) const override { return m_table.FindKeyColumn(name); }
+    bool IsNull(int row, int column, bool key) const override
+    {
+        return (key ? m_table.IsKeyNull(row, column) : m_table.IsNull(row, column)) != FALSE;
+    }
+    int SqlType(int row, int column, bool key) const override
+    {
+        return key ? m_table.GetKeySqlType(row, column) : m_table.GetCellSqlType(row, column);
+    }
+    const char* String(int row, int column, bool key) const override
+    {
+        return key ? m_table.GetKeyString(row, column) : m_table.GetString(row, column);
+    }
+    double Double(int row, int column, bool key) const override
+    {
+        return key ? m_table.GetKeyDouble(row, column) : m_table.GetDouble(row, column);
+    }
+    COleDateTime DateTime(int row, int column, bool key) const override
+    {
+        COleDateTime value;
+        if (key)
+            m_table.GetKeyDateTime(value, row, column);
+        else
+            m_table.GetDateTime(value, row, column);
+        return value;
+    }
+    CString Text(int row, int column, bool key) const override
+    {
+        CString text;
+        if (key)
+            m_table.GetKeyText(text, row, column);
+        else
+            m_table.GetText(text, row, column);
+        return text;
+    }
+
+private:
+    const CQuorIoTable m_table;
+};
+
+// A keyed table of one worksheet read as its sheet's cells: the typed read's
+// rows, columns and status, with no cell objects built (most cells are only
+// paired and compared, never shown).
+class CSheetKeyedTable final : public CKeyedTable
+{
+public:
+    CSheetKeyedTable(const CString& path, const CString& sheet, const CString& keyColumn,
+                     std::unique_ptr<WksFile> openedAhead)
+        : m_status(m_sheet.Read(path, sheet, keyColumn, std::move(openedAhead)))
+    {
+    }
+    int GetReadStatus() const override { return m_status; }
+    int GetRowCount() const override { return m_sheet.GetRowCount(); }
+    int GetColumnCount() const override { return m_sheet.GetColumnCount(); }
+    const CColumn& Column(int column, bool key) const override
+    {
+        return key ? m_sheet.GetKeyColumn(column) : m_sheet.GetColumn(column);
+    }
+    int FindColumn(const CString& name) const override { return m_sheet.FindColumn(name); }
+    int FindKeyColumn(const CString& name) const override { return m_sheet.FindKeyColumn(name); }
+    bool IsNull(int row, int column, bool key) const override { return m_sheet.Cell(row, column, key).null != FALSE; }
+    int SqlType(int row, int column, bool key) const override { return m_sheet.Cell(row, column, key).sqlType; }
+    const char* String(int row, int column, bool key) const override { return m_sheet.String(row, column, key); }
+    double Double(int row, int column, bool key) const override { return m_sheet.Cell(row, column, key).number; }
+    COleDateTime DateTime(int row, int column, bool key) const override { return m_sheet.DateTime(row, column, key); }
+    CString Text(int row, int column, bool key) const override { return m_sheet.Text(row, column, key); }
+
+private:
+    CWksSheetTable m_sheet;
+    const int m_status;
+};
+
+// The keyed table of a model: read as its sheet's cells where that gives
+// what the typed read gives, else as a typed table.
+std::unique_ptr<CKeyedTable> ReadKeyedTable(const CString& table, const CQuorModelFile& model, const CString& keyColumn,
+                                            std::unique_ptr<WksFile> openedAhead)
+{
+    const CTableSourceListOf<CQuorModelFile> sources(model);
+    CStringArray paths, sheets;
+    sources.GetTableSources(table, paths, sheets);
+    if (CWksSheetTable::CanRead(paths, sheets))
+        return std::make_unique<CSheetKeyedTable>(paths.GetAt(0), sheets.GetAt(0), keyColumn, std::move(openedAhead));
+    return std::make_unique<CTypedKeyedTable>(table, sources, keyColumn);
+}
+
+// The workbooks of one model's keyed tables of one worksheet each, opened
+// (and their sheets read) on a thread of their own while the matrix pass
+// reads on the comparison's thread; the keyed pass takes each as it comes
+// to its table, or opens the workbook itself where it cannot take it.
+class CKeyedWorkbooksAhead
+{
+public:
+    CKeyedWorkbooksAhead(const CQuorModelFile& model, const CStringArray& tableNames)
+    {
+        if (GetWorksheetTableReader() != &ReadWorksheetTable)
+            return;
+        const CTableSourceListOf<CQuorModelFile> sources(model);
+        for (int i = 0; i < tableNames.GetSize(); ++i)
+        {
+            const CString& table = tableNames[i];
+            bool skipped = false;
+            if (table == "CASE" || IsMatrixCompareTable(table))
+                continue;
+            KeyColumnsOfComparedTable(table, skipped);
+            if (skipped)
+                continue;
+            CStringArray paths, sheets;
+            sources.GetTableSources(table, paths, sheets);
+            if (paths.GetSize() != 1 || sheets.GetSize() != 1)
+                continue;
+            m_jobs.push_back({paths.GetAt(0), sheets.GetAt(0), {}});
+            m_files.emplace(table.str(), m_jobs.back().file.get_future());
+        }
+        if (!m_jobs.empty())
+            m_worker = std::async(std::launch::async,
+                                  [this]
+                                  {
+                                      for (CJob& job : m_jobs)
+                                          try
+                                          {
+                                              job.file.set_value(CWksSheetTable::OpenAhead(job.path, job.sheet));
+                                          }
+                                          catch (...)
+                                          {
+                                              job.file.set_exception(std::current_exception());
+                                          }
+                                  });
+    }
+    ~CKeyedWorkbooksAhead()
+    {
+        if (m_worker.valid())
+            m_worker.wait();
+    }
+    CKeyedWorkbooksAhead(const CKeyedWorkbooksAhead&) = delete;
+    CKeyedWorkbooksAhead& operator=(const CKeyedWorkbooksAhead&) = delete;
+
+    // The table's workbook as opened ahead (waiting for it); null when none was.
+    std::unique_ptr<WksFile> Take(const CString& table)
+    {
+        const auto it = m_files.find(table.str());
+        if (it == m_files.end())
+            return nullptr;
+        std::future<std::unique_ptr<WksFile>> file = std::move(it->second);
+        m_files.erase(it);
+        try
+        {
+            return file.get();
+        }
+        catch (...)
+        {
+            return nullptr; // opened again where it is read
+        }
+    }
+
+private:
+    struct CJob
+    {
+        CString path, sheet;
+        std::promise<std::unique_ptr<WksFile>> file;
+    };
+    std::list<CJob> m_jobs;
+    std::map<std::string, std::future<std::unique_ptr<WksFile>>> m_files;
+    std::future<void> m_worker;
+};
+
 // One comparison run over the application's two compare models.
 class CComparisonRun
 {
@@ -365,6 +604,9 @@ public:
         SetStatusBarTextFromResource(419);
         WriteHeader();
         PrepareExtendedTags();
+        CKeyedWorkbooksAhead ahead1(m_model1, tableNames), ahead2(m_model2, tableNames);
+        m_ahead1 = &ahead1;
+        m_ahead2 = &ahead2;
         {
             CMatrixBuffers buffers1(m_model1, nameWidth), buffers2(m_model2, nameWidth);
             for (int i = 0; i < tableNames.GetSize(); ++i)
@@ -374,6 +616,7 @@ public:
         for (int i = 0; i < tableNames.GetSize(); ++i)
             if (tableNames[i] != "CASE" && !IsMatrixCompareTable(tableNames[i]))
                 CompareKeyedTable(tableNames[i]);
+        m_ahead1 = m_ahead2 = nullptr;
         // A setting the program filled in at the open (the session's start
         // time, this machine's processor counts) is compared as the two
         // model files hold it.
@@ -474,8 +717,9 @@ private:
             return;
 
         CStringArray columns, rows;
-        std::unordered_set<std::string> seenColumns, seenRows;
-        const auto addOnce = [](CStringArray& list, std::unordered_set<std::string>& seen, const CString& name)
+        std::unordered_set<std::string, CFieldHash> seenColumns, seenRows;
+        const auto addOnce =
+            [](CStringArray& list, std::unordered_set<std::string, CFieldHash>& seen, const CString& name)
         {
             if (seen.insert(name.str()).second)
                 list.Add(name);
@@ -609,42 +853,37 @@ private:
     };
 
     // The key column of that name, among the data columns first.
-    static CKeyColumn FindKeyColumn(const CQuorIoTable& table, const CString& name)
+    static CKeyColumn FindKeyColumn(const CKeyedTable& table, const CString& name)
     {
         CKeyColumn key;
         key.index = table.FindColumn(name);
         if (key.index >= 0)
         {
-            key.numeric = table.dataColumns.At(key.index)->IsNumericType() != FALSE;
+            key.numeric = table.Column(key.index, false).IsNumericType() != FALSE;
             return key;
         }
         key.data = false;
         key.index = table.FindKeyColumn(name);
         if (key.index >= 0)
-            key.numeric = table.keyColumns.At(key.index)->IsNumericType() != FALSE;
+            key.numeric = table.Column(key.index, true).IsNumericType() != FALSE;
         return key;
     }
 
-    static bool IsNullAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    static bool IsNullAt(const CKeyedTable& table, const CKeyColumn& key, int row)
     {
-        return key.data ? table.IsNull(row, key.index) != FALSE : table.IsKeyNull(row, key.index) != FALSE;
+        return table.IsNull(row, key.index, !key.data);
     }
-    static double NumberAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    static double NumberAt(const CKeyedTable& table, const CKeyColumn& key, int row)
     {
         if (IsNullAt(table, key, row))
             return kNoValue;
-        return key.data ? table.GetDouble(row, key.index) : table.GetKeyDouble(row, key.index);
+        return table.Double(row, key.index, !key.data);
     }
-    static CString TextAt(const CQuorIoTable& table, const CKeyColumn& key, int row)
+    static CString TextAt(const CKeyedTable& table, const CKeyColumn& key, int row)
     {
-        CString text;
         if (IsNullAt(table, key, row))
-            return text;
-        if (key.data)
-            table.GetText(text, row, key.index);
-        else
-            table.GetKeyText(text, row, key.index);
-        return text;
+            return CString();
+        return table.Text(row, key.index, !key.data);
     }
 
     // One keyed table's key values, taken from its cells once per comparison:
@@ -657,7 +896,7 @@ private:
     class CKeyedSide
     {
     public:
-        CKeyedSide(const CQuorIoTable& table, const std::vector<CString>& keys) : table(table)
+        CKeyedSide(const CKeyedTable& table, const std::vector<CString>& keys) : table(table)
         {
             for (const CString& name : keys)
                 columns.push_back(FindKeyColumn(table, name));
@@ -681,7 +920,7 @@ private:
             const int count = table.GetRowCount();
             int kind = 0;
             std::vector<int> parts;
-            parts.reserve(static_cast<std::size_t>(count) * 3);
+            parts.reserve(static_cast<std::size_t>(count) * 6);
             COleDateTime value;
             // The parts of the values last met, by their day counts: a key
             // column repeats its dates and times over many rows.
@@ -696,16 +935,12 @@ private:
             {
                 if (IsNullAt(table, column, r))
                     continue;
-                const int type =
-                    column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
+                const int type = table.SqlType(r, column.index, !column.data);
                 if ((type != IOSQL_DATE && type != IOSQL_TIME && type != IOSQL_TIMESTAMP) ||
                     (kind != 0 && type != kind))
                     return 0;
                 kind = type;
-                if (column.data)
-                    table.GetDateTime(value, r, column.index);
-                else
-                    table.GetKeyDateTime(value, r, column.index);
+                value = table.DateTime(r, column.index, !column.data);
                 int y = -1, mo = -1, d = -1, h = -1, mi = -1, sec = -1;
                 if (value.GetStatus() == COleDateTime::valid)
                 {
@@ -726,9 +961,17 @@ private:
                 if (y < 0)
                     return 0; // not a valid value: its text is what the rows are matched on
                 if (kind != IOSQL_TIME)
-                    parts.insert(parts.end(), {y, mo, d});
+                {
+                    parts.push_back(y);
+                    parts.push_back(mo);
+                    parts.push_back(d);
+                }
                 if (kind != IOSQL_DATE)
-                    parts.insert(parts.end(), {h, mi, sec});
+                {
+                    parts.push_back(h);
+                    parts.push_back(mi);
+                    parts.push_back(sec);
+                }
             }
             key.dateKind = kind;
             key.parts = std::move(parts);
@@ -758,15 +1001,14 @@ private:
                 key.starts.push_back(m_texts.size());
                 if (!IsNullAt(table, column, r))
                 {
-                    const int type =
-                        column.data ? table.GetCellSqlType(r, column.index) : table.GetKeySqlType(r, column.index);
+                    const int type = table.SqlType(r, column.index, !column.data);
                     if (dateParts)
                     {
                         m_texts.append(reinterpret_cast<const char*>(key.parts.data() + part), width);
                         part += width / sizeof(int);
                     }
                     else if (type == IOSQL_CHAR) // a text cell's own characters, nothing formatted
-                        m_texts += column.data ? table.GetString(r, column.index) : table.GetKeyString(r, column.index);
+                        m_texts += table.String(r, column.index, !column.data);
                     else
                     {
                         formatted = TextAt(table, column, r);
@@ -794,7 +1036,7 @@ private:
         }
         double Number(std::size_t k, int r) const { return NumberAt(table, columns[k], r); }
 
-        const CQuorIoTable& table;
+        const CKeyedTable& table;
         std::vector<CKeyColumn> columns;
 
     private:
@@ -829,11 +1071,24 @@ private:
                     indexed.TakeTexts(k, dateParts);
                     probing.TakeTexts(k, dateParts);
                 }
+            // Each bucket chains its rows in row order (the last row chained
+            // first), so a probe meets the rows of its hash in row order.
             const int count = indexed.table.GetRowCount();
-            m_rows.reserve(static_cast<std::size_t>(count));
-            for (int r = 0; r < count; ++r)
-                m_rows.emplace_back(Hash(indexed, r), r);
-            std::sort(m_rows.begin(), m_rows.end());
+            std::size_t buckets = 16;
+            while (buckets < 2 * static_cast<std::size_t>(count))
+                buckets *= 2;
+            m_mask = buckets - 1;
+            m_heads.assign(buckets, -1);
+            m_next.resize(static_cast<std::size_t>(count));
+            m_hashes.resize(static_cast<std::size_t>(count));
+            for (int r = count - 1; r >= 0; --r)
+            {
+                const std::size_t hash = Hash(indexed, r);
+                int& head = m_heads[hash & m_mask];
+                m_hashes[static_cast<std::size_t>(r)] = hash;
+                m_next[static_cast<std::size_t>(r)] = head;
+                head = r;
+            }
         }
 
         // The first row of the indexed table whose keys all match those of
@@ -841,10 +1096,9 @@ private:
         int Match(int probe) const
         {
             const std::size_t hash = Hash(m_probing, probe);
-            auto it = std::lower_bound(m_rows.begin(), m_rows.end(), std::make_pair(hash, -1));
-            for (; it != m_rows.end() && it->first == hash; ++it)
-                if (RowMatches(probe, it->second))
-                    return it->second;
+            for (int r = m_heads[hash & m_mask]; r >= 0; r = m_next[static_cast<std::size_t>(r)])
+                if (m_hashes[static_cast<std::size_t>(r)] == hash && RowMatches(probe, r))
+                    return r;
             return -1;
         }
 
@@ -853,7 +1107,7 @@ private:
         {
             std::size_t hash = 0;
             for (std::size_t k : m_textKeys)
-                hash = hash * 1000003u ^ std::hash<std::string_view>{}(side.Text(k, r));
+                hash = hash * 1000003u ^ CFieldHash {}(side.Text(k, r));
             return hash;
         }
 
@@ -878,7 +1132,9 @@ private:
         const CKeyedSide& m_probing;
         const double m_tolerance;
         std::vector<std::size_t> m_textKeys;
-        std::vector<std::pair<std::size_t, int>> m_rows; // (hash, row), sorted
+        std::size_t m_mask = 0;
+        std::vector<int> m_heads, m_next;  // the first row of each bucket, the next row of each row
+        std::vector<std::size_t> m_hashes; // each row's hash
     };
 
     // The key text of a row for the report, made only for rows it names.
@@ -914,10 +1170,11 @@ private:
             return;
         SetStatusBarTextFormatted(257, table);
         m_tableHeading = false;
-        CTableSourceListOf<CQuorModelFile> sources1(m_model1), sources2(m_model2);
         const CString firstKey = keys.empty() ? CString() : keys.front();
-        const CQuorIoTable t1(table, "*", "*", &sources1, nullptr, firstKey, FALSE);
-        const CQuorIoTable t2(table, "*", "*", &sources2, nullptr, firstKey, FALSE);
+        const std::unique_ptr<CKeyedTable> read1 = ReadKeyedTable(table, m_model1, firstKey, m_ahead1->Take(table));
+        const std::unique_ptr<CKeyedTable> read2 = ReadKeyedTable(table, m_model2, firstKey, m_ahead2->Take(table));
+        const CKeyedTable& t1 = *read1;
+        const CKeyedTable& t2 = *read2;
         const int s1 = t1.GetReadStatus(), s2 = t2.GetReadStatus();
         if (s1 == 1 && s2 == 1)
             return;
@@ -930,7 +1187,7 @@ private:
         std::vector<CPairedColumn> paired;
         for (int c = 0; c < t1.GetColumnCount(); ++c)
         {
-            const CString name = t1.GetColumnNameText(c);
+            const CString name = t1.Column(c, false).columnName;
             const int c2 = t2.FindColumn(name);
             if (c2 < 0)
             {
@@ -938,13 +1195,13 @@ private:
                 columnLines = true;
                 continue;
             }
-            const CColumn* type = t1.dataColumns.At(c);
-            paired.push_back({name, c, c2, type->IsTextType() != FALSE, type->IsNumericType() != FALSE});
+            const CColumn& type = t1.Column(c, false);
+            paired.push_back({name, c, c2, type.IsTextType() != FALSE, type.IsNumericType() != FALSE});
         }
         for (int c = 0; c < t2.GetColumnCount(); ++c)
-            if (t1.FindColumn(t2.GetColumnNameText(c)) < 0)
+            if (t1.FindColumn(t2.Column(c, false).columnName) < 0)
             {
-                KeyedColumnLine(table, t2.GetColumnNameText(c), C(Text(418)), "");
+                KeyedColumnLine(table, t2.Column(c, false).columnName, C(Text(418)), "");
                 columnLines = true;
             }
         if (columnLines)
@@ -981,34 +1238,32 @@ private:
 
     // Whether two text cells read the same; cells of one kind are compared by
     // what they hold, and only cells of different kinds are formatted.
-    static bool SameText(const CQuorIoTable& t1, int r1, int c1, const CQuorIoTable& t2, int r2, int c2)
+    static bool SameText(const CKeyedTable& t1, int r1, int c1, const CKeyedTable& t2, int r2, int c2)
     {
-        const bool null1 = t1.IsNull(r1, c1) != FALSE, null2 = t2.IsNull(r2, c2) != FALSE;
-        const int type1 = null1 ? -1 : t1.GetCellSqlType(r1, c1), type2 = null2 ? -1 : t2.GetCellSqlType(r2, c2);
+        const bool null1 = t1.IsNull(r1, c1), null2 = t2.IsNull(r2, c2);
+        const int type1 = null1 ? -1 : t1.SqlType(r1, c1), type2 = null2 ? -1 : t2.SqlType(r2, c2);
         if (null1 && null2)
             return true;
         if (type1 == type2 && type1 == IOSQL_CHAR)
-            return std::strcmp(t1.GetString(r1, c1), t2.GetString(r2, c2)) == 0;
+            return std::strcmp(t1.String(r1, c1), t2.String(r2, c2)) == 0;
         if (type1 == type2 && (type1 == IOSQL_DATE || type1 == IOSQL_TIME || type1 == IOSQL_TIMESTAMP))
         {
-            COleDateTime d1, d2;
-            t1.GetDateTime(d1, r1, c1);
-            t2.GetDateTime(d2, r2, c2);
+            const COleDateTime d1 = t1.DateTime(r1, c1), d2 = t2.DateTime(r2, c2);
             if (d1.GetStatus() == d2.GetStatus() && static_cast<DATE>(d1) == static_cast<DATE>(d2))
                 return true;
         }
         CString text1, text2;
         if (!null1)
-            t1.GetText(text1, r1, c1);
+            text1 = t1.Text(r1, c1);
         if (!null2)
-            t2.GetText(text2, r2, c2);
+            text2 = t2.Text(r2, c2);
         return text1 == text2;
     }
 
     void CompareKeyedRow(const CString& table, const std::vector<CPairedColumn>& paired, CKeyedSide& side1, int r1,
-                         const CQuorIoTable& t2, int r2, const std::vector<CString>& keys)
+                         const CKeyedTable& t2, int r2, const std::vector<CString>& keys)
     {
-        const CQuorIoTable& t1 = side1.table;
+        const CKeyedTable& t1 = side1.table;
         CString keyText;
         const auto keyTextOnce = [&]() -> const CString&
         {
@@ -1025,9 +1280,9 @@ private:
                     continue;
                 CString text1, text2;
                 if (!t1.IsNull(r1, c1))
-                    t1.GetText(text1, r1, c1);
+                    text1 = t1.Text(r1, c1);
                 if (!t2.IsNull(r2, c2))
-                    t2.GetText(text2, r2, c2);
+                    text2 = t2.Text(r2, c2);
                 const CString missing = "<" + Text(418) + ">";
                 m_sections.WriteTableHeading(table, m_tableHeading);
                 m_out << Printf("[%s: %s] [%s: %s] %s %s  %s %s\n", C(Text(132)), C(keyTextOnce()), C(Text(133)),
@@ -1036,8 +1291,8 @@ private:
             }
             else if (column.numeric)
             {
-                const double v1 = t1.IsNull(r1, c1) ? kNoValue : t1.GetDouble(r1, c1);
-                const double v2 = t2.IsNull(r2, c2) ? kNoValue : t2.GetDouble(r2, c2);
+                const double v1 = t1.IsNull(r1, c1) ? kNoValue : t1.Double(r1, c1);
+                const double v2 = t2.IsNull(r2, c2) ? kNoValue : t2.Double(r2, c2);
                 if (!RelativeValuesDiffer(v1, v2, m_tolerance))
                     continue;
                 const auto shown = [this](double v) { return v == kNoValue ? Text(418) : m_sections.NumberText(v); };
@@ -1113,6 +1368,8 @@ private:
     std::ostringstream m_out;
     CModelComparisonSections m_sections;
     std::map<std::string, CKeptBoundTable> m_kept1, m_kept2; // the matrix pass's reads for the case checks
+    CKeyedWorkbooksAhead* m_ahead1 = nullptr;                // the keyed tables' workbooks opened ahead, during the run
+    CKeyedWorkbooksAhead* m_ahead2 = nullptr;
     bool m_tableHeading = false;
     bool m_differenceHeading = false;
     std::unordered_set<std::string> m_reportedRows;

@@ -337,6 +337,82 @@ TEST_F(WksTblTest, NumbersNoTableCanHoldAreRefused)
         << reader.log.str();
 }
 
+// The selection into sheet rows and typed cells takes the rows, columns,
+// warnings and refusals of the selection into cells, and each typed cell
+// answers as the built cell does: a table of every kind of cell, keys
+// without a single-byte form, a number no table can hold.
+TEST_F(WksTblTest, SheetRowPositionsTakeTheRowsAndCellsOfTheSelection)
+{
+    InstallWorksheetTableReaders();
+    std::vector<SheetCell> mixed = Rows({{"ROWNAMES", "PRICE", "StartDate", "STAMP", "N", "T", "TEXT", "E"},
+                                         {"*skip", "#1", "", "", "abc", "#5", "#7"},
+                                         {"R1", "cheap", "", "", "", "", "#3", "#2"},
+                                         {"", "#9", "", "", "#1", "a", "b"},
+                                         {"R2", "#2", "", "", "#4", "*x", "", "x"},
+                                         {"R3  ", "", "soon", "", "", "word  ", "", ""}});
+    mixed.emplace_back(2, 3, 44259.25, FmtDateTime);
+    mixed.emplace_back(4, 2, 44260, FmtDate);
+    mixed.emplace_back(4, 5, 44261.5, FmtDateTime);
+    mixed.emplace_back(5, 3, 0.75, FmtTime);
+    SheetFile mixedFile(mixed);
+    SheetFile badNumber({SheetCell(0, 0, "ROWNAMES"), SheetCell(0, 1, "COST"), SheetCell(1, 0, "ANS"),
+                         SheetCell(1, 1, 20.0), SheetCell(2, 0, "NSF"), SheetCell(2, 1, 1e308)});
+    struct Case
+    {
+        std::string path;
+        const char* sheet;
+        bool read;
+    };
+    for (const Case& c : {Case{mixedFile.Path(), "", true}, Case{DataPath("unicode.xlsx"), "Model", false},
+                          Case{badNumber.Path(), "", false}})
+    {
+        SCOPED_TRACE(c.path);
+        Reader built(c.path, c.sheet), typed(c.path, c.sheet);
+        ASSERT_TRUE(built.opened && typed.opened);
+        CIoRowArray rows;
+        CColumnArray keys, columns, typedKeys, typedColumns;
+        std::vector<int> sheetRows;
+        WksTypedRows cells;
+        EXPECT_EQ(built.table->SelectRows(rows, keys, columns, "ROWNAMES", "*", "*", nullptr, 0), c.read);
+        EXPECT_EQ(typed.table->SelectRowPositions(sheetRows, typedKeys, typedColumns, "ROWNAMES", "*", "*", &cells),
+                  c.read);
+        EXPECT_EQ(typed.log.str(), built.log.str());
+        if (!c.read)
+            continue;
+        ASSERT_EQ(typedColumns.GetSize(), columns.GetSize());
+        ASSERT_EQ(sheetRows.size(), static_cast<std::size_t>(rows.GetSize()));
+        ASSERT_EQ(cells.cells.size(), sheetRows.size() * static_cast<std::size_t>(columns.GetSize()));
+        for (int r = 0; r < rows.GetSize(); ++r)
+        {
+            EXPECT_EQ(sheetRows[static_cast<std::size_t>(r)], rows.GetAt(r)->rowSheetRow);
+            for (int k = 0; k < columns.GetSize(); ++k)
+            {
+                SCOPED_TRACE("row " + std::to_string(r) + " column " + columns.GetAt(k)->columnName.str());
+                const CIoCell& cell = *rows.GetAt(r)->dataCells.GetAt(k);
+                const WksTypedCell& held = cells.cells[static_cast<std::size_t>(r * columns.GetSize() + k)];
+                WksTypedCell read;
+                char text[256] = {};
+                typed.table->ReadTypedCell(sheetRows[static_cast<std::size_t>(r)], *typedColumns.GetAt(k), read, text,
+                                           sizeof text);
+                const WksTypedCell* readOne = &read;
+                for (const WksTypedCell* t : {&held, readOne})
+                {
+                    EXPECT_EQ(t->null != FALSE, cell.IsNull() != FALSE);
+                    EXPECT_EQ(t->sqlType, cell.GetSqlType());
+                    if (t->sqlType == IOSQL_CHAR)
+                        EXPECT_STREQ(t == &held ? cells.texts.c_str() + held.text : text, cell.GetValueText());
+                    else if (t->sqlType == IOSQL_DOUBLE)
+                        EXPECT_EQ(t->number, cell.GetAsDouble());
+                    else
+                        EXPECT_EQ(static_cast<double>(COleDateTime(t->null ? 0.0 : t->dayCount)),
+                                  static_cast<double>(cell.GetDateTimeValue()));
+                }
+            }
+        }
+    }
+    ReleaseWksFileCache(TRUE);
+}
+
 TEST_F(WksTblTest, DatesAndKeyFilters)
 {
     std::vector<SheetCell> cells =

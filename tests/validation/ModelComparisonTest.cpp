@@ -254,6 +254,118 @@ TEST_F(ModelComparisonTest, DateKeysPairOnTheTextTheyShow)
     }
 }
 
+// The worksheet reads through the typed read with no other work: the keyed
+// tables are then read as typed tables, not as their sheets' cells.
+int TypedWorksheetRead(CIoTableDescription& description, int nPart, const CString& strKeyFields,
+                       const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
+                       CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows, CIoRowArray& specialRows,
+                       CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas, int& nOpenFlag, BOOL bKeepFormulas)
+{
+    return ReadWorksheetTable(description, nPart, strKeyFields, strKeyValues, strExtractFields, strFormatName,
+                              keyColumns, dataColumns, rows, specialRows, commentRows, nReadOnly, nHasFormulas,
+                              nOpenFlag, bKeepFormulas);
+}
+
+// Keyed tables of every kind of cell their columns can meet (dates with and
+// without a time, a date written as a text, a number in a text column and a
+// text in a number column, blanks after a key text, a comment row, a row
+// without its first key, keys held twice, rows only one model has; then a
+// number the tables cannot hold) give this report, and the same report and
+// notices when read as typed tables.
+TEST_F(ModelComparisonTest, KeyedTablesOfMixedCellsGiveTheReportOfTheTypedRead)
+{
+    const auto writeReceipts = [&](const char* model2Quantity)
+    {
+        std::ofstream(m_dir / "mixed-receipts.py")
+            << "import datetime, openpyxl, sys\n"
+               "D, T = datetime.datetime, datetime.time\n"
+               "def write(m, rows):\n"
+               "    wb = openpyxl.Workbook()\n"
+               "    ws = wb.active\n"
+               "    ws.title = 'RECEIVE'\n"
+               "    ws.append(['Date', 'Time', 'Code', 'Quantity', 'Tank', 'Arrival'])\n"
+               "    for r in rows:\n"
+               "        ws.append(r)\n"
+               "    wb.save(sys.argv[1] + '/' + m + '/Receipts.xlsx')\n"
+               "rows = [[D(2026, 1, 5), T(8), 'LCR', 40, 'T1', D(2026, 1, 4, 22)],\n"
+               "        ['* a comment row'],\n"
+               "        [D(2026, 1, 5, 6, 30), T(9, 15), 'HCR  ', 30.5, 'T2', 7],\n"
+               "        [None, T(8), 'LCR', 10, 'T1', None],\n"
+               "        [D(2026, 1, 6), None, 101, 'ten', None, 'late'],\n"
+               "        ['2026-01-07', T(10), 'MCR', 1e-3, 'T4', None],\n"
+               "        [D(2026, 1, 8), T(23, 59, 59), 'LCR', -5, 'T1', D(2026, 1, 8)],\n"
+               "        [D(2026, 1, 8), T(23, 59, 59), 'LCR', -6, 'T9', None]]\n"
+               "write('Model1', rows + [[D(2026, 2, 1), T(1), 'ONLY1', 1, 'T1', None]])\n"
+               "write('Model2', [rows[0][:3] + ["
+            << model2Quantity
+            << ", 'T1', None], rows[1],\n"
+               "                 [D(2026, 1, 5, 6, 30), T(9, 15), 'HCR', 30.5, None, 7], rows[3],\n"
+               "                 rows[4][:3] + [None, 'T5', 'late'], rows[5][:3] + [0.0011, 'T4', None],\n"
+               "                 rows[7], rows[6], [D(2026, 3, 1), T(2), 'ONLY2', 2, 'T2', None]])\n";
+        int status = 0;
+        const std::string output = testsupport::CommandOutput(
+            "/usr/bin/python3 -W ignore " + Quoted(m_dir / "mixed-receipts.py") + " " + Quoted(m_dir) + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << output;
+    };
+    // The RECEIVE table's lines of the report, and the notices of the run.
+    const auto receive = [&](bool typed, std::string& notices)
+    {
+        const WorksheetTableReader previous =
+            typed ? SetWorksheetTableReader(&TypedWorksheetRead) : GetWorksheetTableReader();
+        const std::size_t before = m_presenter.GetMessages().size();
+        const std::vector<std::string> report = Compare("Model1", "Model2", 0.0001, false);
+        SetWorksheetTableReader(previous);
+        notices.clear();
+        for (std::size_t i = before; i < m_presenter.GetMessages().size(); ++i)
+            notices += std::string(m_presenter.GetMessages()[i].text.GetString()) + "\n";
+        std::string section;
+        bool inTable = false;
+        for (const std::string& line : report)
+        {
+            if (line.rfind("Table: ", 0) == 0)
+                inTable = line == "Table: RECEIVE";
+            else if (line.rfind("----------", 0) == 0) // the next section's rule
+                inTable = false;
+            if (inTable)
+                section += line + "\n";
+        }
+        return section;
+    };
+
+    writeReceipts("40.01");
+    std::string notices, typedNotices;
+    const std::string section = receive(false, notices);
+    EXPECT_EQ(section,
+              "Table: RECEIVE\n"
+              "\n"
+              "[Row: Date: 2026-01-05 00:00:00, Time: 1899-12-31 08:00:00, Code: LCR] [Column: Quantity] Model 1:      "
+              "40.000000  Model 2:      40.010000\n"
+              "[Row: Date: 2026-01-05 06:30:00, Time: 1899-12-31 09:15:00, Code: HCR] [Column: Tank] Model 1: T2  "
+              "Model 2: <Missing>\n"
+              "[Row: Date: 2026-01-06 00:00:00, Time: , Code: ] [Column: Tank] Model 1: <Missing>  Model 2: T5\n"
+              "[Row: Date: , Time: 1899-12-31 10:00:00, Code: MCR] [Column: Quantity] Model 1:       0.001000  Model "
+              "2:       0.001100\n"
+              "[Row: Date: 2026-01-08 00:00:00, Time: 1899-12-31 23:59:59, Code: LCR] [Column: Quantity] Model 1:      "
+              "-5.000000  Model 2:      -6.000000\n"
+              "[Row: Date: 2026-01-08 00:00:00, Time: 1899-12-31 23:59:59, Code: LCR] [Column: Tank] Model 1: T1  "
+              "Model 2: T9\n"
+              "Model 1: Row with key value(s) [Date: 2026-02-01 00:00:00, Time: 1899-12-31 01:00:00, Code: ONLY1] "
+              "missing\n"
+              "Model 2: Row with key value(s) [Date: 2026-03-01 00:00:00, Time: 1899-12-31 02:00:00, Code: ONLY2] "
+              "missing\n");
+    EXPECT_EQ(receive(true, typedNotices), section);
+    EXPECT_EQ(typedNotices, notices);
+
+    // A number beyond single precision: Model2's table is not read.
+    writeReceipts("1e300");
+    const std::string refused = receive(false, notices);
+    EXPECT_EQ(refused, "Table: RECEIVE\n\nError reading table: Model2\n\n");
+    EXPECT_NE(notices.find("row 2, column Quantity"), std::string::npos) << notices;
+    EXPECT_EQ(receive(true, typedNotices), refused);
+    EXPECT_EQ(typedNotices, notices);
+}
+
 TEST_F(ModelComparisonTest, AModelAgainstItselfGivesTheHeaderOnly)
 {
     const std::vector<std::string> report = Compare("Model1", "Model1", 0.001, false);
