@@ -282,7 +282,8 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
         outputs.insert(name);
         passFile = passFile || (!fs::exists(first / name) && !fs::is_symlink(first / name));
     }
-    ASSERT_GT(outputs.size(), 1u);
+    // The export writes its one file; a run writes many.
+    ASSERT_GE(outputs.size(), command == "nlp" ? 1u : 2u);
     // A run has work files that live only while it runs (the kept pass problem).
     if (passFiles)
     {
@@ -333,8 +334,9 @@ TEST_F(QuorFolderSafetyTest, TheOptionalOutputsWriteNothingThroughPlantedLinks)
         m_home.path(), "Refinery", "run", "", std::nullopt,
         {{"BasisOut", "1"}, {"SaveCaseMpsOn", "1"}, {"LASTPASS", "1"}, {"CreateMpsprobBcdOn", "1"}}, "optional",
         &linear);
-    for (const char* name : {"basis.001", "BASIS.DAT"})
-        EXPECT_EQ(linear.count(name), 1u) << name;
+    EXPECT_EQ(linear.count("basis.001"), 1u);
+    // The solver's own basis between passes is held in memory and never reaches the folder.
+    EXPECT_EQ(linear.count("BASIS.DAT"), 0u);
     ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "run", "", std::nullopt,
                               {{"VENK_CaseSpecificNexfFilesOn", "1"}, {"SaveCaseMpsOn", "1"}, {"QLAV_BasisOut", "1"}},
                               "optional", &nonlinear);
