@@ -153,7 +153,8 @@ const std::vector<const char*>& SettingsNoRunReads()
                                                    "SkedConversionFactor",
                                                    "BlendOn",
                                                    "SkedPath",
-                                                   "ALTBASIS"};
+                                                   "ALTBASIS",
+                                                   "XDR_MINSIPASS"};
     return names;
 }
 
@@ -328,6 +329,7 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves(
         {"BLNREP", "the engine's reports do not take the blend reports' basis of its SETUP table"},
         {"SUBREP", "the engine's reports do not take the submodel reports' basis of its SETUP table"},
         {"MANUAL", "the run's recursion takes its passes one after the other without a stop for the planner"},
+        {"XDR_PGuessOptions", "the engine is handed the start estimates' option and has no form for it"},
     };
     return settings;
 }

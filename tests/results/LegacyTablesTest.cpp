@@ -428,6 +428,30 @@ TEST_F(LegacyTablesTest, DepotsOfAGlobalModelOnly)
               "R9|4|N|Northern terminal an|0\nR9|4|S||1\n");
 }
 
+TEST_F(LegacyTablesTest, QrModelsListsTheLocalModelsOfAGlobalModelUnlessSwitchedOff)
+{
+    // Shows the input: CreateQRMODELS
+    CQuorModelFile& model = *theApp.m_model;
+    model.m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
+    CLocalModelLists& lists = GetLocalModelLists(theApp);
+    lists.m_localModelNames.Add("NorthPlant");
+    lists.m_localModelCodes.Add("N");
+    lists.m_localModelNames.Add("SouthPlant");
+    lists.m_localModelCodes.Add("S");
+    // Off: no rows; on (the default): a row for each local model.
+    model.m_settings.m_CreateQRMODELS.SetValue(0);
+    ASSERT_TRUE(WriteQrModelsTable(Export(), model));
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT count(*) FROM sqlite_master WHERE name = 'QRMODELS'"), "0\n");
+    model.m_settings.m_CreateQRMODELS.SetValue(1);
+    ASSERT_TRUE(WriteQrModelsTable(Export(), model));
+    Close();
+    EXPECT_EQ(Sqlite(Db(), "SELECT RUNID, Code, Model FROM QRMODELS ORDER BY Code"),
+              "R9|N|NorthPlant\nR9|S|SouthPlant\n");
+    lists.m_localModelNames.RemoveAll();
+    lists.m_localModelCodes.RemoveAll();
+}
+
 TEST(BasisStatusTextTest, CodesOutsideTheTableReadAsUnknown)
 {
     const std::pair<int, const char*> table[] = {{0, "  "}, {9, "  "}, {2, "BS"}, {1, "FR"}, {8, "++"}, {-1, ""}};

@@ -421,6 +421,7 @@ TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)
 
 TEST_F(ResultsDbTest, OnlyUniqueCasesRemovesExactlyTheRewrittenCasesAndOrphanedSolutions)
 {
+    // Shows the input: OnlyUniqueCasesInTablesOn
     CModelSettingValues& s = m_model.m_settings;
     s.m_DatabasePurgeOn.SetValue(0);
     s.m_OnlyUniqueCasesInTablesOn.SetValue(1);

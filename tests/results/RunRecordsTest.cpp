@@ -193,6 +193,7 @@ TEST_F(RunRecordsTest, DropOutputTablesRemovesTheFamiliesAndNothingElse)
 
 TEST_F(RunRecordsTest, CompactionReplacesTheDatabaseOnlyWithAWholeCopy)
 {
+    // Shows the input: CompactDatabase
     CModelSettingValues& s = theApp.m_model->m_settings;
     Sqlite(ResultsFile(), "CREATE TABLE Big(t); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
                           "WHERE i < 2000) INSERT INTO Big SELECT hex(randomblob(200)) FROM n; "

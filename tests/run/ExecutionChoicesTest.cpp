@@ -116,6 +116,24 @@ TEST_F(ExecutionChoicesTest, OkAsksWhatItMustAndStoresTheRunRequest)
     EXPECT_TRUE(m_choices.StoreAndMakeRequest("/m", "/h").validateOnly);
 }
 
+// With the automatic penalties on, the model's choice of applying them from
+// the first solve (or only on a rerun of an infeasible case) decides whether
+// the run applies them.
+TEST_F(ExecutionChoicesTest, PenaltiesApplyFromTheFirstSolveOnlyWhenTheModelSaysSo)
+{
+    // Shows the input: ApplyPenaltiesInitially
+    m_settings.m_AutomaticPenaltiesMode.SetValue(1);
+    for (const int initially : {0, 1})
+    {
+        m_settings.m_ApplyPenaltiesInitially.SetValue(initially);
+        m_settings.m_ApplyPenalties.SetValue(1 - initially);
+        CExecutionChoices choices{m_settings};
+        choices.LoadFromSettings(false);
+        choices.StoreAndMakeRequest("/models/Refinery", "/models");
+        EXPECT_EQ(m_settings.m_ApplyPenalties.GetValue(), initially);
+    }
+}
+
 TEST_F(ExecutionChoicesTest, MaintenanceEntryFollowsTheFlags)
 {
     struct Row

@@ -312,7 +312,6 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     OpenFolder(Folder());
     CModelSettingValues& settings = theApp.m_model->m_settings;
     const CModelSettingValues& defaults = GetDefaultModelSettings();
-    const std::set<std::string> words = SourceWords();
     // A settings sheet that shows a setting does not make it change the run.
     const std::set<std::string> runWords = SourceWords(false);
     std::string readme = ReadFile(testsupport::TestDataDir().parent_path().parent_path() / "README.md");
@@ -339,8 +338,8 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         const Entry& e = it->second;
         if (e.kind == "changes")
         {
-            EXPECT_TRUE(words.count("m_" + name) != 0 || words.count(name) != 0)
-                << "no code reads the setting " << name << ", classed as changing " << e.detail;
+            // Its code that reads it is checked by
+            // InputCatalogueReaders.EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt.
         }
         else if (e.kind == "unavailable")
         {
@@ -701,7 +700,131 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
     return out;
 }
 
+// The line reads the member and does something with it: it names it other
+// than to set it, and compares, calls or passes it on.
+bool ReadsMember(const std::string& code, const std::string& member)
+{
+    // A row of a table that pairs the member with a key of the code (not a
+    // name's text) hands it on to the code that walks the table.
+    if (!Acts(code) && (code.find('{') == std::string::npos || code.find("\"\"") != std::string::npos))
+        return false;
+    auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+    for (std::size_t at = code.find(member); at != std::string::npos; at = code.find(member, at + 1))
+    {
+        const std::size_t end = at + member.size();
+        if ((at != 0 && part(code[at - 1])) || (end < code.size() && part(code[end])))
+            continue;
+        if (code.compare(end, 9, ".SetValue") != 0)
+            return true;
+    }
+    return false;
+}
+
+// The settings of the catalogue classed as changing the run (the engine's
+// input aside, which has its own rule) whose member no line of the
+// program's sources reads and acts on: the settings record's own files, the
+// echo writers, the lists of names the run warns about and the settings
+// sheets, which only show and edit settings, are left out.
+std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string, Entry>& classes)
+{
+    static const std::vector<SourceLines> sources = []
+    {
+        std::set<std::string> leftOut = EchoWriters();
+        leftOut.insert(NameLists().begin(), NameLists().end());
+        std::vector<SourceLines> all =
+            SourcesUnder({"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+                          "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+                          "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
+                         leftOut);
+        std::erase_if(all,
+                      [](const SourceLines& s)
+                      {
+                          return (s.file.rfind("model/settings/", 0) == 0 &&
+                                  s.file != "model/settings/ModelSettingValues.cpp") ||
+                                 s.file.rfind("ui/settings/", 0) == 0;
+                      });
+        return all;
+    }();
+    // A file that looks settings up by name reads those it names (a table of
+    // twins taken over at load).
+    auto byName = [](const SourceLines& s, const std::string& name)
+    {
+        const bool looksUp =
+            std::any_of(s.lines.begin(), s.lines.end(),
+                        [](const auto& line) { return line.first.find("FindByName(") != std::string::npos; });
+        return looksUp &&
+               std::any_of(s.lines.begin(), s.lines.end(),
+                           [&](const auto& line)
+                           { return std::find(line.second.begin(), line.second.end(), name) != line.second.end(); });
+    };
+    std::set<std::string> out;
+    for (const auto& [name, e] : classes)
+    {
+        if (e.kind != "changes" || e.detail == kEngineInputClass)
+            continue;
+        const std::string member = "m_" + name;
+        const bool read =
+            std::any_of(sources.begin(), sources.end(),
+                        [&](const SourceLines& s)
+                        {
+                            return byName(s, name) ||
+                                   std::any_of(s.lines.begin(), s.lines.end(),
+                                               [&](const auto& line) { return ReadsMember(line.first, member); });
+                        });
+        if (!read)
+            out.insert(name);
+    }
+    // A setting handed on by an echo writer (the table cache's SETUP and
+    // RECURSE rows, the nonlinear solve's options) is read by the echo's
+    // reader under the key it is handed on under, as for the engine's input.
+    std::map<std::string, Entry> handed;
+    for (const std::string& name : out)
+        handed[name] = Entry{"changes", kEngineInputClass, ""};
+    const std::map<std::string, std::string> unread = EngineInputsWithoutAReader(handed);
+    std::erase_if(out, [&](const std::string& name) { return unread.count(name) == 0; });
+    return out;
+}
+
 } // namespace
+
+// The settings classed as changing the run whose reader this rule does not
+// find yet: the sub-solver options the nonlinear solve's options file leaves
+// out, two it turns into other options of that file, and MAXSIPASS, which
+// reaches the servers' pass window only through its twin XDR_MAXSIPASS. This
+// list only gets shorter: a setting on it that gains a reader fails here.
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"MIPWARMSTART",
+                                                                  "XWRITE",
+                                                                  "PresolveOptions",
+                                                                  "QLAV_AutoVariableScaling",
+                                                                  "QLAV_InfeasibilityBreakersOption",
+                                                                  "QLAV_TrustRegionAlgorithm",
+                                                                  "MAXSIPASS"};
+
+TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
+{
+    std::map<std::string, Entry> classes = ReadClasses("setting");
+    const std::set<std::string> unread = ChangingSettingsWithoutAReader(classes);
+    for (const std::string& name : kChangingSettingsWithoutAReaderYet)
+        EXPECT_TRUE(unread.contains(name))
+            << name << " has a reader now: take it out of kChangingSettingsWithoutAReaderYet";
+    for (const std::string& name : unread)
+        if (!kChangingSettingsWithoutAReaderYet.contains(name))
+            ADD_FAILURE()
+                << "no code but the settings' own files, their echo and the settings sheets reads the setting " << name
+                << ", classed as changing " << classes[name].detail
+                << ": give it the code that acts on it, or name it as not used and class it \"unused\" in "
+                << CatalogueFile().string();
+    // The rule holds on what it checks: a setting the run names as not used,
+    // moved into the class, has no reader (its name in the lists of names
+    // and its echo do not count); one the run reads and acts on has.
+    for (const auto& [name, reader] : {std::pair{"SortSDMapOn", false}, std::pair{"REPLACESMALL", false},
+                                       std::pair{"HtmlFontSize", false}, std::pair{"MAXPASS", true}})
+    {
+        std::map<std::string, Entry> moved = classes;
+        moved[name] = Entry{"changes", "the run", "run Blending with 1"};
+        EXPECT_EQ(ChangingSettingsWithoutAReader(moved).count(name), reader ? 0u : 1u) << name;
+    }
+}
 
 TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatActsOnIt)
 {
@@ -1323,7 +1446,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 28;
+constexpr int kNotShownYetLines = 19;
 // The program options read by code whose effect no test shows yet: this
 // number only goes down.
 constexpr int kOptionsNotShownYet = 32;

@@ -1477,7 +1477,7 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
 {
     // Shows the input: HtmDocumentorOn, ValidationSummaryOn, ModelDocumentorOn, MatrixListingSource
     // Shows the input: MatrixListingSequence, MatrixListingFile, MatrixBCDListing, ModelDocumentorReport
-    // Shows the input: LstDocumentorOn
+    // Shows the input: LstDocumentorOn, Validation, CaseDocumentorReport
     Open();
     CModelSettingValues& s = theApp.m_model->m_settings;
     struct Choice
@@ -1514,6 +1514,16 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
              s.m_LstDocumentorOn.SetValue(1);
          },
          {"Validation.lst", "MatrixListingFileReport.lst", "OwnDocumentor.lst"}},
+        {"Validation",
+         [&] { s.m_Validation.SetValue("OwnSummary"); },
+         {"OwnSummary.lst", "MatrixListingFileReport.lst"}},
+        {"CaseDocumentorReport",
+         [&]
+         {
+             s.m_CaseDocumentorOn.SetValue(1);
+             s.m_CaseDocumentorReport.SetValue("OwnCases");
+         },
+         {"Validation.lst", "MatrixListingFileReport.lst", "OwnCases.lst"}},
     };
     std::map<std::string, std::string> listings;
     for (const Choice& c : choices)
@@ -1522,6 +1532,8 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
         s.m_ValidationSummaryOn.SetValue(1);
         s.m_MatrixListingOn.SetValue(1);
         s.m_CaseDocumentorOn.SetValue(0);
+        s.m_Validation.SetValue("Validation");
+        s.m_CaseDocumentorReport.SetValue("CaseDocumentorReport");
         s.m_MatrixListingFile.SetValue("MatrixListingFileReport");
         s.m_MatrixListingSource.SetValue(0);
         s.m_MatrixBCDListing.SetValue("MatrixBCDListing");
@@ -1539,7 +1551,7 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
             const fs::path file = PathToUtf8(path);
             EXPECT_TRUE(fs::exists(file)) << file;
             written.insert(file.filename().string());
-            if (file.extension() == ".lst" && file.stem() != "Validation")
+            if (file.extension() == ".lst" && file.stem() != "Validation" && file.stem() != "OwnSummary")
                 listings[c.what] = ReadFile(file);
             fs::remove(file);
         }

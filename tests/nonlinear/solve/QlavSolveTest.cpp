@@ -506,6 +506,7 @@ TEST_F(QlavSolveCases, ModificationsRecordWhatTheyReplaceAndSayWhatTheyCannotFin
 // penalty column active; at 5 a unit they are not.
 TEST_F(QlavSolveCases, AConvergedSolveWithAnActivePenaltyColumnEndsWithActivePenalties)
 {
+    // Shows the input: ApplyPenalties
     std::string nexf = kHaverly;
     nexf.insert(nexf.find("RHS\n"), " L  DEMY              -1            uDEMY\n"
                                     " E  Epenrow           -1            uDEMY\n"
