@@ -353,6 +353,23 @@ BOOL CWksTbl::ReadColumns()
     return TRUE;
 }
 
+namespace
+{
+// The kind of a cell that holds no text, from its flags alone.
+int KindOfValueFlags(int flags)
+{
+    if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
+        return IOSQL_TIMESTAMP;
+    if (flags & WksFlags::Date)
+        return IOSQL_DATE;
+    if (flags & WksFlags::Time)
+        return IOSQL_TIME;
+    if (flags & WksFlags::Number)
+        return IOSQL_DOUBLE;
+    return 0;
+}
+} // namespace
+
 int CWksTbl::GetCellKind(int nRow, int nColumn)
 {
     if (!m_pFile)
@@ -366,15 +383,7 @@ int CWksTbl::GetCellKind(int nRow, int nColumn)
         m_pFile->WksGetCellText(nRow, nColumn, text, sizeof text, -1);
         return text[0] ? IOSQL_CHAR : 0;
     }
-    if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
-        return IOSQL_TIMESTAMP;
-    if (flags & WksFlags::Date)
-        return IOSQL_DATE;
-    if (flags & WksFlags::Time)
-        return IOSQL_TIME;
-    if (flags & WksFlags::Number)
-        return IOSQL_DOUBLE;
-    return 0;
+    return KindOfValueFlags(flags);
 }
 
 BOOL CWksTbl::TypeColumns()
@@ -560,15 +569,7 @@ int CWksTbl::KindOfRead(int nRow, int nColumn, int flags, std::string_view& text
         return first[0] ? IOSQL_CHAR : 0;
     }
     text = std::string_view();
-    if ((flags & WksFlags::Date) && (flags & WksFlags::Time))
-        return IOSQL_TIMESTAMP;
-    if (flags & WksFlags::Date)
-        return IOSQL_DATE;
-    if (flags & WksFlags::Time)
-        return IOSQL_TIME;
-    if (flags & WksFlags::Number)
-        return IOSQL_DOUBLE;
-    return 0;
+    return KindOfValueFlags(flags);
 }
 
 void CWksTbl::TypeReadCell(const CColumn& column, int kind, int flags, double value, WksTypedCell& cell) const
