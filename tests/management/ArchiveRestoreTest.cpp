@@ -2,6 +2,9 @@
 #include "management/ModelRestore.h"
 #include "management/ModelTableList.h"
 
+#include "appcore/QUOR32App.h"
+#include "model/ModelSummary.h"
+#include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
 #include "tests/management/ManagementTestFiles.h"
 #include "platform/zip/ZipArchive.h"
@@ -104,6 +107,30 @@ TEST(ModelArchive, ListsTheModelItsSourcesAndExtraDirectoriesTwoLevelsDown)
     quoted.Init(two, {}, false);
     quoted.RefreshFileList();
     EXPECT_EQ(CString("\"/a b\" \"/c\""), quoted.GetQuotedFileList());
+}
+
+// The archive of the open model takes the extra directories the model keeps,
+// given relative to its folder.
+TEST(ModelArchive, TheOpenModelsExtraDirectoriesAreArchived)
+{
+    // Shows the input: AdditionalArchiveDirectories
+    testsupport::AppStateGuard guard;
+    ArchivedHome h;
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(h.model.string()), error)) << error.str();
+    const std::string extra = (h.home / "Extra" / "a" / "one.txt").string();
+    for (const char* stored : {"", "\"..\\Extra\" "})
+    {
+        SCOPED_TRACE(stored);
+        theApp.m_model->m_settings.m_AdditionalArchiveDirectories.SetValue(stored);
+        CArchiveDialogModel dialog;
+        dialog.InitFromOpenModel();
+        dialog.RefreshFileList();
+        bool listed = false;
+        for (const CString& f : dialog.Files())
+            listed = listed || f.str() == extra;
+        EXPECT_EQ(listed, *stored != '\0');
+    }
 }
 
 TEST(ModelArchive, RoundTripToAnotherHomeUnderANewName)

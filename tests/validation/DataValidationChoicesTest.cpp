@@ -115,6 +115,29 @@ TEST_F(DataValidationChoicesTest, OkNeedsAReportAndDerivesTheBcdFlag)
         << "a model that is not periodic keeps its start date";
 }
 
+// The matrix file the last validation listed is the one the list offers
+// first and OK takes, with the bcd flag of its name.
+TEST_F(DataValidationChoicesTest, TheStoredMatrixFileIsTheOneOffered)
+{
+    // Shows the input: MatrixListing
+    Files({"MPSPROB.MPS", "MpsBcd002.Mps"});
+    const struct
+    {
+        const char* stored;
+        int selected, bcd;
+    } cases[] = {{"MPSPROB.MPS", 1, 0}, {"MpsBcd002.Mps", 0, 1}, {"Gone.mps", 0, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        m_settings.m_MatrixListingOn.SetValue(1);
+        m_settings.m_MatrixListing.SetValue(c.stored);
+        CDataValidationChoices choices = Opened();
+        EXPECT_EQ(choices.selectedMpsFile, c.selected);
+        ASSERT_TRUE(choices.Accept(m_settings));
+        EXPECT_EQ(choices.bcdFlag, c.bcd);
+    }
+}
+
 TEST_F(DataValidationChoicesTest, TheStartDateOfAPeriodicModel)
 {
     m_settings.m_ModelType.SetValue(MODELTYPE_PERIODIC);

@@ -145,7 +145,7 @@ TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
 // opened when asked.
 TEST_F(MpsSimplification, TheToolWritesItsReportUnderTheStoredName)
 {
-    // Shows the input: RecursionValidationSimplify
+    // Shows the input: RecursionValidationSimplify, OpenRecursionValidationReportOn
     ASSERT_TRUE(OpenModel("pool-classic"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
     CQuorModelFile& model = *theApp.m_model;
@@ -153,22 +153,24 @@ TEST_F(MpsSimplification, TheToolWritesItsReportUnderTheStoredName)
     std::vector<std::string> offered, opened;
     MatrixToolHooks hooks;
     hooks.open = [&](const CString& path) { opened.push_back(std::filesystem::path(path.str()).filename().string()); };
-    for (const char* given : {"", "Renamed"})
+    // The dialog offers the stored open switch and the planner keeps it: the
+    // second report, with the switch off, is written but not opened.
+    for (const auto& [given, openIt] : {std::pair{"", 1}, std::pair{"Renamed", 0}})
     {
         SCOPED_TRACE(given);
         WriteFixture();
-        hooks.nameDialog = [&](const CString&, CString& name, BOOL& open)
+        model.m_settings.m_OpenRecursionValidationReportOn.SetValue(openIt);
+        hooks.nameDialog = [&](const CString&, CString& name, BOOL&)
         {
             offered.push_back(name.str());
             if (*given != '\0')
                 name = given;
-            open = TRUE;
             return true;
         };
         EXPECT_TRUE(RunSimplifyMpsTool(model, "SIMPLE.MPS", hooks));
     }
     EXPECT_EQ(offered, (std::vector<std::string>{"OwnSimplify", "OwnSimplify"}));
-    EXPECT_EQ(opened, (std::vector<std::string>{"OwnSimplify.txt", "Renamed.txt"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"OwnSimplify.txt"}));
     EXPECT_NE(Read("OwnSimplify.txt").find("Removed a total of 1 Recursed Variables"), std::string::npos);
     EXPECT_TRUE(Exists("Renamed.txt"));
     EXPECT_EQ(model.m_settings.m_RecursionValidationSimplify.GetValue(), "Renamed");

@@ -103,6 +103,7 @@ public:
 TEST(SolutionComparisonCommand, TheStoredSwitchesDecideTheListingAndItsOpening)
 {
     // Shows the input: OnlyShowDifferencesOn, SolCompCreateReportOn, OpenSolutionComparisonReportOn
+    // Shows the input: SolCompCreateSpreadsheetOn
     testsupport::AppStateGuard guard;
     CHeadlessMessagePresenter presenter;
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
@@ -132,24 +133,31 @@ TEST(SolutionComparisonCommand, TheStoredSwitchesDecideTheListingAndItsOpening)
     RecordingWindows windows;
     SetFileOpeningWindows(&windows);
     const std::filesystem::path listing = home.path() / "M" / "SolutionComparison.lst";
+    const std::filesystem::path workbooks[] = {home.path() / "M" / "SolutionComparison.xls",
+                                               home.path() / "M" / "SolutionComparison.xlsx"};
     const struct
     {
-        int only, create, open;
+        int only, create, open, sheet;
         bool written, same, opened;
-    } cases[] = {{1, 1, 1, true, false, true},
-                 {0, 1, 1, true, true, true},
-                 {1, 1, 0, true, false, false},
-                 {1, 0, 1, false, false, false}};
+    } cases[] = {{1, 1, 1, 0, true, false, true},
+                 {0, 1, 1, 0, true, true, true},
+                 {1, 1, 0, 0, true, false, false},
+                 {1, 0, 1, 0, false, false, false},
+                 {1, 0, 0, 1, false, false, false}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.only << c.create << c.open);
+        SCOPED_TRACE(testing::Message() << c.only << c.create << c.open << c.sheet);
         std::filesystem::remove(listing);
+        for (const auto& workbook : workbooks)
+            std::filesystem::remove(workbook);
         windows.opened.clear();
         CModelSettingValues& s = model.m_settings;
         s.m_OnlyShowDifferencesOn.SetValue(c.only);
         s.m_SolCompCreateReportOn.SetValue(c.create);
         s.m_OpenSolutionComparisonReportOn.SetValue(c.open);
+        s.m_SolCompCreateSpreadsheetOn.SetValue(c.sheet);
         EXPECT_TRUE(SolutionComparisonCommand());
+        EXPECT_EQ(std::filesystem::exists(workbooks[0]) || std::filesystem::exists(workbooks[1]), c.sheet != 0);
         ASSERT_EQ(std::filesystem::exists(listing), c.written);
         if (c.written)
         {

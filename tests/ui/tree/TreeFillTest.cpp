@@ -346,7 +346,7 @@ TEST_F(TreeFillTest, SolutionFilesTree)
 TEST_F(TreeFillTest, ReportAndTableNamesDecideTheFilesListed)
 {
     // Shows the input: SolutionIndexReport, LocalSolutionIndexReport, SummarySolutionTable, LocalPrimalDualTable
-    // Shows the input: LocalSummarySolutionTable
+    // Shows the input: LocalSummarySolutionTable, PrimalDualTable, CaseComparison, SolutionComparisonReport
     testsupport::TempFolder temp("treenames");
     fs::create_directories(temp.path() / "Plant");
     const struct
@@ -364,6 +364,10 @@ TEST_F(TreeFillTest, ReportAndTableNamesDecideTheFilesListed)
          "Plant/PSum000001.xlsx"},
         {ExplorerTreeKind::Solution, 0, "Plant", "L.P. Primal/Dual", "LocalPrimalDualTable", "PPD",
          "Plant/PPD000001.xlsx"},
+        {ExplorerTreeKind::Solution, 0, "Model", "L.P. Primal/Dual", "PrimalDualTable", "MyPD", "MyPD.xlsx"},
+        {ExplorerTreeKind::Solution, 0, "Model", "Case Comparison", "CaseComparison", "Cmp", "Cmp.txt"},
+        {ExplorerTreeKind::Solution, 0, "Model", "Solution Comparison", "SolutionComparisonReport", "SolCmp",
+         "SolCmp.Xls"},
         {ExplorerTreeKind::Reports, 0, "Model", "Solution Index", "SolutionIndexReport", "Index", "Index.htm"},
         {ExplorerTreeKind::Reports, 2, "Plant", "Solution Index", "LocalSolutionIndexReport", "PIndex",
          "Plant/PIndex.htm"},
