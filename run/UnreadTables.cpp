@@ -359,6 +359,7 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"CreateXlr", "CREATEXLR"},
         {"VAROPTCR", "VAROPTCR"},
         {"VAROPTCRRATIO", "VAROPTCRRATIO"},
+        {"QLAV_StartWithExistingLpBasisOn", "XPRESS.WSTART (CPLEX.WSTART)"},
     };
     return settings;
 }
