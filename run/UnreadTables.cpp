@@ -539,6 +539,8 @@ const std::vector<const char*>& ProgramOptionsNoCodeReads()
                                                    "TiboHostName",
                                                    "AdditionalReportHeader",
                                                    "SolutionFilesZIZOutputExpand",
+                                                   "ProgramOptionsExpand",
+                                                   "ModelTreeActiveTab",
                                                    "IFLOG",
                                                    "IMETHOD",
                                                    "IPRICE",
