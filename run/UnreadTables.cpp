@@ -541,6 +541,7 @@ const std::vector<const char*>& ProgramOptionsNoCodeReads()
                                                    "SolutionFilesZIZOutputExpand",
                                                    "ProgramOptionsExpand",
                                                    "ModelTreeActiveTab",
+                                                   "Quor",
                                                    "IFLOG",
                                                    "IMETHOD",
                                                    "IPRICE",
