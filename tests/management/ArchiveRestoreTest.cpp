@@ -1,6 +1,11 @@
 #include "management/ModelArchive.h"
 #include "management/ModelRestore.h"
 #include "management/ModelTableList.h"
+#include "model/ApplicationModel.h"
+#include "model/ProgramSettings.h"
+#include "model/QuorModelFile.h"
+#include "model/QuorWinGlobalOptions.h"
+#include "appcore/QUOR32App.h"
 
 #include "appcore/QUOR32App.h"
 #include "model/ModelSummary.h"
@@ -131,6 +136,34 @@ TEST(ModelArchive, TheOpenModelsExtraDirectoriesAreArchived)
             listed = listed || f.str() == extra;
         EXPECT_EQ(listed, *stored != '\0');
     }
+}
+
+// The archive of the open model includes the folder's clean-up files as the
+// program option IncludeCleanupFiles says.
+TEST(ModelArchive, TheOpenModelsArchiveTakesTheCleanupFilesAsTheOptionSays)
+{
+    // Shows the input: IncludeCleanupFiles
+    testsupport::AppStateGuard guard;
+    GetProgramOptions().Load();
+    ArchivedHome h;
+    WriteText(h.model / "SummarySolution.lst", "x");
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_bUnattended = true;
+    ASSERT_TRUE(model.LoadFromDirectory("Refinery", h.model.string().c_str()));
+    const std::string cleanup = (h.model / "SummarySolution.lst").string();
+    for (const int include : {0, 1})
+    {
+        SCOPED_TRACE(include);
+        GetProgramOptions().IncludeCleanupFiles = include;
+        CArchiveDialogModel dialog;
+        dialog.InitFromOpenModel();
+        dialog.RefreshFileList();
+        bool listed = false;
+        for (const CString& f : dialog.Files())
+            listed = listed || CString(cleanup).CompareNoCase(f) == 0;
+        EXPECT_EQ(listed, include != 0);
+    }
+    theApp.m_model.reset();
 }
 
 TEST(ModelArchive, RoundTripToAnotherHomeUnderANewName)

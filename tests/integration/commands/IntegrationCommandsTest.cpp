@@ -129,3 +129,52 @@ TEST_F(IntegrationCommandsTest, ProductionTargetsArgumentsDoubleTheFolderSeparat
 }
 
 } // namespace
+
+// Before sending, the default server is confirmed in the server list unless
+// the planner chose not to be asked; sending needs both its name and address.
+TEST_F(IntegrationCommandsTest, SendingConfirmsTheDefaultServerAsTheOptionsSay)
+{
+    // Shows the input: SvcDontShowDlgBeforeSending, SvcServerNickNameDefault, SvcServerAndPortDefault
+    struct Case
+    {
+        const char* name;
+        const char* address;
+        int dontShow;
+        const char* caption; // the list's caption, nullptr when it is not shown
+        bool send;
+    };
+    const Case cases[] = {
+        {"", "", 0, "No Server Selected", false},
+        {"", "", 1, "No Server Selected", false}, // no default: asked anyway
+        {"Main", "host:9500", 0, "Confirm Default Server", true},
+        {"Main", "host:9500", 1, nullptr, true},
+        {"Main", "", 0, "Confirm Default Server", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.address + " " + std::to_string(c.dontShow));
+        CQuorWinGlobalOptions& o = GetProgramOptions();
+        o.SvcServerNickNameDefault = c.name;
+        o.SvcServerAndPortDefault = c.address;
+        o.SvcDontShowDlgBeforeSending = c.dontShow;
+        IntegrationWindows windows;
+        int shown = 0;
+        CString caption;
+        bool box = false;
+        windows.serverDialog = [&](CServerListModel& dialog)
+        {
+            ++shown;
+            caption = dialog.m_strCaption;
+            box = dialog.m_bDontShowBeforeSending;
+            return true;
+        };
+        CIntegrationCommands commands(windows);
+        EXPECT_EQ(commands.ConfirmIntegrationServer(), c.send);
+        EXPECT_EQ(shown, c.caption ? 1 : 0);
+        if (c.caption)
+        {
+            EXPECT_EQ(caption, c.caption);
+            EXPECT_EQ(box, c.dontShow != 0);
+        }
+    }
+}

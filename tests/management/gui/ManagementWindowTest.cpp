@@ -541,7 +541,7 @@ TEST_F(ManagementWindowTest, CleanupLeavesTheInputsAndTheNextRunSolvesAlike)
 
 TEST_F(ManagementWindowTest, ArchiveAllStopsAtAnExistingArchiveWithWarning401AndWritesNothing)
 {
-    // Shows the input: OverwriteExistingArchives
+    // Shows the input: OverwriteExistingArchives, ArchiveAllModelDir
     for (const char* name : {"Blending", "Refinery"})
         ASSERT_TRUE(testsupport::CopyExampleModel(name, m_home / name));
     const fs::path archives = m_dir.path() / "archives";
@@ -549,19 +549,22 @@ TEST_F(ManagementWindowTest, ArchiveAllStopsAtAnExistingArchiveWithWarning401And
     WriteText(archives / "Refinery.zip", "old two");
     Start(m_home / "Refinery");
     GetProgramOptions().OverwriteExistingArchives = 0;
+    // The folder of the archives offered is the one given last.
+    GetProgramOptions().ArchiveAllModelDir = archives.string().c_str();
 
     ModalScript script;
-    QString count;
+    QString count, folder;
     script.On(QStringLiteral("dialog275"),
               [&](QWidget& dialog)
               {
                   count = Child<QLineEdit>(dialog, 1267)->text();
+                  folder = Child<QLineEdit>(dialog, 1265)->text();
                   EXPECT_FALSE(Child<QCheckBox>(dialog, 1264)->isChecked());
-                  SetText(dialog, 1265, QString::fromStdString(archives.string()));
                   ClickOk(dialog);
               });
     RunCommand(*m_frame, ID_ARCHIVE_ALL_HOME_DIRECTORY_MODELS);
     EXPECT_EQ(count, QStringLiteral("2"));
+    EXPECT_EQ(folder, QString::fromStdString(archives.string()));
     ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(script.texts[0].startsWith(QString::fromStdString("The archive file " + archives.string())))
         << script.texts[0].toStdString();

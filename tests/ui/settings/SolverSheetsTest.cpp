@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 using namespace settingstest;
@@ -372,4 +373,38 @@ TEST_F(SolverSheetsTest, ConoptSheetBoxesDefaultsAndCancel)
     EXPECT_TRUE(RunConoptSettingsSheet(m_model));
     EXPECT_EQ(Text("Conopt_UseExistingBasisOn").str(), "1");
     EXPECT_EQ(Text("AddSlackVariablesOn").str(), "0");
+}
+
+// Each solver sheet opens on the page its program option names.
+TEST_F(SolverSheetsTest, EachSheetOpensOnThePageItsOptionNames)
+{
+    // Shows the input: CplexStartPage, XpressStartPage, QLAV_SettingsStartPage, VENK_SettingsStartPage
+    CQuorWinGlobalOptions& o = GetProgramOptions();
+    const struct
+    {
+        const char* name;
+        UINT sheetId;
+        int CQuorWinGlobalOptions::*option;
+        std::function<void()> run;
+    } sheets[] = {
+        {"CplexStartPage", IDD_CPLEX_SHEET, &CQuorWinGlobalOptions::CplexStartPage,
+         [&] { RunCplexSettingsSheet(m_model, o); }},
+        {"XpressStartPage", IDD_XPRESS_SHEET, &CQuorWinGlobalOptions::XpressStartPage,
+         [&] { RunXpressSettingsSheet(m_model, o); }},
+        {"QLAV_SettingsStartPage", IDD_QLAV_SHEET, &CQuorWinGlobalOptions::QLAV_SettingsStartPage,
+         [&] { RunQlavSettingsSheet(m_model, o); }},
+        {"VENK_SettingsStartPage", IDD_VENK_SHEET, &CQuorWinGlobalOptions::VENK_SettingsStartPage,
+         [&] { RunVenkSettingsSheet(m_model, o); }},
+    };
+    for (const auto& sheet : sheets)
+        for (const int page : {2, 1})
+        {
+            SCOPED_TRACE(std::string(sheet.name) + " " + std::to_string(page));
+            o.*sheet.option = page;
+            ScriptedSheets scripted;
+            scripted.On(sheet.sheetId, [](SheetScreen&) { return false; });
+            sheet.run();
+            EXPECT_EQ(scripted.runs, 1);
+            EXPECT_EQ(scripted.startPage, page);
+        }
 }

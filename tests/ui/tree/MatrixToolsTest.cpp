@@ -120,3 +120,42 @@ TEST(MatrixToolsTest, TheToolsRunOnlyOnMatrixFileItems)
         commands.Execute(id);
     EXPECT_EQ(dialogs, 3);
 }
+
+// A tool that completes beeps when the program option Beep is on, and is
+// silent when it is off.
+TEST(MatrixToolsTest, ACompletedToolBeepsOnlyWithTheBeepOption)
+{
+    // Shows the input: Beep
+    testsupport::AppStateGuard guard;
+    GetProgramOptions().Load();
+    testsupport::TempFolder temp("matrix-tools-beep");
+    std::filesystem::create_directory(temp / "Model");
+    std::ofstream(temp / "Model/MpsProb.Mps") << "NAME broken\n";
+    CQuorModelFile model;
+    model.m_strModelName = "Model";
+    model.SetModelDirectory(CString((temp / "Model").c_str()));
+    CHeadlessMessagePresenter presenter;
+    presenter.SetLogSink(nullptr);
+    IMessagePresenter* previous = SetMessagePresenter(&presenter);
+    MatrixToolHooks hooks;
+    int refills = 0;
+    hooks.refill = [&]() { ++refills; };
+    hooks.nameDialog = [](const CString&, CString& name, BOOL& open)
+    {
+        name = "Simplified";
+        open = FALSE;
+        return true;
+    };
+    for (const int beep : {0, 1})
+    {
+        SCOPED_TRACE(beep);
+        GetProgramOptions().Beep = beep;
+        const std::size_t before = presenter.GetBeeps().size();
+        const int refilled = refills;
+        // The simplification completes even when the matrix does not read.
+        RunSimplifyMpsTool(model, "MpsProb.Mps", hooks);
+        EXPECT_EQ(refills, refilled + 1);
+        EXPECT_EQ(presenter.GetBeeps().size(), before + (beep != 0 ? 1u : 0u));
+    }
+    SetMessagePresenter(previous);
+}

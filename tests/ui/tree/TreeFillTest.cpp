@@ -678,7 +678,8 @@ TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
     // Shows the input: SolutionFilesCaseComparisonExpand, SolutionFilesLPPrimalDualExpand
     // Shows the input: SolutionFilesSummarySolutionExpand, SolutionFilesDatabaseExpand, SolutionFilesReportMapsExpand
     // Shows the input: SolutionFilesMPSFilesExpand, SolutionFilesUpdatedEstimatesExpand, FlowsheetsExpand
-    // Shows the input: FormulaExpand, UserEquationExpand
+    // Shows the input: FormulaExpand, UserEquationExpand, TablesShortcutDistillationExpand, TablesGlobalExpand
+    // Shows the input: TablesPeriodicExpand, TablesSEExpand
     CQuorWinGlobalOptions& o = GetProgramOptions();
     struct Group
     {
@@ -686,6 +687,9 @@ TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
         TreeCategory category;
         int CQuorWinGlobalOptions::*option;
         const char* name;
+        // The model whose tree holds the group: 0 the standard model below,
+        // else the one of that kind.
+        int model = 0;
     };
     const Group groups[] = {
         {ExplorerTreeKind::Settings, TreeCategory::ModelSettings, &CQuorWinGlobalOptions::SettingsExpand,
@@ -736,15 +740,35 @@ TEST_F(TreeFillTest, EachGroupOpensAsItsExpansionOptionSaysAndRecordsItsState)
          &CQuorWinGlobalOptions::SolutionFilesUpdatedEstimatesExpand, "SolutionFilesUpdatedEstimatesExpand"},
         {ExplorerTreeKind::NLEquations, TreeCategory::NLEquations, &CQuorWinGlobalOptions::UserEquationExpand,
          "UserEquationExpand"},
+        // The groups only some models' tables trees hold: the shortcut
+        // distillation's with its settings on, the global and periodic
+        // tables' in those models, the scheduling tables' in a periodic
+        // model that schedules.
+        {ExplorerTreeKind::Tables, TreeCategory::ShortcutDistillation,
+         &CQuorWinGlobalOptions::TablesShortcutDistillationExpand, "TablesShortcutDistillationExpand", 1},
+        {ExplorerTreeKind::Tables, TreeCategory::Global, &CQuorWinGlobalOptions::TablesGlobalExpand,
+         "TablesGlobalExpand", 2},
+        {ExplorerTreeKind::Tables, TreeCategory::Periodic, &CQuorWinGlobalOptions::TablesPeriodicExpand,
+         "TablesPeriodicExpand", 3},
+        {ExplorerTreeKind::Tables, TreeCategory::Scheduling, &CQuorWinGlobalOptions::TablesSEExpand, "TablesSEExpand",
+         4},
     };
-    auto model = MakeModel(folder, 0);
+    std::unique_ptr<CQuorModelFile> models[5];
+    models[0] = MakeModel(folder, 0);
+    models[1] = MakeModel(folder, 0);
+    models[1]->m_settings.m_UseQlavOn.SetValue(1);
+    models[1]->m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
+    models[2] = MakeModel(folder, 2);
+    models[3] = MakeModel(folder, 1);
+    models[4] = MakeModel(folder, 1);
+    models[4]->m_settings.m_QuorSkedOn.SetValue(1);
     for (const Group& g : groups)
     {
         SCOPED_TRACE(g.name);
         for (const int expanded : {1, 0})
         {
             o.*g.option = expanded;
-            auto view = Fill(g.kind, *model);
+            auto view = Fill(g.kind, *models[g.model]);
             CTreeNode* node = view->Category(g.category);
             ASSERT_NE(node, nullptr);
             EXPECT_EQ(node->IsExpanded(), expanded != 0);

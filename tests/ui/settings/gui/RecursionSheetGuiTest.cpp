@@ -219,3 +219,19 @@ TEST_F(RecursionSheetGuiTest, EditsChecksAndToleranceGridReachTheSettingsAndScal
     EXPECT_EQ(tolerances, (std::map<std::string, std::string>{
                               {"API", "- -"}, {"RON", "0.01 -"}, {"SUL", "- -"}, {"VIS", "0.02f 0.5"}}));
 }
+
+TEST_F(RecursionSheetGuiTest, TheSheetOpensOnThePageItsOptionNames)
+{
+    // Shows the input: RecursionStartPage
+    GetProgramOptions().RecursionStartPage = 2;
+    int opened = -1;
+    ModalDriver driver("id15284",
+                       [&](QDialog& dialog)
+                       {
+                           opened = Sheet(dialog).findChild<QTabWidget*>(QStringLiteral("tabs"))->currentIndex();
+                           dialog.reject();
+                       });
+    RunSettingsPage(*theApp.m_model, TreeString(74));
+    ASSERT_TRUE(driver.Done());
+    EXPECT_EQ(opened, 2);
+}
