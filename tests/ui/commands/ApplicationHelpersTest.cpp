@@ -46,11 +46,17 @@ TEST(ApplicationHelpers, RateUnitSuffixes)
 
 TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
 {
+    // Shows the input: CompactDatabase, CreateReportWriterQueriesOn, AlternateDatabaseCols, DatabaseSharedDir
     testsupport::AppStateGuard guard;
     CQuorWinGlobalOptions options;
     options.DatabaseOutputFormat = "Access 2007 (12.0)";
     options.DatabaseOutputFile = "Old.mdb";
     options.CreateIndexes = 0;
+    // Each away from the model setting's default.
+    options.CompactDatabase = 1;
+    options.CreateReportWriterQueriesOn = 0;
+    options.AlternateDatabaseCols = 1;
+    options.DatabaseSharedDir = "/shared/results";
     for (auto [version, old] : std::vector<std::pair<const char*, bool>>{
              {"18.8.12", true}, {"18.9.0", false}, {"18.10.1", false}, {kProgramVersionNumbers, false}})
     {
@@ -62,6 +68,10 @@ TEST(ApplicationHelpers, OldModelsTakeTheProgramsDatabaseOptions)
         EXPECT_EQ(model.m_settings.m_DatabaseOutputFormat.GetValue(), old ? "Access" : "SQL Server") << version;
         EXPECT_EQ(model.m_settings.m_DatabaseOutputFile.GetValue(), old ? "Old.mdb" : "Results.Mdb") << version;
         EXPECT_EQ(model.m_settings.m_CreateIndexes.GetValue(), old ? 0 : 1) << version;
+        EXPECT_EQ(model.m_settings.m_CompactDatabase.GetValue(), old ? 1 : 0) << version;
+        EXPECT_EQ(model.m_settings.m_CreateReportWriterQueriesOn.GetValue(), old ? 0 : 1) << version;
+        EXPECT_EQ(model.m_settings.m_AlternateDatabaseCols.GetValue(), old ? 1 : 0) << version;
+        EXPECT_EQ(model.m_settings.m_DatabaseSharedDir.GetValue(), old ? "/shared/results" : "") << version;
     }
     options.DatabaseOutputFormat = "Access 2010";
     CQuorModelFile model;
