@@ -33,6 +33,7 @@ struct ViewCall
     int count = 0;
     BOOL systemColours = FALSE;
     LOGFONT screen{};
+    LOGFONT printer{};
 };
 ViewCall g_view;
 
@@ -54,11 +55,12 @@ protected:
             g_save.header = h;
             g_save.backups = b;
         };
-        hooks.applyTextViewSettings = [](BOOL sys, const LOGFONT& screen, const LOGFONT&)
+        hooks.applyTextViewSettings = [](BOOL sys, const LOGFONT& screen, const LOGFONT& printer)
         {
             ++g_view.count;
             g_view.systemColours = sys;
             g_view.screen = screen;
+            g_view.printer = printer;
         };
         hooks.buildOpenFileFilter = [](BOOL html) { return CString(html ? "html" : "htm"); };
         SetProgramSettingsHooks(hooks);
@@ -140,6 +142,38 @@ TEST_F(ProgramSettingsTest, FirstStartWritesEveryOptionWithItsDefault)
     SaveSettingsAtExit();
     EXPECT_TRUE(ReadRegistryDword(dw, kOptionsKey, "SolvingModel", 0, HKEY_CURRENT_USER));
     EXPECT_EQ(dw, 1u);
+}
+
+// The stored text view options reach the window layer, and the Multiple Model
+// Execution dialog's choices come back as they were left.
+TEST_F(ProgramSettingsTest, StoredViewAndMultipleRunOptionsAreTakenAtStartup)
+{
+    // Shows the input: ReportColors, ReportFont, PrinterFont, MultipleRunCases, MultipleRunCleanup
+    ASSERT_TRUE(WriteRegistryDword(0, kOptionsKey, "ReportColors", HKEY_CURRENT_USER));
+    ASSERT_TRUE(
+        WriteRegistryString("-13 0 0 0 700 1 0 0 0 1 2 1 49 Courier", kOptionsKey, "ReportFont", HKEY_CURRENT_USER));
+    ASSERT_TRUE(
+        WriteRegistryString("-10 0 0 0 400 0 0 0 0 1 2 1 49 Times", kOptionsKey, "PrinterFont", HKEY_CURRENT_USER));
+    ASSERT_TRUE(WriteRegistryDword(1, kOptionsKey, "MultipleRunCases", HKEY_CURRENT_USER));
+    ASSERT_TRUE(WriteRegistryDword(1, kOptionsKey, "MultipleRunCleanup", HKEY_CURRENT_USER));
+    LoadSettingsAtStartup();
+    ASSERT_EQ(g_view.count, 1);
+    EXPECT_FALSE(g_view.systemColours);
+    EXPECT_STREQ(g_view.screen.lfFaceName, "Courier");
+    EXPECT_EQ(g_view.screen.lfHeight, -13);
+    EXPECT_EQ(g_view.screen.lfWeight, 700);
+    EXPECT_STREQ(g_view.printer.lfFaceName, "Times");
+    EXPECT_EQ(g_view.printer.lfHeight, -10);
+    EXPECT_TRUE(theApp.m_bMultipleRunCases);
+    EXPECT_TRUE(theApp.m_bMultipleRunCleanup);
+
+    // The dialog's choices, changed, are what the next start finds.
+    theApp.m_bMultipleRunCases = FALSE;
+    theApp.SaveSettings(false);
+    Restart();
+    LoadSettingsAtStartup();
+    EXPECT_FALSE(theApp.m_bMultipleRunCases);
+    EXPECT_TRUE(theApp.m_bMultipleRunCleanup);
 }
 
 TEST_F(ProgramSettingsTest, MissingHomeFolderForgetsTheModel)

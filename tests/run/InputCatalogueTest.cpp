@@ -1449,7 +1449,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 constexpr int kNotShownYetLines = 11;
 // The program options read by code whose effect no test shows yet: this
 // number only goes down.
-constexpr int kOptionsNotShownYet = 14;
+constexpr int kOptionsNotShownYet = 0;
 // The model file's sections besides its settings and tables, each with the
 // model's member that holds what it reads.
 const std::map<std::string, std::string> kSectionMembers = {{"Servers", "m_servers"},

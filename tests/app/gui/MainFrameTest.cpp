@@ -175,6 +175,31 @@ TEST_F(RefineryGuiTest, F5RunsTheModelAndTheToolbarStopEndsItWithUserExit)
     ShutDownWindow();
 }
 
+// With the execution log on show, the case status pane takes the upper half
+// of the free area, leaving room for the log; without it, the whole height.
+TEST_F(RefineryGuiTest, TheCaseStatusPaneLeavesRoomForTheExecutionLogOnlyWhenItIsShown)
+{
+    // Shows the input: ShowExecutionLog
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+    frame->resize(QSize(1280, 800));
+    frame->show();
+    QApplication::processEvents();
+    GetProgramOptions().ShowSolutionProgressChart = 1;
+    GetProgramOptions().ShowCaseProgressChart = 0;
+    int heights[2] = {};
+    for (const int log : {1, 0})
+    {
+        GetProgramOptions().ShowExecutionLog = log;
+        frame->ShowProgressPanes();
+        QTest::qWait(50);
+        ASSERT_TRUE(frame->SolutionStatusPane()->isVisible());
+        heights[log] = frame->SolutionStatusPane()->height();
+    }
+    EXPECT_GT(heights[0], heights[1] + 100) << heights[0] << " without the log, " << heights[1] << " with it";
+    frame.reset();
+    ShutDownWindow();
+}
+
 TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
 {
     // Shows the input: ShowSolutionProgressChart, ShowCaseProgressChart

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -142,6 +144,7 @@ TEST(ModelSettingsCatalogue, RowsSortedAndTextsAndDatesNeverListed)
 
 TEST(ModelSettingsCatalogue, TakesToleranceAndNotationFromTheOptions)
 {
+    // Shows the input: UseScientificNotation
     struct FakeModelFile
     {
         CModelSettingValues m_settings;
@@ -158,11 +161,17 @@ TEST(ModelSettingsCatalogue, TakesToleranceAndNotationFromTheOptions)
     auto defaults = std::make_unique<CModelSettingValues>();
     model->m_settings.m_GALS.SetValue(40);   // 4.8% away: within 0.1
     model->m_settings.m_TELCONV.SetValue(2); // 50% away
-    CModelSettings catalogue(*model, "", *defaults, FakeOptions());
-    catalogue.BuildNonDefaultRows();
-    ASSERT_EQ(1, catalogue.GetRowCount());
-    EXPECT_EQ(CString("TELCONV"), catalogue.GetRow(0).m_strVariable);
-    EXPECT_EQ(CString("2.000000"), catalogue.GetRow(0).m_strValue);
+    for (const auto& [scientific, shown] :
+         std::vector<std::pair<int, const char*>>{{0, "2.000000"}, {1, "2.000000e+00"}})
+    {
+        FakeOptions options;
+        options.UseScientificNotation = scientific;
+        CModelSettings catalogue(*model, "", *defaults, options);
+        catalogue.BuildNonDefaultRows();
+        ASSERT_EQ(1, catalogue.GetRowCount());
+        EXPECT_EQ(CString("TELCONV"), catalogue.GetRow(0).m_strVariable);
+        EXPECT_EQ(CString(shown), catalogue.GetRow(0).m_strValue) << scientific;
+    }
 }
 
 TEST(ModelSettingsCatalogue, NonDefaultSettingsXml)

@@ -341,7 +341,7 @@ TEST_F(AppCommandsHandlers, PrintSetupOpensTheWindowsPrinterSetup)
 // that is not installed, is said.
 TEST_F(AppCommandsHandlers, TheRunLogDatabaseOpensInTheDatabaseBrowser)
 {
-    // Shows the input: CreateLogDatabase
+    // Shows the input: CreateLogDatabase, DatabaseLogDir
     testsupport::TempFolder home("log-database");
     GetProgramOptions().HomeDirectory = CString(home.str().c_str());
     GetProgramOptions().DatabaseLogDir.Empty();
@@ -363,11 +363,46 @@ TEST_F(AppCommandsHandlers, TheRunLogDatabaseOpensInTheDatabaseBrowser)
     EXPECT_EQ(m_args, std::vector<CString>{path});
     EXPECT_EQ(m_presenter.GetMessages().size(), 1u);
 
+    // A log database folder that is there holds the database shown; one that
+    // is gone leaves the home directory's.
+    testsupport::TempFolder logs("log-database-folder");
+    std::ofstream(logs.path() / "QRLOG11.Mdb") << "";
+    GetProgramOptions().DatabaseLogDir = CString(logs.str().c_str());
+    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Executed);
+    EXPECT_EQ(m_args, std::vector<CString>{JoinPath(GetProgramOptions().DatabaseLogDir, "QRLOG11.Mdb")});
+    GetProgramOptions().DatabaseLogDir = CString((logs.path() / "gone").c_str());
+    EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Executed);
+    EXPECT_EQ(m_args, std::vector<CString>{path});
+    EXPECT_EQ(m_presenter.GetMessages().size(), 1u);
+    GetProgramOptions().DatabaseLogDir.Empty();
+
     m_workingProgram = "x-terminal-emulator";
     EXPECT_EQ(m_router.Execute(ID_OPEN_QUOR_LOG_MDB_DATABASE), RouteResult::Executed);
     ASSERT_EQ(m_presenter.GetMessages().size(), 2u);
     EXPECT_NE(m_presenter.GetMessages()[1].text.Find("apt install sqlitebrowser"), -1)
         << m_presenter.GetMessages()[1].text.str();
+}
+
+// An opened model of the nonlinear matrix generator has its tables loaded at
+// once (the windows of the model before let go first), unless the program
+// option DoNotLoadAOTables says not to.
+TEST_F(AppCommandsHandlers, AnOpenedNonlinearModelLoadsItsTablesUnlessTheOptionSaysNot)
+{
+    // Shows the input: DoNotLoadAOTables
+    GetProgramOptions().Load();
+    CQuorModelFile& model = CreateApplicationModel(theApp);
+    model.m_settings.m_UseVenkMGOn.SetValue(1);
+    int changed = 0;
+    AppCommands().Hooks().modelChanged = [&changed]() { ++changed; };
+    for (const int skip : {0, 1})
+    {
+        SCOPED_TRACE(skip);
+        GetProgramOptions().DoNotLoadAOTables = skip;
+        const int before = changed;
+        LoadTableGridOfOpenedModel();
+        EXPECT_EQ(changed, before + (skip ? 0 : 1));
+    }
+    theApp.m_model.reset();
 }
 
 // Send hands the active window's file to the desktop's mail program as an
