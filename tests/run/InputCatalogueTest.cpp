@@ -638,8 +638,14 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
     // (config.lps) and the nonlinear solver and its driver (the options).
     static const std::vector<SourceLines> echoReaders = SourcesUnder({"lib", "solvers", "nonlinear"}, leftOut);
     static const std::vector<SourceLines> writers = SourcesUnder({"run", "host", "nonlinear"}, {});
-    // The one setting an echo writer hands on under a key it computes.
-    static const std::map<std::string, std::string> kComputedKeys = {{"LASTPASS", "ILAST"}};
+    // The settings an echo writer hands on under a key it computes: the last
+    // pass, and the nonlinear solve's options that the writer turns into
+    // others (the infeasibility breakers' choice into the feasibility
+    // reduction's mode, the trust region's algorithm into its word).
+    static const std::map<std::string, std::string> kComputedKeys = {
+        {"LASTPASS", "ILAST"},
+        {"QLAV_InfeasibilityBreakersOption", "FEASREDUCTION"},
+        {"QLAV_TrustRegionAlgorithm", "TRUSTALG"}};
 
     std::map<std::string, std::string> out;
     for (const auto& [name, e] : classes)
@@ -789,15 +795,13 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 
 // The settings classed as changing the run whose reader this rule does not
 // find yet: the sub-solver options the nonlinear solve's options file leaves
-// out, two it turns into other options of that file, and MAXSIPASS, which
+// out, and MAXSIPASS, which
 // reaches the servers' pass window only through its twin XDR_MAXSIPASS. This
 // list only gets shorter: a setting on it that gains a reader fails here.
 const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"MIPWARMSTART",
                                                                   "XWRITE",
                                                                   "PresolveOptions",
                                                                   "QLAV_AutoVariableScaling",
-                                                                  "QLAV_InfeasibilityBreakersOption",
-                                                                  "QLAV_TrustRegionAlgorithm",
                                                                   "MAXSIPASS"};
 
 TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
