@@ -188,8 +188,7 @@ const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
         "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
         "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
         "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
-        "IHEURFREQ",   "XWRITE",    "PresolveOptions", "QLAV_AutoVariableScaling",
-        "MIPWARMSTART"};
+        "IHEURFREQ",   "PresolveOptions", "QLAV_AutoVariableScaling", "MIPWARMSTART"};
     return names;
 }
 
@@ -360,6 +359,7 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"VAROPTCR", "VAROPTCR"},
         {"VAROPTCRRATIO", "VAROPTCRRATIO"},
         {"QLAV_StartWithExistingLpBasisOn", "XPRESS.WSTART (CPLEX.WSTART)"},
+        {"XWRITE", "XPRESS.XWRITE"},
     };
     return settings;
 }
