@@ -799,7 +799,6 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 // reaches the servers' pass window only through its twin XDR_MAXSIPASS. This
 // list only gets shorter: a setting on it that gains a reader fails here.
 const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"MIPWARMSTART",
-                                                                  "PresolveOptions",
                                                                   "QLAV_AutoVariableScaling",
                                                                   "MAXSIPASS"};
 
