@@ -188,7 +188,7 @@ const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
         "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
         "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
         "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
-        "IHEURFREQ",   "QLAV_AutoVariableScaling", "MIPWARMSTART"};
+        "IHEURFREQ",   "QLAV_AutoVariableScaling"};
     return names;
 }
 
@@ -359,6 +359,7 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"VAROPTCR", "VAROPTCR"},
         {"VAROPTCRRATIO", "VAROPTCRRATIO"},
         {"QLAV_StartWithExistingLpBasisOn", "XPRESS.WSTART (CPLEX.WSTART)"},
+        {"MIPWARMSTART", "XPRESS.MIPWARMSTART"},
         {"PresolveOptions", "XPRESS.PRESALG"},
         {"XWRITE", "XPRESS.XWRITE"},
     };

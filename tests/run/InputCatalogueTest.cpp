@@ -798,7 +798,7 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 // out, and MAXSIPASS, which
 // reaches the servers' pass window only through its twin XDR_MAXSIPASS. This
 // list only gets shorter: a setting on it that gains a reader fails here.
-const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"MIPWARMSTART",
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {
                                                                   "QLAV_AutoVariableScaling",
                                                                   "MAXSIPASS"};
 
