@@ -451,6 +451,26 @@ TEST_F(InputCatalogue, TheModelFilesUnknownSettingNamesAreNamedOnce)
     EXPECT_EQ(theApp.m_model->m_settings.m_MAXPASS.GetValue(), GetDefaultModelSettings().m_MAXPASS.GetValue());
 }
 
+// The servers' pass window stops at XDR_MAXSIPASS: a model file's MAXSIPASS
+// that differs from it is named once as not used, one the settings sheet
+// keeps equal to it is not.
+TEST_F(InputCatalogue, AModelFilesMaxSiPassOfItsOwnIsNamedAsNotUsed)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    for (const auto& [twin, named] : {std::pair{-1000000, 1}, std::pair{3, 0}})
+    {
+        SCOPED_TRACE(twin);
+        OpenFolder(Folder());
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_MAXSIPASS.SetValue(3);
+        s.m_xdr.m_XDR_MAXSIPASS.SetValue(twin);
+        fs::remove(Folder() / "ExecutionLog.lst");
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        EXPECT_EQ(Occurrences(ReadFile(Folder() / "ExecutionLog.lst"), "the setting MAXSIPASS is not used"), named);
+    }
+}
+
 // The solver settings only the nonlinear solve's LP sub-solver takes: a run
 // on the LP road names each one set away from its default once, not one at
 // its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
@@ -794,13 +814,10 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 } // namespace
 
 // The settings classed as changing the run whose reader this rule does not
-// find yet: the sub-solver options the nonlinear solve's options file leaves
-// out, and MAXSIPASS, which
-// reaches the servers' pass window only through its twin XDR_MAXSIPASS. This
-// list only gets shorter: a setting on it that gains a reader fails here.
-const std::set<std::string> kChangingSettingsWithoutAReaderYet = {
-                                                                  "QLAV_AutoVariableScaling",
-                                                                  "MAXSIPASS"};
+// find yet: the scaling switch the nonlinear solve's options file hands to its
+// LP sub-solver. This list only gets shorter: a setting on it that gains a
+// reader fails here.
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"QLAV_AutoVariableScaling"};
 
 TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
 {
