@@ -198,7 +198,7 @@ const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
         "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
         "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
         "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
-        "IHEURFREQ",   "QLAV_AutoVariableScaling"};
+        "IHEURFREQ"};
     return names;
 }
 
@@ -372,6 +372,7 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"MIPWARMSTART", "XPRESS.MIPWARMSTART"},
         {"PresolveOptions", "XPRESS.PRESALG"},
         {"XWRITE", "XPRESS.XWRITE"},
+        {"QLAV_AutoVariableScaling", "XPRESS.IVSCAL (CPLEX.IVSCAL)"},
     };
     return settings;
 }

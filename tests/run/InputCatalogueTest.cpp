@@ -814,10 +814,9 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 } // namespace
 
 // The settings classed as changing the run whose reader this rule does not
-// find yet: the scaling switch the nonlinear solve's options file hands to its
-// LP sub-solver. This list only gets shorter: a setting on it that gains a
-// reader fails here.
-const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"QLAV_AutoVariableScaling"};
+// find yet. This list only gets shorter: a setting on it that gains a reader
+// fails here.
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {};
 
 TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
 {
