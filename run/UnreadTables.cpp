@@ -194,11 +194,9 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {
-        "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
-        "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
-        "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
-        "IHEURFREQ"};
+    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
+                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
+                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
     return names;
 }
 
