@@ -180,16 +180,23 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
                             " is not used by this engine: a value other than its default changes nothing in the run",
                         RUNMSG_WARNING);
     }
+    // The servers' pass window stops at XDR_MAXSIPASS; the recursion settings
+    // sheet and a case's MAXSIPASS row set both, so a model file's MAXSIPASS
+    // of its own, unlike its twin, changes nothing.
+    const CSettingItem* last = settings.m_list.FindByName("MAXSIPASS");
+    const CSettingItem* twin = settings.m_list.FindByName("XDR_MAXSIPASS");
+    if (AwayFromDefault(settings, "MAXSIPASS") && last != nullptr && twin != nullptr &&
+        last->GetValueText() != twin->GetValueText())
+        WriteRunMessage("*** Warning: the setting MAXSIPASS is not used by this engine: the servers' pass window "
+                        "stops at XDR_MAXSIPASS, so a value other than XDR_MAXSIPASS's changes nothing in the run",
+                        RUNMSG_WARNING);
 }
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {
-        "CRASH",       "IPHSF",     "ITRLOG",          "ZTETA",
-        "ZTOLPV",      "ZTOLRI",    "NDSEL2",          "MAXSCALEFACTOR",
-        "PARALLElMIP", "GUBCOVERS", "IMPLBD",          "BTTOL",
-        "IHEURFREQ",   "XWRITE",    "PresolveOptions", "QLAV_AutoVariableScaling",
-        "MIPWARMSTART"};
+    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
+                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
+                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
     return names;
 }
 
@@ -360,6 +367,10 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"VAROPTCR", "VAROPTCR"},
         {"VAROPTCRRATIO", "VAROPTCRRATIO"},
         {"QLAV_StartWithExistingLpBasisOn", "XPRESS.WSTART (CPLEX.WSTART)"},
+        {"MIPWARMSTART", "XPRESS.MIPWARMSTART"},
+        {"PresolveOptions", "XPRESS.PRESALG"},
+        {"XWRITE", "XPRESS.XWRITE"},
+        {"QLAV_AutoVariableScaling", "XPRESS.IVSCAL (CPLEX.IVSCAL)"},
     };
     return settings;
 }

@@ -451,6 +451,26 @@ TEST_F(InputCatalogue, TheModelFilesUnknownSettingNamesAreNamedOnce)
     EXPECT_EQ(theApp.m_model->m_settings.m_MAXPASS.GetValue(), GetDefaultModelSettings().m_MAXPASS.GetValue());
 }
 
+// The servers' pass window stops at XDR_MAXSIPASS: a model file's MAXSIPASS
+// that differs from it is named once as not used, one the settings sheet
+// keeps equal to it is not.
+TEST_F(InputCatalogue, AModelFilesMaxSiPassOfItsOwnIsNamedAsNotUsed)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    for (const auto& [twin, named] : {std::pair{-1000000, 1}, std::pair{3, 0}})
+    {
+        SCOPED_TRACE(twin);
+        OpenFolder(Folder());
+        CModelSettingValues& s = theApp.m_model->m_settings;
+        s.m_MAXSIPASS.SetValue(3);
+        s.m_xdr.m_XDR_MAXSIPASS.SetValue(twin);
+        fs::remove(Folder() / "ExecutionLog.lst");
+        CRunReport report;
+        ASSERT_TRUE(Run(report)) << report.failure.str();
+        EXPECT_EQ(Occurrences(ReadFile(Folder() / "ExecutionLog.lst"), "the setting MAXSIPASS is not used"), named);
+    }
+}
+
 // The solver settings only the nonlinear solve's LP sub-solver takes: a run
 // on the LP road names each one set away from its default once, not one at
 // its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
@@ -638,8 +658,14 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
     // (config.lps) and the nonlinear solver and its driver (the options).
     static const std::vector<SourceLines> echoReaders = SourcesUnder({"lib", "solvers", "nonlinear"}, leftOut);
     static const std::vector<SourceLines> writers = SourcesUnder({"run", "host", "nonlinear"}, {});
-    // The one setting an echo writer hands on under a key it computes.
-    static const std::map<std::string, std::string> kComputedKeys = {{"LASTPASS", "ILAST"}};
+    // The settings an echo writer hands on under a key it computes: the last
+    // pass, and the nonlinear solve's options that the writer turns into
+    // others (the infeasibility breakers' choice into the feasibility
+    // reduction's mode, the trust region's algorithm into its word).
+    static const std::map<std::string, std::string> kComputedKeys = {
+        {"LASTPASS", "ILAST"},
+        {"QLAV_InfeasibilityBreakersOption", "FEASREDUCTION"},
+        {"QLAV_TrustRegionAlgorithm", "TRUSTALG"}};
 
     std::map<std::string, std::string> out;
     for (const auto& [name, e] : classes)
@@ -788,17 +814,9 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 } // namespace
 
 // The settings classed as changing the run whose reader this rule does not
-// find yet: the sub-solver options the nonlinear solve's options file leaves
-// out, two it turns into other options of that file, and MAXSIPASS, which
-// reaches the servers' pass window only through its twin XDR_MAXSIPASS. This
-// list only gets shorter: a setting on it that gains a reader fails here.
-const std::set<std::string> kChangingSettingsWithoutAReaderYet = {"MIPWARMSTART",
-                                                                  "XWRITE",
-                                                                  "PresolveOptions",
-                                                                  "QLAV_AutoVariableScaling",
-                                                                  "QLAV_InfeasibilityBreakersOption",
-                                                                  "QLAV_TrustRegionAlgorithm",
-                                                                  "MAXSIPASS"};
+// find yet. This list only gets shorter: a setting on it that gains a reader
+// fails here.
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {};
 
 TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
 {
