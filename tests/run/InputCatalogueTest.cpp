@@ -1446,7 +1446,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 6;
+constexpr int kNotShownYetLines = 5;
 // The program options read by code whose effect no test shows yet: this
 // number only goes down.
 constexpr int kOptionsNotShownYet = 14;
