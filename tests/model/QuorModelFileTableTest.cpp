@@ -287,6 +287,7 @@ protected:
 
 TEST_F(IndexTableFixture, AssayTablesFollowAssayLib)
 {
+    // Shows the input: ASSAYLIB
     Rows("assays.xls", {"ARABLIGHT1", "BRENT"});
     AddTable("ASSAYLIB", TABLEKIND_DISTILLATION, "assays.xls");
     AddTable("ASSAYS", TABLEKIND_ASSAY, nullptr);

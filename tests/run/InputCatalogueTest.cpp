@@ -1464,7 +1464,7 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 11;
+constexpr int kNotShownYetLines = 5;
 // The program options read by code whose effect no test shows yet: this
 // number only goes down.
 constexpr int kOptionsNotShownYet = 0;

@@ -6,6 +6,9 @@
 #include "appcore/QUOR32App.h"
 #include "model/ModelSummary.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/worksheet/WksFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
@@ -116,6 +119,53 @@ TEST(BasketSelection, SetMinimaZeroGivesEveryCandidateAFloorOfZero)
         }
         EXPECT_GT(floors, 0) << "the example buys some feeds at a floor of their own";
     }
+}
+
+// A feed the model's DISABLE table names is no candidate of the basket
+// reduction; the others stay.
+TEST(BasketSelection, TheDisableTablesFeedsAreNoCandidates)
+{
+    // Shows the input: DISABLE
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder home("basket-disable");
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", home.path() / "Refinery"));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString((home.path() / "Refinery").string().c_str()), error)) << error.str();
+    CQuorModelFile& model = *theApp.m_model;
+    const auto tags = [&]
+    {
+        std::vector<BasketCandidate> candidates;
+        EXPECT_TRUE(LoadBasketCandidates(model, model.m_settings.m_PeriodToAnalyze.GetValue(), model.m_strModelName,
+                                         candidates, error))
+            << error.str();
+        std::vector<CString> out;
+        for (const BasketCandidate& c : candidates)
+            out.push_back(c.tag);
+        return out;
+    };
+    std::vector<CString> before = tags();
+    ASSERT_GE(before.size(), 2u);
+    CXlsxEditor editor;
+    ASSERT_TRUE(editor.CreateNew("DISABLE"));
+    editor.SetText(0, 0, 0, "ROWNAMES");
+    editor.SetText(0, 0, 1, "TEXT");
+    editor.SetText(0, 0, 2, "DISABLE");
+    editor.SetText(0, 1, 0, before.front());
+    editor.SetText(0, 1, 1, "Not bought");
+    editor.SetNumber(0, 1, 2, 1);
+    ASSERT_TRUE(editor.SaveAs((home.path() / "Refinery" / "Disable.xlsx").string().c_str()));
+    CQuorModelFileTable* table = model.FindTableLinear("DISABLE");
+    if (table == nullptr)
+    {
+        table = new CQuorModelFileTable("DISABLE", 0);
+        model.m_tables.Add(table);
+        model.SortTables();
+    }
+    table->AddSourceText("Disable.xlsx[DISABLE]", true, COleDateTime());
+    ReleaseWksFileCache(TRUE);
+    const std::vector<CString> after = tags();
+    before.erase(before.begin());
+    EXPECT_EQ(after, before);
 }
 
 // A problem with an objective row, two feeds (one without an upper bound)

@@ -6,6 +6,10 @@
 #include "appcore/QUOR32App.h"
 #include "formats/ParametricOverrideFile.h"
 #include "model/QuorModelFile.h"
+#include "model/QuorModelFileTable.h"
+#include "platform/workbook/XlsxEditor.h"
+#include "tables/WksTbl.h"
+#include "tables/worksheet/WksFile.h"
 #include "lib/nlmodel/QVTMgr.h"
 #include "lib/slp/QLAV_Control.h"
 #include "tests/support/AppStateGuard.h"
@@ -219,6 +223,55 @@ TEST(ParametricStudy, GroupsWithoutCrossProductAreStudiedOneAfterTheOther)
     // The write flag keeps each step's solution.
     EXPECT_TRUE(std::filesystem::exists(p.folder.path() / "Parametric_006.kwr"));
     EXPECT_DOUBLE_EQ(p.problem->Columns()[static_cast<std::size_t>(p.a)].m_dLower, 0.0);
+}
+
+// The model's PARAOBJ table gives the study its parameters: the capacity
+// stepped from 6 by 2 to 10 makes three steps; without the table there is
+// nothing to study.
+TEST(ParametricStudy, TheModelsParaObjTableGivesTheSteps)
+{
+    // Shows the input: PARAOBJ
+    testsupport::AppStateGuard guard;
+    InstallWorksheetTableReaders();
+    SmallProblem p;
+    ParaObjInput input;
+    CString message;
+    ReadParaObjInput(p.model, input);
+    EXPECT_FALSE(CheckParaObjTable(input, message));
+
+    CXlsxEditor editor;
+    ASSERT_TRUE(editor.CreateNew("PARAOBJ"));
+    const char* const header[] = {"ROWNAMES", "TEXT", "INITIAL", "DELTA", "FINAL", "TYPE", "GROUP"};
+    for (int c = 0; c < 7; ++c)
+        editor.SetText(0, 0, c, header[c]);
+    editor.SetText(0, 1, 0, "CAP");
+    editor.SetText(0, 1, 1, "Capacity");
+    const double cells[] = {6, 2, 10, 3, 1};
+    for (int c = 0; c < 5; ++c)
+        editor.SetNumber(0, 1, c + 2, cells[c]);
+    ASSERT_TRUE(editor.SaveAs((p.folder.path() / "Parametric.xlsx").string().c_str()));
+    auto* table = new CQuorModelFileTable("PARAOBJ", 0);
+    table->AddSourceText("Parametric.xlsx[PARAOBJ]", true, COleDateTime());
+    p.model.m_tables.Add(table);
+    p.model.SortTables();
+
+    ASSERT_TRUE(ReadParaObjInput(p.model, input));
+    ASSERT_TRUE(CheckParaObjTable(input, message)) << message.str();
+    std::vector<CString> lines;
+    const std::vector<ParametricParameter> parameters = ReadParametricParameters(input, 0, {}, lines);
+    CParametricAnalysis study(p.model, 0);
+    StudyRun run;
+    StartStudy(study, p, parameters, run);
+    ASSERT_TRUE(study.ProcessDataObjects());
+    EXPECT_EQ(ParametricStepCount(study.m_hStudy), 3);
+    study.LoadDisplays(p.model, {});
+    ASSERT_TRUE(study.Solve(0, 0));
+    study.RetrieveResults();
+    const CDisplayObj& objective = *study.m_displayObjects[0];
+    ASSERT_EQ(objective.m_results.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(objective.m_results[k].m_dValue, Optimum(3, 6 + 2.0 * k, 8), 1e-6) << "step " << k + 1;
+    ReleaseWksFileCache(TRUE);
 }
 
 TEST(ParametricStudy, FaultsAreSaidAndTheRestGoesOn)

@@ -152,6 +152,37 @@ TEST_F(SchedTables, CalendarTablesGiveWorkingDaysTransitionsAndRecordedCells)
     EXPECT_EQ(off.m_arrNumericValues[0]->m_dValue, 2.0);
 }
 
+// The sales NOTDAILY names are made on working days only: a period's rate
+// is spread over its working days, so a holiday raises it; the other sales
+// keep theirs.
+TEST_F(SchedTables, NotDailySalesAreSpreadOverThePeriodsWorkingDays)
+{
+    // Shows the input: NOTDAILY
+    AddTable("HOLIDAYS", {{"Date"}, {Day(2.5)}});
+    for (const bool notDaily : {false, true})
+    {
+        SCOPED_TRACE(notDaily);
+        if (notDaily)
+            AddTable("NOTDAILY", {{"ROWNAMES", "TEXT"}, {"RFG", "Gasoline"}});
+        CSchedDoc& doc = Doc({10, 10}, 0);
+        ASSERT_TRUE(doc.ReadHolidaysTable());
+        ASSERT_TRUE(doc.ReadNotDailyTable());
+        for (const char* name : {"SELLRFG", "SELLJET"})
+        {
+            auto* sale = new CVRKPrimalObject(doc.m_nPeriodSlots);
+            sale->m_strName = name;
+            sale->m_arrActivity[1] = 9;
+            sale->m_arrActivity[2] = 9;
+            doc.m_mapPrimals[name] = sale;
+        }
+        doc.SpreadNotDailySales();
+        // Period 1 has 9 working days of 10, period 2 all 10.
+        EXPECT_DOUBLE_EQ(doc.m_mapPrimals["SELLRFG"]->m_arrActivity[1], notDaily ? 10.0 : 9.0);
+        EXPECT_DOUBLE_EQ(doc.m_mapPrimals["SELLRFG"]->m_arrActivity[2], 9.0);
+        EXPECT_DOUBLE_EQ(doc.m_mapPrimals["SELLJET"]->m_arrActivity[1], 9.0);
+    }
+}
+
 TEST_F(SchedTables, TransferLinesSkipDisabledTanksAndRefuseDuplicatePairs)
 {
     // Shows the input: TNK2TNK

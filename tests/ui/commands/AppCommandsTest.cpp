@@ -3,7 +3,9 @@
 #include "ui/commands/AppCommands.h"
 #include "ui/commands/ModelCommands.h"
 #include "appcore/QUOR32App.h"
+#include "analysis/diagnostics/SolutionEvaluation.h"
 #include "appcore/RunLog.h"
+#include "appcore/SolutionEvaluation.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
 #include "model/ApplicationModel.h"
@@ -15,6 +17,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/AppProfile.h"
 #include "platform/uicore/CommandRouter.h"
+#include "platform/uicore/DocTemplate.h"
 #include "platform/workbook/TrackedDispatch.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxEditor.h"
@@ -738,6 +741,60 @@ TEST(AppCommands, DataAssistantRules)
         EXPECT_EQ(commands.Evaluate(c.id, state).m_bEnabled != FALSE, c.enabled) << c.id << " " << c.state;
     }
     commands.Hooks() = saved;
+}
+
+// The solution evaluation's component, counting its starts.
+class CStartCountingEvaluation : public ISolutionEvaluationComponent
+{
+public:
+    explicit CStartCountingEvaluation(int& starts) : m_starts(starts) {}
+    void PutText(DispatchId, const CString&) override {}
+    void PutFlag(DispatchId, short) override {}
+    BOOL Advise(ISolutionEvaluationEvents*, std::uint32_t& cookie) override
+    {
+        cookie = 1;
+        return TRUE;
+    }
+    void Unadvise(std::uint32_t) override {}
+    void CallStart() override { ++m_starts; }
+    void CallStartInWindow(std::uint32_t) override { ++m_starts; }
+    void CallActivate() override {}
+    void CallShutdown() override {}
+
+private:
+    int& m_starts;
+};
+
+// A run started with the run dialog opens the solution evaluation after it
+// when the model asks for it, and only then.
+TEST_F(AppCommandsHandlers, ARunFromTheDialogOpensTheSolutionEvaluationWhenTheModelAsks)
+{
+    // Shows the input: RunQuorDoctorOn
+    testsupport::TempFolder home("run-evaluation");
+    for (const int on : {0, 1})
+    {
+        CDocTemplateRegistry::Get().RegisterProgramTemplates([](UINT) { return CString(); });
+        InstallSolutionEvaluation();
+        int starts = 0;
+        SetSolutionEvaluationFactory([&starts] { return std::make_shared<CStartCountingEvaluation>(starts); });
+        CQuorModelFile& model = CreateApplicationModel(theApp);
+        GetProgramOptions().Model = "Refinery";
+        GetProgramOptions().HomeDirectory = home.str().c_str();
+        theApp.SetCurrentModelFolder(home.str().c_str(), "Refinery");
+        // Output to a server store: the evaluation finds no results file first.
+        model.m_settings.m_DatabaseOutputFormat.SetValue("SQL Server");
+        model.m_settings.m_RunQuorDoctorOn.SetValue(on);
+        theApp.m_bShowRunDialogs = true;
+        theApp.m_bShowExecutionDialog = 1;
+        AppCommands().Hooks().chooseRun = [](CRunRequest&) { return true; };
+        EXPECT_EQ(m_router.Execute(ID_RUN_START), RouteResult::Executed);
+        EXPECT_EQ(FindEvaluationDocument() != nullptr, on == 1) << on;
+        EXPECT_EQ(starts, on) << on;
+        if (CQuorDoctorDoc* doc = FindEvaluationDocument())
+            GetEvaluationTemplate()->CloseDocument(doc);
+        SetSolutionEvaluationFactory(nullptr);
+        CDocTemplateRegistry::Get().Clear();
+    }
 }
 
 // Start Model Execution quits the workbook servers a run left tracked, also
