@@ -24,6 +24,8 @@ const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
         {"SKDSLICE", "the scheduling time slices"},
         {"EDITBNDS", "the scheduling bound edits"},
         {"OTHER", "rows the schedule hands only to the scheduling batch library, which this platform lacks"},
+        {"TIMEOFF", "the units' time off, which the schedule hands only to the scheduling batch library, which this "
+                    "platform lacks"},
         {"RWXLTS", "the report writer's translations"},
         {"DISPLAY", "the display variables and equations of the nonlinear parametric analysis"},
         {"USER", "user rows for the simulation servers, which take their USER: rows from their own Input sheets"},

@@ -125,7 +125,7 @@ TEST_F(SchedTables, BlenderCapacitiesTakeTheirPeriodColumnsBeforeTheCommonOnes)
 
 TEST_F(SchedTables, CalendarTablesGiveWorkingDaysTransitionsAndRecordedCells)
 {
-    // Shows the input: TIMEOFF, HOLIDAYS, TRNSTIME
+    // Shows the input: HOLIDAYS, TRNSTIME
     AddTable("HOLIDAYS", {{"Date"}, {Day(0.58)}, {Day(10.2)}, {Day(10.7)}, {Day(-1)}});
     AddTable("TRNSTIME", {{"Unit", "FromMode", "ToMode", "Hours"},
                           {"SCR1", "A", "B", "6"},
