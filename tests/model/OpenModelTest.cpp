@@ -320,6 +320,32 @@ TEST_F(OpenModelTest, RunAndModelServicesOfTheOpenedModel)
     EXPECT_EQ(start.GetMonth(), 1);
 }
 
+// A model file's StartDate is the plan's common start date when the file
+// names none of its own (the date the results' periods and the schedule
+// count from); a file with neither starts on the day it is opened.
+TEST_F(OpenModelTest, AModelFilesStartDateIsItsCommonStartDateWhenItHasNone)
+{
+    // Shows the input: StartDate
+    const fs::path file = m_home / "Refinery" / "QuorModel.qorx";
+    const std::string plain = ReadAll(file);
+    ASSERT_EQ(plain.find("StartDate"), std::string::npos);
+    const COleDateTime before = COleDateTime::GetCurrentTime();
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_GE(static_cast<DATE>(Model().m_settings.m_CommonStartDate.GetValue()), static_cast<DATE>(before) - 1.0 / 86400);
+
+    std::string dated = plain;
+    const std::size_t at = dated.find("<Settings>");
+    ASSERT_NE(at, std::string::npos);
+    dated.insert(at + std::string("<Settings>").size(),
+                 "\n    <Setting>\n      <Name>StartDate</Name>\n      <Value>3/15/2024</Value>\n    </Setting>");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << dated;
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    const COleDateTime start = Model().m_settings.m_CommonStartDate.GetValue();
+    EXPECT_EQ(start.GetYear(), 2024);
+    EXPECT_EQ(start.GetMonth(), 3);
+    EXPECT_EQ(start.GetDay(), 15);
+}
+
 // The settings of one category back to their defaults, and listed where they differ.
 TEST_F(OpenModelTest, SettingsOfACategoryAreResetOrListed)
 {

@@ -880,8 +880,8 @@ TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatA
 //                               the input away from its default, checks what
 //                               that changes and declares the input by a line
 //                               "// Shows the input: NAME" of its body
-//   ...; no run shows it yet    none of these yet (their number only goes
-//                               down)
+//   ...; no run shows it yet    refused: every line the code reads names
+//                               the run or the test that shows it
 // What a run writes is every file of the model folder (and of a global
 // model's plant folders): the matrix, the listings, the reports, the cells
 // of the workbooks and the rows of the results database, their dates and
@@ -905,8 +905,8 @@ struct Check
     bool given = false;  // shown only by what repeats the run's input
 };
 
-// The check of a line whose effect no run of the examples and no test shows
-// yet: the catalogue holds no more of them than kNotShownYetLines.
+// The check of a line whose effect no run of the examples and no test shows:
+// refused (kNotShownYetLines and kOptionsNotShownYet are 0).
 const std::string kNotShownYet = "no run shows it yet";
 
 // What a line of a setting that reaches the engine, with no effect a small
@@ -1464,9 +1464,9 @@ class InputCatalogueRuns : public InputCatalogueRunBase,
 {
 };
 
-constexpr int kNotShownYetLines = 5;
-// The program options read by code whose effect no test shows yet: this
-// number only goes down.
+// Tables, settings and program options read by code whose effect no run
+// and no test shows: none are left, and none may come back.
+constexpr int kNotShownYetLines = 0;
 constexpr int kOptionsNotShownYet = 0;
 // The model file's sections besides its settings and tables, each with the
 // model's member that holds what it reads.
@@ -1589,20 +1589,14 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
             else
                 EXPECT_NE(SharesOf(c.model), 0) << name << ": the catalogue's runs take no example " << c.model;
         }
-    // Tables and settings read by code whose effect neither a run of the
-    // examples nor a test shows: this number only goes down, a table or
-    // setting added later comes with its run or its test.
+    // A table, setting or option read by code comes with the run or the test
+    // that shows its effect.
     EXPECT_LE(notShown, kNotShownYetLines)
         << "a table or setting classed \"changes\" ends its line with \"; " << kNotShownYet
         << "\": give it a run or a test that shows its effect instead";
     EXPECT_LE(optionsNotShown, kOptionsNotShownYet)
         << "a program option or a section classed \"changes\" ends its line with \"; " << kNotShownYet
         << "\": give it the test that shows its effect instead";
-    if (optionsNotShown < kOptionsNotShownYet)
-        std::printf("%d option lines end with \"; %s\": lower kOptionsNotShownYet to that\n", optionsNotShown,
-                    kNotShownYet.c_str());
-    if (notShown < kNotShownYetLines)
-        std::printf("%d lines end with \"; %s\": lower kNotShownYetLines to that\n", notShown, kNotShownYet.c_str());
 }
 
 // A test declares only inputs the catalogue holds, by the names it gives them.

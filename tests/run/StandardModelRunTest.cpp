@@ -1567,10 +1567,12 @@ TEST_F(StandardModelRunTest, DataValidationWritesWhatItsSettingsChoose)
 // The case comparison writes the formats its settings choose (a call of the
 // automation: CaseComparisonReportTextFmt, HTML when none is chosen) and
 // opens, after the dialog, the reports whose open boxes were checked
-// (CaseComparisonReportHtmlRptOpen, CaseComparisonReportTextRptOpen).
+// (CaseComparisonReportHtmlRptOpen, CaseComparisonReportXlsRptOpen,
+// CaseComparisonReportTextRptOpen).
 TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAsk)
 {
     // Shows the input: CaseComparisonReportTextFmt, CaseComparisonReportHtmlRptOpen, CaseComparisonReportTextRptOpen
+    // Shows the input: CaseComparisonReportXlsRptOpen
     // Shows the input: CaseComparisonCaseStack
     Open();
     CRunReport run;
@@ -1583,7 +1585,7 @@ TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAs
     const auto written = [&]
     {
         std::set<std::string> out;
-        for (const char* file : {"Compared.htm", "Compared.txt"})
+        for (const char* file : {"Compared.htm", "Compared.txt", "Compared.xlsx"})
             if (fs::exists(Folder() / file))
             {
                 out.insert(file);
@@ -1604,19 +1606,22 @@ TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAs
 
     struct Opening
     {
-        bool html, text;
+        bool html, text, workbook;
         std::vector<std::string> opened;
     };
-    for (const Opening& o : {Opening{true, false, {"report Compared.htm"}}, Opening{false, true, {"text Compared.txt"}},
-                             Opening{false, false, {}}})
+    for (const Opening& o :
+         {Opening{true, false, false, {"report Compared.htm"}}, Opening{false, true, false, {"text Compared.txt"}},
+          Opening{false, false, true, {"other Compared.xlsx"}}, Opening{false, false, false, {}}})
     {
-        SCOPED_TRACE(std::to_string(o.html) + std::to_string(o.text));
+        SCOPED_TRACE(std::to_string(o.html) + std::to_string(o.text) + std::to_string(o.workbook));
         SetCaseComparisonDialog(
             [&](CCaseComparisonRequest& r)
             {
                 r.choices.html = r.choices.text = true;
+                r.choices.workbook = o.workbook;
                 r.choices.openHtml = o.html;
                 r.choices.openText = o.text;
+                r.choices.openWorkbook = o.workbook;
                 r.choices.ApplyCaseRangeText("1-2");
                 return r.confirm(r);
             });
@@ -1624,7 +1629,11 @@ TEST_F(StandardModelRunTest, CaseComparisonWritesAndOpensTheReportsItsSettingsAs
         EXPECT_EQ(RunCaseComparison(model, home), 1);
         EXPECT_EQ(s.m_CaseComparisonReportHtmlRptOpen.GetValue(), o.html ? 1 : 0);
         EXPECT_EQ(s.m_CaseComparisonReportTextRptOpen.GetValue(), o.text ? 1 : 0);
-        EXPECT_EQ(written(), (std::set<std::string>{"Compared.htm", "Compared.txt"}));
+        EXPECT_EQ(s.m_CaseComparisonReportXlsRptOpen.GetValue(), o.workbook ? 1 : 0);
+        std::set<std::string> wanted{"Compared.htm", "Compared.txt"};
+        if (o.workbook)
+            wanted.insert("Compared.xlsx");
+        EXPECT_EQ(written(), wanted);
         EXPECT_EQ(windows.Names(), o.opened);
     }
     // CaseComparisonCaseStack is the cases the dialog offers; the planner's

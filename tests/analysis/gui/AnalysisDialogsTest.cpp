@@ -282,8 +282,16 @@ TEST_F(AnalysisDialogs, GoalOkStoresTheGoalsAndCancelAfterDefaultsStoresNothing)
 TEST_F(AnalysisDialogs, GoalOffersTheModelsCasesAndSolutionsAndStoresTheChosen)
 {
     std::ofstream(m_home.path() / "Refinery" / "VENK_Solution.005") << "* solution\n";
+    // Shows the input: GoalProg_VENK_Solution
     CModelSettingValues& s = Model().m_settings;
     s.m_CaseToAnalyze.SetValue(2);
+    {
+        // The stored solution is the one offered first.
+        s.m_GoalProg_VENK_Solution.SetValue(5);
+        CGoalProgrammingDlg named(Model());
+        EXPECT_EQ(named.findChild<QComboBox*>("id1149")->currentText(), QStringLiteral("5"));
+        s.m_GoalProg_VENK_Solution.SetValue(0);
+    }
     CGoalProgrammingDlg dialog(Model());
     auto* cases = dialog.findChild<QComboBox*>("id1148");
     auto* solutions = dialog.findChild<QComboBox*>("id1149");
@@ -315,15 +323,25 @@ TEST_F(AnalysisDialogs, GoalOffersTheModelsCasesAndSolutionsAndStoresTheChosen)
 
 TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelStoresNothing)
 {
-    // Shows the input: Parametric_VENK_Solution
+    // Shows the input: Parametric_VENK_Solution, ParametricCaseToAnalyze, WriteParametricsXLR
     // Solution files: only whole extensions of 1 or more are offered.
     for (const char* name : {"VENK_Solution.007", "VENK_Solution.dat", "VENK_Solution.000", "VENK_Solution.12"})
         std::ofstream(m_home.path() / "Refinery" / name) << "* solution\n";
     CModelSettingValues& s = Model().m_settings;
     s.m_Parametric_VENK_Solution.SetValue(7);
     s.m_WriteDatabase.SetValue(1);
+    // The case and the write switch offered first are the stored ones, not
+    // the other analyses' case.
+    const auto cases = ModelCaseTitles(Model());
+    ASSERT_GT(cases.size(), 1u);
+    const int stored = cases.back().first;
+    s.m_ParametricCaseToAnalyze.SetValue(stored);
+    s.m_CaseToAnalyze.SetValue(cases.front().first);
+    s.m_WriteParametricsXLR.SetValue(1);
     {
         CParametricAnalysisDlg dialog(Model());
+        EXPECT_EQ(dialog.findChild<QComboBox*>("id1148")->currentText().left(3), QString::asprintf("%03d", stored));
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>("id1878")->isChecked());
         auto* solutions = dialog.findChild<QComboBox*>("id1149");
         ASSERT_NE(solutions, nullptr);
         QStringList offered;
@@ -335,11 +353,13 @@ TEST_F(AnalysisDialogs, ParametricOkStoresTheCaseSolutionAndSwitchesAndCancelSto
         QTimer::singleShot(0,
                            [&]
                            {
-                               dialog.findChild<QCheckBox*>("id1878")->setChecked(true);
+                               dialog.findChild<QCheckBox*>("id1878")->setChecked(false);
                                QTest::mouseClick(dialog.findChild<QPushButton*>("id2"), Qt::LeftButton);
                            });
         EXPECT_EQ(dialog.exec(), QDialog::Rejected);
-        EXPECT_EQ(s.m_WriteParametricsXLR.GetValue(), 0);
+        EXPECT_EQ(s.m_WriteParametricsXLR.GetValue(), 1);
+        EXPECT_EQ(s.m_ParametricCaseToAnalyze.GetValue(), stored);
+        s.m_WriteParametricsXLR.SetValue(0);
         EXPECT_EQ(s.m_WriteDatabase.GetValue(), 1);
         EXPECT_EQ(s.m_Parametric_VENK_Solution.GetValue(), 7);
     }
