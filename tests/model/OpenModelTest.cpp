@@ -331,7 +331,8 @@ TEST_F(OpenModelTest, AModelFilesStartDateIsItsCommonStartDateWhenItHasNone)
     ASSERT_EQ(plain.find("StartDate"), std::string::npos);
     const COleDateTime before = COleDateTime::GetCurrentTime();
     ASSERT_TRUE(Open("Refinery"));
-    EXPECT_GE(static_cast<DATE>(Model().m_settings.m_CommonStartDate.GetValue()), static_cast<DATE>(before) - 1.0 / 86400);
+    EXPECT_GE(static_cast<DATE>(Model().m_settings.m_CommonStartDate.GetValue()),
+              static_cast<DATE>(before) - 1.0 / 86400);
 
     std::string dated = plain;
     const std::size_t at = dated.find("<Settings>");
