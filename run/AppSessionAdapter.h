@@ -27,12 +27,14 @@ public:
 
     // ISessionModels
     CQuorModelFile* Model() const override;
+    CQuorModelFile& EnsureModel() override;
     const CLocalModelLists* LocalModels() const override;
     CLocalModelLists& EnsureLocalModels() override;
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
     int FindPeriod(const CString& name) override;
+    BOOL ReadPeriodsTable() override;
     CString ModelDirectory() const override;
     void SetModelDirectory(const CString& directory) override;
     CCaseState& Cases() override;
@@ -64,6 +66,7 @@ public:
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
     bool Unattended() const override;
+    void SetUnattended(bool unattended) override;
 
     // ISessionAnalysis
     int AnalysisMode() const override;
@@ -162,6 +165,8 @@ public:
     bool SaveModelSuppressed() const override;
     bool SaveModelFileOn() const override;
     void SetSaveModelFileOn(bool on) override;
+    bool ModelFileSavingEnabled() const override;
+    void SetModelFileSavingEnabled(bool enabled) override;
     void ClearModelLoadFlags() override;
     CRecentFileList* RecentFiles() const override;
     CRecentFileList* RecentModels() const override;

@@ -51,6 +51,16 @@ void CAppSessionAdapter::SetSaveModelFileOn(bool on)
     m_app.m_bSaveModelFileOn = on;
 }
 
+bool CAppSessionAdapter::ModelFileSavingEnabled() const
+{
+    return m_app.m_bModelFileSavingEnabled;
+}
+
+void CAppSessionAdapter::SetModelFileSavingEnabled(bool enabled)
+{
+    m_app.m_bModelFileSavingEnabled = enabled;
+}
+
 void CAppSessionAdapter::ClearModelLoadFlags()
 {
     m_app.m_bGenerationDone = false;

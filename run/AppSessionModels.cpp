@@ -5,12 +5,18 @@
 #include "appcore/QUOR32App.h"
 #include "cases/CaseState.h"
 #include "model/AppRunServices.h"
+#include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "results/runrecords/RunRecords.h"
 
 CQuorModelFile* CAppSessionAdapter::Model() const
 {
     return m_app.m_model.get();
+}
+
+CQuorModelFile& CAppSessionAdapter::EnsureModel()
+{
+    return CreateApplicationModel(m_app);
 }
 
 const CLocalModelLists* CAppSessionAdapter::LocalModels() const
@@ -41,6 +47,11 @@ CQuorPeriodList& CAppSessionAdapter::Periods()
 int CAppSessionAdapter::FindPeriod(const CString& name)
 {
     return m_app.FindPeriod(name);
+}
+
+BOOL CAppSessionAdapter::ReadPeriodsTable()
+{
+    return m_app.ReadPeriodsTable();
 }
 
 CString CAppSessionAdapter::ModelDirectory() const

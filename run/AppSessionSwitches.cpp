@@ -38,3 +38,8 @@ bool CAppSessionAdapter::Unattended() const
 {
     return m_app.m_bUnattended;
 }
+
+void CAppSessionAdapter::SetUnattended(bool unattended)
+{
+    m_app.m_bUnattended = unattended;
+}
