@@ -87,9 +87,8 @@ public:
     virtual CQuorPeriodList& Periods() = 0;
     // The number of the period of that name, from 1; -1 when none.
     virtual int FindPeriod(const CString& name) = 0;
-    // Reads the open model's PERIODS table into the periods again (FALSE
-    // when it could not be read).
-    virtual BOOL ReadPeriodsTable() = 0;
+    // The periods read again from the open model's PERIODS table.
+    virtual void ReadPeriods() = 0;
     // The model directory text handed to the solve steps.
     virtual CString ModelDirectory() const = 0;
     virtual void SetModelDirectory(const CString& directory) = 0;

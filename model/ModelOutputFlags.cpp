@@ -7,7 +7,7 @@
 
 void RefreshModelOutputFlags()
 {
-    AppSession().ReadPeriodsTable();
+    AppSession().ReadPeriods();
     g_bMatrixFilePresent = FileExists(GetModelFilePath(runfiles::kMatrix)) ? 1 : 0;
     g_bMpsBcdFilesPresent = AnyFileMatches(GetModelFilePath("MpsBcd???", "Mps")) ? 1 : 0;
     g_bTableCachePresent =

@@ -34,7 +34,7 @@ public:
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
     int FindPeriod(const CString& name) override;
-    BOOL ReadPeriodsTable() override;
+    void ReadPeriods() override;
     CString ModelDirectory() const override;
     void SetModelDirectory(const CString& directory) override;
     CCaseState& Cases() override;

@@ -49,9 +49,9 @@ int CAppSessionAdapter::FindPeriod(const CString& name)
     return m_app.FindPeriod(name);
 }
 
-BOOL CAppSessionAdapter::ReadPeriodsTable()
+void CAppSessionAdapter::ReadPeriods()
 {
-    return m_app.ReadPeriodsTable();
+    m_app.ReadPeriodsTable();
 }
 
 CString CAppSessionAdapter::ModelDirectory() const
