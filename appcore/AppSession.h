@@ -71,6 +71,9 @@ public:
     virtual ~ISessionModels() = default;
     // Null when no model is open.
     virtual CQuorModelFile* Model() const = 0;
+    // The open model's file, made (empty) on first use; an opening loads
+    // the model into it.
+    virtual CQuorModelFile& EnsureModel() = 0;
     // The plants of the open global model; null when none is loaded.
     virtual const CLocalModelLists* LocalModels() const = 0;
     // The plants' lists, made on first use.
@@ -84,6 +87,8 @@ public:
     virtual CQuorPeriodList& Periods() = 0;
     // The number of the period of that name, from 1; -1 when none.
     virtual int FindPeriod(const CString& name) = 0;
+    // The periods read again from the open model's PERIODS table.
+    virtual void ReadPeriods() = 0;
     // The model directory text handed to the solve steps.
     virtual CString ModelDirectory() const = 0;
     virtual void SetModelDirectory(const CString& directory) = 0;
@@ -144,6 +149,7 @@ public:
     virtual void SetRunDialogsShown(bool shown) = 0;
     // No question is ever asked and nothing is opened for a person.
     virtual bool Unattended() const = 0;
+    virtual void SetUnattended(bool unattended) = 0;
 };
 
 // What an analysis map bounds: the ranging bounds by feedstock, product and
@@ -350,6 +356,10 @@ public:
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;
+    // The opened model's files may be written (off for a model opened only
+    // to be read, or one whose conversion the user refused).
+    virtual bool ModelFileSavingEnabled() const = 0;
+    virtual void SetModelFileSavingEnabled(bool enabled) = 0;
     // Forgets the generation done, the matrix generator's loaded model and
     // a request to close the model.
     virtual void ClearModelLoadFlags() = 0;

@@ -1,5 +1,7 @@
 // The application session of appcore/AppSession.h over the application
-// object.
+// object. Its members are declared here by role and defined in one file per
+// role, named after the role: ISessionRunControl's in
+// run/AppSessionRunControl.cpp, ISessionEngine's in run/AppSessionEngine.cpp.
 #pragma once
 
 #include "appcore/AppSession.h"
@@ -11,6 +13,7 @@ class CAppSessionAdapter final : public IAppSession
 public:
     explicit CAppSessionAdapter(CQUOR32App& app) : m_app(app) {}
 
+    // ISessionRunControl
     bool StopRequested() const override;
     void SetStopRequested(bool stop) override;
     CString RunStatus() const override;
@@ -19,21 +22,27 @@ public:
     void SetIdle(bool idle) override;
     bool RunFailed() const override;
     void SetRunFailed(bool failed) override;
+    int EngineStopCode() const override;
+    void SetEngineStopCode(int code) override;
 
+    // ISessionModels
     CQuorModelFile* Model() const override;
+    CQuorModelFile& EnsureModel() override;
     const CLocalModelLists* LocalModels() const override;
     CLocalModelLists& EnsureLocalModels() override;
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
     CQuorPeriodList& Periods() override;
     int FindPeriod(const CString& name) override;
+    void ReadPeriods() override;
+    CString ModelDirectory() const override;
+    void SetModelDirectory(const CString& directory) override;
     CCaseState& Cases() override;
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
-    CString ModelDirectory() const override;
-    void SetModelDirectory(const CString& directory) override;
     bool CloseOutputFiles() override;
 
+    // ISessionCase
     int CurrentCaseNumber() const override;
     void SetCurrentCaseNumber(int caseNumber) override;
     void CurrentCaseInfo(int& caseNumber, CString& description) const override;
@@ -49,6 +58,7 @@ public:
     void ResetUnchangedMipPasses() override;
     void CountUnchangedMipPass() override;
 
+    // ISessionSwitches
     bool Automated() const override;
     void SetAutomated(bool automated) override;
     bool UserInterfaceSuppressed() const override;
@@ -56,15 +66,45 @@ public:
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
     bool Unattended() const override;
+    void SetUnattended(bool unattended) override;
 
+    // ISessionAnalysis
     int AnalysisMode() const override;
     void SetAnalysisMode(int mode) override;
     std::map<CString, double>& Minima(AnalysisBoundKind kind) override;
     std::map<CString, double>& Maxima(AnalysisBoundKind kind) override;
     void ClearBounds() override;
 
-    CString Version() const override;
+    // ISessionSolve
+    int SolveCount() const override;
+    void SetSolveCount(int count) override;
+    int SolutionId() const override;
+    void SetSolutionId(int id) override;
+    int RecursionPass() const override;
+    void SetRecursionPass(int pass) override;
+    bool RecursionPassDone() const override;
+    void SetRecursionPassDone(bool done) override;
+    double Objective() const override;
+    void SetObjective(double objective) override;
+    bool MipModel() const override;
+    void SetMipModel(bool mip) override;
+    bool ResultsDatabaseOn() const override;
+    int StatusPassCount() const override;
+    void SetStatusPassCount(int count) override;
+    int StatusItemsOutOfTolerance() const override;
+    void SetStatusItemsOutOfTolerance(int count) override;
 
+    // ISessionProgram
+    CString Version() const override;
+    void SetVersion(const CString& version) override;
+    CString ProgramVersionText() const override;
+    CString OptimizerVersionText() const override;
+    void SetOptimizerVersionText(const CString& text) override;
+    CString RunIdText() const override;
+    void SetRunIdText(const CString& text) override;
+    CString LegalNotice() const override;
+
+    // ISessionRun
     void ResetBestObjectives() override;
     void SetGenerationDone(bool done) override;
     void SetMatrixGeneratorModelLoaded(bool loaded) override;
@@ -90,6 +130,7 @@ public:
     void UpdateRecursionProgress(int pass) override;
     void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) override;
 
+    // ISessionActivity
     bool DataValidationRunning() const override;
     void SetDataValidationRunning(bool running) override;
     bool InputImageExportRunning() const override;
@@ -98,6 +139,7 @@ public:
     bool ScenarioBatchRunning() const override;
     void SetScenarioBatchRunning(bool running) override;
 
+    // ISessionValidation
     BOOL PrepareExtendedTags() override;
     void SortExtendedTagDictionaries() override;
     void WriteExtendedTagMatrixCopies(const CString& modelDirectory) override;
@@ -106,10 +148,14 @@ public:
     void SetTableLoadErrors(bool errors) override;
     void SetRunKind(int kind) override;
 
+    // ISessionInputImage
     BOOL WriteCaseTablesToInputImage(CQuorModelFile& model, const CString& table) override;
 
+    // ISessionModelExecution
     void LoadModelExecutionList(CModelExecutionList& list) const override;
     void StoreModelExecutionList(const CModelExecutionList& list) override;
+
+    // ISessionModelOpening
     CString ModelToOpen() const override;
     void SetModelToOpen(const CString& folder) override;
     bool OpenFromFile() const override;
@@ -119,6 +165,8 @@ public:
     bool SaveModelSuppressed() const override;
     bool SaveModelFileOn() const override;
     void SetSaveModelFileOn(bool on) override;
+    bool ModelFileSavingEnabled() const override;
+    void SetModelFileSavingEnabled(bool enabled) override;
     void ClearModelLoadFlags() override;
     CRecentFileList* RecentFiles() const override;
     CRecentFileList* RecentModels() const override;
@@ -130,36 +178,13 @@ public:
     void RefreshDocumentTitles() override;
     BOOL SaveAllModelFiles() override;
 
+    // ISessionStartup
     void SetCommandLine(const CString& commandLine) override;
     void SetListReport(bool on) override;
     void SetGenEps(int genEps) override;
     void SetHardwareThreads(int threads) override;
-    void SetVersion(const CString& version) override;
-    int SolveCount() const override;
-    void SetSolveCount(int count) override;
-    int SolutionId() const override;
-    void SetSolutionId(int id) override;
-    int RecursionPass() const override;
-    void SetRecursionPass(int pass) override;
-    bool RecursionPassDone() const override;
-    void SetRecursionPassDone(bool done) override;
-    double Objective() const override;
-    void SetObjective(double objective) override;
-    bool MipModel() const override;
-    void SetMipModel(bool mip) override;
-    bool ResultsDatabaseOn() const override;
-    int StatusPassCount() const override;
-    void SetStatusPassCount(int count) override;
-    int StatusItemsOutOfTolerance() const override;
-    void SetStatusItemsOutOfTolerance(int count) override;
 
-    CString ProgramVersionText() const override;
-    CString OptimizerVersionText() const override;
-    void SetOptimizerVersionText(const CString& text) override;
-    CString RunIdText() const override;
-    void SetRunIdText(const CString& text) override;
-    CString LegalNotice() const override;
-
+    // ISessionSolverState
     LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() override;
     LibraryObject<CLPColIndex>& ColumnNameIndexHolder() override;
     LibraryObject<CLPRowColIndex>& ElementIndexHolder() override;
@@ -172,8 +197,7 @@ public:
     bool StopAtIntegerSolution() const override;
     void SetStopAtIntegerSolution(bool stop) override;
 
-    int EngineStopCode() const override;
-    void SetEngineStopCode(int code) override;
+    // ISessionEngine
     CEngineMessageList& EngineMessages() override;
     CAutoDestructArray<CPtrArray, CWarningMsg*>& SuppressedWarnings(int list) override;
     CEngineLibraries& EngineLibraries() override;
