@@ -40,6 +40,7 @@ class CQuorPeriodList;
 class CQuorWinGlobalOptions;
 class CRecentFileList;
 class CWarningMsg;
+struct CalculatorEvaluation;
 struct QuorEngineHostArea;
 
 // The user's stop request, the run's status and the application's idle state.
@@ -274,6 +275,10 @@ public:
     // The output tables of the model emptied (a scheduling pass stores its
     // case again); FALSE when they could not be.
     virtual BOOL DropOutputTables(CQuorModelFile* model) = 0;
+    // The analyses' tables and the crude models' tables of the model
+    // emptied the same way (a clean-up of those tables).
+    virtual BOOL DropAnalysisTables(CQuorModelFile* model) = 0;
+    virtual BOOL DropCrudeModelTables(CQuorModelFile* model) = 0;
     // The case status file, and the recursion pass the progress display shows.
     virtual void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) = 0;
     virtual void UpdateRecursionProgress(int pass) = 0;
@@ -353,6 +358,12 @@ public:
     virtual void SetSaveModelAfterLoad(bool save) = 0;
     // Saving the model files is suppressed for this session.
     virtual bool SaveModelSuppressed() const = 0;
+    virtual void SetSaveModelSuppressed(bool suppressed) = 0;
+    // An older model is archived as it was found, before its conversion
+    // (its model file is not saved first).
+    virtual bool ArchiveBeforeConversion() const = 0;
+    // The model is opened right after it was restored from an archive.
+    virtual void SetOpenedFromArchive(bool fromArchive) = 0;
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;
@@ -402,6 +413,9 @@ class ISessionSolverState
 public:
     virtual ~ISessionSolverState() = default;
     virtual LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() = 0;
+    // A name of exactly three characters is its own alias when the tag
+    // processor makes a new alias.
+    virtual bool KeepThreeLetterAliases() const = 0;
     virtual LibraryObject<CLPColIndex>& ColumnNameIndexHolder() = 0;
     virtual LibraryObject<CLPRowColIndex>& ElementIndexHolder() = 0;
     // The integer columns fixed by the last integer solve.
@@ -457,6 +471,15 @@ public:
     virtual bool ReadCrudeAllocations() = 0;
 };
 
+// The submodel calculator's exchange lists: the changes an evaluation makes
+// and the lists it fills, which the automation hands in and reads back.
+class ISessionCalculator
+{
+public:
+    virtual ~ISessionCalculator() = default;
+    virtual CalculatorEvaluation Calculator() = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -473,7 +496,8 @@ class IAppSession : public ISessionRunControl,
                     public ISessionModelOpening,
                     public ISessionStartup,
                     public ISessionSolverState,
-                    public ISessionEngine
+                    public ISessionEngine,
+                    public ISessionCalculator
 {
 };
 

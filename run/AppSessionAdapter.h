@@ -126,6 +126,8 @@ public:
     void CloseOutputDatabase() override;
     void UpdateRunLogTotalTime() override;
     BOOL DropOutputTables(CQuorModelFile* model) override;
+    BOOL DropAnalysisTables(CQuorModelFile* model) override;
+    BOOL DropCrudeModelTables(CQuorModelFile* model) override;
     void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) override;
     void UpdateRecursionProgress(int pass) override;
     void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) override;
@@ -163,6 +165,9 @@ public:
     bool SaveModelAfterLoad() const override;
     void SetSaveModelAfterLoad(bool save) override;
     bool SaveModelSuppressed() const override;
+    void SetSaveModelSuppressed(bool suppressed) override;
+    bool ArchiveBeforeConversion() const override;
+    void SetOpenedFromArchive(bool fromArchive) override;
     bool SaveModelFileOn() const override;
     void SetSaveModelFileOn(bool on) override;
     bool ModelFileSavingEnabled() const override;
@@ -186,6 +191,7 @@ public:
 
     // ISessionSolverState
     LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() override;
+    bool KeepThreeLetterAliases() const override;
     LibraryObject<CLPColIndex>& ColumnNameIndexHolder() override;
     LibraryObject<CLPRowColIndex>& ElementIndexHolder() override;
     LibraryObject<CFixedMipVariableList>& FixedMipVariablesHolder() override;
@@ -213,6 +219,8 @@ public:
     const CCaseState* CasesIfMade() const override;
     CCrdAllocList& CrudeAllocations() override;
     bool ReadCrudeAllocations() override;
+
+    CalculatorEvaluation Calculator() override;
 
 private:
     CQUOR32App& m_app;

@@ -713,13 +713,14 @@ TEST(Layout, BareDeletesOnlyWhereListed)
                      {""}, &BareDeleteLines);
 }
 
-// The nonlinear solve, the analyses, the exchanges, the solvers, the engine
-// host and the run reach the application through the application session and
+// The folders below reach the application through the application session and
 // their app-core services; the uses of theApp that stay are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
-    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/", "host/",
-                                              "run/",       "appcore/",  "model/",       "cases/",   "matrixtools/"};
+    const std::vector<std::string> checked = {
+        "analysis/",    "appcore/", "cases/",     "host/", "integration/", "management/",
+        "matrixtools/", "model/",   "nonlinear/", "run/",  "smc/",         "solvers/",
+    };
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the application session (appcore/AppSession.h) or the "
                       "app-core service interfaces"},
