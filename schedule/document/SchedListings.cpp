@@ -6,7 +6,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "util/MessageBoxes.h"
 
 #include "platform/afx/MapStringToOb.h"
@@ -83,7 +83,7 @@ CString CSchedDoc::WriteInformationFile()
     int count = 0;
     double total = 0.0;
     ReportScheduleInfeasibilities(scratch, count, total);
-    if (theApp.m_bMipActivated && !m_bMipSolution)
+    if (AppSession().MipActivated() && !m_bMipSolution)
     {
         out.Put("\n");
         out.Text(LoadResourceString(IDS_MIP_ACTIVATED));
