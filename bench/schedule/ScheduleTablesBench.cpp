@@ -34,6 +34,7 @@
 #include "results/export/ResultsServices.h"
 #include "results/runrecords/DbExportTableWriter.h"
 #include "results/runrecords/RunRecords.h"
+#include "run/AppSessionAdapter.h"
 #include "schedule/document/SchedDoc.h"
 #include "util/MessageBoxes.h"
 
@@ -69,6 +70,7 @@ void SetUpModel()
         return;
     done = true;
     EnableMessageBoxes(FALSE);
+    InstallAppSession(theApp);
     InstallResultsServices();
     InstallRunRecords();
     CQuorModelFile& model = CreateApplicationModel(theApp);
