@@ -491,9 +491,8 @@ class SheetFill
 {
 public:
     SheetFill(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx, int headerRow)
-        : m_wks(wks), m_req(req), m_ctx(ctx), m_expand(ctx), m_headerRow(headerRow),
-          m_rowCount(wks.WksGetRowCount()), m_columnCount(wks.WksGetColumnCount()), m_rows(*req.rows),
-          m_columns(*req.columns)
+        : m_wks(wks), m_req(req), m_ctx(ctx), m_expand(ctx), m_headerRow(headerRow), m_rowCount(wks.WksGetRowCount()),
+          m_columnCount(wks.WksGetColumnCount()), m_rows(*req.rows), m_columns(*req.columns)
     {
     }
 
@@ -640,9 +639,9 @@ int SheetFill::AppendNewColumns(SheetColumnKeys& keys)
 {
     if (keys.newKeys.GetSize() > 0)
     {
-        const int added = AppendColumnsToEngineTable(keys.newKeys, m_req.columnKeyWidth, m_req.valueCapacity,
-                                                     m_req.maxColumns, m_rows, m_columns, m_req.columnKeys,
-                                                     m_req.values);
+        const int added =
+            AppendColumnsToEngineTable(keys.newKeys, m_req.columnKeyWidth, m_req.valueCapacity, m_req.maxColumns,
+                                       m_rows, m_columns, m_req.columnKeys, m_req.values);
         if (added == TABLE_TOO_MANY_COLUMNS)
             SetErrorKey(m_req, FormatCount("%3d", m_req.maxColumns));
         if (added != 0)

@@ -745,7 +745,8 @@ bool TradeTableQuery(const CString& t, const Builder& b, CGenericTableSpec& spec
 
 // The blends, their mixes, components and specifications, the weight
 // specifications and the nonlinear properties. False for another name.
-bool BlendTableQuery(const CString& t, const Builder& b, const CQuorModelFile& model, CGenericTableSpec& spec, CString& sql)
+bool BlendTableQuery(const CString& t, const Builder& b, const CQuorModelFile& model, CGenericTableSpec& spec,
+                     CString& sql)
 {
     if (t == "BLENDS")
     {
@@ -807,7 +808,8 @@ bool BlendTableQuery(const CString& t, const Builder& b, const CQuorModelFile& m
 // The matrix tables: rows, bounds, integer requirements, capacities, the
 // printed tables, periods, submodels, crude pools and crude distillation. False
 // for another name.
-bool MatrixTableQuery(const CString& t, const Builder& b, const CQuorModelFile& model, CGenericTableSpec& spec, CString& sql)
+bool MatrixTableQuery(const CString& t, const Builder& b, const CQuorModelFile& model, CGenericTableSpec& spec,
+                      CString& sql)
 {
     const CModelDbSql& s = b.s;
     if (t == "ROWS")
@@ -887,7 +889,8 @@ bool MatrixTableQuery(const CString& t, const Builder& b, const CQuorModelFile& 
 
 // A table of one of the model's submodels (not a crude unit); any other such
 // name is delivered empty.
-void SubmodelTableSpec(const CString& t, const Builder& b, const CQuorModelFile& model, long id, CGenericTableSpec& spec)
+void SubmodelTableSpec(const CString& t, const Builder& b, const CQuorModelFile& model, long id,
+                       CGenericTableSpec& spec)
 {
     const CDatabaseSubmodel* sub = FindSubmodelOfTable(model, t);
     if (sub == nullptr)

@@ -522,9 +522,8 @@ void CBiffWorkbookReader::SheetReading::ReserveCells(size_t from)
             --d;
         else if (d == 1 && (r.type == RecMulRk || r.type == RecMulBlank))
             cells += r.length / 2; // at least the cells it holds
-        else if (d == 1 &&
-                 (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
-                  r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
+        else if (d == 1 && (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
+                            r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
             ++cells;
     }
     m_sheet.ReserveCells(cells);
@@ -786,7 +785,7 @@ bool CBiffWorkbookReader::SheetReading::ReadFormulaString(size_t here)
 }
 
 CWorkbookCell CBiffWorkbookReader::SheetReading::MakeNumber(int row, int col, uint16_t xf, double value,
-                                                             bool formula) const
+                                                            bool formula) const
 {
     CWorkbookCell cell;
     cell.m_nRow = row;
@@ -806,7 +805,7 @@ CWorkbookCell CBiffWorkbookReader::SheetReading::MakeNumber(int row, int col, ui
 }
 
 CWorkbookCell CBiffWorkbookReader::SheetReading::MakeText(int row, int col, const std::u16string& text,
-                                                           bool formula) const
+                                                          bool formula) const
 {
     CWorkbookCell cell;
     cell.m_nRow = row;
@@ -824,8 +823,8 @@ void CBiffWorkbookReader::SheetReading::NoteLossy(const CWorkbookCell& cell)
     if (cell.m_bTextLossy)
     {
         CString w;
-        w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
-                 m_sheet.GetName().GetString(), WorkbookCellName(cell.m_nRow, cell.m_nColumn).GetString());
+        w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'", m_sheet.GetName().GetString(),
+                 WorkbookCellName(cell.m_nRow, cell.m_nColumn).GetString());
         m_warnings.push_back(w);
     }
 }

@@ -1365,8 +1365,8 @@ bool SheetXmlReading::FinishCell(std::string_view ref, std::string_view type, st
     if (cell.m_bTextLossy)
     {
         CString w;
-        w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
-                 m_sheet.GetName().GetString(), WorkbookCellName(m_row, m_col).GetString());
+        w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'", m_sheet.GetName().GetString(),
+                 WorkbookCellName(m_row, m_col).GetString());
         m_warnings.push_back(w);
     }
     m_sheet.AddCell(std::move(cell));
