@@ -74,10 +74,9 @@ bool CalibrationTags(CQuorModelFile& model, std::vector<CString>& propertyTags, 
 
 bool ScdCommandEnabled(const AppCommandState& state, bool planOnly)
 {
-    const CQuorModelFile* model = AppSession().Model();
-    if (!state.modelOpen || !state.idle || !model)
+    if (!state.modelOpen || !state.idle || !AppSession().Model())
         return false;
-    const CModelSettingValues& s = model->m_settings;
+    const CModelSettingValues& s = AppSession().Model()->m_settings;
     return s.m_VENK_ShortcutDistlOn.GetValue() != 0 && (!planOnly || s.m_UseVenkMGOn.GetValue() == 0);
 }
 
