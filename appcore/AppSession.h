@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CCaseState;
 class CCrdAllocList;
@@ -84,6 +85,22 @@ public:
     virtual CQuorModelFile* FindModel(const CString& name) const = 0;
     // The model the model trees have chosen.
     virtual CString SelectedModel() const = 0;
+    virtual void SetSelectedModel(const CString& name) = 0;
+    // The model trees' pane layout (-1: the default view; 1: the panes of
+    // advanced optimization just switched on; 0 otherwise).
+    virtual void SetTreeLayoutState(int state) = 0;
+    // The model settings sheet switched advanced optimization on: the model
+    // trees rearrange their panes.
+    virtual void SetAdvancedOptimizationSwitchedOn(bool switchedOn) = 0;
+    // The plants of the open global model read again from its model list,
+    // and their model files made again (FALSE when one could not be read).
+    virtual void LoadLocalModels() = 0;
+    virtual BOOL LoadLocalModelFiles() = 0;
+    // The nonlinear mode before the settings were last edited: 2 when
+    // UseVenkMGOn was set, else 1 when UseQlavOn was set, else 0.
+    virtual int PreviousNonlinearMode() const = 0;
+    // The first period's start date, when valid, into the open model's CommonStartDate.
+    virtual void SetStartDateFromFirstPeriod() = 0;
     // The periods of the open model.
     virtual CQuorPeriodList& Periods() = 0;
     // The number of the period of that name, from 1; -1 when none.
@@ -284,6 +301,13 @@ public:
     virtual void UpdateRecursionProgress(int pass) = 0;
     // The extended-tag flowsheets of the case, into the run folder.
     virtual void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) = 0;
+    // The run switches without menu entries: a periodic run with scheduling
+    // stops at each scheduling step (Ctrl+I), the integer search ends at the
+    // next integer-feasible solution (Ctrl+M).
+    virtual void SetInteractiveSchedule(bool interactive) = 0;
+    virtual void SetStopMipAtFeasible(bool stop) = 0;
+    // The next run of a global model generates every local model again.
+    virtual void SetGenerateLocalModels(bool generate) = 0;
 };
 
 // What the program is busy with.
@@ -298,6 +322,11 @@ public:
     virtual bool NonlinearSolveRunning() const = 0;
     virtual bool ScenarioBatchRunning() const = 0;
     virtual void SetScenarioBatchRunning(bool running) = 0;
+    // The shortcut distillation calibration runs.
+    virtual void SetScdCalibrationRun(bool running) = 0;
+    // A data-assistant document opened or closed (the open ones are counted).
+    virtual void AssistantDocumentOpened() = 0;
+    virtual void AssistantDocumentClosed() = 0;
 };
 
 // What the data validation asks of the program besides the shared facts:
@@ -338,6 +367,11 @@ public:
     virtual ~ISessionModelExecution() = default;
     virtual void LoadModelExecutionList(CModelExecutionList& list) const = 0;
     virtual void StoreModelExecutionList(const CModelExecutionList& list) = 0;
+    // The stored choice as it stands: the folders in their stored order,
+    // "Run Cases" and "Run Cleanup after each model has finished executing".
+    virtual std::vector<CString> ModelExecutionFolders() const = 0;
+    virtual bool ModelExecutionRunsCases() const = 0;
+    virtual bool ModelExecutionCleansUp() const = 0;
 };
 
 // The opening of a model: the folder asked for and how, the recent lists,
@@ -364,6 +398,13 @@ public:
     virtual bool ArchiveBeforeConversion() const = 0;
     // The model is opened right after it was restored from an archive.
     virtual void SetOpenedFromArchive(bool fromArchive) = 0;
+    // The user refused the conversion of the open model's file.
+    virtual bool ModelReadOnly() const = 0;
+    // The matrix generator asked for the model to be closed.
+    virtual bool CloseModelRequested() const = 0;
+    // The folder of the current model: the home directory joined with the
+    // model name (empty: none).
+    virtual void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) = 0;
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;
@@ -403,6 +444,8 @@ public:
     virtual void SetListReport(bool on) = 0;
     virtual void SetGenEps(int genEps) = 0;
     virtual void SetHardwareThreads(int threads) = 0;
+    virtual bool ListReport() const = 0;
+    virtual int HardwareThreads() const = 0;
 };
 
 // What the solver library keeps between its calls: the holders of its own

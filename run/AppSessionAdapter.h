@@ -221,6 +221,27 @@ public:
     bool ReadCrudeAllocations() override;
 
     CalculatorEvaluation Calculator() override;
+    void SetSelectedModel(const CString& name) override;
+    void SetTreeLayoutState(int state) override;
+    void SetAdvancedOptimizationSwitchedOn(bool switchedOn) override;
+    void LoadLocalModels() override;
+    BOOL LoadLocalModelFiles() override;
+    int PreviousNonlinearMode() const override;
+    void SetStartDateFromFirstPeriod() override;
+    void SetInteractiveSchedule(bool interactive) override;
+    void SetStopMipAtFeasible(bool stop) override;
+    void SetGenerateLocalModels(bool generate) override;
+    void SetScdCalibrationRun(bool running) override;
+    void AssistantDocumentOpened() override;
+    void AssistantDocumentClosed() override;
+    std::vector<CString> ModelExecutionFolders() const override;
+    bool ModelExecutionRunsCases() const override;
+    bool ModelExecutionCleansUp() const override;
+    bool ModelReadOnly() const override;
+    bool CloseModelRequested() const override;
+    void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) override;
+    bool ListReport() const override;
+    int HardwareThreads() const override;
 
 private:
     CQUOR32App& m_app;
