@@ -39,6 +39,7 @@ class CQuorModelFile;
 class CQuorPeriodList;
 class CQuorWinGlobalOptions;
 class CRecentFileList;
+class CUserToolList;
 class CWarningMsg;
 struct QuorEngineHostArea;
 
@@ -56,6 +57,9 @@ public:
     // False while a run, load, analysis or exchange is active.
     virtual bool Idle() const = 0;
     virtual void SetIdle(bool idle) = 0;
+    // The Stop command: the run's stop request, and the application idle
+    // (the engine's message pump reports that as a stop).
+    virtual void RequestStop() = 0;
     // The last run (or validation) failed.
     virtual bool RunFailed() const = 0;
     virtual void SetRunFailed(bool failed) = 0;
@@ -142,6 +146,9 @@ public:
     // A run shows its dialogs (an analysis's among them).
     virtual bool RunDialogsShown() const = 0;
     virtual void SetRunDialogsShown(bool shown) = 0;
+    // 0: the next run's execution dialog confirms itself at once, as if OK
+    // were pressed; 1 (normally): it is shown and waits.
+    virtual BYTE ExecutionDialogShown() const = 0;
     // No question is ever asked and nothing is opened for a person.
     virtual bool Unattended() const = 0;
 };
@@ -353,6 +360,8 @@ public:
     // Forgets the generation done, the matrix generator's loaded model and
     // a request to close the model.
     virtual void ClearModelLoadFlags() = 0;
+    // A table load stopped with invalid data and asked for the model to close.
+    virtual bool ModelCloseRequested() const = 0;
     // The recent files and the recent model folders; null until loaded.
     virtual CRecentFileList* RecentFiles() const = 0;
     virtual CRecentFileList* RecentModels() const = 0;
@@ -447,6 +456,42 @@ public:
     virtual bool ReadCrudeAllocations() = 0;
 };
 
+// The run switches the planner sets from the Run menu and the keyboard:
+// the recursion mode (Alt+I: manual), a scheduling run's stop at each
+// scheduling step (Ctrl+I) and the integer search's end at the next
+// feasible solution (Ctrl+M).
+class ISessionRunSwitches
+{
+public:
+    virtual ~ISessionRunSwitches() = default;
+    virtual bool RecursionAutomatic() const = 0;
+    virtual void SetRecursionAutomatic(bool automatic) = 0;
+    virtual bool InteractiveSchedule() const = 0;
+    virtual void SetInteractiveSchedule(bool interactive) = 0;
+    virtual bool StopMipAtFeasible() const = 0;
+    virtual void SetStopMipAtFeasible(bool stop) = 0;
+};
+
+// What the desktop keeps for its commands: the user tools of the Tools
+// menu, the file filter of File > Open, the text windows and their
+// scrolling, and whether a data assistant may open.
+class ISessionDesktop
+{
+public:
+    virtual ~ISessionDesktop() = default;
+    virtual CUserToolList& UserTools() = 0;
+    // The filter File > Open offers (empty: the program's default).
+    virtual CString OpenFileFilter() const = 0;
+    virtual void SetOpenFileFilter(const CString& filter) = 0;
+    // More than one text window is open; their scrolling is kept in step.
+    virtual bool SeveralTextWindows() const = 0;
+    virtual bool SyncScrollTextWindows() const = 0;
+    virtual void SetSyncScrollTextWindows(bool sync) = 0;
+    // A model is open, nothing runs and no data assistant document is open
+    // (at most one is open at a time).
+    virtual bool CanOpenDataAssistant() const = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -463,7 +508,9 @@ class IAppSession : public ISessionRunControl,
                     public ISessionModelOpening,
                     public ISessionStartup,
                     public ISessionSolverState,
-                    public ISessionEngine
+                    public ISessionEngine,
+                    public ISessionRunSwitches,
+                    public ISessionDesktop
 {
 };
 

@@ -17,6 +17,7 @@ public:
     void SetRunStatus(const CString& status) override;
     bool Idle() const override;
     void SetIdle(bool idle) override;
+    void RequestStop() override;
     bool RunFailed() const override;
     void SetRunFailed(bool failed) override;
 
@@ -55,6 +56,7 @@ public:
     void SetUserInterfaceSuppressed(bool suppressed) override;
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
+    BYTE ExecutionDialogShown() const override;
     bool Unattended() const override;
 
     int AnalysisMode() const override;
@@ -120,6 +122,7 @@ public:
     bool SaveModelFileOn() const override;
     void SetSaveModelFileOn(bool on) override;
     void ClearModelLoadFlags() override;
+    bool ModelCloseRequested() const override;
     CRecentFileList* RecentFiles() const override;
     CRecentFileList* RecentModels() const override;
     void AddToRecentFileList(const CString& folder) override;
@@ -189,6 +192,21 @@ public:
     const CCaseState* CasesIfMade() const override;
     CCrdAllocList& CrudeAllocations() override;
     bool ReadCrudeAllocations() override;
+
+    bool RecursionAutomatic() const override;
+    void SetRecursionAutomatic(bool automatic) override;
+    bool InteractiveSchedule() const override;
+    void SetInteractiveSchedule(bool interactive) override;
+    bool StopMipAtFeasible() const override;
+    void SetStopMipAtFeasible(bool stop) override;
+
+    CUserToolList& UserTools() override;
+    CString OpenFileFilter() const override;
+    void SetOpenFileFilter(const CString& filter) override;
+    bool SeveralTextWindows() const override;
+    bool SyncScrollTextWindows() const override;
+    void SetSyncScrollTextWindows(bool sync) override;
+    bool CanOpenDataAssistant() const override;
 
 private:
     CQUOR32App& m_app;

@@ -714,11 +714,12 @@ TEST(Layout, BareDeletesOnlyWhereListed)
 }
 
 // The nonlinear solve, the analyses, the exchanges, the solvers, the engine
-// host and the run reach the application through the application session and
+// host, the run and the window's commands reach the application through the application session and
 // their app-core services; the uses of theApp that stay are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
-    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/", "host/", "run/"};
+    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/",
+                                              "host/",      "run/",      "ui/commands/"};
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the application session (appcore/AppSession.h) or the "
                       "app-core service interfaces"},
