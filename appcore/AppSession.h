@@ -1,17 +1,18 @@
-// The application session: the facts of the program's state that the run,
-// the engine host, the solvers, the nonlinear solve, the analyses and the
-// exchanges read and set, each once under one name, in small roles: the run
-// control, the open model, the case in hand, the session's switches, the
-// analysis bounds, the solves of the case, the program's identity, the run in
-// hand, what the program is busy with, the opening of a model, the start-up's
-// facts, the solver library's and the engine host's own state; and the few
-// steps over the application object that the data validation, the input
+// The application session: the facts of the program's state that the run, the
+// engine host, the solvers, the nonlinear solve, the analyses, the exchanges
+// and the window's commands read and set, each once under one name, in small
+// roles: the run control, the open model, the case in hand, the session's
+// switches, the analysis bounds, the solves of the case, the program's
+// identity, the run in hand, what the program is busy with, the opening of a
+// model, the start-up's facts, the solver library's and the engine host's own
+// state, the run switches and what the desktop keeps for its commands; and the
+// few steps over the application object that the data validation, the input
 // image export and the multiple model execution take. One object implements
 // them over the application object (run/AppSessionAdapter.h); the programs
-// install it at start-up (a test program its own), and what a subsystem
-// keeps of its own stays in that subsystem's services. A step object that
-// exists is handed the session; other code reaches it through AppSession(),
-// which throws std::logic_error until it is installed.
+// install it at start-up (a test program its own), and what a subsystem keeps
+// of its own stays in that subsystem's services. A step object that exists is
+// handed the session; other code reaches it through AppSession(), which throws
+// std::logic_error until it is installed.
 #pragma once
 
 #include "appcore/LibraryObject.h"
