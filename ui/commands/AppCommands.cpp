@@ -186,6 +186,13 @@ CString DataAssistantNeeds(const AppCommandState& s, AssistantModelRule rule)
     }
 }
 
+// The open model uses the nonlinear matrix generator.
+bool ModelUsesMatrixGenerator()
+{
+    const CQuorModelFile* model = AppSession().Model();
+    return model && model->m_settings.m_UseVenkMGOn.GetValue() != 0;
+}
+
 } // namespace
 
 AppCommandState CurrentAppCommandState()
@@ -521,11 +528,7 @@ CAppCommands::CAppCommands()
                 m_hooks.showChartPane(id, options.ShowSolutionProgressChart != 0);
         });
     // The table grid of the matrix generator: offered while the model uses it.
-    auto usesMatrixGenerator = []
-    {
-        const CQuorModelFile* model = AppSession().Model();
-        return model && model->m_settings.m_UseVenkMGOn.GetValue() != 0;
-    };
+    auto usesMatrixGenerator = [] { return ModelUsesMatrixGenerator(); };
     Add(
         ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid",
         [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
@@ -694,8 +697,7 @@ CAppCommands::CAppCommands()
         [this](UINT)
         {
             Beep();
-            ISessionRunSwitches& switches = AppSession();
-            switches.SetRecursionAutomatic(!switches.RecursionAutomatic());
+            AppSession().SetRecursionAutomatic(!AppSession().RecursionAutomatic());
             if (m_hooks.runSwitchesChanged)
                 m_hooks.runSwitchesChanged();
         });
@@ -703,8 +705,7 @@ CAppCommands::CAppCommands()
         [this](UINT)
         {
             Beep();
-            ISessionRunSwitches& switches = AppSession();
-            switches.SetInteractiveSchedule(!switches.InteractiveSchedule());
+            AppSession().SetInteractiveSchedule(!AppSession().InteractiveSchedule());
             if (m_hooks.runSwitchesChanged)
                 m_hooks.runSwitchesChanged();
         });
@@ -712,8 +713,7 @@ CAppCommands::CAppCommands()
         [](UINT)
         {
             Beep();
-            ISessionRunSwitches& switches = AppSession();
-            switches.SetStopMipAtFeasible(!switches.StopMipAtFeasible());
+            AppSession().SetStopMipAtFeasible(!AppSession().StopMipAtFeasible());
         });
     Add(
         ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",
@@ -982,11 +982,7 @@ CAppCommands::CAppCommands()
             ui.Enable(s.severalTextWindows);
             ui.SetCheck(s.syncScrollTextWindows ? 1 : 0);
         },
-        [](UINT)
-        {
-            ISessionDesktop& desktop = AppSession();
-            desktop.SetSyncScrollTextWindows(!desktop.SyncScrollTextWindows());
-        });
+        [](UINT) { AppSession().SetSyncScrollTextWindows(!AppSession().SyncScrollTextWindows()); });
 
     // ---- Help ----
     Add(ID_HELP_FINDER, ID_HELP_FINDER, "Help Topics", Always, [this](UINT) { OnHelpTopics(); });
