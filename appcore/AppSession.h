@@ -1,17 +1,18 @@
-// The application session: the facts of the program's state that the run,
-// the engine host, the solvers, the nonlinear solve, the analyses and the
-// exchanges read and set, each once under one name, in small roles: the run
-// control, the open model, the case in hand, the session's switches, the
-// analysis bounds, the solves of the case, the program's identity, the run in
-// hand, what the program is busy with, the opening of a model, the start-up's
-// facts, the solver library's and the engine host's own state; and the few
-// steps over the application object that the data validation, the input
+// The application session: the facts of the program's state that the run, the
+// engine host, the solvers, the nonlinear solve, the analyses, the exchanges
+// and the window's commands read and set, each once under one name, in small
+// roles: the run control, the open model, the case in hand, the session's
+// switches, the analysis bounds, the solves of the case, the program's
+// identity, the run in hand, what the program is busy with, the opening of a
+// model, the start-up's facts, the solver library's and the engine host's own
+// state, the run switches and what the desktop keeps for its commands; and the
+// few steps over the application object that the data validation, the input
 // image export and the multiple model execution take. One object implements
 // them over the application object (run/AppSessionAdapter.h); the programs
-// install it at start-up (a test program its own), and what a subsystem
-// keeps of its own stays in that subsystem's services. A step object that
-// exists is handed the session; other code reaches it through AppSession(),
-// which throws std::logic_error until it is installed.
+// install it at start-up (a test program its own), and what a subsystem keeps
+// of its own stays in that subsystem's services. A step object that exists is
+// handed the session; other code reaches it through AppSession(), which throws
+// std::logic_error until it is installed.
 #pragma once
 
 #include "appcore/LibraryObject.h"
@@ -40,6 +41,7 @@ class CQuorModelFile;
 class CQuorPeriodList;
 class CQuorWinGlobalOptions;
 class CRecentFileList;
+class CUserToolList;
 class CWarningMsg;
 struct CalculatorEvaluation;
 struct QuorEngineHostArea;
@@ -58,6 +60,9 @@ public:
     // False while a run, load, analysis or exchange is active.
     virtual bool Idle() const = 0;
     virtual void SetIdle(bool idle) = 0;
+    // The Stop command: the run's stop request, and the application idle
+    // (the engine's message pump reports that as a stop).
+    virtual void RequestStop() = 0;
     // The last run (or validation) failed.
     virtual bool RunFailed() const = 0;
     virtual void SetRunFailed(bool failed) = 0;
@@ -165,6 +170,9 @@ public:
     // A run shows its dialogs (an analysis's among them).
     virtual bool RunDialogsShown() const = 0;
     virtual void SetRunDialogsShown(bool shown) = 0;
+    // 0: the next run's execution dialog confirms itself at once, as if OK
+    // were pressed; 1 (normally): it is shown and waits.
+    virtual BYTE ExecutionDialogShown() const = 0;
     // No question is ever asked and nothing is opened for a person.
     virtual bool Unattended() const = 0;
     virtual void SetUnattended(bool unattended) = 0;
@@ -301,11 +309,6 @@ public:
     virtual void UpdateRecursionProgress(int pass) = 0;
     // The extended-tag flowsheets of the case, into the run folder.
     virtual void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) = 0;
-    // The run switches without menu entries: a periodic run with scheduling
-    // stops at each scheduling step (Ctrl+I), the integer search ends at the
-    // next integer-feasible solution (Ctrl+M).
-    virtual void SetInteractiveSchedule(bool interactive) = 0;
-    virtual void SetStopMipAtFeasible(bool stop) = 0;
     // The next run of a global model generates every local model again.
     virtual void SetGenerateLocalModels(bool generate) = 0;
 };
@@ -400,8 +403,6 @@ public:
     virtual void SetOpenedFromArchive(bool fromArchive) = 0;
     // The user refused the conversion of the open model's file.
     virtual bool ModelReadOnly() const = 0;
-    // The matrix generator asked for the model to be closed.
-    virtual bool CloseModelRequested() const = 0;
     // The folder of the current model: the home directory joined with the
     // model name (empty: none).
     virtual void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) = 0;
@@ -415,6 +416,8 @@ public:
     // Forgets the generation done, the matrix generator's loaded model and
     // a request to close the model.
     virtual void ClearModelLoadFlags() = 0;
+    // A table load stopped with invalid data and asked for the model to close.
+    virtual bool ModelCloseRequested() const = 0;
     // The recent files and the recent model folders; null until loaded.
     virtual CRecentFileList* RecentFiles() const = 0;
     virtual CRecentFileList* RecentModels() const = 0;
@@ -523,6 +526,42 @@ public:
     virtual CalculatorEvaluation Calculator() = 0;
 };
 
+// The run switches the planner sets from the Run menu and the keyboard:
+// the recursion mode (Alt+I: manual), a scheduling run's stop at each
+// scheduling step (Ctrl+I) and the integer search's end at the next
+// feasible solution (Ctrl+M).
+class ISessionRunSwitches
+{
+public:
+    virtual ~ISessionRunSwitches() = default;
+    virtual bool RecursionAutomatic() const = 0;
+    virtual void SetRecursionAutomatic(bool automatic) = 0;
+    virtual bool InteractiveSchedule() const = 0;
+    virtual void SetInteractiveSchedule(bool interactive) = 0;
+    virtual bool StopMipAtFeasible() const = 0;
+    virtual void SetStopMipAtFeasible(bool stop) = 0;
+};
+
+// What the desktop keeps for its commands: the user tools of the Tools
+// menu, the file filter of File > Open, the text windows and their
+// scrolling, and whether a data assistant may open.
+class ISessionDesktop
+{
+public:
+    virtual ~ISessionDesktop() = default;
+    virtual CUserToolList& UserTools() = 0;
+    // The filter File > Open offers (empty: the program's default).
+    virtual CString OpenFileFilter() const = 0;
+    virtual void SetOpenFileFilter(const CString& filter) = 0;
+    // More than one text window is open; their scrolling is kept in step.
+    virtual bool SeveralTextWindows() const = 0;
+    virtual bool SyncScrollTextWindows() const = 0;
+    virtual void SetSyncScrollTextWindows(bool sync) = 0;
+    // A model is open, nothing runs and no data assistant document is open
+    // (at most one is open at a time).
+    virtual bool CanOpenDataAssistant() const = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -540,7 +579,9 @@ class IAppSession : public ISessionRunControl,
                     public ISessionStartup,
                     public ISessionSolverState,
                     public ISessionEngine,
-                    public ISessionCalculator
+                    public ISessionCalculator,
+                    public ISessionRunSwitches,
+                    public ISessionDesktop
 {
 };
 

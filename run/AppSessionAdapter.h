@@ -20,6 +20,7 @@ public:
     void SetRunStatus(const CString& status) override;
     bool Idle() const override;
     void SetIdle(bool idle) override;
+    void RequestStop() override;
     bool RunFailed() const override;
     void SetRunFailed(bool failed) override;
     int EngineStopCode() const override;
@@ -65,6 +66,7 @@ public:
     void SetUserInterfaceSuppressed(bool suppressed) override;
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
+    BYTE ExecutionDialogShown() const override;
     bool Unattended() const override;
     void SetUnattended(bool unattended) override;
 
@@ -173,6 +175,7 @@ public:
     bool ModelFileSavingEnabled() const override;
     void SetModelFileSavingEnabled(bool enabled) override;
     void ClearModelLoadFlags() override;
+    bool ModelCloseRequested() const override;
     CRecentFileList* RecentFiles() const override;
     CRecentFileList* RecentModels() const override;
     void AddToRecentFileList(const CString& folder) override;
@@ -228,8 +231,6 @@ public:
     BOOL LoadLocalModelFiles() override;
     int PreviousNonlinearMode() const override;
     void SetStartDateFromFirstPeriod() override;
-    void SetInteractiveSchedule(bool interactive) override;
-    void SetStopMipAtFeasible(bool stop) override;
     void SetGenerateLocalModels(bool generate) override;
     void SetScdCalibrationRun(bool running) override;
     void AssistantDocumentOpened() override;
@@ -238,10 +239,23 @@ public:
     bool ModelExecutionRunsCases() const override;
     bool ModelExecutionCleansUp() const override;
     bool ModelReadOnly() const override;
-    bool CloseModelRequested() const override;
     void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) override;
     bool ListReport() const override;
     int HardwareThreads() const override;
+    bool RecursionAutomatic() const override;
+    void SetRecursionAutomatic(bool automatic) override;
+    bool InteractiveSchedule() const override;
+    void SetInteractiveSchedule(bool interactive) override;
+    bool StopMipAtFeasible() const override;
+    void SetStopMipAtFeasible(bool stop) override;
+
+    CUserToolList& UserTools() override;
+    CString OpenFileFilter() const override;
+    void SetOpenFileFilter(const CString& filter) override;
+    bool SeveralTextWindows() const override;
+    bool SyncScrollTextWindows() const override;
+    void SetSyncScrollTextWindows(bool sync) override;
+    bool CanOpenDataAssistant() const override;
 
 private:
     CQUOR32App& m_app;

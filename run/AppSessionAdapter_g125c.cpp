@@ -41,16 +41,6 @@ void CAppSessionAdapter::SetStartDateFromFirstPeriod()
     ::SetStartDateFromFirstPeriod(m_app);
 }
 
-void CAppSessionAdapter::SetInteractiveSchedule(bool interactive)
-{
-    m_app.m_bInteractiveSchedule = interactive;
-}
-
-void CAppSessionAdapter::SetStopMipAtFeasible(bool stop)
-{
-    m_app.m_bStopMipAtFeasible = stop;
-}
-
 void CAppSessionAdapter::SetGenerateLocalModels(bool generate)
 {
     m_app.m_bGenerateLocalModels = generate;
@@ -93,11 +83,6 @@ bool CAppSessionAdapter::ModelExecutionCleansUp() const
 bool CAppSessionAdapter::ModelReadOnly() const
 {
     return m_app.m_bModelReadOnly;
-}
-
-bool CAppSessionAdapter::CloseModelRequested() const
-{
-    return m_app.m_bCloseModelRequested;
 }
 
 void CAppSessionAdapter::SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName)

@@ -75,7 +75,7 @@ void LoadTableGridOfOpenedModel()
     mg.LoadModelIntoMatrixGenerator(FALSE);
     if (NonlinearApp().ModelLoaded() && mg.ConnectTableGrid())
         mg.NotifyTableGrid();
-    if (AppSession().CloseModelRequested())
+    if (AppSession().ModelCloseRequested())
         CloseCurrentModel();
 }
 

@@ -545,6 +545,40 @@ TEST_F(AppCommandsHandlers, UserToolsStartWithAnArgumentVectorAndRecursionModeTo
     theApp.m_bStopRequested = false;
 }
 
+// Ctrl+I, Ctrl+M and Synchronize scrolling each turn their own switch over
+// and back, and the update rules see each one apart from the others.
+TEST_F(AppCommandsHandlers, TheRunSwitchesAndSyncScrollingEachToggleTheirOwnFlag)
+{
+    const struct
+    {
+        UINT command;
+        bool CQUOR32App::*member;
+        bool AppCommandState::*seen;
+    } switches[] = {
+        {ID_RUN_CTRL_I_OPTION, &CQUOR32App::m_bInteractiveSchedule, &AppCommandState::ctrlIOption},
+        {ID_KEY_CTRL_M, &CQUOR32App::m_bStopMipAtFeasible, &AppCommandState::stopMipAtFeasible},
+        {ID_WINDOW_SYNC_SCROLL, &CQUOR32App::m_bSyncScrollTextWindows, &AppCommandState::syncScrollTextWindows},
+    };
+    const bool severalWindows = theApp.m_bSeveralTextWindows;
+    theApp.m_bSeveralTextWindows = true;
+    for (const auto& s : switches)
+        theApp.*s.member = false;
+    for (const auto& toggled : switches)
+    {
+        SCOPED_TRACE(toggled.command);
+        EXPECT_EQ(m_router.Execute(toggled.command), RouteResult::Executed);
+        const AppCommandState state = AppCommands().State();
+        for (const auto& s : switches)
+        {
+            EXPECT_EQ(theApp.*s.member, &s == &toggled) << s.command;
+            EXPECT_EQ(state.*s.seen, &s == &toggled) << s.command;
+        }
+        EXPECT_EQ(m_router.Execute(toggled.command), RouteResult::Executed);
+        EXPECT_FALSE(theApp.*toggled.member);
+    }
+    theApp.m_bSeveralTextWindows = severalWindows;
+}
+
 // F5 in the window makes the run command's check: a model whose input
 // database cannot be reached is not run, and the run state stays as it was.
 // Reports runs the model without generating or solving, which it leaves so.
