@@ -39,6 +39,7 @@ class CQuorModelFile;
 class CQuorPeriodList;
 class CQuorWinGlobalOptions;
 class CRecentFileList;
+class CUserToolList;
 class CWarningMsg;
 struct QuorEngineHostArea;
 
@@ -84,6 +85,12 @@ public:
     virtual CQuorPeriodList& Periods() = 0;
     // The number of the period of that name, from 1; -1 when none.
     virtual int FindPeriod(const CString& name) = 0;
+    // Reads the open model's periods again from its PERIODS table.
+    virtual void ReadPeriods() = 0;
+    // The open model's nonlinear mode: 2 UseVenkMGOn, 1 UseQlavOn, else 0.
+    virtual int NonlinearMode() const = 0;
+    // The label of the profit the charts show ("Profit, <money> thousands/<time>").
+    virtual CString ProfitLabel() = 0;
     // The model directory text handed to the solve steps.
     virtual CString ModelDirectory() const = 0;
     virtual void SetModelDirectory(const CString& directory) = 0;
@@ -144,6 +151,16 @@ public:
     virtual void SetRunDialogsShown(bool shown) = 0;
     // No question is ever asked and nothing is opened for a person.
     virtual bool Unattended() const = 0;
+    virtual void SetUnattended(bool unattended) = 0;
+    // Two or more listing windows are open, and the user has them scroll together.
+    virtual bool SeveralTextWindows() const = 0;
+    virtual void SetSeveralTextWindows(bool several) = 0;
+    virtual bool SyncScrollTextWindows() const = 0;
+    virtual void SetSyncScrollTextWindows(bool sync) = 0;
+    // The recursion passes follow one another without the user (false: Alt+I
+    // interrupts them).
+    virtual bool RecursionAutomatic() const = 0;
+    virtual void SetRecursionAutomatic(bool automatic) = 0;
 };
 
 // What an analysis map bounds: the ranging bounds by feedstock, product and
@@ -222,6 +239,8 @@ public:
     virtual CString RunIdText() const = 0;
     virtual void SetRunIdText(const CString& text) = 0;
     virtual CString LegalNotice() const = 0;
+    // The user's tools of the Tools menu, kept with the program's settings.
+    virtual CUserToolList& UserTools() = 0;
 };
 
 // The run in hand: what a run starts from and leaves behind, the run's
@@ -347,6 +366,12 @@ public:
     virtual void SetSaveModelAfterLoad(bool save) = 0;
     // Saving the model files is suppressed for this session.
     virtual bool SaveModelSuppressed() const = 0;
+    // The model files may be saved at all (off while the user keeps a model
+    // of an earlier version read-only, and for the model summary).
+    virtual bool ModelFileSavingEnabled() const = 0;
+    // Saving the open model's file is allowed (on at start; an automation
+    // client may turn it off).
+    virtual bool ModelSaveAllowed() const = 0;
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;

@@ -31,6 +31,9 @@ public:
     void RefreshCases(CCaseState& state) override;
     CString ResultsDatabasePath(const CString& modelName) override;
     CString ModelDirectory() const override;
+    void ReadPeriods() override;
+    int NonlinearMode() const override;
+    CString ProfitLabel() override;
     void SetModelDirectory(const CString& directory) override;
     bool CloseOutputFiles() override;
 
@@ -56,6 +59,13 @@ public:
     bool RunDialogsShown() const override;
     void SetRunDialogsShown(bool shown) override;
     bool Unattended() const override;
+    void SetUnattended(bool unattended) override;
+    bool SeveralTextWindows() const override;
+    void SetSeveralTextWindows(bool several) override;
+    bool SyncScrollTextWindows() const override;
+    void SetSyncScrollTextWindows(bool sync) override;
+    bool RecursionAutomatic() const override;
+    void SetRecursionAutomatic(bool automatic) override;
 
     int AnalysisMode() const override;
     void SetAnalysisMode(int mode) override;
@@ -117,6 +127,8 @@ public:
     bool SaveModelAfterLoad() const override;
     void SetSaveModelAfterLoad(bool save) override;
     bool SaveModelSuppressed() const override;
+    bool ModelFileSavingEnabled() const override;
+    bool ModelSaveAllowed() const override;
     bool SaveModelFileOn() const override;
     void SetSaveModelFileOn(bool on) override;
     void ClearModelLoadFlags() override;
@@ -159,6 +171,7 @@ public:
     CString RunIdText() const override;
     void SetRunIdText(const CString& text) override;
     CString LegalNotice() const override;
+    CUserToolList& UserTools() override;
 
     LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() override;
     LibraryObject<CLPColIndex>& ColumnNameIndexHolder() override;

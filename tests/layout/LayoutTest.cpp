@@ -718,7 +718,8 @@ TEST(Layout, BareDeletesOnlyWhereListed)
 // their app-core services; the uses of theApp that stay are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
-    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/", "host/", "run/"};
+    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/", "host/",
+                                              "run/",       "ui/tree/",  "gui/",         "app/"};
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the application session (appcore/AppSession.h) or the "
                       "app-core service interfaces"},
