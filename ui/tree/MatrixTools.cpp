@@ -3,7 +3,6 @@
 #include "validation/RecursionValidation.h"
 #include "appcore/AppSession.h"
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -179,6 +178,6 @@ BOOL RunSimplifyMpsTool(CQuorModelFile& model, const CString& label, const Matri
     // The passes and the report writer say their own failures; the tree
     // shows whatever they left.
     const auto simplify = [&](const CString& name, CString& report)
-    { return RunMpsSimplification(theApp, model.GetModelDirectory(), label, name, report) != FALSE; };
+    { return RunMpsSimplification(AppSession(), model.GetModelDirectory(), label, name, report) != FALSE; };
     return RunTool(model, {model.m_settings.m_RecursionValidationSimplify, "Simplify MPS"}, hooks, simplify, true);
 }
