@@ -258,7 +258,7 @@ void CTreeCommands::InputChanged() const
 void CTreeCommands::NotAvailable(const char* service, const char* operation) const
 {
     ReportNotAvailable(service, operation);
-    if (!AppSession().UserInterfaceSuppressed())
+    if (!m_session.UserInterfaceSuppressed())
         ShowWarning(FormatNotAvailable(service, operation));
 }
 
@@ -504,10 +504,10 @@ void CTreeCommands::AddWorkbookTables()
     m_view.UpdateTree(TREEHINT_RELOAD_ALL);
     // The model is read again from its saved file; when it cannot be saved
     // the changes stay in memory, as the warning says.
-    const auto saveAndLoad = []()
+    const auto saveAndLoad = [&session = m_session]()
     {
         if (SaveTreeModel())
-            AppSession().LoadModel();
+            session.LoadModel();
     };
     if (m_ui.later)
         m_ui.later(saveAndLoad);
@@ -686,7 +686,7 @@ void CTreeCommands::ExpandBranch(bool expand)
 bool CTreeCommands::BeginLabelEdit()
 {
     const CTreeNode* item = Current();
-    if (AppSession().UserInterfaceSuppressed() || item == nullptr)
+    if (m_session.UserInterfaceSuppressed() || item == nullptr)
         return false;
     for (const CTreeNode* up = item->Parent(); up != nullptr; up = up->Parent())
         if (up->Label() == TreeString(110))
@@ -701,7 +701,7 @@ bool CTreeCommands::BeginLabelEdit()
 void CTreeCommands::EndLabelEdit(const CString& text)
 {
     CTreeNode* item = Current();
-    if (AppSession().UserInterfaceSuppressed() || item == nullptr)
+    if (m_session.UserInterfaceSuppressed() || item == nullptr)
         return;
     CTableFile* source = nullptr;
     if (SourceTable(item, &source) == nullptr)
@@ -913,8 +913,8 @@ BOOL CTreeCommands::IsEnabled(UINT id) const
     switch (id)
     {
     case ID_FILE_SAVE:
-        return !GetProgramOptions().Model.IsEmpty() && AppSession().ModelFileSavingEnabled() &&
-               AppSession().ModelSaveAllowed();
+        return !GetProgramOptions().Model.IsEmpty() && m_session.ModelFileSavingEnabled() &&
+               m_session.ModelSaveAllowed();
     case ID_WINDOW_NEW: return FALSE;
     default: return Model() != nullptr;
     }
@@ -1006,7 +1006,7 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_PAGE_NON_DEFAULT_SETTINGS:
         if (const CTreeNode* item = Current())
         {
-            const CQuorModelFile* open = AppSession().Model();
+            const CQuorModelFile* open = m_session.Model();
             const bool cplex = open && open->m_settings.m_UseCplex.GetValue() != 0;
             ShowNonDefaultSettings(*Model(), NonDefaultSettingsSection(item->Label(), cplex));
         }

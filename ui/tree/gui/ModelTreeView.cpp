@@ -94,8 +94,8 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItemResource>& items, const
 }
 } // namespace
 
-CModelTreeView::CModelTreeView(CQuorTreeViewBase& tree, QWidget* parent)
-    : QTreeView(parent), m_tree(tree), m_model(tree.Tree()), m_commands(tree, m_ui)
+CModelTreeView::CModelTreeView(CQuorTreeViewBase& tree, IAppSession& session, QWidget* parent)
+    : QTreeView(parent), m_tree(tree), m_session(session), m_model(tree.Tree()), m_commands(tree, m_ui, session)
 {
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -292,7 +292,7 @@ void CModelTreeView::RunCommand(UINT id)
 
 void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
 {
-    if (AppSession().UserInterfaceSuppressed())
+    if (m_session.UserInterfaceSuppressed())
         return;
     CTreeNode* item = m_tree.Tree().Current();
     TreeItemFacts facts;
@@ -308,7 +308,7 @@ void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
                 facts.grandparentLabel = parent->Parent()->Label();
         }
         facts.labelNamesSubmodel = IsSubmodelLabel(m_tree.GetModelFile(), item->Label());
-        const CQuorModelFile* open = AppSession().Model();
+        const CQuorModelFile* open = m_session.Model();
         facts.accessOutput = open && open->m_settings.IsAccessOutput();
     }
     const TreeMenuChoice choice = ChooseItemMenu(facts);
@@ -316,9 +316,8 @@ void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
     if (resource == nullptr || resource->popups.empty())
         return;
     TreeMenuState state;
-    IAppSession& session = AppSession();
-    CQuorModelFile* open = session.Model();
-    state.idle = session.Idle();
+    CQuorModelFile* open = m_session.Model();
+    state.idle = m_session.Idle();
     if (CQuorModelFile* model = m_tree.GetModelFile())
     {
         state.modelGlobal = model->IsGlobal();
@@ -367,7 +366,7 @@ void CModelTreeView::currentChanged(const QModelIndex& current, const QModelInde
 
 void CModelTreeView::keyPressEvent(QKeyEvent* event)
 {
-    if (AppSession().UserInterfaceSuppressed())
+    if (m_session.UserInterfaceSuppressed())
         return;
     const CTreeNode* item = m_tree.Tree().Current();
     const int kind = item != nullptr ? item->Image() : -1;
@@ -408,7 +407,7 @@ void CModelTreeView::keyPressEvent(QKeyEvent* event)
 
 void CModelTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (AppSession().UserInterfaceSuppressed())
+    if (m_session.UserInterfaceSuppressed())
         return;
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     setCurrentIndex(index);
@@ -418,7 +417,7 @@ void CModelTreeView::contextMenuEvent(QContextMenuEvent* event)
 
 void CModelTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (AppSession().UserInterfaceSuppressed())
+    if (m_session.UserInterfaceSuppressed())
         return;
     QTreeView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
