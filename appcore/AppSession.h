@@ -152,15 +152,13 @@ public:
     // No question is ever asked and nothing is opened for a person.
     virtual bool Unattended() const = 0;
     virtual void SetUnattended(bool unattended) = 0;
-    // Two or more listing windows are open, and the user has them scroll together.
-    virtual bool SeveralTextWindows() const = 0;
+    // Two or more listing windows are open (the listing views count them).
     virtual void SetSeveralTextWindows(bool several) = 0;
+    // The user has the listing windows scroll together.
     virtual bool SyncScrollTextWindows() const = 0;
-    virtual void SetSyncScrollTextWindows(bool sync) = 0;
     // The recursion passes follow one another without the user (false: Alt+I
     // interrupts them).
     virtual bool RecursionAutomatic() const = 0;
-    virtual void SetRecursionAutomatic(bool automatic) = 0;
 };
 
 // What an analysis map bounds: the ranging bounds by feedstock, product and

@@ -60,12 +60,9 @@ public:
     void SetRunDialogsShown(bool shown) override;
     bool Unattended() const override;
     void SetUnattended(bool unattended) override;
-    bool SeveralTextWindows() const override;
     void SetSeveralTextWindows(bool several) override;
     bool SyncScrollTextWindows() const override;
-    void SetSyncScrollTextWindows(bool sync) override;
     bool RecursionAutomatic() const override;
-    void SetRecursionAutomatic(bool automatic) override;
 
     int AnalysisMode() const override;
     void SetAnalysisMode(int mode) override;

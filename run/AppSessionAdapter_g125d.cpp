@@ -23,11 +23,6 @@ void CAppSessionAdapter::SetUnattended(bool unattended)
     m_app.m_bUnattended = unattended;
 }
 
-bool CAppSessionAdapter::SeveralTextWindows() const
-{
-    return m_app.m_bSeveralTextWindows;
-}
-
 void CAppSessionAdapter::SetSeveralTextWindows(bool several)
 {
     m_app.m_bSeveralTextWindows = several;
@@ -38,19 +33,9 @@ bool CAppSessionAdapter::SyncScrollTextWindows() const
     return m_app.m_bSyncScrollTextWindows;
 }
 
-void CAppSessionAdapter::SetSyncScrollTextWindows(bool sync)
-{
-    m_app.m_bSyncScrollTextWindows = sync;
-}
-
 bool CAppSessionAdapter::RecursionAutomatic() const
 {
     return m_app.m_bRecursionAutomatic != FALSE;
-}
-
-void CAppSessionAdapter::SetRecursionAutomatic(bool automatic)
-{
-    m_app.m_bRecursionAutomatic = automatic ? TRUE : FALSE;
 }
 
 bool CAppSessionAdapter::ModelFileSavingEnabled() const
