@@ -112,6 +112,10 @@ public:
     virtual int FindPeriod(const CString& name) = 0;
     // The periods read again from the open model's PERIODS table.
     virtual void ReadPeriods() = 0;
+    // The open model's nonlinear mode: 2 UseVenkMGOn, 1 UseQlavOn, else 0.
+    virtual int NonlinearMode() const = 0;
+    // The label of the profit the charts show ("Profit, <money> thousands/<time>").
+    virtual CString ProfitLabel() = 0;
     // The model directory text handed to the solve steps.
     virtual CString ModelDirectory() const = 0;
     virtual void SetModelDirectory(const CString& directory) = 0;
@@ -406,6 +410,9 @@ public:
     // The folder of the current model: the home directory joined with the
     // model name (empty: none).
     virtual void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) = 0;
+    // Saving the open model's file is allowed (on at start; an automation
+    // client may turn it off).
+    virtual bool ModelSaveAllowed() const = 0;
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;
@@ -555,6 +562,7 @@ public:
     virtual void SetOpenFileFilter(const CString& filter) = 0;
     // More than one text window is open; their scrolling is kept in step.
     virtual bool SeveralTextWindows() const = 0;
+    virtual void SetSeveralTextWindows(bool several) = 0;
     virtual bool SyncScrollTextWindows() const = 0;
     virtual void SetSyncScrollTextWindows(bool sync) = 0;
     // A model is open, nothing runs and no data assistant document is open

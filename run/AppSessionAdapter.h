@@ -33,9 +33,18 @@ public:
     CLocalModelLists& EnsureLocalModels() override;
     CQuorModelFile* FindModel(const CString& name) const override;
     CString SelectedModel() const override;
+    void SetSelectedModel(const CString& name) override;
+    void SetTreeLayoutState(int state) override;
+    void SetAdvancedOptimizationSwitchedOn(bool switchedOn) override;
+    void LoadLocalModels() override;
+    BOOL LoadLocalModelFiles() override;
+    int PreviousNonlinearMode() const override;
+    void SetStartDateFromFirstPeriod() override;
     CQuorPeriodList& Periods() override;
     int FindPeriod(const CString& name) override;
     void ReadPeriods() override;
+    int NonlinearMode() const override;
+    CString ProfitLabel() override;
     CString ModelDirectory() const override;
     void SetModelDirectory(const CString& directory) override;
     CCaseState& Cases() override;
@@ -133,6 +142,7 @@ public:
     void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) override;
     void UpdateRecursionProgress(int pass) override;
     void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) override;
+    void SetGenerateLocalModels(bool generate) override;
 
     // ISessionActivity
     bool DataValidationRunning() const override;
@@ -142,6 +152,9 @@ public:
     bool NonlinearSolveRunning() const override;
     bool ScenarioBatchRunning() const override;
     void SetScenarioBatchRunning(bool running) override;
+    void SetScdCalibrationRun(bool running) override;
+    void AssistantDocumentOpened() override;
+    void AssistantDocumentClosed() override;
 
     // ISessionValidation
     BOOL PrepareExtendedTags() override;
@@ -158,6 +171,9 @@ public:
     // ISessionModelExecution
     void LoadModelExecutionList(CModelExecutionList& list) const override;
     void StoreModelExecutionList(const CModelExecutionList& list) override;
+    std::vector<CString> ModelExecutionFolders() const override;
+    bool ModelExecutionRunsCases() const override;
+    bool ModelExecutionCleansUp() const override;
 
     // ISessionModelOpening
     CString ModelToOpen() const override;
@@ -170,6 +186,9 @@ public:
     void SetSaveModelSuppressed(bool suppressed) override;
     bool ArchiveBeforeConversion() const override;
     void SetOpenedFromArchive(bool fromArchive) override;
+    bool ModelReadOnly() const override;
+    void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) override;
+    bool ModelSaveAllowed() const override;
     bool SaveModelFileOn() const override;
     void SetSaveModelFileOn(bool on) override;
     bool ModelFileSavingEnabled() const override;
@@ -191,6 +210,8 @@ public:
     void SetListReport(bool on) override;
     void SetGenEps(int genEps) override;
     void SetHardwareThreads(int threads) override;
+    bool ListReport() const override;
+    int HardwareThreads() const override;
 
     // ISessionSolverState
     LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() override;
@@ -223,25 +244,10 @@ public:
     CCrdAllocList& CrudeAllocations() override;
     bool ReadCrudeAllocations() override;
 
+    // ISessionCalculator
     CalculatorEvaluation Calculator() override;
-    void SetSelectedModel(const CString& name) override;
-    void SetTreeLayoutState(int state) override;
-    void SetAdvancedOptimizationSwitchedOn(bool switchedOn) override;
-    void LoadLocalModels() override;
-    BOOL LoadLocalModelFiles() override;
-    int PreviousNonlinearMode() const override;
-    void SetStartDateFromFirstPeriod() override;
-    void SetGenerateLocalModels(bool generate) override;
-    void SetScdCalibrationRun(bool running) override;
-    void AssistantDocumentOpened() override;
-    void AssistantDocumentClosed() override;
-    std::vector<CString> ModelExecutionFolders() const override;
-    bool ModelExecutionRunsCases() const override;
-    bool ModelExecutionCleansUp() const override;
-    bool ModelReadOnly() const override;
-    void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) override;
-    bool ListReport() const override;
-    int HardwareThreads() const override;
+
+    // ISessionRunSwitches
     bool RecursionAutomatic() const override;
     void SetRecursionAutomatic(bool automatic) override;
     bool InteractiveSchedule() const override;
@@ -249,10 +255,12 @@ public:
     bool StopMipAtFeasible() const override;
     void SetStopMipAtFeasible(bool stop) override;
 
+    // ISessionDesktop
     CUserToolList& UserTools() override;
     CString OpenFileFilter() const override;
     void SetOpenFileFilter(const CString& filter) override;
     bool SeveralTextWindows() const override;
+    void SetSeveralTextWindows(bool several) override;
     bool SyncScrollTextWindows() const override;
     void SetSyncScrollTextWindows(bool sync) override;
     bool CanOpenDataAssistant() const override;

@@ -718,9 +718,10 @@ TEST(Layout, BareDeletesOnlyWhereListed)
 TEST(Layout, AppObjectOnlyWhereListed)
 {
     const std::vector<std::string> checked = {
-        "analysis/", "appcore/", "cases/",         "host/",        "integration/",  "management/",  "matrixtools/",
-        "model/",    "modeldb/", "nonlinear/",     "reports/",     "results/",      "run/",         "schedule/",
-        "smc/",      "solvers/", "ui/assistants/", "ui/commands/", "ui/flowsheet/", "ui/settings/", "validation/"};
+        "analysis/",      "app/",         "appcore/",      "cases/",       "gui/",     "host/",
+        "integration/",   "management/",  "matrixtools/",  "model/",       "modeldb/", "nonlinear/",
+        "reports/",       "results/",     "run/",          "schedule/",    "smc/",     "solvers/",
+        "ui/assistants/", "ui/commands/", "ui/flowsheet/", "ui/settings/", "ui/tree/", "validation/"};
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the application session (appcore/AppSession.h) or the "
                       "app-core service interfaces"},
