@@ -3,6 +3,7 @@
 #include "run/AppSessionAdapter.h"
 
 #include "appcore/QUOR32App.h"
+#include "model/AppRunServices.h"
 
 bool CAppSessionAdapter::DataValidationRunning() const
 {
@@ -37,4 +38,19 @@ bool CAppSessionAdapter::ScenarioBatchRunning() const
 void CAppSessionAdapter::SetScenarioBatchRunning(bool running)
 {
     m_app.m_bScenarioBatchRunning = running;
+}
+
+void CAppSessionAdapter::SetScdCalibrationRun(bool running)
+{
+    m_app.m_bScdCalibrationRun = running;
+}
+
+void CAppSessionAdapter::AssistantDocumentOpened()
+{
+    ++m_app.m_nOpenAssistantDocuments;
+}
+
+void CAppSessionAdapter::AssistantDocumentClosed()
+{
+    --m_app.m_nOpenAssistantDocuments;
 }

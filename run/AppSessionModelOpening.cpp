@@ -5,6 +5,9 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/RecentFileList.h"
 #include "host/EngineMessages.h"
+#include "model/AppRunServices.h"
+#include "appcore/IntegrationAppState.h"
+#include "results/runrecords/RunRecords.h"
 
 CString CAppSessionAdapter::ModelToOpen() const
 {
@@ -112,4 +115,39 @@ void CAppSessionAdapter::RefreshDocumentTitles()
 BOOL CAppSessionAdapter::SaveAllModelFiles()
 {
     return m_app.SaveAllModelFiles();
+}
+
+bool CAppSessionAdapter::ModelCloseRequested() const
+{
+    return m_app.m_bCloseModelRequested;
+}
+
+bool CAppSessionAdapter::ModelReadOnly() const
+{
+    return m_app.m_bModelReadOnly;
+}
+
+void CAppSessionAdapter::SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName)
+{
+    m_app.SetCurrentModelFolder(homeDirectory, modelName);
+}
+
+bool CAppSessionAdapter::ModelSaveAllowed() const
+{
+    return m_app.m_bModelSaveAllowed;
+}
+
+void CAppSessionAdapter::SetSaveModelSuppressed(bool suppressed)
+{
+    m_app.m_bSaveModelSuppressed = suppressed;
+}
+
+bool CAppSessionAdapter::ArchiveBeforeConversion() const
+{
+    return m_app.m_bArchiveBeforeConversion;
+}
+
+void CAppSessionAdapter::SetOpenedFromArchive(bool fromArchive)
+{
+    m_app.m_bOpenedFromArchive = fromArchive;
 }

@@ -83,3 +83,48 @@ bool CAppSessionAdapter::CloseOutputFiles()
 {
     return ::CloseOutputFiles(m_app) != FALSE;
 }
+
+void CAppSessionAdapter::SetSelectedModel(const CString& name)
+{
+    m_app.m_strSelectedModel = name;
+}
+
+void CAppSessionAdapter::SetTreeLayoutState(int state)
+{
+    m_app.m_nTreeLayoutState = state;
+}
+
+void CAppSessionAdapter::SetAdvancedOptimizationSwitchedOn(bool switchedOn)
+{
+    m_app.m_bAdvancedOptimizationSwitchedOn = switchedOn;
+}
+
+void CAppSessionAdapter::LoadLocalModels()
+{
+    m_app.LoadLocalModels();
+}
+
+BOOL CAppSessionAdapter::LoadLocalModelFiles()
+{
+    return m_app.LoadLocalModelFiles();
+}
+
+int CAppSessionAdapter::PreviousNonlinearMode() const
+{
+    return m_app.m_nNonlinearMode;
+}
+
+void CAppSessionAdapter::SetStartDateFromFirstPeriod()
+{
+    ::SetStartDateFromFirstPeriod(m_app);
+}
+
+int CAppSessionAdapter::NonlinearMode() const
+{
+    return m_app.m_nNonlinearMode;
+}
+
+CString CAppSessionAdapter::ProfitLabel()
+{
+    return m_app.GetProfitLabel();
+}

@@ -6,6 +6,8 @@
 #include "appcore/QUOR32App.h"
 #include "results/runrecords/RunRecords.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
+#include "model/AppRunServices.h"
+#include "appcore/IntegrationAppState.h"
 
 void CAppSessionAdapter::ResetBestObjectives()
 {
@@ -130,4 +132,19 @@ void CAppSessionAdapter::UpdateRecursionProgress(int pass)
 void CAppSessionAdapter::WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber)
 {
     ::WriteExtendedTagFlowsheets(m_app, runDirectory, caseNumber);
+}
+
+void CAppSessionAdapter::SetGenerateLocalModels(bool generate)
+{
+    m_app.m_bGenerateLocalModels = generate;
+}
+
+BOOL CAppSessionAdapter::DropAnalysisTables(CQuorModelFile* model)
+{
+    return ::DropAnalysisTables(m_app, model);
+}
+
+BOOL CAppSessionAdapter::DropCrudeModelTables(CQuorModelFile* model)
+{
+    return ::DropCrudeModelTables(m_app, model);
 }

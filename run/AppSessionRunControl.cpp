@@ -54,3 +54,8 @@ void CAppSessionAdapter::SetEngineStopCode(int code)
 {
     m_app.m_nEngineStopCode = code;
 }
+
+void CAppSessionAdapter::RequestStop()
+{
+    m_app.RequestStop();
+}

@@ -3,6 +3,8 @@
 #include "run/AppSessionAdapter.h"
 
 #include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
+#include "results/runrecords/RunRecords.h"
 
 LibraryObject<CExtendedTagProcessor>& CAppSessionAdapter::TagProcessorHolder()
 {
@@ -57,4 +59,9 @@ bool CAppSessionAdapter::StopAtIntegerSolution() const
 void CAppSessionAdapter::SetStopAtIntegerSolution(bool stop)
 {
     m_app.m_bStopAtIntegerSolution = stop ? TRUE : FALSE;
+}
+
+bool CAppSessionAdapter::KeepThreeLetterAliases() const
+{
+    return m_app.m_bKeepThreeLetterAliases;
 }

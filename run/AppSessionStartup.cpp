@@ -3,6 +3,7 @@
 #include "run/AppSessionAdapter.h"
 
 #include "appcore/QUOR32App.h"
+#include "model/AppRunServices.h"
 
 void CAppSessionAdapter::SetCommandLine(const CString& commandLine)
 {
@@ -22,4 +23,14 @@ void CAppSessionAdapter::SetGenEps(int genEps)
 void CAppSessionAdapter::SetHardwareThreads(int threads)
 {
     m_app.m_nHardwareThreads = threads;
+}
+
+bool CAppSessionAdapter::ListReport() const
+{
+    return m_app.m_bListReport;
+}
+
+int CAppSessionAdapter::HardwareThreads() const
+{
+    return m_app.m_nHardwareThreads;
 }

@@ -43,3 +43,8 @@ void CAppSessionAdapter::SetUnattended(bool unattended)
 {
     m_app.m_bUnattended = unattended;
 }
+
+BYTE CAppSessionAdapter::ExecutionDialogShown() const
+{
+    return m_app.m_bShowExecutionDialog;
+}
