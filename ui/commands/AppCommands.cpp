@@ -208,7 +208,7 @@ AppCommandState CurrentAppCommandState()
     s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
     s.saveModelFileOn = theApp.m_bSaveModelFileOn;
     s.ctrlIOption = theApp.m_bInteractiveSchedule;
-    s.stopMipAtFeasible = theApp.m_bStopMipAtFeasible;
+    s.stopMipAtFeasible = theApp.m_bStopAtIntegerSolution != FALSE;
     s.suppressUserInterface = theApp.m_bSuppressUserInterface != 0;
     s.severalTextWindows = theApp.m_bSeveralTextWindows;
     s.syncScrollTextWindows = theApp.m_bSyncScrollTextWindows;
@@ -699,7 +699,8 @@ CAppCommands::CAppCommands()
         [](UINT)
         {
             Beep();
-            theApp.m_bStopMipAtFeasible = !theApp.m_bStopMipAtFeasible;
+            // The request the solvers' integer-search callbacks read and clear.
+            theApp.m_bStopAtIntegerSolution = theApp.m_bStopAtIntegerSolution ? FALSE : TRUE;
         });
     Add(
         ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",

@@ -175,7 +175,7 @@ void CloseCurrentModel(bool bSave)
 BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice, CRunReport* outcome)
 {
     theApp.m_bInteractiveSchedule = false;
-    theApp.m_bStopMipAtFeasible = false;
+    theApp.m_bStopAtIntegerSolution = FALSE;
     CRunRequest request = choice ? *choice : CRunRequest();
     request.observer = observer;
     CRunReport report;

@@ -6,6 +6,7 @@
 #include "analysis/diagnostics/SolutionEvaluation.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionEvaluation.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
 #include "model/ApplicationModel.h"
@@ -543,6 +544,15 @@ TEST_F(AppCommandsHandlers, UserToolsStartWithAnArgumentVectorAndRecursionModeTo
     EXPECT_TRUE(theApp.m_bStopRequested);
     theApp.m_bRecursionAutomatic = before;
     theApp.m_bStopRequested = false;
+
+    // Ctrl+M asks the integer search under way to end at its next integer
+    // solution: the request the solvers read (SolveLpMip shows them end
+    // there); a second press takes it back.
+    theApp.m_bStopAtIntegerSolution = FALSE;
+    EXPECT_EQ(m_router.Execute(ID_KEY_CTRL_M), RouteResult::Executed);
+    EXPECT_TRUE(AppSession().StopAtIntegerSolution());
+    EXPECT_EQ(m_router.Execute(ID_KEY_CTRL_M), RouteResult::Executed);
+    EXPECT_FALSE(AppSession().StopAtIntegerSolution());
 }
 
 // F5 in the window makes the run command's check: a model whose input
