@@ -534,9 +534,9 @@ public:
 };
 
 // The run switches the planner sets from the Run menu and the keyboard:
-// the recursion mode (Alt+I: manual), a scheduling run's stop at each
-// scheduling step (Ctrl+I) and the integer search's end at the next
-// feasible solution (Ctrl+M).
+// the recursion mode (Alt+I: manual) and a scheduling run's stop at each
+// scheduling step (Ctrl+I). Ctrl+M's request, that the integer search end at
+// its next integer solution, is the solver state's StopAtIntegerSolution.
 class ISessionRunSwitches
 {
 public:
@@ -545,8 +545,6 @@ public:
     virtual void SetRecursionAutomatic(bool automatic) = 0;
     virtual bool InteractiveSchedule() const = 0;
     virtual void SetInteractiveSchedule(bool interactive) = 0;
-    virtual bool StopMipAtFeasible() const = 0;
-    virtual void SetStopMipAtFeasible(bool stop) = 0;
 };
 
 // What the desktop keeps for its commands: the user tools of the Tools

@@ -210,7 +210,6 @@ public:
     // ends at the next integer-feasible solution); both cleared when such a
     // run starts.
     bool m_bInteractiveSchedule = false;
-    bool m_bStopMipAtFeasible = false;
 
     // ---- Program options, recent lists, user tools ----
     // The program options, made by the model library (GetProgramOptions),
@@ -240,7 +239,7 @@ public:
     CString m_programVersionText;          // copied into every solver object
     BOOL m_bRecursionPassDone = FALSE;     // a recursion pass of the case has run
     int m_recursionPass = -1;              // current recursion pass of the case, from 0
-    BOOL m_bStopAtIntegerSolution = FALSE; // end the MIP search at the next integer solution
+    BOOL m_bStopAtIntegerSolution = FALSE; // end the MIP search at the next integer solution (Ctrl+M)
     CString m_runIdText;                   // RUNID of the older result tables
     // The schedule checks of a periodic run: MIP switched on by active
     // schedule penalties (cleared at the start of each infeasibility report),

@@ -252,8 +252,6 @@ public:
     void SetRecursionAutomatic(bool automatic) override;
     bool InteractiveSchedule() const override;
     void SetInteractiveSchedule(bool interactive) override;
-    bool StopMipAtFeasible() const override;
-    void SetStopMipAtFeasible(bool stop) override;
 
     // ISessionDesktop
     CUserToolList& UserTools() override;

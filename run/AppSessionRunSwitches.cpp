@@ -23,13 +23,3 @@ void CAppSessionAdapter::SetInteractiveSchedule(bool interactive)
 {
     m_app.m_bInteractiveSchedule = interactive;
 }
-
-bool CAppSessionAdapter::StopMipAtFeasible() const
-{
-    return m_app.m_bStopMipAtFeasible;
-}
-
-void CAppSessionAdapter::SetStopMipAtFeasible(bool stop)
-{
-    m_app.m_bStopMipAtFeasible = stop;
-}

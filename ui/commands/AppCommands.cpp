@@ -221,7 +221,7 @@ AppCommandState CurrentAppCommandState()
     s.recursionAutomatic = session.RecursionAutomatic();
     s.saveModelFileOn = session.SaveModelFileOn();
     s.ctrlIOption = session.InteractiveSchedule();
-    s.stopMipAtFeasible = session.StopMipAtFeasible();
+    s.stopMipAtFeasible = session.StopAtIntegerSolution();
     s.suppressUserInterface = session.UserInterfaceSuppressed();
     s.severalTextWindows = session.SeveralTextWindows();
     s.syncScrollTextWindows = session.SyncScrollTextWindows();
@@ -713,7 +713,8 @@ CAppCommands::CAppCommands()
         [](UINT)
         {
             Beep();
-            AppSession().SetStopMipAtFeasible(!AppSession().StopMipAtFeasible());
+            // The request the solvers' integer-search callbacks read and clear.
+            AppSession().SetStopAtIntegerSolution(!AppSession().StopAtIntegerSolution());
         });
     Add(
         ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",

@@ -181,7 +181,7 @@ BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice, 
 {
     IAppSession& session = AppSession();
     session.SetInteractiveSchedule(false);
-    session.SetStopMipAtFeasible(false);
+    session.SetStopAtIntegerSolution(false);
     CRunRequest request = choice ? *choice : CRunRequest();
     request.observer = observer;
     CRunReport report;

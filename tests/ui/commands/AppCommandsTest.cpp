@@ -6,6 +6,7 @@
 #include "analysis/diagnostics/SolutionEvaluation.h"
 #include "appcore/RunLog.h"
 #include "appcore/SolutionEvaluation.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
 #include "model/ApplicationModel.h"
@@ -552,17 +553,22 @@ TEST_F(AppCommandsHandlers, TheRunSwitchesAndSyncScrollingEachToggleTheirOwnFlag
     const struct
     {
         UINT command;
-        bool CQUOR32App::*member;
+        bool (*on)();
+        void (*set)(bool);
         bool AppCommandState::*seen;
     } switches[] = {
-        {ID_RUN_CTRL_I_OPTION, &CQUOR32App::m_bInteractiveSchedule, &AppCommandState::ctrlIOption},
-        {ID_KEY_CTRL_M, &CQUOR32App::m_bStopMipAtFeasible, &AppCommandState::stopMipAtFeasible},
-        {ID_WINDOW_SYNC_SCROLL, &CQUOR32App::m_bSyncScrollTextWindows, &AppCommandState::syncScrollTextWindows},
+        {ID_RUN_CTRL_I_OPTION, [] { return AppSession().InteractiveSchedule(); },
+         [](bool on) { AppSession().SetInteractiveSchedule(on); }, &AppCommandState::ctrlIOption},
+        // The request the solvers' integer-search callbacks read.
+        {ID_KEY_CTRL_M, [] { return AppSession().StopAtIntegerSolution(); },
+         [](bool on) { AppSession().SetStopAtIntegerSolution(on); }, &AppCommandState::stopMipAtFeasible},
+        {ID_WINDOW_SYNC_SCROLL, [] { return AppSession().SyncScrollTextWindows(); },
+         [](bool on) { AppSession().SetSyncScrollTextWindows(on); }, &AppCommandState::syncScrollTextWindows},
     };
     const bool severalWindows = theApp.m_bSeveralTextWindows;
     theApp.m_bSeveralTextWindows = true;
     for (const auto& s : switches)
-        theApp.*s.member = false;
+        s.set(false);
     for (const auto& toggled : switches)
     {
         SCOPED_TRACE(toggled.command);
@@ -570,11 +576,11 @@ TEST_F(AppCommandsHandlers, TheRunSwitchesAndSyncScrollingEachToggleTheirOwnFlag
         const AppCommandState state = AppCommands().State();
         for (const auto& s : switches)
         {
-            EXPECT_EQ(theApp.*s.member, &s == &toggled) << s.command;
+            EXPECT_EQ(s.on(), &s == &toggled) << s.command;
             EXPECT_EQ(state.*s.seen, &s == &toggled) << s.command;
         }
         EXPECT_EQ(m_router.Execute(toggled.command), RouteResult::Executed);
-        EXPECT_FALSE(theApp.*toggled.member);
+        EXPECT_FALSE(toggled.on());
     }
     theApp.m_bSeveralTextWindows = severalWindows;
 }

@@ -17,6 +17,9 @@ QorbFuzzEngine& Engine()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The engine is loaded before the first input: made inside the first
+    // run, its allocations would look like that input's leak.
+    Engine();
     if (const char* seeds = std::getenv("QUOR_FUZZ_SEED_DIR"))
         for (size_t k = 0; k < std::size(kQorbFuzzVersions); ++k)
         {
