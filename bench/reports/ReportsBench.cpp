@@ -41,8 +41,11 @@ struct CFixture
         c.OpenFile(db.c_str(), false, true);
         c.Execute("CREATE TABLE PrSolution (SolutionID INTEGER)");
         c.Execute("INSERT INTO PrSolution VALUES (1)");
-        c.Execute("CREATE TABLE PrCase (SolutionID INTEGER, CaseID INTEGER, Description TEXT, ObjectiveFunction REAL)");
-        c.Execute("INSERT INTO PrCase VALUES (1, 1, 'Base', 1234.5)");
+        c.Execute("CREATE TABLE PrCase (SolutionID INTEGER, CaseID INTEGER, Description TEXT, ObjectiveFunction REAL, "
+                  "SolutionStatus INTEGER)");
+        c.Execute("INSERT INTO PrCase VALUES (1, 1, 'Base', 1234.5, 1)");
+        c.Execute("CREATE TABLE PrSolutionStatus (StatusID INTEGER, Description TEXT)");
+        c.Execute("INSERT INTO PrSolutionStatus VALUES (1, 'Optimal')");
         c.Execute("CREATE TABLE PrSetting (SolutionID INTEGER, CaseID INTEGER, ModelID INTEGER, SettingTypeID INTEGER, "
                   "TextValue TEXT, IntegerValue INTEGER, DoubleValue REAL, DateValue TEXT)");
         c.Execute("CREATE TABLE PrSettingType (SettingTypeID INTEGER, Keyword TEXT, DataTypeID INTEGER)");
