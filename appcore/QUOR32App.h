@@ -205,10 +205,9 @@ public:
     CString m_strMachineDomainOverride;
     int m_nMessageFeedCount = 0;
     int m_nHardwareThreads = 0;
-    // Run switches without menu entries: Ctrl+I (a periodic run with
-    // scheduling stops at each scheduling step) and Ctrl+M (the MIP search
-    // ends at the next integer-feasible solution); both cleared when such a
-    // run starts.
+    // Run switch without a menu entry: Ctrl+I (a periodic run with
+    // scheduling stops at each scheduling step). Ctrl+M's request is
+    // m_bStopAtIntegerSolution; both are cleared when a run starts.
     bool m_bInteractiveSchedule = false;
 
     // ---- Program options, recent lists, user tools ----

@@ -33,6 +33,7 @@
 #include "util/FileUtils.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
+#include "util/TextHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,33 +107,13 @@ bool UsesExtendedTags(const CQuorModelFile& model)
     return model.m_settings.m_UseExtendedTagsOn.GetValue() != 0;
 }
 
-// A hash of a name or key text for the comparison's indexes: eight
-// characters at a time (row and column names are eight wide), mixed by a
-// multiply; the indexes hold tens of thousands of names of one table.
+// The comparison's indexes hold tens of thousands of names and keys of one
+// table, eight characters wide: hashed eight characters at a time.
 struct CFieldHash
 {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const
-    {
-        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
-        std::size_t i = 0;
-        for (; i + 8 <= text.size(); i += 8)
-        {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, text.data() + i, 8);
-            hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDu;
-            hash ^= hash >> 32;
-        }
-        if (i < text.size())
-        {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, text.data() + i, text.size() - i);
-            hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDu;
-            hash ^= hash >> 32;
-        }
-        return static_cast<std::size_t>(hash * 0xC4CEB9FE1A85EC53u);
-    }
-    std::size_t operator()(const std::string& text) const { return (*this)(std::string_view(text)); }
+    std::size_t operator()(std::string_view text) const { return HashText(text); }
+    std::size_t operator()(const std::string& text) const { return HashText(text); }
 };
 
 // A model's working buffers for the matrix pass, sized once per run from its

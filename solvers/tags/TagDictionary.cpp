@@ -1,5 +1,7 @@
 #include "solvers/tags/TagDictionary.h"
 
+#include "util/TextHash.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,27 +16,7 @@ bool KeyLessExtended(const std::string& key, const CTagAlias* a)
 
 std::size_t CTagDictionary::HashTag(std::string_view tag)
 {
-    // Eight characters at a time, multiplied in; the last few as one word
-    // (the last eight characters when the tag has that many). The high bits are folded down, since the tables take the low ones.
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t h = tag.size() * kMultiplier;
-    const char* p = tag.data();
-    std::size_t n = tag.size();
-    for (; n >= 8; n -= 8, p += 8)
-    {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-    }
-    std::uint64_t rest = 0;
-    if (n > 0 && tag.size() >= 8)
-        std::memcpy(&rest, tag.data() + tag.size() - 8, 8); // the last eight, overlapping
-    else
-        for (std::size_t i = 0; i < n; ++i)
-            rest |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    h = (h ^ rest) * kMultiplier;
-    return static_cast<std::size_t>(h ^ (h >> 29) ^ (h >> 47));
+    return HashText(tag);
 }
 
 const CTagDictionary::Slot* CTagDictionary::FindSlot(const SlotTable& table, std::string_view tag, std::size_t hash,
