@@ -382,7 +382,11 @@ size_t ReadPlainAttributes(std::string_view text, size_t i, bool prefixes, bool&
         static constexpr struct Stops
         {
             bool at[256] = {};
-            constexpr Stops() { at['"'] = at['\''] = at['<'] = at['&'] = true; }
+            constexpr Stops()
+            {
+                for (const unsigned char c : {'"', '\'', '<', '&'})
+                    at[c] = true;
+            }
         } kStops;
         for (;; ++i) // the other quote is part of the value
         {
@@ -405,7 +409,11 @@ size_t PlainTextEnd(std::string_view text, size_t i)
     static constexpr struct Stops
     {
         bool at[256] = {};
-        constexpr Stops() { at['<'] = at['&'] = at['\r'] = true; }
+        constexpr Stops()
+        {
+            for (const unsigned char c : {'<', '&', '\r'})
+                at[c] = true;
+        }
     } kStops;
     const size_t n = text.size();
     while (i < n && !kStops.at[static_cast<unsigned char>(text[i])])
