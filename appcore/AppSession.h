@@ -1,17 +1,18 @@
-// The application session: the facts of the program's state that the run,
-// the engine host, the solvers, the nonlinear solve, the analyses and the
-// exchanges read and set, each once under one name, in small roles: the run
-// control, the open model, the case in hand, the session's switches, the
-// analysis bounds, the solves of the case, the program's identity, the run in
-// hand, what the program is busy with, the opening of a model, the start-up's
-// facts, the solver library's and the engine host's own state; and the few
-// steps over the application object that the data validation, the input
+// The application session: the facts of the program's state that the run, the
+// engine host, the solvers, the nonlinear solve, the analyses, the exchanges
+// and the window's commands read and set, each once under one name, in small
+// roles: the run control, the open model, the case in hand, the session's
+// switches, the analysis bounds, the solves of the case, the program's
+// identity, the run in hand, what the program is busy with, the opening of a
+// model, the start-up's facts, the solver library's and the engine host's own
+// state, the run switches and what the desktop keeps for its commands; and the
+// few steps over the application object that the data validation, the input
 // image export and the multiple model execution take. One object implements
 // them over the application object (run/AppSessionAdapter.h); the programs
-// install it at start-up (a test program its own), and what a subsystem
-// keeps of its own stays in that subsystem's services. A step object that
-// exists is handed the session; other code reaches it through AppSession(),
-// which throws std::logic_error until it is installed.
+// install it at start-up (a test program its own), and what a subsystem keeps
+// of its own stays in that subsystem's services. A step object that exists is
+// handed the session; other code reaches it through AppSession(), which throws
+// std::logic_error until it is installed.
 #pragma once
 
 #include "appcore/LibraryObject.h"
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CCaseState;
 class CCrdAllocList;
@@ -39,7 +41,9 @@ class CQuorModelFile;
 class CQuorPeriodList;
 class CQuorWinGlobalOptions;
 class CRecentFileList;
+class CUserToolList;
 class CWarningMsg;
+struct CalculatorEvaluation;
 struct QuorEngineHostArea;
 
 // The user's stop request, the run's status and the application's idle state.
@@ -56,6 +60,9 @@ public:
     // False while a run, load, analysis or exchange is active.
     virtual bool Idle() const = 0;
     virtual void SetIdle(bool idle) = 0;
+    // The Stop command: the run's stop request, and the application idle
+    // (the engine's message pump reports that as a stop).
+    virtual void RequestStop() = 0;
     // The last run (or validation) failed.
     virtual bool RunFailed() const = 0;
     virtual void SetRunFailed(bool failed) = 0;
@@ -71,6 +78,9 @@ public:
     virtual ~ISessionModels() = default;
     // Null when no model is open.
     virtual CQuorModelFile* Model() const = 0;
+    // The open model's file, made (empty) on first use; an opening loads
+    // the model into it.
+    virtual CQuorModelFile& EnsureModel() = 0;
     // The plants of the open global model; null when none is loaded.
     virtual const CLocalModelLists* LocalModels() const = 0;
     // The plants' lists, made on first use.
@@ -80,10 +90,32 @@ public:
     virtual CQuorModelFile* FindModel(const CString& name) const = 0;
     // The model the model trees have chosen.
     virtual CString SelectedModel() const = 0;
+    virtual void SetSelectedModel(const CString& name) = 0;
+    // The model trees' pane layout (-1: the default view; 1: the panes of
+    // advanced optimization just switched on; 0 otherwise).
+    virtual void SetTreeLayoutState(int state) = 0;
+    // The model settings sheet switched advanced optimization on: the model
+    // trees rearrange their panes.
+    virtual void SetAdvancedOptimizationSwitchedOn(bool switchedOn) = 0;
+    // The plants of the open global model read again from its model list,
+    // and their model files made again (FALSE when one could not be read).
+    virtual void LoadLocalModels() = 0;
+    virtual BOOL LoadLocalModelFiles() = 0;
+    // The nonlinear mode before the settings were last edited: 2 when
+    // UseVenkMGOn was set, else 1 when UseQlavOn was set, else 0.
+    virtual int PreviousNonlinearMode() const = 0;
+    // The first period's start date, when valid, into the open model's CommonStartDate.
+    virtual void SetStartDateFromFirstPeriod() = 0;
     // The periods of the open model.
     virtual CQuorPeriodList& Periods() = 0;
     // The number of the period of that name, from 1; -1 when none.
     virtual int FindPeriod(const CString& name) = 0;
+    // The periods read again from the open model's PERIODS table.
+    virtual void ReadPeriods() = 0;
+    // The open model's nonlinear mode: 2 UseVenkMGOn, 1 UseQlavOn, else 0.
+    virtual int NonlinearMode() const = 0;
+    // The label of the profit the charts show ("Profit, <money> thousands/<time>").
+    virtual CString ProfitLabel() = 0;
     // The model directory text handed to the solve steps.
     virtual CString ModelDirectory() const = 0;
     virtual void SetModelDirectory(const CString& directory) = 0;
@@ -142,8 +174,12 @@ public:
     // A run shows its dialogs (an analysis's among them).
     virtual bool RunDialogsShown() const = 0;
     virtual void SetRunDialogsShown(bool shown) = 0;
+    // 0: the next run's execution dialog confirms itself at once, as if OK
+    // were pressed; 1 (normally): it is shown and waits.
+    virtual BYTE ExecutionDialogShown() const = 0;
     // No question is ever asked and nothing is opened for a person.
     virtual bool Unattended() const = 0;
+    virtual void SetUnattended(bool unattended) = 0;
 };
 
 // What an analysis map bounds: the ranging bounds by feedstock, product and
@@ -268,11 +304,17 @@ public:
     // The output tables of the model emptied (a scheduling pass stores its
     // case again); FALSE when they could not be.
     virtual BOOL DropOutputTables(CQuorModelFile* model) = 0;
+    // The analyses' tables and the crude models' tables of the model
+    // emptied the same way (a clean-up of those tables).
+    virtual BOOL DropAnalysisTables(CQuorModelFile* model) = 0;
+    virtual BOOL DropCrudeModelTables(CQuorModelFile* model) = 0;
     // The case status file, and the recursion pass the progress display shows.
     virtual void WriteCaseStatusXml(BOOL finished, BOOL stopped, double percent) = 0;
     virtual void UpdateRecursionProgress(int pass) = 0;
     // The extended-tag flowsheets of the case, into the run folder.
     virtual void WriteExtendedTagFlowsheets(const CString& runDirectory, int caseNumber) = 0;
+    // The next run of a global model generates every local model again.
+    virtual void SetGenerateLocalModels(bool generate) = 0;
 };
 
 // What the program is busy with.
@@ -287,6 +329,11 @@ public:
     virtual bool NonlinearSolveRunning() const = 0;
     virtual bool ScenarioBatchRunning() const = 0;
     virtual void SetScenarioBatchRunning(bool running) = 0;
+    // The shortcut distillation calibration runs.
+    virtual void SetScdCalibrationRun(bool running) = 0;
+    // A data-assistant document opened or closed (the open ones are counted).
+    virtual void AssistantDocumentOpened() = 0;
+    virtual void AssistantDocumentClosed() = 0;
 };
 
 // What the data validation asks of the program besides the shared facts:
@@ -327,6 +374,11 @@ public:
     virtual ~ISessionModelExecution() = default;
     virtual void LoadModelExecutionList(CModelExecutionList& list) const = 0;
     virtual void StoreModelExecutionList(const CModelExecutionList& list) = 0;
+    // The stored choice as it stands: the folders in their stored order,
+    // "Run Cases" and "Run Cleanup after each model has finished executing".
+    virtual std::vector<CString> ModelExecutionFolders() const = 0;
+    virtual bool ModelExecutionRunsCases() const = 0;
+    virtual bool ModelExecutionCleansUp() const = 0;
 };
 
 // The opening of a model: the folder asked for and how, the recent lists,
@@ -347,12 +399,32 @@ public:
     virtual void SetSaveModelAfterLoad(bool save) = 0;
     // Saving the model files is suppressed for this session.
     virtual bool SaveModelSuppressed() const = 0;
+    virtual void SetSaveModelSuppressed(bool suppressed) = 0;
+    // An older model is archived as it was found, before its conversion
+    // (its model file is not saved first).
+    virtual bool ArchiveBeforeConversion() const = 0;
+    // The model is opened right after it was restored from an archive.
+    virtual void SetOpenedFromArchive(bool fromArchive) = 0;
+    // The user refused the conversion of the open model's file.
+    virtual bool ModelReadOnly() const = 0;
+    // The folder of the current model: the home directory joined with the
+    // model name (empty: none).
+    virtual void SetCurrentModelFolder(const CString& homeDirectory, const CString& modelName) = 0;
+    // Saving the open model's file is allowed (on at start; an automation
+    // client may turn it off).
+    virtual bool ModelSaveAllowed() const = 0;
     // The model files may be saved.
     virtual bool SaveModelFileOn() const = 0;
     virtual void SetSaveModelFileOn(bool on) = 0;
+    // The opened model's files may be written (off for a model opened only
+    // to be read, or one whose conversion the user refused).
+    virtual bool ModelFileSavingEnabled() const = 0;
+    virtual void SetModelFileSavingEnabled(bool enabled) = 0;
     // Forgets the generation done, the matrix generator's loaded model and
     // a request to close the model.
     virtual void ClearModelLoadFlags() = 0;
+    // A table load stopped with invalid data and asked for the model to close.
+    virtual bool ModelCloseRequested() const = 0;
     // The recent files and the recent model folders; null until loaded.
     virtual CRecentFileList* RecentFiles() const = 0;
     virtual CRecentFileList* RecentModels() const = 0;
@@ -382,6 +454,8 @@ public:
     virtual void SetListReport(bool on) = 0;
     virtual void SetGenEps(int genEps) = 0;
     virtual void SetHardwareThreads(int threads) = 0;
+    virtual bool ListReport() const = 0;
+    virtual int HardwareThreads() const = 0;
 };
 
 // What the solver library keeps between its calls: the holders of its own
@@ -392,6 +466,9 @@ class ISessionSolverState
 public:
     virtual ~ISessionSolverState() = default;
     virtual LibraryObject<CExtendedTagProcessor>& TagProcessorHolder() = 0;
+    // A name of exactly three characters is its own alias when the tag
+    // processor makes a new alias.
+    virtual bool KeepThreeLetterAliases() const = 0;
     virtual LibraryObject<CLPColIndex>& ColumnNameIndexHolder() = 0;
     virtual LibraryObject<CLPRowColIndex>& ElementIndexHolder() = 0;
     // The integer columns fixed by the last integer solve.
@@ -447,6 +524,50 @@ public:
     virtual bool ReadCrudeAllocations() = 0;
 };
 
+// The submodel calculator's exchange lists: the changes an evaluation makes
+// and the lists it fills, which the automation hands in and reads back.
+class ISessionCalculator
+{
+public:
+    virtual ~ISessionCalculator() = default;
+    virtual CalculatorEvaluation Calculator() = 0;
+};
+
+// The run switches the planner sets from the Run menu and the keyboard:
+// the recursion mode (Alt+I: manual) and a scheduling run's stop at each
+// scheduling step (Ctrl+I). Ctrl+M's request, that the integer search end at
+// its next integer solution, is the solver state's StopAtIntegerSolution.
+class ISessionRunSwitches
+{
+public:
+    virtual ~ISessionRunSwitches() = default;
+    virtual bool RecursionAutomatic() const = 0;
+    virtual void SetRecursionAutomatic(bool automatic) = 0;
+    virtual bool InteractiveSchedule() const = 0;
+    virtual void SetInteractiveSchedule(bool interactive) = 0;
+};
+
+// What the desktop keeps for its commands: the user tools of the Tools
+// menu, the file filter of File > Open, the text windows and their
+// scrolling, and whether a data assistant may open.
+class ISessionDesktop
+{
+public:
+    virtual ~ISessionDesktop() = default;
+    virtual CUserToolList& UserTools() = 0;
+    // The filter File > Open offers (empty: the program's default).
+    virtual CString OpenFileFilter() const = 0;
+    virtual void SetOpenFileFilter(const CString& filter) = 0;
+    // More than one text window is open; their scrolling is kept in step.
+    virtual bool SeveralTextWindows() const = 0;
+    virtual void SetSeveralTextWindows(bool several) = 0;
+    virtual bool SyncScrollTextWindows() const = 0;
+    virtual void SetSyncScrollTextWindows(bool sync) = 0;
+    // A model is open, nothing runs and no data assistant document is open
+    // (at most one is open at a time).
+    virtual bool CanOpenDataAssistant() const = 0;
+};
+
 // The roles in one object, as the application object's adapter serves them.
 class IAppSession : public ISessionRunControl,
                     public ISessionModels,
@@ -463,7 +584,10 @@ class IAppSession : public ISessionRunControl,
                     public ISessionModelOpening,
                     public ISessionStartup,
                     public ISessionSolverState,
-                    public ISessionEngine
+                    public ISessionEngine,
+                    public ISessionCalculator,
+                    public ISessionRunSwitches,
+                    public ISessionDesktop
 {
 };
 

@@ -1,6 +1,6 @@
 #include "appcore/EventPump.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 
 std::atomic<bool> CHeadlessEventPump::s_stopFromOutside{false};
@@ -13,7 +13,11 @@ void CHeadlessEventPump::DispatchPendingEvents()
     // step before the run took (opening the model pumps too) is raised again
     // once the run has set up its state.
     if (s_stopFromOutside.load())
-        theApp.RequestStop();
+    {
+        ISessionRunControl& control = AppSession();
+        control.SetIdle(true);
+        control.SetStopRequested(true);
+    }
 }
 
 void CHeadlessEventPump::RequestStopFromOutside() noexcept
@@ -29,5 +33,5 @@ void CHeadlessEventPump::ClearOutsideStopRequest() noexcept
 BOOL PumpMessages()
 {
     Services::Get().events().DispatchPendingEvents();
-    return theApp.m_bIdle ? TRUE : FALSE;
+    return AppSession().Idle() ? TRUE : FALSE;
 }

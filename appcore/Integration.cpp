@@ -1,7 +1,7 @@
 #include "appcore/Integration.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
 namespace
@@ -20,7 +20,7 @@ const char kIntegrator[] = "The integrator component";
 void ReportIntegrationNotAvailable(const char* component, const char* command)
 {
     ReportNotAvailable(component, command);
-    if (!theApp.m_bSuppressUserInterface)
+    if (!AppSession().UserInterfaceSuppressed())
         ShowWarning(FormatNotAvailable(component, command));
 }
 

@@ -1,8 +1,8 @@
 #include "appcore/MatrixGenerator.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 
@@ -222,7 +222,7 @@ void CNewMGEventSink::NotifyMessage(long code, const char* text)
     {
         // The component's own failure: an error, and the run was not
         // interrupted by the user.
-        theApp.m_nEngineStopCode = 0;
+        AppSession().SetEngineStopCode(0);
         code = 2;
     }
     if (code == -99)
@@ -234,7 +234,7 @@ void CNewMGEventSink::NotifyMessage(long code, const char* text)
         RunMessage(static_cast<int>(code), message);
         return;
     }
-    if (!theApp.m_bStopRequested)
+    if (!AppSession().StopRequested())
         StatusText(message);
 }
 
@@ -260,12 +260,12 @@ BOOL CNewMGEventSink::CancelAnswer()
 {
     // A stop already under way is passed on once only: by the pump that
     // dispatches it.
-    if (theApp.m_bStopRequested)
+    if (AppSession().StopRequested())
         return FALSE;
     if (!OnOwnThread() || !PumpMessages())
         return FALSE;
     SetStatusBarText("Cancel in progress ...");
-    theApp.m_bStopRequested = true;
+    AppSession().SetStopRequested(true);
     std::fputs("NewMGEventSink returning bCancel = TRUE\n", stderr);
     return TRUE;
 }

@@ -60,6 +60,14 @@ CInternalTable& CNonlinearAppAdapter::AddInternalTable(const CString& name)
     return added;
 }
 
+std::vector<CString> CNonlinearAppAdapter::InternalTableNames() const
+{
+    std::vector<CString> names;
+    for (POSITION pos = m_app.m_aInternalTables.GetHeadPosition(); pos != nullptr;)
+        names.push_back(m_app.m_aInternalTables.GetNext(pos)->m_strName);
+    return names;
+}
+
 CStringList& CNonlinearAppAdapter::MaterialNames()
 {
     return m_app.m_materialNames;

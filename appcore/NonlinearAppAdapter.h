@@ -25,6 +25,7 @@ public:
 
     void ClearInternalTables() override;
     CInternalTable& AddInternalTable(const CString& name) override;
+    std::vector<CString> InternalTableNames() const override;
     CStringList& MaterialNames() override;
     CStringList& UtilityNames() override;
     CStringList& CapacityNames() override;

@@ -73,6 +73,8 @@ public:
     // added empty, under its name, and kept until the tables are cleared.
     virtual void ClearInternalTables() = 0;
     virtual CInternalTable& AddInternalTable(const CString& name) = 0;
+    // The names of the internal tables, in the order they were added.
+    virtual std::vector<CString> InternalTableNames() const = 0;
     // The component's names by category, read on first use.
     virtual CStringList& MaterialNames() = 0;
     virtual CStringList& UtilityNames() = 0;

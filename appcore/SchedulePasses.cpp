@@ -1,7 +1,7 @@
 #include "appcore/SchedulePasses.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "resources/StringIds.h"
 #include "util/MessageBoxes.h"
@@ -78,12 +78,12 @@ void WriteSchedulePassMessages(const ISchedulePassDocument& doc)
 
 bool ClearMipActivationBySequencing(ISchedulePassDocument& doc, bool sequenceBatchesOn)
 {
-    if (!theApp.m_bMipActivated || !sequenceBatchesOn)
+    if (!AppSession().MipActivated() || !sequenceBatchesOn)
         return false;
     CStringArray ignored;
     if (doc.ReportScheduleInfeasibilities(ignored) != 0)
         return false;
-    theApp.m_bMipActivated = false;
+    AppSession().SetMipActivated(false);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #include "appcore/SolutionAnalyses.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "platform/afx/Exception.h"
 #include "resources/CommandIds.h"
 
@@ -97,8 +97,9 @@ BOOL OnAnalysisPerform(UINT commandId)
 {
     struct ModeBack
     {
-        ~ModeBack() { theApp.m_nAnalysisMode = kAnalysisNone; }
-    } modeBack;
+        ISessionAnalysis& analysis;
+        ~ModeBack() { analysis.SetAnalysisMode(kAnalysisNone); }
+    } modeBack{AppSession()};
     try
     {
         switch (commandId)

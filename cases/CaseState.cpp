@@ -1,5 +1,6 @@
 #include "cases/CaseState.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "cases/ScenarioExecutionLogic.h"
@@ -63,7 +64,7 @@ CCaseState& GetCaseState(CQUOR32App& app)
 
 CCaseState& GetCaseState()
 {
-    return GetCaseState(theApp);
+    return AppSession().Cases();
 }
 
 void RefreshCaseContext(CQUOR32App& app, CCaseState& state)

@@ -61,7 +61,8 @@ endfunction()
 
 # A test program that reaches the application's subsystems (the engine
 # host, the solvers, the run and its dialogs, the application's commands,
-# the nonlinear solve, the analyses, the exchanges), through
+# the settings sheets, data assistants and flowsheets, the nonlinear solve,
+# the analyses, the exchanges, the results and the reports), through
 # its own libraries or the libraries they link, has the application session
 # installed before its first test, as the programs install it at start-up.
 function(quor_test_app_session exe)
@@ -74,7 +75,7 @@ function(quor_test_app_session exe)
       continue()
     endif()
     list(APPEND seen ${dep})
-    if(dep MATCHES "^quor_(run|run_gui|ui_.*|host|solvers.*|nonlinear_.*|analysis_.*|integration.*)$")
+    if(dep MATCHES "^quor_(run|run_gui|ui_.*|assistants.*|flowsheet.*|host|solvers.*|nonlinear_.*|analysis_.*|integration.*|results|runrecords|sqlstore|reports|report_generator)$")
       target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/AppSessionEnvironment.cpp)
       target_link_libraries(${exe} PRIVATE quor_run)
       return()

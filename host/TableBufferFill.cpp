@@ -449,293 +449,393 @@ void NoteColumnsLeftOut(WksFile& wks, int headerRow, int column, const EngineTab
     }
 }
 
+namespace
+{
+// A data column of the sheet and the buffers' column it fills.
+struct SheetColumn
+{
+    int sheetColumn;
+    int index; // column of the buffers
+    std::string key;
+};
+
+std::string ReservedKeys(std::size_t size)
+{
+    std::string keys;
+    keys.reserve(size);
+    return keys;
+}
+
+// The column keys of the sheet read so far: packed, with where each stands
+// (the room is reserved, so that the index's view of the keys stays valid),
+// the buffers' own keys and the keys a merge adds after them.
+struct SheetColumnKeys
+{
+    SheetColumnKeys(const EngineTableRequest& req, int columns, int columnCount)
+        : sheetKeys(ReservedKeys(static_cast<std::size_t>(std::max(columnCount, 0)) *
+                                 static_cast<std::size_t>(req.columnKeyWidth))),
+          sheetKeyIndex(sheetKeys.data(), 0, req.columnKeyWidth, columnCount),
+          columnIndex(req.columnKeys, columns, req.columnKeyWidth, columnCount)
+    {
+    }
+
+    std::string sheetKeys;
+    PackedKeyIndex sheetKeyIndex;
+    PackedKeyIndex columnIndex;
+    CStringArray newKeys;
+};
+
+// One sheet read into the buffers: its heading row's column keys, then its
+// rows with their texts and values.
+class SheetFill
+{
+public:
+    SheetFill(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx, int headerRow)
+        : m_wks(wks), m_req(req), m_ctx(ctx), m_expand(ctx), m_headerRow(headerRow), m_rowCount(wks.WksGetRowCount()),
+          m_columnCount(wks.WksGetColumnCount()), m_rows(*req.rows), m_columns(*req.columns)
+    {
+    }
+
+    int ReadColumnKeys();
+    // The sheet gave no column (with several sources: none of its own).
+    bool NoColumns() const
+    {
+        return m_ctx.severalSources ? (m_dataColumns.empty() && m_textColumn < 0)
+                                    : (m_columns == 0 && *m_req.textColumns == 0);
+    }
+    int ReadRows();
+
+private:
+    // What the row stage does with a row of the sheet.
+    enum class RowStep
+    {
+        Read,
+        Skip,
+        End,
+        Failed
+    };
+
+    int PlaceColumnKey(int c, const CString& header, SheetColumnKeys& keys);
+    int AppendNewColumns(SheetColumnKeys& keys);
+    RowStep FindRow(int r, PackedKeyIndex& rowIndex, std::string& padded, int& row, int& code);
+    int ReadRowText(int r, int row, const std::string& padded);
+    int ReadCell(int r, int row, const std::string& padded, const SheetColumn& col, double value, int flags);
+    int Fail(std::string_view key, std::string_view column, int code)
+    {
+        SetErrorKey(m_req, key);
+        SetErrorColumn(m_req, column);
+        return code;
+    }
+
+    WksFile& m_wks;
+    const EngineTableRequest& m_req;
+    TableFillContext& m_ctx;
+    const NameExpander m_expand;
+    const int m_headerRow;
+    const int m_rowCount;
+    const int m_columnCount;
+    int& m_rows;
+    int& m_columns;
+    std::vector<SheetColumn> m_dataColumns;
+    int m_textColumn = -1;
+    BOOL m_reuseRows = FALSE;
+    BOOL m_keepFirstValue = FALSE;
+    // The texts of a row, kept across rows so that their room is reused.
+    CString m_first, m_text;
+};
+
+int SheetFill::ReadColumnKeys()
+{
+    SheetColumnKeys keys(m_req, m_columns, m_columnCount);
+    CTimingTrace trace("Loop> Get Column Names");
+    CString header;
+    for (int c = 1; c < m_columnCount; ++c)
+    {
+        const int flags = CellText(m_wks, m_headerRow, c, kCellTextLength, header);
+        if (IsFormula(m_wks, m_headerRow, c, flags))
+            return TABLE_HEADER_FORMULA;
+        if (!header.IsEmpty() && header.GetAt(0) == '*')
+        {
+            NoteColumnsLeftOut(m_wks, m_headerRow, c, m_req);
+            break;
+        }
+        // A heading that starts with a blank (one of blanks only too) is
+        // refused rather than read as the end of the columns.
+        if (!header.IsEmpty() && header.GetAt(0) == ' ')
+        {
+            header.TrimRight(" ");
+            SetErrorKey(m_req, PadKey(header, m_req.columnKeyWidth));
+            return TABLE_BLANK_COLUMN_KEY;
+        }
+        header.TrimRight(" ");
+        if (header.IsEmpty())
+        {
+            NoteColumnsLeftOut(m_wks, m_headerRow, c, m_req);
+            break;
+        }
+        if (header.GetAt(0) == '!')
+            continue;
+        if (const int placed = PlaceColumnKey(c, header, keys); placed != TABLE_OK)
+            return placed;
+    }
+    return AppendNewColumns(keys);
+}
+
+// The heading of a sheet column: the TEXT column, or a data column and the
+// buffers' column it fills.
+int SheetFill::PlaceColumnKey(int c, const CString& header, SheetColumnKeys& keys)
+{
+    // TEXT is recognised before the key is cut, so that a narrow
+    // column-key width does not turn it into a data column.
+    const CString expanded = header == "TEXT" ? header : m_expand.Column(header);
+    const CString key = expanded.Left(m_req.columnKeyWidth);
+    if (key.GetLength() < expanded.GetLength())
+        NoteSheetNotWhole(m_req);
+    if (expanded == "TEXT")
+    {
+        if (m_textColumn >= 0)
+            return TABLE_SECOND_TEXT_COLUMN;
+        m_textColumn = c;
+        *m_req.textColumns = 1;
+        return TABLE_OK;
+    }
+    const std::string padded = PadKey(key, m_req.columnKeyWidth);
+    {
+        CTimingTrace dupTrace("Loop> ii");
+        if (keys.sheetKeyIndex.Find(padded) >= 0)
+        {
+            SetErrorKey(m_req, padded);
+            return TABLE_DUPLICATE_COLUMN;
+        }
+    }
+    keys.sheetKeys += padded;
+    keys.sheetKeyIndex.Added(static_cast<int>(keys.sheetKeys.size() / padded.size()) - 1);
+    int index = keys.columnIndex.Find(padded);
+    if (index < 0 && !m_ctx.merge)
+    {
+        if (m_columns >= m_req.maxColumns)
+        {
+            SetErrorKey(m_req, FormatCount("%3d", m_req.maxColumns));
+            return TABLE_TOO_MANY_COLUMNS;
+        }
+        // Appending a column to rows already delivered would change
+        // the row stride: only the first source has no rows yet.
+        PutEntry(m_req.columnKeys, m_columns, m_req.columnKeyWidth, padded);
+        keys.columnIndex.Added(m_columns);
+        index = m_columns++;
+    }
+    else if (index < 0)
+    {
+        index = m_columns + static_cast<int>(keys.newKeys.GetSize());
+        keys.newKeys.Add(CString(padded.c_str()));
+    }
+    m_dataColumns.push_back({c, index, padded});
+    return TABLE_OK;
+}
+
+// The columns a merge found that the buffers lack, appended to the rows
+// already delivered.
+int SheetFill::AppendNewColumns(SheetColumnKeys& keys)
+{
+    if (keys.newKeys.GetSize() > 0)
+    {
+        const int added =
+            AppendColumnsToEngineTable(keys.newKeys, m_req.columnKeyWidth, m_req.valueCapacity, m_req.maxColumns,
+                                       m_rows, m_columns, m_req.columnKeys, m_req.values);
+        if (added == TABLE_TOO_MANY_COLUMNS)
+            SetErrorKey(m_req, FormatCount("%3d", m_req.maxColumns));
+        if (added != 0)
+            return added;
+    }
+    return TABLE_OK;
+}
+
+int SheetFill::ReadRows()
+{
+    CTimingTrace trace("Loop> Read Row Names");
+    m_reuseRows = IsOneOf(m_ctx.tableName, {"MSGSUP", "DISPLAY"});
+    m_keepFirstValue = IsOneOf(m_ctx.tableName, {"PDIST", "PGUESS", "NCRDCUTS", "TESTRUN"});
+    PackedKeyIndex rowIndex(m_req.rowKeys, m_rows, m_req.rowKeyWidth,
+                            std::min(m_rowCount - m_headerRow, m_req.maxRows));
+    // The numbers of a row's data columns, read in one walk along the row.
+    std::vector<int> sheetColumns, cellFlags(m_dataColumns.size());
+    std::vector<double> cellValues(m_dataColumns.size());
+    for (const SheetColumn& col : m_dataColumns)
+        sheetColumns.push_back(col.sheetColumn);
+    for (int r = m_headerRow + 1; r < m_rowCount; ++r)
+    {
+        std::string padded;
+        int row = -1, code = TABLE_OK;
+        const RowStep step = FindRow(r, rowIndex, padded, row, code);
+        if (step == RowStep::Skip)
+            continue;
+        if (step == RowStep::End)
+            break;
+        if (step == RowStep::Failed)
+            return code;
+        if (const int text = ReadRowText(r, row, padded); text != TABLE_OK)
+            return text;
+        m_wks.WksGetRowNumbers(r, sheetColumns.data(), static_cast<int>(sheetColumns.size()), cellValues.data(),
+                               cellFlags.data());
+        for (std::size_t i = 0; i < m_dataColumns.size(); ++i)
+            if (const int cell = ReadCell(r, row, padded, m_dataColumns[i], cellValues[i], cellFlags[i]);
+                cell != TABLE_OK)
+                return cell;
+    }
+    return TABLE_OK;
+}
+
+// The row name of sheet row `r` and the buffers' row it fills (a new one
+// when the buffers have none of that name).
+SheetFill::RowStep SheetFill::FindRow(int r, PackedKeyIndex& rowIndex, std::string& padded, int& row, int& code)
+{
+    auto failed = [&](std::string_view key, int result)
+    {
+        SetErrorKey(m_req, key);
+        code = result;
+        return RowStep::Failed;
+    };
+    if (IsSheetRowEmpty(r, m_wks))
+        return RowStep::Skip;
+    const int flags = CellText(m_wks, r, 0, kCellTextLength, m_first);
+    if (IsFormula(m_wks, r, 0, flags))
+    {
+        // The formula itself when it has no value to show.
+        return failed(m_first.IsEmpty() ? m_wks.WksGetFormula(r, 0).str() : m_first.str(), TABLE_ROWKEY_FORMULA);
+    }
+    if (!(flags & WksFlags::Text) || (!m_first.IsEmpty() && m_first.GetAt(0) == '*'))
+    {
+        if (!(flags & WksFlags::Text))
+        {
+            ReportRowWithoutKey(m_wks, r, m_ctx.tableName);
+            NoteSheetNotWhole(m_req);
+        }
+        return RowStep::Skip;
+    }
+    m_first.TrimRight(" ");
+    if (m_first.IsEmpty())
+    {
+        // A text cell of blanks is no name either.
+        ReportRowWithoutKey(m_wks, r, m_ctx.tableName);
+        NoteSheetNotWhole(m_req);
+        return RowStep::Skip;
+    }
+    if (m_first == "#QUOREND")
+    {
+        NoteSheetNotWhole(m_req);
+        return RowStep::End;
+    }
+    CString key = m_expand.Row(m_first);
+    if (!key.IsEmpty() && key.GetAt(0) == ' ')
+        return failed(key.str(), TABLE_BLANK_ROW_KEY);
+    // A full table takes no further row, even one it already holds.
+    if (m_rows >= m_req.maxRows)
+        return failed(FormatCount("%3d", m_req.maxRows), TABLE_TOO_MANY_ROWS);
+    if (key.GetLength() > m_req.rowKeyWidth)
+        NoteSheetNotWhole(m_req);
+    padded = PadKey(key, m_req.rowKeyWidth);
+    row = rowIndex.Find(padded);
+    if (row >= 0 && !m_ctx.merge && !m_reuseRows)
+        return failed(padded, TABLE_DUPLICATE_ROW);
+    if (row < 0)
+    {
+        // The row number as the workbook shows it (from 1).
+        if (Cells(m_rows + 1, m_columns) > m_req.valueCapacity)
+            return failed(FormatCount("%8d", r + 1), TABLE_VALUES_FULL);
+        SetRowValuesMissing(m_req, m_rows, m_columns);
+        row = m_rows++;
+        PutEntry(m_req.rowKeys, row, m_req.rowKeyWidth, padded);
+        rowIndex.Added(row);
+    }
+    return RowStep::Read;
+}
+
+// Row text: a sheet without TEXT blanks the texts of the rows it holds, those
+// an earlier source gave too.
+int SheetFill::ReadRowText(int r, int row, const std::string& padded)
+{
+    if (m_textColumn < 0)
+        PutEntry(m_req.texts, row, m_req.textWidth, "");
+    else
+    {
+        const int textFlags = CellText(m_wks, r, m_textColumn, m_req.textWidth + 1, m_text);
+        if (IsFormula(m_wks, r, m_textColumn, textFlags))
+            return Fail(padded, "TEXT", TABLE_TEXT_FORMULA);
+        PutEntry(m_req.texts, row, m_req.textWidth, m_expand.Text(m_text).str());
+    }
+    return TABLE_OK;
+}
+
+// One cell of a data column: refused, left out or stored in the buffers.
+int SheetFill::ReadCell(int r, int row, const std::string& padded, const SheetColumn& col, double value, int flags)
+{
+    if ((flags & WksFlags::Error) &&
+        OfferBadCell(m_wks, r, col.sheetColumn, m_ctx, padded, col.key, TABLE_VALUE_IS_ERROR))
+        return TABLE_OK;
+    if (flags & WksFlags::Error)
+    {
+        // An error value is no number: read as empty it would price
+        // or bound the plan at 0 without a word.
+        ReportErrorValueCell(m_wks, r, col.sheetColumn, m_ctx.tableName);
+        return Fail(padded, col.key, TABLE_VALUE_IS_ERROR);
+    }
+    if ((flags & WksFlags::Text) && !IsFormula(m_wks, r, col.sheetColumn, flags))
+    {
+        CString cell;
+        CellText(m_wks, r, col.sheetColumn, kCellTextLength, cell);
+        const CString three = FirstThree(cell);
+        if (!three.IsEmpty() && three.GetAt(0) != '*' &&
+            OfferBadCell(m_wks, r, col.sheetColumn, m_ctx, padded, col.key, TABLE_VALUE_IS_TEXT))
+            return TABLE_OK;
+        if (!three.IsEmpty() && three.GetAt(0) != '*')
+            return Fail(padded, col.key, TABLE_VALUE_IS_TEXT);
+        return TABLE_OK;
+    }
+    if (value == 1e30)
+        return TABLE_OK;
+    if (!IsTableNumber(value) &&
+        OfferBadCell(m_wks, r, col.sheetColumn, m_ctx, padded, col.key, TABLE_VALUE_NOT_A_NUMBER))
+        return TABLE_OK;
+    if (!IsTableNumber(value))
+        return Fail(padded, col.key, TABLE_VALUE_NOT_A_NUMBER);
+    if (std::fabs(value) > 1e30)
+    {
+        // The first such cell is named with the warning.
+        if (!m_ctx.valueOutOfRange)
+        {
+            SetErrorKey(m_req, padded);
+            SetErrorColumn(m_req, col.key);
+        }
+        m_ctx.valueOutOfRange = TRUE;
+    }
+    const float stored = formats::ToNearestFloat(value);
+    const long long at = Cells(row, m_columns) + col.index;
+    float& cell = m_req.values[at];
+    if (m_ctx.merge && cell != kQuorMissingValue)
+    {
+        if (std::fabs(stored - cell) < 1e-6f || m_keepFirstValue)
+            return TABLE_OK;
+        return Fail(padded, col.key, TABLE_MERGE_CONFLICT);
+    }
+    cell = stored;
+    if (m_req.exactValues != nullptr)
+        m_req.exactValues[at] = value;
+    return TABLE_OK;
+}
+} // namespace
+
 int FillTableFromSheet(WksFile& wks, const EngineTableRequest& req, TableFillContext& ctx)
 {
-    const NameExpander expand(ctx);
     int result = TABLE_OK;
     const int headerRow = FindHeaderRow(wks, result);
     if (headerRow < 0)
         return result;
-
-    const int rowCount = wks.WksGetRowCount();
-    const int columnCount = wks.WksGetColumnCount();
-    int& rows = *req.rows;
-    int& columns = *req.columns;
-
-    // --- Column keys.
-    struct SheetColumn
-    {
-        int sheetColumn;
-        int index; // column of the buffers
-        std::string key;
-    };
-    std::vector<SheetColumn> dataColumns;
-    // The keys of this sheet's columns, packed, and where each stands (the
-    // room is reserved, so that the index's view of the keys stays valid).
-    std::string sheetKeys;
-    sheetKeys.reserve(static_cast<std::size_t>(std::max(columnCount, 0)) *
-                      static_cast<std::size_t>(req.columnKeyWidth));
-    PackedKeyIndex sheetKeyIndex(sheetKeys.data(), 0, req.columnKeyWidth, columnCount);
-    PackedKeyIndex columnIndex(req.columnKeys, columns, req.columnKeyWidth, columnCount);
-    CStringArray newKeys;
-    int textColumn = -1;
-    {
-        CTimingTrace trace("Loop> Get Column Names");
-        CString header;
-        for (int c = 1; c < columnCount; ++c)
-        {
-            const int flags = CellText(wks, headerRow, c, kCellTextLength, header);
-            if (IsFormula(wks, headerRow, c, flags))
-                return TABLE_HEADER_FORMULA;
-            if (!header.IsEmpty() && header.GetAt(0) == '*')
-            {
-                NoteColumnsLeftOut(wks, headerRow, c, req);
-                break;
-            }
-            // A heading that starts with a blank (one of blanks only too) is
-            // refused rather than read as the end of the columns.
-            if (!header.IsEmpty() && header.GetAt(0) == ' ')
-            {
-                header.TrimRight(" ");
-                SetErrorKey(req, PadKey(header, req.columnKeyWidth));
-                return TABLE_BLANK_COLUMN_KEY;
-            }
-            header.TrimRight(" ");
-            if (header.IsEmpty())
-            {
-                NoteColumnsLeftOut(wks, headerRow, c, req);
-                break;
-            }
-            if (header.GetAt(0) == '!')
-                continue;
-            // TEXT is recognised before the key is cut, so that a narrow
-            // column-key width does not turn it into a data column.
-            const CString expanded = header == "TEXT" ? header : expand.Column(header);
-            const CString key = expanded.Left(req.columnKeyWidth);
-            if (key.GetLength() < expanded.GetLength())
-                NoteSheetNotWhole(req);
-            if (expanded == "TEXT")
-            {
-                if (textColumn >= 0)
-                    return TABLE_SECOND_TEXT_COLUMN;
-                textColumn = c;
-                *req.textColumns = 1;
-                continue;
-            }
-            const std::string padded = PadKey(key, req.columnKeyWidth);
-            {
-                CTimingTrace dupTrace("Loop> ii");
-                if (sheetKeyIndex.Find(padded) >= 0)
-                {
-                    SetErrorKey(req, padded);
-                    return TABLE_DUPLICATE_COLUMN;
-                }
-            }
-            sheetKeys += padded;
-            sheetKeyIndex.Added(static_cast<int>(sheetKeys.size() / padded.size()) - 1);
-            int index = columnIndex.Find(padded);
-            if (index < 0 && !ctx.merge)
-            {
-                if (columns >= req.maxColumns)
-                {
-                    SetErrorKey(req, FormatCount("%3d", req.maxColumns));
-                    return TABLE_TOO_MANY_COLUMNS;
-                }
-                // Appending a column to rows already delivered would change
-                // the row stride: only the first source has no rows yet.
-                PutEntry(req.columnKeys, columns, req.columnKeyWidth, padded);
-                columnIndex.Added(columns);
-                index = columns++;
-            }
-            else if (index < 0)
-            {
-                index = columns + static_cast<int>(newKeys.GetSize());
-                newKeys.Add(CString(padded.c_str()));
-            }
-            dataColumns.push_back({c, index, padded});
-        }
-        if (newKeys.GetSize() > 0)
-        {
-            const int added = AppendColumnsToEngineTable(newKeys, req.columnKeyWidth, req.valueCapacity, req.maxColumns,
-                                                         rows, columns, req.columnKeys, req.values);
-            if (added == TABLE_TOO_MANY_COLUMNS)
-                SetErrorKey(req, FormatCount("%3d", req.maxColumns));
-            if (added != 0)
-                return added;
-        }
-    }
-    if (ctx.severalSources ? (dataColumns.empty() && textColumn < 0) : (columns == 0 && *req.textColumns == 0))
+    SheetFill fill(wks, req, ctx, headerRow);
+    if (const int columns = fill.ReadColumnKeys(); columns != TABLE_OK)
+        return columns;
+    if (fill.NoColumns())
         return TABLE_NO_HEADER;
-
-    // --- Rows.
-    CTimingTrace trace("Loop> Read Row Names");
-    const BOOL reuseRows = IsOneOf(ctx.tableName, {"MSGSUP", "DISPLAY"});
-    const BOOL keepFirstValue = IsOneOf(ctx.tableName, {"PDIST", "PGUESS", "NCRDCUTS", "TESTRUN"});
-    PackedKeyIndex rowIndex(req.rowKeys, rows, req.rowKeyWidth, std::min(rowCount - headerRow, req.maxRows));
-    // The numbers of a row's data columns, read in one walk along the row.
-    std::vector<int> sheetColumns, cellFlags(dataColumns.size());
-    std::vector<double> cellValues(dataColumns.size());
-    for (const SheetColumn& col : dataColumns)
-        sheetColumns.push_back(col.sheetColumn);
-    // The texts of a row, kept across rows so that their room is reused.
-    CString first, text;
-    for (int r = headerRow + 1; r < rowCount; ++r)
-    {
-        if (IsSheetRowEmpty(r, wks))
-            continue;
-        const int flags = CellText(wks, r, 0, kCellTextLength, first);
-        if (IsFormula(wks, r, 0, flags))
-        {
-            // The formula itself when it has no value to show.
-            SetErrorKey(req, first.IsEmpty() ? wks.WksGetFormula(r, 0).str() : first.str());
-            return TABLE_ROWKEY_FORMULA;
-        }
-        if (!(flags & WksFlags::Text) || (!first.IsEmpty() && first.GetAt(0) == '*'))
-        {
-            if (!(flags & WksFlags::Text))
-            {
-                ReportRowWithoutKey(wks, r, ctx.tableName);
-                NoteSheetNotWhole(req);
-            }
-            continue;
-        }
-        first.TrimRight(" ");
-        if (first.IsEmpty())
-        {
-            // A text cell of blanks is no name either.
-            ReportRowWithoutKey(wks, r, ctx.tableName);
-            NoteSheetNotWhole(req);
-            continue;
-        }
-        if (first == "#QUOREND")
-        {
-            NoteSheetNotWhole(req);
-            break;
-        }
-        CString key = expand.Row(first);
-        if (!key.IsEmpty() && key.GetAt(0) == ' ')
-        {
-            SetErrorKey(req, key.str());
-            return TABLE_BLANK_ROW_KEY;
-        }
-        // A full table takes no further row, even one it already holds.
-        if (rows >= req.maxRows)
-        {
-            SetErrorKey(req, FormatCount("%3d", req.maxRows));
-            return TABLE_TOO_MANY_ROWS;
-        }
-        if (key.GetLength() > req.rowKeyWidth)
-            NoteSheetNotWhole(req);
-        const std::string padded = PadKey(key, req.rowKeyWidth);
-        int row = rowIndex.Find(padded);
-        if (row >= 0 && !ctx.merge && !reuseRows)
-        {
-            SetErrorKey(req, padded);
-            return TABLE_DUPLICATE_ROW;
-        }
-        if (row < 0)
-        {
-            // The row number as the workbook shows it (from 1).
-            if (Cells(rows + 1, columns) > req.valueCapacity)
-            {
-                SetErrorKey(req, FormatCount("%8d", r + 1));
-                return TABLE_VALUES_FULL;
-            }
-            SetRowValuesMissing(req, rows, columns);
-            row = rows++;
-            PutEntry(req.rowKeys, row, req.rowKeyWidth, padded);
-            rowIndex.Added(row);
-        }
-
-        // Row text: a sheet without TEXT blanks the texts of the rows it
-        // holds, those an earlier source gave too.
-        if (textColumn < 0)
-            PutEntry(req.texts, row, req.textWidth, "");
-        else
-        {
-            const int textFlags = CellText(wks, r, textColumn, req.textWidth + 1, text);
-            if (IsFormula(wks, r, textColumn, textFlags))
-            {
-                SetErrorKey(req, padded);
-                SetErrorColumn(req, "TEXT");
-                return TABLE_TEXT_FORMULA;
-            }
-            PutEntry(req.texts, row, req.textWidth, expand.Text(text).str());
-        }
-
-        wks.WksGetRowNumbers(r, sheetColumns.data(), static_cast<int>(sheetColumns.size()), cellValues.data(),
-                             cellFlags.data());
-        for (std::size_t i = 0; i < dataColumns.size(); ++i)
-        {
-            const SheetColumn& col = dataColumns[i];
-            const double value = cellValues[i];
-            const int flags = cellFlags[i];
-            if ((flags & WksFlags::Error) &&
-                OfferBadCell(wks, r, col.sheetColumn, ctx, padded, col.key, TABLE_VALUE_IS_ERROR))
-                continue;
-            if (flags & WksFlags::Error)
-            {
-                // An error value is no number: read as empty it would price
-                // or bound the plan at 0 without a word.
-                ReportErrorValueCell(wks, r, col.sheetColumn, ctx.tableName);
-                SetErrorKey(req, padded);
-                SetErrorColumn(req, col.key);
-                return TABLE_VALUE_IS_ERROR;
-            }
-            if ((flags & WksFlags::Text) && !IsFormula(wks, r, col.sheetColumn, flags))
-            {
-                CString cell;
-                CellText(wks, r, col.sheetColumn, kCellTextLength, cell);
-                const CString three = FirstThree(cell);
-                if (!three.IsEmpty() && three.GetAt(0) != '*' &&
-                    OfferBadCell(wks, r, col.sheetColumn, ctx, padded, col.key, TABLE_VALUE_IS_TEXT))
-                    continue;
-                if (!three.IsEmpty() && three.GetAt(0) != '*')
-                {
-                    SetErrorKey(req, padded);
-                    SetErrorColumn(req, col.key);
-                    return TABLE_VALUE_IS_TEXT;
-                }
-                continue;
-            }
-            if (value == 1e30)
-                continue;
-            if (!IsTableNumber(value) &&
-                OfferBadCell(wks, r, col.sheetColumn, ctx, padded, col.key, TABLE_VALUE_NOT_A_NUMBER))
-                continue;
-            if (!IsTableNumber(value))
-            {
-                SetErrorKey(req, padded);
-                SetErrorColumn(req, col.key);
-                return TABLE_VALUE_NOT_A_NUMBER;
-            }
-            if (std::fabs(value) > 1e30)
-            {
-                // The first such cell is named with the warning.
-                if (!ctx.valueOutOfRange)
-                {
-                    SetErrorKey(req, padded);
-                    SetErrorColumn(req, col.key);
-                }
-                ctx.valueOutOfRange = TRUE;
-            }
-            const float stored = formats::ToNearestFloat(value);
-            const long long at = Cells(row, columns) + col.index;
-            float& cell = req.values[at];
-            if (ctx.merge && cell != kQuorMissingValue)
-            {
-                if (std::fabs(stored - cell) < 1e-6f || keepFirstValue)
-                    continue;
-                SetErrorKey(req, padded);
-                SetErrorColumn(req, col.key);
-                return TABLE_MERGE_CONFLICT;
-            }
-            cell = stored;
-            if (req.exactValues != nullptr)
-                req.exactValues[at] = value;
-        }
-    }
-    return TABLE_OK;
+    return fill.ReadRows();
 }
 
 CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel)

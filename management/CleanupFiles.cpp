@@ -1,6 +1,6 @@
 #include "management/CleanupFiles.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 
 #include <algorithm>
@@ -255,8 +255,8 @@ BOOL IsCaseComparisonTraceFile(const CString&, const CString& ext)
 CString CurrentResultsFileTitle()
 {
     CString file = "Results.Mdb";
-    if (theApp.m_model)
-        file = theApp.m_model->m_settings.m_DatabaseOutputFile.GetValue();
+    if (const CQuorModelFile* model = AppSession().Model())
+        file = model->m_settings.m_DatabaseOutputFile.GetValue();
     CString name, extension;
     SplitName(file, name, extension);
     return name;

@@ -1,5 +1,6 @@
 #include "management/ManagementCommands.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "run/FileOpening.h"
@@ -74,6 +75,14 @@ private:
 
 IManagementWindows* g_windows = nullptr;
 
+// The result of Archive Model is the application object's own flag: the
+// caller sets it before the command runs and reads it afterwards; the
+// command clears it when the archive is not written or is cancelled.
+bool& ArchiveResult()
+{
+    return theApp.m_bArchiveResult;
+}
+
 // Makes the folder; notice 613 when it cannot be made or exists already.
 bool MakeNewFolder(const CString& folder)
 {
@@ -87,7 +96,7 @@ bool MakeNewFolder(const CString& folder)
 
 bool IsCurrentModelFolder(const CString& folder)
 {
-    return theApp.m_model && FoldedPath(folder) == FoldedPath(GetCurrentModelDirectory());
+    return AppSession().Model() && FoldedPath(folder) == FoldedPath(GetCurrentModelDirectory());
 }
 
 } // namespace
@@ -122,7 +131,7 @@ ManagementResult SaveModelAs(const CString& home, const CString& name, bool save
     CString why;
     if (!IsValidFolderName(name, &why))
         return Failed(why);
-    if (!theApp.m_model)
+    if (!AppSession().Model())
         return Failed("No model is open.");
     const CString source = GetCurrentModelDirectory();
     const CString folder = JoinPath(home, name);
@@ -175,30 +184,31 @@ ManagementResult DeleteModel(const DeleteModelRequest& request)
 
 ManagementResult ArchiveModel(const ArchiveModelRequest& request)
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
         return Failed("No model is open.");
     CStringList directories;
     for (const CString& d : request.directories)
         directories.AddTail(d);
-    theApp.m_model->m_settings.SetArchiveDirectories(directories);
+    session.Model()->m_settings.SetArchiveDirectories(directories);
     std::error_code ec;
     const CString output = PathFromUtf8(fs::absolute(PathToUtf8(request.outputFile), ec).string());
     if (PathExists(output) && !RemovePath(output))
     {
-        theApp.m_bArchiveResult = false;
+        ArchiveResult() = false;
         return Failed("The archive " + output + " exists and cannot be replaced.");
     }
     if (request.saveModelFirst)
     {
-        const bool saveOn = theApp.m_bSaveModelFileOn;
-        theApp.m_bSaveModelFileOn = true;
+        const bool saveOn = session.SaveModelFileOn();
+        session.SetSaveModelFileOn(true);
         SaveModelFileCommand();
-        theApp.m_bSaveModelFileOn = saveOn;
+        session.SetSaveModelFileOn(saveOn);
     }
     const ZipStatus written = WriteModelArchive(output, request.files, request.password, request.progress);
     if (!written.Ok())
     {
-        theApp.m_bArchiveResult = false;
+        ArchiveResult() = false;
         const CString why = CString("The archive ") + output + " was not written: " + written.Text().c_str();
         WriteRunMessage(why, RUNMSG_ERROR);
         ShowWarning(why);
@@ -209,7 +219,7 @@ ManagementResult ArchiveModel(const ArchiveModelRequest& request)
         // The model's files go only while no run holds its folder.
         CFolderLock lock;
         CString held;
-        if (!LockModelFolder(theApp.m_model->GetModelDirectory(), lock, "no file was deleted", held))
+        if (!LockModelFolder(session.Model()->GetModelDirectory(), lock, "no file was deleted", held))
         {
             ShowWarning(held);
             return Failed(held);
@@ -237,12 +247,13 @@ ManagementResult ArchiveAllModels(const ArchiveAllRequest& request)
     const std::vector<CString> names = ListHomeSubdirectories(request.home);
     struct ClearModelToOpen
     {
-        ~ClearModelToOpen() { theApp.m_strModelToOpen.Empty(); }
-    } clear;
+        ISessionModelOpening& opening;
+        ~ClearModelToOpen() { opening.SetModelToOpen(CString()); }
+    } clear{AppSession()};
     for (const CString& name : names)
     {
         const CString archive = DiskPath(JoinPath(request.choice.archiveFolder, name + ".zip"));
-        theApp.m_strModelToOpen = JoinPath(request.home, name);
+        clear.opening.SetModelToOpen(JoinPath(request.home, name));
         if (PathExists(archive))
         {
             if (!request.choice.overwrite)
@@ -278,7 +289,7 @@ ManagementResult UnarchiveModel(const UnarchiveRequest& request)
                                                request.password, request.modelName, request.renameTo, request.choices);
     if (!status.Ok())
     {
-        theApp.m_bArchiveResult = false;
+        ArchiveResult() = false;
         InstallManagementStrings();
         const CString why = LoadResourceString(IDS_MGMT_UNZIP_FAILED) + ": " + status.Text().c_str();
         WriteRunMessage(why, RUNMSG_ERROR);
@@ -287,9 +298,10 @@ ManagementResult UnarchiveModel(const UnarchiveRequest& request)
     }
     // Opened right after its restore: an older model file is converted
     // after a notice, without the question that offers to archive it first.
-    theApp.m_bOpenedFromArchive = !request.openFolder.IsEmpty();
+    ISessionModelOpening& opening = AppSession();
+    opening.SetOpenedFromArchive(!request.openFolder.IsEmpty());
     const bool opened = request.openFolder.IsEmpty() || OpenRecentModel(request.openFolder);
-    theApp.m_bOpenedFromArchive = false;
+    opening.SetOpenedFromArchive(false);
     if (!opened)
         return Failed("The restored model " + request.openFolder + " could not be opened.");
     return Succeeded(request.openFolder);
@@ -321,7 +333,7 @@ ManagementResult ListStoredRuns(const CString& databasePath, std::vector<CStored
 
 ManagementResult PurgeStoredRuns(const CString& databasePath, const std::vector<std::pair<long, long>>& cases)
 {
-    CloseOutputFiles(theApp);
+    AppSession().CloseOutputFiles();
     CString why;
     // A run of the folder writes the results file being purged.
     CFolderLock lock;
@@ -384,7 +396,7 @@ void OnSaveModelAs()
     {
         if (!ManagementWindows().ChooseNewFolder(home, IDS_MGMT_SAVE_MODEL_AS, folder))
             return;
-        saveFirst = theApp.m_bSaveModelFileOn;
+        saveFirst = AppSession().SaveModelFileOn();
     }
     const std::string p = fs::path(PathToUtf8(folder)).lexically_normal().string();
     const ManagementResult r = SaveModelAs(PathFromUtf8(fs::path(p).parent_path().string()),
@@ -423,21 +435,22 @@ void OnDeleteModel()
 void OnArchiveModel()
 {
     InstallManagementStrings();
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
     {
-        theApp.m_bArchiveResult = false;
+        ArchiveResult() = false;
         return;
     }
-    theApp.SaveSettings(false);
+    session.SaveSettings(false);
     CArchiveDialogModel dialog;
     dialog.InitFromOpenModel();
     dialog.m_strOutputFile = JoinPath(GetCurrentModelDirectory(), GetProgramOptions().Model + ".zip");
     dialog.RefreshFileList();
     if (!ManagementWindows().RunArchiveDialog(dialog))
     {
-        theApp.m_bArchiveResult = false;
-        theApp.m_bSaveModelAfterLoad = false;
-        theApp.m_bSaveModelSuppressed = true;
+        ArchiveResult() = false;
+        session.SetSaveModelAfterLoad(false);
+        session.SetSaveModelSuppressed(true);
         return;
     }
     GetProgramOptions().IncludeCleanupFiles = dialog.m_bIncludeCleanupFiles ? 1 : 0;
@@ -447,16 +460,16 @@ void OnArchiveModel()
     request.files = dialog.Files();
     request.directories = dialog.RelativeDirectories();
     request.closeAndDelete = dialog.m_bCloseAndDelete;
-    request.saveModelFirst = !theApp.m_bArchiveBeforeConversion;
+    request.saveModelFirst = !session.ArchiveBeforeConversion();
     request.progress = ManagementWindows().ArchiveProgress(IDS_MGMT_ARCHIVING_STATUS);
     ArchiveModel(request);
 }
 
 bool ArchiveModelBeforeConversion()
 {
-    theApp.m_bArchiveResult = true;
+    ArchiveResult() = true;
     OnArchiveModel();
-    return theApp.m_bArchiveResult;
+    return ArchiveResult();
 }
 
 void OnUnarchiveModel()
@@ -471,17 +484,18 @@ BOOL RestoreModelArchive(const CString& zipFile)
 {
     CUnarchiveDialogModel dialog;
     dialog.askPassword = [](CString& password) { return ManagementWindows().AskZipPassword(password); };
-    const bool quiet = theApp.m_bAutomated || theApp.m_bUnattended;
+    const ISessionSwitches& switches = AppSession();
+    const bool quiet = switches.Automated() || switches.Unattended();
     if (!dialog.Init(zipFile, GetProgramOptions().HomeDirectory))
     {
-        theApp.m_bArchiveResult = false;
+        ArchiveResult() = false;
         return FALSE;
     }
     const bool accepted = quiet ? dialog.OnOK({}) == CUnarchiveDialogModel::OkResult::Accepted
                                 : ManagementWindows().RunUnarchiveDialog(dialog);
     if (!accepted)
     {
-        theApp.m_bArchiveResult = false;
+        ArchiveResult() = false;
         return FALSE;
     }
     UnarchiveRequest request;
@@ -547,7 +561,7 @@ void OnCleanupModels()
 
 void OnPurgeDatabaseByRunId()
 {
-    ManagementWindows().RunPurgeDialog(GetResultsDatabasePath(theApp));
+    ManagementWindows().RunPurgeDialog(AppSession().ResultsDatabasePath(CString()));
 }
 
 void InstallModelManagement()

@@ -1,6 +1,6 @@
 #include "management/ModelArchive.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "management/CleanupFiles.h"
 #include "management/ModelTableList.h"
 #include "model/ModelOpenLists.h"
@@ -83,15 +83,17 @@ void CArchiveDialogModel::InitFromOpenModel()
 {
     std::vector<ArchiveModelSources> locals;
     bool global = false;
-    if (theApp.m_model)
+    const ISessionModels& models = AppSession();
+    if (CQuorModelFile* model = models.Model())
     {
-        global = theApp.m_model->IsGlobal();
-        if (global && theApp.m_localModels)
-            for (int i = 0; i < theApp.m_localModels->m_localModelFiles.GetSize(); ++i)
-                locals.push_back(SourcesOfModel(*theApp.m_localModels->m_localModelFiles.GetAt(i)));
-        Init(SourcesOfModel(*theApp.m_model), locals, global);
+        global = model->IsGlobal();
+        const CLocalModelLists* localModels = models.LocalModels();
+        if (global && localModels)
+            for (int i = 0; i < localModels->m_localModelFiles.GetSize(); ++i)
+                locals.push_back(SourcesOfModel(*localModels->m_localModelFiles.GetAt(i)));
+        Init(SourcesOfModel(*model), locals, global);
         CStringList relative;
-        theApp.m_model->m_settings.SplitQuotedTextSetting(relative);
+        model->m_settings.SplitQuotedTextSetting(relative);
         std::vector<CString> directories;
         for (POSITION pos = relative.GetHeadPosition(); pos;)
             directories.push_back(relative.GetNext(pos));

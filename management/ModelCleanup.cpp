@@ -1,7 +1,7 @@
 #include "management/ModelCleanup.h"
 
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "management/CleanupFiles.h"
@@ -12,7 +12,6 @@
 #include "platform/os/FolderLock.h"
 #include "platform/os/Path.h"
 #include "resources/StringIds.h"
-#include "results/runrecords/RunRecords.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
@@ -68,7 +67,7 @@ CleanupOutcome CleanupModelDirectory(const CString& folder, DWORD mask)
     CleanupOutcome outcome;
     InstallManagementStrings();
     // Database files the run left open could not be deleted.
-    CloseOutputFiles(theApp);
+    AppSession().CloseOutputFiles();
     CModelFileTableList tables;
     if (!tables.Load(folder))
         return outcome;
@@ -178,23 +177,24 @@ std::vector<CString> ListModelsToCleanUp(const CString& home, DWORD mask)
 
 void CleanupModels(const CString& home, const std::vector<CString>& names, DWORD mask)
 {
+    IAppSession& session = AppSession();
     for (const CString& name : names)
     {
         if (CleanupModelDirectory(DiskPath(JoinPath(home, name)), mask).held)
             continue;
         if (mask & CleanupAccessDatabases)
             continue;
-        if (!theApp.m_model)
+        if (!session.Model())
             continue;
         if (mask & CleanupDatabaseTables)
-            DropOutputTables(theApp, nullptr);
+            session.DropOutputTables(nullptr);
         if (mask & CleanupRangingTables)
-            DropAnalysisTables(theApp, nullptr);
+            session.DropAnalysisTables(nullptr);
         if (mask & CleanupDistillationTables)
-            DropCrudeModelTables(theApp, nullptr);
+            session.DropCrudeModelTables(nullptr);
     }
     if (mask & CleanupWorkFiles)
-        theApp.m_bGenerationDone = false;
+        session.SetGenerationDone(false);
     Services::Get().frame().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     Services::Get().status().SetStatusText(LoadResourceString(AFX_IDS_IDLEMESSAGE));
 }

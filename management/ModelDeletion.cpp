@@ -1,6 +1,6 @@
 #include "management/ModelDeletion.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "management/ManagementStrings.h"
 #include "management/ModelFolderUtilities.h"
@@ -27,11 +27,13 @@ BOOL DeleteModelFolder(const CString& parent, const CString& name)
 std::vector<CString> LocalModelsBeside(const CString& parent, const CString& folderName)
 {
     std::vector<CString> names;
-    if (!theApp.m_model || !theApp.m_localModels || !theApp.m_model->IsGlobal())
+    const ISessionModels& models = AppSession();
+    const CLocalModelLists* localModels = models.LocalModels();
+    if (!models.Model() || !localModels || !models.Model()->IsGlobal())
         return names;
     if (GetCurrentModelName().CompareNoCase(folderName) != 0)
         return names;
-    const CStringArray& local = theApp.m_localModels->m_localModelNames;
+    const CStringArray& local = localModels->m_localModelNames;
     for (int i = 0; i < local.GetSize(); ++i)
         if (IsDirectoryPath(JoinPath(parent, local.GetAt(i))))
             names.push_back(local.GetAt(i));

@@ -1,6 +1,6 @@
 #include "matrixtools/EditBoundsFiles.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/Negligible.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
@@ -137,7 +137,7 @@ BOOL ReadSolutionColumns(const CString& modelDirectory, std::vector<CSolCol>& so
 BOOL ReadSolutionColumns(const CString& modelDirectory, std::vector<CSolCol>& solved)
 {
     return ReadSolutionColumns(modelDirectory, solved,
-                               [](const CString& name) { return theApp.FindPeriod(name) >= 0; });
+                               [](const CString& name) { return AppSession().FindPeriod(name) >= 0; });
 }
 
 void FillEditBoundsDefaults(const CQuorIoTable& table, std::vector<CEdtBndScrtch>& defaults,
@@ -168,7 +168,7 @@ void FillEditBoundsDefaults(const CQuorIoTable& table, std::vector<CEdtBndScrtch
 BOOL ReadEditBoundsTable(std::vector<CEdtBndScrtch>& defaults, const std::vector<CSolCol>& solved)
 {
     defaults.clear();
-    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("EDITBNDS", CreateApplicationModel(theApp));
+    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("EDITBNDS", AppSession().EnsureModel());
     if (!table || table->GetReadStatus() >= 1)
         return FALSE;
     FillEditBoundsDefaults(*table, defaults, solved);

@@ -1,7 +1,7 @@
 #include "matrixtools/MpsSimplification.h"
 
 #include "validation/Recursion.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "formats/MpsFile.h"
@@ -28,9 +28,9 @@
 namespace
 {
 
-int ModelType(const CQUOR32App& app)
+int ModelType(const ISessionModels& session)
 {
-    return app.m_model ? app.m_model->GetModelType() : MODELTYPE_STANDARD;
+    return session.Model() ? session.Model()->GetModelType() : MODELTYPE_STANDARD;
 }
 
 std::string Format(const char* format, const std::string& a = {}, const std::string& b = {}, const std::string& c = {},
@@ -194,10 +194,10 @@ BOOL WriteSimplifiedMps(const CMpsFile& matrix, const CString& outputPath)
     return TRUE;
 }
 
-MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, const CString& outputPath,
+MpsSimplifyOutcome SimplifyMpsPass(ISessionModels& session, const CString& inputPath, const CString& outputPath,
                                    const CString& logPath)
 {
-    const int modelType = ModelType(app);
+    const int modelType = ModelType(session);
     Services::Get().status().SetStatusText(LoadResourceString(IDS_READING_MPS));
     CMpsFile matrix;
     CString error;
@@ -208,7 +208,7 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
     }
     if (matrix.m_Rows.GetSize() == 0 || matrix.m_Cols.GetSize() == 0)
         return MpsSimplifyOutcome::NotRun;
-    CRecursion recursion(app.m_model.get());
+    CRecursion recursion(session.Model());
     if (!recursion.ValidatePguess(matrix, CString()))
     {
         ShowWarningFormat1(499, inputPath);
@@ -232,16 +232,16 @@ MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, co
     return outcome;
 }
 
-BOOL SimplifyMps(CQUOR32App& app, const CString& inputPath, const CString& outputPath, const CString& logPath)
+BOOL SimplifyMps(ISessionModels& session, const CString& inputPath, const CString& outputPath, const CString& logPath)
 {
-    const MpsSimplifyOutcome outcome = SimplifyMpsPass(app, inputPath, outputPath, logPath);
+    const MpsSimplifyOutcome outcome = SimplifyMpsPass(session, inputPath, outputPath, logPath);
     return outcome == MpsSimplifyOutcome::Removed || outcome == MpsSimplifyOutcome::RemovedNotWritten;
 }
 
-BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const CString& logPath,
+BOOL WriteSimplificationReport(ISessionModels& session, const CString& inputPath, const CString& logPath,
                                const CString& reportPath)
 {
-    const int modelType = ModelType(app);
+    const int modelType = ModelType(session);
     // The tree: local models (one unnamed for a model that is not global),
     // periods under each (one unnamed for a model that is not periodic),
     // pools with their removed qualities under each period.
@@ -260,7 +260,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
     std::vector<PeriodEntry> periods;
     if (IsPeriodicModelType(modelType))
     {
-        const CQuorPeriodList& list = GetPeriodList(app);
+        const CQuorPeriodList& list = session.Periods();
         for (int i = 0; i < list.m_periods.GetSize(); ++i)
             periods.push_back({list.m_periods[i]->name, {}});
     }
@@ -268,7 +268,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
         periods.push_back({CString(), {}});
     if (IsGlobalModelType(modelType))
     {
-        const CLocalModelLists& lists = GetLocalModelLists(app);
+        const CLocalModelLists& lists = session.EnsureLocalModels();
         for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
             models.push_back({lists.m_localModelList[i]->TextString, lists.m_localModelList[i]->CodeString, periods});
     }
@@ -350,7 +350,7 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
     return WriteFileAtomically(PathToUtf8(reportPath), text, err) ? TRUE : FALSE;
 }
 
-BOOL RunMpsSimplification(CQUOR32App& app, const CString& modelDirectory, const CString& inputFile,
+BOOL RunMpsSimplification(ISessionModels& session, const CString& modelDirectory, const CString& inputFile,
                           const CString& outputName, CString& reportPath)
 {
     const CString input = JoinDirectoryAndFile(modelDirectory, inputFile);
@@ -363,12 +363,12 @@ BOOL RunMpsSimplification(CQUOR32App& app, const CString& modelDirectory, const 
     // write its output ends the loop: the next would repeat the same removals.
     for (;;)
     {
-        const MpsSimplifyOutcome outcome = SimplifyMpsPass(app, input, output, log);
+        const MpsSimplifyOutcome outcome = SimplifyMpsPass(session, input, output, log);
         if (outcome != MpsSimplifyOutcome::Removed)
             break;
         std::string err;
         if (!CopyFileAtomically(PathToUtf8(output), PathToUtf8(input), err))
             break;
     }
-    return WriteSimplificationReport(app, input, log, output);
+    return WriteSimplificationReport(session, input, log, output);
 }

@@ -14,7 +14,7 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
-class CQUOR32App;
+class ISessionModels;
 class CMpsFile;
 
 // The outcome of one pass.
@@ -27,11 +27,11 @@ enum class MpsSimplifyOutcome
 };
 
 // One pass over the input matrix; the log is appended to.
-MpsSimplifyOutcome SimplifyMpsPass(CQUOR32App& app, const CString& inputPath, const CString& outputPath,
+MpsSimplifyOutcome SimplifyMpsPass(ISessionModels& session, const CString& inputPath, const CString& outputPath,
                                    const CString& logPath);
 // TRUE when the pass removed at least one pair (also when the output could
 // not be written); FALSE when nothing was removed or the pass cannot run.
-BOOL SimplifyMps(CQUOR32App& app, const CString& inputPath, const CString& outputPath, const CString& logPath);
+BOOL SimplifyMps(ISessionModels& session, const CString& inputPath, const CString& outputPath, const CString& logPath);
 
 // Writes the matrix in the simplified file's layout ("Simplified MPS"); an
 // OBJFN row comes first as the objective. FALSE, with the warning "Error
@@ -41,7 +41,7 @@ BOOL WriteSimplifiedMps(const CMpsFile& matrix, const CString& outputPath);
 // Turns the log into the report at reportPath (created anew): the removed
 // qualities by local model, period and pool. FALSE, with a warning naming
 // the log, when the log cannot be read.
-BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const CString& logPath,
+BOOL WriteSimplificationReport(ISessionModels& session, const CString& inputPath, const CString& logPath,
                                const CString& reportPath);
 
 // The Simplify MPS command after its dialog: the input matrix is the file in
@@ -49,5 +49,5 @@ BOOL WriteSimplificationReport(CQUOR32App& app, const CString& inputPath, const 
 // there. The log is started anew; passes run, each copying its output over
 // the input, until one removes nothing or cannot write its output; then the
 // report replaces the output file. FALSE when the report is not written.
-BOOL RunMpsSimplification(CQUOR32App& app, const CString& modelDirectory, const CString& inputFile,
+BOOL RunMpsSimplification(ISessionModels& session, const CString& modelDirectory, const CString& inputFile,
                           const CString& outputName, CString& reportPath);

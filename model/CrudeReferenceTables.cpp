@@ -85,7 +85,11 @@ BOOL ReadCrudeAllocations(CQUOR32App& app)
 
 BOOL IsCrudeAllocated(CQUOR32App& app, const CString& strCrude)
 {
-    const CCrdAllocList& allocations = GetCrudeAllocations(app);
+    return IsCrudeAllocated(GetCrudeAllocations(app), strCrude);
+}
+
+BOOL IsCrudeAllocated(const CCrdAllocList& allocations, const CString& strCrude)
+{
     for (int i = 0; i < allocations.GetSize(); ++i)
     {
         const CStringArray& crudes = allocations.GetAt(i)->crudes;

@@ -35,6 +35,7 @@ CCrdAllocList& GetCrudeAllocations(CQUOR32App& app);
 BOOL ReadCrudeAllocations(CQUOR32App& app);
 // TRUE when any crude unit lists the crude (exact text).
 BOOL IsCrudeAllocated(CQUOR32App& app, const CString& strCrude);
+BOOL IsCrudeAllocated(const CCrdAllocList& allocations, const CString& strCrude);
 // Adds the pools of the model's VPOOL to the list (each text once).
 BOOL ReadPoolNames(const CQuorModelFile& model, CStringArray& poolNames);
 // Adds the pools of the model's VPOOL to the extended-tag processor's pool-name list.

@@ -1,5 +1,6 @@
 #include "model/ModelOpenLists.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/LibraryObject.h"
 #include "appcore/QUOR32App.h"
 #include "model/QuorModelFile.h"
@@ -71,10 +72,10 @@ CLocalModelLists& GetLocalModelLists(CQUOR32App& app)
 
 CQuorPeriodList& GetPeriodList()
 {
-    return GetPeriodList(theApp);
+    return AppSession().Periods();
 }
 
 CLocalModelLists& GetLocalModelLists()
 {
-    return GetLocalModelLists(theApp);
+    return AppSession().EnsureLocalModels();
 }

@@ -1,13 +1,13 @@
 #include "model/ModelOutputFlags.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/RunFiles.h"
 #include "util/FileUtils.h"
 #include "util/ModelFolderFiles.h"
 
 void RefreshModelOutputFlags()
 {
-    theApp.ReadPeriodsTable();
+    AppSession().ReadPeriods();
     g_bMatrixFilePresent = FileExists(GetModelFilePath(runfiles::kMatrix)) ? 1 : 0;
     g_bMpsBcdFilesPresent = AnyFileMatches(GetModelFilePath("MpsBcd???", "Mps")) ? 1 : 0;
     g_bTableCachePresent =

@@ -2,7 +2,7 @@
 
 #include "model/ModelOpenFailure.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/ApplicationModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -219,13 +219,13 @@ BOOL OpenApplicationModel(const CString& strModelDir, CString& strError)
     options.Model = name;
     if (options.SpreadSheetExt.IsEmpty())
         options.SpreadSheetExt = "xls";
-    theApp.m_bUnattended = true;
-    theApp.m_bModelFileSavingEnabled = false;
-    if (!theApp.LoadModel())
+    IAppSession& session = AppSession();
+    session.SetUnattended(true);
+    session.SetModelFileSavingEnabled(false);
+    if (!session.LoadModel())
     {
-        const CString reason = !CreateApplicationModel(theApp).GetLastError().IsEmpty()
-                                   ? CreateApplicationModel(theApp).GetLastError()
-                                   : GetModelOpenFailure();
+        const CString reason = !session.EnsureModel().GetLastError().IsEmpty() ? session.EnsureModel().GetLastError()
+                                                                               : GetModelOpenFailure();
         strError.Format("the model %s could not be opened%s%s", name.GetString(), reason.IsEmpty() ? "." : ": ",
                         reason.GetString());
         return FALSE;
@@ -243,7 +243,8 @@ BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CStr
     SetOpenWritesNothing(false);
     if (!opened)
         return FALSE;
-    const CQuorModelFile& model = CreateApplicationModel(theApp);
+    IAppSession& session = AppSession();
+    const CQuorModelFile& model = session.EnsureModel();
     static const char* const kTypeNames[] = {"standard", "periodic", "global", "global periodic"};
     const int type = model.m_settings.m_ModelType.GetValue();
     CString out = FormatModelSummary(model);
@@ -251,7 +252,7 @@ BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CStr
     line.Format("\nModel type: %d (%s)\n", type, IsKnownModelType(type) ? kTypeNames[type] : "unknown");
     out += line;
 
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = session.Periods();
     line.Format("\nPeriods (%d):\n", periods.m_nPeriodCount);
     out += line;
     for (int i = 0; i < periods.m_periods.GetSize(); ++i)
@@ -263,7 +264,7 @@ BOOL OpenModelAndWriteSummary(const CString& strModelDir, CString& strText, CStr
         out += line;
     }
 
-    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    const CLocalModelLists& lists = session.EnsureLocalModels();
     line.Format("\nLocal models (%d):\n", static_cast<int>(lists.m_localModelList.GetSize()));
     out += line;
     for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)

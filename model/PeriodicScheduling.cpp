@@ -1,6 +1,6 @@
 #include "model/PeriodicScheduling.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 
 namespace
@@ -28,6 +28,6 @@ BOOL IsPeriodicScheduleModel(const CQuorModelFile& model)
 
 BOOL IsPeriodicScheduleModel()
 {
-    CQUOR32App& app = theApp;
-    return app.m_model && IsPeriodicScheduleModel(*app.m_model);
+    const CQuorModelFile* model = AppSession().Model();
+    return model && IsPeriodicScheduleModel(*model);
 }

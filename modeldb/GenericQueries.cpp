@@ -604,34 +604,11 @@ bool MoreMatrixParts(const CString& t, const Builder& b, const CQuorModelFile& m
     return true;
 }
 
-} // namespace
-
-bool IsSubmodelTableName(const CString& t)
+// The lists of the model: alternate and local tags, disabled materials, groups,
+// unit overrides, markets, depots, models and modes. False for another name.
+bool ListTableQuery(const CString& t, const Builder& b, CGenericTableSpec& spec, CString& sql)
 {
-    return t.GetLength() == 4 && t.Left(1) == "S" && t != "SELL";
-}
-
-std::vector<CString> GenericTableNames()
-{
-    return {"ALTTAGS", "DISABLE", "LOCTAGS", "GROUPS",   "UNITS",    "MARKETS",  "DEPOTS",   "MODELS",   "MODES",
-            "DEMAND",  "SUPPLY",  "GSUPPLY", "TRANSFER", "DINV",     "BUY",      "SELL",     "UTILBUY",  "UTILSEL",
-            "BLENDS",  "BLNMIX",  "BLNALL",  "BLNSPEC",  "WSPECS",   "NLPROP",   "NONLIN",   "ROWS",     "BOUNDS",
-            "MIP",     "CAPS",    "PRNTABS", "PERIODS",  "SUBMODS",  "CRDPOOLS", "DEMALLOC", "BLNCAP",   "INTERACT",
-            "PBONUS",  "RFG",     "PBLNMIX", "PBLNPER",  "PBLNSPEC", "CRDBLEND", "CRDCUTS",  "CRDDISTL", "CRDPCALC",
-            "CRDQUAL", "NEWCUT",  "SWING",   "CRDALLOC", "CRDTANKS", "CRDMIX",   "UPOOL",    "VPOOL",    "PGUESS",
-            "PDIST",   "PCALC",   "PCALCB",  "SCALE",    "PINV",     "PSPAN"};
-}
-
-CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& model, const CModelDbSql& s)
-{
-    const Builder b{s};
-    const long id = model.m_settings.m_DatabaseModelID.GetValue();
-    CGenericTableSpec spec;
-    spec.served = true;
-    spec.hasQuery = true;
-    spec.caseTableName = t == "BLNALL" ? CString("BLNPROP") : t;
-    CString sql;
-
+    const CModelDbSql& s = b.s;
     if (t == "ALTTAGS")
         sql = "SELECT B.MATERIALTAG" + b.As("ROWNAMES") + ", C.MATERIALTAG" + b.As("TEXT") +
               " FROM EE_MATERIALS B, EE_ALTERNATEMATERIALTAGS A, EE_MATERIALS C"
@@ -675,7 +652,17 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
     else if (t == "MODES")
         sql = "SELECT MODETAG" + b.As("ROWNAMES") + ", DESCRIPTION" + b.As("TEXT") +
               " FROM EE_MODES WHERE (MODELID={M}) AND (MODETAG <> '.')";
-    else if (t == "DEMAND")
+    else
+        return false;
+    return true;
+}
+
+// Demands, supplies, transfers, depot inventories, purchases, sales and the
+// utilities bought and sold. False for another name.
+bool TradeTableQuery(const CString& t, const Builder& b, CGenericTableSpec& spec, CString& sql)
+{
+    const CModelDbSql& s = b.s;
+    if (t == "DEMAND")
     {
         sql = "SELECT D.CASEID, " +
               s.IfElse("MK.MARKETTAG = '.'", "M.MATERIALTAG", s.Cat({"M.MATERIALTAG", b.Lit(":"), "MK.MARKETTAG"})) +
@@ -751,7 +738,17 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
         sql = UtilityQuery(b, "EE_UTILITYSALES", "PRICEVALUE", "PRICE");
         spec.periodic = {"MIN", "MAX", "FIX", "PRICE"};
     }
-    else if (t == "BLENDS")
+    else
+        return false;
+    return true;
+}
+
+// The blends, their mixes, components and specifications, the weight
+// specifications and the nonlinear properties. False for another name.
+bool BlendTableQuery(const CString& t, const Builder& b, const CQuorModelFile& model, CGenericTableSpec& spec,
+                     CString& sql)
+{
+    if (t == "BLENDS")
     {
         auto part = [&](const char* type, const char* form, const char* specText)
         {
@@ -803,7 +800,19 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
               " FROM EE_NONLIN WHERE (MODELID={M})";
         spec.matrixPart = true;
     }
-    else if (t == "ROWS")
+    else
+        return false;
+    return true;
+}
+
+// The matrix tables: rows, bounds, integer requirements, capacities, the
+// printed tables, periods, submodels, crude pools and crude distillation. False
+// for another name.
+bool MatrixTableQuery(const CString& t, const Builder& b, const CQuorModelFile& model, CGenericTableSpec& spec,
+                      CString& sql)
+{
+    const CModelDbSql& s = b.s;
+    if (t == "ROWS")
     {
         sql = "SELECT CASEID, LPROWNAME" + b.As("ROWNAMES") + ", USERFLAG" + b.As("USER");
         if (!model.IsGlobal())
@@ -873,24 +882,65 @@ CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& 
         sql = CrudeDistillationQuery(b, model, false);
         spec.matrixPart = true;
     }
-    else if (IsSubmodelTableName(t))
+    else
+        return false;
+    return true;
+}
+
+// A table of one of the model's submodels (not a crude unit); any other such
+// name is delivered empty.
+void SubmodelTableSpec(const CString& t, const Builder& b, const CQuorModelFile& model, long id,
+                       CGenericTableSpec& spec)
+{
+    const CDatabaseSubmodel* sub = FindSubmodelOfTable(model, t);
+    if (sub == nullptr)
     {
-        // A table of one of the model's submodels (not a crude unit); any
-        // other such name is delivered empty.
-        const CDatabaseSubmodel* sub = FindSubmodelOfTable(model, t);
-        if (sub == nullptr)
-        {
-            spec.hasQuery = false;
-            return spec;
-        }
-        spec.matrixPart = true;
-        spec.query = BindModelQuery(SubmodelTableQuery(b, false), id, sub->m_nSubmodelId);
-        // Case cells go to the case table the engine looks the table up by.
-        if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
-            spec.caseTableName = Services::Get().tags().ExpandSellTag(t);
+        spec.hasQuery = false;
+        return;
+    }
+    spec.matrixPart = true;
+    spec.query = BindModelQuery(SubmodelTableQuery(b, false), id, sub->m_nSubmodelId);
+    // Case cells go to the case table the engine looks the table up by.
+    if (model.m_settings.m_UseExtendedTagsOn.GetValue() != 0)
+        spec.caseTableName = Services::Get().tags().ExpandSellTag(t);
+}
+
+} // namespace
+
+bool IsSubmodelTableName(const CString& t)
+{
+    return t.GetLength() == 4 && t.Left(1) == "S" && t != "SELL";
+}
+
+std::vector<CString> GenericTableNames()
+{
+    return {"ALTTAGS", "DISABLE", "LOCTAGS", "GROUPS",   "UNITS",    "MARKETS",  "DEPOTS",   "MODELS",   "MODES",
+            "DEMAND",  "SUPPLY",  "GSUPPLY", "TRANSFER", "DINV",     "BUY",      "SELL",     "UTILBUY",  "UTILSEL",
+            "BLENDS",  "BLNMIX",  "BLNALL",  "BLNSPEC",  "WSPECS",   "NLPROP",   "NONLIN",   "ROWS",     "BOUNDS",
+            "MIP",     "CAPS",    "PRNTABS", "PERIODS",  "SUBMODS",  "CRDPOOLS", "DEMALLOC", "BLNCAP",   "INTERACT",
+            "PBONUS",  "RFG",     "PBLNMIX", "PBLNPER",  "PBLNSPEC", "CRDBLEND", "CRDCUTS",  "CRDDISTL", "CRDPCALC",
+            "CRDQUAL", "NEWCUT",  "SWING",   "CRDALLOC", "CRDTANKS", "CRDMIX",   "UPOOL",    "VPOOL",    "PGUESS",
+            "PDIST",   "PCALC",   "PCALCB",  "SCALE",    "PINV",     "PSPAN"};
+}
+
+CGenericTableSpec BuildGenericTableSpec(const CString& t, const CQuorModelFile& model, const CModelDbSql& s)
+{
+    const Builder b{s};
+    const long id = model.m_settings.m_DatabaseModelID.GetValue();
+    CGenericTableSpec spec;
+    spec.served = true;
+    spec.hasQuery = true;
+    spec.caseTableName = t == "BLNALL" ? CString("BLNPROP") : t;
+    CString sql;
+
+    const bool known = ListTableQuery(t, b, spec, sql) || TradeTableQuery(t, b, spec, sql) ||
+                       BlendTableQuery(t, b, model, spec, sql) || MatrixTableQuery(t, b, model, spec, sql);
+    if (!known && IsSubmodelTableName(t))
+    {
+        SubmodelTableSpec(t, b, model, id, spec);
         return spec;
     }
-    else if (!MoreFirstStages(t, b, spec, sql))
+    if (!known && !MoreFirstStages(t, b, spec, sql))
         spec.served = false;
 
     if (spec.hasQuery && spec.served)

@@ -1,7 +1,7 @@
 #include "modeldb/ModelDatabaseService.h"
 
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "cases/CaseAssembly.h"
@@ -105,7 +105,7 @@ int RefuseUnknownPeriods(CModelDbReadContext& ctx, const CString& tableName, con
 // and the cases it builds on (none while no case is in hand).
 void NoteCaseInHand()
 {
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     if (state.m_pCurrentCase)
         BuildInvolvedCases(state, state.m_pCurrentCase->m_nCase);
 }
@@ -161,16 +161,16 @@ BOOL ReadCaseList(CModelDbReadContext& ctx, const CString& tableName, CResultsTa
 
 CQuorModelFile* FindModelByName(const CString& modelName)
 {
-    CQUOR32App& app = theApp;
-    if (app.m_model && app.m_model->m_strModelName.CompareNoCase(modelName) == 0)
-        return app.m_model.get();
-    CLocalModelLists& lists = GetLocalModelLists(app);
+    IAppSession& session = AppSession();
+    if (CQuorModelFile* open = session.Model(); open && open->m_strModelName.CompareNoCase(modelName) == 0)
+        return open;
+    CLocalModelLists& lists = session.EnsureLocalModels();
     for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
         if (CQuorModelFile* p = lists.m_localModelFiles[i]; p && p->m_strModelName.CompareNoCase(modelName) == 0)
             return p;
-    if (CQuorModelFile* p = GetCaseState(app).FindModelByName(modelName))
+    if (CQuorModelFile* p = session.Cases().FindModelByName(modelName))
         return p;
-    for (CQuorModelFile* p : {app.m_pCompareModel1, app.m_pCompareModel2})
+    for (CQuorModelFile* p : {session.CompareModel(1), session.CompareModel(2)})
         if (p && p->m_strModelName.CompareNoCase(modelName) == 0)
             return p;
     return nullptr;
@@ -259,9 +259,9 @@ CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
 {
     if (IsModelDatabaseOpen(modelName))
         return &m_connections[KeyOf(modelName)]->GetConnection();
-    CQUOR32App& app = theApp;
-    if (app.m_model && IsModelDatabaseOpen(app.m_model->m_strModelName))
-        return &m_connections[KeyOf(app.m_model->m_strModelName)]->GetConnection();
+    const CQuorModelFile* open = AppSession().Model();
+    if (open && IsModelDatabaseOpen(open->m_strModelName))
+        return &m_connections[KeyOf(open->m_strModelName)]->GetConnection();
     return nullptr;
 }
 

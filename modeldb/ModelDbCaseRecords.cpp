@@ -1,6 +1,6 @@
 #include "modeldb/ModelDbCaseRecords.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -10,7 +10,7 @@
 
 CAssembledCase* AssembledCaseForRecord(const CQuorModelFile& model, int nCase, bool skipBuilt)
 {
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     CAssembledCase* current = state.m_pCurrentCase;
     if (current == nullptr || !IsInvolvedCase(state, model.m_strModelName, nCase))
         return nullptr;

@@ -1,7 +1,7 @@
 #include "modeldb/TableDelivery.h"
 
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "modeldb/SpecialTableReaders.h"
@@ -65,7 +65,7 @@ int DeliverModelDatabaseTable(const CQuorModelFile& model, const CString& tableN
     *req.columns = columnCount;
     *req.textColumns = 1;
 
-    const BOOL inList = extended && !assayTable ? theApp.IsTableInSettingsList(tableName, model) : FALSE;
+    const BOOL inList = extended && !assayTable ? AppSession().TableInSettingsList(tableName, model) : FALSE;
     const bool expandTexts = extended && (tableName == "ALTTAGS" || tableName == "LOCTAGS" || tableName == "RFG");
     std::unordered_set<std::string> seen;
     seen.reserve(static_cast<std::size_t>(rowCount));

@@ -6,7 +6,7 @@
 #include "reports/ReportWorker.h"
 
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
@@ -37,6 +37,14 @@ CString FileNamePart(const CString& path)
 bool IsStopRequested()
 {
     return ReportStopRequested();
+}
+
+// The lines per page of the open model's HTML reports; the default when no
+// model is open.
+int LinesPerPageOfOpenModel()
+{
+    const CQuorModelFile* model = AppSession().Model();
+    return model ? model->m_settings.m_HtmlLinesPerPage.GetValue() : kDefaultHtmlLinesPerPage;
 }
 
 struct StyleClass
@@ -87,11 +95,7 @@ bool PumpReportMessagesEvery(unsigned& counter, bool bRaise)
     return IsStopRequested();
 }
 
-CHtmlReport::CHtmlReport(UINT nTitleId)
-    : CHtmlReport(nTitleId,
-                  theApp.m_model ? theApp.m_model->m_settings.m_HtmlLinesPerPage.GetValue() : kDefaultHtmlLinesPerPage)
-{
-}
+CHtmlReport::CHtmlReport(UINT nTitleId) : CHtmlReport(nTitleId, LinesPerPageOfOpenModel()) {}
 
 CHtmlReport::CHtmlReport(UINT nTitleId, int linesPerPage) : CBaseReport(nTitleId)
 {
@@ -553,7 +557,7 @@ CString CHtmlReport::GetModelName()
 
 CString CHtmlReport::GetModelTitle()
 {
-    return theApp.m_strModelTitle;
+    return AppSession().ModelTitle();
 }
 
 CString CHtmlReport::GetReportDateText()

@@ -15,7 +15,7 @@
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "util/MessageBoxes.h"
 
 #include <algorithm>
@@ -234,7 +234,7 @@ std::vector<CReportPeriodLength> CReportEventSink::PeriodLengthsOfCase(int caseN
     std::vector<CReportPeriodLength> lengths;
     if (caseNumber < 0)
         return lengths;
-    const CCaseState& state = GetCaseState(theApp);
+    const CCaseState& state = AppSession().Cases();
     for (int i = 0; i < state.m_arrAssembledCases.GetSize(); ++i)
     {
         const CAssembledCase* assembled = state.m_arrAssembledCases[i];

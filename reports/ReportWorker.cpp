@@ -1,6 +1,6 @@
 #include "reports/ReportWorker.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "util/MessageBoxes.h"
@@ -38,7 +38,7 @@ const std::atomic<bool>* ReportWorkerStop()
 
 bool ReportStopRequested()
 {
-    return t_pStop ? t_pStop->load(std::memory_order_relaxed) : theApp.m_bStopRequested;
+    return t_pStop ? t_pStop->load(std::memory_order_relaxed) : AppSession().StopRequested();
 }
 
 void ShowReportWarning(const CString& text)

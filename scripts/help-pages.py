@@ -63,8 +63,13 @@ def served_columns(root):
     alias = re.compile(r'As\("(\w+)"\)')
     helpers = {name: alias.findall(body) for name, body in re.findall(
         r'^CString (\w+)\(const Builder& b[^)]*\)\n\{(.*?)^\}', text, re.S | re.M)}
+    # The tables' branches stand in the stages BuildGenericTableSpec calls
+    # (ListTableQuery to SubmodelTableSpec, one after the other), then in
+    # BuildGenericTableSpec itself.
+    stages = text[text.index('bool ListTableQuery('):]
+    stages = stages[:stages.index('\n}\n', stages.index('void SubmodelTableSpec(')) + 3]
     body = text[text.index('CGenericTableSpec BuildGenericTableSpec'):]
-    body = body[:body.index('\n}\n')]
+    body = stages + body[:body.index('\n}\n')]
     columns = {}
     parts = re.split(r'(?:else )?if \(((?:t == "\w+"(?: \|\| )?)+)\)', body)
     for cond, branch in zip(parts[1::2], parts[2::2]):

@@ -1,6 +1,6 @@
 #include "validation/Recursion.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ResultsDatabase.h"
 #include "appcore/Services.h"
 #include "platform/os/Path.h"
@@ -236,7 +236,7 @@ BOOL ReadLastRunPoolTags(std::vector<std::string>& messageTags, std::vector<std:
     IResultsDatabase& db = Services::Get().resultsDb();
     if (!db.IsAvailable())
         return TRUE;
-    const CString database = GetResultsDatabasePath(theApp);
+    const CString database = AppSession().ResultsDatabasePath(CString());
     if (database.IsEmpty() || !IsFilePath(database))
         return TRUE;
     return ReadTaggedRows(db, database, "QRERRMSG", "MSGID", "W030", "MSGTAG", messageTags) &&

@@ -1,6 +1,6 @@
 #include "validation/RecursionValidation.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/MpsFileIo.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -49,7 +49,7 @@ void SortGroups(std::vector<CPoolGroup>& groups)
 
 bool StopRequested()
 {
-    return theApp.m_bStopRequested;
+    return AppSession().StopRequested();
 }
 
 } // namespace
@@ -507,9 +507,9 @@ bool RunRecursionValidation(CQuorModelFile* model, const CString& matrixPath, co
 {
     CMpsFile matrix;
     CRecursionValidation validation(model, matrixPath, reportPath);
-    if (theApp.m_periods)
-        for (int i = 0; i < theApp.m_periods->m_periods.GetSize(); ++i)
-            if (const CQuorPeriod* period = theApp.m_periods->m_periods[i])
+    if (const CQuorPeriodList* periods = AppSession().PeriodsIfMade())
+        for (int i = 0; i < periods->m_periods.GetSize(); ++i)
+            if (const CQuorPeriod* period = periods->m_periods[i])
                 validation.m_periodNames.push_back(period->name.GetString());
     // Pages as long as the model's other text listings.
     if (model != nullptr && model->m_settings.m_TextLinesPerPage.GetValue() > 0)

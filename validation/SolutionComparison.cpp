@@ -1,6 +1,6 @@
 #include "validation/SolutionComparison.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
@@ -161,8 +161,7 @@ BOOL CSolutionResults::Open(CQuorModelFile& model, const CString& homeDirectory)
         return TRUE;
     }
     (void)homeDirectory;
-    CQUOR32App& app = theApp;
-    const CString path = GetResultsDatabasePath(app, model.m_strModelName);
+    const CString path = AppSession().ResultsDatabasePath(model.m_strModelName);
     if (!OpenFile(path))
     {
         ShowWarningWithDetail(IDS_RESULTS_DATABASE_NOT_OPEN, m_strError, nullptr);

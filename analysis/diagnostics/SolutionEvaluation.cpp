@@ -2,9 +2,7 @@
 
 #include "appcore/AppSession.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/StatusDisplay.h"
-#include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -368,18 +366,19 @@ CQuorDoctorSink& GetQuorDoctorSink()
     return sink;
 }
 
-bool CanLaunchSolutionEvaluation(CQUOR32App& app)
+bool CanLaunchSolutionEvaluation(const ISessionModels& models)
 {
     if (GetProgramOptions().Model.IsEmpty())
         return false;
-    return app.m_model == nullptr || app.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0;
+    const CQuorModelFile* model = models.Model();
+    return model == nullptr || model->m_settings.m_UseVenkMGOn.GetValue() == 0;
 }
 
-void OnLaunchSolutionEvaluation(CQUOR32App& app)
+void OnLaunchSolutionEvaluation(ISessionModels& models)
 {
-    if (app.m_model == nullptr)
+    if (models.Model() == nullptr)
         return;
-    const CString path = GetResultsDatabasePath(app);
+    const CString path = models.ResultsDatabasePath(CString());
     if (CQuorDoctorDoc* doc = FindEvaluationDocument())
     {
         if (doc->Component())

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-class CQUOR32App;
+class ISessionModels;
 class CDocTemplate;
 class CQuorDoctorView;
 
@@ -108,7 +108,7 @@ CString BuildPdistModelsText();
 CString EvaluationConnectionString();
 
 // Command 33111: activates a running evaluation, or opens its window.
-void OnLaunchSolutionEvaluation(CQUOR32App& app);
-bool CanLaunchSolutionEvaluation(CQUOR32App& app);
+void OnLaunchSolutionEvaluation(ISessionModels& models);
+bool CanLaunchSolutionEvaluation(const ISessionModels& models);
 // Gives template 8 its documents; the window registers its view separately.
 void InstallSolutionEvaluation();

@@ -46,13 +46,13 @@ bool OpenGivenModel(const QStringList& arguments, int count, QString& message)
     CStartupOutcome outcome;
     StartApplication(request, outcome);
     CString error;
-    if (!OpenApplicationModel(folder, error) || !theApp.m_model)
+    if (!OpenApplicationModel(folder, error) || !AppSession().Model())
     {
         message = ToQString("The model " + folder + " cannot be opened: " + error);
         return false;
     }
     // A user works in these programs: their messages are shown, not logged.
-    theApp.m_bUnattended = false;
+    AppSession().SetUnattended(false);
     return true;
 }
 
@@ -76,7 +76,7 @@ int RunDatabaseToolProgram(const QStringList& arguments, QString& message)
     message.clear();
     if (!OpenGivenModel(arguments, 2, message))
         return arguments.size() < 2 || arguments[0] != QStringLiteral("QUOR") ? 2 : 1;
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *AppSession().Model();
     if (model.m_settings.IsSqlServerOutput())
     {
         message = QStringLiteral("The model's results are in the server store (DatabaseOutputConnection): "
@@ -124,7 +124,7 @@ int RunCaseComparisonProgram(const QStringList& arguments)
         RegisterCaseComparisonDialog();
         CDesktopDocuments documents;
         SetFileOpeningWindows(&documents);
-        RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
+        RunCaseComparison(*AppSession().Model(), GetProgramOptions().HomeDirectory);
         SetFileOpeningWindows(nullptr);
     }
     SetMessagePresenter(previous);

@@ -19,6 +19,7 @@
 #include "appcore/ProgramVersion.h"
 #include "util/LocaleInfo.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/UserToolList.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "app/gui/FileOpeningWindows.h"
@@ -81,7 +82,7 @@ void InstallWindowIntegration(QWidget* parent)
     {
         const CRunRequest request = ConfirmedExecutionRequest();
         CRunReport report;
-        return RunCurrentStandardModel(nullptr, &request, &report) != FALSE && !theApp.m_bRunFailed;
+        return RunCurrentStandardModel(nullptr, &request, &report) != FALSE && !AppSession().RunFailed();
     };
     integration.saveModelFile = [] { SaveModelFileCommand(); };
     InstallIntegration(std::move(integration));
@@ -286,13 +287,15 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     frame->ModelChanged();
     // The Tools menu's commands, and the tools that run at start-up (after
     // the model opened, never under automation).
-    theApp.m_userTools.m_nFirstCommandId = static_cast<int>(ID_USER_TOOL_FIRST);
-    theApp.m_userTools.m_nMaxTools = static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST + 1);
+    IAppSession& session = AppSession();
+    CUserToolList& tools = session.UserTools();
+    tools.m_nFirstCommandId = static_cast<int>(ID_USER_TOOL_FIRST);
+    tools.m_nMaxTools = static_cast<int>(ID_USER_TOOL_LAST - ID_USER_TOOL_FIRST + 1);
     // The window is ready: the splash ends.
     SetSplashBanner(nullptr);
     splash->finish(frame.get());
-    if (!theApp.m_bAutomated)
-        RunStartupTools(theApp.m_userTools);
+    if (!session.Automated())
+        RunStartupTools(tools);
     // Last of the start-up: the program folder's "whatsNew" page, when the option asks for it.
     ShowStartPage();
     return frame;
@@ -304,8 +307,8 @@ int ShutDownWindow()
     SetIntegration(nullptr);
     InstallManagementWindows(nullptr, false);
     CDocTemplateRegistry::Get().Clear();
-    if (!theApp.m_bAutomated)
-        RunShutdownTools(theApp.m_userTools);
+    if (!AppSession().Automated())
+        RunShutdownTools(AppSession().UserTools());
     const int status = ShutDownApplication();
     Services::Get().ResetToHeadless();
     SetProgramSettingsHooks(g_headlessSettingsHooks);

@@ -4,7 +4,8 @@
 #include "ui/commands/AppCommands.h"
 #include "ui/assistants/gui/AssistantView.h"
 #include "ui/commands/ModelCommands.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
+#include "appcore/UserToolList.h"
 #include "appcore/ScheduleChecks.h"
 #include "appcore/Services.h"
 #include "app/gui/DesktopRegistration.h"
@@ -174,7 +175,7 @@ CMainFrame::CMainFrame()
     // Every key of accelerator table 128 works, also for commands without a menu item.
     for (const AcceleratorResource& key : AcceleratorTable128())
         m_actions->Action(key.command);
-    m_actions->SetDynamicList(ID_USER_TOOL_FIRST, []() { return UserToolMenuItems(theApp.m_userTools); });
+    m_actions->SetDynamicList(ID_USER_TOOL_FIRST, []() { return UserToolMenuItems(AppSession().UserTools()); });
     BuildToolBar();
     BuildModelTreeCommands();
 
@@ -242,7 +243,7 @@ void CMainFrame::BuildCommands()
             m_mdi->closeAllSubWindows();
             HideProgressPanes();
         },
-        [this](CCmdUI& ui) { ui.Enable(!m_mdi->subWindowList().isEmpty() && theApp.m_bIdle); });
+        [this](CCmdUI& ui) { ui.Enable(!m_mdi->subWindowList().isEmpty() && AppSession().Idle()); });
     m_target.AddCommand(
         ID_VIEW_TOOLBAR, [this](UINT) { m_toolbar->setVisible(!m_toolbar->isVisible()); },
         [this](CCmdUI& ui)
@@ -277,7 +278,7 @@ void CMainFrame::BuildCommands()
             QMessageBox::about(this, QStringLiteral("About Tarvo Quor"),
                                QStringLiteral("Tarvo Quor\nRefinery and petrochemical planning "
                                               "workstation\nVersion %1")
-                                   .arg(ToQString(theApp.m_strVersion)));
+                                   .arg(ToQString(AppSession().Version())));
         },
         always);
 }
@@ -423,10 +424,10 @@ void CMainFrame::ViewExecutionLog()
                     }
             }
     // Else the run's log file, when it exists, opens as the execution log.
-    if (!theApp.m_model)
+    const CQuorModelFile* model = AppSession().Model();
+    if (!model)
         return;
-    const CString path =
-        JoinPath(GetCurrentModelDirectory(), theApp.m_model->m_settings.m_ExecutionLog.GetValue() + ".lst");
+    const CString path = JoinPath(GetCurrentModelDirectory(), model->m_settings.m_ExecutionLog.GetValue() + ".lst");
     std::error_code ec;
     if (std::filesystem::is_regular_file(PathToUtf8(path), ec))
         OpenLogWindow(path, 3);
@@ -604,12 +605,13 @@ void CMainFrame::UpdateMenuBar()
 void CMainFrame::UpdateFeasibilityPane()
 {
     m_panes->SetPaneText(ID_INDICATOR_FEASIBILITY,
-                         ScheduleFeasibilityText(theApp.m_model && IsPeriodicScheduleModel()));
+                         ScheduleFeasibilityText(AppSession().Model() && IsPeriodicScheduleModel()));
 }
 
 void CMainFrame::ShowScheduleButtons()
 {
-    const bool show = !GetProgramOptions().Model.IsEmpty() && theApp.m_model != nullptr && IsPeriodicScheduleModel();
+    const bool show =
+        !GetProgramOptions().Model.IsEmpty() && AppSession().Model() != nullptr && IsPeriodicScheduleModel();
     for (UINT id : SchedulingToolbarCommands())
         if (QAction* action = m_actions->FindAction(id))
             if (QWidget* button = m_toolbar->widgetForAction(action))
@@ -636,7 +638,7 @@ void CMainFrame::ResetCaseProgress()
 {
     const CQuorWinGlobalOptions& options = GetProgramOptions();
     m_caseStatus->Reset(options.ShowSolutionProgressChart != 0);
-    m_chart->Model().Reset(theApp.m_model ? theApp.GetProfitLabel() : CString());
+    m_chart->Model().Reset(AppSession().Model() ? AppSession().ProfitLabel() : CString());
     m_chart->update();
 }
 
@@ -733,7 +735,7 @@ void CMainFrame::RestoreDefaultView()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (!theApp.m_bIdle)
+    if (!AppSession().Idle())
     {
         // A run is active: the window stays.
         if (GetProgramOptions().Beep)
@@ -778,7 +780,7 @@ void CMainFrame::OpenDroppedUrls(const QList<QUrl>& urls)
         if (info.isDir() || info.fileName().compare(QStringLiteral("QuorModel.qorx"), Qt::CaseInsensitive) == 0 ||
             info.suffix().compare(QStringLiteral("qorx"), Qt::CaseInsensitive) == 0)
         {
-            if (theApp.m_bIdle && OpenModelFolder(FromQString(info.absoluteFilePath())))
+            if (AppSession().Idle() && OpenModelFolder(FromQString(info.absoluteFilePath())))
                 ModelChanged();
         }
         else
@@ -789,6 +791,6 @@ void CMainFrame::OpenDroppedUrls(const QList<QUrl>& urls)
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (m_panes && theApp.m_bIdle && m_panes->Progress()->Maximum() == 0)
+    if (m_panes && AppSession().Idle() && m_panes->Progress()->Maximum() == 0)
         m_panes->ShowIdleText();
 }

@@ -2,7 +2,7 @@
 // dynamic entries and Open dialog.
 #include "ui/commands/AppCommands.h"
 #include "ui/commands/FileCommands.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/MatrixGenerator.h"
 #include "app/gui/AoViewerWindow.h"
 #include "app/gui/TableGridView.h"
@@ -94,8 +94,10 @@ void CMainFrame::BuildModelTreeCommands()
             CEditBoundsDlg dialog(GetCurrentModelDirectory(), this);
             dialog.exec();
         },
-        [](CCmdUI& ui)
-        { ui.Enable(theApp.m_model && theApp.m_bIdle && IsPeriodicScheduleModel() && !IsEditBoundsWindowOpen()); });
+        [](CCmdUI& ui) {
+            ui.Enable(AppSession().Model() && AppSession().Idle() && IsPeriodicScheduleModel() &&
+                      !IsEditBoundsWindowOpen());
+        });
 
     // Print Setup: the page setup of the program's printer.
     m_target.AddCommand(
@@ -201,7 +203,7 @@ void CMainFrame::ReleaseModelTreeHooks()
 
 void CMainFrame::ModelChangedTrees()
 {
-    if (GetProgramOptions().Model.IsEmpty() || theApp.m_model == nullptr)
+    if (GetProgramOptions().Model.IsEmpty() || AppSession().Model() == nullptr)
         m_trees.UpdateModelTreeView(TRUE, TRUE);
     else if (m_trees.GetActiveModelTree() == nullptr)
         m_trees.RefreshModelTree(0, 67);

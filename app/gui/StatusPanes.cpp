@@ -1,6 +1,7 @@
 #include "app/gui/StatusPanes.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
+#include "appcore/NonlinearAppState.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -161,17 +162,18 @@ CString CStatusPanes::DiskSpaceText(const CString& folder)
 void CStatusPanes::UpdatePanes()
 {
     const CQuorWinGlobalOptions& options = GetProgramOptions();
-    const bool modelOpen = !options.Model.IsEmpty() && theApp.m_model != nullptr;
+    IAppSession& session = AppSession();
+    const bool modelOpen = !options.Model.IsEmpty() && session.Model() != nullptr;
     CString type;
     if (modelOpen)
     {
-        const int modelType = theApp.m_model->GetModelType();
+        const int modelType = session.Model()->GetModelType();
         type = modelType == MODELTYPE_PERIODIC && IsPeriodicScheduleModel() ? "QUOR-SX" : ModelTypeText(modelType);
     }
     SetPaneText(ID_INDICATOR_MODEL_TYPE, type);
     if (!options.HomeDirectory.IsEmpty())
         SetPaneText(ID_INDICATOR_DISK_SPACE,
                     DiskSpaceText(modelOpen ? JoinPath(options.HomeDirectory, options.Model) : options.HomeDirectory));
-    SetPaneText(ID_INDICATOR_CTRL_I, theApp.m_bInteractiveSchedule ? "Ctrl+I" : "");
-    SetPaneText(ID_INDICATOR_ALT_I, !theApp.m_bIdle && !theApp.m_bRecursionAutomatic ? "Alt+I" : "");
+    SetPaneText(ID_INDICATOR_CTRL_I, NonlinearApp().InteractiveSchedule() ? "Ctrl+I" : "");
+    SetPaneText(ID_INDICATOR_ALT_I, !session.Idle() && !session.RecursionAutomatic() ? "Alt+I" : "");
 }

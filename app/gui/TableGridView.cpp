@@ -1,7 +1,7 @@
 #include "app/gui/TableGridView.h"
 
 #include "appcore/MatrixGenerator.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
 #include "nonlinear/matrixgen/MatrixGeneratorApp.h"
 #include "nonlinear/matrixgen/QvtMatrixGenerator.h"
 #include "gui/framework/ChildFrame.h"
@@ -155,8 +155,8 @@ CTableGridHostView::~CTableGridHostView()
     if (MatrixGeneratorHold().m_pTableGridView == this)
     {
         MatrixGeneratorHold().m_pTableGridView = nullptr;
-        theApp.m_bTableGridLoaded = false;
-        theApp.m_bTableGridConnected = false;
+        NonlinearApp().SetTableGridLoaded(false);
+        NonlinearApp().SetTableGridConnected(false);
     }
 }
 

@@ -23,7 +23,9 @@
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
 #include "analysis/goal/AnalysisCommands.h"
+#include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
+#include "appcore/NonlinearAppState.h"
 #include "nonlinear/externalmodels/ExternalModelHost.h"
 #include "appcore/ProgramVersion.h"
 #include "appcore/QUOR32App.h"
@@ -407,8 +409,8 @@ CString ModelFolder(const std::string& argument)
 void NoteGlobalModelOfLocal(const std::string& argument)
 {
     CGlobalModelOfLocal global;
-    if (!theApp.m_model || theApp.m_model->IsGlobal() ||
-        !FindGlobalModelOfLocal(theApp.m_model->GetModelDirectory(), global))
+    const CQuorModelFile* model = AppSession().Model();
+    if (!model || model->IsGlobal() || !FindGlobalModelOfLocal(model->GetModelDirectory(), global))
         return;
     std::fprintf(stderr,
                  "quor: note: %s is a local model of the global model %s; it runs as part of that model: "
@@ -441,14 +443,15 @@ int Validate(const std::string& argument)
     NoteGlobalModelOfLocal(argument);
     // The console's validation also lists the cases; the model file is not
     // written, so the setting lasts for this run only.
-    theApp.m_model->m_settings.m_CaseDocumentorOn.SetValue(1);
+    IAppSession& session = AppSession();
+    session.Model()->m_settings.m_CaseDocumentorOn.SetValue(1);
     // The matrix generator's route saves the model file before it loads the
     // tables: not this one.
-    const bool save = theApp.m_bSaveModelFileOn;
-    theApp.m_bSaveModelFileOn = false;
+    const bool save = session.SaveModelFileOn();
+    session.SetSaveModelFileOn(false);
     CValidationReport report;
     const BOOL ok = RunDataValidation(report);
-    theApp.m_bSaveModelFileOn = save;
+    session.SetSaveModelFileOn(save);
     for (const CString& file : report.written)
         std::printf("Written:  %s\n", ShownPath(file).c_str());
     if (!report.runLogPath.IsEmpty())
@@ -473,7 +476,8 @@ int Nlp(const std::string& argument, const std::string& matrix)
         return kExitNotDone;
     }
     NoteModelOpened();
-    CQuorModelFile& model = *theApp.m_model;
+    IAppSession& session = AppSession();
+    CQuorModelFile& model = *session.Model();
     // The generation writes its files into the model folder as a run does:
     // the settings naming them are checked and the folder is held.
     CRunFolderGuard guard;
@@ -484,16 +488,16 @@ int Nlp(const std::string& argument, const std::string& matrix)
     }
     // The integer columns and sets are written as a run writes them: the
     // model is asked whether it is an integer model, as the run asks it.
-    DetermineMipUse(model, GetCaseState(theApp), 0);
+    DetermineMipUse(model, session.Cases(), 0);
     CString written;
     BOOL ok = FALSE;
     if (matrix.empty())
     {
-        theApp.SetIdle(FALSE); // busy: an interrupt stops the generation between its steps
+        session.SetIdle(false); // busy: an interrupt stops the generation between its steps
         // layout-allow: run-file the lower-case name gives the LP solution file of the generation its name
         ok = theApp.GenerateNexfModel(&model, "mpsprob.mps", "nexf", ".mps");
-        theApp.SetIdle(TRUE);
-        written = theApp.m_strNexfPath;
+        session.SetIdle(true);
+        written = NonlinearApp().NexfPath();
     }
     else
         ok = ExportNlpModel(model, Utf8ToCp1252(matrix).c_str(), written);
@@ -519,7 +523,7 @@ int Report(const std::string& argument, const std::vector<int>& cases)
     std::vector<CString> written;
     CString failure;
     const BOOL ok =
-        GenerateStoredResultsReports(*theApp.m_model, GetProgramOptions().HomeDirectory, cases, written, failure);
+        GenerateStoredResultsReports(*AppSession().Model(), GetProgramOptions().HomeDirectory, cases, written, failure);
     for (const CString& file : written)
         std::printf("Written:  %s\n", ShownPath(file).c_str());
     if (!ok)
@@ -756,7 +760,7 @@ int StackWorker(const std::string& argument, const std::vector<int>& cases)
         return kExitNotDone;
     }
     GetProgramOptions().DatabaseLogDir = folder;
-    theApp.m_model->m_settings.m_SolveOn.SetValue(0);
+    AppSession().Model()->m_settings.m_SolveOn.SetValue(0);
     CRunRequest request;
     request.cases = cases;
     request.stackWorker = true;
@@ -780,7 +784,7 @@ int Protect(const std::string& argument, bool protect)
         return kExitNotDone;
     }
     CString message;
-    const BOOL ok = WriteModelFileForm(*theApp.m_model, theApp.m_strVersion, protect, message);
+    const BOOL ok = WriteModelFileForm(*AppSession().Model(), AppSession().Version(), protect, message);
     std::fprintf(ok ? stdout : stderr, "%s%s\n", ok ? "" : "quor: ", Cp1252PathForDisplay(message.str()).c_str());
     return ok ? kExitOk : kExitNotDone;
 }
@@ -878,7 +882,7 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
-    theApp.m_lpCmdLine = Utf8ToCp1252(commandLine).c_str();
+    AppSession().SetCommandLine(Utf8ToCp1252(commandLine).c_str());
 
     if (command == "stack-worker")
     {

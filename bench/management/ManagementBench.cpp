@@ -252,5 +252,3 @@ BENCHMARK(Restore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(Unzip)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(CleanupSizes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(DuS)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-
-BENCHMARK_MAIN();

@@ -2,10 +2,12 @@
 // (21,000 rows, 60,000 columns) as HTML and as a workbook, against sqlite3
 // writing the same rows with -html and -csv; and reading the report's
 // anchors against xmllint --html --noout on the same file.
+#include "appcore/QUOR32App.h"
 #include "bench/common/BenchTools.h"
 #include "platform/db/DbConnection.h"
 #include "reports/ReportAnchors.h"
 #include "reports/generator/RunReportGenerator.h"
+#include "run/AppSessionAdapter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,8 @@ struct CFixture
     std::string selection, htmlOnly, workbookOnly;
     CFixture()
     {
+        // The reports read the stop request from the application session.
+        InstallAppSession(theApp);
         folder = std::filesystem::temp_directory_path() / "quor-bench-reports";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);

@@ -97,5 +97,3 @@ void Movements(benchmark::State& state)
 }
 BENCHMARK(Movements)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
-
-BENCHMARK_MAIN();

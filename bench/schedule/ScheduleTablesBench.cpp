@@ -267,5 +267,3 @@ void PsqlCopy(benchmark::State& state)
 }
 BENCHMARK(PsqlCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
-
-BENCHMARK_MAIN();

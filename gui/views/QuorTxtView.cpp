@@ -1,6 +1,6 @@
 #include "gui/views/QuorTxtView.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/QtText.h"
 #include "platform/uicore/CommandRouter.h"
@@ -126,7 +126,7 @@ CQuorTxtView::CQuorTxtView(CTxtDoc& document, QWidget* parent) : CTxtView(docume
 {
     setObjectName(QStringLiteral("CQuorTxtView"));
     if (++Count() > 1)
-        theApp.m_bSeveralTextWindows = true;
+        AppSession().SetSeveralTextWindows(true);
     AddCommand(
         ID_ERROR_ASSISTANT,
         [this](UINT)
@@ -150,7 +150,7 @@ CQuorTxtView::CQuorTxtView(CTxtDoc& document, QWidget* parent) : CTxtView(docume
                       {
                           if (baseRule)
                               baseRule(ui);
-                          if (!theApp.m_bIdle)
+                          if (!AppSession().Idle())
                               ui.Enable(FALSE);
                       });
     }
@@ -162,7 +162,7 @@ CQuorTxtView::~CQuorTxtView()
     // (the guarded pointer is null when it went first).
     const std::unique_ptr<CQuorTxtFindDlg> findDialog(m_findDlg.data());
     if (--Count() < 2)
-        theApp.m_bSeveralTextWindows = false;
+        AppSession().SetSeveralTextWindows(false);
 }
 
 int CQuorTxtView::LiveCount()
@@ -183,12 +183,12 @@ void CQuorTxtView::SetErrorAssistant(std::function<void(const CString&)> open)
 BOOL CQuorTxtView::CanPrint() const
 {
     // Printing waits while a run writes into the listings.
-    return theApp.m_bIdle ? TRUE : FALSE;
+    return AppSession().Idle() ? TRUE : FALSE;
 }
 
 void CQuorTxtView::OnEditFind()
 {
-    if (theApp.m_bSuppressUserInterface || m_findDlg)
+    if (AppSession().UserInterfaceSuppressed() || m_findDlg)
         return;
     m_findDlg = new CQuorTxtFindDlg(this);
     m_findDlg->show();
@@ -197,7 +197,7 @@ void CQuorTxtView::OnEditFind()
 
 void CQuorTxtView::OnGoTo()
 {
-    if (theApp.m_bSuppressUserInterface)
+    if (AppSession().UserInterfaceSuppressed())
         return;
     CTxtView::OnGoTo();
     AlignPartners();
@@ -205,7 +205,7 @@ void CQuorTxtView::OnGoTo()
 
 void CQuorTxtView::AlignPartners()
 {
-    if (!theApp.m_bSyncScrollTextWindows)
+    if (!AppSession().SyncScrollTextWindows())
         return;
     for (CTxtView* view : ScrollPartners())
         if (view != this)
@@ -218,7 +218,7 @@ void CQuorTxtView::AlignPartners()
 std::vector<CTxtView*> CQuorTxtView::ScrollPartners()
 {
     std::vector<CTxtView*> views;
-    if (theApp.m_bSyncScrollTextWindows)
+    if (AppSession().SyncScrollTextWindows())
         if (CDocTemplate* tmpl = CDocTemplateRegistry::Get().ByMember("m_pTextDocTemplate"))
             for (const auto& document : tmpl->Documents())
                 for (IView* view : document->GetViews())
@@ -269,7 +269,7 @@ CString CQuorTxtView::ErrorTextAt(const QPoint& point)
     Document().GetLineText(line, text, pageBreak, colour);
     if (colour != kErrorColour && colour != kWarningColour)
         return CString();
-    const int skip = theApp.m_nNonlinearMode == 2 ? 18 : 15;
+    const int skip = AppSession().NonlinearMode() == 2 ? 18 : 15;
     if (text.GetLength() <= skip)
         return CString();
     CString message = text.Mid(skip);
@@ -284,7 +284,7 @@ QMenu* CQuorTxtView::BuildContextMenu(const QPoint& point)
     menu->setObjectName(QStringLiteral("menu201"));
     if (const MenuResource* resource = FindMenuResource(201); resource && !resource->popups.empty())
         FillMenu(menu, resource->popups.front().items, this);
-    if (!theApp.m_bIdle)
+    if (!AppSession().Idle())
         for (QAction* action : menu->actions())
             for (UINT id : {ID_REPORT_SETTINGS, ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_EDIT_GOTO})
                 if (action->objectName() == QStringLiteral("cmd%1").arg(id))
@@ -304,7 +304,7 @@ void CQuorTxtView::contextMenuEvent(QContextMenuEvent* event)
 void CQuorTxtView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_strErrorText = ErrorTextAt(event->position().toPoint());
-    if (!m_strErrorText.IsEmpty() && theApp.m_bIdle)
+    if (!m_strErrorText.IsEmpty() && AppSession().Idle())
     {
         if (const CommandEntry* entry = FindCommandEntry(ID_ERROR_ASSISTANT))
             entry->handler(ID_ERROR_ASSISTANT);

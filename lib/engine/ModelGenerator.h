@@ -185,6 +185,8 @@ private:
     void StoreCrudeUnit(const CrudeTables& t, CrudeUnitBuild& b);
     void ListCrudeReports(const CrudeTables& t);
     void PrepareShortcutCrudeUnits();
+    // Its stages over the shortcut tables and the micro-cut slate (ShortcutCrudeUnits.cpp).
+    struct ShortcutCrudeBuild;
     bool GenerateCrudeUnit(const std::string& unit);
     void GenerateRemainingCrudeUnits();
     // A submodel's row I + quality + stream: the stream's quality as each

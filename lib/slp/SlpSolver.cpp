@@ -1125,7 +1125,71 @@ struct CSlpSolver::Impl
         return true;
     }
 
+    // The state of a solve between its major iterations: the current point
+    // with its objective, violation and merit, kept between iterations so
+    // that every row is evaluated once per LP step; the trust region; and
+    // the counts that end the solve.
+    struct RunState
+    {
+        std::chrono::steady_clock::time_point started;
+        std::vector<double> x;
+        double startRadius = 1, startQualityRadius = 1;
+        double radius = 1, qualityRadius = 1;
+        bool allBreakers = false;
+        int raises = 0, rejections = 0, iteration = 0;
+        double f = 0;
+        double curWorstScaled = 0;
+        int curWorstRow = -1;
+        double curViol = 0;
+        double phi = 0;
+    };
+    // One LP step from the current point, and how the merit judges it.
+    struct Step
+    {
+        std::vector<double> xNew, d;
+        double breakers = 0;  // the breakers' sum at the LP's solution
+        double predicted = 0; // the merit's gain the linearisation predicts
+        double fNew = 0, violNew = 0, newWorstScaled = 0;
+        int newWorstRow = -1;
+        double actual = 0; // the merit's gain at the step's point
+        double ratio = 0, tiny = 0;
+        bool held = false;       // a priced step bound holds the LP's point
+        bool stationary = false; // no gain predicted
+        bool entering = false;   // the first branch-and-bound step
+        bool accept = false, still = false;
+    };
+    // How far an accepted step moved, for the tests of convergence.
+    struct StepMeasure
+    {
+        double varConv = 0, objConv = 0;
+        bool varOk = true;
+    };
+    // What a stage leaves the major iterations to do: go on with this
+    // iteration, start the next one, or end the solve with its status.
+    struct Next
+    {
+        enum What
+        {
+            On,
+            Again,
+            End
+        } what = On;
+        int status = 0;
+    };
+
     int Run();
+    Next StartRun(RunState& r);
+    Next SolveStepLp(RunState& r, Step& st);
+    void JudgeStep(RunState& r, Step& st);
+    Next CorrectStepOntoRows(const RunState& r, Step& st);
+    void DecideAcceptance(const RunState& r, Step& st);
+    Next TakeStep(RunState& r, const Step& st);
+    StepMeasure MeasureStep(const RunState& r, const Step& st);
+    void MoveToStep(RunState& r, const Step& st, bool boundActive);
+    bool MovesDiscretePartOn(RunState& r, bool converged);
+    void RaiseBreakerWeight(RunState& r);
+    Next EndAtRest(RunState& r, bool converged, bool feasible, bool still, bool boundActive);
+    Next RejectStep(RunState& r, const Step& st);
     int RunFrozen();
 };
 
@@ -1571,16 +1635,42 @@ int CSlpSolver::Impl::RunFrozen()
 
 int CSlpSolver::Impl::Run()
 {
-    const auto started = std::chrono::steady_clock::now();
-    std::vector<double> x = StartPoint();
-    o.m_x = x;
-    if (!Load(x, false, o.m_error))
-        return kSlpLibraryError;
+    RunState r;
+    if (const Next start = StartRun(r); start.what == Next::End)
+        return start.status;
+    for (;;)
+    {
+        Step st;
+        const Next solved = SolveStepLp(r, st);
+        if (solved.what == Next::End)
+            return solved.status;
+        if (solved.what == Next::Again)
+            continue;
+        JudgeStep(r, st);
+        if (const Next corrected = CorrectStepOntoRows(r, st); corrected.what == Next::End)
+            return corrected.status;
+        DecideAcceptance(r, st);
+        o.m_iterations = ++r.iteration;
+        const Next next = st.accept ? TakeStep(r, st) : RejectStep(r, st);
+        if (next.what == Next::End)
+            return next.status;
+    }
+}
+
+// Loads the LP at the start point, scales the objective, and reports the
+// start and the point the solve is handed.
+CSlpSolver::Impl::Next CSlpSolver::Impl::StartRun(RunState& r)
+{
+    r.started = std::chrono::steady_clock::now();
+    r.x = StartPoint();
+    o.m_x = r.x;
+    if (!Load(r.x, false, o.m_error))
+        return {Next::End, kSlpLibraryError};
     // The objective's scale from its gradient at the start.
     scale = s.baseObjFact;
     if (s.autoScaleObj && objRow >= 0)
     {
-        RowGradient(objRow, x, false);
+        RowGradient(objRow, r.x, false);
         double norm = 0;
         for (int j : touched)
             norm = std::max(norm, std::fabs(grad[j]));
@@ -1591,20 +1681,18 @@ int CSlpSolver::Impl::Run()
     stepFactor.assign(n, s.stepSize);
     lastStep.assign(n, 0.0);
     sameSign.assign(n, 0);
-    const double startRadius = 1, startQualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
-    double radius = startRadius, qualityRadius = startQualityRadius;
-    bool allBreakers = false;
-    int raises = 0, rejections = 0, iteration = 0;
-    // The current point's objective, violation and merit, kept between
-    // iterations: every row is evaluated once per LP step.
-    double f = Objective(x);
-    double curWorstScaled = 0;
-    int curWorstRow = -1;
-    double curViol = Violation(x, &curWorstScaled, &curWorstRow);
+    r.startRadius = 1;
+    r.startQualityRadius = std::max(1e-6, 1 - s.qInitConfLevel);
+    r.radius = r.startRadius;
+    r.qualityRadius = r.startQualityRadius;
+    r.f = Objective(r.x);
+    r.curWorstScaled = 0;
+    r.curWorstRow = -1;
+    r.curViol = Violation(r.x, &r.curWorstScaled, &r.curWorstRow);
     meritMu = 0;
-    double phi = Merit(f, 0, x);
-    if (Report(-1, 0, 0, 0, f, 0, curViol, -1) < 0)
-        return kSlpStopped;
+    r.phi = Merit(r.f, 0, r.x);
+    if (Report(-1, 0, 0, 0, r.f, 0, r.curViol, -1) < 0)
+        return {Next::End, kSlpStopped};
     // Iteration 0 is the point the solve is handed; the LP steps follow from 1.
     {
         const std::vector<double> handed = HandedPoint();
@@ -1612,330 +1700,384 @@ int CSlpSolver::Impl::Run()
         int worstRow = -1;
         const double violation = Violation(handed, &worst, &worstRow);
         if (Report(0, 0, worst, 0, Objective(handed), 0, violation, worstRow) < 0)
-            return kSlpStopped;
+            return {Next::End, kSlpStopped};
     }
     SetBreakers(false, false);
-    for (;;)
+    return {};
+}
+
+// The limits of the solve, then the LP linearised at the current point
+// within the trust region; its solution is the step.
+CSlpSolver::Impl::Next CSlpSolver::Impl::SolveStepLp(RunState& r, Step& st)
+{
+    if (r.iteration >= s.maxIterations)
+        return {Next::End, kSlpIterationLimit};
+    if (s.maxMinutes > 0 && Seconds(r.started) > 60 * s.maxMinutes)
+        return {Next::End, kSlpTimeLimit};
+    if (r.curViol <= s.resCnvgTolAbs && r.curWorstScaled <= s.resCnvgTol)
+        OpenSoftBounds();
+    Linearise(r.x, false);
+    SetStepBounds(r.x, r.radius, r.qualityRadius);
+    const lp::LpStatus status = SolveLp();
+    if (stopped || status == lp::LpStatus::Stopped)
+        return {Next::End, kSlpStopped};
+    if (status == lp::LpStatus::Infeasible && !r.allBreakers)
     {
-        if (iteration >= s.maxIterations)
-            return kSlpIterationLimit;
-        if (s.maxMinutes > 0 && Seconds(started) > 60 * s.maxMinutes)
-            return kSlpTimeLimit;
-        if (curViol <= s.resCnvgTolAbs && curWorstScaled <= s.resCnvgTol)
-            OpenSoftBounds();
-        Linearise(x, false);
-        SetStepBounds(x, radius, qualityRadius);
-        lp::LpStatus status = SolveLp();
-        if (stopped || status == lp::LpStatus::Stopped)
-            return kSlpStopped;
-        if (status == lp::LpStatus::Infeasible && !allBreakers)
+        // A point the linearisation cannot bring back within the region
+        // (a start off the rows, such as a frozen LP that needed its
+        // breakers): breakers on every row until it is feasible, also
+        // when the options ask for none.
+        r.allBreakers = true;
+        SetBreakers(true, false);
+        return {Next::Again};
+    }
+    if (status == lp::LpStatus::Unbounded)
+        return {Next::End, kSlpUnbounded};
+    if (status != lp::LpStatus::Optimal)
+        return {Next::End, kSlpLpInfeasible};
+    st.xNew.assign(lp.ColValues().begin(), lp.ColValues().begin() + n);
+    st.d.assign(n, 0.0);
+    for (int j = 0; j < n; ++j)
+        st.d[j] = st.xNew[j] - r.x[j];
+    return {};
+}
+
+// The merit's predicted and actual gain of the step.
+void CSlpSolver::Impl::JudgeStep(RunState& r, Step& st)
+{
+    // The merit weighs the violation just above the largest multiplier of
+    // the LP (an exact penalty), never more than the breakers' weight: a
+    // heavier weight would judge every step by its second-order violation.
+    // While breakers carry violation, every dual is priced by them: the
+    // merit takes their weight.
+    st.breakers = BreakerSum();
+    if (st.breakers > 1e-9)
+        meritMu = mu;
+    else
+    {
+        // The soft bounds' rows are priced by their penalty, which the
+        // merit carries on its own.
+        double largestDual = 0;
+        for (int row = 0; row < softRow0; ++row)
+            largestDual = std::max(largestDual, std::fabs(lp.RowDuals()[row]));
+        meritMu = std::min(mu, std::max(2 * largestDual, 1e-6));
+    }
+    r.phi = Merit(r.f, r.curViol, r.x);
+    const double predictedMerit = Merit(r.f + ObjectiveSlope(r.x, st.d), st.breakers, st.xNew);
+    st.predicted = r.phi - predictedMerit;
+    st.fNew = Objective(st.xNew);
+    st.newWorstScaled = 0;
+    st.newWorstRow = -1;
+    st.violNew = Violation(st.xNew, &st.newWorstScaled, &st.newWorstRow);
+    const double phiNew = Merit(st.fNew, st.violNew, st.xNew);
+    st.actual = r.phi - phiNew;
+    st.ratio = st.predicted > 0 ? st.actual / st.predicted : (st.actual >= 0 ? 1.0 : -1.0);
+    st.tiny = 1e-12 * std::max(1.0, std::fabs(r.phi));
+    // The LP's own point held by a priced step bound: the region, not
+    // the problem, limits the step, and the duals carry the bound.
+    st.held = StepBoundPriced(st.xNew);
+    st.stationary = st.predicted <= st.tiny;
+}
+
+// A step the rows' curvature takes off the rows (more violation than the LP
+// predicted) gains too little against its prediction, and the region would
+// shrink however small it is already: along curved rows it closes on a point
+// that is not at rest. A second-order correction takes the step back onto
+// the rows; it replaces the step when the merit gains more by it.
+CSlpSolver::Impl::Next CSlpSolver::Impl::CorrectStepOntoRows(const RunState& r, Step& st)
+{
+    if (!(anyNonlinear && s.trustRegion && mipPhase != 1 && !st.stationary && st.ratio < 0.25 &&
+          st.violNew > st.breakers + 1e-9 * std::max(1.0, r.curViol)))
+        return {};
+    std::vector<double> corrected;
+    bool taken = false;
+    const bool solved = CorrectStep(st.xNew, corrected);
+    if (stopped)
+        return {Next::End, kSlpStopped};
+    if (solved)
+    {
+        const double fCorrected = Objective(corrected);
+        double correctedWorstScaled = 0;
+        int correctedWorstRow = -1;
+        const double violCorrected = Violation(corrected, &correctedWorstScaled, &correctedWorstRow);
+        const double actualCorrected = r.phi - Merit(fCorrected, violCorrected, corrected);
+        if (actualCorrected > st.actual)
         {
-            // A point the linearisation cannot bring back within the region
-            // (a start off the rows, such as a frozen LP that needed its
-            // breakers): breakers on every row until it is feasible, also
-            // when the options ask for none.
-            allBreakers = true;
-            SetBreakers(true, false);
-            continue;
-        }
-        if (status == lp::LpStatus::Unbounded)
-            return kSlpUnbounded;
-        if (status != lp::LpStatus::Optimal)
-            return kSlpLpInfeasible;
-        std::vector<double> xNew(lp.ColValues().begin(), lp.ColValues().begin() + n);
-        std::vector<double> d(n);
-        for (int j = 0; j < n; ++j)
-            d[j] = xNew[j] - x[j];
-        // The merit weighs the violation just above the largest multiplier of
-        // the LP (an exact penalty), never more than the breakers' weight: a
-        // heavier weight would judge every step by its second-order violation.
-        // While breakers carry violation, every dual is priced by them: the
-        // merit takes their weight.
-        const double breakers = BreakerSum();
-        if (breakers > 1e-9)
-            meritMu = mu;
-        else
-        {
-            // The soft bounds' rows are priced by their penalty, which the
-            // merit carries on its own.
-            double largestDual = 0;
-            for (int r = 0; r < softRow0; ++r)
-                largestDual = std::max(largestDual, std::fabs(lp.RowDuals()[r]));
-            meritMu = std::min(mu, std::max(2 * largestDual, 1e-6));
-        }
-        phi = Merit(f, curViol, x);
-        const double predictedMerit = Merit(f + ObjectiveSlope(x, d), breakers, xNew);
-        const double predicted = phi - predictedMerit;
-        double fNew = Objective(xNew);
-        double newWorstScaled = 0;
-        int newWorstRow = -1;
-        double violNew = Violation(xNew, &newWorstScaled, &newWorstRow);
-        const double phiNew = Merit(fNew, violNew, xNew);
-        double actual = phi - phiNew;
-        double ratio = predicted > 0 ? actual / predicted : (actual >= 0 ? 1.0 : -1.0);
-        const double tiny = 1e-12 * std::max(1.0, std::fabs(phi));
-        // The LP's own point held by a priced step bound: the region, not
-        // the problem, limits the step, and the duals carry the bound.
-        const bool held = StepBoundPriced(xNew);
-        const bool stationary = predicted <= tiny;
-        // A step the rows' curvature takes off the rows (more violation than
-        // the LP predicted) gains too little against its prediction, and the
-        // region would shrink however small it is already: along curved rows
-        // it closes on a point that is not at rest. A second-order correction
-        // takes the step back onto the rows; it replaces the step when the
-        // merit gains more by it.
-        if (anyNonlinear && s.trustRegion && mipPhase != 1 && !stationary && ratio < 0.25 &&
-            violNew > breakers + 1e-9 * std::max(1.0, curViol))
-        {
-            std::vector<double> corrected;
-            bool taken = false;
-            const bool solved = CorrectStep(xNew, corrected);
-            if (stopped)
-                return kSlpStopped;
-            if (solved)
-            {
-                const double fCorrected = Objective(corrected);
-                double correctedWorstScaled = 0;
-                int correctedWorstRow = -1;
-                const double violCorrected = Violation(corrected, &correctedWorstScaled, &correctedWorstRow);
-                const double actualCorrected = phi - Merit(fCorrected, violCorrected, corrected);
-                if (actualCorrected > actual)
-                {
-                    taken = true;
-                    xNew = std::move(corrected);
-                    for (int j = 0; j < n; ++j)
-                        d[j] = xNew[j] - x[j];
-                    fNew = fCorrected;
-                    violNew = violCorrected;
-                    newWorstScaled = correctedWorstScaled;
-                    newWorstRow = correctedWorstRow;
-                    actual = actualCorrected;
-                    ratio = actual / predicted;
-                }
-            }
-            // The LP goes back to the step's own solution (its duals and
-            // breakers describe the point taken).
-            if (!taken && SolveLp() != lp::LpStatus::Optimal)
-                return stopped ? kSlpStopped : kSlpLpInfeasible;
-        }
-        // The first branch-and-bound step moves the point onto the discrete
-        // choices: a loss against the relaxed point it starts from is the
-        // price of the choices, not a sign of a poor model.
-        const bool entering = mipEntering;
-        mipEntering = false;
-        bool accept = !anyNonlinear || stationary || !s.trustRegion || entering;
-        if (!accept)
-            switch (s.trustAlg)
-            {
-            case SlpTrustAlg::Aggressive: accept = ratio > 0; break;
-            case SlpTrustAlg::Conservative: accept = ratio > 0.1; break;
-            case SlpTrustAlg::Passive: accept = true; break;
-            }
-        // A point that meets the rows keeps a violation at the LP's rounding,
-        // which the prediction counts as removed and no step removes: the
-        // ratio test rejects every step from it. A rejected step within the
-        // variable tolerances, held by no priced step bound and predicting
-        // no gain in the objective, leaves the point at rest (its LP sits at
-        // the point, so its duals are the point's); cutting the region would
-        // only close it on the point.
-        const double objectiveGain = predicted - meritMu * std::max(0.0, curViol - breakers);
-        const bool meetsRows = curViol <= s.resCnvgTolAbs && curWorstScaled <= s.resCnvgTol;
-        const bool indifferent =
-            !accept && !entering && meetsRows && !held && objectiveGain <= tiny && StepWithinTolerance(x, d);
-        accept = accept || indifferent;
-        const bool still = stationary || indifferent;
-        // Without nonlinear rows the LP is the problem and its optimum the
-        // solution, whatever the merit says of a start off the rows (whose
-        // duals may exceed the weight the merit gives the violation).
-        if (anyNonlinear && still && actual < -tiny && !entering)
-        {
-            xNew = x; // no gain left: stay where the merit is best
-            d.assign(n, 0.0);
-            fNew = f;
-            violNew = curViol;
-            newWorstScaled = curWorstScaled;
-            newWorstRow = curWorstRow;
-        }
-        double worstScaled = 0;
-        int worstRow = -1;
-        double varConv = 0, objConv = 0, total = 0;
-        o.m_iterations = ++iteration;
-        if (accept)
-        {
-            objConv = std::fabs(fNew - f) / std::max(1.0, std::fabs(f));
-            bool varOk = true;
+            taken = true;
+            st.xNew = std::move(corrected);
             for (int j = 0; j < n; ++j)
-            {
-                const CQVTColumn& c = store.Columns()[j];
-                const double rel = std::fabs(d[j]) / std::max(1.0, std::fabs(x[j]));
-                if (!c.m_bDerived)
-                    varConv = std::max(varConv, rel);
-                if (c.m_bDerived)
-                    continue;
-                if (c.m_bQuality)
-                    varOk = varOk && std::fabs(d[j]) <= std::max(s.qAbsTol, s.qRelTol * std::fabs(x[j]));
-                else
-                    varOk = varOk && rel <= s.varCnvgTol;
-                if (s.stepMode && inN[j] && d[j] != 0)
-                {
-                    if (lastStep[j] * d[j] < 0)
-                    {
-                        stepFactor[j] *= 0.5;
-                        sameSign[j] = 0;
-                    }
-                    else if (++sameSign[j] >= 2)
-                    {
-                        stepFactor[j] = std::min(s.stepSize, stepFactor[j] * 2);
-                        sameSign[j] = 0;
-                    }
-                    lastStep[j] = d[j];
-                }
-            }
-            const bool boundActive = StepBoundActive(xNew);
-            x = xNew;
-            f = fNew;
-            curViol = violNew;
-            curWorstScaled = newWorstScaled;
-            curWorstRow = newWorstRow;
-            phi = Merit(f, curViol, x);
-            rejections = 0;
-            if (s.trustAlg == SlpTrustAlg::Aggressive)
-            {
-                if (ratio > 0.75 && boundActive)
-                    radius *= 2, qualityRadius *= 2;
-                else if (ratio < 0.25)
-                    radius *= 0.5, qualityRadius *= 0.5;
-            }
-            else if (s.trustAlg == SlpTrustAlg::Conservative)
-            {
-                if (ratio > 0.9 && boundActive)
-                    radius *= 1.5, qualityRadius *= 1.5;
-                else if (ratio < 0.25)
-                    radius *= 0.25, qualityRadius *= 0.25;
-            }
-            else if (ratio < 0)
-                radius *= 0.5, qualityRadius *= 0.5;
-            radius = std::min(radius, 1e6);
-            qualityRadius = std::min(qualityRadius, 1e6);
-            total = curViol;
-            worstScaled = curWorstScaled;
-            worstRow = curWorstRow;
-            o.m_x = x;
-            TakeDuals();
-            const bool feasible = MeetsTheRows(worstScaled, total);
-            const bool objOk = objConv <= s.objCnvgTol;
-            const bool steady = s.relaxObjCvg ? (objOk || varOk) : (objOk && varOk);
-            // With a step bound active the point may still move: only a
-            // vanishing predicted gain says the solve has come to rest.
-            const bool resting = predicted <= 1e-3 * s.objCnvgTol * std::max(1.0, std::fabs(phi));
-            // A step the LP took without predicting a gain (columns it was
-            // indifferent to, such as the quality of an empty pool) still
-            // changes the linearisation: the point converges only once an LP
-            // at the point itself predicts nothing, so that its duals are
-            // those of the end point.
-            // A point held by a priced step bound is not at rest however
-            // small the region has become; a collapsed region opens again.
-            const bool converged =
-                !anyNonlinear || (!held && ((still && varOk) || (steady && (!boundActive || resting))));
-            if (Report(iteration, varConv, worstScaled, objConv, f, ratio, total, worstRow) < 0)
-                return kSlpStopped;
-            // The discrete part moves on after its iterations, or once the
-            // point has come to rest: a rest before the choices are fixed
-            // is not the end of the solve.
-            if (mipPhase < 2 &&
-                (converged || iteration - mipPhaseStart >= (mipPhase == 0 ? s.relMipIterations : s.maxMipIterations)))
-            {
-                if (mipPhase == 0)
-                {
-                    mipPhase = 1;
-                    mipPhaseStart = iteration;
-                    mipEntering = true;
-                    // The choices are made over the first region, not the
-                    // one the relaxed steps narrowed down.
-                    radius = std::max(radius, startRadius);
-                    qualityRadius = std::max(qualityRadius, startQualityRadius);
-                    if (o.onMessage)
-                        o.onMessage("The discrete columns and sets are searched by branch and bound");
-                }
-                else
-                {
-                    FixDiscreteChoices(x);
-                    o.m_x = x;
-                    f = Objective(x);
-                    curViol = Violation(x, &curWorstScaled, &curWorstRow);
-                    phi = Merit(f, curViol, x);
-                    if (o.onMessage)
-                        o.onMessage("The discrete choices are fixed for the last iterations");
-                }
-                continue;
-            }
-            // Breakers still open within the tolerance price the rows at
-            // their weight: the duals are not yet the problem's.
-            const bool breakersOpen = BreakerSum() > 1e-9 && raises < 3;
-            if (converged && feasible && breakersOpen)
-            {
-                ++raises;
-                mu *= 10;
-                meritMu = mu;
-                phi = Merit(f, curViol, x);
-                SetBreakers(allBreakers, false);
-                continue;
-            }
-            // An infeasible point where the LP predicts no gain however the
-            // region is cut rests there at the breakers' weight, whether or
-            // not a step bound is priced: the weight is too light against
-            // the objective's gain, so it is raised as at convergence.
-            const bool restsInfeasible = anyNonlinear && !feasible && still;
-            if (converged || restsInfeasible)
-            {
-                if (feasible)
-                {
-                    if (s.feasReductionLast && !allBreakers)
-                    {
-                        SetBreakers(false, true);
-                        Linearise(x, false);
-                        SetStepBounds(x, radius, qualityRadius);
-                        if (SolveLp() == lp::LpStatus::Optimal)
-                            TakeDuals();
-                    }
-                    restedInsideRegion = !boundActive;
-                    return kSlpConverged;
-                }
-                if (!anyNonlinear || raises >= 3)
-                    return kSlpBreakersLeft;
-                ++raises;
-                mu *= 10;
-                meritMu = mu;
-                phi = Merit(f, curViol, x);
-                SetBreakers(allBreakers, false);
-                // The heavier weight judges steps afresh: the region cut
-                // down while the point rested opens to its first size.
-                radius = std::max(radius, startRadius);
-                qualityRadius = std::max(qualityRadius, startQualityRadius);
-            }
-        }
-        else
-        {
-            total = curViol;
-            worstScaled = curWorstScaled;
-            worstRow = curWorstRow;
-            if (Report(iteration, 0, worstScaled, 0, f, ratio, total, worstRow) < 0)
-                return kSlpStopped;
-            if (++rejections > s.trustStepMaxIter)
-                return kSlpStepReductionsExhausted;
-            // The region shrinks from the step actually taken, which may have
-            // been far inside it (a step held by other bounds).
-            double flowStep = 0, qualityStep = 0;
-            for (int j = 0; j < n; ++j)
-                if (inN[j])
-                {
-                    const double rel = std::fabs(d[j]) / std::max(std::fabs(x[j]), 1.0);
-                    (store.Columns()[j].m_bQuality ? qualityStep : flowStep) =
-                        std::max(store.Columns()[j].m_bQuality ? qualityStep : flowStep, rel);
-                }
-            const double cut = s.trustAlg == SlpTrustAlg::Conservative ? 0.25 : 0.5;
-            radius = cut * std::min(radius, std::max(flowStep, 1e-12));
-            qualityRadius = cut * std::min(qualityRadius, std::max(qualityStep, 1e-12));
+                st.d[j] = st.xNew[j] - r.x[j];
+            st.fNew = fCorrected;
+            st.violNew = violCorrected;
+            st.newWorstScaled = correctedWorstScaled;
+            st.newWorstRow = correctedWorstRow;
+            st.actual = actualCorrected;
+            st.ratio = st.actual / st.predicted;
         }
     }
+    // The LP goes back to the step's own solution (its duals and
+    // breakers describe the point taken).
+    if (!taken && SolveLp() != lp::LpStatus::Optimal)
+        return {Next::End, stopped ? kSlpStopped : kSlpLpInfeasible};
+    return {};
+}
+
+// Whether the step is taken, by the trust region's rule or because the
+// point has come to rest.
+void CSlpSolver::Impl::DecideAcceptance(const RunState& r, Step& st)
+{
+    // The first branch-and-bound step moves the point onto the discrete
+    // choices: a loss against the relaxed point it starts from is the
+    // price of the choices, not a sign of a poor model.
+    st.entering = mipEntering;
+    mipEntering = false;
+    st.accept = !anyNonlinear || st.stationary || !s.trustRegion || st.entering;
+    if (!st.accept)
+        switch (s.trustAlg)
+        {
+        case SlpTrustAlg::Aggressive: st.accept = st.ratio > 0; break;
+        case SlpTrustAlg::Conservative: st.accept = st.ratio > 0.1; break;
+        case SlpTrustAlg::Passive: st.accept = true; break;
+        }
+    // A point that meets the rows keeps a violation at the LP's rounding,
+    // which the prediction counts as removed and no step removes: the
+    // ratio test rejects every step from it. A rejected step within the
+    // variable tolerances, held by no priced step bound and predicting
+    // no gain in the objective, leaves the point at rest (its LP sits at
+    // the point, so its duals are the point's); cutting the region would
+    // only close it on the point.
+    const double objectiveGain = st.predicted - meritMu * std::max(0.0, r.curViol - st.breakers);
+    const bool meetsRows = r.curViol <= s.resCnvgTolAbs && r.curWorstScaled <= s.resCnvgTol;
+    const bool indifferent = !st.accept && !st.entering && meetsRows && !st.held && objectiveGain <= st.tiny &&
+                             StepWithinTolerance(r.x, st.d);
+    st.accept = st.accept || indifferent;
+    st.still = st.stationary || indifferent;
+    // Without nonlinear rows the LP is the problem and its optimum the
+    // solution, whatever the merit says of a start off the rows (whose
+    // duals may exceed the weight the merit gives the violation).
+    if (anyNonlinear && st.still && st.actual < -st.tiny && !st.entering)
+    {
+        st.xNew = r.x; // no gain left: stay where the merit is best
+        st.d.assign(n, 0.0);
+        st.fNew = r.f;
+        st.violNew = r.curViol;
+        st.newWorstScaled = r.curWorstScaled;
+        st.newWorstRow = r.curWorstRow;
+    }
+}
+
+// An accepted step: the point moves, the region adapts, and the tests of
+// convergence decide whether the solve ends, the discrete part moves on or
+// the breakers' weight is raised.
+CSlpSolver::Impl::Next CSlpSolver::Impl::TakeStep(RunState& r, const Step& st)
+{
+    const StepMeasure m = MeasureStep(r, st);
+    const bool boundActive = StepBoundActive(st.xNew);
+    MoveToStep(r, st, boundActive);
+    const double total = r.curViol;
+    const double worstScaled = r.curWorstScaled;
+    const int worstRow = r.curWorstRow;
+    o.m_x = r.x;
+    TakeDuals();
+    const bool feasible = MeetsTheRows(worstScaled, total);
+    const bool objOk = m.objConv <= s.objCnvgTol;
+    const bool steady = s.relaxObjCvg ? (objOk || m.varOk) : (objOk && m.varOk);
+    // With a step bound active the point may still move: only a
+    // vanishing predicted gain says the solve has come to rest.
+    const bool resting = st.predicted <= 1e-3 * s.objCnvgTol * std::max(1.0, std::fabs(r.phi));
+    // A step the LP took without predicting a gain (columns it was
+    // indifferent to, such as the quality of an empty pool) still
+    // changes the linearisation: the point converges only once an LP
+    // at the point itself predicts nothing, so that its duals are
+    // those of the end point.
+    // A point held by a priced step bound is not at rest however
+    // small the region has become; a collapsed region opens again.
+    const bool converged =
+        !anyNonlinear || (!st.held && ((st.still && m.varOk) || (steady && (!boundActive || resting))));
+    if (Report(r.iteration, m.varConv, worstScaled, m.objConv, r.f, st.ratio, total, worstRow) < 0)
+        return {Next::End, kSlpStopped};
+    if (MovesDiscretePartOn(r, converged))
+        return {Next::Again};
+    // Breakers still open within the tolerance price the rows at
+    // their weight: the duals are not yet the problem's.
+    const bool breakersOpen = BreakerSum() > 1e-9 && r.raises < 3;
+    if (converged && feasible && breakersOpen)
+    {
+        RaiseBreakerWeight(r);
+        return {Next::Again};
+    }
+    return EndAtRest(r, converged, feasible, st.still, boundActive);
+}
+
+// The step's relative change in the objective and the columns, and the
+// columns' step factors adapted to it (halved when a column turns back,
+// doubled after two steps the same way).
+CSlpSolver::Impl::StepMeasure CSlpSolver::Impl::MeasureStep(const RunState& r, const Step& st)
+{
+    StepMeasure m;
+    m.objConv = std::fabs(st.fNew - r.f) / std::max(1.0, std::fabs(r.f));
+    for (int j = 0; j < n; ++j)
+    {
+        const CQVTColumn& c = store.Columns()[j];
+        const double rel = std::fabs(st.d[j]) / std::max(1.0, std::fabs(r.x[j]));
+        if (!c.m_bDerived)
+            m.varConv = std::max(m.varConv, rel);
+        if (c.m_bDerived)
+            continue;
+        if (c.m_bQuality)
+            m.varOk = m.varOk && std::fabs(st.d[j]) <= std::max(s.qAbsTol, s.qRelTol * std::fabs(r.x[j]));
+        else
+            m.varOk = m.varOk && rel <= s.varCnvgTol;
+        if (s.stepMode && inN[j] && st.d[j] != 0)
+        {
+            if (lastStep[j] * st.d[j] < 0)
+            {
+                stepFactor[j] *= 0.5;
+                sameSign[j] = 0;
+            }
+            else if (++sameSign[j] >= 2)
+            {
+                stepFactor[j] = std::min(s.stepSize, stepFactor[j] * 2);
+                sameSign[j] = 0;
+            }
+            lastStep[j] = st.d[j];
+        }
+    }
+    return m;
+}
+
+// The point moves to the step; the region grows after a good prediction
+// that a step bound held and shrinks after a poor one.
+void CSlpSolver::Impl::MoveToStep(RunState& r, const Step& st, bool boundActive)
+{
+    r.x = st.xNew;
+    r.f = st.fNew;
+    r.curViol = st.violNew;
+    r.curWorstScaled = st.newWorstScaled;
+    r.curWorstRow = st.newWorstRow;
+    r.phi = Merit(r.f, r.curViol, r.x);
+    r.rejections = 0;
+    const double ratio = st.ratio;
+    if (s.trustAlg == SlpTrustAlg::Aggressive)
+    {
+        if (ratio > 0.75 && boundActive)
+            r.radius *= 2, r.qualityRadius *= 2;
+        else if (ratio < 0.25)
+            r.radius *= 0.5, r.qualityRadius *= 0.5;
+    }
+    else if (s.trustAlg == SlpTrustAlg::Conservative)
+    {
+        if (ratio > 0.9 && boundActive)
+            r.radius *= 1.5, r.qualityRadius *= 1.5;
+        else if (ratio < 0.25)
+            r.radius *= 0.25, r.qualityRadius *= 0.25;
+    }
+    else if (ratio < 0)
+        r.radius *= 0.5, r.qualityRadius *= 0.5;
+    r.radius = std::min(r.radius, 1e6);
+    r.qualityRadius = std::min(r.qualityRadius, 1e6);
+}
+
+// The discrete part moves on after its iterations, or once the point has
+// come to rest: a rest before the choices are fixed is not the end of the
+// solve. True when it moved on.
+bool CSlpSolver::Impl::MovesDiscretePartOn(RunState& r, bool converged)
+{
+    if (!(mipPhase < 2 &&
+          (converged || r.iteration - mipPhaseStart >= (mipPhase == 0 ? s.relMipIterations : s.maxMipIterations))))
+        return false;
+    if (mipPhase == 0)
+    {
+        mipPhase = 1;
+        mipPhaseStart = r.iteration;
+        mipEntering = true;
+        // The choices are made over the first region, not the
+        // one the relaxed steps narrowed down.
+        r.radius = std::max(r.radius, r.startRadius);
+        r.qualityRadius = std::max(r.qualityRadius, r.startQualityRadius);
+        if (o.onMessage)
+            o.onMessage("The discrete columns and sets are searched by branch and bound");
+    }
+    else
+    {
+        FixDiscreteChoices(r.x);
+        o.m_x = r.x;
+        r.f = Objective(r.x);
+        r.curViol = Violation(r.x, &r.curWorstScaled, &r.curWorstRow);
+        r.phi = Merit(r.f, r.curViol, r.x);
+        if (o.onMessage)
+            o.onMessage("The discrete choices are fixed for the last iterations");
+    }
+    return true;
+}
+
+// The breakers' weight ten times heavier, in the LP and in the merit.
+void CSlpSolver::Impl::RaiseBreakerWeight(RunState& r)
+{
+    ++r.raises;
+    mu *= 10;
+    meritMu = mu;
+    r.phi = Merit(r.f, r.curViol, r.x);
+    SetBreakers(r.allBreakers, false);
+}
+
+// A point at rest ends the solve when it meets the rows; an infeasible one
+// raises the breakers' weight until it has been raised three times.
+CSlpSolver::Impl::Next CSlpSolver::Impl::EndAtRest(RunState& r, bool converged, bool feasible, bool still,
+                                                   bool boundActive)
+{
+    // An infeasible point where the LP predicts no gain however the
+    // region is cut rests there at the breakers' weight, whether or
+    // not a step bound is priced: the weight is too light against
+    // the objective's gain, so it is raised as at convergence.
+    const bool restsInfeasible = anyNonlinear && !feasible && still;
+    if (!(converged || restsInfeasible))
+        return {};
+    if (feasible)
+    {
+        if (s.feasReductionLast && !r.allBreakers)
+        {
+            SetBreakers(false, true);
+            Linearise(r.x, false);
+            SetStepBounds(r.x, r.radius, r.qualityRadius);
+            if (SolveLp() == lp::LpStatus::Optimal)
+                TakeDuals();
+        }
+        restedInsideRegion = !boundActive;
+        return {Next::End, kSlpConverged};
+    }
+    if (!anyNonlinear || r.raises >= 3)
+        return {Next::End, kSlpBreakersLeft};
+    RaiseBreakerWeight(r);
+    // The heavier weight judges steps afresh: the region cut
+    // down while the point rested opens to its first size.
+    r.radius = std::max(r.radius, r.startRadius);
+    r.qualityRadius = std::max(r.qualityRadius, r.startQualityRadius);
+    return {};
+}
+
+// A rejected step: the point stays and the region shrinks.
+CSlpSolver::Impl::Next CSlpSolver::Impl::RejectStep(RunState& r, const Step& st)
+{
+    const double total = r.curViol;
+    const double worstScaled = r.curWorstScaled;
+    const int worstRow = r.curWorstRow;
+    if (Report(r.iteration, 0, worstScaled, 0, r.f, st.ratio, total, worstRow) < 0)
+        return {Next::End, kSlpStopped};
+    if (++r.rejections > s.trustStepMaxIter)
+        return {Next::End, kSlpStepReductionsExhausted};
+    // The region shrinks from the step actually taken, which may have
+    // been far inside it (a step held by other bounds).
+    double flowStep = 0, qualityStep = 0;
+    for (int j = 0; j < n; ++j)
+        if (inN[j])
+        {
+            const double rel = std::fabs(st.d[j]) / std::max(std::fabs(r.x[j]), 1.0);
+            (store.Columns()[j].m_bQuality ? qualityStep : flowStep) =
+                std::max(store.Columns()[j].m_bQuality ? qualityStep : flowStep, rel);
+        }
+    const double cut = s.trustAlg == SlpTrustAlg::Conservative ? 0.25 : 0.5;
+    r.radius = cut * std::min(r.radius, std::max(flowStep, 1e-12));
+    r.qualityRadius = cut * std::min(r.qualityRadius, std::max(qualityStep, 1e-12));
+    return {};
 }

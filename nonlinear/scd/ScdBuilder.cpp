@@ -460,6 +460,337 @@ void ProductQualities(Build& b, const std::vector<std::string>& qualities, CQual
             send(l->m_strStream, l->m_strQuality, l->m_strName, l->m_dLower, l->m_dUpper);
 }
 
+// The qualities that blend by weight: WSPECS's rows, or sulphur and heat
+// content without it.
+std::vector<std::string> WeightedQualities(CScdBuildContext& ctx)
+{
+    std::vector<std::string> weighted;
+    CTableFilTable wspecs;
+    if (ctx.readTable("WSPECS", wspecs, true) && wspecs.GetRowCount() > 0)
+        for (int r = 0; r < wspecs.GetRowCount(); ++r)
+            weighted.push_back(wspecs.m_arrRowNames[r].str());
+    else
+        weighted = {"SUL", "BTU"};
+    return weighted;
+}
+
+// An option of the model; a refusal leaves the message as the error.
+bool SetOption(CCrudeDistMdl& model, std::string& error, const char* keyword, const std::string& value,
+               const std::string& message)
+{
+    if (model.SetOption(keyword, value) == 0)
+        return true;
+    error = message;
+    return false;
+}
+
+// The options from the model's settings: the flow basis, the bounds of the
+// product flows, the transition between the separation indices, and the
+// property types the balances and the gravity are.
+bool SetBasisOptions(const CModelSettingValues& s, CCrudeDistMdl& model, std::string& error)
+{
+    auto option = [&](const char* keyword, const std::string& value, const std::string& message)
+    { return SetOption(model, error, keyword, value, message); };
+    const bool volume = s.m_VOLBASIS.GetValue() != 0;
+    if (!volume && !option("SPVOLPROPID", "SPV", " Cannot set SPVOLPROPID to SPV"))
+        return false;
+    const std::string basis = volume ? "VOLUME" : "WEIGHT";
+    if (!option("FLOWBASIS", basis, Printf(" Cannot set FLOWBASIS to %s", basis)) ||
+        !option("WTCOMPPROPID", "WBAL", " Cannot set WTCOMPPROPID to WBAL") ||
+        !option("VOLCOMPPROPID", "VBAL", " Cannot set VOLCOMPPROPID to VBAL"))
+        return false;
+    const double minYield = s.m_VENK_MinCutYieldFraction.GetValue();
+    if (minYield <= 0)
+    {
+        if (!option("BNDPRODFLOWS", "NO", " Cannot set BNDPRODFLOWS to NO"))
+            return false;
+    }
+    else if (!option("BNDPRODFLOWPARAM", FormatG(minYield),
+                     Printf(" Cannot set BNDPRODFLOWPARAM to %s", FormatG(minYield))))
+        return false;
+    const double transition = s.m_VENK_TransitionSITOPtoSIBTM.GetValue();
+    if (transition > 0 &&
+        !option("DIBIFUNCRANGE", FormatG(transition), Printf(" Cannot set DIBIFUNCRANGE to %s", FormatG(transition))))
+        return false;
+    if (model.AddPropertyTypeDefinition("VBAL", PROP_BLENDRULE_VOL, 0) != 0)
+    {
+        error = Printf(" Cannot set PROP_BLENDRULE_VOL for %s", "VBAL");
+        return false;
+    }
+    if (model.AddPropertyTypeDefinition("WBAL", PROP_BLENDRULE_WT, 0) != 0)
+    {
+        error = Printf(" Cannot set PROP_BLENDRULE_WT for %s", "WBAL");
+        return false;
+    }
+    return option("SPGRPROPID", "SPG", " Cannot set SPGRPROPID to SPG");
+}
+
+// The TBP points (a refusal leaves the text as it was).
+bool DefineTbpPoints(const CScdBuildContext& ctx, CCrudeDistMdl& model)
+{
+    for (std::size_t i = 0; i < ctx.pointNames.size(); ++i)
+        if (model.AddTbpPointDefinition(ctx.pointNames[i], static_cast<int>(i) + 6, 1) != 0)
+            return false;
+    return true;
+}
+
+// The options every model of the program takes.
+bool SetFixedOptions(CCrudeDistMdl& model, std::string& error)
+{
+    static const std::pair<const char*, const char*> kFixed[] = {
+        {"ASSAYCOMPBASIS", "FRACTION"}, {"MODELCOMPBASIS", "FRACTION"}, {"DEFLTFLOWLOBND", "0"},
+        {"DEFLTFLOWUPBND", "10000"},    {"VARYSEPINDXPARAMS", "YES"},   {"EXPOSESEPINDXPARAMS", "NO"},
+        {"TIGHTBOUNDING", "YES"},       {"GENQUORCONSTRAINTS", "YES"},  {"GENOBJFUNC", "NO"}};
+    for (const auto& [keyword, value] : kFixed)
+        if (!SetOption(model, error, keyword, value, std::string(" Cannot set ") + keyword + " to " + value))
+            return false;
+    return true;
+}
+
+// RECRANGE's recursion range of each quality (its first two rows).
+std::map<std::string, std::pair<double, double>> ReadQualityRanges(CScdBuildContext& ctx)
+{
+    std::map<std::string, std::pair<double, double>> ranges;
+    CTableFilTable recrange;
+    if (ctx.readTable("RECRANGE", recrange, false))
+        for (int c = 0; c < recrange.GetColumnCount(); ++c)
+        {
+            const auto lo = Cell(recrange, 0, c);
+            const auto hi = Cell(recrange, 1, c);
+            ranges[recrange.m_arrColumnNames[c].str()] = {lo ? *lo : kNone, hi ? *hi : kNone};
+        }
+    return ranges;
+}
+
+// XSCALE's scale of each quality whose scale is not 1.
+std::map<std::string, double> ReadQualityScales(CScdBuildContext& ctx)
+{
+    std::map<std::string, double> scales;
+    CTableFilTable xscale;
+    int column = -1;
+    if (ctx.readTable("XSCALE", xscale, false) && (column = Column(xscale, "SCALE")) >= 0)
+        for (int r = 0; r < xscale.GetRowCount(); ++r)
+            if (const auto v = Cell(xscale, r, column); v && *v != 1)
+                scales[xscale.m_arrRowNames[r].str()] = *v;
+    return scales;
+}
+
+// The quality types: each quality's blend rule, with its range widened by
+// half on either side and its scale where the tables give them.
+bool DefineQualityTypes(CScdBuildContext& ctx, CCrudeDistMdl& model, std::string& error,
+                        const std::vector<std::string>& qualities, const std::vector<std::string>& weighted)
+{
+    const std::map<std::string, std::pair<double, double>> ranges = ReadQualityRanges(ctx);
+    const std::map<std::string, double> scales = ReadQualityScales(ctx);
+    for (const std::string& q : qualities)
+    {
+        const int rule = Contains(weighted, q) ? PROP_BLENDRULE_WT : PROP_BLENDRULE_VOL;
+        const auto range = ranges.find(q);
+        const auto scale = scales.find(q);
+        int rc = 0;
+        if (range != ranges.end())
+        {
+            const double lo = range->second.first - 0.5 * std::fabs(range->second.first);
+            const double hi = range->second.second + 0.5 * std::fabs(range->second.second);
+            rc = scale != scales.end() ? model.AddPropertyTypeDefinition(q, rule, lo, hi, scale->second)
+                                       : model.AddPropertyTypeDefinition(q, rule, lo, hi);
+        }
+        else
+            rc = scale != scales.end() ? model.AddPropertyTypeDefinition(q, rule, 1, scale->second)
+                                       : model.AddPropertyTypeDefinition(q, rule, 1);
+        if (rc != 0)
+        {
+            error = Printf(" Cannot AddPropertyTypeDefinition for %s", q);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the build hands the micro-cuts to the crude TBP record.
+bool CapturesMicroCuts(const CScdBuildContext& ctx)
+{
+    return ctx.crudeTbp != nullptr && ctx.crudeTbp->m_bCaptureMicroCuts;
+}
+
+// The slate and its micro-cuts, each at the mid temperature between its
+// FVT and the one before.
+bool DefineSlate(CScdBuildContext& ctx, CCrudeDistMdl& model, std::string& error,
+                 const std::vector<std::string>& microCuts, const std::vector<double>& fvts)
+{
+    if (model.SetMicroCutSlate("BaseMicroCutSlate", 0) != 0)
+    {
+        error = " Cannot set BaseMicroCutSlate";
+        return false;
+    }
+    CCrudeTBP* tbp = ctx.crudeTbp;
+    const bool capture = CapturesMicroCuts(ctx);
+    if (capture)
+    {
+        tbp->m_nMicroCuts = static_cast<int>(fvts.size());
+        tbp->m_Fvts.assign(fvts.size(), 0.0);
+        tbp->m_CrudeMicroCuts.clear();
+    }
+    double previous = kNone;
+    for (std::size_t i = 0; i < fvts.size() && i < microCuts.size(); ++i)
+    {
+        const double f = fvts[i];
+        if (capture)
+            tbp->m_Fvts[i] = f;
+        const double mid = previous == kNone ? f : (f + previous) / 2;
+        previous = f;
+        if (model.AddMicroCutDefToSlate("BaseMicroCutSlate", microCuts[i], mid, f, 0) != 0)
+        {
+            char buffer[256];
+            std::snprintf(buffer, sizeof buffer, " Cannot AddMicroCutDefToSlate to %s for FVT %g", microCuts[i].c_str(),
+                          f);
+            error = buffer;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DefineCrudes(CCrudeDistMdl& model, std::string& error, const std::vector<std::string>& crudes)
+{
+    for (const std::string& crude : crudes)
+        if (model.AddCrudeDefinition(crude, 0) != 0)
+        {
+            error = Printf(" Cannot AddCrudeDefinition for %s", crude);
+            return false;
+        }
+    return true;
+}
+
+// One crude's assay property of a group of MICROCUT rows (a quality, VBAL
+// or WBAL): the values read so far, the rest of the slate 0; the balances
+// also go to the crude TBP record, but for the crude's last group.
+void AddAssayGroup(Build& b, const std::string& crude, const std::string& group, std::vector<double>& buffer,
+                   std::size_t position, bool last)
+{
+    const std::size_t n = buffer.size();
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(std::min(position, n)), buffer.end(), 0.0);
+    if (b.model.AddCrudeAssayProperty(crude, group, buffer) != 0)
+        b.Mark(Printf(" Cannot AddCrudeAssayProperty to %s for %s", crude, group));
+    CCrudeTBP* tbp = b.ctx.crudeTbp;
+    if (CapturesMicroCuts(b.ctx) && !last && (group == "VBAL" || group == "WBAL"))
+    {
+        auto record = std::make_unique<CCrudeMicroCut>(crude);
+        record->m_Values.assign(buffer.begin(),
+                                buffer.begin() +
+                                    std::min<std::ptrdiff_t>(tbp->m_nMicroCuts, static_cast<std::ptrdiff_t>(n)));
+        tbp->m_CrudeMicroCuts.push_back(std::move(record));
+    }
+}
+
+// Column c of MICROCUT, the assay of the crude it names: its rows by group
+// in the slate's order; a value of a micro-cut off the slate, or before the
+// rows already read, is dropped with a warning.
+void AddCrudeAssay(Build& b, const CTableFilTable& microcut, int c, const std::vector<std::string>& microCuts,
+                   const std::vector<std::string>& qualities, std::vector<double>& buffer)
+{
+    const std::string crude = microcut.m_arrColumnNames[c].str();
+    const std::size_t n = microCuts.size();
+    std::size_t position = 0;
+    std::string group;
+    for (int r = 0; r < microcut.GetRowCount(); ++r)
+    {
+        const std::string row = microcut.m_arrRowNames[r].str();
+        std::string quality;
+        if (!row.empty() && row[0] == 'I')
+            quality = Part(row, 1, 3);
+        else if (StartsWith(row, "VBAL") || StartsWith(row, "WBAL"))
+            quality = row.substr(0, 4);
+        else
+            continue;
+        if (quality == "FVT" || (row[0] == 'I' && !Contains(qualities, quality)))
+            continue;
+        if (quality != group)
+        {
+            if (!group.empty())
+            {
+                AddAssayGroup(b, crude, group, buffer, position, false);
+                position = 0;
+            }
+            group = quality;
+        }
+        const auto v = Cell(microcut, r, c);
+        if (!v)
+            continue;
+        const std::string name = Part(row, 4, 3);
+        std::size_t p = position;
+        while (p < n && microCuts[p] != name)
+            ++p;
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(position),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(p), 0.0);
+        if (p < n)
+        {
+            buffer[p] = *v;
+            position = p + 1;
+        }
+        else
+        {
+            // The value is dropped: say so, naming table, row and column.
+            const bool known = Contains(microCuts, name);
+            b.ctx.warnings.push_back(
+                "MICROCUT row " + row + ", column " + crude + ": micro-cut " + name +
+                (known ? " comes before the rows already read" : " is not on the micro-cut slate") +
+                "; its value is not used");
+            position = n;
+        }
+    }
+    if (!group.empty())
+        AddAssayGroup(b, crude, group, buffer, position, true);
+}
+
+// The crudes' assays from MICROCUT, the crudes of the model only.
+bool LoadCrudeAssays(Build& b, const std::vector<std::string>& microCuts, const std::vector<std::string>& crudes,
+                     const std::vector<std::string>& qualities)
+{
+    CTableFilTable microcut;
+    if (!b.ctx.readTable("MICROCUT", microcut, false))
+    {
+        b.Mark(" No MICROCUT Table");
+        return true;
+    }
+    CTimingTrace timing("Read Tables8-> MICROCUT");
+    if (microcut.GetRowCount() == 0 || microcut.GetColumnCount() == 0)
+    {
+        b.error = " No MICROCUT Table";
+        return false;
+    }
+    std::vector<double> buffer(microCuts.size(), 0.0);
+    for (int c = 0; c < microcut.GetColumnCount(); ++c)
+        if (Contains(crudes, microcut.m_arrColumnNames[c].str()))
+            AddCrudeAssay(b, microcut, c, microCuts, qualities, buffer);
+    if (CapturesMicroCuts(b.ctx))
+        std::stable_sort(b.ctx.crudeTbp->m_CrudeMicroCuts.begin(), b.ctx.crudeTbp->m_CrudeMicroCuts.end(),
+                         [](const auto& x, const auto& y) { return x->m_strName < y->m_strName; });
+    return true;
+}
+
+// The columns, their feeds, cuts, splits and product qualities; a missing
+// column table counts as an empty one.
+bool DefineColumnsAndCuts(Build& b, const std::vector<std::string>& microCuts, const std::vector<std::string>& crudes,
+                          const std::vector<std::string>& qualities, CQualityLimitArray& limits)
+{
+    static const CTableFilTable kEmpty;
+    const CTableFilTable* tables[] = {b.ctx.atmdistl, b.ctx.vacdistl, b.ctx.ncrdcuts};
+    if (tables[0] == nullptr)
+        b.ctx.atmdistl = &kEmpty;
+    if (tables[1] == nullptr)
+        b.ctx.vacdistl = &kEmpty;
+    if (tables[2] == nullptr)
+        b.ctx.ncrdcuts = &kEmpty;
+    Atmospheric(b, crudes);
+    VacuumColumns(b);
+    if (!Cuts(b, microCuts, limits))
+        return false;
+    VacuumFeeds(b, crudes);
+    ProductQualities(b, qualities, limits);
+    return true;
+}
+
 } // namespace
 
 CMicroCutSlate ReadMicroCutSlate(const CTableFilTable& microcut)
@@ -520,268 +851,17 @@ bool LoadShortcutDistillationModel(CScdBuildContext& ctx, CCrudeDistMdl& model, 
         return true;
     }
     ctx.modelInUse = true;
-    const CModelSettingValues& s = *ctx.settings;
-
-    // The qualities that blend by weight.
-    std::vector<std::string> weighted;
-    {
-        CTableFilTable wspecs;
-        if (ctx.readTable("WSPECS", wspecs, true) && wspecs.GetRowCount() > 0)
-            for (int r = 0; r < wspecs.GetRowCount(); ++r)
-                weighted.push_back(wspecs.m_arrRowNames[r].str());
-        else
-            weighted = {"SUL", "BTU"};
-    }
-
-    // Options.
-    auto option = [&](const char* keyword, const std::string& value, const std::string& message)
-    {
-        if (model.SetOption(keyword, value) == 0)
-            return true;
-        error = message;
+    const std::vector<std::string> weighted = WeightedQualities(ctx);
+    if (!SetBasisOptions(*ctx.settings, model, error) || !DefineTbpPoints(ctx, model) ||
+        !SetFixedOptions(model, error) || !DefineQualityTypes(ctx, model, error, qualities, weighted) ||
+        !DefineSlate(ctx, model, error, microCuts, fvts) || !DefineCrudes(model, error, crudes))
         return false;
-    };
-    const bool volume = s.m_VOLBASIS.GetValue() != 0;
-    if (!volume && !option("SPVOLPROPID", "SPV", " Cannot set SPVOLPROPID to SPV"))
-        return false;
-    const std::string basis = volume ? "VOLUME" : "WEIGHT";
-    if (!option("FLOWBASIS", basis, Printf(" Cannot set FLOWBASIS to %s", basis)) ||
-        !option("WTCOMPPROPID", "WBAL", " Cannot set WTCOMPPROPID to WBAL") ||
-        !option("VOLCOMPPROPID", "VBAL", " Cannot set VOLCOMPPROPID to VBAL"))
-        return false;
-    const double minYield = s.m_VENK_MinCutYieldFraction.GetValue();
-    if (minYield <= 0)
-    {
-        if (!option("BNDPRODFLOWS", "NO", " Cannot set BNDPRODFLOWS to NO"))
-            return false;
-    }
-    else if (!option("BNDPRODFLOWPARAM", FormatG(minYield),
-                     Printf(" Cannot set BNDPRODFLOWPARAM to %s", FormatG(minYield))))
-        return false;
-    const double transition = s.m_VENK_TransitionSITOPtoSIBTM.GetValue();
-    if (transition > 0 &&
-        !option("DIBIFUNCRANGE", FormatG(transition), Printf(" Cannot set DIBIFUNCRANGE to %s", FormatG(transition))))
-        return false;
-    if (model.AddPropertyTypeDefinition("VBAL", PROP_BLENDRULE_VOL, 0) != 0)
-    {
-        error = Printf(" Cannot set PROP_BLENDRULE_VOL for %s", "VBAL");
-        return false;
-    }
-    if (model.AddPropertyTypeDefinition("WBAL", PROP_BLENDRULE_WT, 0) != 0)
-    {
-        error = Printf(" Cannot set PROP_BLENDRULE_WT for %s", "WBAL");
-        return false;
-    }
-    if (!option("SPGRPROPID", "SPG", " Cannot set SPGRPROPID to SPG"))
-        return false;
-
-    // TBP points (a refusal leaves the text as it was).
-    for (std::size_t i = 0; i < ctx.pointNames.size(); ++i)
-        if (model.AddTbpPointDefinition(ctx.pointNames[i], static_cast<int>(i) + 6, 1) != 0)
-            return false;
-
-    // Fixed options.
-    static const std::pair<const char*, const char*> kFixed[] = {
-        {"ASSAYCOMPBASIS", "FRACTION"}, {"MODELCOMPBASIS", "FRACTION"}, {"DEFLTFLOWLOBND", "0"},
-        {"DEFLTFLOWUPBND", "10000"},    {"VARYSEPINDXPARAMS", "YES"},   {"EXPOSESEPINDXPARAMS", "NO"},
-        {"TIGHTBOUNDING", "YES"},       {"GENQUORCONSTRAINTS", "YES"},  {"GENOBJFUNC", "NO"}};
-    for (const auto& [keyword, value] : kFixed)
-        if (!option(keyword, value, std::string(" Cannot set ") + keyword + " to " + value))
-            return false;
-
-    // Quality types.
-    std::map<std::string, std::pair<double, double>> ranges;
-    {
-        CTableFilTable recrange;
-        if (ctx.readTable("RECRANGE", recrange, false))
-            for (int c = 0; c < recrange.GetColumnCount(); ++c)
-            {
-                const auto lo = Cell(recrange, 0, c);
-                const auto hi = Cell(recrange, 1, c);
-                ranges[recrange.m_arrColumnNames[c].str()] = {lo ? *lo : kNone, hi ? *hi : kNone};
-            }
-    }
-    std::map<std::string, double> scales;
-    {
-        CTableFilTable xscale;
-        int column = -1;
-        if (ctx.readTable("XSCALE", xscale, false) && (column = Column(xscale, "SCALE")) >= 0)
-            for (int r = 0; r < xscale.GetRowCount(); ++r)
-                if (const auto v = Cell(xscale, r, column); v && *v != 1)
-                    scales[xscale.m_arrRowNames[r].str()] = *v;
-    }
-    for (const std::string& q : qualities)
-    {
-        const int rule = Contains(weighted, q) ? PROP_BLENDRULE_WT : PROP_BLENDRULE_VOL;
-        const auto range = ranges.find(q);
-        const auto scale = scales.find(q);
-        int rc = 0;
-        if (range != ranges.end())
-        {
-            const double lo = range->second.first - 0.5 * std::fabs(range->second.first);
-            const double hi = range->second.second + 0.5 * std::fabs(range->second.second);
-            rc = scale != scales.end() ? model.AddPropertyTypeDefinition(q, rule, lo, hi, scale->second)
-                                       : model.AddPropertyTypeDefinition(q, rule, lo, hi);
-        }
-        else
-            rc = scale != scales.end() ? model.AddPropertyTypeDefinition(q, rule, 1, scale->second)
-                                       : model.AddPropertyTypeDefinition(q, rule, 1);
-        if (rc != 0)
-        {
-            error = Printf(" Cannot AddPropertyTypeDefinition for %s", q);
-            return false;
-        }
-    }
-
-    // The slate.
-    if (model.SetMicroCutSlate("BaseMicroCutSlate", 0) != 0)
-    {
-        error = " Cannot set BaseMicroCutSlate";
-        return false;
-    }
-    CCrudeTBP* tbp = ctx.crudeTbp;
-    const bool capture = tbp != nullptr && tbp->m_bCaptureMicroCuts;
-    if (capture)
-    {
-        tbp->m_nMicroCuts = static_cast<int>(fvts.size());
-        tbp->m_Fvts.assign(fvts.size(), 0.0);
-        tbp->m_CrudeMicroCuts.clear();
-    }
-
-    // Micro-cuts.
-    double previous = kNone;
-    for (std::size_t i = 0; i < fvts.size() && i < microCuts.size(); ++i)
-    {
-        const double f = fvts[i];
-        if (capture)
-            tbp->m_Fvts[i] = f;
-        const double mid = previous == kNone ? f : (f + previous) / 2;
-        previous = f;
-        if (model.AddMicroCutDefToSlate("BaseMicroCutSlate", microCuts[i], mid, f, 0) != 0)
-        {
-            char buffer[256];
-            std::snprintf(buffer, sizeof buffer, " Cannot AddMicroCutDefToSlate to %s for FVT %g", microCuts[i].c_str(),
-                          f);
-            error = buffer;
-            return false;
-        }
-    }
-
-    // Crudes, and the problem's variables.
-    for (const std::string& crude : crudes)
-        if (model.AddCrudeDefinition(crude, 0) != 0)
-        {
-            error = Printf(" Cannot AddCrudeDefinition for %s", crude);
-            return false;
-        }
+    // The feeds and cut points defined from here on give the problem's variables their start values.
     Build b{ctx, model, error};
     b.variables = ctx.problem;
-
-    // Crude assays.
-    {
-        CTableFilTable microcut;
-        if (!ctx.readTable("MICROCUT", microcut, false))
-            b.Mark(" No MICROCUT Table");
-        else
-        {
-            CTimingTrace timing("Read Tables8-> MICROCUT");
-            if (microcut.GetRowCount() == 0 || microcut.GetColumnCount() == 0)
-            {
-                error = " No MICROCUT Table";
-                return false;
-            }
-            const std::size_t n = microCuts.size();
-            std::vector<double> buffer(n, 0.0);
-            for (int c = 0; c < microcut.GetColumnCount(); ++c)
-            {
-                const std::string crude = microcut.m_arrColumnNames[c].str();
-                if (!Contains(crudes, crude))
-                    continue;
-                std::size_t position = 0;
-                std::string group;
-                auto close = [&](bool last)
-                {
-                    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(std::min(position, n)), buffer.end(), 0.0);
-                    if (model.AddCrudeAssayProperty(crude, group, buffer) != 0)
-                        b.Mark(Printf(" Cannot AddCrudeAssayProperty to %s for %s", crude, group));
-                    if (capture && !last && (group == "VBAL" || group == "WBAL"))
-                    {
-                        auto record = std::make_unique<CCrudeMicroCut>(crude);
-                        record->m_Values.assign(
-                            buffer.begin(), buffer.begin() + std::min<std::ptrdiff_t>(tbp->m_nMicroCuts,
-                                                                                      static_cast<std::ptrdiff_t>(n)));
-                        tbp->m_CrudeMicroCuts.push_back(std::move(record));
-                    }
-                    position = 0;
-                };
-                for (int r = 0; r < microcut.GetRowCount(); ++r)
-                {
-                    const std::string row = microcut.m_arrRowNames[r].str();
-                    std::string quality;
-                    if (!row.empty() && row[0] == 'I')
-                        quality = Part(row, 1, 3);
-                    else if (StartsWith(row, "VBAL") || StartsWith(row, "WBAL"))
-                        quality = row.substr(0, 4);
-                    else
-                        continue;
-                    if (quality == "FVT" || (row[0] == 'I' && !Contains(qualities, quality)))
-                        continue;
-                    if (quality != group)
-                    {
-                        if (!group.empty())
-                            close(false);
-                        group = quality;
-                    }
-                    const auto v = Cell(microcut, r, c);
-                    if (!v)
-                        continue;
-                    const std::string name = Part(row, 4, 3);
-                    std::size_t p = position;
-                    while (p < n && microCuts[p] != name)
-                        ++p;
-                    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(position),
-                              buffer.begin() + static_cast<std::ptrdiff_t>(p), 0.0);
-                    if (p < n)
-                    {
-                        buffer[p] = *v;
-                        position = p + 1;
-                    }
-                    else
-                    {
-                        // The value is dropped: say so, naming table, row and column.
-                        const bool known = Contains(microCuts, name);
-                        ctx.warnings.push_back(
-                            "MICROCUT row " + row + ", column " + crude + ": micro-cut " + name +
-                            (known ? " comes before the rows already read" : " is not on the micro-cut slate") +
-                            "; its value is not used");
-                        position = n;
-                    }
-                }
-                if (!group.empty())
-                    close(true);
-            }
-            if (capture)
-                std::stable_sort(tbp->m_CrudeMicroCuts.begin(), tbp->m_CrudeMicroCuts.end(),
-                                 [](const auto& x, const auto& y) { return x->m_strName < y->m_strName; });
-        }
-    }
-
-    // Columns, feeds, cuts, splits and product qualities.
-    static const CTableFilTable kEmpty;
-    const CTableFilTable* tables[] = {ctx.atmdistl, ctx.vacdistl, ctx.ncrdcuts};
-    if (tables[0] == nullptr)
-        ctx.atmdistl = &kEmpty;
-    if (tables[1] == nullptr)
-        ctx.vacdistl = &kEmpty;
-    if (tables[2] == nullptr)
-        ctx.ncrdcuts = &kEmpty;
-    Atmospheric(b, crudes);
-    VacuumColumns(b);
-    if (!Cuts(b, microCuts, limits))
+    if (!LoadCrudeAssays(b, microCuts, crudes, qualities) ||
+        !DefineColumnsAndCuts(b, microCuts, crudes, qualities, limits))
         return false;
-    VacuumFeeds(b, crudes);
-    ProductQualities(b, qualities, limits);
-
     // A failure that left no text.
     if (!b.result && error.empty())
         error = " Unknown error state!";

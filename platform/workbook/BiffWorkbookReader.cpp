@@ -396,337 +396,441 @@ WORD CBiffWorkbookReader::XfDateKind(uint16_t xf) const
     return xf < m_xfKinds.size() ? m_xfKinds[xf] : 0;
 }
 
+// One read of a sheet's substream: the record in hand, the depth of embedded
+// substreams and the formula cell that waits for its text.
+class CBiffWorkbookReader::SheetReading
+{
+public:
+    SheetReading(const CBiffWorkbookReader& reader, CSheetCells& sheet, std::vector<CString>& warnings)
+        : m_reader(reader), m_sheet(sheet), m_warnings(warnings)
+    {
+    }
+
+    SheetResult Read(int index);
+
+private:
+    static constexpr size_t kRowCell = 6; // row, column and XF take 6 bytes in every cell record
+
+    SheetResult Fail(WorkbookStatus status, const CString& text)
+    {
+        m_result.status = status;
+        m_result.message = text;
+        return m_result;
+    }
+    // The read ends damaged; false.
+    bool Damaged(const CString& text)
+    {
+        Fail(WorkbookStatus::Damaged, text);
+        return false;
+    }
+    bool TooShort(size_t offset)
+    {
+        return Damaged("the sheet is damaged (" + RecordName(m_rec.type, offset) + " is too short)");
+    }
+    bool ReadString(std::u16string& text) const
+    {
+        ContinuedReader r(m_reader.Segments(m_rec));
+        return m_reader.m_bBiff8 ? r.Biff8String(true, text) : r.Biff5String(true, text);
+    }
+
+    void ReserveCells(size_t from);
+    bool ReadRecord(size_t here);
+    void ReadDimension();
+    void ReadDefaultColumnWidth();
+    bool ReadColumnInfo(size_t here);
+    bool ReadBlanks(size_t here);
+    bool ReadNumbers(size_t here);
+    bool ReadSharedStringLabel(size_t here);
+    bool ReadLabel(size_t here);
+    bool ReadBoolErr(size_t here);
+    bool ReadFormula(size_t here);
+    bool ReadFormulaString(size_t here);
+    CWorkbookCell MakeNumber(int row, int col, uint16_t xf, double value, bool formula) const;
+    CWorkbookCell MakeText(int row, int col, const std::u16string& text, bool formula) const;
+    void NoteLossy(const CWorkbookCell& cell);
+
+    const CBiffWorkbookReader& m_reader;
+    CSheetCells& m_sheet;
+    std::vector<CString>& m_warnings;
+    SheetResult m_result;
+    Record m_rec;
+    bool m_haveStdWidth = false;
+    int m_depth = 1;
+    // A formula with a text result takes its text from the STRING record after it.
+    bool m_pendingString = false;
+    CWorkbookCell m_pending;
+};
+
+CWorkbookSource::SheetResult CBiffWorkbookReader::SheetReading::Read(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_reader.m_sheets.size()))
+        return Fail(WorkbookStatus::SheetMissing, "no such sheet");
+    const size_t start = m_reader.m_sheets[static_cast<size_t>(index)].offset;
+    if (!m_reader.RecordAt(start, m_rec) || m_rec.type != RecBof || m_rec.length < 4)
+        return Fail(WorkbookStatus::Damaged, "the sheet's data does not begin where the sheet directory says");
+    const uint16_t kind = U16(m_rec.body + 2);
+    if (kind != 0x0010)
+        return Fail(WorkbookStatus::Damaged, "the sheet's data is not a worksheet");
+    ReserveCells(m_rec.next);
+
+    size_t at = m_rec.next;
+    while (m_depth > 0)
+    {
+        if (!m_reader.RecordAt(at, m_rec))
+            return Fail(WorkbookStatus::Damaged, "the sheet is truncated (its data ends before its end record)");
+        const size_t here = at;
+        at = m_rec.next;
+        if (m_rec.type == RecBof)
+        {
+            ++m_depth; // an embedded chart's substream
+            continue;
+        }
+        if (m_rec.type == RecEof)
+        {
+            --m_depth;
+            continue;
+        }
+        if (m_depth > 1)
+            continue;
+        const uint16_t type = m_rec.type;
+        if (m_pendingString && type != RecString && type != 0x04BC && type != 0x0221 && type != 0x0236 &&
+            type != RecContinue)
+        {
+            // A text result without its STRING record: an empty text.
+            m_sheet.AddCell(std::move(m_pending));
+            m_pendingString = false;
+        }
+        if (!ReadRecord(here))
+            return m_result;
+    }
+    if (m_pendingString)
+        m_sheet.AddCell(std::move(m_pending));
+    return m_result;
+}
+
+// A first pass counts the cells, so that they are stored without regrowth.
+void CBiffWorkbookReader::SheetReading::ReserveCells(size_t from)
+{
+    size_t cells = 0;
+    int d = 1;
+    Record r;
+    for (size_t pos = from; d > 0 && m_reader.RecordAt(pos, r); pos = r.next)
+    {
+        if (r.type == RecBof)
+            ++d;
+        else if (r.type == RecEof)
+            --d;
+        else if (d == 1 && (r.type == RecMulRk || r.type == RecMulBlank))
+            cells += r.length / 2; // at least the cells it holds
+        else if (d == 1 && (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
+                            r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
+            ++cells;
+    }
+    m_sheet.ReserveCells(cells);
+}
+
+// One record of the sheet's own substream; false with m_result set when the
+// read ends.
+bool CBiffWorkbookReader::SheetReading::ReadRecord(size_t here)
+{
+    switch (m_rec.type)
+    {
+    case RecDimension: ReadDimension(); return true;
+    case RecStandardWidth:
+        if (m_rec.length >= 2)
+        {
+            m_sheet.SetDefaultColumnWidth(U16(m_rec.body) / 256.0);
+            m_haveStdWidth = true;
+        }
+        return true;
+    case RecDefColWidth: ReadDefaultColumnWidth(); return true;
+    case RecColInfo: return ReadColumnInfo(here);
+    case RecBlank:
+    case RecMulBlank: return ReadBlanks(here);
+    case RecNumber:
+    case RecRk:
+    case RecMulRk: return ReadNumbers(here);
+    case RecLabelSst: return ReadSharedStringLabel(here);
+    case RecLabel:
+    case RecRString: return ReadLabel(here);
+    case RecBoolErr: return ReadBoolErr(here);
+    case RecFormula: return ReadFormula(here);
+    case RecString: return ReadFormulaString(here);
+    default: return true;
+    }
+}
+
+void CBiffWorkbookReader::SheetReading::ReadDimension()
+{
+    const unsigned char* b = m_rec.body;
+    if (m_reader.m_bBiff8 && m_rec.length >= 12)
+    {
+        uint32_t r0 = U32(b), r1 = U32(b + 4);
+        uint16_t c0 = U16(b + 8), c1 = U16(b + 10);
+        if (r1 > r0 && c1 > c0 && r1 <= 1048576)
+            m_sheet.SetDeclaredArea(static_cast<int>(r0), c0, static_cast<int>(r1) - 1, c1 - 1);
+    }
+    else if (!m_reader.m_bBiff8 && m_rec.length >= 8)
+    {
+        uint16_t r0 = U16(b), r1 = U16(b + 2), c0 = U16(b + 4), c1 = U16(b + 6);
+        if (r1 > r0 && c1 > c0)
+            m_sheet.SetDeclaredArea(r0, c0, r1 - 1, c1 - 1);
+    }
+}
+
+void CBiffWorkbookReader::SheetReading::ReadDefaultColumnWidth()
+{
+    if (m_rec.length >= 2 && !m_haveStdWidth)
+    {
+        // Characters without padding: add the 5 pixels of padding.
+        double chars = U16(m_rec.body);
+        double width = static_cast<int>((chars * 7 + 5) / 7 * 256) / 256.0;
+        m_sheet.SetDefaultColumnWidth(width);
+    }
+}
+
+bool CBiffWorkbookReader::SheetReading::ReadColumnInfo(size_t here)
+{
+    if (m_rec.length < 10)
+        return TooShort(here);
+    const unsigned char* b = m_rec.body;
+    uint16_t first = U16(b), last = U16(b + 2), width = U16(b + 4), options = U16(b + 8);
+    if (last >= first)
+        m_sheet.SetColumnWidth(first, last > 255 ? 255 : last, width / 256.0, (options & 1) != 0);
+    return true;
+}
+
+// BLANK and MULBLANK: formatted cells without a value.
+bool CBiffWorkbookReader::SheetReading::ReadBlanks(size_t here)
+{
+    const unsigned char* b = m_rec.body;
+    if (m_rec.type == RecBlank)
+    {
+        if (m_rec.length < kRowCell)
+            return TooShort(here);
+        CWorkbookCell cell;
+        cell.m_nRow = U16(b);
+        cell.m_nColumn = U16(b + 2);
+        m_sheet.AddCell(std::move(cell));
+        return true;
+    }
+    if (m_rec.length < 6)
+        return TooShort(here);
+    int row = U16(b), first = U16(b + 2);
+    int n = (m_rec.length - 6) / 2;
+    for (int i = 0; i < n; ++i)
+    {
+        CWorkbookCell cell;
+        cell.m_nRow = row;
+        cell.m_nColumn = first + i;
+        m_sheet.AddCell(std::move(cell));
+    }
+    return true;
+}
+
+// NUMBER, RK and MULRK.
+bool CBiffWorkbookReader::SheetReading::ReadNumbers(size_t here)
+{
+    const unsigned char* b = m_rec.body;
+    if (m_rec.type == RecNumber)
+    {
+        if (m_rec.length < 14)
+            return TooShort(here);
+        m_sheet.AddCell(MakeNumber(U16(b), U16(b + 2), U16(b + 4), F64(b + 6), false));
+        return true;
+    }
+    if (m_rec.type == RecRk)
+    {
+        if (m_rec.length < 10)
+            return TooShort(here);
+        m_sheet.AddCell(MakeNumber(U16(b), U16(b + 2), U16(b + 4), DecodeRk(U32(b + 6)), false));
+        return true;
+    }
+    if (m_rec.length < 12)
+        return TooShort(here);
+    int row = U16(b), first = U16(b + 2);
+    int n = (m_rec.length - 6) / 6;
+    for (int i = 0; i < n; ++i)
+    {
+        const unsigned char* g = b + 4 + 6 * i;
+        m_sheet.AddCell(MakeNumber(row, first + i, U16(g), DecodeRk(U32(g + 2)), false));
+    }
+    return true;
+}
+
+bool CBiffWorkbookReader::SheetReading::ReadSharedStringLabel(size_t here)
+{
+    if (m_rec.length < 10)
+        return TooShort(here);
+    const unsigned char* b = m_rec.body;
+    uint32_t isst = U32(b + 6);
+    if (isst >= m_reader.m_sst.size())
+    {
+        CString text;
+        text.Format("the sheet is damaged (cell %s refers to shared string %u of %zu)",
+                    WorkbookCellName(U16(b), U16(b + 2)).GetString(), isst + 1, m_reader.m_sst.size());
+        return Damaged(text);
+    }
+    CWorkbookCell cell;
+    cell.m_nRow = U16(b);
+    cell.m_nColumn = U16(b + 2);
+    cell.m_type = WorkbookCellType::Text;
+    cell.m_strText = m_reader.m_sst[isst];
+    cell.m_bTextLossy = m_reader.m_sstLossy[isst];
+    NoteLossy(cell);
+    m_sheet.AddCell(std::move(cell));
+    return true;
+}
+
+// LABEL and RSTRING: a text of the cell's own.
+bool CBiffWorkbookReader::SheetReading::ReadLabel(size_t here)
+{
+    if (m_rec.length < 8)
+        return TooShort(here);
+    const unsigned char* b = m_rec.body;
+    auto segs = m_reader.Segments(m_rec);
+    segs[0].first += kRowCell;
+    segs[0].second -= kRowCell;
+    ContinuedReader r(std::move(segs));
+    std::u16string text;
+    bool ok = m_reader.m_bBiff8 ? r.Biff8String(true, text) : r.Biff5String(true, text);
+    if (!ok)
+        return Damaged("the sheet is damaged (" + RecordName(m_rec.type, here) + ")");
+    CWorkbookCell cell = MakeText(U16(b), U16(b + 2), text, false);
+    NoteLossy(cell);
+    m_sheet.AddCell(std::move(cell));
+    return true;
+}
+
+bool CBiffWorkbookReader::SheetReading::ReadBoolErr(size_t here)
+{
+    if (m_rec.length < 8)
+        return TooShort(here);
+    const unsigned char* b = m_rec.body;
+    CWorkbookCell cell;
+    cell.m_nRow = U16(b);
+    cell.m_nColumn = U16(b + 2);
+    cell.m_dValue = b[6];
+    if (b[7])
+    {
+        cell.m_type = WorkbookCellType::Error;
+        cell.m_strText = WorkbookErrorText(b[6]);
+    }
+    else
+    {
+        cell.m_type = WorkbookCellType::Boolean;
+        cell.m_dValue = b[6] ? 1.0 : 0.0;
+    }
+    m_sheet.AddCell(std::move(cell));
+    return true;
+}
+
+// A formula's cached result; a text result waits for its STRING record.
+bool CBiffWorkbookReader::SheetReading::ReadFormula(size_t here)
+{
+    if (m_rec.length < 20)
+        return TooShort(here);
+    const unsigned char* b = m_rec.body;
+    int row = U16(b), col = U16(b + 2);
+    const unsigned char* res = b + 6;
+    if (U16(res + 6) != 0xFFFF)
+    {
+        m_sheet.AddCell(MakeNumber(row, col, U16(b + 4), F64(res), true));
+        return true;
+    }
+    CWorkbookCell cell;
+    cell.m_nRow = row;
+    cell.m_nColumn = col;
+    cell.m_bFormula = true;
+    switch (res[0])
+    {
+    case 0: // text, in the STRING record that follows
+        cell.m_type = WorkbookCellType::Text;
+        m_pending = std::move(cell);
+        m_pendingString = true;
+        break;
+    case 1:
+        cell.m_type = WorkbookCellType::Boolean;
+        cell.m_dValue = res[2] ? 1.0 : 0.0;
+        m_sheet.AddCell(std::move(cell));
+        break;
+    case 2:
+        cell.m_type = WorkbookCellType::Error;
+        cell.m_dValue = res[2];
+        cell.m_strText = WorkbookErrorText(res[2]);
+        m_sheet.AddCell(std::move(cell));
+        break;
+    case 3: // empty text
+        cell.m_type = WorkbookCellType::Text;
+        m_sheet.AddCell(std::move(cell));
+        break;
+    default: m_sheet.AddCell(std::move(cell)); break;
+    }
+    return true;
+}
+
+// The STRING record with the text result of the formula before it.
+bool CBiffWorkbookReader::SheetReading::ReadFormulaString(size_t here)
+{
+    if (!m_pendingString)
+        return true;
+    std::u16string text;
+    if (!ReadString(text))
+        return Damaged("the sheet is damaged (" + RecordName(m_rec.type, here) + ")");
+    CWorkbookCell cell = MakeText(m_pending.m_nRow, m_pending.m_nColumn, text, true);
+    NoteLossy(cell);
+    m_sheet.AddCell(std::move(cell));
+    m_pendingString = false;
+    return true;
+}
+
+CWorkbookCell CBiffWorkbookReader::SheetReading::MakeNumber(int row, int col, uint16_t xf, double value,
+                                                            bool formula) const
+{
+    CWorkbookCell cell;
+    cell.m_nRow = row;
+    cell.m_nColumn = col;
+    cell.m_bFormula = formula;
+    cell.m_dValue = value;
+    cell.m_type = WorkbookCellType::Number;
+    WORD dateKind = m_reader.XfDateKind(xf);
+    double ole;
+    if (dateKind && WorkbookSerialToOleDate(value, m_reader.m_b1904, ole))
+    {
+        cell.m_type = WorkbookCellType::Date;
+        cell.m_nDateKind = dateKind;
+        cell.m_dOleDate = ole;
+    }
+    return cell;
+}
+
+CWorkbookCell CBiffWorkbookReader::SheetReading::MakeText(int row, int col, const std::u16string& text,
+                                                          bool formula) const
+{
+    CWorkbookCell cell;
+    cell.m_nRow = row;
+    cell.m_nColumn = col;
+    cell.m_bFormula = formula;
+    cell.m_type = WorkbookCellType::Text;
+    bool lossy;
+    cell.m_strText = m_reader.ToProgramText(text, lossy);
+    cell.m_bTextLossy = lossy;
+    return cell;
+}
+
+void CBiffWorkbookReader::SheetReading::NoteLossy(const CWorkbookCell& cell)
+{
+    if (cell.m_bTextLossy)
+    {
+        CString w;
+        w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'", m_sheet.GetName().GetString(),
+                 WorkbookCellName(cell.m_nRow, cell.m_nColumn).GetString());
+        m_warnings.push_back(w);
+    }
+}
+
 CWorkbookSource::SheetResult CBiffWorkbookReader::ReadSheet(int index, CSheetCells& sheet,
                                                             std::vector<CString>& warnings)
 {
-    SheetResult result;
-    auto fail = [&](WorkbookStatus status, const CString& text)
-    {
-        result.status = status;
-        result.message = text;
-        return result;
-    };
-    if (index < 0 || index >= static_cast<int>(m_sheets.size()))
-        return fail(WorkbookStatus::SheetMissing, "no such sheet");
-    const size_t start = m_sheets[static_cast<size_t>(index)].offset;
-    Record rec;
-    if (!RecordAt(start, rec) || rec.type != RecBof || rec.length < 4)
-        return fail(WorkbookStatus::Damaged, "the sheet's data does not begin where the sheet directory says");
-    const uint16_t kind = U16(rec.body + 2);
-    if (kind != 0x0010)
-        return fail(WorkbookStatus::Damaged, "the sheet's data is not a worksheet");
-
-    // A first pass counts the cells, so that they are stored without regrowth.
-    {
-        size_t cells = 0;
-        int d = 1;
-        Record r;
-        for (size_t pos = rec.next; d > 0 && RecordAt(pos, r); pos = r.next)
-        {
-            if (r.type == RecBof)
-                ++d;
-            else if (r.type == RecEof)
-                --d;
-            else if (d == 1 && (r.type == RecMulRk || r.type == RecMulBlank))
-                cells += r.length / 2; // at least the cells it holds
-            else if (d == 1 &&
-                     (r.type == RecNumber || r.type == RecRk || r.type == RecLabelSst || r.type == RecLabel ||
-                      r.type == RecRString || r.type == RecBoolErr || r.type == RecFormula || r.type == RecBlank))
-                ++cells;
-        }
-        sheet.ReserveCells(cells);
-    }
-
-    const size_t rowCell = 6; // row, column and XF take 6 bytes in every cell record
-    bool haveStdWidth = false;
-    int depth = 1;
-    size_t at = rec.next;
-    // A formula with a text result takes its text from the STRING record after it.
-    bool pendingString = false;
-    CWorkbookCell pending;
-
-    auto makeNumber = [&](int row, int col, uint16_t xf, double value, bool formula)
-    {
-        CWorkbookCell cell;
-        cell.m_nRow = row;
-        cell.m_nColumn = col;
-        cell.m_bFormula = formula;
-        cell.m_dValue = value;
-        cell.m_type = WorkbookCellType::Number;
-        WORD dateKind = XfDateKind(xf);
-        double ole;
-        if (dateKind && WorkbookSerialToOleDate(value, m_b1904, ole))
-        {
-            cell.m_type = WorkbookCellType::Date;
-            cell.m_nDateKind = dateKind;
-            cell.m_dOleDate = ole;
-        }
-        return cell;
-    };
-    auto makeText = [&](int row, int col, const std::u16string& text, bool formula)
-    {
-        CWorkbookCell cell;
-        cell.m_nRow = row;
-        cell.m_nColumn = col;
-        cell.m_bFormula = formula;
-        cell.m_type = WorkbookCellType::Text;
-        bool lossy;
-        cell.m_strText = ToProgramText(text, lossy);
-        cell.m_bTextLossy = lossy;
-        return cell;
-    };
-    auto noteLossy = [&](const CWorkbookCell& cell)
-    {
-        if (cell.m_bTextLossy)
-        {
-            CString w;
-            w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
-                     sheet.GetName().GetString(), WorkbookCellName(cell.m_nRow, cell.m_nColumn).GetString());
-            warnings.push_back(w);
-        }
-    };
-    auto tooShort = [&](size_t offset) {
-        return fail(WorkbookStatus::Damaged,
-                    "the sheet is damaged (" + RecordName(rec.type, offset) + " is too short)");
-    };
-
-    while (depth > 0)
-    {
-        if (!RecordAt(at, rec))
-            return fail(WorkbookStatus::Damaged, "the sheet is truncated (its data ends before its end record)");
-        const unsigned char* b = rec.body;
-        const size_t here = at;
-        at = rec.next;
-        if (rec.type == RecBof)
-        {
-            ++depth; // an embedded chart's substream
-            continue;
-        }
-        if (rec.type == RecEof)
-        {
-            --depth;
-            continue;
-        }
-        if (depth > 1)
-            continue;
-        if (pendingString && rec.type != RecString && rec.type != 0x04BC && rec.type != 0x0221 && rec.type != 0x0236 &&
-            rec.type != RecContinue)
-        {
-            // A text result without its STRING record: an empty text.
-            sheet.AddCell(std::move(pending));
-            pendingString = false;
-        }
-        switch (rec.type)
-        {
-        case RecDimension:
-            if (m_bBiff8 && rec.length >= 12)
-            {
-                uint32_t r0 = U32(b), r1 = U32(b + 4);
-                uint16_t c0 = U16(b + 8), c1 = U16(b + 10);
-                if (r1 > r0 && c1 > c0 && r1 <= 1048576)
-                    sheet.SetDeclaredArea(static_cast<int>(r0), c0, static_cast<int>(r1) - 1, c1 - 1);
-            }
-            else if (!m_bBiff8 && rec.length >= 8)
-            {
-                uint16_t r0 = U16(b), r1 = U16(b + 2), c0 = U16(b + 4), c1 = U16(b + 6);
-                if (r1 > r0 && c1 > c0)
-                    sheet.SetDeclaredArea(r0, c0, r1 - 1, c1 - 1);
-            }
-            break;
-        case RecStandardWidth:
-            if (rec.length >= 2)
-            {
-                sheet.SetDefaultColumnWidth(U16(b) / 256.0);
-                haveStdWidth = true;
-            }
-            break;
-        case RecDefColWidth:
-            if (rec.length >= 2 && !haveStdWidth)
-            {
-                // Characters without padding: add the 5 pixels of padding.
-                double chars = U16(b);
-                double width = static_cast<int>((chars * 7 + 5) / 7 * 256) / 256.0;
-                sheet.SetDefaultColumnWidth(width);
-            }
-            break;
-        case RecColInfo:
-            if (rec.length < 10)
-                return tooShort(here);
-            {
-                uint16_t first = U16(b), last = U16(b + 2), width = U16(b + 4), options = U16(b + 8);
-                if (last >= first)
-                    sheet.SetColumnWidth(first, last > 255 ? 255 : last, width / 256.0, (options & 1) != 0);
-            }
-            break;
-        case RecBlank:
-        {
-            if (rec.length < rowCell)
-                return tooShort(here);
-            CWorkbookCell cell;
-            cell.m_nRow = U16(b);
-            cell.m_nColumn = U16(b + 2);
-            sheet.AddCell(std::move(cell));
-            break;
-        }
-        case RecMulBlank:
-        {
-            if (rec.length < 6)
-                return tooShort(here);
-            int row = U16(b), first = U16(b + 2);
-            int n = (rec.length - 6) / 2;
-            for (int i = 0; i < n; ++i)
-            {
-                CWorkbookCell cell;
-                cell.m_nRow = row;
-                cell.m_nColumn = first + i;
-                sheet.AddCell(std::move(cell));
-            }
-            break;
-        }
-        case RecNumber:
-            if (rec.length < 14)
-                return tooShort(here);
-            sheet.AddCell(makeNumber(U16(b), U16(b + 2), U16(b + 4), F64(b + 6), false));
-            break;
-        case RecRk:
-            if (rec.length < 10)
-                return tooShort(here);
-            sheet.AddCell(makeNumber(U16(b), U16(b + 2), U16(b + 4), DecodeRk(U32(b + 6)), false));
-            break;
-        case RecMulRk:
-        {
-            if (rec.length < 12)
-                return tooShort(here);
-            int row = U16(b), first = U16(b + 2);
-            int n = (rec.length - 6) / 6;
-            for (int i = 0; i < n; ++i)
-            {
-                const unsigned char* g = b + 4 + 6 * i;
-                sheet.AddCell(makeNumber(row, first + i, U16(g), DecodeRk(U32(g + 2)), false));
-            }
-            break;
-        }
-        case RecLabelSst:
-        {
-            if (rec.length < 10)
-                return tooShort(here);
-            uint32_t isst = U32(b + 6);
-            if (isst >= m_sst.size())
-            {
-                CString text;
-                text.Format("the sheet is damaged (cell %s refers to shared string %u of %zu)",
-                            WorkbookCellName(U16(b), U16(b + 2)).GetString(), isst + 1, m_sst.size());
-                return fail(WorkbookStatus::Damaged, text);
-            }
-            CWorkbookCell cell;
-            cell.m_nRow = U16(b);
-            cell.m_nColumn = U16(b + 2);
-            cell.m_type = WorkbookCellType::Text;
-            cell.m_strText = m_sst[isst];
-            cell.m_bTextLossy = m_sstLossy[isst];
-            noteLossy(cell);
-            sheet.AddCell(std::move(cell));
-            break;
-        }
-        case RecLabel:
-        case RecRString:
-        {
-            if (rec.length < 8)
-                return tooShort(here);
-            auto segs = Segments(rec);
-            segs[0].first += rowCell;
-            segs[0].second -= rowCell;
-            ContinuedReader r(std::move(segs));
-            std::u16string text;
-            bool ok = m_bBiff8 ? r.Biff8String(true, text) : r.Biff5String(true, text);
-            if (!ok)
-                return fail(WorkbookStatus::Damaged, "the sheet is damaged (" + RecordName(rec.type, here) + ")");
-            CWorkbookCell cell = makeText(U16(b), U16(b + 2), text, false);
-            noteLossy(cell);
-            sheet.AddCell(std::move(cell));
-            break;
-        }
-        case RecBoolErr:
-        {
-            if (rec.length < 8)
-                return tooShort(here);
-            CWorkbookCell cell;
-            cell.m_nRow = U16(b);
-            cell.m_nColumn = U16(b + 2);
-            cell.m_dValue = b[6];
-            if (b[7])
-            {
-                cell.m_type = WorkbookCellType::Error;
-                cell.m_strText = WorkbookErrorText(b[6]);
-            }
-            else
-            {
-                cell.m_type = WorkbookCellType::Boolean;
-                cell.m_dValue = b[6] ? 1.0 : 0.0;
-            }
-            sheet.AddCell(std::move(cell));
-            break;
-        }
-        case RecFormula:
-        {
-            if (rec.length < 20)
-                return tooShort(here);
-            int row = U16(b), col = U16(b + 2);
-            const unsigned char* res = b + 6;
-            if (U16(res + 6) != 0xFFFF)
-            {
-                sheet.AddCell(makeNumber(row, col, U16(b + 4), F64(res), true));
-                break;
-            }
-            CWorkbookCell cell;
-            cell.m_nRow = row;
-            cell.m_nColumn = col;
-            cell.m_bFormula = true;
-            switch (res[0])
-            {
-            case 0: // text, in the STRING record that follows
-                cell.m_type = WorkbookCellType::Text;
-                pending = std::move(cell);
-                pendingString = true;
-                break;
-            case 1:
-                cell.m_type = WorkbookCellType::Boolean;
-                cell.m_dValue = res[2] ? 1.0 : 0.0;
-                sheet.AddCell(std::move(cell));
-                break;
-            case 2:
-                cell.m_type = WorkbookCellType::Error;
-                cell.m_dValue = res[2];
-                cell.m_strText = WorkbookErrorText(res[2]);
-                sheet.AddCell(std::move(cell));
-                break;
-            case 3: // empty text
-                cell.m_type = WorkbookCellType::Text;
-                sheet.AddCell(std::move(cell));
-                break;
-            default: sheet.AddCell(std::move(cell)); break;
-            }
-            break;
-        }
-        case RecString:
-        {
-            if (!pendingString)
-                break;
-            ContinuedReader r(Segments(rec));
-            std::u16string text;
-            bool ok = m_bBiff8 ? r.Biff8String(true, text) : r.Biff5String(true, text);
-            if (!ok)
-                return fail(WorkbookStatus::Damaged, "the sheet is damaged (" + RecordName(rec.type, here) + ")");
-            CWorkbookCell cell = makeText(pending.m_nRow, pending.m_nColumn, text, true);
-            noteLossy(cell);
-            sheet.AddCell(std::move(cell));
-            pendingString = false;
-            break;
-        }
-        default: break;
-        }
-    }
-    if (pendingString)
-        sheet.AddCell(std::move(pending));
-    return result;
+    return SheetReading(*this, sheet, warnings).Read(index);
 }

@@ -74,6 +74,9 @@ private:
         CString name;
     };
 
+    // One read of a sheet's substream (ReadSheet), in its stages.
+    class SheetReading;
+
     bool RecordAt(size_t offset, Record& rec) const;
     // The record's body with the bodies of the CONTINUE records after it.
     std::vector<std::pair<const unsigned char*, size_t>> Segments(const Record& rec) const;

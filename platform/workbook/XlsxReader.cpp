@@ -382,7 +382,11 @@ size_t ReadPlainAttributes(std::string_view text, size_t i, bool prefixes, bool&
         static constexpr struct Stops
         {
             bool at[256] = {};
-            constexpr Stops() { at['"'] = at['\''] = at['<'] = at['&'] = true; }
+            constexpr Stops()
+            {
+                for (const unsigned char c : {'"', '\'', '<', '&'})
+                    at[c] = true;
+            }
         } kStops;
         for (;; ++i) // the other quote is part of the value
         {
@@ -405,7 +409,11 @@ size_t PlainTextEnd(std::string_view text, size_t i)
     static constexpr struct Stops
     {
         bool at[256] = {};
-        constexpr Stops() { at['<'] = at['&'] = at['\r'] = true; }
+        constexpr Stops()
+        {
+            for (const unsigned char c : {'<', '&', '\r'})
+                at[c] = true;
+        }
     } kStops;
     const size_t n = text.size();
     while (i < n && !kStops.at[static_cast<unsigned char>(text[i])])
@@ -976,30 +984,38 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CSheetCells& shee
     return result;
 }
 
-CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CSheetCells& sheet,
-                                                       std::vector<CString>& warnings) const
+namespace
 {
-    SheetResult result;
-    CString message;
-    auto fail = [&](WorkbookStatus status, const CString& text)
-    {
-        result.status = status;
-        result.message = text;
-        return result;
-    };
+// The workbook's parts a sheet's cells are read with.
+struct SheetXmlContext
+{
+    const std::vector<CString>& sst;
+    const std::vector<bool>& sstLossy;
+    const std::vector<WORD>& xfKinds; // date kind of every cell format
+    bool b1904;
+};
 
-    // Sheets can be large: they are read in one pass without building a tree.
-    // A cell takes 20 bytes of XML or more, which bounds the reservation;
-    // capacity that is never touched costs no memory.
-    sheet.ReserveCells(std::min<size_t>(text.size() / 20 + 16, size_t(1) << 24));
-    CXmlScanner xml(text);
-    auto cellError = [&](int row, int col, const char* what)
+// One read of a sheet part: the scanner, where it stands in the sheet and the
+// cell being read.
+class SheetXmlReading
+{
+public:
+    SheetXmlReading(std::string& text, CSheetCells& sheet, std::vector<CString>& warnings,
+                    const SheetXmlContext& context)
+        : m_xml(text), m_sheet(sheet), m_warnings(warnings), m_context(context)
     {
-        CString m;
-        m.Format("the sheet is damaged (cell %s: %s)", WorkbookCellName(row, col).GetString(), what);
-        return fail(WorkbookStatus::Damaged, m);
-    };
+    }
 
+    CWorkbookSource::SheetResult Read();
+
+private:
+    // What the loop over the part does after a stage.
+    enum class Step
+    {
+        Proceed,  // on to the scanner's next event
+        Continue, // on to the next turn of the loop
+        Stop      // the read ends with m_result
+    };
     enum class Capture
     {
         None,
@@ -1007,372 +1023,511 @@ CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CSheet
         Formula,
         InlineText
     };
-    bool inSheetData = false, inCols = false, inCell = false, inInline = false, inPhonetic = false;
-    bool rootChecked = false;
-    int row = -1, col = -1;
-    Capture capture = Capture::None;
-    // The cell being read
-    std::string ref, type, style, vText, fText, isText, attr;
-    bool hasV = false, hasF = false, hasIs = false;
-    // Completes a cell from its attributes and contents, as read by the
-    // scanner or straight from the text; false with `result` set on an error.
-    auto finishCell = [&](std::string_view ref, std::string_view type, std::string_view style, bool hasV, bool hasF,
-                          bool hasIs, std::string_view vText, std::string_view fText, std::string_view isText)
+
+    CWorkbookSource::SheetResult Fail(WorkbookStatus status, const CString& text)
     {
-        if (!ref.empty())
-        {
-            int cr, cc;
-            if (!ParseCellReference(ref, cr, cc))
-            {
-                CString m;
-                m.Format("the sheet is damaged (cell reference %s)", std::string(ref).c_str());
-                fail(WorkbookStatus::Damaged, m);
-                return false;
-            }
-            if (cr != row)
-            {
-                CString m;
-                m.Format("the sheet is damaged (cell %s in row %d)", std::string(ref).c_str(), row + 1);
-                fail(WorkbookStatus::Damaged, m);
-                return false;
-            }
-            col = cc;
-        }
-        else
-            ++col;
-        if (row < 0)
-        {
-            fail(WorkbookStatus::Damaged, "the sheet is damaged (a cell outside a row)");
-            return false;
-        }
-        if (col > 16383)
-        {
-            fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 16384 columns)");
-            return false;
-        }
+        m_result.status = status;
+        m_result.message = text;
+        return m_result;
+    }
+    void CellError(const char* what)
+    {
+        CString m;
+        m.Format("the sheet is damaged (cell %s: %s)", WorkbookCellName(m_row, m_col).GetString(), what);
+        Fail(WorkbookStatus::Damaged, m);
+    }
 
-        CWorkbookCell cell;
-        cell.m_nRow = row;
-        cell.m_nColumn = col;
-        if (hasF)
-        {
-            cell.m_bFormula = true;
-            bool lossy;
-            sheet.SetFormula(row, col, ProgramText(fText, lossy));
-        }
-        long long styleIndex = 0;
-        if (!style.empty() && !ParseInt(style, styleIndex))
-            styleIndex = 0;
-        const WORD dateKind = styleIndex >= 0 && static_cast<unsigned long long>(styleIndex) < m_xfKinds.size()
-                                  ? m_xfKinds[static_cast<size_t>(styleIndex)]
-                                  : 0;
-        if (type == "inlineStr")
-        {
-            if (hasIs || hasV)
-            {
-                cell.m_type = WorkbookCellType::Text;
-                bool lossy;
-                cell.m_strText = ProgramText(hasIs ? isText : vText, lossy);
-                cell.m_bTextLossy = lossy;
-            }
-        }
-        else if (!hasV)
-        {
-            // no value: a formatted blank, or a formula never calculated
-        }
-        else if (type == "s")
-        {
-            long long i;
-            if (!ParseInt(vText, i) || i < 0 || static_cast<unsigned long long>(i) >= m_sst.size())
-            {
-                cellError(row, col, "shared string index out of range");
-                return false;
-            }
-            cell.m_type = WorkbookCellType::Text;
-            cell.m_strText = m_sst[static_cast<size_t>(i)];
-            cell.m_bTextLossy = m_sstLossy[static_cast<size_t>(i)];
-        }
-        else if (type == "str")
-        {
-            cell.m_type = WorkbookCellType::Text;
-            bool lossy;
-            cell.m_strText = ProgramText(vText, lossy);
-            cell.m_bTextLossy = lossy;
-        }
-        else if (type == "b")
-        {
-            if (vText != "0" && vText != "1" && vText != "true" && vText != "false")
-            {
-                cellError(row, col, "logical value is neither 0 nor 1");
-                return false;
-            }
-            cell.m_type = WorkbookCellType::Boolean;
-            cell.m_dValue = (vText == "1" || vText == "true") ? 1.0 : 0.0;
-        }
-        else if (type == "e")
-        {
-            cell.m_type = WorkbookCellType::Error;
-            cell.m_strText = CString(vText);
-            int code = WorkbookErrorCode(cell.m_strText.GetString());
-            cell.m_dValue = code < 0 ? 0x2A : code;
-        }
-        else if (type == "d")
-        {
-            double ole;
-            if (!ParseIsoDate(std::string(vText).c_str(), ole))
-            {
-                cellError(row, col, "date value is not an ISO 8601 date");
-                return false;
-            }
-            cell.m_type = WorkbookCellType::Date;
-            cell.m_nDateKind = dateKind ? dateKind : WorkbookFormatDate;
-            cell.m_dOleDate = ole;
-            // The serial number in the workbook's date system.
-            cell.m_dValue = m_b1904 ? ole - 1462 : (ole < 61 && ole >= 1 ? ole - 1 : ole);
-        }
-        else if (type.empty() || type == "n")
-        {
-            double value;
-            if (!ParseDouble(vText, value))
-            {
-                cellError(row, col, "number is not a number");
-                return false;
-            }
-            cell.m_type = WorkbookCellType::Number;
-            cell.m_dValue = value;
-            double ole;
-            if (dateKind && WorkbookSerialToOleDate(value, m_b1904, ole))
-            {
-                cell.m_type = WorkbookCellType::Date;
-                cell.m_nDateKind = dateKind;
-                cell.m_dOleDate = ole;
-            }
-        }
-        else
-        {
-            cellError(row, col, "unknown cell type");
-            return false;
-        }
-        if (cell.m_bTextLossy)
-        {
-            CString w;
-            w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'",
-                     sheet.GetName().GetString(), WorkbookCellName(row, col).GetString());
-            warnings.push_back(w);
-        }
-        sheet.AddCell(std::move(cell));
-        return true;
-    };
+    Step ReadPlainForms();
+    Step ReadPlainRowStart();
+    Step ReadPlainCells();
+    bool AppendText();
+    Step OnStartTag(std::string_view name, int depth);
+    void OnSheetChild(std::string_view name);
+    void OnColumns();
+    void OnCellStart();
+    void OnCellChild(std::string_view name, int depth);
+    Step OnEndTag(std::string_view name, int depth);
+    bool FinishCell(std::string_view ref, std::string_view type, std::string_view style, bool hasV, bool hasF,
+                    bool hasIs, std::string_view vText, std::string_view fText, std::string_view isText);
+    bool PlaceCell(std::string_view ref);
+    bool ReadCellValue(CWorkbookCell& cell, std::string_view type, std::string_view style, bool hasV, bool hasIs,
+                       std::string_view vText, std::string_view isText);
 
+    CXmlScanner m_xml;
+    CSheetCells& m_sheet;
+    std::vector<CString>& m_warnings;
+    const SheetXmlContext m_context;
+    CWorkbookSource::SheetResult m_result;
+
+    bool m_inSheetData = false, m_inCols = false, m_inCell = false, m_inInline = false, m_inPhonetic = false;
+    bool m_rootChecked = false;
+    int m_row = -1, m_col = -1;
+    Capture m_capture = Capture::None;
+    // The cell being read
+    std::string m_ref, m_type, m_style, m_vText, m_fText, m_isText, m_attr;
+    bool m_hasV = false, m_hasF = false, m_hasIs = false;
+};
+
+CWorkbookSource::SheetResult SheetXmlReading::Read()
+{
     for (;;)
     {
-        // A row's start tag and the cells of a row in their usual forms are
-        // read straight from the text; any other form, and everything else,
-        // goes through the scanner.
-        if (inSheetData && xml.Depth() == 2)
-        {
-            const std::string_view rest = xml.Unscanned();
-            if (rest.size() > 5 && rest.compare(0, 4, "<row") == 0 && (IsXmlSpace(rest[4]) || rest[4] == '>'))
-            {
-                std::string_view number;
-                bool numbered = false, empty = false;
-                const size_t used = ReadPlainAttributes(rest, 4, false, empty,
-                                                        [&](std::string_view name, std::string_view value)
-                                                        {
-                                                            if (name == "r" && !numbered)
-                                                                number = value, numbered = true;
-                                                        });
-                if (used != 0 && !empty)
-                {
-                    xml.SkipStartTag(used, rest.substr(1, 3));
-                    if (CString damage; !NextRow(numbered, number, row, damage))
-                        return fail(WorkbookStatus::Damaged, damage);
-                    col = -1;
-                    continue;
-                }
-            }
-        }
-        if (inSheetData && !inCell && xml.Depth() == 3)
-        {
-            std::string_view rest = xml.Unscanned();
-            while (rest.size() > 3 && rest[0] == '<' && rest[1] == 'c')
-            {
-                PlainCell plain;
-                const size_t used = ReadPlainCell(rest, plain);
-                if (used == 0)
-                    break;
-                xml.Skip(used);
-                rest.remove_prefix(used);
-                if (!finishCell(plain.ref, plain.type, plain.style, plain.hasV, false, plain.hasIs, plain.value, {},
-                                plain.inlineText))
-                    return result;
-            }
-        }
-        CXmlScanner::Event ev = xml.Next();
+        const Step plain = ReadPlainForms();
+        if (plain == Step::Continue)
+            continue;
+        if (plain == Step::Stop)
+            return m_result;
+        CXmlScanner::Event ev = m_xml.Next();
         if (ev == CXmlScanner::Event::Done)
             break;
         if (ev == CXmlScanner::Event::Error)
         {
-            message.Format("the sheet part is not well-formed XML (%s at byte %zu)", xml.ErrorMessage().c_str(),
-                           xml.Offset());
-            return fail(WorkbookStatus::Damaged, message);
+            CString message;
+            message.Format("the sheet part is not well-formed XML (%s at byte %zu)", m_xml.ErrorMessage().c_str(),
+                           m_xml.Offset());
+            return Fail(WorkbookStatus::Damaged, message);
         }
         if (ev == CXmlScanner::Event::Text)
         {
-            bool ok = true;
-            if (capture == Capture::Value)
-                ok = xml.AppendText(vText);
-            else if (capture == Capture::Formula)
-                ok = xml.AppendText(fText);
-            else if (capture == Capture::InlineText)
-                ok = xml.AppendText(isText);
-            if (!ok)
-                return fail(WorkbookStatus::Damaged, "the sheet part is not well-formed XML (a bad entity reference)");
+            if (!AppendText())
+                return Fail(WorkbookStatus::Damaged, "the sheet part is not well-formed XML (a bad entity reference)");
             continue;
         }
-        const std::string_view name = xml.Name();
-        const int depth = xml.Depth();
-        if (ev == CXmlScanner::Event::Start)
-        {
-            if (!rootChecked)
-            {
-                if (name != "worksheet")
-                    return fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
-                rootChecked = true;
-                continue;
-            }
-            if (depth == 2)
-            {
-                inSheetData = name == "sheetData";
-                inCols = name == "cols";
-                if (name == "dimension" && xml.AttributeText("ref", attr))
-                {
-                    size_t colon = attr.find(':');
-                    int r0, c0, r1, c1;
-                    if (ParseWorkbookCellName(attr.substr(0, colon).c_str(), r0, c0))
-                    {
-                        r1 = r0;
-                        c1 = c0;
-                        if (colon == std::string::npos || ParseWorkbookCellName(attr.substr(colon + 1).c_str(), r1, c1))
-                            sheet.SetDeclaredArea(r0, c0, r1, c1);
-                    }
-                }
-                else if (name == "sheetFormatPr")
-                {
-                    double w;
-                    if (xml.AttributeText("defaultColWidth", attr) && ParseDouble(attr.c_str(), w))
-                        sheet.SetDefaultColumnWidth(w);
-                    else if (xml.AttributeText("baseColWidth", attr) && ParseDouble(attr.c_str(), w))
-                        sheet.SetDefaultColumnWidth(static_cast<int>((w * 7 + 5) / 7 * 256) / 256.0);
-                }
-                continue;
-            }
-            if (inCols && depth == 3 && name == "col")
-            {
-                long long first = 0, last = 0;
-                if (!xml.AttributeText("min", attr) || !ParseInt(attr.c_str(), first) ||
-                    !xml.AttributeText("max", attr) || !ParseInt(attr.c_str(), last) || first < 1 || last < first ||
-                    first > 16384)
-                    continue;
-                double width = sheet.GetDefaultColumnWidth();
-                if (xml.AttributeText("width", attr) && !ParseDouble(attr.c_str(), width))
-                    width = sheet.GetDefaultColumnWidth();
-                bool hidden = xml.AttributeText("hidden", attr) && (attr == "1" || attr == "true");
-                sheet.SetColumnWidth(static_cast<int>(first - 1),
-                                     static_cast<int>(std::min<long long>(last, 16384) - 1), width, hidden);
-                continue;
-            }
-            if (!inSheetData)
-                continue;
-            if (depth == 3 && name == "row")
-            {
-                const bool numbered = xml.AttributeText("r", attr);
-                if (CString damage; !NextRow(numbered, attr, row, damage))
-                    return fail(WorkbookStatus::Damaged, damage);
-                col = -1;
-                continue;
-            }
-            if (depth == 4 && name == "c")
-            {
-                inCell = true;
-                hasV = hasF = hasIs = false;
-                vText.clear();
-                fText.clear();
-                isText.clear();
-                // The reference, type and style in one walk over the
-                // attributes; the first of a name counts, and a value with a
-                // bad reference counts as absent.
-                ref.clear();
-                type.clear();
-                style.clear();
-                bool seenRef = false, seenType = false, seenStyle = false;
-                for (const auto& [attrName, raw] : xml.Attributes())
-                {
-                    if (attrName.size() != 1)
-                        continue;
-                    std::string* target = nullptr;
-                    if (attrName[0] == 'r' && !seenRef)
-                        target = &ref, seenRef = true;
-                    else if (attrName[0] == 't' && !seenType)
-                        target = &type, seenType = true;
-                    else if (attrName[0] == 's' && !seenStyle)
-                        target = &style, seenStyle = true;
-                    if (target && !CXmlScanner::DecodeAttribute(raw, *target))
-                        target->clear();
-                }
-                continue;
-            }
-            if (!inCell)
-                continue;
-            if (depth == 5)
-            {
-                if (name == "v")
-                {
-                    hasV = true;
-                    capture = Capture::Value;
-                }
-                else if (name == "f")
-                {
-                    hasF = true;
-                    capture = Capture::Formula;
-                }
-                else if (name == "is")
-                {
-                    hasIs = true;
-                    inInline = true;
-                }
-                continue;
-            }
-            if (inInline && name == "rPh")
-                inPhonetic = true;
-            else if (inInline && !inPhonetic && name == "t" && (depth == 6 || depth == 7))
-                capture = Capture::InlineText;
-            continue;
-        }
-
-        // End tags
-        if (depth == 1)
-        {
-            inSheetData = inCols = false;
-            continue;
-        }
-        if (capture != Capture::None && (name == "v" || name == "f" || name == "t"))
-        {
-            capture = Capture::None;
-            continue;
-        }
-        if (name == "rPh")
-            inPhonetic = false;
-        else if (name == "is" && depth == 4)
-            inInline = false;
-        if (!(inSheetData && depth == 3 && name == "c" && inCell))
-            continue;
-        inCell = false;
-
-        if (!finishCell(ref, type, style, hasV, hasF, hasIs, vText, fText, isText))
-            return result;
+        const std::string_view name = m_xml.Name();
+        const int depth = m_xml.Depth();
+        const Step step = ev == CXmlScanner::Event::Start ? OnStartTag(name, depth) : OnEndTag(name, depth);
+        if (step == Step::Stop)
+            return m_result;
     }
-    if (!rootChecked)
-        return fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
-    return result;
+    if (!m_rootChecked)
+        return Fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
+    return m_result;
+}
+
+// A row's start tag and the cells of a row in their usual forms are read
+// straight from the text; any other form, and everything else, goes through
+// the scanner.
+SheetXmlReading::Step SheetXmlReading::ReadPlainForms()
+{
+    if (m_inSheetData && m_xml.Depth() == 2)
+        if (const Step step = ReadPlainRowStart(); step != Step::Proceed)
+            return step;
+    if (m_inSheetData && !m_inCell && m_xml.Depth() == 3)
+        return ReadPlainCells();
+    return Step::Proceed;
+}
+
+SheetXmlReading::Step SheetXmlReading::ReadPlainRowStart()
+{
+    const std::string_view rest = m_xml.Unscanned();
+    if (rest.size() > 5 && rest.compare(0, 4, "<row") == 0 && (IsXmlSpace(rest[4]) || rest[4] == '>'))
+    {
+        std::string_view number;
+        bool numbered = false, empty = false;
+        const size_t used = ReadPlainAttributes(rest, 4, false, empty,
+                                                [&](std::string_view name, std::string_view value)
+                                                {
+                                                    if (name == "r" && !numbered)
+                                                        number = value, numbered = true;
+                                                });
+        if (used != 0 && !empty)
+        {
+            m_xml.SkipStartTag(used, rest.substr(1, 3));
+            if (CString damage; !NextRow(numbered, number, m_row, damage))
+            {
+                Fail(WorkbookStatus::Damaged, damage);
+                return Step::Stop;
+            }
+            m_col = -1;
+            return Step::Continue;
+        }
+    }
+    return Step::Proceed;
+}
+
+SheetXmlReading::Step SheetXmlReading::ReadPlainCells()
+{
+    std::string_view rest = m_xml.Unscanned();
+    while (rest.size() > 3 && rest[0] == '<' && rest[1] == 'c')
+    {
+        PlainCell plain;
+        const size_t used = ReadPlainCell(rest, plain);
+        if (used == 0)
+            break;
+        m_xml.Skip(used);
+        rest.remove_prefix(used);
+        if (!FinishCell(plain.ref, plain.type, plain.style, plain.hasV, false, plain.hasIs, plain.value, {},
+                        plain.inlineText))
+            return Step::Stop;
+    }
+    return Step::Proceed;
+}
+
+// The text of the value, formula or inline text being read; false on a bad
+// entity reference.
+bool SheetXmlReading::AppendText()
+{
+    bool ok = true;
+    if (m_capture == Capture::Value)
+        ok = m_xml.AppendText(m_vText);
+    else if (m_capture == Capture::Formula)
+        ok = m_xml.AppendText(m_fText);
+    else if (m_capture == Capture::InlineText)
+        ok = m_xml.AppendText(m_isText);
+    return ok;
+}
+
+SheetXmlReading::Step SheetXmlReading::OnStartTag(std::string_view name, int depth)
+{
+    if (!m_rootChecked)
+    {
+        if (name != "worksheet")
+        {
+            Fail(WorkbookStatus::Damaged, "the sheet part has no worksheet element");
+            return Step::Stop;
+        }
+        m_rootChecked = true;
+        return Step::Continue;
+    }
+    if (depth == 2)
+    {
+        OnSheetChild(name);
+        return Step::Continue;
+    }
+    if (m_inCols && depth == 3 && name == "col")
+    {
+        OnColumns();
+        return Step::Continue;
+    }
+    if (!m_inSheetData)
+        return Step::Continue;
+    if (depth == 3 && name == "row")
+    {
+        const bool numbered = m_xml.AttributeText("r", m_attr);
+        if (CString damage; !NextRow(numbered, m_attr, m_row, damage))
+        {
+            Fail(WorkbookStatus::Damaged, damage);
+            return Step::Stop;
+        }
+        m_col = -1;
+        return Step::Continue;
+    }
+    if (depth == 4 && name == "c")
+    {
+        OnCellStart();
+        return Step::Continue;
+    }
+    if (m_inCell)
+        OnCellChild(name, depth);
+    return Step::Continue;
+}
+
+// The children of the worksheet: where the sheet data and the column widths
+// stand, the declared area and the default column width.
+void SheetXmlReading::OnSheetChild(std::string_view name)
+{
+    m_inSheetData = name == "sheetData";
+    m_inCols = name == "cols";
+    if (name == "dimension" && m_xml.AttributeText("ref", m_attr))
+    {
+        size_t colon = m_attr.find(':');
+        int r0, c0, r1, c1;
+        if (ParseWorkbookCellName(m_attr.substr(0, colon).c_str(), r0, c0))
+        {
+            r1 = r0;
+            c1 = c0;
+            if (colon == std::string::npos || ParseWorkbookCellName(m_attr.substr(colon + 1).c_str(), r1, c1))
+                m_sheet.SetDeclaredArea(r0, c0, r1, c1);
+        }
+    }
+    else if (name == "sheetFormatPr")
+    {
+        double w;
+        if (m_xml.AttributeText("defaultColWidth", m_attr) && ParseDouble(m_attr.c_str(), w))
+            m_sheet.SetDefaultColumnWidth(w);
+        else if (m_xml.AttributeText("baseColWidth", m_attr) && ParseDouble(m_attr.c_str(), w))
+            m_sheet.SetDefaultColumnWidth(static_cast<int>((w * 7 + 5) / 7 * 256) / 256.0);
+    }
+}
+
+// A col element: the width and hidden flag of its columns.
+void SheetXmlReading::OnColumns()
+{
+    long long first = 0, last = 0;
+    if (!m_xml.AttributeText("min", m_attr) || !ParseInt(m_attr.c_str(), first) ||
+        !m_xml.AttributeText("max", m_attr) || !ParseInt(m_attr.c_str(), last) || first < 1 || last < first ||
+        first > 16384)
+        return;
+    double width = m_sheet.GetDefaultColumnWidth();
+    if (m_xml.AttributeText("width", m_attr) && !ParseDouble(m_attr.c_str(), width))
+        width = m_sheet.GetDefaultColumnWidth();
+    bool hidden = m_xml.AttributeText("hidden", m_attr) && (m_attr == "1" || m_attr == "true");
+    m_sheet.SetColumnWidth(static_cast<int>(first - 1), static_cast<int>(std::min<long long>(last, 16384) - 1), width,
+                           hidden);
+}
+
+// A cell's start tag in a form the plain reading left to the scanner.
+void SheetXmlReading::OnCellStart()
+{
+    m_inCell = true;
+    m_hasV = m_hasF = m_hasIs = false;
+    m_vText.clear();
+    m_fText.clear();
+    m_isText.clear();
+    // The reference, type and style in one walk over the attributes; the
+    // first of a name counts, and a value with a bad reference counts as
+    // absent.
+    m_ref.clear();
+    m_type.clear();
+    m_style.clear();
+    bool seenRef = false, seenType = false, seenStyle = false;
+    for (const auto& [attrName, raw] : m_xml.Attributes())
+    {
+        if (attrName.size() != 1)
+            continue;
+        std::string* target = nullptr;
+        if (attrName[0] == 'r' && !seenRef)
+            target = &m_ref, seenRef = true;
+        else if (attrName[0] == 't' && !seenType)
+            target = &m_type, seenType = true;
+        else if (attrName[0] == 's' && !seenStyle)
+            target = &m_style, seenStyle = true;
+        if (target && !CXmlScanner::DecodeAttribute(raw, *target))
+            target->clear();
+    }
+}
+
+// The value, formula and inline text of the cell being read, and the inline
+// text's phonetic runs, which are left out.
+void SheetXmlReading::OnCellChild(std::string_view name, int depth)
+{
+    if (depth == 5)
+    {
+        if (name == "v")
+        {
+            m_hasV = true;
+            m_capture = Capture::Value;
+        }
+        else if (name == "f")
+        {
+            m_hasF = true;
+            m_capture = Capture::Formula;
+        }
+        else if (name == "is")
+        {
+            m_hasIs = true;
+            m_inInline = true;
+        }
+        return;
+    }
+    if (m_inInline && name == "rPh")
+        m_inPhonetic = true;
+    else if (m_inInline && !m_inPhonetic && name == "t" && (depth == 6 || depth == 7))
+        m_capture = Capture::InlineText;
+}
+
+SheetXmlReading::Step SheetXmlReading::OnEndTag(std::string_view name, int depth)
+{
+    if (depth == 1)
+    {
+        m_inSheetData = m_inCols = false;
+        return Step::Continue;
+    }
+    if (m_capture != Capture::None && (name == "v" || name == "f" || name == "t"))
+    {
+        m_capture = Capture::None;
+        return Step::Continue;
+    }
+    if (name == "rPh")
+        m_inPhonetic = false;
+    else if (name == "is" && depth == 4)
+        m_inInline = false;
+    if (!(m_inSheetData && depth == 3 && name == "c" && m_inCell))
+        return Step::Continue;
+    m_inCell = false;
+
+    if (!FinishCell(m_ref, m_type, m_style, m_hasV, m_hasF, m_hasIs, m_vText, m_fText, m_isText))
+        return Step::Stop;
+    return Step::Continue;
+}
+
+// Completes a cell from its attributes and contents, as read by the scanner
+// or straight from the text; false with m_result set on an error.
+bool SheetXmlReading::FinishCell(std::string_view ref, std::string_view type, std::string_view style, bool hasV,
+                                 bool hasF, bool hasIs, std::string_view vText, std::string_view fText,
+                                 std::string_view isText)
+{
+    if (!PlaceCell(ref))
+        return false;
+    CWorkbookCell cell;
+    cell.m_nRow = m_row;
+    cell.m_nColumn = m_col;
+    if (hasF)
+    {
+        cell.m_bFormula = true;
+        bool lossy;
+        m_sheet.SetFormula(m_row, m_col, ProgramText(fText, lossy));
+    }
+    if (!ReadCellValue(cell, type, style, hasV, hasIs, vText, isText))
+        return false;
+    if (cell.m_bTextLossy)
+    {
+        CString w;
+        w.Format("sheet %s, cell %s: characters without a Windows-1252 byte read as '?'", m_sheet.GetName().GetString(),
+                 WorkbookCellName(m_row, m_col).GetString());
+        m_warnings.push_back(w);
+    }
+    m_sheet.AddCell(std::move(cell));
+    return true;
+}
+
+// The cell's column from its reference (the next column without one), checked
+// against its row and the sheet's bounds.
+bool SheetXmlReading::PlaceCell(std::string_view ref)
+{
+    if (!ref.empty())
+    {
+        int cr, cc;
+        if (!ParseCellReference(ref, cr, cc))
+        {
+            CString m;
+            m.Format("the sheet is damaged (cell reference %s)", std::string(ref).c_str());
+            Fail(WorkbookStatus::Damaged, m);
+            return false;
+        }
+        if (cr != m_row)
+        {
+            CString m;
+            m.Format("the sheet is damaged (cell %s in row %d)", std::string(ref).c_str(), m_row + 1);
+            Fail(WorkbookStatus::Damaged, m);
+            return false;
+        }
+        m_col = cc;
+    }
+    else
+        ++m_col;
+    if (m_row < 0)
+    {
+        Fail(WorkbookStatus::Damaged, "the sheet is damaged (a cell outside a row)");
+        return false;
+    }
+    if (m_col > 16383)
+    {
+        Fail(WorkbookStatus::Damaged, "the sheet is damaged (more than 16384 columns)");
+        return false;
+    }
+    return true;
+}
+
+// The cell's type and value by its type attribute and its format's date kind.
+bool SheetXmlReading::ReadCellValue(CWorkbookCell& cell, std::string_view type, std::string_view style, bool hasV,
+                                    bool hasIs, std::string_view vText, std::string_view isText)
+{
+    long long styleIndex = 0;
+    if (!style.empty() && !ParseInt(style, styleIndex))
+        styleIndex = 0;
+    const std::vector<WORD>& xfKinds = m_context.xfKinds;
+    const WORD dateKind = styleIndex >= 0 && static_cast<unsigned long long>(styleIndex) < xfKinds.size()
+                              ? xfKinds[static_cast<size_t>(styleIndex)]
+                              : 0;
+    if (type == "inlineStr")
+    {
+        if (hasIs || hasV)
+        {
+            cell.m_type = WorkbookCellType::Text;
+            bool lossy;
+            cell.m_strText = ProgramText(hasIs ? isText : vText, lossy);
+            cell.m_bTextLossy = lossy;
+        }
+    }
+    else if (!hasV)
+    {
+        // no value: a formatted blank, or a formula never calculated
+    }
+    else if (type == "s")
+    {
+        long long i;
+        if (!ParseInt(vText, i) || i < 0 || static_cast<unsigned long long>(i) >= m_context.sst.size())
+        {
+            CellError("shared string index out of range");
+            return false;
+        }
+        cell.m_type = WorkbookCellType::Text;
+        cell.m_strText = m_context.sst[static_cast<size_t>(i)];
+        cell.m_bTextLossy = m_context.sstLossy[static_cast<size_t>(i)];
+    }
+    else if (type == "str")
+    {
+        cell.m_type = WorkbookCellType::Text;
+        bool lossy;
+        cell.m_strText = ProgramText(vText, lossy);
+        cell.m_bTextLossy = lossy;
+    }
+    else if (type == "b")
+    {
+        if (vText != "0" && vText != "1" && vText != "true" && vText != "false")
+        {
+            CellError("logical value is neither 0 nor 1");
+            return false;
+        }
+        cell.m_type = WorkbookCellType::Boolean;
+        cell.m_dValue = (vText == "1" || vText == "true") ? 1.0 : 0.0;
+    }
+    else if (type == "e")
+    {
+        cell.m_type = WorkbookCellType::Error;
+        cell.m_strText = CString(vText);
+        int code = WorkbookErrorCode(cell.m_strText.GetString());
+        cell.m_dValue = code < 0 ? 0x2A : code;
+    }
+    else if (type == "d")
+    {
+        double ole;
+        if (!ParseIsoDate(std::string(vText).c_str(), ole))
+        {
+            CellError("date value is not an ISO 8601 date");
+            return false;
+        }
+        cell.m_type = WorkbookCellType::Date;
+        cell.m_nDateKind = dateKind ? dateKind : WorkbookFormatDate;
+        cell.m_dOleDate = ole;
+        // The serial number in the workbook's date system.
+        cell.m_dValue = m_context.b1904 ? ole - 1462 : (ole < 61 && ole >= 1 ? ole - 1 : ole);
+    }
+    else if (type.empty() || type == "n")
+    {
+        double value;
+        if (!ParseDouble(vText, value))
+        {
+            CellError("number is not a number");
+            return false;
+        }
+        cell.m_type = WorkbookCellType::Number;
+        cell.m_dValue = value;
+        double ole;
+        if (dateKind && WorkbookSerialToOleDate(value, m_context.b1904, ole))
+        {
+            cell.m_type = WorkbookCellType::Date;
+            cell.m_nDateKind = dateKind;
+            cell.m_dOleDate = ole;
+        }
+    }
+    else
+    {
+        CellError("unknown cell type");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+CWorkbookSource::SheetResult CXlsxReader::ReadSheetXml(std::string& text, CSheetCells& sheet,
+                                                       std::vector<CString>& warnings) const
+{
+    // Sheets can be large: they are read in one pass without building a tree.
+    // A cell takes 20 bytes of XML or more, which bounds the reservation;
+    // capacity that is never touched costs no memory.
+    sheet.ReserveCells(std::min<size_t>(text.size() / 20 + 16, size_t(1) << 24));
+    SheetXmlReading reading(text, sheet, warnings, {m_sst, m_sstLossy, m_xfKinds, m_b1904});
+    return reading.Read();
 }

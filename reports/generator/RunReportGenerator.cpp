@@ -11,7 +11,7 @@
 #include "reports/ReportWorker.h"
 
 #include "appcore/EventPump.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "platform/os/MessagePath.h"
@@ -1941,7 +1941,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
         CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });
         for (const int caseNumber : m_cases)
         {
-            if (theApp.m_bStopRequested)
+            if (AppSession().StopRequested())
             {
                 Notify(REPORT_PROGRESS_STOPPED, CString());
                 return TRUE;
@@ -2065,7 +2065,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
             ended.notify_all();
         }
     };
-    if (theApp.m_bStopRequested)
+    if (AppSession().StopRequested())
     {
         Notify(REPORT_PROGRESS_STOPPED, CString());
         return TRUE;
@@ -2123,7 +2123,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
             lock.unlock();
             Services::Get().events().DispatchPendingEvents();
             lock.lock();
-            if (theApp.m_bStopRequested && !stop.load())
+            if (AppSession().StopRequested() && !stop.load())
             {
                 stop.store(true);
                 if (next < count && starting)

@@ -680,6 +680,348 @@ void AddBasisPair(std::vector<CReportViewText>& out, const char* name, const cha
     KnownColumns()[n] = KnownColumns()[n + "V"];
 }
 
+// The VN_ views over the results tables.
+void AddViewsOverResultTables(std::vector<CReportViewText>& vn)
+{
+    const CViewDef views[] = {
+        {"VN_Blend", "PrBlendQuantity"},
+        {"VN_BlendingCapacity", "PrBlenderCapacityLimit"},
+        {"VN_BlendingCapacityComponents", "PrBlenderBlendQuantity"},
+        {"VN_BlendingCapacityMembers", "PrBlenderCapacityMember"},
+        {"VN_BlendQualities", "PrBlendQuality", "", "BlendReportOrder, QualityReportOrder", kDown},
+        {"VN_BlendQualitiesNoSort", "PrBlendQuality", "", "", 0,
+         "BQ.VolActivity AS VolActivity, BQ.WgtActivity AS WgtActivity",
+         "LEFT JOIN PrBlendQuantity AS BQ ON BQ.SolutionID = T.SolutionID AND BQ.CaseID = T.CaseID AND "
+         "BQ.PeriodID = T.PeriodID AND BQ.NodeID = T.NodeID AND BQ.BlendID = T.BlendID"},
+        {"VN_BlendQualitiesWithGroups", "PrBlendQuality", "", "", 0,
+         "GQ.Value AS GroupValue, GQ.MinValue AS GroupMinValue, GQ.MaxValue AS GroupMaxValue",
+         "LEFT JOIN PrGroupMember AS GM ON GM.SolutionID = T.SolutionID AND GM.CaseID = T.CaseID AND "
+         "GM.MemberNodeID = T.NodeID AND GM.MemberID = T.BlendID LEFT JOIN PrGroupQuality AS GQ ON "
+         "GQ.SolutionID = GM.SolutionID AND GQ.CaseID = GM.CaseID AND GQ.NodeID = GM.GroupNodeID AND "
+         "GQ.GroupID = GM.GroupID AND GQ.QualityID = T.QualityID AND GQ.PeriodID = T.PeriodID"},
+        {"VN_BlendQualitiesWithoutGroups", "PrBlendQuality",
+         "NOT EXISTS (SELECT 1 FROM PrGroupMember AS GM WHERE GM.SolutionID = T.SolutionID AND GM.CaseID = "
+         "T.CaseID AND GM.MemberNodeID = T.NodeID AND GM.MemberID = T.BlendID)"},
+        // The distance of the blend value to its limits: the reader keeps
+        // the qualities within its precision of either.
+        {"VN_BlendQualityCols", "PrBlendQuality", "", "", 0,
+         "ABS(T.BlendValue - T.MinValue) AS DistanceToMin, ABS(T.MaxValue - T.BlendValue) AS DistanceToMax"},
+        {"VN_BlendQualityNoAdditive", "PrBlendQuality", "T.BlendID < 10000"},
+        {"VN_BlendQualityNoAdditive1", "PrBlendQuality", "T.BlendID < 10000 AND T.MarginalValue <> 0"},
+        {"VN_BlendRecipeUsed", "PrBlendRecipe"},
+        {"VN_BlendsWithGroupQuals", "PrBlend",
+         "EXISTS (SELECT 1 FROM PrGroupMember AS GM WHERE GM.SolutionID = T.SolutionID AND GM.CaseID = T.CaseID "
+         "AND GM.MemberNodeID = T.NodeID AND GM.MemberID = T.BlendID)"},
+        {"VN_BonusInteract", "PrBonusInteraction"},
+        {"VN_CapacityUtilization", "PrCapacityLimit"},
+        {"VN_DepotInventory", "PrInventory", "", "", kDepot},
+        {"VN_EconomicSummary", "PrEconomicSummary"},
+        {"VN_FormBlend", "PrBlendQuantity", "B.BlendTypeID = 1"},
+        {"VN_GlobalMatSale", "PrSale", "M.ModelTypeID IN (2, 3)"},
+        {"VN_GlobalSpecGroup", "PrGroupQuality", "M.ModelTypeID IN (2, 3)"},
+        {"VN_GroupPeriodSpanning", "PrGroupPeriodSpanning"},
+        {"VN_GroupPurch", "PrGroupPurchase"},
+        {"VN_GroupQualities", "PrGroupQuality"},
+        {"VN_GroupSale", "PrGroupSale"},
+        {"VN_GroupUnitCapacities", "PrGroupUnitCapacity"},
+        {"VN_GroupUnitMaterials", "PrGroupUnitMaterial"},
+        {"VN_GroupUnitMembers", "PrGroupUnitMember", "", "", 0,
+         "UM1.Tag AS MemberUnitTag, UM1.Description AS MemberUnitDescription",
+         "LEFT JOIN PrUnit AS UM1 ON UM1.SolutionID = T.SolutionID AND UM1.CaseID = T.CaseID AND UM1.ModelID = "
+         "T.ModelID AND UM1.UnitID = T.UnitID"},
+        {"VN_GroupUnitUtilities", "PrGroupUnitUtility"},
+        {"VN_Hydrogen", "PrUnitOperationMaterial",
+         "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = T.CaseID "
+         "AND H.ModelID = T.ModelID AND H.StreamID = T.StreamID)"},
+        {"VN_Hydrogen1", "PrStreamQuality",
+         "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = T.CaseID "
+         "AND H.ModelID = T.NodeID AND H.StreamID = T.StreamID)"},
+        {"VN_HydrogenQuality", "PrStreamQuality",
+         "EXISTS (SELECT 1 FROM PrHydrogenQuality AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = "
+         "T.CaseID AND H.ModelID = T.NodeID AND H.QualityID = T.QualityID)"},
+        {"VN_HydrogenUnitM", "PrUnitOperationMaterial",
+         "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = T.CaseID "
+         "AND H.ModelID = T.ModelID AND H.StreamID = T.StreamID)",
+         "UnitReportOrder, ReportOrder", kDown},
+        {"VN_MatPurch", "PrPurchase"},
+        {"VN_MatSale", "PrSale"},
+        {"VN_Penalty", "PrPenalty"},
+        {"VN_PeriodSpanning", "PrGroupPeriodSpanning", "", "", 0,
+         "GI.MinValue AS MinValue, GI.MaxValue AS MaxValue, GI.MarginalValue AS MarginalValue",
+         "LEFT JOIN PrGroupInventory AS GI ON GI.SolutionID = T.SolutionID AND GI.CaseID = T.CaseID AND "
+         "GI.NodeID = T.NodeID AND GI.GroupID = T.GroupID"},
+        {"VN_PeriodSpanningGroupQuality", "PrGroupQuality",
+         "EXISTS (SELECT 1 FROM PrGroupPeriodSpanning AS PS WHERE PS.SolutionID = T.SolutionID AND PS.CaseID = "
+         "T.CaseID AND PS.NodeID = T.NodeID AND PS.GroupID = T.GroupID)"},
+        {"VN_SpecBlend", "PrBlendQuantity", "B.BlendTypeID = 2"},
+        {"VN_SpecGroup", "PrGroupQuality", "M.ModelTypeID IN (0, 1)"},
+        {"VN_StreamByPeriod", "PrMaterialBalance"},
+        {"VN_StreamDispCols", "PrUnitOperationMaterial", "T.FeedFlag = 1"},
+        {"VN_SubmodCapac", "PrUnitOperationCapacity"},
+        {"VN_SubmodGroupCapac", "PrGroupUnitCapacity"},
+        {"VN_SubmodGroupMaterials", "PrGroupUnitMaterial"},
+        {"VN_SubmodGroupUtils", "PrGroupUnitUtility"},
+        {"VN_SubmodMaterials", "PrUnitOperationMaterial"},
+        // Parameter rows of units; a unit group's rows carry its id.
+        {"VN_SubmodParams", "PrPRow", "", "", 0, "GUP.GroupUnitID AS GroupUnitID",
+         "LEFT JOIN PrGroupUnit AS GUP ON GUP.SolutionID = T.SolutionID AND GUP.CaseID = T.CaseID AND "
+         "GUP.ModelID = T.ModelID AND GUP.GroupUnitID = T.UnitID AND NOT EXISTS (SELECT 1 FROM PrUnit AS U2 "
+         "WHERE U2.SolutionID = T.SolutionID AND U2.CaseID = T.CaseID AND U2.ModelID = T.ModelID AND "
+         "U2.UnitID = T.UnitID)"},
+        {"VN_SubmodUtils", "PrUnitOperationUtility"},
+        {"VN_Transfer", "PrTransfer"},
+        {"VN_TransfIn", "PrTransfer", "T.NodeTo = T.ModelID"},
+        {"VN_TransfOut", "PrTransfer", "T.NodeFrom = T.ModelID"},
+        {"VN_UnitCapacities", "PrUnitOperationCapacity"},
+        {"VN_UnitMaterials", "PrUnitOperationMaterial"},
+        {"VN_UnitProcessLimits", "PrUnitProcessLimit", "", "", 0,
+         "PL.PeriodID AS PeriodID, PL.Activity AS Activity, PL.MinValue AS MinValue, PL.MaxValue AS MaxValue, "
+         "PL.MarginalValue AS MarginalValue",
+         "LEFT JOIN PrProcessCapacityLimit AS PL ON PL.SolutionID = T.SolutionID AND PL.CaseID = T.CaseID AND "
+         "PL.ModelID = T.ModelID AND PL.ProcessCapacityID = T.ProcessCapacityID"},
+        {"VN_UnitUtilities", "PrUnitOperationUtility"},
+        {"VN_UtilPurch", "PrUtilityPurchase"},
+        {"VN_UtilSale", "PrUtilitySale"},
+    };
+    for (const CViewDef& v : views)
+        Add(vn, v);
+}
+
+// The VN_ views over other views: totals and column heads.
+void AddViewsOverViews(std::vector<CReportViewText>& vn)
+{
+    const CFixedView views[] = {
+        {"VN_BlendRecipeUsedTotals",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, BlendID, BlendTag, SUM(VolActivity) AS VolActivity, "
+         "SUM(WgtActivity) AS WgtActivity FROM VN_BlendRecipeUsed GROUP BY SolutionID, CaseID, ModelID, "
+         "PeriodID, BlendID, BlendTag",
+         "SolutionID CaseID ModelID PeriodID BlendID BlendTag VolActivity WgtActivity"},
+        {"VN_MatSaleSum",
+         "SELECT SolutionID, CaseID, ModelID, ModelName, PeriodID, StreamID, StreamTag, StreamDescription, "
+         "StreamReportOrder, SUM(Activity) AS Activity, SUM(Activity * Price) AS Revenue FROM VN_MatSale GROUP BY "
+         "SolutionID, CaseID, ModelID, ModelName, PeriodID, StreamID, StreamTag, StreamDescription, "
+         "StreamReportOrder",
+         "SolutionID CaseID ModelID ModelName PeriodID StreamID StreamTag StreamDescription StreamReportOrder "
+         "Activity Revenue"},
+        {"VN_StreamDispTotals",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, StreamID, StreamTag, StreamDescription, "
+         "SUM(CASE WHEN FeedFlag = 1 THEN Activity ELSE 0 END) AS Consumed, SUM(CASE WHEN FeedFlag = 1 THEN 0 "
+         "ELSE Activity END) AS Produced FROM VN_UnitMaterials GROUP BY SolutionID, CaseID, ModelID, PeriodID, "
+         "StreamID, StreamTag, StreamDescription",
+         "SolutionID CaseID ModelID PeriodID StreamID StreamTag StreamDescription Consumed Produced"},
+        {"VN_UtilDispCols",
+         "SELECT DISTINCT SolutionID, CaseID, ModelID, UnitID, UnitTag, UnitDescription, UnitReportOrder FROM "
+         "VN_UnitUtilities",
+         "SolutionID CaseID ModelID UnitID UnitTag UnitDescription UnitReportOrder"},
+    };
+    for (const CFixedView& f : views)
+        AddFixed(vn, f);
+}
+
+// The RN_ views that are sorted selections of a VN_ view, down and across.
+void AddSortedSelectionViews(std::vector<CReportViewText>& rn)
+{
+    const CViewDef views[] = {
+        {"RN_BlendQualitiesWithoutGroups", "VN_BlendQualitiesWithoutGroups", "", "BlendReportOrder, QualityReportOrder",
+         kTwins},
+        {"RN_BlendRecipeUsed", "VN_BlendRecipeUsed", "", "BlendReportOrder, StreamReportOrder", kTwins},
+        {"RN_CapacityUtilization", "VN_CapacityUtilization", "", "CapacityReportOrder", kTwins},
+        {"RN_EconomicSummary", "VN_EconomicSummary", "", "EconomicSummaryTypeID", kTwins},
+        {"RN_FormBlend", "VN_FormBlend", "", "BlendReportOrder", kTwins},
+        {"RN_AcrossGlobalMatPurch", "VN_MatPurch", "ModelTypeID IN (2, 3)", "ReportGroup, ReportOrder", kAcross},
+        {"RN_AcrossGroupInventory", "VN_PeriodSpanning", "", "GroupNumber", kAcross},
+        {"RN_GroupPurch", "VN_GroupPurch", "", "GroupNumber", kTwins},
+        {"RN_GroupQualities", "VN_GroupQualities", "", "GroupNumber, QualityReportOrder", kTwins},
+        {"RN_GroupSale", "VN_GroupSale", "", "GroupNumber", kTwins},
+        {"RN_Inventory", "VN_DepotInventory", "", "StreamReportOrder", kTwins},
+        {"RN_AcrossMaterialBalance", "VN_StreamByPeriod", "", "StreamReportOrder", kAcross},
+        {"RN_MatPurch", "VN_MatPurch", "", "ReportGroup, ReportOrder", kTwins},
+        {"RN_MatSale", "VN_MatSale", "", "ReportGroup, ReportOrder", kTwins},
+        {"RN_AcrossMatSaleByMarket", "VN_MatSale", "", "MarketID, ReportOrder", kAcross},
+        {"RN_Penalty", "VN_Penalty", "", "PenaltyTypeID, Tag1, Tag2", kTwins},
+        {"RN_SpecBlend", "VN_SpecBlend", "", "BlendReportOrder", kTwins},
+        {"RN_SpecGroup", "VN_SpecGroup", "", "GroupNumber, QualityReportOrder", kTwins},
+        {"RN_SubmodCapac", "VN_SubmodCapac", "", "UnitReportOrder, CapacityReportOrder", kTwins | kNoGroupedUnits},
+        {"RN_SubmodGroupCapac", "VN_SubmodGroupCapac", "", "GroupUnitTag, CapacityReportOrder", kTwins},
+        {"RN_SubmodGroupMaterials", "VN_SubmodGroupMaterials", "", "GroupUnitTag, ReportOrder", kTwins},
+        {"RN_SubmodGroupParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NOT NULL", "UnitID, PRowID",
+         kTwins},
+        {"RN_SubmodMaterials", "VN_SubmodMaterials", "", "UnitReportOrder, ReportOrder", kTwins | kNoGroupedUnits},
+        {"RN_SubmodParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NULL", "UnitID, PRowID", kTwins},
+        {"RN_Transfer", "VN_Transfer", "", "StreamReportOrder", kTwins},
+        {"RN_TransfIn", "VN_TransfIn", "", "StreamReportOrder", kTwins},
+        {"RN_TransfOut", "VN_TransfOut", "", "StreamReportOrder", kTwins},
+        {"RN_UtilPurch", "VN_UtilPurch", "", "UtilityReportOrder", kTwins},
+        {"RN_UtilSale", "VN_UtilSale", "", "UtilityReportOrder", kTwins},
+    };
+    for (const CViewDef& v : views)
+        Add(rn, v);
+}
+
+// The remaining down-page RN_ views over VN_ views.
+void AddDownPageViews(std::vector<CReportViewText>& rn)
+{
+    const CViewDef views[] = {
+        {"RN_AdditiveUsage", "VN_BlendRecipeUsed", "BlendID >= 10000", "BlendReportOrder", kDown},
+        {"RN_BlendQualitiesMap", "VN_BlendQualities", "", "BlendReportOrder, QualityReportOrder", kDown},
+        {"RN_BlendQualitiesWithGroups", "VN_BlendQualitiesWithGroups", "", "BlendReportOrder, QualityReportOrder",
+         kDown},
+        {"RN_BlendRecipeNotUsed", "VN_BlendRecipeUsed", "VolActivity = 0 AND WgtActivity = 0",
+         "BlendReportOrder, StreamReportOrder", kDown},
+        {"RN_Blends", "VN_Blend", "", "BlendReportOrder", kDown},
+        {"RN_BonusInteract", "VN_BonusInteract", "", "BlendReportOrder, QualityReportOrder", kDown},
+        {"RN_BonusInteractCols", "VN_BonusInteract", "", "StreamReportOrder", kDown},
+        {"RN_GroupUnitMembers", "VN_GroupUnitMembers", "", "GroupUnitTag, UnitID", kDown},
+        {"RN_Hydrogen", "VN_Hydrogen", "", "UnitReportOrder, StreamReportOrder", kDown},
+        {"RN_Hydrogen1", "VN_Hydrogen1", "", "StreamReportOrder, QualityReportOrder", kDown},
+        {"RN_HydrogenGroupUnit", "VN_SubmodGroupMaterials",
+         "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = VN_SubmodGroupMaterials.SolutionID "
+         "AND H.CaseID = VN_SubmodGroupMaterials.CaseID AND H.ModelID = VN_SubmodGroupMaterials.ModelID AND "
+         "H.StreamID = VN_SubmodGroupMaterials.StreamID)",
+         "GroupUnitTag, StreamReportOrder", kDown},
+        {"RN_HydrogenQuality", "VN_HydrogenQuality", "", "StreamReportOrder, QualityReportOrder", kDown},
+        {"RN_HydrogenStreams", "VN_Hydrogen", "FeedFlag = 1", "StreamReportOrder", kDown},
+        {"RN_HydrogenStreams1", "VN_Hydrogen", "FeedFlag <> 1", "StreamReportOrder", kDown},
+        {"RN_HydrogenUnit", "VN_HydrogenUnitM", "", "UnitReportOrder, ReportOrder", kDown},
+        {"RN_MatSaleByMarketStream", "VN_MatSale", "", "MarketTag, StreamReportOrder", kDown},
+        {"RN_MatSaleByModelMarket", "VN_MatSale", "", "MarketTag, ReportGroup, ReportOrder", kDown},
+        {"RN_MatSaleByModelStream", "VN_MatSale", "", "StreamReportOrder, MarketTag", kDown},
+        {"RN_StreamDisp", "VN_UnitMaterials", "", "StreamReportOrder, UnitReportOrder", kDown},
+        {"RN_StreamDispSummary", "VN_StreamDispTotals", "", "StreamID", kDown},
+        {"RN_SubmodGroupUtils", "VN_SubmodGroupUtils", "", "GroupUnitTag, UtilityReportOrder", kDown | kUtilityPrices},
+        {"RN_AcrossSubmodGroupUtils", "VN_SubmodGroupUtils", "", "GroupUnitTag, UtilityReportOrder",
+         kAcross | kZeroPrices},
+        {"RN_SubmodUtils", "VN_SubmodUtils", "", "UnitReportOrder, UtilityReportOrder",
+         kDown | kUtilityPrices | kNoGroupedUnits},
+        {"RN_AcrossSubmodUtils", "VN_SubmodUtils", "", "UnitReportOrder, UtilityReportOrder",
+         kAcross | kZeroPrices | kNoGroupedUnits},
+        {"RN_UtilDisp", "VN_UnitUtilities", "", "UtilityReportOrder, UnitReportOrder", kDown},
+        {"RN_GlobalMatSaleSummary", "VN_GlobalMatSale", "", "StreamReportOrder, MarketTag", kDown},
+    };
+    for (const CViewDef& v : views)
+        Add(rn, v);
+}
+
+// The RN_ views straight over the results tables, the units that belong to no
+// unit group last.
+void AddViewsOfResultTables(std::vector<CReportViewText>& rn)
+{
+    const CViewDef views[] = {
+        {"RN_AlternatePurchaseAndSale", "PrAlternateStream", "", "StreamReportOrder", 0},
+        {"RN_BoundedVariables", "PrBound", "", "SequenceID", kDown},
+        {"RN_Case", "PrCase", "", "", 0},
+        {"RN_FixedCost", "PrFixedCost", "", "SequenceID", 0},
+        {"RN_GroupInfo", "PrGroup", "", "GroupNumber", 0},
+        {"RN_GroupUnits", "PrGroupUnit", "", "GroupNumber", 0},
+        {"RN_Models", "PrModel", "", "", 0},
+        {"RN_Period", "PrPeriod", "", "PeriodID", 0},
+        {"RN_PrimalColumn", "PrPrimalColumn", "", "SequenceID", kDown},
+        {"RN_PrimalRow", "PrPrimalRow", "", "SequenceID", kDown},
+        {"RN_Qualities", "PrQuality", "", "ReportOrder", 0},
+        {"RN_RangeCost", "PrRangeCost", "", "SequenceID", 0},
+        {"RN_RangeRHS", "PrRangeRHS", "", "SequenceID", 0},
+        {"RN_RecursionLog", "PrRecursionLog", "", "SequenceID", 0},
+        {"RN_RecursionLog2", "PrRecursionLogModel", "", "SequenceID", 0},
+        {"RN_RecursionLog2general", "PrGeneralRecursion", "", "SequenceID", kDown},
+        {"RN_RecursionLog2suscep", "PrSusceptibility", "", "BlendReportOrder, QualityReportOrder", kDown},
+        {"RN_RFG", "PrRFGBlend", "", "BlendReportOrder", 0},
+        {"RN_StreamProps", "PrStream", "", "ReportOrder", 0},
+        {"RN_StreamQuality", "PrStreamQuality", "", "StreamReportOrder, QualityReportOrder", kDown},
+        {"RN_Trancol", "PrTrancolBasis", "", "SequenceID", 0},
+        {"RN_UnitQualityCols", "PrUnitQuality", "", "UnitReportOrder, ReportOrder", 0},
+        {"RN_HydrogenQualityCols", "PrHydrogenQuality", "", "QualityReportOrder", 0},
+        {"RN_BalancePurchase", "PrPurchase", "", "StreamReportOrder", kDown},
+        {"RN_BalanceSale", "PrSale", "", "StreamReportOrder", kDown},
+        {"RN_BalanceUnitConsumption", "PrUnitOperationMaterial", "T.FeedFlag = 1", "StreamReportOrder, UnitReportOrder",
+         kDown},
+        {"RN_BalanceUnitProduction", "PrUnitOperationMaterial", "T.FeedFlag <> 1", "StreamReportOrder, UnitReportOrder",
+         kDown},
+        {"RN_BalanceBlendConsumption", "PrBlendRecipe", "", "StreamReportOrder, BlendReportOrder", kDown},
+        {"RN_BalanceBlendProduction", "PrBlendQuantity", "", "BlendReportOrder", kDown},
+        {"RN_MatOutOfBal", "PrMaterialBalance", "T.OutofBalanceFlag <> 0", "StreamReportOrder", kDown},
+    };
+    for (const CViewDef& v : views)
+        Add(rn, v);
+    // Units that belong to no unit group.
+    {
+        CViewDef units{"RN_Units", "PrUnit", "", "ReportOrder", 0};
+        units.extraJoins = "LEFT OUTER JOIN PrGroupUnitMember AS GM ON GM.SolutionID = T.SolutionID AND "
+                           "GM.CaseID = T.CaseID AND GM.ModelID = T.ModelID AND GM.UnitID = T.UnitID";
+        units.where = "GM.UnitID IS NULL";
+        Add(rn, units);
+    }
+}
+
+// The RN_ views with totals and counts, over views.
+void AddTotalViews(std::vector<CReportViewText>& rn)
+{
+    const CFixedView views[] = {
+        {"RN_CapacityUtilizationSum",
+         "SELECT SolutionID, CaseID, ModelID, CapacityID, CapacityTag, CapacityDescription, CapacityReportOrder, "
+         "SUM(Activity) AS Activity, SUM(Activity * Days) AS PeriodActivity FROM VN_CapacityUtilization GROUP BY "
+         "SolutionID, CaseID, ModelID, CapacityID, CapacityTag, CapacityDescription, CapacityReportOrder ORDER BY "
+         "SolutionID, CaseID, ModelID, CapacityReportOrder",
+         "SolutionID CaseID ModelID CapacityID CapacityTag CapacityDescription CapacityReportOrder Activity "
+         "PeriodActivity"},
+        {"RN_GlobalMatSaleSum",
+         "SELECT SolutionID, CaseID, StreamTag, StreamDescription, SUM(Activity) AS Activity, SUM(Activity * "
+         "Price) AS Revenue FROM VN_GlobalMatSale GROUP BY SolutionID, CaseID, StreamTag, StreamDescription "
+         "ORDER BY SolutionID, CaseID, StreamTag",
+         "SolutionID CaseID StreamTag StreamDescription Activity Revenue"},
+        {"RN_MatPurchSum",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
+         "Expense FROM VN_MatPurch GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
+         "ModelID, PeriodID",
+         "SolutionID CaseID ModelID PeriodID Activity Expense"},
+        {"RN_MatSaleSum",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Revenue) AS Revenue FROM "
+         "VN_MatSaleSum GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, ModelID, "
+         "PeriodID",
+         "SolutionID CaseID ModelID PeriodID Activity Revenue"},
+        {"RN_PurchGroupSubtotals",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, ReportGroup, SUM(Activity) AS Activity, SUM(Activity * "
+         "Cost) AS Expense FROM VN_MatPurch GROUP BY SolutionID, CaseID, ModelID, PeriodID, ReportGroup ORDER BY "
+         "SolutionID, CaseID, ModelID, PeriodID, ReportGroup",
+         "SolutionID CaseID ModelID PeriodID ReportGroup Activity Expense"},
+        {"RN_SaleGroupSubtotals",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, ReportGroup, SUM(Activity) AS Activity, SUM(Activity * "
+         "Price) AS Revenue FROM VN_MatSale GROUP BY SolutionID, CaseID, ModelID, PeriodID, ReportGroup ORDER BY "
+         "SolutionID, CaseID, ModelID, PeriodID, ReportGroup",
+         "SolutionID CaseID ModelID PeriodID ReportGroup Activity Revenue"},
+        {"RN_TotalPrimal",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, COUNT(*) AS Columns, SUM(Activity * Cost) AS "
+         "ObjectiveValue FROM RN_PrimalColumn GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY "
+         "SolutionID, CaseID, ModelID, PeriodID",
+         "SolutionID CaseID ModelID PeriodID Columns ObjectiveValue"},
+        {"RN_TrancolCount",
+         "SELECT SolutionID, CaseID, COUNT(*) AS NonBasisCount FROM PrTrancolNonBasis GROUP BY SolutionID, "
+         "CaseID ORDER BY SolutionID, CaseID",
+         "SolutionID CaseID NonBasisCount"},
+        {"RN_TransfInSum",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
+         "Expense FROM VN_TransfIn GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
+         "ModelID, PeriodID",
+         "SolutionID CaseID ModelID PeriodID Activity Expense"},
+        {"RN_TransfOutSum",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
+         "Expense FROM VN_TransfOut GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
+         "ModelID, PeriodID",
+         "SolutionID CaseID ModelID PeriodID Activity Expense"},
+        {"RN_UtilPurchSum",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
+         "Expense FROM VN_UtilPurch GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
+         "ModelID, PeriodID",
+         "SolutionID CaseID ModelID PeriodID Activity Expense"},
+        {"RN_UtilSaleSum",
+         "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Price) AS "
+         "Revenue FROM VN_UtilSale GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
+         "ModelID, PeriodID",
+         "SolutionID CaseID ModelID PeriodID Activity Revenue"},
+    };
+    for (const CFixedView& f : views)
+        AddFixed(rn, f, f.name == CString("RN_TrancolCount") ? "PrTrancolNonBasis" : "");
+}
+
 } // namespace
 
 bool NewHtmlReportViewsWanted()
@@ -695,317 +1037,12 @@ const std::vector<CReportViewText>& GetNewReportViews()
     static const std::vector<CReportViewText> views = []
     {
         std::vector<CReportViewText> vn, rn;
-        // The VN_ views over the results tables.
-        const CViewDef vnDefs[] = {
-            {"VN_Blend", "PrBlendQuantity"},
-            {"VN_BlendingCapacity", "PrBlenderCapacityLimit"},
-            {"VN_BlendingCapacityComponents", "PrBlenderBlendQuantity"},
-            {"VN_BlendingCapacityMembers", "PrBlenderCapacityMember"},
-            {"VN_BlendQualities", "PrBlendQuality", "", "BlendReportOrder, QualityReportOrder", kDown},
-            {"VN_BlendQualitiesNoSort", "PrBlendQuality", "", "", 0,
-             "BQ.VolActivity AS VolActivity, BQ.WgtActivity AS WgtActivity",
-             "LEFT JOIN PrBlendQuantity AS BQ ON BQ.SolutionID = T.SolutionID AND BQ.CaseID = T.CaseID AND "
-             "BQ.PeriodID = T.PeriodID AND BQ.NodeID = T.NodeID AND BQ.BlendID = T.BlendID"},
-            {"VN_BlendQualitiesWithGroups", "PrBlendQuality", "", "", 0,
-             "GQ.Value AS GroupValue, GQ.MinValue AS GroupMinValue, GQ.MaxValue AS GroupMaxValue",
-             "LEFT JOIN PrGroupMember AS GM ON GM.SolutionID = T.SolutionID AND GM.CaseID = T.CaseID AND "
-             "GM.MemberNodeID = T.NodeID AND GM.MemberID = T.BlendID LEFT JOIN PrGroupQuality AS GQ ON "
-             "GQ.SolutionID = GM.SolutionID AND GQ.CaseID = GM.CaseID AND GQ.NodeID = GM.GroupNodeID AND "
-             "GQ.GroupID = GM.GroupID AND GQ.QualityID = T.QualityID AND GQ.PeriodID = T.PeriodID"},
-            {"VN_BlendQualitiesWithoutGroups", "PrBlendQuality",
-             "NOT EXISTS (SELECT 1 FROM PrGroupMember AS GM WHERE GM.SolutionID = T.SolutionID AND GM.CaseID = "
-             "T.CaseID AND GM.MemberNodeID = T.NodeID AND GM.MemberID = T.BlendID)"},
-            // The distance of the blend value to its limits: the reader keeps
-            // the qualities within its precision of either.
-            {"VN_BlendQualityCols", "PrBlendQuality", "", "", 0,
-             "ABS(T.BlendValue - T.MinValue) AS DistanceToMin, ABS(T.MaxValue - T.BlendValue) AS DistanceToMax"},
-            {"VN_BlendQualityNoAdditive", "PrBlendQuality", "T.BlendID < 10000"},
-            {"VN_BlendQualityNoAdditive1", "PrBlendQuality", "T.BlendID < 10000 AND T.MarginalValue <> 0"},
-            {"VN_BlendRecipeUsed", "PrBlendRecipe"},
-            {"VN_BlendsWithGroupQuals", "PrBlend",
-             "EXISTS (SELECT 1 FROM PrGroupMember AS GM WHERE GM.SolutionID = T.SolutionID AND GM.CaseID = T.CaseID "
-             "AND GM.MemberNodeID = T.NodeID AND GM.MemberID = T.BlendID)"},
-            {"VN_BonusInteract", "PrBonusInteraction"},
-            {"VN_CapacityUtilization", "PrCapacityLimit"},
-            {"VN_DepotInventory", "PrInventory", "", "", kDepot},
-            {"VN_EconomicSummary", "PrEconomicSummary"},
-            {"VN_FormBlend", "PrBlendQuantity", "B.BlendTypeID = 1"},
-            {"VN_GlobalMatSale", "PrSale", "M.ModelTypeID IN (2, 3)"},
-            {"VN_GlobalSpecGroup", "PrGroupQuality", "M.ModelTypeID IN (2, 3)"},
-            {"VN_GroupPeriodSpanning", "PrGroupPeriodSpanning"},
-            {"VN_GroupPurch", "PrGroupPurchase"},
-            {"VN_GroupQualities", "PrGroupQuality"},
-            {"VN_GroupSale", "PrGroupSale"},
-            {"VN_GroupUnitCapacities", "PrGroupUnitCapacity"},
-            {"VN_GroupUnitMaterials", "PrGroupUnitMaterial"},
-            {"VN_GroupUnitMembers", "PrGroupUnitMember", "", "", 0,
-             "UM1.Tag AS MemberUnitTag, UM1.Description AS MemberUnitDescription",
-             "LEFT JOIN PrUnit AS UM1 ON UM1.SolutionID = T.SolutionID AND UM1.CaseID = T.CaseID AND UM1.ModelID = "
-             "T.ModelID AND UM1.UnitID = T.UnitID"},
-            {"VN_GroupUnitUtilities", "PrGroupUnitUtility"},
-            {"VN_Hydrogen", "PrUnitOperationMaterial",
-             "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = T.CaseID "
-             "AND H.ModelID = T.ModelID AND H.StreamID = T.StreamID)"},
-            {"VN_Hydrogen1", "PrStreamQuality",
-             "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = T.CaseID "
-             "AND H.ModelID = T.NodeID AND H.StreamID = T.StreamID)"},
-            {"VN_HydrogenQuality", "PrStreamQuality",
-             "EXISTS (SELECT 1 FROM PrHydrogenQuality AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = "
-             "T.CaseID AND H.ModelID = T.NodeID AND H.QualityID = T.QualityID)"},
-            {"VN_HydrogenUnitM", "PrUnitOperationMaterial",
-             "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = T.SolutionID AND H.CaseID = T.CaseID "
-             "AND H.ModelID = T.ModelID AND H.StreamID = T.StreamID)",
-             "UnitReportOrder, ReportOrder", kDown},
-            {"VN_MatPurch", "PrPurchase"},
-            {"VN_MatSale", "PrSale"},
-            {"VN_Penalty", "PrPenalty"},
-            {"VN_PeriodSpanning", "PrGroupPeriodSpanning", "", "", 0,
-             "GI.MinValue AS MinValue, GI.MaxValue AS MaxValue, GI.MarginalValue AS MarginalValue",
-             "LEFT JOIN PrGroupInventory AS GI ON GI.SolutionID = T.SolutionID AND GI.CaseID = T.CaseID AND "
-             "GI.NodeID = T.NodeID AND GI.GroupID = T.GroupID"},
-            {"VN_PeriodSpanningGroupQuality", "PrGroupQuality",
-             "EXISTS (SELECT 1 FROM PrGroupPeriodSpanning AS PS WHERE PS.SolutionID = T.SolutionID AND PS.CaseID = "
-             "T.CaseID AND PS.NodeID = T.NodeID AND PS.GroupID = T.GroupID)"},
-            {"VN_SpecBlend", "PrBlendQuantity", "B.BlendTypeID = 2"},
-            {"VN_SpecGroup", "PrGroupQuality", "M.ModelTypeID IN (0, 1)"},
-            {"VN_StreamByPeriod", "PrMaterialBalance"},
-            {"VN_StreamDispCols", "PrUnitOperationMaterial", "T.FeedFlag = 1"},
-            {"VN_SubmodCapac", "PrUnitOperationCapacity"},
-            {"VN_SubmodGroupCapac", "PrGroupUnitCapacity"},
-            {"VN_SubmodGroupMaterials", "PrGroupUnitMaterial"},
-            {"VN_SubmodGroupUtils", "PrGroupUnitUtility"},
-            {"VN_SubmodMaterials", "PrUnitOperationMaterial"},
-            // Parameter rows of units; a unit group's rows carry its id.
-            {"VN_SubmodParams", "PrPRow", "", "", 0, "GUP.GroupUnitID AS GroupUnitID",
-             "LEFT JOIN PrGroupUnit AS GUP ON GUP.SolutionID = T.SolutionID AND GUP.CaseID = T.CaseID AND "
-             "GUP.ModelID = T.ModelID AND GUP.GroupUnitID = T.UnitID AND NOT EXISTS (SELECT 1 FROM PrUnit AS U2 "
-             "WHERE U2.SolutionID = T.SolutionID AND U2.CaseID = T.CaseID AND U2.ModelID = T.ModelID AND "
-             "U2.UnitID = T.UnitID)"},
-            {"VN_SubmodUtils", "PrUnitOperationUtility"},
-            {"VN_Transfer", "PrTransfer"},
-            {"VN_TransfIn", "PrTransfer", "T.NodeTo = T.ModelID"},
-            {"VN_TransfOut", "PrTransfer", "T.NodeFrom = T.ModelID"},
-            {"VN_UnitCapacities", "PrUnitOperationCapacity"},
-            {"VN_UnitMaterials", "PrUnitOperationMaterial"},
-            {"VN_UnitProcessLimits", "PrUnitProcessLimit", "", "", 0,
-             "PL.PeriodID AS PeriodID, PL.Activity AS Activity, PL.MinValue AS MinValue, PL.MaxValue AS MaxValue, "
-             "PL.MarginalValue AS MarginalValue",
-             "LEFT JOIN PrProcessCapacityLimit AS PL ON PL.SolutionID = T.SolutionID AND PL.CaseID = T.CaseID AND "
-             "PL.ModelID = T.ModelID AND PL.ProcessCapacityID = T.ProcessCapacityID"},
-            {"VN_UnitUtilities", "PrUnitOperationUtility"},
-            {"VN_UtilPurch", "PrUtilityPurchase"},
-            {"VN_UtilSale", "PrUtilitySale"},
-        };
-        for (const CViewDef& v : vnDefs)
-            Add(vn, v);
-        // VN_ views over other views: totals and column heads.
-        const CFixedView vnFixed[] = {
-            {"VN_BlendRecipeUsedTotals",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, BlendID, BlendTag, SUM(VolActivity) AS VolActivity, "
-             "SUM(WgtActivity) AS WgtActivity FROM VN_BlendRecipeUsed GROUP BY SolutionID, CaseID, ModelID, "
-             "PeriodID, BlendID, BlendTag",
-             "SolutionID CaseID ModelID PeriodID BlendID BlendTag VolActivity WgtActivity"},
-            {"VN_MatSaleSum",
-             "SELECT SolutionID, CaseID, ModelID, ModelName, PeriodID, StreamID, StreamTag, StreamDescription, "
-             "StreamReportOrder, SUM(Activity) AS Activity, SUM(Activity * Price) AS Revenue FROM VN_MatSale GROUP BY "
-             "SolutionID, CaseID, ModelID, ModelName, PeriodID, StreamID, StreamTag, StreamDescription, "
-             "StreamReportOrder",
-             "SolutionID CaseID ModelID ModelName PeriodID StreamID StreamTag StreamDescription StreamReportOrder "
-             "Activity Revenue"},
-            {"VN_StreamDispTotals",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, StreamID, StreamTag, StreamDescription, "
-             "SUM(CASE WHEN FeedFlag = 1 THEN Activity ELSE 0 END) AS Consumed, SUM(CASE WHEN FeedFlag = 1 THEN 0 "
-             "ELSE Activity END) AS Produced FROM VN_UnitMaterials GROUP BY SolutionID, CaseID, ModelID, PeriodID, "
-             "StreamID, StreamTag, StreamDescription",
-             "SolutionID CaseID ModelID PeriodID StreamID StreamTag StreamDescription Consumed Produced"},
-            {"VN_UtilDispCols",
-             "SELECT DISTINCT SolutionID, CaseID, ModelID, UnitID, UnitTag, UnitDescription, UnitReportOrder FROM "
-             "VN_UnitUtilities",
-             "SolutionID CaseID ModelID UnitID UnitTag UnitDescription UnitReportOrder"},
-        };
-        for (const CFixedView& f : vnFixed)
-            AddFixed(vn, f);
-
-        // The RN_ views: sorted selections of a VN_ view, down and across.
-        const CViewDef rnDefs[] = {
-            {"RN_BlendQualitiesWithoutGroups", "VN_BlendQualitiesWithoutGroups", "",
-             "BlendReportOrder, QualityReportOrder", kTwins},
-            {"RN_BlendRecipeUsed", "VN_BlendRecipeUsed", "", "BlendReportOrder, StreamReportOrder", kTwins},
-            {"RN_CapacityUtilization", "VN_CapacityUtilization", "", "CapacityReportOrder", kTwins},
-            {"RN_EconomicSummary", "VN_EconomicSummary", "", "EconomicSummaryTypeID", kTwins},
-            {"RN_FormBlend", "VN_FormBlend", "", "BlendReportOrder", kTwins},
-            {"RN_AcrossGlobalMatPurch", "VN_MatPurch", "ModelTypeID IN (2, 3)", "ReportGroup, ReportOrder", kAcross},
-            {"RN_AcrossGroupInventory", "VN_PeriodSpanning", "", "GroupNumber", kAcross},
-            {"RN_GroupPurch", "VN_GroupPurch", "", "GroupNumber", kTwins},
-            {"RN_GroupQualities", "VN_GroupQualities", "", "GroupNumber, QualityReportOrder", kTwins},
-            {"RN_GroupSale", "VN_GroupSale", "", "GroupNumber", kTwins},
-            {"RN_Inventory", "VN_DepotInventory", "", "StreamReportOrder", kTwins},
-            {"RN_AcrossMaterialBalance", "VN_StreamByPeriod", "", "StreamReportOrder", kAcross},
-            {"RN_MatPurch", "VN_MatPurch", "", "ReportGroup, ReportOrder", kTwins},
-            {"RN_MatSale", "VN_MatSale", "", "ReportGroup, ReportOrder", kTwins},
-            {"RN_AcrossMatSaleByMarket", "VN_MatSale", "", "MarketID, ReportOrder", kAcross},
-            {"RN_Penalty", "VN_Penalty", "", "PenaltyTypeID, Tag1, Tag2", kTwins},
-            {"RN_SpecBlend", "VN_SpecBlend", "", "BlendReportOrder", kTwins},
-            {"RN_SpecGroup", "VN_SpecGroup", "", "GroupNumber, QualityReportOrder", kTwins},
-            {"RN_SubmodCapac", "VN_SubmodCapac", "", "UnitReportOrder, CapacityReportOrder", kTwins | kNoGroupedUnits},
-            {"RN_SubmodGroupCapac", "VN_SubmodGroupCapac", "", "GroupUnitTag, CapacityReportOrder", kTwins},
-            {"RN_SubmodGroupMaterials", "VN_SubmodGroupMaterials", "", "GroupUnitTag, ReportOrder", kTwins},
-            {"RN_SubmodGroupParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NOT NULL", "UnitID, PRowID",
-             kTwins},
-            {"RN_SubmodMaterials", "VN_SubmodMaterials", "", "UnitReportOrder, ReportOrder", kTwins | kNoGroupedUnits},
-            {"RN_SubmodParams", "VN_SubmodParams", "VN_SubmodParams.GroupUnitID IS NULL", "UnitID, PRowID", kTwins},
-            {"RN_Transfer", "VN_Transfer", "", "StreamReportOrder", kTwins},
-            {"RN_TransfIn", "VN_TransfIn", "", "StreamReportOrder", kTwins},
-            {"RN_TransfOut", "VN_TransfOut", "", "StreamReportOrder", kTwins},
-            {"RN_UtilPurch", "VN_UtilPurch", "", "UtilityReportOrder", kTwins},
-            {"RN_UtilSale", "VN_UtilSale", "", "UtilityReportOrder", kTwins},
-            // The remaining down-page views over VN_ views.
-            {"RN_AdditiveUsage", "VN_BlendRecipeUsed", "BlendID >= 10000", "BlendReportOrder", kDown},
-            {"RN_BlendQualitiesMap", "VN_BlendQualities", "", "BlendReportOrder, QualityReportOrder", kDown},
-            {"RN_BlendQualitiesWithGroups", "VN_BlendQualitiesWithGroups", "", "BlendReportOrder, QualityReportOrder",
-             kDown},
-            {"RN_BlendRecipeNotUsed", "VN_BlendRecipeUsed", "VolActivity = 0 AND WgtActivity = 0",
-             "BlendReportOrder, StreamReportOrder", kDown},
-            {"RN_Blends", "VN_Blend", "", "BlendReportOrder", kDown},
-            {"RN_BonusInteract", "VN_BonusInteract", "", "BlendReportOrder, QualityReportOrder", kDown},
-            {"RN_BonusInteractCols", "VN_BonusInteract", "", "StreamReportOrder", kDown},
-            {"RN_GroupUnitMembers", "VN_GroupUnitMembers", "", "GroupUnitTag, UnitID", kDown},
-            {"RN_Hydrogen", "VN_Hydrogen", "", "UnitReportOrder, StreamReportOrder", kDown},
-            {"RN_Hydrogen1", "VN_Hydrogen1", "", "StreamReportOrder, QualityReportOrder", kDown},
-            {"RN_HydrogenGroupUnit", "VN_SubmodGroupMaterials",
-             "EXISTS (SELECT 1 FROM PrHydrogenStream AS H WHERE H.SolutionID = VN_SubmodGroupMaterials.SolutionID "
-             "AND H.CaseID = VN_SubmodGroupMaterials.CaseID AND H.ModelID = VN_SubmodGroupMaterials.ModelID AND "
-             "H.StreamID = VN_SubmodGroupMaterials.StreamID)",
-             "GroupUnitTag, StreamReportOrder", kDown},
-            {"RN_HydrogenQuality", "VN_HydrogenQuality", "", "StreamReportOrder, QualityReportOrder", kDown},
-            {"RN_HydrogenStreams", "VN_Hydrogen", "FeedFlag = 1", "StreamReportOrder", kDown},
-            {"RN_HydrogenStreams1", "VN_Hydrogen", "FeedFlag <> 1", "StreamReportOrder", kDown},
-            {"RN_HydrogenUnit", "VN_HydrogenUnitM", "", "UnitReportOrder, ReportOrder", kDown},
-            {"RN_MatSaleByMarketStream", "VN_MatSale", "", "MarketTag, StreamReportOrder", kDown},
-            {"RN_MatSaleByModelMarket", "VN_MatSale", "", "MarketTag, ReportGroup, ReportOrder", kDown},
-            {"RN_MatSaleByModelStream", "VN_MatSale", "", "StreamReportOrder, MarketTag", kDown},
-            {"RN_StreamDisp", "VN_UnitMaterials", "", "StreamReportOrder, UnitReportOrder", kDown},
-            {"RN_StreamDispSummary", "VN_StreamDispTotals", "", "StreamID", kDown},
-            {"RN_SubmodGroupUtils", "VN_SubmodGroupUtils", "", "GroupUnitTag, UtilityReportOrder",
-             kDown | kUtilityPrices},
-            {"RN_AcrossSubmodGroupUtils", "VN_SubmodGroupUtils", "", "GroupUnitTag, UtilityReportOrder",
-             kAcross | kZeroPrices},
-            {"RN_SubmodUtils", "VN_SubmodUtils", "", "UnitReportOrder, UtilityReportOrder",
-             kDown | kUtilityPrices | kNoGroupedUnits},
-            {"RN_AcrossSubmodUtils", "VN_SubmodUtils", "", "UnitReportOrder, UtilityReportOrder",
-             kAcross | kZeroPrices | kNoGroupedUnits},
-            {"RN_UtilDisp", "VN_UnitUtilities", "", "UtilityReportOrder, UnitReportOrder", kDown},
-            {"RN_GlobalMatSaleSummary", "VN_GlobalMatSale", "", "StreamReportOrder, MarketTag", kDown},
-            // Straight over the results tables.
-            {"RN_AlternatePurchaseAndSale", "PrAlternateStream", "", "StreamReportOrder", 0},
-            {"RN_BoundedVariables", "PrBound", "", "SequenceID", kDown},
-            {"RN_Case", "PrCase", "", "", 0},
-            {"RN_FixedCost", "PrFixedCost", "", "SequenceID", 0},
-            {"RN_GroupInfo", "PrGroup", "", "GroupNumber", 0},
-            {"RN_GroupUnits", "PrGroupUnit", "", "GroupNumber", 0},
-            {"RN_Models", "PrModel", "", "", 0},
-            {"RN_Period", "PrPeriod", "", "PeriodID", 0},
-            {"RN_PrimalColumn", "PrPrimalColumn", "", "SequenceID", kDown},
-            {"RN_PrimalRow", "PrPrimalRow", "", "SequenceID", kDown},
-            {"RN_Qualities", "PrQuality", "", "ReportOrder", 0},
-            {"RN_RangeCost", "PrRangeCost", "", "SequenceID", 0},
-            {"RN_RangeRHS", "PrRangeRHS", "", "SequenceID", 0},
-            {"RN_RecursionLog", "PrRecursionLog", "", "SequenceID", 0},
-            {"RN_RecursionLog2", "PrRecursionLogModel", "", "SequenceID", 0},
-            {"RN_RecursionLog2general", "PrGeneralRecursion", "", "SequenceID", kDown},
-            {"RN_RecursionLog2suscep", "PrSusceptibility", "", "BlendReportOrder, QualityReportOrder", kDown},
-            {"RN_RFG", "PrRFGBlend", "", "BlendReportOrder", 0},
-            {"RN_StreamProps", "PrStream", "", "ReportOrder", 0},
-            {"RN_StreamQuality", "PrStreamQuality", "", "StreamReportOrder, QualityReportOrder", kDown},
-            {"RN_Trancol", "PrTrancolBasis", "", "SequenceID", 0},
-            {"RN_UnitQualityCols", "PrUnitQuality", "", "UnitReportOrder, ReportOrder", 0},
-            {"RN_HydrogenQualityCols", "PrHydrogenQuality", "", "QualityReportOrder", 0},
-            {"RN_BalancePurchase", "PrPurchase", "", "StreamReportOrder", kDown},
-            {"RN_BalanceSale", "PrSale", "", "StreamReportOrder", kDown},
-            {"RN_BalanceUnitConsumption", "PrUnitOperationMaterial", "T.FeedFlag = 1",
-             "StreamReportOrder, UnitReportOrder", kDown},
-            {"RN_BalanceUnitProduction", "PrUnitOperationMaterial", "T.FeedFlag <> 1",
-             "StreamReportOrder, UnitReportOrder", kDown},
-            {"RN_BalanceBlendConsumption", "PrBlendRecipe", "", "StreamReportOrder, BlendReportOrder", kDown},
-            {"RN_BalanceBlendProduction", "PrBlendQuantity", "", "BlendReportOrder", kDown},
-            {"RN_MatOutOfBal", "PrMaterialBalance", "T.OutofBalanceFlag <> 0", "StreamReportOrder", kDown},
-        };
-        for (const CViewDef& v : rnDefs)
-            Add(rn, v);
-        // Units that belong to no unit group.
-        {
-            CViewDef units{"RN_Units", "PrUnit", "", "ReportOrder", 0};
-            units.extraJoins = "LEFT OUTER JOIN PrGroupUnitMember AS GM ON GM.SolutionID = T.SolutionID AND "
-                               "GM.CaseID = T.CaseID AND GM.ModelID = T.ModelID AND GM.UnitID = T.UnitID";
-            units.where = "GM.UnitID IS NULL";
-            Add(rn, units);
-        }
-        // RN_ views with totals and counts, over views.
-        const CFixedView rnTotals[] = {
-            {"RN_CapacityUtilizationSum",
-             "SELECT SolutionID, CaseID, ModelID, CapacityID, CapacityTag, CapacityDescription, CapacityReportOrder, "
-             "SUM(Activity) AS Activity, SUM(Activity * Days) AS PeriodActivity FROM VN_CapacityUtilization GROUP BY "
-             "SolutionID, CaseID, ModelID, CapacityID, CapacityTag, CapacityDescription, CapacityReportOrder ORDER BY "
-             "SolutionID, CaseID, ModelID, CapacityReportOrder",
-             "SolutionID CaseID ModelID CapacityID CapacityTag CapacityDescription CapacityReportOrder Activity "
-             "PeriodActivity"},
-            {"RN_GlobalMatSaleSum",
-             "SELECT SolutionID, CaseID, StreamTag, StreamDescription, SUM(Activity) AS Activity, SUM(Activity * "
-             "Price) AS Revenue FROM VN_GlobalMatSale GROUP BY SolutionID, CaseID, StreamTag, StreamDescription "
-             "ORDER BY SolutionID, CaseID, StreamTag",
-             "SolutionID CaseID StreamTag StreamDescription Activity Revenue"},
-            {"RN_MatPurchSum",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
-             "Expense FROM VN_MatPurch GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
-             "ModelID, PeriodID",
-             "SolutionID CaseID ModelID PeriodID Activity Expense"},
-            {"RN_MatSaleSum",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Revenue) AS Revenue FROM "
-             "VN_MatSaleSum GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, ModelID, "
-             "PeriodID",
-             "SolutionID CaseID ModelID PeriodID Activity Revenue"},
-            {"RN_PurchGroupSubtotals",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, ReportGroup, SUM(Activity) AS Activity, SUM(Activity * "
-             "Cost) AS Expense FROM VN_MatPurch GROUP BY SolutionID, CaseID, ModelID, PeriodID, ReportGroup ORDER BY "
-             "SolutionID, CaseID, ModelID, PeriodID, ReportGroup",
-             "SolutionID CaseID ModelID PeriodID ReportGroup Activity Expense"},
-            {"RN_SaleGroupSubtotals",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, ReportGroup, SUM(Activity) AS Activity, SUM(Activity * "
-             "Price) AS Revenue FROM VN_MatSale GROUP BY SolutionID, CaseID, ModelID, PeriodID, ReportGroup ORDER BY "
-             "SolutionID, CaseID, ModelID, PeriodID, ReportGroup",
-             "SolutionID CaseID ModelID PeriodID ReportGroup Activity Revenue"},
-            {"RN_TotalPrimal",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, COUNT(*) AS Columns, SUM(Activity * Cost) AS "
-             "ObjectiveValue FROM RN_PrimalColumn GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY "
-             "SolutionID, CaseID, ModelID, PeriodID",
-             "SolutionID CaseID ModelID PeriodID Columns ObjectiveValue"},
-            {"RN_TrancolCount",
-             "SELECT SolutionID, CaseID, COUNT(*) AS NonBasisCount FROM PrTrancolNonBasis GROUP BY SolutionID, "
-             "CaseID ORDER BY SolutionID, CaseID",
-             "SolutionID CaseID NonBasisCount"},
-            {"RN_TransfInSum",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
-             "Expense FROM VN_TransfIn GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
-             "ModelID, PeriodID",
-             "SolutionID CaseID ModelID PeriodID Activity Expense"},
-            {"RN_TransfOutSum",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
-             "Expense FROM VN_TransfOut GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
-             "ModelID, PeriodID",
-             "SolutionID CaseID ModelID PeriodID Activity Expense"},
-            {"RN_UtilPurchSum",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Cost) AS "
-             "Expense FROM VN_UtilPurch GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
-             "ModelID, PeriodID",
-             "SolutionID CaseID ModelID PeriodID Activity Expense"},
-            {"RN_UtilSaleSum",
-             "SELECT SolutionID, CaseID, ModelID, PeriodID, SUM(Activity) AS Activity, SUM(Activity * Price) AS "
-             "Revenue FROM VN_UtilSale GROUP BY SolutionID, CaseID, ModelID, PeriodID ORDER BY SolutionID, CaseID, "
-             "ModelID, PeriodID",
-             "SolutionID CaseID ModelID PeriodID Activity Revenue"},
-        };
-        for (const CFixedView& f : rnTotals)
-            AddFixed(rn, f, f.name == CString("RN_TrancolCount") ? "PrTrancolNonBasis" : "");
+        AddViewsOverResultTables(vn);
+        AddViewsOverViews(vn);
+        AddSortedSelectionViews(rn);
+        AddDownPageViews(rn);
+        AddViewsOfResultTables(rn);
+        AddTotalViews(rn);
         std::stable_sort(rn.begin(), rn.end(), LessNoCase);
         std::stable_sort(vn.begin(), vn.end(), LessNoCase);
         rn.insert(rn.end(), vn.begin(), vn.end());

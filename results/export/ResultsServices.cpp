@@ -1,6 +1,6 @@
 #include "results/export/ResultsServices.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "model/ModelOpenLists.h"
@@ -208,7 +208,8 @@ std::vector<CCaseWriteFailure> CResultsCaseExport::TakeCaseWriteFailures()
 BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& message)
 {
     CQuorDbExport& e = *m_export;
-    CQuorModelFile* model = theApp.m_model.get();
+    IAppSession& session = AppSession();
+    CQuorModelFile* model = session.Model();
     if (!model)
     {
         message = "Results are not stored: no model is open.";
@@ -222,8 +223,8 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
         e.CloseDatabases();
     e.m_pMainModel = model;
     // The run's periods, per-case rows and local models are the application's.
-    e.m_pPeriodList = &GetPeriodList(theApp);
-    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    e.m_pPeriodList = &session.Periods();
+    CLocalModelLists& locals = session.EnsureLocalModels();
     e.m_pPerCases = &locals.m_perCaseRows;
     if (model->IsGlobal())
     {
@@ -272,7 +273,7 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     e.m_nUnifiedTagsId = context.unifiedTagsId;
     // What the older tables and the run log take from the run: the case's
     // copy keeps them as they are now.
-    e.m_strRunId = theApp.m_runIdText.Left(4);
+    e.m_strRunId = session.RunIdText().Left(4);
     e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
     // The engine's messages so far go with the case (PrErrorMessage).
     e.m_engineMessages.clear();
@@ -292,7 +293,7 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     e.m_nPasses = context.recursionPasses;
     e.m_multiStartObjectives = context.multiStartObjectives;
     e.m_strRunStatusWord = RunStatusWordOfCode(context.statusCode);
-    e.m_strOptimizerVersion = theApp.m_optimizerVersionText;
+    e.m_strOptimizerVersion = AppSession().OptimizerVersionText();
     e.m_strRunDescription = context.outputDatabase[1];
     e.m_dCaseEnd = static_cast<double>(COleDateTime::GetCurrentTime());
     // A case filled before and not handed over goes first.

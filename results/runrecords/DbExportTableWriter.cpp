@@ -1,6 +1,6 @@
 #include "results/runrecords/DbExportTableWriter.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -64,14 +64,14 @@ long GetApplicationRunSolutionId()
 
 void RefreshExportContext(CResultsContext& e)
 {
-    CQUOR32App& app = theApp;
-    CQuorModelFile* model = app.m_model.get();
+    IAppSession& session = AppSession();
+    CQuorModelFile* model = session.Model();
     if (e.m_pMainModel != model)
         e.CloseDatabases();
     e.m_pMainModel = model;
     if (!model)
         return;
-    e.m_pLocalModels = &GetLocalModelLists(app).m_localModelFiles;
+    e.m_pLocalModels = &session.EnsureLocalModels().m_localModelFiles;
     const CString base = BaseDirectoryOf(*model);
     if (!base.IsEmpty() && base != e.m_strBaseDirectory)
     {
@@ -80,8 +80,8 @@ void RefreshExportContext(CResultsContext& e)
             e.CloseDatabases();
         e.m_strBaseDirectory = base;
     }
-    e.m_nCase = app.m_nCurrentCaseNumber;
-    e.m_strRunId = app.m_runIdText.Left(4);
+    e.m_nCase = session.CurrentCaseNumber();
+    e.m_strRunId = session.RunIdText().Left(4);
     e.m_strLogDirectory = GetProgramOptions().DatabaseLogDir;
 }
 
@@ -276,7 +276,7 @@ void CDbExportTableWriter::CloseDatabases()
     if (m_pExport)
         m_pExport->CloseDatabases();
     else
-        CloseOutputFiles(theApp);
+        AppSession().CloseOutputFiles();
     ForgetClosedHandles();
 }
 

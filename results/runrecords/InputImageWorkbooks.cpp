@@ -1,6 +1,7 @@
 #include "results/runrecords/InputImageWorkbooks.h"
 
 #include "appcore/ExtendedTagLookup.h"
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -223,15 +224,15 @@ CXlsxEditor* CInputImageWorkbooks::PrepareSheet(const CString& modelName, const 
 BOOL CInputImageWorkbooks::WriteTable(const CString& modelName, const CString& modelFolder, int caseNumber,
                                       const CResultsTable& table)
 {
-    CQUOR32App& app = theApp;
-    const BOOL converting = app.m_bInputImageExportRunning ? TRUE : FALSE;
+    IAppSession& session = AppSession();
+    const BOOL converting = session.InputImageExportRunning() ? TRUE : FALSE;
     const CQuorModelFile* model = FindEngineModel(modelName);
     if (model == nullptr)
         return TRUE; // no model of that name is open: nothing asks for its image
     if (!IsOn(model->m_settings.m_SaveInputToSpreadsheetsOn.GetValue()) && !converting)
         return TRUE;
     // A global model's image holds only its own tables.
-    if (app.m_model && app.m_model->IsGlobal() && !model->IsGlobal())
+    if (session.Model() && session.Model()->IsGlobal() && !model->IsGlobal())
         return TRUE;
     if (table.m_rows.empty() || table.m_columns.empty())
         return TRUE;

@@ -4,7 +4,7 @@
 // CreateAccessDbAlso). The engine writes its own older tables first, then
 // the writers run for the main model and each reported local model; the
 // first failure stops the case's export.
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "results/ResultsContext.h"
@@ -42,7 +42,7 @@ public:
             return Failed(e, strWhy, *main);
         if (!global)
             return TRUE;
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
+        const CLocalModelLists& lists = AppSession().EnsureLocalModels();
         const bool queries = e.Settings().m_CreateReportWriterQueriesOn.GetValue() != 0;
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
         {

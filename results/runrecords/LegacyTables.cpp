@@ -1,6 +1,7 @@
 #include "results/runrecords/LegacyTables.h"
 #include "results/runrecords/DbExportTableWriter.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
 #include "formats/Negligible.h"
@@ -108,7 +109,7 @@ BOOL WriteQrModelsTable(CResultsContext& e, CQuorModelFile& model)
     if (!t.Declare(
             {{"RUNID", kColText, 4}, {"Code", kColText, 1}, {"Model", kColText, 254}, {"Directory", kColText, 254}}))
         return FALSE;
-    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    const CLocalModelLists& lists = AppSession().EnsureLocalModels();
     for (int h = 0; h < lists.m_localModelNames.GetSize(); ++h)
     {
         const CString name = lists.m_localModelNames[h];
@@ -308,7 +309,7 @@ BOOL WriteQrPeriodTable(CResultsContext& e, CQuorModelFile& model)
     const int type = ModelType(model);
     if (!((type == MODELTYPE_PERIODIC && s.m_QuorSkedOn.GetValue() != 0) || s.m_CreateQRPERIOD.GetValue() != 0))
         return TRUE;
-    const CLocalModelLists& lists = GetLocalModelLists(theApp);
+    const CLocalModelLists& lists = AppSession().EnsureLocalModels();
     if (type == MODELTYPE_GLOBAL_PERIODIC && lists.m_localModelFiles.GetSize() == 0)
         return TRUE;
     const CModelSettingValues& main = e.Settings();
@@ -339,7 +340,7 @@ BOOL WriteQrPeriodTable(CResultsContext& e, CQuorModelFile& model)
     double start = s.m_CommonStartDate.GetValue();
     if (IsPeriodicModelType(type))
     {
-        const auto& periods = GetPeriodList(theApp).m_periods;
+        const auto& periods = AppSession().Periods().m_periods;
         for (int i = 0; i < periods.GetSize(); ++i)
         {
             const CQuorPeriod& p = *periods.GetAt(i);
@@ -642,7 +643,7 @@ BOOL WriteQrPrimalTables(CResultsContext& e, CQuorModelFile& model)
         e.SetLastError(text);
         return FALSE;
     }
-    const CQuorPeriodList& periods = GetPeriodList(theApp);
+    const CQuorPeriodList& periods = AppSession().Periods();
     bool balSeen = false;
     const int rowCount = data.RowCount();
     for (int pass = 0; pass < 2; ++pass)

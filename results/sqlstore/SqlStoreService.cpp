@@ -1,6 +1,6 @@
 #include "results/sqlstore/SqlStoreService.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDialect.h"
@@ -188,8 +188,9 @@ CSqlServerStoreService::~CSqlServerStoreService()
 BOOL CSqlServerStoreService::Start(const CString& strConnection, CString& strWhy)
 {
     CString dir = m_strModelDir;
-    if (dir.IsEmpty() && theApp.m_model)
-        dir = theApp.m_model->GetModelDirectory();
+    if (dir.IsEmpty())
+        if (const CQuorModelFile* model = AppSession().Model())
+            dir = model->GetModelDirectory();
     if (!m_store.IsConnected() || m_strStartedConnection != strConnection)
     {
         m_log.SetDirectory(dir);

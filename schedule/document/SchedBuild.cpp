@@ -9,7 +9,7 @@
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/SchedulingBatchLibrary.h"
 #include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
@@ -295,10 +295,10 @@ SchedulingBatchParameters CSchedDoc::MakeBatchParameters(int nCaseIndex) const
     const CModelSettingValues& s = schedframe::Settings();
     SchedulingBatchParameters p;
     p.nSolutionId = static_cast<int>(m_settings.solutionId);
-    if (theApp.m_model)
+    if (const CQuorModelFile* model = AppSession().Model())
     {
-        p.strModelName = theApp.m_model->m_strModelName;
-        p.strModelDir = theApp.m_model->GetModelDirectory();
+        p.strModelName = model->m_strModelName;
+        p.strModelDir = model->GetModelDirectory();
     }
     else
         p.strModelDir = m_settings.modelFolder;

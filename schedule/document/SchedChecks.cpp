@@ -5,6 +5,7 @@
 #include "resources/StringIds.h"
 #include "schedule/document/SchedDoc.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "util/MessageBoxes.h"
 
@@ -18,6 +19,15 @@ namespace
 {
 
 ScheduleModifyTarget g_target;
+
+// Active Esxp, Esxe or Epin values switch the integer solve on; the count of
+// unchanged integer passes starts again.
+void ActivateMip()
+{
+    IAppSession& session = AppSession();
+    session.SetMipActivated(true);
+    session.ResetUnchangedMipPasses();
+}
 
 CString Fmt(const char* pszFormat, double d)
 {
@@ -194,7 +204,7 @@ bool CSchedDoc::BuildUnitModeTransitions(CVRKUnitObject& unit)
 
 int CSchedDoc::ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, double& dTotal)
 {
-    theApp.m_bMipActivated = false;
+    AppSession().SetMipActivated(false);
     m_bStopOnEqualTotal = m_bStopOnStaticTime = false;
     dTotal = 0.0;
     lines.RemoveAll();
@@ -208,11 +218,7 @@ int CSchedDoc::ReportScheduleInfeasibilities(CStringArray& lines, int& nCount, d
     const CString& unitText = m_settings.strUnitText;
     const int nPeriods = m_nFirstRestPeriod - 1;
     auto periodName = [this](int p) { return p - 1 < m_aPeriodNames.GetSize() ? m_aPeriodNames[p - 1] : CString(); };
-    auto activate = []()
-    {
-        theApp.m_bMipActivated = true;
-        theApp.m_unchangedMipPasses = 0;
-    };
+    auto activate = []() { ActivateMip(); };
 
     for (int p = 1; p <= nPeriods; ++p)
     {
@@ -471,8 +477,8 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
         conflictValues.assign(1, 1e30f);
     }
 
-    std::string listing =
-        theApp.m_strListingBaseName.IsEmpty() ? std::string("nul") : std::string(theApp.m_strListingBaseName) + ".lst";
+    const CString listingBase = AppSession().ListingBaseName();
+    std::string listing = listingBase.IsEmpty() ? std::string("nul") : std::string(listingBase) + ".lst";
     listing.resize(256, ' ');
     int caseIndex = nCaseIndex, materials = M, rows = 6 * P;
     int answer = 0;
@@ -489,10 +495,7 @@ bool CSchedDoc::SendScheduleModifications(int nCaseIndex)
     if (answer == kScheduleModifyFailed)
         return false;
     if (answer == kScheduleModifyMipActivated)
-    {
-        theApp.m_bMipActivated = true;
-        theApp.m_unchangedMipPasses = 0;
-    }
+        ActivateMip();
     recompute();
     return true;
 }

@@ -1,6 +1,6 @@
 #include "schedule/document/SchedDoc.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/SchedulePasses.h"
 #include "model/AppRunServices.h"
 #include "model/ModelOpenLists.h"
@@ -16,9 +16,11 @@ CSchedSettings CSchedSettings::FromCurrentModel()
 {
     CSchedSettings s;
     s.modelFolder = GetCurrentModelDirectory();
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    const CQuorModelFile* model = session.Model();
+    if (!model)
         return s;
-    const CModelSettingValues& v = theApp.m_model->m_settings;
+    const CModelSettingValues& v = model->m_settings;
     s.bRelaxJandLVariables = v.m_RelaxJandLVariablesOn.GetValue() != 0;
     s.bCombineSplitBatches = v.m_CombineSplitBatchesOn.GetValue() != 0;
     s.bDetailedEventLogging = v.m_DetailedSxEventLoggingOn.GetValue() != 0;
@@ -35,12 +37,12 @@ CSchedSettings CSchedSettings::FromCurrentModel()
     s.dTransitionTimeToleranceHours = v.m_TransitionTimeToleranceHours.GetValue();
     s.dStaticTimeStoppingTolerance = v.m_StaticTimeStoppingTolerance.GetValue();
     s.nSXMipMethod = v.m_SXMipMethod.GetValue();
-    s.resultsDatabase = GetResultsDatabasePath(theApp);
-    s.solutionId = theApp.m_nSolutionId;
+    s.resultsDatabase = session.ResultsDatabasePath(CString());
+    s.solutionId = session.SolutionId();
     s.strUnitText = s.bVolumeBasis ? v.m_VOL.GetValue() : v.m_WGT.GetValue();
-    if (theApp.m_periods)
+    if (const CQuorPeriodList* made = session.PeriodsIfMade())
     {
-        const CQuorPeriodList& periods = *theApp.m_periods;
+        const CQuorPeriodList& periods = *made;
         for (int i = 0; i < periods.m_nPeriodCount && i < periods.m_periods.GetSize(); ++i)
         {
             s.periodNames.push_back(periods.m_periods[i]->name);

@@ -81,7 +81,7 @@ struct CSchedSettings
     // The model folder, where SCHED.INI and HISTORY.HST live.
     CString modelFolder;
 
-    // The settings of theApp's current model; the defaults without a model.
+    // The settings of the open model; the defaults without a model.
     static CSchedSettings FromCurrentModel();
 };
 

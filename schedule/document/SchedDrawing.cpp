@@ -4,7 +4,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedHelpers.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "util/MessageBoxes.h"
 
@@ -113,9 +113,9 @@ DlColour FromColorRef(unsigned long colour)
 SchedDrawSettings SchedDrawSettings::FromCurrentModel()
 {
     SchedDrawSettings s;
-    if (theApp.m_model)
+    if (const CQuorModelFile* model = AppSession().Model())
     {
-        const CModelSettingValues& v = theApp.m_model->m_settings;
+        const CModelSettingValues& v = model->m_settings;
         s.bShowPeriodBorders = v.m_ShowLPPeriodBordersOn.GetValue() != 0;
         s.dMinimumBatchSize = v.m_MinimumBatchSize.GetValue();
         s.bShowSmallAxisLabels = v.m_ShowSmallGraphAxisDescriptionsOn.GetValue() != 0;

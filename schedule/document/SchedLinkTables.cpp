@@ -9,7 +9,7 @@
 #include "schedule/document/SchedTableFrame.h"
 #include "schedule/document/SxTableWriter.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
 #include "formats/FlowsheetFile.h"
@@ -335,7 +335,7 @@ bool CSchedDoc::WriteSxLinksTable()
 {
     int caseNumber = 0;
     CString description;
-    theApp.GetCurrentCaseInfo(caseNumber, description);
+    AppSession().CurrentCaseInfo(caseNumber, description);
     CString name;
     if (caseNumber > 0)
         name.Format("%s%03d%s", "Resul", caseNumber, ".flo");

@@ -6,7 +6,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/StatusDisplay.h"
 #include "model/CrudeReferenceTables.h"
 #include "model/settings/ModelSettingValues.h"
@@ -102,7 +102,7 @@ void NoteOutsideHorizon(CStringList& messages, CStringList& warnings, const char
 
 CString CSchedDoc::PurchaseColumnOf(const CString& tank, const CString& material) const
 {
-    return IsCrudeAllocated(theApp, tank) ? "S" + tank + material : "PURC" + material;
+    return IsCrudeAllocated(AppSession().CrudeAllocations(), tank) ? "S" + tank + material : "PURC" + material;
 }
 
 BOOL CSchedDoc::SpreadTankReceipt(const CVRKPrimalObject* pPurchase, CReceipt& receipt, CPeriodReceipt& part,
@@ -125,7 +125,7 @@ BOOL CSchedDoc::SpreadTankReceipt(const CVRKPrimalObject* pPurchase, CReceipt& r
 
 BOOL CSchedDoc::ReadReceiveTable()
 {
-    if (!ReadCrudeAllocations(theApp))
+    if (!AppSession().ReadCrudeAllocations())
         return FALSE;
     SetStatusBarTextFormatted(IDS_SX_READING_TABLE, "RECEIVE");
     m_aReceipts.DeleteAll();

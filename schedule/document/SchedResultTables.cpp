@@ -8,7 +8,7 @@
 #include "schedule/document/SchedTableFrame.h"
 #include "schedule/document/SxTableWriter.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ResultsDatabase.h"
 #include "appcore/ScheduleResultLists.h"
 #include "appcore/Services.h"
@@ -37,10 +37,10 @@ int ReceiptId(const CReceipt& receipt, int index)
 
 BOOL CSchedDoc::WriteScheduleTables()
 {
-    if (theApp.m_runIdText.IsEmpty())
+    if (AppSession().RunIdText().IsEmpty())
         return TRUE;
     SetStatusBarTextFromResource(IDS_SX_OUTPUTTING_TABLES);
-    theApp.GetCurrentCaseInfo(m_caseNumber, m_caseDescription);
+    AppSession().CurrentCaseInfo(m_caseNumber, m_caseDescription);
     if (!ReadSliceMapTable() || !ReadSkedLinkTable() || !ReadSxSkdLnkTable() || !ReadSxSkdSReTable())
         return FALSE;
     if (!WriteSxTnkInvTable() || !WriteSxDebugTable() || !WriteSxRqRecTable() || !WriteSxRqRecTTable() ||
@@ -53,9 +53,9 @@ BOOL CSchedDoc::WriteScheduleTables()
 
 BOOL CSchedDoc::SaveScheduleToDatabase()
 {
-    theApp.m_runIdText = "USER";
-    const CString database =
-        !m_settings.resultsDatabase.IsEmpty() ? m_settings.resultsDatabase : GetResultsDatabasePath(theApp);
+    AppSession().SetRunIdText("USER");
+    const CString database = !m_settings.resultsDatabase.IsEmpty() ? m_settings.resultsDatabase
+                                                                   : AppSession().ResultsDatabasePath(CString());
     IResultTableWriter& writer = GetResultTableWriter();
     // The writer's open tables go first, so that the drop finds none of them in use.
     writer.CloseDatabases();

@@ -5,7 +5,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ReceiptsAndShipments.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
@@ -209,7 +209,8 @@ BOOL CSchedDoc::ReadTankTransferTable(int nPeriodSlots)
 
     std::vector<RawShipment> shipments;
     CString error;
-    const CString model = theApp.m_model ? theApp.m_model->m_strModelName : CString();
+    const CQuorModelFile* open = AppSession().Model();
+    const CString model = open ? open->m_strModelName : CString();
     if (!GetReceiptsAndShipments().ReadShipments(model, shipments, error))
     {
         if (!error.IsEmpty())

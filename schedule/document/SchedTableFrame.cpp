@@ -1,6 +1,6 @@
 #include "schedule/document/SchedTableFrame.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"
@@ -24,12 +24,13 @@ namespace schedframe
 std::unique_ptr<CQuorIoTable> ReadTable(const char* pszTable, const char* pszRows, const char* pszColumns,
                                         const char* pszKey)
 {
-    if (!theApp.m_model)
+    CQuorModelFile* model = AppSession().Model();
+    if (!model)
     {
         CNoTables none;
         return std::make_unique<CQuorIoTable>(pszTable, pszRows, pszColumns, &none, nullptr, pszKey, FALSE);
     }
-    CTableSourceListOf<CQuorModelFile> sources(*theApp.m_model);
+    CTableSourceListOf<CQuorModelFile> sources(*model);
     return std::make_unique<CQuorIoTable>(pszTable, pszRows, pszColumns, &sources, nullptr, pszKey, FALSE);
 }
 
@@ -78,7 +79,8 @@ BOOL CellFault(const CQuorIoTable& table, const char* pszTable, int nRow, int nC
 
 bool IsModelSubmodel(const CString& strName)
 {
-    return !theApp.m_model || theApp.m_model->IsSubmodelTable(strName);
+    const CQuorModelFile* model = AppSession().Model();
+    return !model || model->IsSubmodelTable(strName);
 }
 
 BOOL MissingColumn(const CQuorIoTable& table, const char* pszColumn)
@@ -104,6 +106,7 @@ void AddNumber(CSX_Table& table, int nRow, LPCTSTR pszColumn, double value)
 const CModelSettingValues& Settings()
 {
     static const CModelSettingValues defaults;
-    return theApp.m_model ? theApp.m_model->m_settings : defaults;
+    const CQuorModelFile* model = AppSession().Model();
+    return model ? model->m_settings : defaults;
 }
 } // namespace schedframe

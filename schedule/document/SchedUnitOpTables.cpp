@@ -8,7 +8,7 @@
 #include "schedule/document/SchedHelpers.h"
 #include "schedule/document/SxTableWriter.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorWinGlobalOptions.h"
 
 #include <memory>
@@ -18,7 +18,8 @@ namespace
 {
 bool DbaseOutput()
 {
-    return theApp.m_options && theApp.m_options->IsDbaseOutputFormat();
+    const CQuorWinGlobalOptions* options = AppSession().Options();
+    return options && options->IsDbaseOutputFormat();
 }
 
 const CVRKBatchList* BatchesOf(const CVRKUnitObject& unit, int p)

@@ -1,7 +1,7 @@
 #include "schedule/document/SchedulePassDocument.h"
 
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/SchedulingBatchLibrary.h"
 #include "cases/CaseState.h"
@@ -121,7 +121,7 @@ private:
 
 int CurrentRunCaseIndex()
 {
-    const CCaseState& state = GetCaseState(theApp);
+    const CCaseState& state = AppSession().Cases();
     for (int i = 0; state.m_pCurrentCase && i < state.m_arrAssembledCases.GetSize(); ++i)
         if (state.m_arrAssembledCases[i] == state.m_pCurrentCase)
             return i;

@@ -2,7 +2,7 @@
 
 #include "schedule/document/SchedDoc.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 
 #include "platform/afx/OleDateTime.h"
@@ -18,7 +18,8 @@ CSxTableWriter::CSxTableWriter(const CSchedDoc& doc, const char* pszTable)
 
 bool CSxTableWriter::Open()
 {
-    const CString model = theApp.m_model ? theApp.m_model->m_strModelName : CString();
+    const CQuorModelFile* open = AppSession().Model();
+    const CString model = open ? open->m_strModelName : CString();
     m_handle = m_writer.OpenTable(m_table, model, 0, nullptr);
     return m_handle != 0 && Text("RUNID", 4) && Short("CASE");
 }
@@ -56,7 +57,7 @@ bool CSxTableWriter::EndFields()
 
 bool CSxTableWriter::Row()
 {
-    return m_writer.AddNewRecord(m_handle) && SetText("RUNID", theApp.m_runIdText) &&
+    return m_writer.AddNewRecord(m_handle) && SetText("RUNID", AppSession().RunIdText()) &&
            SetShort("CASE", static_cast<std::int16_t>(static_cast<std::uint16_t>(m_doc.m_caseNumber & 0xFFFF)));
 }
 

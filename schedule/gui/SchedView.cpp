@@ -15,7 +15,7 @@
 #include "platform/uicore/DocTemplate.h"
 
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
@@ -76,9 +76,10 @@ bool CSchedView::SaveAs()
     // The box starts in the model folder (as File > Open does) unless the
     // document has a folder of its own.
     CString start = m_doc.GetPathName();
-    if (start.Find('/') < 0 && theApp.m_model && !theApp.m_model->GetModelDirectory().IsEmpty())
+    const CQuorModelFile* model = AppSession().Model();
+    if (start.Find('/') < 0 && model && !model->GetModelDirectory().IsEmpty())
     {
-        CString folder = theApp.m_model->GetModelDirectory();
+        CString folder = model->GetModelDirectory();
         if (folder.Right(1) != "/")
             folder += "/";
         start = folder + start;
@@ -105,9 +106,9 @@ CSchedView::CSchedView(CSchedDoc& document, QWidget* parent) : QWidget(parent), 
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(200, 150);
-    if (theApp.m_model)
+    if (const CQuorModelFile* model = AppSession().Model())
     {
-        const CModelSettingValues& v = theApp.m_model->m_settings;
+        const CModelSettingValues& v = model->m_settings;
         m_dMoveIncrementHours = v.m_ScheduleOperationMoveIncrement.GetValue();
         m_nAnimationDelay = v.m_AnimationDelay.GetValue();
         m_bShowGraphDescription = v.m_ShowGraphDescriptionOn.GetValue() != 0;

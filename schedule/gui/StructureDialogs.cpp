@@ -3,7 +3,7 @@
 #include "schedule/document/SchedDoc.h"
 #include "schedule/document/SchedTableFrame.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
 #include "gui/framework/PromptDialogs.h"
@@ -57,7 +57,8 @@ QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton** ok = nullptr)
 // The open model's folder, where MODEL.Txt lives.
 CString ModelFolder()
 {
-    return theApp.m_model ? theApp.m_model->GetModelDirectory() : CSchedSettings::FromCurrentModel().modelFolder;
+    const CQuorModelFile* model = AppSession().Model();
+    return model ? model->GetModelDirectory() : CSchedSettings::FromCurrentModel().modelFolder;
 }
 
 bool VolumeBasis()
@@ -256,8 +257,9 @@ bool CStructureDlg::Load()
     // A model with a COMBINE table may have its structure generated: a
     // schedule build leaves it as Model_SX.txt, which is shown and, on OK,
     // saved as MODEL.Txt.
-    m_bGenerated = theApp.m_model && theApp.m_model->HasEnabledTable("COMBINE") &&
-                   AskYesNo(LoadResourceString(IDS_GENERATE_STRUCTURE), "") == IDYES;
+    const CQuorModelFile* model = AppSession().Model();
+    m_bGenerated =
+        model && model->HasEnabledTable("COMBINE") && AskYesNo(LoadResourceString(IDS_GENERATE_STRUCTURE), "") == IDYES;
     if (m_bGenerated)
     {
         CSchedDoc generating;

@@ -45,7 +45,12 @@ public:
     // submodel names and, optionally, the run's cases.
     void SetModelFiles(CQuorModelFile* pModel, CQuorModelFile* pApplicationModel);
     void SetSubmodels(CStringList* pSubmodels) { m_pSubmodels = pSubmodels; }
-    void SetCaseList(CAssembledCaseArray* pCases) { m_pAssembledCases = pCases; }
+    // The export only reads the cases; the context it shares with the
+    // results' writers holds them as they do.
+    void SetCaseList(const CAssembledCaseArray* pCases)
+    {
+        m_pAssembledCases = const_cast<CAssembledCaseArray*>(pCases);
+    }
     CStringList* Submodels() const { return m_pSubmodels; }
     // The folder whose table cache is read, and the case whose values are used.
     void SetBaseDirectory(const CString& folder) { m_strBaseDirectory = folder; }

@@ -1,6 +1,5 @@
 #include "smc/gui/SubmodelCalculatorWindow.h"
 
-#include "appcore/QUOR32App.h"
 #include "gui/framework/ChildFrame.h"
 #include "gui/framework/QtText.h"
 #include "platform/uicore/DocTemplate.h"
@@ -235,10 +234,10 @@ bool CSubmodelCalculatorWidget::Initialize()
     const CString path = m_document.GetPathName();
     const bool smcFile = path.Right(4).CompareNoCase(".smc") == 0;
     if (smcFile)
-        theApp.m_strPendingSmcPath = path;
+        PendingSmcPath() = path;
     const bool opened = m_view.OnInitialUpdate(path) != FALSE && !m_closing;
     if (smcFile)
-        theApp.m_strPendingSmcPath.Empty();
+        PendingSmcPath().Empty();
     m_gridView->SizeColumns();
     Sync();
     return opened;
@@ -531,7 +530,7 @@ void RunSubmodelCalculatorCommand(QWidget* parent, const std::function<bool(CSel
         return;
     CSelectSubmodelsDlg rules;
     rules.m_pSubmodelNames = &names;
-    rules.m_pSelectedSubmodels = &theApp.m_lstCalcSubmodels;
+    rules.m_pSelectedSubmodels = &CalculatorSubmodels();
     rules.m_pCaseLabels = &labels;
     rules.OnInitDialog();
     CSelectSubmodelsDialog dialog(rules, parent);
@@ -542,6 +541,6 @@ void RunSubmodelCalculatorCommand(QWidget* parent, const std::function<bool(CSel
     if (!tmpl)
         return;
     tmpl->CloseAllDocuments();
-    theApp.m_strPendingSmcPath.Empty();
+    PendingSmcPath().Empty();
     tmpl->OpenDocumentFile(CString());
 }

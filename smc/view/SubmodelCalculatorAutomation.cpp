@@ -1,8 +1,8 @@
 #include "smc/view/SubmodelCalculatorAutomation.h"
 
-#include "appcore/QUOR32App.h"
 #include "smc/view/SubmodCalcResultSelect.h"
 #include "smc/view/SubmodelCalculatorView.h"
+#include "smc/view/SubmodelSelection.h"
 
 namespace
 {
@@ -29,8 +29,8 @@ public:
 class PendingPath
 {
 public:
-    explicit PendingPath(const CString& path) { theApp.m_strPendingSmcPath = path; }
-    ~PendingPath() { theApp.m_strPendingSmcPath.Empty(); }
+    explicit PendingPath(const CString& path) { PendingSmcPath() = path; }
+    ~PendingPath() { PendingSmcPath().Empty(); }
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "smc/view/SubmodelCalculatorView.h"
 
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/IntegrationAppState.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseState.h"
@@ -16,6 +16,7 @@
 #include "platform/os/Path.h"
 #include "smc/SmcStrings.h"
 #include "smc/view/SubmodCalcResultSelect.h"
+#include "smc/view/SubmodelSelection.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
 #include "util/MessageBoxes.h"
 
@@ -156,8 +157,9 @@ void CSubmodelCalculatorGrid::ClearValueHeaders(int columns)
 
 // ---- The view ----
 
-CSubmodelCalculatorView::CSubmodelCalculatorView(ISubmodelCalculatorHost& host)
-    : m_host(host), m_export(theApp.m_model ? theApp.m_model->GetModelDirectory() : CString(), nullptr),
+CSubmodelCalculatorView::CSubmodelCalculatorView(ISubmodelCalculatorHost& host, IAppSession& session)
+    : m_host(host), m_session(session),
+      m_export(session.Model() ? session.Model()->GetModelDirectory() : CString(), nullptr),
       m_pOwnedData(std::make_unique<CSmcFile>())
 {
     InstallSmcStrings();
@@ -184,7 +186,7 @@ CSubmodelCalculatorView::~CSubmodelCalculatorView() = default;
 
 CQuorModelFile* CSubmodelCalculatorView::Model() const
 {
-    return theApp.m_model.get();
+    return m_session.Model();
 }
 
 bool CSubmodelCalculatorView::ExtendedTags() const
@@ -262,13 +264,13 @@ BOOL CSubmodelCalculatorView::OnInitialUpdate(const CString& documentPath)
     Calculation().CheckSquare();
     FillGrid();
 
-    const CString path = !theApp.m_strPendingSmcPath.IsEmpty() ? theApp.m_strPendingSmcPath : documentPath;
+    const CString path = !PendingSmcPath().IsEmpty() ? PendingSmcPath() : documentPath;
     if (Extension(path).CompareNoCase("Smc") == 0)
     {
         if (!LoadFile(path))
         {
             // A file that cannot be read closes the window: nothing half-read is shown.
-            theApp.m_strPendingSmcPath.Empty();
+            PendingSmcPath().Empty();
             m_host.PostClose();
             return FALSE;
         }
@@ -279,9 +281,9 @@ BOOL CSubmodelCalculatorView::OnInitialUpdate(const CString& documentPath)
     }
 
     bool first = true;
-    for (POSITION pos = theApp.m_lstCalcSubmodels.GetHeadPosition(); pos != nullptr;)
+    for (POSITION pos = CalculatorSubmodels().GetHeadPosition(); pos != nullptr;)
     {
-        m_strCurrentSubmodel = theApp.m_lstCalcSubmodels.GetNext(pos);
+        m_strCurrentSubmodel = CalculatorSubmodels().GetNext(pos);
         if (!first)
             m_strCaption += ", ";
         m_strCaption += GetSubmodelDisplayName(m_strCurrentSubmodel);
@@ -295,9 +297,9 @@ BOOL CSubmodelCalculatorView::OnInitialUpdate(const CString& documentPath)
 BOOL CSubmodelCalculatorView::LoadSubmodelData()
 {
     m_pSmcData->m_columns.clear();
-    if (!theApp.m_strPendingSmcPath.IsEmpty())
+    if (!PendingSmcPath().IsEmpty())
     {
-        theApp.m_nSubmodelCalcCase = -1;
+        CalculatorCase() = -1;
         return TRUE;
     }
     CQuorModelFile* model = Model();
@@ -315,11 +317,11 @@ BOOL CSubmodelCalculatorView::LoadSubmodelData()
     CQuorModelFile* chosen = ChooseModelFile();
     m_export.SetModelFiles(chosen, model);
     m_export.SetBaseDirectory(chosen->GetModelDirectory());
-    m_export.SetSubmodels(&theApp.m_lstCalcSubmodels);
-    if (theApp.m_nSubmodelCalcCase >= 0)
-        m_export.SetCase(theApp.m_nSubmodelCalcCase);
-    if (theApp.m_caseState)
-        m_export.SetCaseList(&theApp.m_caseState->m_arrAssembledCases);
+    m_export.SetSubmodels(&CalculatorSubmodels());
+    if (CalculatorCase() >= 0)
+        m_export.SetCase(CalculatorCase());
+    if (const CCaseState* cases = m_session.CasesIfMade())
+        m_export.SetCaseList(&cases->m_arrAssembledCases);
     const BOOL built = m_export.CreateSmcData();
     m_pOwnedData = m_export.TakeSmcData();
     m_pSmcData = m_pOwnedData.get();
@@ -632,17 +634,19 @@ BOOL CSubmodelCalculatorView::LoadFile(const CString& path)
     m_pSmcData = m_pOwnedData.get();
     // The file's submodels are the window's from now on, so that a save
     // writes the names of what is shown.
-    theApp.m_lstCalcSubmodels.RemoveAll();
+    CStringList& submodels = CalculatorSubmodels();
+    submodels.RemoveAll();
     for (POSITION pos = m_pSmcData->m_submodelNames.GetHeadPosition(); pos != nullptr;)
-        theApp.m_lstCalcSubmodels.AddTail(m_pSmcData->m_submodelNames.GetNext(pos));
+        submodels.AddTail(m_pSmcData->m_submodelNames.GetNext(pos));
     return TRUE;
 }
 
 void CSubmodelCalculatorView::TakeSelectedSubmodels()
 {
     m_pSmcData->m_submodelNames.RemoveAll();
-    for (POSITION pos = theApp.m_lstCalcSubmodels.GetHeadPosition(); pos != nullptr;)
-        m_pSmcData->m_submodelNames.AddTail(theApp.m_lstCalcSubmodels.GetNext(pos));
+    const CStringList& submodels = CalculatorSubmodels();
+    for (POSITION pos = submodels.GetHeadPosition(); pos != nullptr;)
+        m_pSmcData->m_submodelNames.AddTail(submodels.GetNext(pos));
 }
 
 BOOL CSubmodelCalculatorView::Serialize(CArchive& ar)
@@ -877,7 +881,7 @@ void CSubmodelCalculatorView::OnResetPlaceholder()
 
 void CSubmodelCalculatorView::OnRefresh()
 {
-    const CString path = !theApp.m_strPendingSmcPath.IsEmpty() ? theApp.m_strPendingSmcPath : m_strDocumentPath;
+    const CString path = !PendingSmcPath().IsEmpty() ? PendingSmcPath() : m_strDocumentPath;
     if (Extension(path).CompareNoCase("Smc") == 0)
         RefreshWithLog(path);
     RefreshCurrentCell(FALSE);
@@ -1040,7 +1044,7 @@ int CSubmodelCalculatorView::RefreshCoefficients(const std::function<void(const 
         m_export.SetSubmodels(&fresh.m_submodelNames);
     const BOOL loaded = m_export.LoadSmcData(fresh);
     if (m_export.GetSubmodelCount() >= 0 && m_export.Submodels() == &fresh.m_submodelNames)
-        m_export.SetSubmodels(&theApp.m_lstCalcSubmodels);
+        m_export.SetSubmodels(&CalculatorSubmodels());
     if (!loaded)
         return 0;
 
@@ -1172,12 +1176,13 @@ int CSubmodelCalculatorView::Evaluate(const CString& savePath, BOOL solve)
 {
     TakeSelectedSubmodels();
     SmcEvaluationResults results;
-    const int code = Calculation().Evaluate(theApp.m_calcInputs, savePath, solve != FALSE, results);
+    const CalculatorEvaluation lists = m_session.Calculator();
+    const int code = Calculation().Evaluate(lists.inputs, savePath, solve != FALSE, results);
     if (code == SMC_EVALUATE_UNKNOWN_ROW || code == SMC_EVALUATE_UNKNOWN_COLUMN)
         return code;
-    theApp.m_calcRowInfo = std::move(results.rowInfo);
-    theApp.m_calcValues = std::move(results.values);
-    theApp.m_calcPoolProperties = std::move(results.poolProperties);
+    lists.rowInfo = std::move(results.rowInfo);
+    lists.values = std::move(results.values);
+    lists.poolProperties = std::move(results.poolProperties);
     if (solve && code == SMC_EVALUATE_DONE)
         FillGrid();
     return code;
@@ -1187,7 +1192,7 @@ int CSubmodelCalculatorView::Evaluate(const CString& savePath, BOOL solve)
 
 CString CSubmodelCalculatorView::GetResultsDatabasePath() const
 {
-    return ::GetResultsDatabasePath(theApp);
+    return m_session.ResultsDatabasePath(CString());
 }
 
 BOOL CSubmodelCalculatorView::OpenResultsConnection(CAdoConnection*& connection, const CString& path)

@@ -9,6 +9,7 @@
 // the same without a display.
 #pragma once
 
+#include "appcore/AppSession.h"
 #include "smc/SubmodelCalculation.h"
 #include "smc/export/QuorSMCExport.h"
 #include "util/grid/WizGrid.h"
@@ -136,7 +137,9 @@ SmcStateColors GetSmcStateColors(int state);
 class CSubmodelCalculatorView
 {
 public:
-    explicit CSubmodelCalculatorView(ISubmodelCalculatorHost& host);
+    // The session the view reads the open model, the cases, the results
+    // database and the evaluation's lists from.
+    explicit CSubmodelCalculatorView(ISubmodelCalculatorHost& host, IAppSession& session = AppSession());
     ~CSubmodelCalculatorView();
     CSubmodelCalculatorView(const CSubmodelCalculatorView&) = delete;
     CSubmodelCalculatorView& operator=(const CSubmodelCalculatorView&) = delete;
@@ -271,6 +274,7 @@ private:
     CString UseText(bool use) const;
 
     ISubmodelCalculatorHost& m_host;
+    IAppSession& m_session;
     int m_nLinesShown = -1;
     int m_nColumnsShown = -1;
     BOOL m_bControlsCreated = FALSE;

@@ -1,7 +1,8 @@
 #include "smc/view/SubmodelSelection.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ExtendedTagLookup.h"
+#include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "model/QuorModelFile.h"
 #include "model/SubmodelNames.h"
@@ -17,10 +18,26 @@ namespace
 
 bool DatabaseModel()
 {
-    return theApp.m_model != nullptr && theApp.m_model->m_dbConnection.IsModelDatabase();
+    const CQuorModelFile* model = AppSession().Model();
+    return model != nullptr && model->m_dbConnection.IsModelDatabase();
 }
 
 } // namespace
+
+CStringList& CalculatorSubmodels()
+{
+    return theApp.m_lstCalcSubmodels;
+}
+
+int& CalculatorCase()
+{
+    return theApp.m_nSubmodelCalcCase;
+}
+
+CString& PendingSmcPath()
+{
+    return theApp.m_strPendingSmcPath;
+}
 
 void InsertSorted(std::vector<CString>& list, const CString& text)
 {
@@ -73,7 +90,7 @@ void CSelectSubmodelsDlg::SelectCase(int index)
 void CSelectSubmodelsDlg::OnCaseSelChange()
 {
     if (m_nCase >= 0)
-        theApp.m_nSubmodelCalcCase = std::atoi(m_labels[static_cast<size_t>(m_nCase)]);
+        CalculatorCase() = std::atoi(m_labels[static_cast<size_t>(m_nCase)]);
 }
 
 void CSelectSubmodelsDlg::OnOK()
@@ -87,7 +104,7 @@ void CSelectSubmodelsDlg::OnOK()
             continue;
         CString name = m_names[i];
         if (DatabaseModel())
-            name = Services::Get().tags().GetShortSalesName(name, theApp.m_bKeepThreeLetterAliases);
+            name = Services::Get().tags().GetShortSalesName(name, AppSession().KeepThreeLetterAliases());
         m_pSelectedSubmodels->AddTail(name);
     }
 }
@@ -97,11 +114,12 @@ BOOL PrepareSubmodelCalculator(CStringList& names, CStringList& caseLabels)
     InstallSmcStrings();
     names.RemoveAll();
     caseLabels.RemoveAll();
-    CQuorModelFile* model = theApp.m_model.get();
+    IAppSession& session = AppSession();
+    CQuorModelFile* model = session.Model();
     if (model == nullptr)
         return FALSE;
     ListSubmodelNames(names, *model);
-    theApp.m_nSubmodelCalcCase = 0;
+    CalculatorCase() = 0;
     if (DatabaseModel() || names.IsEmpty())
         return TRUE;
     if (model->m_settings.m_UseVenkMGOn.GetValue() == 0)
@@ -135,7 +153,7 @@ BOOL PrepareSubmodelCalculator(CStringList& names, CStringList& caseLabels)
         return ShowWarningId(IDS_SMC_NO_TABLE_CACHE);
     for (const CString& label : found)
         caseLabels.AddTail(label);
-    if (theApp.m_nCurrentCaseNumber != -1)
-        theApp.m_nSubmodelCalcCase = theApp.m_nCurrentCaseNumber;
+    if (session.CurrentCaseNumber() != -1)
+        CalculatorCase() = session.CurrentCaseNumber();
     return TRUE;
 }

@@ -39,6 +39,15 @@ private:
     BOOL m_bOkEnabled = FALSE;
 };
 
+// What the calculator's next window opens with, which the application
+// object keeps between the windows: the chosen submodels, their case (0
+// the base model, -1 none chosen) and the .smc file the window loads
+// instead of the model's data (empty: none). The selection dialog, the
+// command, the automation and the window set them.
+CStringList& CalculatorSubmodels();
+int& CalculatorCase();
+CString& PendingSmcPath();
+
 // Inserts the text at its place in the order of a sorted list (ignoring case).
 void InsertSorted(std::vector<CString>& list, const CString& text);
 

@@ -713,16 +713,15 @@ TEST(Layout, BareDeletesOnlyWhereListed)
                      {""}, &BareDeleteLines);
 }
 
-// The nonlinear solve, the analyses, the exchanges, the solvers, the engine
-// host and the run reach the application through the application session and
-// their app-core services; the uses of theApp that stay are listed.
+// Every folder reaches the application through the application session and
+// the app-core services; the uses of theApp that stay (where the program builds
+// its adapters, and the application object's own members) are listed.
 TEST(Layout, AppObjectOnlyWhereListed)
 {
-    const std::vector<std::string> checked = {"nonlinear/", "analysis/", "integration/", "solvers/", "host/", "run/"};
     CheckAgainstList({"tests/layout/theapp-uses.txt", "use of theApp",
                       "reach the application through the application session (appcore/AppSession.h) or the "
                       "app-core service interfaces"},
-                     checked, &AppObjectLines);
+                     {""}, &AppObjectLines);
 }
 
 // Each message id is named in resources/StringIds.h alone, and the string

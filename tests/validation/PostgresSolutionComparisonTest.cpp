@@ -146,7 +146,11 @@ TEST_F(PostgresSolutionComparison, TheStoreGivesTheListingAndWorkbookOfTheResult
         char a[1024], b[1024];
         std::snprintf(a, sizeof a, sheet.c_str(), (folder / "FromFile.xlsx").string().c_str());
         std::snprintf(b, sizeof b, sheet.c_str(), (folder / "FromStore.xlsx").string().c_str());
-        const std::string fileSheet = Shell(a), storeSheet = Shell(b);
+        // The heading cell holds the time each workbook was written; the two
+        // can be a second apart.
+        const std::regex stamp("<t>[^<]*\\d\\d:\\d\\d:\\d\\d[^<]*</t>");
+        const std::string fileSheet = std::regex_replace(Shell(a), stamp, "<t>time</t>"),
+                          storeSheet = std::regex_replace(Shell(b), stamp, "<t>time</t>");
         EXPECT_FALSE(fileSheet.empty());
         EXPECT_EQ(storeSheet, fileSheet) << mask;
     }

@@ -1,6 +1,6 @@
 #include "ui/assistants/AssistantDocuments.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 
 namespace
@@ -34,13 +34,13 @@ CAssistantDoc::CAssistantDoc(UINT nCommand) : m_pInfo(FindDataAssistant(nCommand
     InitWizardOptions(m_options);
     // A missing configuration has been said (15130); the defaults serve.
     LoadWizardOptions(m_options);
-    ++theApp.m_nOpenAssistantDocuments;
+    AppSession().AssistantDocumentOpened();
 }
 
 CAssistantDoc::~CAssistantDoc()
 {
     m_pWizard.reset();
-    --theApp.m_nOpenAssistantDocuments;
+    AppSession().AssistantDocumentClosed();
 }
 
 BOOL CAssistantDoc::OnNewDocument()

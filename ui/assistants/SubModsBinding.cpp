@@ -1,6 +1,6 @@
 #include "ui/assistants/SubModsBinding.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/TableFile.h"
@@ -286,7 +286,7 @@ BOOL RegisterAddedSubmodelSheets(CQuorModelFile& model, const CStringArray& adde
     }
     if (!bAdded)
         return TRUE;
-    if (!model.Save(theApp.m_strVersion, LoadResourceString(IDS_FILE_MAINTAINED_BY_QUOR), FALSE))
+    if (!model.Save(AppSession().Version(), LoadResourceString(IDS_FILE_MAINTAINED_BY_QUOR), FALSE))
     {
         ShowWarning("The model file could not be saved: " + model.GetLastError());
         return FALSE;

@@ -2,7 +2,7 @@
 
 #include "ui/commands/FileCommands.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/TrancolFile.h"
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
@@ -234,7 +234,8 @@ bool OnLaunchReportViewer()
     const CString chosen = ChooseViewerFile(filter);
     if (chosen.IsEmpty())
         return false;
-    const int diagnostics = theApp.m_model ? RvqDiagnosticsNumToDisplay(theApp.m_model->m_settings) : 10;
+    const CQuorModelFile* model = AppSession().Model();
+    const int diagnostics = model ? RvqDiagnosticsNumToDisplay(model->m_settings) : 10;
     CViewerContent content;
     CString error;
     if (!BuildRvqViewerContent(chosen, diagnostics, content, error))

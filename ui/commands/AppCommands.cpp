@@ -17,9 +17,12 @@
 #include "ui/commands/SolutionComparisonCommand.h"
 #include "ui/commands/SolutionTrackingCommand.h"
 #include "ui/commands/UserTools.h"
+#include "appcore/AppSession.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/NotAvailable.h"
+#include "appcore/RecentFileList.h"
+#include "appcore/UserToolList.h"
 #include "appcore/MatrixGenerator.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/FrameNotifications.h"
 #include "appcore/Integration.h"
 #include "appcore/RunLog.h"
@@ -31,6 +34,7 @@
 #include "run/ExtendedTagExport.h"
 #include "run/ScenarioToolBridge.h"
 #include "run/FileOpening.h"
+#include "run/ModelExecutionList.h"
 #include "run/RunCommands.h"
 #include "run/StandardModelRun.h"
 #include "management/ManagementCommands.h"
@@ -182,41 +186,52 @@ CString DataAssistantNeeds(const AppCommandState& s, AssistantModelRule rule)
     }
 }
 
+// The open model uses the nonlinear matrix generator.
+bool ModelUsesMatrixGenerator()
+{
+    const CQuorModelFile* model = AppSession().Model();
+    return model && model->m_settings.m_UseVenkMGOn.GetValue() != 0;
+}
+
 } // namespace
 
 AppCommandState CurrentAppCommandState()
 {
     AppCommandState s;
     CQuorWinGlobalOptions& options = GetProgramOptions();
-    s.modelOpen = !options.Model.IsEmpty() && theApp.m_model != nullptr;
-    s.idle = theApp.m_bIdle != FALSE;
-    s.dataAssistantAllowed = theApp.CanOpenDataAssistant() != FALSE;
+    IAppSession& session = AppSession();
+    CQuorModelFile* model = session.Model();
+    s.modelOpen = !options.Model.IsEmpty() && model != nullptr;
+    s.idle = session.Idle();
+    s.dataAssistantAllowed = session.CanOpenDataAssistant();
     if (s.modelOpen)
     {
-        s.modelType = theApp.m_model->m_settings.m_ModelType.GetValue();
+        s.modelType = model->m_settings.m_ModelType.GetValue();
         s.periodicSchedule = IsPeriodicScheduleModel() != FALSE;
         // The schedule's model structure file, in whatever case the folder spells it.
         CString structure;
         s.modelTxtExists = FindFileInFolder(GetCurrentModelDirectory(), "Model.txt", structure) != FALSE;
-        const CModelSettingValues& settings = theApp.m_model->m_settings;
+        const CModelSettingValues& settings = model->m_settings;
         s.accessOutput = settings.IsAccessOutput() || settings.m_CreateAccessDbAlso.GetValue() != 0;
         s.useQlav = settings.m_UseQlavOn.GetValue() != 0;
     }
     const CDocTemplate* schedule = CDocTemplateRegistry::Get().ByMember("m_pScheduleTemplate");
     s.scheduleDocumentOpen = schedule && !schedule->Documents().empty();
     s.homeDirectoryExists = !options.HomeDirectory.IsEmpty() && IsDirectoryPath(options.HomeDirectory);
-    s.recursionAutomatic = theApp.m_bRecursionAutomatic != FALSE;
-    s.saveModelFileOn = theApp.m_bSaveModelFileOn;
-    s.ctrlIOption = theApp.m_bInteractiveSchedule;
-    s.stopMipAtFeasible = theApp.m_bStopAtIntegerSolution != FALSE;
-    s.suppressUserInterface = theApp.m_bSuppressUserInterface != 0;
-    s.severalTextWindows = theApp.m_bSeveralTextWindows;
-    s.syncScrollTextWindows = theApp.m_bSyncScrollTextWindows;
+    s.recursionAutomatic = session.RecursionAutomatic();
+    s.saveModelFileOn = session.SaveModelFileOn();
+    s.ctrlIOption = session.InteractiveSchedule();
+    s.stopMipAtFeasible = session.StopAtIntegerSolution();
+    s.suppressUserInterface = session.UserInterfaceSuppressed();
+    s.severalTextWindows = session.SeveralTextWindows();
+    s.syncScrollTextWindows = session.SyncScrollTextWindows();
     s.showCaseProgressChart = options.ShowCaseProgressChart != 0;
     s.showSolutionProgressChart = options.ShowSolutionProgressChart != 0;
-    s.userTools = theApp.m_userTools.GetCount();
-    s.recentFiles = theApp.m_pRecentFileList ? theApp.m_pRecentFileList->GetSize() : 0;
-    s.recentModels = theApp.m_pRecentModelList ? theApp.m_pRecentModelList->GetSize() : 0;
+    s.userTools = session.UserTools().GetCount();
+    const CRecentFileList* recentFiles = session.RecentFiles();
+    const CRecentFileList* recentModels = session.RecentModels();
+    s.recentFiles = recentFiles ? recentFiles->GetSize() : 0;
+    s.recentModels = recentModels ? recentModels->GetSize() : 0;
     s.localModels = static_cast<int>(LocalModelFileMenuItems().size());
     s.modelTreeLoaded = Services::Get().frame().IsModelTreeLoaded() != FALSE;
     return s;
@@ -513,8 +528,7 @@ CAppCommands::CAppCommands()
                 m_hooks.showChartPane(id, options.ShowSolutionProgressChart != 0);
         });
     // The table grid of the matrix generator: offered while the model uses it.
-    auto usesMatrixGenerator = []
-    { return theApp.m_model && theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() != 0; };
+    auto usesMatrixGenerator = [] { return ModelUsesMatrixGenerator(); };
     Add(
         ID_RELOAD_TABLE_GRID, ID_RELOAD_TABLE_GRID, "Reload Table Grid",
         [usesMatrixGenerator](const AppCommandState&, CCmdUI& ui) {
@@ -527,7 +541,7 @@ CAppCommands::CAppCommands()
         {
             EnableWhen(ui, {{usesMatrixGenerator(), kNeedsMatrixGenerator},
                             {MatrixGeneratorOperations().HasComponent() != FALSE, kNeedsTableGrid},
-                            {!theApp.m_bTableGridLoaded, "the table grid's window to be closed (it is open)"}});
+                            {!NonlinearApp().TableGridLoaded(), "the table grid's window to be closed (it is open)"}});
         },
         [](UINT) { MatrixGeneratorOperations().ReloadTableGrid(); });
     Add(
@@ -683,7 +697,7 @@ CAppCommands::CAppCommands()
         [this](UINT)
         {
             Beep();
-            theApp.m_bRecursionAutomatic = theApp.m_bRecursionAutomatic ? FALSE : TRUE;
+            AppSession().SetRecursionAutomatic(!AppSession().RecursionAutomatic());
             if (m_hooks.runSwitchesChanged)
                 m_hooks.runSwitchesChanged();
         });
@@ -691,7 +705,7 @@ CAppCommands::CAppCommands()
         [this](UINT)
         {
             Beep();
-            theApp.m_bInteractiveSchedule = !theApp.m_bInteractiveSchedule;
+            AppSession().SetInteractiveSchedule(!AppSession().InteractiveSchedule());
             if (m_hooks.runSwitchesChanged)
                 m_hooks.runSwitchesChanged();
         });
@@ -700,7 +714,7 @@ CAppCommands::CAppCommands()
         {
             Beep();
             // The request the solvers' integer-search callbacks read and clear.
-            theApp.m_bStopAtIntegerSolution = theApp.m_bStopAtIntegerSolution ? FALSE : TRUE;
+            AppSession().SetStopAtIntegerSolution(!AppSession().StopAtIntegerSolution());
         });
     Add(
         ID_MULTIPLE_MODEL_EXECUTION, ID_MULTIPLE_MODEL_EXECUTION, "Multiple Model Execution",
@@ -774,7 +788,7 @@ CAppCommands::CAppCommands()
         [](const AppCommandState& s, CCmdUI& ui)
         {
             EnableWhen(ui, {{s.modelOpen, kNeedsModel}, {s.idle, kNeedsIdle}});
-            ui.SetCheck(s.modelOpen && s.idle && theApp.m_model->m_settings.m_UseQlavOn.GetValue() != 0 ? 1 : 0);
+            ui.SetCheck(s.modelOpen && s.idle && AppSession().Model()->m_settings.m_UseQlavOn.GetValue() != 0 ? 1 : 0);
         },
         [this](UINT)
         {
@@ -790,9 +804,10 @@ CAppCommands::CAppCommands()
         "Save Model To Extended Tag Format Spreadsheet",
         [](const AppCommandState& s, CCmdUI& ui)
         {
+            const CQuorModelFile* model = AppSession().Model();
             EnableWhen(ui, {{s.modelOpen, kNeedsModel},
                             {s.idle, kNeedsIdle},
-                            {theApp.m_model && theApp.m_model->m_settings.m_UseExtendedTagsOn.GetValue() == 0,
+                            {model && model->m_settings.m_UseExtendedTagsOn.GetValue() == 0,
                              "a model of short names (the setting UseExtendedTagsOn off)"}});
         },
         [this](UINT)
@@ -838,8 +853,8 @@ CAppCommands::CAppCommands()
     // model combo.
     const StateRule assayRule = [](const AppCommandState& s, CCmdUI& ui)
     {
-        const bool globalItself =
-            IsGlobalModelType(s.modelType) && theApp.m_strSelectedModel.CompareNoCase(GetProgramOptions().Model) == 0;
+        const bool globalItself = IsGlobalModelType(s.modelType) &&
+                                  AppSession().SelectedModel().CompareNoCase(GetProgramOptions().Model) == 0;
         EnableWhen(ui, {{GetIntegration().IsAssayManagementAvailable(), kNeedsAssayProduct},
                         {s.modelOpen, kNeedsModel},
                         {s.idle, kNeedsIdle},
@@ -850,8 +865,8 @@ CAppCommands::CAppCommands()
         Add(id, id, "Tarvo Assay Management", assayRule, [](UINT) { GetIntegration().AssayManagement(); });
     Add(
         ID_SOLUTION_EVALUATION, ID_SOLUTION_EVALUATION, "Solution Evaluation",
-        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanLaunchSolutionEvaluation(theApp)); },
-        [](UINT) { OnLaunchSolutionEvaluation(theApp); });
+        [](const AppCommandState&, CCmdUI& ui) { ui.Enable(CanLaunchSolutionEvaluation(AppSession())); },
+        [](UINT) { OnLaunchSolutionEvaluation(AppSession()); });
     AddUnavailable(ID_SCENARIO_EVALUATION_TOOL, "Scenario Evaluation Tool", "The scenario evaluation tool");
     Add(
         ID_GENERATE_GLOBAL_MODEL_TABLES, ID_GENERATE_GLOBAL_MODEL_TABLES, "Generate Global Model Tables",
@@ -926,7 +941,7 @@ CAppCommands::CAppCommands()
         {
             if (!m_hooks.editUserTools)
                 return Report("Edit User Tools Menu: there is no window to edit the tools in.", true);
-            m_hooks.editUserTools(theApp.m_userTools);
+            m_hooks.editUserTools(AppSession().UserTools());
         });
     Add(
         ID_USER_TOOL_FIRST, ID_USER_TOOL_LAST, "User Tools",
@@ -968,7 +983,7 @@ CAppCommands::CAppCommands()
             ui.Enable(s.severalTextWindows);
             ui.SetCheck(s.syncScrollTextWindows ? 1 : 0);
         },
-        [](UINT) { theApp.m_bSyncScrollTextWindows = !theApp.m_bSyncScrollTextWindows; });
+        [](UINT) { AppSession().SetSyncScrollTextWindows(!AppSession().SyncScrollTextWindows()); });
 
     // ---- Help ----
     Add(ID_HELP_FINDER, ID_HELP_FINDER, "Help Topics", Always, [this](UINT) { OnHelpTopics(); });
@@ -1038,7 +1053,8 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
     {
         ~QuitTrackedOnExit() { QuitTrackedExcelInstances(); }
     } quitTracked;
-    const bool showDialogs = theApp.m_bShowRunDialogs && theApp.m_bShowExecutionDialog != 0;
+    IAppSession& session = AppSession();
+    const bool showDialogs = session.RunDialogsShown() && session.ExecutionDialogShown() != 0;
     CRunRequest request;
     if (!showDialogs)
         request = ConfirmedExecutionRequest();
@@ -1054,9 +1070,9 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
     if (m_hooks.runEnded)
         m_hooks.runEnded();
     // A run started with the run dialog's OK opens the solution evaluation when the model asks for it.
-    if (showDialogs && m_hooks.chooseRun && theApp.m_model &&
-        theApp.m_model->m_settings.m_RunQuorDoctorOn.GetValue() != 0)
-        OnLaunchSolutionEvaluation(theApp);
+    if (showDialogs && m_hooks.chooseRun && session.Model() &&
+        session.Model()->m_settings.m_RunQuorDoctorOn.GetValue() != 0)
+        OnLaunchSolutionEvaluation(session);
     // A run that could not start or ended early says why; the run log has
     // the text already.
     if (showDialogs && !report.completed && !report.userExit && !report.failure.IsEmpty() &&
@@ -1065,15 +1081,16 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
         m_lastReport = "Start Model Execution: " + report.failure;
         ShowWarning(m_lastReport);
     }
-    if (AnyUserToolRunsAfterExecution(theApp.m_userTools))
-        RunUserToolsAfterExecution(theApp.m_userTools);
+    if (AnyUserToolRunsAfterExecution(session.UserTools()))
+        RunUserToolsAfterExecution(session.UserTools());
     if (outcome)
         *outcome = report;
 }
 
 void CAppCommands::OnMultipleModelExecution()
 {
-    if (!theApp.m_bAutomated)
+    IAppSession& session = AppSession();
+    if (!session.Automated())
     {
         if (!m_hooks.chooseMultipleModels)
             return Report("Multiple Model Execution: there is no window to choose the models in.", true);
@@ -1081,17 +1098,19 @@ void CAppCommands::OnMultipleModelExecution()
             return;
     }
     const std::vector<CMultipleModelOutcome> outcomes = RunMultipleModels(
-        [this](CRunReport& report)
+        [this, &session](CRunReport& report)
         {
             if (m_hooks.modelChanged)
                 m_hooks.modelChanged();
-            theApp.m_bShowRunDialogs = false;
+            session.SetRunDialogsShown(false);
             OnStartExecution(&report);
-            theApp.m_bShowRunDialogs = true;
+            session.SetRunDialogsShown(true);
         });
     if (m_hooks.modelChanged)
         m_hooks.modelChanged();
-    const CString done = MultipleModelSummary(outcomes, static_cast<int>(theApp.m_multipleModelFolders.GetSize()));
+    CModelExecutionList stored;
+    session.LoadModelExecutionList(stored);
+    const CString done = MultipleModelSummary(outcomes, static_cast<int>(stored.Folders().size()));
     m_lastReport = done;
     WriteRunMessage(done, RUNMSG_INFO);
     SetStatusBarText(done);
@@ -1099,40 +1118,44 @@ void CAppCommands::OnMultipleModelExecution()
 
 void CAppCommands::OnGenerateGlobalModelTables()
 {
-    if (!theApp.m_model || !theApp.m_model->IsGlobal())
+    IAppSession& session = AppSession();
+    if (!session.Model() || !session.Model()->IsGlobal())
         return Report("Generate Global Model Tables: the open model is not a global model.", true);
-    theApp.SetIdle(FALSE);
+    session.SetIdle(false);
     GenerateGlobalModelTablesCommand();
-    theApp.SetIdle(TRUE);
+    session.SetIdle(true);
 }
 
 void CAppCommands::OnReports()
 {
-    if (!theApp.m_model)
+    ISessionModels& models = AppSession();
+    if (!models.Model())
         return Report("Reports: no model is open.", true);
     // The reports of the solution the model folder holds: the run neither
     // generates nor solves. Those two switches are this command's, not the
     // model's: they are put back afterwards, whether the run went or its
     // dialog was cancelled.
-    CModelSettingValues& settings = theApp.m_model->m_settings;
+    CModelSettingValues& settings = models.Model()->m_settings;
     const CString folder = GetCurrentModelDirectory();
     const int generate = settings.m_GenerateOn.GetValue();
     const int solve = settings.m_SolveOn.GetValue();
     settings.m_GenerateOn.SetValue(0);
     settings.m_SolveOn.SetValue(0);
     OnStartExecution();
-    if (theApp.m_model && !GetProgramOptions().Model.IsEmpty() && GetCurrentModelDirectory() == folder)
+    if (CQuorModelFile* model = models.Model();
+        model && !GetProgramOptions().Model.IsEmpty() && GetCurrentModelDirectory() == folder)
     {
-        theApp.m_model->m_settings.m_GenerateOn.SetValue(generate);
-        theApp.m_model->m_settings.m_SolveOn.SetValue(solve);
+        model->m_settings.m_GenerateOn.SetValue(generate);
+        model->m_settings.m_SolveOn.SetValue(solve);
     }
 }
 
 void CAppCommands::OnCaseComparison()
 {
-    if (!theApp.m_model)
+    CQuorModelFile* model = AppSession().Model();
+    if (!model)
         return Report("Case Comparison Report: no model is open.", true);
-    RunCaseComparison(*theApp.m_model, GetProgramOptions().HomeDirectory);
+    RunCaseComparison(*model, GetProgramOptions().HomeDirectory);
 }
 
 void CAppCommands::OnDatabaseTool()
@@ -1184,9 +1207,10 @@ void CAppCommands::OnSendMail()
 void CAppCommands::OnCaseComparisonWizard()
 {
     CQuorWinGlobalOptions& options = GetProgramOptions();
-    if (!theApp.m_model || options.Model.IsEmpty())
+    CQuorModelFile* open = AppSession().Model();
+    if (!open || options.Model.IsEmpty())
         return Report("Case Comparison Wizard: no model is open.", true);
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *open;
     CString connection = model.m_settings.IsSqlServerOutput() ? model.m_settings.m_DatabaseOutputConnection.GetValue()
                                                               : BuildJetConnectionString(model, options.HomeDirectory);
     // A command line is visible to every user of the machine: the store's
@@ -1206,12 +1230,13 @@ void CAppCommands::StartCompanionProgram(const char* name, const std::vector<CSt
 
 int CAppCommands::OnInvertDistributions()
 {
-    if (!theApp.m_model)
+    CQuorModelFile* open = AppSession().Model();
+    if (!open)
     {
         Report("Invert PDIST Distributions: no model is open.", true);
         return 0;
     }
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *open;
     if (!IsDirectoryPath(GetCurrentModelDirectory()))
         return 0;
     CModelSettingValues& s = model.m_settings;
@@ -1237,15 +1262,16 @@ int CAppCommands::OnInvertDistributions()
 
 void CAppCommands::OnDataValidation()
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
         return Report("Data Validation: no model is open.", true);
     // In the window the dialog shows the model's validation settings and
     // stores the choices back; unattended (a client's run without its
     // dialogs, or no user interface) the stored settings are the choices.
-    if (HasDataValidationDialog() && !theApp.m_bSuppressUserInterface && theApp.m_bShowRunDialogs)
+    if (HasDataValidationDialog() && !session.UserInterfaceSuppressed() && session.RunDialogsShown())
     {
         CDataValidationChoices choices;
-        CModelSettingValues& settings = theApp.m_model->m_settings;
+        CModelSettingValues& settings = session.Model()->m_settings;
         choices.CopyFromSettings(settings);
         choices.Open(settings, GetCurrentModelDirectory(), COleDateTime::GetCurrentTime());
         if (!ShowDataValidationDialog(choices, settings))
@@ -1254,12 +1280,12 @@ void CAppCommands::OnDataValidation()
     }
     if (m_hooks.runStarting)
         m_hooks.runStarting();
-    theApp.SetIdle(FALSE);
+    session.SetIdle(false);
     CValidationReport report;
     const BOOL ok = RunDataValidation(report);
-    theApp.SetIdle(TRUE);
-    const bool stopped = theApp.m_bStopRequested;
-    theApp.m_bStopRequested = false;
+    session.SetIdle(true);
+    const bool stopped = session.StopRequested();
+    session.SetStopRequested(false);
     if (stopped && Services::Get().frame().IsModelTreeLoaded())
         Services::Get().frame().RefreshModelTree(1, TREEHINT_RELOAD);
     if (m_hooks.runEnded)
@@ -1270,7 +1296,7 @@ void CAppCommands::OnDataValidation()
         return Report("Data Validation: " +
                           (report.failure.IsEmpty() ? CString("the validation did not complete.") : report.failure),
                       true);
-    if (theApp.m_model && theApp.m_model->m_settings.m_OpenDataValidationReportOn.GetValue() != 0)
+    if (session.Model() && session.Model()->m_settings.m_OpenDataValidationReportOn.GetValue() != 0)
         for (const CString& file : report.written)
             OpenFileByType(file);
     CString done;
@@ -1286,24 +1312,25 @@ void CAppCommands::OnSaveModelFile()
 
 void CAppCommands::OnStopExecution()
 {
-    theApp.RequestStop();
+    AppSession().RequestStop();
 }
 
 void CAppCommands::OnReloadTableGrid()
 {
     OnSaveModelFile();
-    theApp.SetIdle(FALSE);
+    IAppSession& session = AppSession();
+    session.SetIdle(false);
     IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
     mg.ResetModelData();
-    theApp.SetIdle(TRUE);
-    if (theApp.m_bCloseModelRequested)
+    session.SetIdle(true);
+    if (session.ModelCloseRequested())
     {
         OnCloseModel();
         return;
     }
-    mg.SendTextToTableGrid(theApp.m_strSelectedModel);
+    mg.SendTextToTableGrid(session.SelectedModel());
     mg.ReloadTableGrid();
-    theApp.NotifyModelTrees(0);
+    Services::Get().frame().NotifyModelTrees(0);
     // What the load said, when it read the tables again, in the table-load
     // log's window.
     const CString loadLog = JoinPath(GetCurrentModelDirectory(), "TableLoadLog.lst");
@@ -1343,7 +1370,7 @@ void CAppCommands::OnCommandPrompt()
 
 void CAppCommands::OnExploreModelFolder()
 {
-    if (theApp.m_bSuppressUserInterface)
+    if (AppSession().UserInterfaceSuppressed())
         return;
     const CString folder = ModelFolderOrHome();
     CString error;
@@ -1384,7 +1411,8 @@ void CAppCommands::OnHelpTopics()
 void CAppCommands::OnUserTool(UINT nID)
 {
     const int index = static_cast<int>(nID - ID_USER_TOOL_FIRST);
-    if (index < 0 || index >= theApp.m_userTools.GetCount())
+    CUserToolList& tools = AppSession().UserTools();
+    if (index < 0 || index >= tools.GetCount())
         return;
-    RunUserTool(theApp.m_userTools.GetAt(index));
+    RunUserTool(tools.GetAt(index));
 }

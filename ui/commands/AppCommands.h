@@ -17,7 +17,7 @@ struct CRunRequest;
 struct CRunReport;
 
 // The program state the update rules read. CurrentAppCommandState() takes it
-// from the application object and the program options; the window adds what
+// from the application session and the program options; the window adds what
 // only it knows (child windows, the model tree).
 struct AppCommandState
 {
@@ -45,7 +45,7 @@ struct AppCommandState
     bool saveModelFileOn = true; // Save Model File writes the model files
     bool homeDirectoryExists = false;
     bool accessOutput = false;         // the results go to Access, or CreateAccessDbAlso is set
-    bool dataAssistantAllowed = false; // CQUOR32App::CanOpenDataAssistant
+    bool dataAssistantAllowed = false; // the session's CanOpenDataAssistant
     bool useQlav = false;              // the current model's UseQlavOn
 };
 
@@ -133,6 +133,10 @@ struct AppCommandHooks
     std::function<bool()> closeDataAssistants;
 };
 
+// The rules and handlers reach the application's facts through the session
+// installed at the time of each call (AppSession()), not one held here: the
+// command target lives as long as the program, and the session may be
+// installed again meanwhile.
 class CAppCommands : public CCommandTarget
 {
 public:

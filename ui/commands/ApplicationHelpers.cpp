@@ -1,7 +1,7 @@
 #include "ui/commands/ApplicationHelpers.h"
 
 #include "appcore/ProgramVersion.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/LocalModel.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -123,7 +123,7 @@ std::vector<CString> SelectExistingLocalModels(
     const CString last = slash >= 0 ? folder.Mid(slash + 1) : folder;
     if (last.CompareNoCase(GetCurrentModelName()) != 0)
         return list;
-    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    CLocalModelLists& locals = AppSession().EnsureLocalModels();
     for (int i = 0; i < locals.m_localModelList.GetSize(); ++i)
     {
         const CString name = locals.m_localModelList.GetAt(i)->TextString;

@@ -3,7 +3,8 @@
 #include "ui/commands/AppCommands.h"
 #include "ui/commands/ModelCommands.h"
 #include "ui/commands/ProgramOptionsFields.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
+#include "appcore/RecentFileList.h"
 #include "run/FileOpening.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -30,7 +31,7 @@ CString Trimmed(CString text)
 
 bool ModelIsOpen()
 {
-    return !GetProgramOptions().Model.IsEmpty() && theApp.m_model != nullptr;
+    return !GetProgramOptions().Model.IsEmpty() && AppSession().Model() != nullptr;
 }
 
 std::vector<std::pair<UINT, CString>> ListItems(const CRecentFileList* list, UINT firstId, bool displayNames)
@@ -50,7 +51,8 @@ std::vector<std::pair<UINT, CString>> ListItems(const CRecentFileList* list, UIN
 
 const CStringArray* LocalModelNames()
 {
-    return theApp.m_localModels ? &GetLocalModelLists(theApp).m_localModelNames : nullptr;
+    ISessionModels& models = AppSession();
+    return models.LocalModels() ? &models.EnsureLocalModels().m_localModelNames : nullptr;
 }
 } // namespace
 
@@ -98,7 +100,8 @@ std::vector<FileFilterEntry> ParseFileFilter(const CString& filter)
 
 CString OpenFileFilter()
 {
-    return theApp.m_strOpenFileFilter.IsEmpty() ? GetFileFilterHtml() : theApp.m_strOpenFileFilter;
+    const CString filter = AppSession().OpenFileFilter();
+    return filter.IsEmpty() ? GetFileFilterHtml() : filter;
 }
 
 void SetChooseFilesHook(ChooseFilesHook hook)
@@ -134,7 +137,7 @@ int OpenFileDialogInFolder(const CString& filter, int filterIndex, const CString
 
 void OnFileOpen()
 {
-    if (ModelIsOpen() && theApp.m_bIdle)
+    if (ModelIsOpen() && AppSession().Idle())
     {
         std::error_code ec;
         std::filesystem::current_path(PathToUtf8(GetCurrentModelDirectory()), ec);
@@ -173,12 +176,13 @@ void OnOpenRecentFile(UINT nID)
 
 void OnOpenRecentModel(UINT nID)
 {
-    const CRecentFileList* list = theApp.m_pRecentModelList.get();
+    ISessionModelOpening& opening = AppSession();
+    const CRecentFileList* list = opening.RecentModels();
     const int index = static_cast<int>(nID - ID_MODEL_MRU_FIRST);
     if (!list || index < 0 || index >= list->GetSize())
         return;
     const CString folder = (*list)[index]; // the list changes when the model opens
-    theApp.SaveSettings(false);
+    opening.SaveSettings(false);
     OpenModelFolder(folder);
     if (AppCommands().Hooks().modelChanged)
         AppCommands().Hooks().modelChanged();
@@ -186,12 +190,12 @@ void OnOpenRecentModel(UINT nID)
 
 std::vector<std::pair<UINT, CString>> RecentFileMenuItems()
 {
-    return ListItems(theApp.m_pRecentFileList.get(), ID_FILE_MRU_FIRST, false);
+    return ListItems(AppSession().RecentFiles(), ID_FILE_MRU_FIRST, false);
 }
 
 std::vector<std::pair<UINT, CString>> RecentModelMenuItems()
 {
-    return ListItems(theApp.m_pRecentModelList.get(), ID_MODEL_MRU_FIRST, true);
+    return ListItems(AppSession().RecentModels(), ID_MODEL_MRU_FIRST, true);
 }
 
 std::vector<std::pair<UINT, CString>> LocalModelFileMenuItems()

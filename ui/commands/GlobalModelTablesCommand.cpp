@@ -1,5 +1,6 @@
 #include "ui/commands/GlobalModelTablesCommand.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
@@ -126,7 +127,7 @@ BOOL MakeGlobalCaseCurrent(CQuorModelFile& model, const CQuorIoTable& models, in
         ShowWarningId(IDS_GLOBAL_TABLES_FAILED);
         return FALSE;
     }
-    CCaseState& state = GetCaseState(theApp);
+    CCaseState& state = AppSession().Cases();
     {
         // The workbook was just written: the sheets are read afresh.
         ReleaseWksFileCache(TRUE);
@@ -155,10 +156,11 @@ BOOL MakeGlobalCaseCurrent(CQuorModelFile& model, const CQuorIoTable& models, in
 
 BOOL GenerateGlobalModelTablesCommand()
 {
-    if (!theApp.m_model || !theApp.m_model->IsGlobal())
+    IAppSession& session = AppSession();
+    if (!session.Model() || !session.Model()->IsGlobal())
         return FALSE;
-    CQuorModelFile& model = *theApp.m_model;
-    CCaseState& state = GetCaseState(theApp);
+    CQuorModelFile& model = *session.Model();
+    CCaseState& state = session.Cases();
     state.m_pCurrentCase = nullptr;
 
     const std::unique_ptr<CQuorIoTable> models = ReadModelInputTable("MODELS", model);

@@ -1,6 +1,6 @@
 #include "ui/commands/InputSolutionFile.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "run/ScenarioToolBridge.h"
@@ -120,12 +120,13 @@ BOOL CInputBasisManager::CreateInputSolutionFile(const CString& modelName)
 
 BOOL OnCreateInputSolutionFile()
 {
-    if (!theApp.m_model || GetCurrentModelName().IsEmpty())
+    CQuorModelFile* open = AppSession().Model();
+    if (!open || GetCurrentModelName().IsEmpty())
     {
         ShowWarning(CString(kTitle) + ": no model is open.");
         return FALSE;
     }
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *open;
     const CString connection = model.m_settings.IsSqlServerOutput()
                                    ? model.m_settings.m_DatabaseOutputConnection.GetValue()
                                    : BuildJetConnectionString(model, GetProgramOptions().HomeDirectory);

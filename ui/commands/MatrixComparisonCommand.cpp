@@ -3,7 +3,7 @@
 #include "appcore/ClipboardText.h"
 #include "appcore/EventPump.h"
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
@@ -73,7 +73,7 @@ BOOL MatrixComparisonAnswered(const DesktopOpener& open)
 {
     Answered() = true;
     const CString answer = TakeClipboardText();
-    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    Services::Get().frame().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     CString name;
     if (answer == "quor::ok")
         name = "MatrixComparison.htm";

@@ -3,7 +3,8 @@
 #include "ui/commands/AppCommands.h"
 
 #include "appcore/MatrixGenerator.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/NonlinearAppState.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/FrameNotifications.h"
@@ -48,8 +49,9 @@ BOOL OpenModelFolder(const CString& path, CString* failure)
     // The open is made unattended and without saving; the window's session
     // asks its questions again and saves its model files (File > Save), so a
     // save is never reported done while nothing was written.
-    theApp.m_bUnattended = false;
-    theApp.m_bModelFileSavingEnabled = !theApp.m_bModelReadOnly;
+    IAppSession& session = AppSession();
+    session.SetUnattended(false);
+    session.SetModelFileSavingEnabled(!session.ModelReadOnly());
     NoteModelOpened();
     LoadTableGridOfOpenedModel();
     Services::Get().frame().RefreshDocumentTitles();
@@ -63,17 +65,17 @@ void LoadTableGridOfOpenedModel()
     // at once, unless the program options say not to.
     IMatrixGeneratorOperations& mg = MatrixGeneratorOperations();
     mg.ReleaseMatrixGenerator();
-    if (!theApp.m_model || theApp.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0 ||
-        GetProgramOptions().DoNotLoadAOTables != 0)
+    CQuorModelFile* model = AppSession().Model();
+    if (!model || model->m_settings.m_UseVenkMGOn.GetValue() == 0 || GetProgramOptions().DoNotLoadAOTables != 0)
         return;
     // The window lets the windows of the model before go first, so that the
     // grid opened here stays.
     if (AppCommands().Hooks().modelChanged)
         AppCommands().Hooks().modelChanged();
     mg.LoadModelIntoMatrixGenerator(FALSE);
-    if (theApp.m_bMatrixGeneratorModelLoaded && mg.ConnectTableGrid())
+    if (NonlinearApp().ModelLoaded() && mg.ConnectTableGrid())
         mg.NotifyTableGrid();
-    if (theApp.m_bCloseModelRequested)
+    if (AppSession().ModelCloseRequested())
         CloseCurrentModel();
 }
 
@@ -83,10 +85,11 @@ namespace
 std::vector<CQuorModelFile*> OpenModelFiles()
 {
     std::vector<CQuorModelFile*> files;
-    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_model)
+    IAppSession& session = AppSession();
+    if (GetProgramOptions().Model.IsEmpty() || !session.Model())
         return files;
-    files.push_back(theApp.m_model.get());
-    CLocalModelLists& lists = GetLocalModelLists(theApp);
+    files.push_back(session.Model());
+    CLocalModelLists& lists = session.EnsureLocalModels();
     for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
         if (CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
             files.push_back(local);
@@ -104,9 +107,10 @@ bool ModelHasUnsavedChanges()
 
 bool SettleUnsavedModelChanges()
 {
-    if (!theApp.m_bModelFileSavingEnabled || !ModelHasUnsavedChanges())
+    IAppSession& session = AppSession();
+    if (!session.ModelFileSavingEnabled() || !ModelHasUnsavedChanges())
         return true;
-    if (theApp.m_bAutomated || theApp.m_bUnattended || theApp.m_bSuppressUserInterface)
+    if (session.Automated() || session.Unattended() || session.UserInterfaceSuppressed())
     {
         // Nobody asked for a save: the model file stays as it is.
         for (CQuorModelFile* file : OpenModelFiles())
@@ -115,9 +119,9 @@ bool SettleUnsavedModelChanges()
     }
     ThreeButtonRequest question;
     question.caption = "Close Model";
-    const bool noFile = !FileExists(theApp.m_model->GetModelFileFullPath(), TRUE);
+    const bool noFile = !FileExists(session.Model()->GetModelFileFullPath(), TRUE);
     question.text = noFile ? "The model " + GetProgramOptions().Model + " has no model file yet (" +
-                                 theApp.m_model->GetModelFileFullPath() + ").\n\nSave it before the model is closed?"
+                                 session.Model()->GetModelFileFullPath() + ").\n\nSave it before the model is closed?"
                            : "The model " + GetProgramOptions().Model +
                                  " has changes that are not saved in its model file.\n\nSave them before the model "
                                  "is closed?";
@@ -147,7 +151,7 @@ bool SettleUnsavedModelChanges()
         else
             file->DropUnsavedChanges();
     }
-    if (!theApp.SaveAllModelFiles())
+    if (!session.SaveAllModelFiles())
     {
         for (CQuorModelFile* file : OpenModelFiles())
             if (!file->GetLastError().IsEmpty())
@@ -165,17 +169,19 @@ void CloseCurrentModel(bool bSave)
     CQuorWinGlobalOptions& options = GetProgramOptions();
     if (options.Model.IsEmpty())
         return;
-    if (bSave && theApp.m_bModelFileSavingEnabled)
-        theApp.SaveAllModelFiles();
+    IAppSession& session = AppSession();
+    if (bSave && session.ModelFileSavingEnabled())
+        session.SaveAllModelFiles();
     options.Model.Empty();
-    theApp.SetCurrentModelFolder(options.HomeDirectory, "");
+    session.SetCurrentModelFolder(options.HomeDirectory, "");
     Services::Get().frame().HideProgressPanes();
 }
 
 BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice, CRunReport* outcome)
 {
-    theApp.m_bInteractiveSchedule = false;
-    theApp.m_bStopAtIntegerSolution = FALSE;
+    IAppSession& session = AppSession();
+    session.SetInteractiveSchedule(false);
+    session.SetStopAtIntegerSolution(false);
     CRunRequest request = choice ? *choice : CRunRequest();
     request.observer = observer;
     CRunReport report;
@@ -187,20 +193,20 @@ BOOL RunCurrentStandardModel(IRunObserver* observer, const CRunRequest* choice, 
     if (!report.completed && !report.userExit && !report.failure.IsEmpty())
         WriteRunMessage(report.failure, RUNMSG_ERROR);
     // A run that ended well opens its reports when the model asks for it.
-    if (report.completed && !report.userExit && theApp.m_model &&
-        theApp.m_model->m_settings.m_OpenReportOn.GetValue() != 0)
+    if (report.completed && !report.userExit && session.Model() &&
+        session.Model()->m_settings.m_OpenReportOn.GetValue() != 0)
     {
         std::vector<int> cases;
         for (const CRunCaseOutcome& c : report.cases)
             if (!c.truncated && !c.skipped)
                 cases.push_back(c.caseNumber);
-        const CQuorModelFile& model = *theApp.m_model;
+        const CQuorModelFile& model = *session.Model();
         for (const CString& file : ProducedReportsToOpen(model, model.GetModelDirectory(), cases,
                                                          model.m_settings.m_LauchFrameHtmlReportsOn.GetValue() != 0))
             OpenProducedReport(file);
     }
     // The trees list what the run wrote: reports, solution files, flowsheets.
-    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    Services::Get().frame().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     if (outcome)
         *outcome = report;
     return report.completed;

@@ -2,7 +2,7 @@
 
 #include "validation/CompareModelsChoices.h"
 #include "validation/ModelComparison.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "run/FileOpening.h"
 #include "model/ProgramSettings.h"
@@ -53,7 +53,8 @@ BOOL CompareModelsCommand()
     if (!ShowCompareModelsDialog(choices))
         return FALSE;
 
-    if (theApp.m_bSaveModelFileOn && theApp.m_model)
+    IAppSession& session = AppSession();
+    if (session.SaveModelFileOn() && session.Model())
         SaveModelFileCommand();
     StoreHistory(choices.history1, o.CompareModel1,
                  {&o.CompareModel11, &o.CompareModel12, &o.CompareModel13, &o.CompareModel14});

@@ -1,6 +1,6 @@
 #include "ui/commands/ModelTreeSets.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -13,7 +13,7 @@ namespace
 {
 CQuorModelFile* CurrentModel()
 {
-    return GetProgramOptions().Model.IsEmpty() ? nullptr : theApp.m_model.get();
+    return GetProgramOptions().Model.IsEmpty() ? nullptr : AppSession().Model();
 }
 
 CString CurrentModelName()
@@ -24,26 +24,28 @@ CString CurrentModelName()
 
 CDestructableTypedPtrArray<CPtrArray, CQuorModelFile*>* LocalModelFiles()
 {
-    if (!theApp.m_localModels)
+    IAppSession& session = AppSession();
+    if (!session.LocalModels())
         return nullptr;
-    return &GetLocalModelLists(theApp).m_localModelFiles;
+    return &session.EnsureLocalModels().m_localModelFiles;
 }
 
 // The local models' names in the order the model lists them.
 const CStringArray* LocalModelNames()
 {
-    if (!theApp.m_localModels)
+    IAppSession& session = AppSession();
+    if (!session.LocalModels())
         return nullptr;
-    return &GetLocalModelLists(theApp).m_localModelNames;
+    return &session.EnsureLocalModels().m_localModelNames;
 }
 
 void SaveLocalModelFiles()
 {
-    if (!theApp.m_bModelFileSavingEnabled)
+    if (!AppSession().ModelFileSavingEnabled())
         return;
     if (auto* files = LocalModelFiles())
         for (int i = 0; i < files->GetSize(); ++i)
-            files->GetAt(i)->Save(theApp.m_strVersion, LoadResourceString(IDS_FILE_MAINTAINED_BY_QUOR), FALSE);
+            files->GetAt(i)->Save(AppSession().Version(), LoadResourceString(IDS_FILE_MAINTAINED_BY_QUOR), FALSE);
 }
 } // namespace
 
@@ -102,13 +104,13 @@ BOOL CModelTreeSets::RefreshModelFiles()
     if (!changed)
         return FALSE;
     SaveLocalModelFiles();
-    theApp.LoadLocalModels();
+    AppSession().LoadLocalModels();
     const CStringArray* names = LocalModelNames();
     auto* files = LocalModelFiles();
     if (names && files && names->GetSize() != files->GetSize())
     {
         SaveLocalModelFiles();
-        theApp.LoadLocalModelFiles();
+        AppSession().LoadLocalModelFiles();
     }
     return TRUE;
 }
@@ -124,7 +126,7 @@ void CModelTreeSets::RefreshModelTree(int mode, int hint)
     if (!current)
         return;
     CQuorModelFile* shown = current;
-    const CString& selected = theApp.m_strSelectedModel;
+    const CString selected = AppSession().SelectedModel();
     if (current->IsGlobal() && !selected.IsEmpty() && selected.CompareNoCase(current->m_strModelName) != 0)
         if (CQuorModelFile* local = FindLocalModel(selected))
             shown = local;
@@ -214,8 +216,8 @@ void CModelTreeSets::FillModelCombo(const CString& name, BOOL emptyOnly)
                 break;
             }
     m_selector->SetCurrent(index);
-    theApp.m_strSelectedModel = index >= 0 ? m_selector->ItemText(index) : CString();
-    ShowModelTreeForModel(theApp.m_strSelectedModel);
+    AppSession().SetSelectedModel(index >= 0 ? m_selector->ItemText(index) : CString());
+    ShowModelTreeForModel(AppSession().SelectedModel());
 }
 
 CQuorModelFile* CModelTreeSets::FindLocalModel(const CString& name) const
@@ -279,15 +281,16 @@ void CModelTreeSets::OnTreeCommand(UINT command)
 
 void CModelTreeSets::OnModelComboSelect()
 {
-    if (theApp.m_bSuppressUserInterface)
+    IAppSession& session = AppSession();
+    if (session.UserInterfaceSuppressed())
         return;
-    theApp.m_strSelectedModel.Empty();
+    session.SetSelectedModel(CString());
     if (!m_selector || m_selector->Count() == 1)
         return;
     const int index = m_selector->Current();
     if (index < 0)
         return;
-    theApp.m_strSelectedModel = m_selector->ItemText(index);
+    session.SetSelectedModel(m_selector->ItemText(index));
     const bool chartShown = m_hooks.isPaneVisible && m_hooks.isPaneVisible(ID_SHOW_CASE_PROGRESS_CHART);
     const bool statusShown = m_hooks.isPaneVisible && m_hooks.isPaneVisible(ID_SHOW_SOLUTION_PROGRESS_CHART);
     if (m_hooks.showPane)
@@ -295,7 +298,7 @@ void CModelTreeSets::OnModelComboSelect()
         m_hooks.showPane(ID_SHOW_CASE_PROGRESS_CHART, false);
         m_hooks.showPane(ID_SHOW_SOLUTION_PROGRESS_CHART, false);
     }
-    ShowModelTreeForModel(theApp.m_strSelectedModel);
+    ShowModelTreeForModel(session.SelectedModel());
     if (m_hooks.showPane)
     {
         if (chartShown)
@@ -308,7 +311,7 @@ void CModelTreeSets::OnModelComboSelect()
 void CModelTreeSets::RestoreDefaultView()
 {
     HideAllModelTrees();
-    theApp.m_nTreeLayoutState = -1;
+    AppSession().SetTreeLayoutState(-1);
     if (m_mainTree)
         m_mainTree->ForgetState();
     for (const auto& tree : m_localTrees)

@@ -1,7 +1,7 @@
 #include "ui/commands/MultipleModelExecution.h"
 
 #include "ui/commands/ModelCommands.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -35,14 +35,15 @@ bool& ChainRunsBaseCaseOnly()
 CRunRequest ConfirmedExecutionRequest()
 {
     CRunRequest request;
-    CQuorModelFile* model = theApp.m_model.get();
+    IAppSession& session = AppSession();
+    CQuorModelFile* model = session.Model();
     if (!model)
         return request;
     CExecutionChoices choices(model->m_settings);
     choices.LoadFromSettings(model->IsMatrixOutOfDate() != FALSE);
     // The cases as the run reads them: a case may change a local model.
     CCaseState state;
-    RefreshCaseContext(theApp, state);
+    session.RefreshCases(state);
     CRawCaseArray raw, localRaw;
     CAssembledCaseArray assembled;
     if (ReadRawCases(state, *model, raw, localRaw) && AssembleCases(state, *model, raw, localRaw, assembled))
@@ -126,14 +127,14 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
 {
     std::vector<CMultipleModelOutcome> outcomes;
     // The list as it stands when the loop starts: a run cannot change it.
-    CStringArray folders;
-    folders.Copy(theApp.m_multipleModelFolders);
-    const bool runCases = theApp.m_bMultipleRunCases != FALSE;
-    const bool cleanup = theApp.m_bMultipleRunCleanup != FALSE;
-    for (int i = 0; i < folders.GetSize(); ++i)
+    IAppSession& session = AppSession();
+    const std::vector<CString> folders = session.ModelExecutionFolders();
+    const bool runCases = session.ModelExecutionRunsCases();
+    const bool cleanup = session.ModelExecutionCleansUp();
+    for (const CString& folder : folders)
     {
         CMultipleModelOutcome outcome;
-        outcome.folder = folders.GetAt(i);
+        outcome.folder = folder;
         const auto skip = [&](CMultipleModelOutcome::Kind kind, const CString& why)
         {
             outcome.kind = kind;
@@ -146,14 +147,14 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
             skip(CMultipleModelOutcome::Missing, "the folder does not exist.");
             continue;
         }
-        theApp.m_strModelToOpen = outcome.folder;
+        session.SetModelToOpen(outcome.folder);
         CString error;
-        if (!OpenModelFolder(outcome.folder, &error) || !theApp.m_model)
+        if (!OpenModelFolder(outcome.folder, &error) || !session.Model())
         {
             skip(CMultipleModelOutcome::NotOpened, error.IsEmpty() ? CString("no model was opened.") : error);
             continue;
         }
-        const CDatabaseConnectionInfo& input = theApp.m_model->m_dbConnection;
+        const CDatabaseConnectionInfo& input = session.Model()->m_dbConnection;
         if (input.IsModelDatabase() && !input.m_bConnectionUsable)
         {
             skip(CMultipleModelOutcome::DatabaseUnreachable, "its model database cannot be reached.");
@@ -161,9 +162,9 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
         }
         // The chain's choice of cases (and what its run confirms) is the
         // tool's: each model keeps its own settings once its run is over.
-        const CModelSettingValues own(theApp.m_model->m_settings);
-        CQuorModelFile* const ran = theApp.m_model.get();
-        SetMultipleRunCases(theApp.m_model->m_settings, runCases);
+        CQuorModelFile* const ran = session.Model();
+        const CModelSettingValues own(ran->m_settings);
+        SetMultipleRunCases(ran->m_settings, runCases);
         outcome.kind = CMultipleModelOutcome::Ran;
         {
             CBoxesOffForOneRun quiet;
@@ -176,8 +177,8 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
             } baseOnly(!runCases);
             run(outcome.report);
         }
-        if (theApp.m_model.get() == ran && !GetProgramOptions().Model.IsEmpty())
-            theApp.m_model->m_settings = own;
+        if (session.Model() == ran && !GetProgramOptions().Model.IsEmpty())
+            ran->m_settings = own;
         if (cleanup)
         {
             CleanupModelDirectory(outcome.folder, GetProgramOptions().CleanupOption);
@@ -190,7 +191,7 @@ std::vector<CMultipleModelOutcome> RunMultipleModels(const MultipleModelRun& run
             break;
         }
     }
-    theApp.m_strModelToOpen.Empty();
+    session.SetModelToOpen(CString());
     LastRun() = outcomes;
     return outcomes;
 }

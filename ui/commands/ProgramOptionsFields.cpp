@@ -1,7 +1,8 @@
 #include "ui/commands/ProgramOptionsFields.h"
 
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/Services.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -369,15 +370,16 @@ BOOL ShowProgramOptions(int startPage, const ProgramOptionsSheetHook& runSheet)
 
 void ApplyProgramOptions(const PropertyValues& before, const PropertyValues& values, bool executionPageShown)
 {
-    CQUOR32App& app = theApp;
+    IAppSession& session = AppSession();
     IFrameNotifications& frame = Services::Get().frame();
     // The Execution page's own OK comes first, as the pages close before the sheet.
     if (executionPageShown)
     {
-        if (app.m_model && app.m_model->m_settings.m_UseVenkMGOn.GetValue() == 0)
+        if (session.Model() && session.Model()->m_settings.m_UseVenkMGOn.GetValue() == 0)
         {
-            app.m_bTableGridLoaded = false;
-            app.m_bTableGridConnected = false;
+            IMatrixGeneratorState& matrixGenerator = NonlinearApp();
+            matrixGenerator.SetTableGridLoaded(false);
+            matrixGenerator.SetTableGridConnected(false);
         }
         frame.NotifyModelTrees(0);
     }
@@ -398,11 +400,11 @@ void ApplyProgramOptions(const PropertyValues& before, const PropertyValues& val
     if (!notice.IsEmpty())
         ShowNotice(notice, "Warning");
 
-    if (app.m_model)
-        app.m_model->m_settings.m_AccessVersion.SetValue(options.DatabaseOutputFormat);
+    if (session.Model())
+        session.Model()->m_settings.m_AccessVersion.SetValue(options.DatabaseOutputFormat);
 
     frame.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
-    app.m_strOpenFileFilter = options.LauchFrameHtmlReports ? GetFileFilterHtml() : GetFileFilterHtm();
+    session.SetOpenFileFilter(options.LauchFrameHtmlReports ? GetFileFilterHtml() : GetFileFilterHtm());
 
     if (options.ReportFont.GetLength() > 255)
         options.ReportFont = options.ReportFont.Left(255);
@@ -413,6 +415,6 @@ void ApplyProgramOptions(const PropertyValues& before, const PropertyValues& val
         hooks.applyTextViewSettings(options.ReportColors != 0, ParseLogFont(options.ReportFont),
                                     ParseLogFont(options.PrinterFont));
 
-    app.SaveSettings(false);
+    session.SaveSettings(false);
     frame.ShowScheduleButtons();
 }

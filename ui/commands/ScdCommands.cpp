@@ -3,11 +3,11 @@
 #include "ui/commands/AppCommands.h"
 #include "appcore/CrudeDistillationModel.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
+#include "appcore/FrameNotifications.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "run/DataValidationRun.h"
-#include "model/AppRunServices.h"
 #include "model/QuorModelFile.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbConnectString.h"
@@ -74,22 +74,23 @@ bool CalibrationTags(CQuorModelFile& model, std::vector<CString>& propertyTags, 
 
 bool ScdCommandEnabled(const AppCommandState& state, bool planOnly)
 {
-    if (!state.modelOpen || !state.idle || !theApp.m_model)
+    if (!state.modelOpen || !state.idle || !AppSession().Model())
         return false;
-    const CModelSettingValues& s = theApp.m_model->m_settings;
+    const CModelSettingValues& s = AppSession().Model()->m_settings;
     return s.m_VENK_ShortcutDistlOn.GetValue() != 0 && (!planOnly || s.m_UseVenkMGOn.GetValue() == 0);
 }
 
 BOOL PerformScdCalibration()
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
         return FALSE;
-    CModelSettingValues& s = theApp.m_model->m_settings;
+    CModelSettingValues& s = session.Model()->m_settings;
     const int purge = s.m_DatabasePurgeOn.GetValue();
     const int summary = s.m_ValidationSummaryOn.GetValue();
-    theApp.m_bScdCalibrationRun = true;
-    theApp.m_bRunFailed = false;
-    theApp.m_bIdle = FALSE;
+    session.SetScdCalibrationRun(true);
+    session.SetRunFailed(false);
+    session.SetIdle(false);
     s.m_ValidationSummaryOn.SetValue(1);
     s.m_DatabasePurgeOn.SetValue(1);
     s.m_MatrixListingOn.SetValue(0);
@@ -100,7 +101,7 @@ BOOL PerformScdCalibration()
     {
         // The calibration of the test runs the validation put in the table cache.
         std::vector<CString> propertyTags, streamTags;
-        if (!CalibrationTags(*theApp.m_model, propertyTags, streamTags))
+        if (!CalibrationTags(*session.Model(), propertyTags, streamTags))
         {
             WriteRunMessage(" No TESTRUN Table", RUNMSG_ERROR);
             ok = FALSE;
@@ -115,12 +116,12 @@ BOOL PerformScdCalibration()
         }
     }
     if (!ok)
-        theApp.m_bRunFailed = true;
+        session.SetRunFailed(true);
     s.m_DatabasePurgeOn.SetValue(purge);
     s.m_ValidationSummaryOn.SetValue(summary);
-    theApp.m_bScdCalibrationRun = false;
-    theApp.m_bIdle = TRUE;
-    theApp.NotifyModelTrees(11);
+    session.SetScdCalibrationRun(false);
+    session.SetIdle(true);
+    Services::Get().frame().NotifyModelTrees(11);
     return ok;
 }
 
@@ -249,7 +250,7 @@ void OnScdCalibrationPerform(const std::function<void(const CString&, bool)>& re
 
 void OnScdCalibrationView(const std::function<void(const CString&, bool)>& report)
 {
-    const CString database = GetResultsDatabasePath(theApp);
+    const CString database = AppSession().ResultsDatabasePath(CString());
     std::vector<CScdCalibrationTable> tables;
     CString error;
     if (database.IsEmpty() || !ReadScdCalibrationTables(database, tables, error))

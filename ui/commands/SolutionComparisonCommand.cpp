@@ -1,8 +1,9 @@
 #include "ui/commands/SolutionComparisonCommand.h"
 
 #include "validation/SolutionComparisonChoices.h"
+#include "appcore/AppSession.h"
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "run/FileOpening.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
@@ -27,12 +28,13 @@ void StoreSettings(CModelSettingValues& s, const CSolutionComparisonChoices& c)
 
 BOOL SolutionComparisonCommand()
 {
-    if (!theApp.m_model)
+    ISessionModels& models = AppSession();
+    if (!models.Model())
     {
         ShowWarning("Solution Comparison: no model is open.");
         return FALSE;
     }
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *models.Model();
     CModelSettingValues& s = model.m_settings;
     CSolutionComparisonChoices choices;
     choices.outputFileName = s.m_SolutionComparisonReport.GetValue();
@@ -71,12 +73,12 @@ BOOL SolutionComparisonCommand()
     results.Close();
 
     StoreSettings(s, choices);
-    CLocalModelLists& locals = GetLocalModelLists(theApp);
+    CLocalModelLists& locals = models.EnsureLocalModels();
     for (int i = 0; i < locals.m_localModelFiles.GetSize(); ++i)
         if (CQuorModelFile* local = locals.m_localModelFiles[i])
             StoreSettings(local->m_settings, choices);
     if (choices.openReport && choices.createReport)
         OpenProducedReport(GetModelFilePath(choices.outputFileName, ".lst"));
-    theApp.NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
+    Services::Get().frame().NotifyModelTrees(TREEHINT_MODEL_FILE_CHANGED);
     return TRUE;
 }

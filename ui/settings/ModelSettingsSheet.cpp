@@ -1,5 +1,6 @@
 #include "ui/settings/ModelSettingsSheet.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/ModelDatabase.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/ResultsDatabase.h"
@@ -11,6 +12,7 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/ModelSettingValues.h"
+#include "ui/settings/AoToggle.h"
 #include "ui/settings/OutputDatabasePage.h"
 #include "util/MessageBoxes.h"
 
@@ -45,7 +47,7 @@ void WriteBackModelSettings(const SettingsSheetContext& c, const ModelSettingsPa
                             bool periodicScheduling)
 {
     CModelSettingValues& s = *c.settings;
-    CQUOR32App& app = theApp;
+    IAppSession& session = AppSession();
     const int oldQlav = s.m_UseQlavOn.GetValue();
     const int oldVenk = s.m_UseVenkMGOn.GetValue();
     const CString oldConnection = s.m_DatabaseOutputConnection.GetValue();
@@ -70,11 +72,11 @@ void WriteBackModelSettings(const SettingsSheetContext& c, const ModelSettingsPa
     if (newQlav != oldQlav)
     {
         s.m_GenerateOn.SetValue(1);
-        app.m_bGenerateLocalModels = true;
+        session.SetGenerateLocalModels(true);
     }
-    app.RecordPreviousNonlinearMode(oldQlav != 0, oldVenk != 0);
+    theApp.RecordPreviousNonlinearMode(oldQlav != 0, oldVenk != 0);
     s.m_UseVenkMGOn.SetValue(newVenk);
-    app.m_bAdvancedOptimizationSwitchedOn = oldQlav == 0 && newQlav != 0;
+    session.SetAdvancedOptimizationSwitchedOn(oldQlav == 0 && newQlav != 0);
     s.m_UseQlavOn.SetValue(newQlav);
 
     s.m_MSCALE.SetValue(ReadCurrencyScale(scale));
@@ -127,8 +129,8 @@ BOOL RunModelSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings,
         ShowWarning("Model Settings: not available in this build (no window to show the sheet).");
         return TRUE;
     }
-    if (theApp.m_model)
-        SetStartDateFromFirstPeriod(theApp);
+    if (AppSession().Model())
+        AppSession().SetStartDateFromFirstPeriod();
     const SettingsSheetContext c = MakeSettingsSheetContext(model, settings);
 
     // Written at once, before the sheet shows, and kept after Cancel.
@@ -180,13 +182,12 @@ BOOL RunModelSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings,
 
     if (c.openFromDatabase && !SaveToModelDatabase(model))
         return FALSE;
-    return theApp.ApplyNonlinearModeChange(model, oldVenk != 0, settings.m_UseVenkMGOn.GetValue() != 0,
-                                           settings.m_UseQlavOn.GetValue() != 0);
+    return ApplyAoToggle(model, oldVenk, settings.m_UseVenkMGOn.GetValue(), settings.m_UseQlavOn.GetValue());
 }
 
 BOOL RunOpenModelSettingsSheet()
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
         return FALSE;
     return RunModelSettingsSheet(*model, model->m_settings, GetProgramOptions(), IsPeriodicScheduleModel(*model));

@@ -1,7 +1,7 @@
 #include "ui/settings/NonDefaultSettings.h"
 
 #include "appcore/NonlinearRuns.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -159,7 +159,7 @@ std::vector<CString> CNonDefaultSettings::LogLines(bool qlavOptionFiles, bool us
 void CNonDefaultSettings::WriteNonDefaultSettingsToLog(bool qlavOptionFiles)
 {
     for (const CString& line :
-         LogLines(qlavOptionFiles, theApp.m_model && theApp.m_model->m_settings.m_UseCplex.GetValue() != 0))
+         LogLines(qlavOptionFiles, AppSession().Model() && AppSession().Model()->m_settings.m_UseCplex.GetValue() != 0))
         // The box lists settings, it warns of nothing: written as plain run
         // output, so that the console neither echoes nor counts it as warnings.
         WriteRunMessage(line, RUNMSG_INFO);

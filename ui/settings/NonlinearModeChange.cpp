@@ -3,8 +3,11 @@
 // generator switched with the advanced non-linear mode.
 #include "ui/settings/AoToggle.h"
 
+#include "appcore/AppSession.h"
+#include "appcore/FrameNotifications.h"
 #include "appcore/MatrixGenerator.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/Services.h"
 #include "model/ModelOpenLists.h"
 #include "model/QuorModelFile.h"
 #include "resources/StringIds.h"
@@ -87,9 +90,10 @@ void SetAoToggleMemory(BOOL bWasOn, BOOL bVenkMGWasOn)
 
 void OnToggleAo()
 {
-    if (!theApp.m_model)
+    IAppSession& session = AppSession();
+    if (!session.Model())
         return;
-    CQuorModelFile& model = *theApp.m_model;
+    CQuorModelFile& model = *session.Model();
     CModelSettingValues& s = model.m_settings;
     const int on = s.m_UseQlavOn.GetValue() != 0 ? 1 : 0;
     const int mg = s.m_UseVenkMGOn.GetValue() != 0 ? 1 : 0;
@@ -107,9 +111,9 @@ void OnToggleAo()
     }
     s.m_UseQlavOn.SetValue(newOn);
     s.m_UseVenkMGOn.SetValue(newMg);
-    if (model.IsGlobal() && theApp.m_localModels)
+    if (model.IsGlobal() && session.LocalModels())
     {
-        CLocalModelLists& lists = *theApp.m_localModels;
+        CLocalModelLists& lists = session.EnsureLocalModels();
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             if (CQuorModelFile* local = lists.m_localModelFiles[i])
             {
@@ -118,8 +122,8 @@ void OnToggleAo()
             }
     }
     SetAoToggleMemory(on, mg);
-    theApp.m_nTreeLayoutState = on == 0 && newOn != 0 ? 1 : 0;
+    session.SetTreeLayoutState(on == 0 && newOn != 0 ? 1 : 0);
     ApplyAoToggle(model, mg, newMg, newOn);
-    theApp.UpdateModelTreeView(FALSE, FALSE);
-    theApp.RefreshModelTree();
+    Services::Get().frame().UpdateModelTreeView(FALSE, FALSE);
+    Services::Get().frame().RefreshModelTree(0, TREEHINT_RELOAD);
 }

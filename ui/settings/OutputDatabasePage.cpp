@@ -1,7 +1,7 @@
 #include "ui/settings/OutputDatabasePage.h"
 
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
@@ -96,7 +96,8 @@ void PageClassicRule(const PageContext& pc, const FieldTable& fields, ControlVal
 // file name follow it.
 void OnDatabaseTypeChange(const PageContext& pc, const FieldTable& fields, ControlValues& controls)
 {
-    if (CModelSettingValues* current = theApp.m_model ? &theApp.m_model->m_settings : nullptr)
+    CQuorModelFile* model = AppSession().Model();
+    if (CModelSettingValues* current = model ? &model->m_settings : nullptr)
         current->ResetOutputKindCache();
     const CString type = ControlText(controls, IDC_OUTDB_TYPE);
     if (IsSqlServer(type))

@@ -1,6 +1,6 @@
 #include "ui/settings/RecursionSheet.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
@@ -444,15 +444,16 @@ std::vector<PropertySheetPage> MakeRecursionPages(const SettingsSheetContext& c,
 
 void SyncGlobalRecurse()
 {
-    CQUOR32App& app = theApp;
-    if (!app.m_model || !app.m_model->IsGlobal() || !app.m_localModels)
+    IAppSession& session = AppSession();
+    CQuorModelFile* model = session.Model();
+    if (!model || !model->IsGlobal() || !session.LocalModels())
         return;
     bool any = false;
-    const CLocalModelLists& lists = *app.m_localModels;
+    const CLocalModelLists& lists = *session.LocalModels();
     for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
         if (const CQuorModelFile* local = lists.m_localModelFiles[i])
             any = any || local->m_settings.m_RECURSE.GetValue() != 0;
-    app.m_model->m_settings.m_RECURSE.SetValue(any ? 1 : 0);
+    model->m_settings.m_RECURSE.SetValue(any ? 1 : 0);
 }
 
 BOOL RunRecursionSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& options)

@@ -1,6 +1,6 @@
 #include "ui/settings/ReportSettingsSheet.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "run/ReportSelection.h"
 #include "model/ProgramSettings.h"
@@ -417,7 +417,7 @@ BOOL RunReportSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings
     c.useVenkMG = std::atoi(SettingText(open, "UseVenkMGOn")) > 0;
     c.globalModel = model.IsGlobal();
     c.periodicModel = model.IsPeriodic();
-    c.listingReports = theApp.m_bListReport;
+    c.listingReports = AppSession().ListReport();
 
     // The per-plant values of a global model come from its first local
     // model; without local models they are the model's own and are written
@@ -433,9 +433,9 @@ BOOL RunReportSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings
     selection.global = c.globalModel;
     selection.periodic = c.periodicModel;
     selection.listing = c.listingReports;
-    LoadReportSelectionXml(model, selection.xml, theApp.m_strVersion);
+    LoadReportSelectionXml(model, selection.xml, AppSession().Version());
     if (c.globalModel && !sc.localModels.empty())
-        LoadReportSelectionXml(*sc.localModels.front(), selection.localXml, theApp.m_strVersion);
+        LoadReportSelectionXml(*sc.localModels.front(), selection.localXml, AppSession().Version());
     if (!tree->Build(selection))
         WriteRunMessage("The report selection of model " + model.m_strModelName + " could not be read.", RUNMSG_ERROR);
 
@@ -502,7 +502,7 @@ BOOL RunReportSettingsSheet(CQuorModelFile& model, CModelSettingValues& settings
 
 BOOL RunOpenModelReportSettingsSheet()
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
         return FALSE;
     return RunReportSettingsSheet(*model, model->m_settings, GetProgramOptions());

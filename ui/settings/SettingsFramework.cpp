@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsFramework.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "model/ModelOpenLists.h"
 #include "model/PeriodicScheduling.h"
@@ -157,29 +158,29 @@ const PropertyField* FindField(const PropertySheetPage& page, const char* name)
 
 SettingsSheetContext MakeSettingsSheetContext(CQuorModelFile& model, CModelSettingValues& settings)
 {
-    CQUOR32App& app = theApp;
+    IAppSession& session = AppSession();
     SettingsSheetContext c;
     c.model = &model;
     c.settings = &settings;
-    c.openModel = app.m_model ? app.m_model.get() : &model;
+    c.openModel = session.Model() ? session.Model() : &model;
     c.editedGlobal = model.IsGlobal();
     c.openGlobal = c.openModel->IsGlobal();
     c.openPeriodic = c.openModel->IsPeriodic();
     c.openPeriodicSchedule = IsPeriodicScheduleModel(*c.openModel) != FALSE;
     c.openVenkMG = c.openModel->m_settings.m_UseVenkMGOn.GetValue() != 0;
     c.openFromDatabase = c.openModel->m_dbConnection.IsModelDatabase() != FALSE;
-    c.fromExecutionDialog = app.m_bSettingsFromExecutionDialog;
-    c.previousNonlinearMode = app.m_nNonlinearMode;
-    if (app.m_localModels)
+    c.fromExecutionDialog = theApp.m_bSettingsFromExecutionDialog;
+    c.previousNonlinearMode = session.PreviousNonlinearMode();
+    if (session.LocalModels())
     {
-        CLocalModelLists& lists = *app.m_localModels;
+        CLocalModelLists& lists = session.EnsureLocalModels();
         for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
             if (lists.m_localModelFiles[i] != nullptr && lists.m_localModelFiles[i] != &model)
                 c.localModels.push_back(lists.m_localModelFiles[i]);
         c.openHasPerCase = lists.m_perCaseRows.GetSize() > 0;
     }
-    if (app.m_periods)
-        c.periodCount = static_cast<int>(app.m_periods->m_periods.GetSize());
+    if (const CQuorPeriodList* periods = session.PeriodsIfMade())
+        c.periodCount = static_cast<int>(periods->m_periods.GetSize());
     return c;
 }
 

@@ -3,7 +3,7 @@
 #include "appcore/ExternalModels.h"
 #include "appcore/NonlinearOptionForms.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
@@ -599,7 +599,7 @@ BOOL RunVenkSettingsSheet(CQuorModelFile& model, CQuorWinGlobalOptions& options)
     CModelSettingValues& settings = model.m_settings;
     const SettingsSheetContext c = MakeSettingsSheetContext(model, settings);
     VenkSheetState st;
-    st.threads = std::max(1, theApp.m_nHardwareThreads);
+    st.threads = std::max(1, AppSession().HardwareThreads());
     if (CQuorModelFile* open = c.openModel)
     {
         const CModelSettingValues& o = open->m_settings;

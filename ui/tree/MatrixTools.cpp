@@ -1,8 +1,8 @@
 #include "ui/tree/MatrixTools.h"
 
 #include "validation/RecursionValidation.h"
+#include "appcore/AppSession.h"
 #include "appcore/FrameNotifications.h"
-#include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "cases/CaseAssembly.h"
 #include "cases/CaseState.h"
@@ -41,7 +41,7 @@ bool AskName(CQuorModelFile& model, const ToolName& tool, const MatrixToolHooks&
         return false;
     tool.setting.SetValue(name);
     settings.m_OpenRecursionValidationReportOn.SetValue(open ? 1 : 0);
-    theApp.SetIdle(FALSE);
+    AppSession().SetIdle(false);
     return true;
 }
 
@@ -57,8 +57,9 @@ void OpenReport(const MatrixToolHooks& hooks, const CString& path)
 // idle, the tree filled again, the report opened when asked.
 void Complete(const MatrixToolHooks& hooks, BOOL open, const CString& report)
 {
-    CloseOutputFiles(theApp);
-    theApp.SetIdle(TRUE);
+    IAppSession& session = AppSession();
+    session.CloseOutputFiles();
+    session.SetIdle(true);
     if (hooks.refill)
         hooks.refill();
     if (GetProgramOptions().Beep)
@@ -70,8 +71,9 @@ void Complete(const MatrixToolHooks& hooks, BOOL open, const CString& report)
 
 void Failed()
 {
-    CloseOutputFiles(theApp);
-    theApp.SetIdle(TRUE);
+    IAppSession& session = AppSession();
+    session.CloseOutputFiles();
+    session.SetIdle(true);
 }
 
 // The path as the file system spells it (the message shows it).
@@ -111,7 +113,8 @@ int LeadingInt(const CString& text)
 // none are.
 void SelectCase(CQuorModelFile& model, int caseNumber)
 {
-    CCaseState& state = GetCaseState(theApp);
+    IAppSession& session = AppSession();
+    CCaseState& state = session.Cases();
     if (state.m_arrAssembledCases.GetSize() == 0)
     {
         ReadRawCases(state, model, state.m_arrRawCases, state.m_arrLocalRawCases);
@@ -122,7 +125,7 @@ void SelectCase(CQuorModelFile& model, int caseNumber)
         return;
     state.m_pCurrentCase = assembled;
     BuildCaseModifications(state, state.m_arrRawCases, state.m_arrLocalRawCases, *assembled);
-    theApp.ReadPeriodsTable();
+    session.ReadPeriods();
 }
 } // namespace
 
@@ -164,7 +167,7 @@ BOOL RunNlpExportTool(CQuorModelFile& model, const CString& label, const MatrixT
     // a run of the model writes it.
     const auto generate = [&](const CString&, CString& written)
     {
-        DetermineMipUse(model, GetCaseState(theApp), 0);
+        DetermineMipUse(model, AppSession().Cases(), 0);
         return ExportNlpModel(model, label, written) != FALSE;
     };
     return RunTool(model, {model.m_settings.m_RecursionValidationReport, "NLP Export"}, hooks, generate, false);
@@ -175,6 +178,6 @@ BOOL RunSimplifyMpsTool(CQuorModelFile& model, const CString& label, const Matri
     // The passes and the report writer say their own failures; the tree
     // shows whatever they left.
     const auto simplify = [&](const CString& name, CString& report)
-    { return RunMpsSimplification(theApp, model.GetModelDirectory(), label, name, report) != FALSE; };
+    { return RunMpsSimplification(AppSession(), model.GetModelDirectory(), label, name, report) != FALSE; };
     return RunTool(model, {model.m_settings.m_RecursionValidationSimplify, "Simplify MPS"}, hooks, simplify, true);
 }

@@ -1,7 +1,8 @@
 #include "ui/tree/QuorTreeViewBase.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/ModelDatabase.h"
+#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/RunRecords.h"
 #include "appcore/Services.h"
@@ -57,9 +58,10 @@ TreeFillContext TreeFillContext::FromApplication()
     context.currentModelDirectory = GetCurrentModelDirectory();
     CQuorWinGlobalOptions& options = GetProgramOptions();
     context.currentModelName = options.Model;
-    if (theApp.m_model)
+    IAppSession& session = AppSession();
+    if (session.Model())
     {
-        const CQuorModelFile& model = *theApp.m_model;
+        const CQuorModelFile& model = *session.Model();
         if (!model.GetModelDirectory().IsEmpty())
             context.currentModelDirectory = model.GetModelDirectory();
         context.currentModelName = model.m_strModelName;
@@ -72,14 +74,12 @@ TreeFillContext TreeFillContext::FromApplication()
         context.framedHtmlReports = true;
     context.showUnusedTables = ShowUnusedTablesSwitch();
     context.analyticsFolder = GetAnalyticsTemplateFolder();
-    for (POSITION pos = theApp.m_aInternalTables.GetHeadPosition(); pos != nullptr;)
-        context.internalTables.push_back(theApp.m_aInternalTables.GetNext(pos)->m_strName);
-    if (theApp.m_localModels)
+    context.internalTables = NonlinearApp().InternalTableNames();
+    if (const CLocalModelLists* lists = session.LocalModels())
     {
-        const CLocalModelLists& lists = GetLocalModelLists(theApp);
-        for (int i = 0; i < lists.m_submodelTexts.GetSize(); ++i)
+        for (int i = 0; i < lists->m_submodelTexts.GetSize(); ++i)
         {
-            const CSubmodelText* text = lists.m_submodelTexts[i];
+            const CSubmodelText* text = lists->m_submodelTexts[i];
             context.submodelTexts[text->model + "\t" + text->tag] = text->text;
         }
     }
@@ -396,7 +396,7 @@ BOOL CQuorTreeViewBase::AddNumberedFiles(CTreeNode* parent, CQuorModelFile& mode
 
 BOOL CQuorTreeViewBase::SaveFormulasToModelDatabase(CQuorModelFile& model)
 {
-    const CQuorModelFile* open = theApp.m_model.get();
+    const CQuorModelFile* open = AppSession().Model();
     if (open == nullptr || !open->m_dbConnection.IsModelDatabase())
         return TRUE;
     IModelDatabase& db = Services::Get().modelDb();

@@ -2,7 +2,7 @@
 
 #include "appcore/FrameNotifications.h"
 #include "appcore/NotAvailable.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/Services.h"
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
@@ -46,7 +46,7 @@ bool SameConnection(const CDatabaseConnectionInfo& a, const CDatabaseConnectionI
 void SayNotAvailable(const char* service, const char* operation)
 {
     ReportNotAvailable(service, operation);
-    if (!theApp.m_bSuppressUserInterface)
+    if (!AppSession().UserInterfaceSuppressed())
         ShowWarning(FormatNotAvailable(service, operation));
 }
 
@@ -62,10 +62,10 @@ BOOL Run(const std::function<BOOL(CQuorModelFile&)>& sheet, CQuorModelFile& mode
 
 void RefreshTrees(const CQuorModelFile& model)
 {
-    theApp.UpdateModelTreeView(FALSE, FALSE);
-    theApp.RefreshModelTree();
+    Services::Get().frame().UpdateModelTreeView(FALSE, FALSE);
+    Services::Get().frame().RefreshModelTree(0, TREEHINT_RELOAD);
     // The trees showed a local model of the open global model: it stays shown.
-    if (theApp.m_model && theApp.m_model->IsGlobal() && !model.IsGlobal())
+    if (const CQuorModelFile* open = AppSession().Model(); open && open->IsGlobal() && !model.IsGlobal())
         Services::Get().frame().SelectModelInComboBox(model.m_strModelName);
 }
 } // namespace
@@ -122,7 +122,7 @@ BOOL RunSettingsPage(CQuorModelFile& model, const CString& pageLabel)
         // A stricter table load is turned on: the next run loads the model again.
         if ((after.disableSolveOnLoadErrors != before.disableSolveOnLoadErrors && after.disableSolveOnLoadErrors) ||
             (after.markDuplicatesAsLoadErrors != before.markDuplicatesAsLoadErrors && after.markDuplicatesAsLoadErrors))
-            theApp.m_bReloadMatrixGenerator = true;
+            AppSession().SetReloadMatrixGenerator(true);
     }
     else if (pageLabel == TreeString(868))
         Run(sheets.qlav, model, "The nonlinear solver settings sheet");
@@ -130,7 +130,8 @@ BOOL RunSettingsPage(CQuorModelFile& model, const CString& pageLabel)
         Run(sheets.conopt, model, "The nonlinear solver settings sheet");
     else if (pageLabel == TreeString(97))
     {
-        const bool cplex = theApp.m_model && theApp.m_model->m_settings.m_UseCplex.GetValue() != 0;
+        const CQuorModelFile* open = AppSession().Model();
+        const bool cplex = open && open->m_settings.m_UseCplex.GetValue() != 0;
         Run(cplex ? sheets.cplex : sheets.xpress, model, "The L.P. settings sheet");
     }
     if (!refresh)

@@ -2,6 +2,7 @@
 
 #include "platform/bridge/DotNetUtilWrapper.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/Integration.h"
 #include "appcore/NotAvailable.h"
 #include "appcore/QUOR32App.h"
@@ -90,12 +91,13 @@ void ForEachSource(CQuorModelFile& model, F&& f)
 
 BOOL SaveTreeModel()
 {
-    if (GetProgramOptions().Model.IsEmpty() || !theApp.m_bModelFileSavingEnabled || !theApp.m_bModelSaveAllowed)
+    IAppSession& session = AppSession();
+    if (GetProgramOptions().Model.IsEmpty() || !session.ModelFileSavingEnabled() || !session.ModelSaveAllowed())
         return FALSE;
     const BOOL saved = SaveModelFileCommand();
-    if (!saved && theApp.m_model)
-        ShowWarning("The model file " + theApp.m_model->GetModelFileFullPath() +
-                    " could not be saved: " + theApp.m_model->GetLastError());
+    if (CQuorModelFile* model = session.Model(); !saved && model)
+        ShowWarning("The model file " + model->GetModelFileFullPath() +
+                    " could not be saved: " + model->GetLastError());
     return saved;
 }
 
@@ -256,7 +258,7 @@ void CTreeCommands::InputChanged() const
 void CTreeCommands::NotAvailable(const char* service, const char* operation) const
 {
     ReportNotAvailable(service, operation);
-    if (!theApp.m_bSuppressUserInterface)
+    if (!m_session.UserInterfaceSuppressed())
         ShowWarning(FormatNotAvailable(service, operation));
 }
 
@@ -502,10 +504,10 @@ void CTreeCommands::AddWorkbookTables()
     m_view.UpdateTree(TREEHINT_RELOAD_ALL);
     // The model is read again from its saved file; when it cannot be saved
     // the changes stay in memory, as the warning says.
-    const auto saveAndLoad = []()
+    const auto saveAndLoad = [&session = m_session]()
     {
         if (SaveTreeModel())
-            theApp.LoadModel();
+            session.LoadModel();
     };
     if (m_ui.later)
         m_ui.later(saveAndLoad);
@@ -684,7 +686,7 @@ void CTreeCommands::ExpandBranch(bool expand)
 bool CTreeCommands::BeginLabelEdit()
 {
     const CTreeNode* item = Current();
-    if (theApp.m_bSuppressUserInterface || item == nullptr)
+    if (m_session.UserInterfaceSuppressed() || item == nullptr)
         return false;
     for (const CTreeNode* up = item->Parent(); up != nullptr; up = up->Parent())
         if (up->Label() == TreeString(110))
@@ -699,7 +701,7 @@ bool CTreeCommands::BeginLabelEdit()
 void CTreeCommands::EndLabelEdit(const CString& text)
 {
     CTreeNode* item = Current();
-    if (theApp.m_bSuppressUserInterface || item == nullptr)
+    if (m_session.UserInterfaceSuppressed() || item == nullptr)
         return;
     CTableFile* source = nullptr;
     if (SourceTable(item, &source) == nullptr)
@@ -911,7 +913,8 @@ BOOL CTreeCommands::IsEnabled(UINT id) const
     switch (id)
     {
     case ID_FILE_SAVE:
-        return !GetProgramOptions().Model.IsEmpty() && theApp.m_bModelFileSavingEnabled && theApp.m_bModelSaveAllowed;
+        return !GetProgramOptions().Model.IsEmpty() && m_session.ModelFileSavingEnabled() &&
+               m_session.ModelSaveAllowed();
     case ID_WINDOW_NEW: return FALSE;
     default: return Model() != nullptr;
     }
@@ -1003,7 +1006,8 @@ BOOL CTreeCommands::Execute(UINT id)
     case ID_TREE_PAGE_NON_DEFAULT_SETTINGS:
         if (const CTreeNode* item = Current())
         {
-            const bool cplex = theApp.m_model && theApp.m_model->m_settings.m_UseCplex.GetValue() != 0;
+            const CQuorModelFile* open = m_session.Model();
+            const bool cplex = open && open->m_settings.m_UseCplex.GetValue() != 0;
             ShowNonDefaultSettings(*Model(), NonDefaultSettingsSection(item->Label(), cplex));
         }
         return TRUE;

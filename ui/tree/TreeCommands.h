@@ -18,6 +18,7 @@
 #include <vector>
 
 class CQuorModelFile;
+class IAppSession;
 class CQuorTreeViewBase;
 class CTreeNode;
 class CTableFile;
@@ -140,7 +141,13 @@ bool ChooseImportWorkbook(TreeCommandUi& ui, const CQuorModelFile& model, CStrin
 class CTreeCommands
 {
 public:
-    CTreeCommands(CQuorTreeViewBase& view, TreeCommandUi& ui) : m_view(view), m_ui(ui) {}
+    // The commands read the application's facts (the open model, whether
+    // the user interface is suppressed, whether the model may be saved) from
+    // the session.
+    CTreeCommands(CQuorTreeViewBase& view, TreeCommandUi& ui, IAppSession& session)
+        : m_view(view), m_ui(ui), m_session(session)
+    {
+    }
 
     // Runs a tree command on the current item; FALSE when it is not one of
     // the tree's commands.
@@ -237,4 +244,5 @@ private:
 
     CQuorTreeViewBase& m_view;
     TreeCommandUi& m_ui;
+    IAppSession& m_session;
 };

@@ -1,6 +1,6 @@
 #include "ui/tree/TreeFeatureCommands.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
@@ -129,7 +129,7 @@ void ReportTreeFeatureNotAvailable(TreeFeature feature, const CString& command)
     CString text;
     text.Format("%s: %s are not available in this program.", name.GetString(), info->service);
     WriteRunMessage(text, RUNMSG_WARNING);
-    if (!theApp.m_bSuppressUserInterface)
+    if (!AppSession().UserInterfaceSuppressed())
         ShowWarning(text);
 }
 

@@ -5,6 +5,7 @@
 // the installed programs' answer without a component.
 #include "analysis/diagnostics/SolutionEvaluation.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
@@ -140,16 +141,16 @@ TEST_F(SolutionEvaluationTest, LaunchSetsThePropertiesInOrderThenActivatesThenSh
     s.m_VENK_Solver.SetValue(0);
     s.m_IterationLog.SetValue("IterLog");
     InstallDouble();
-    ASSERT_TRUE(CanLaunchSolutionEvaluation(theApp));
+    ASSERT_TRUE(CanLaunchSolutionEvaluation(AppSession()));
     // The results file the framework opens first is missing: no window.
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     EXPECT_EQ(FindEvaluationDocument(), nullptr);
     EXPECT_TRUE(m_calls.empty());
     const std::string database = GetResultsDatabasePath(theApp).str();
     const std::filesystem::path file = PathToUtf8(database.c_str());
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "";
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     CQuorDoctorDoc* doc = FindEvaluationDocument();
     ASSERT_NE(doc, nullptr) << ::testing::PrintToString(Messages()) << database;
     const std::string folder = GetCurrentModelDirectory().str();
@@ -169,7 +170,7 @@ TEST_F(SolutionEvaluationTest, LaunchSetsThePropertiesInOrderThenActivatesThenSh
     EXPECT_EQ(doc->GetTitle().str(), "Other");
 
     m_calls.clear();
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     EXPECT_EQ(m_calls, std::vector<std::string>({"activate"}));
     EXPECT_EQ(FindEvaluationDocument(), doc);
 
@@ -179,12 +180,12 @@ TEST_F(SolutionEvaluationTest, LaunchSetsThePropertiesInOrderThenActivatesThenSh
     EXPECT_EQ(FindEvaluationDocument(), nullptr);
 
     s.m_UseVenkMGOn.SetValue(1);
-    EXPECT_FALSE(CanLaunchSolutionEvaluation(theApp));
+    EXPECT_FALSE(CanLaunchSolutionEvaluation(AppSession()));
 }
 
 TEST_F(SolutionEvaluationTest, WithoutTheComponentTheLaunchWarnsAndSaysSoInTheRunLog)
 {
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     EXPECT_EQ(FindEvaluationDocument(), nullptr);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), "Unable to launch solution evaluation component");
@@ -258,7 +259,7 @@ TEST_F(SolutionEvaluationTest, EventsOpenAssistantsNameTheModelsAndCloseTheWindo
 
     // Title, close and ready go to the evaluation window.
     InstallDouble();
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     CQuorDoctorDoc* doc = FindEvaluationDocument();
     ASSERT_NE(doc, nullptr);
     CQuorDoctorView view;

@@ -6,6 +6,7 @@
 // list the removal by pool.
 #include "EngineRunFixture.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "formats/MpsFile.h"
 #include "formats/MpsFileIo.h"
@@ -102,7 +103,7 @@ TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
     const double clpBefore = Clp("SIMPLE.MPS");
 
     CString report;
-    ASSERT_TRUE(RunMpsSimplification(theApp, Folder().string().c_str(), "SIMPLE.MPS", "SIMPLE_OUT", report));
+    ASSERT_TRUE(RunMpsSimplification(AppSession(), Folder().string().c_str(), "SIMPLE.MPS", "SIMPLE_OUT", report));
 
     // The input is simplified in place: pair, bounds and the emptied column gone.
     CMpsFile matrix;
@@ -135,8 +136,8 @@ TEST_F(MpsSimplification, RemovesTheUnusedRecursionPairAndKeepsTheOptimum)
     EXPECT_NE(text.find("Removed a total of 1 Recursed Variables"), std::string::npos) << text;
 
     // A further pass over the simplified file removes nothing.
-    EXPECT_FALSE(
-        SimplifyMps(theApp, File("SIMPLE.MPS").c_str(), File("AGAIN.txt").c_str(), File("AGAIN-log.txt").c_str()));
+    EXPECT_FALSE(SimplifyMps(AppSession(), File("SIMPLE.MPS").c_str(), File("AGAIN.txt").c_str(),
+                             File("AGAIN-log.txt").c_str()));
     EXPECT_FALSE(Exists("AGAIN.txt"));
 }
 
@@ -183,11 +184,11 @@ TEST_F(MpsSimplification, OutputThatCannotBeWrittenEndsTheLoop)
     WriteFixture();
     // The output name is a folder: the pass removes the pair but cannot write.
     std::filesystem::create_directories(Folder() / "BLOCKED.txt");
-    EXPECT_EQ(SimplifyMpsPass(theApp, File("SIMPLE.MPS").c_str(), File("BLOCKED.txt").c_str(),
+    EXPECT_EQ(SimplifyMpsPass(AppSession(), File("SIMPLE.MPS").c_str(), File("BLOCKED.txt").c_str(),
                               File("BLOCKED-log.txt").c_str()),
               MpsSimplifyOutcome::RemovedNotWritten);
     CString report;
-    EXPECT_FALSE(RunMpsSimplification(theApp, Folder().string().c_str(), "SIMPLE.MPS", "BLOCKED", report));
+    EXPECT_FALSE(RunMpsSimplification(AppSession(), Folder().string().c_str(), "SIMPLE.MPS", "BLOCKED", report));
     // One pass only: the log holds one removal.
     EXPECT_EQ(Count(Read("BLOCKED-log.txt"), "-> Removed RSULPOL"), 1u);
 }
@@ -201,7 +202,8 @@ TEST_F(MpsSimplification, ARemovedRowLeavesNoRightHandSide)
     ASSERT_NE(Read("MPSPROB.MPS").find("\nRHS\n"), std::string::npos);
     WriteFixture("    RHS       RSULPOL   2.5");
     ASSERT_NE(Read("SIMPLE.MPS").find("RHS       RSULPOL   2.5"), std::string::npos);
-    ASSERT_TRUE(SimplifyMps(theApp, File("SIMPLE.MPS").c_str(), File("OUT.txt").c_str(), File("OUT-log.txt").c_str()));
+    ASSERT_TRUE(
+        SimplifyMps(AppSession(), File("SIMPLE.MPS").c_str(), File("OUT.txt").c_str(), File("OUT-log.txt").c_str()));
     CMpsFile matrix;
     CString error;
     ASSERT_TRUE(ReadMpsFile(File("OUT.txt").c_str(), matrix, error)) << error.GetString();

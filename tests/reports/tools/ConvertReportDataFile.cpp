@@ -3,7 +3,9 @@
 // path an argument. Exit status 0 when every file became a workbook, 1 when
 // one did not (the sink's message, naming the file, on the standard error),
 // 2 on bad usage.
+#include "appcore/QUOR32App.h"
 #include "reports/ReportEventSink.h"
+#include "run/AppSessionAdapter.h"
 #include "util/HeadlessMessagePresenter.h"
 #include "util/MessagePresenter.h"
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     }
     CHeadlessMessagePresenter presenter;
     SetMessagePresenter(&presenter);
+    InstallAppSession(theApp);
     int status = 0;
     for (int i = 1; i < argc; ++i)
         if (!CReportEventSink::ConvertDataFile(CString(argv[i])))

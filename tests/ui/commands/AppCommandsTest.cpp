@@ -544,15 +544,45 @@ TEST_F(AppCommandsHandlers, UserToolsStartWithAnArgumentVectorAndRecursionModeTo
     EXPECT_TRUE(theApp.m_bStopRequested);
     theApp.m_bRecursionAutomatic = before;
     theApp.m_bStopRequested = false;
+}
 
-    // Ctrl+M asks the integer search under way to end at its next integer
-    // solution: the request the solvers read (SolveLpMip shows them end
-    // there); a second press takes it back.
-    theApp.m_bStopAtIntegerSolution = FALSE;
-    EXPECT_EQ(m_router.Execute(ID_KEY_CTRL_M), RouteResult::Executed);
-    EXPECT_TRUE(AppSession().StopAtIntegerSolution());
-    EXPECT_EQ(m_router.Execute(ID_KEY_CTRL_M), RouteResult::Executed);
-    EXPECT_FALSE(AppSession().StopAtIntegerSolution());
+// Ctrl+I, Ctrl+M and Synchronize scrolling each turn their own switch over
+// and back, and the update rules see each one apart from the others.
+TEST_F(AppCommandsHandlers, TheRunSwitchesAndSyncScrollingEachToggleTheirOwnFlag)
+{
+    const struct
+    {
+        UINT command;
+        bool (*on)();
+        void (*set)(bool);
+        bool AppCommandState::*seen;
+    } switches[] = {
+        {ID_RUN_CTRL_I_OPTION, [] { return AppSession().InteractiveSchedule(); },
+         [](bool on) { AppSession().SetInteractiveSchedule(on); }, &AppCommandState::ctrlIOption},
+        // The request the solvers' integer-search callbacks read.
+        {ID_KEY_CTRL_M, [] { return AppSession().StopAtIntegerSolution(); },
+         [](bool on) { AppSession().SetStopAtIntegerSolution(on); }, &AppCommandState::stopMipAtFeasible},
+        {ID_WINDOW_SYNC_SCROLL, [] { return AppSession().SyncScrollTextWindows(); },
+         [](bool on) { AppSession().SetSyncScrollTextWindows(on); }, &AppCommandState::syncScrollTextWindows},
+    };
+    const bool severalWindows = theApp.m_bSeveralTextWindows;
+    theApp.m_bSeveralTextWindows = true;
+    for (const auto& s : switches)
+        s.set(false);
+    for (const auto& toggled : switches)
+    {
+        SCOPED_TRACE(toggled.command);
+        EXPECT_EQ(m_router.Execute(toggled.command), RouteResult::Executed);
+        const AppCommandState state = AppCommands().State();
+        for (const auto& s : switches)
+        {
+            EXPECT_EQ(s.on(), &s == &toggled) << s.command;
+            EXPECT_EQ(state.*s.seen, &s == &toggled) << s.command;
+        }
+        EXPECT_EQ(m_router.Execute(toggled.command), RouteResult::Executed);
+        EXPECT_FALSE(toggled.on());
+    }
+    theApp.m_bSeveralTextWindows = severalWindows;
 }
 
 // F5 in the window makes the run command's check: a model whose input

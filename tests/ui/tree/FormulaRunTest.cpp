@@ -3,6 +3,7 @@
 // served to the engine through the host callback table it is given, and
 // carried into a console run, whose stored stream qualities derived through
 // the formula equal a python3 evaluation of it.
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "host/HostCallbackTable.h"
 #include "host/HostPropertyFormulas.h"
@@ -115,7 +116,7 @@ TEST(FormulaRunTest, FormulasEditedInTheTreeReachTheEngineAndTheStoredQualitiesO
     CTreeNode& section = *view.Tree().Root().Child(0);
     const auto run = [&](UINT id)
     {
-        CTreeCommands commands(view, ui);
+        CTreeCommands commands(view, ui, AppSession());
         EXPECT_TRUE(commands.Execute(id)) << id;
     };
     const auto select = [&](const char* label)

@@ -1,6 +1,7 @@
 // The matrix-file tools of the trees around their work: the case a label
 // names, the name dialog and its settings, the failure message of the
 // recursion validation and the tree filled again after a tool.
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -106,7 +107,7 @@ TEST(MatrixToolsTest, TheToolsRunOnlyOnMatrixFileItems)
         ++dialogs;
         return false;
     };
-    CTreeCommands commands(view, ui);
+    CTreeCommands commands(view, ui, AppSession());
     view.Tree().SetCurrent(view.Tree().Root().FindByLabel("SDMAP.Xls"));
     for (UINT id : {ID_RECURSION_VALIDATION, ID_TREE_NLP_EXPORT, ID_SIMPLIFY_MPS})
         EXPECT_TRUE(commands.Execute(id));

@@ -1,6 +1,7 @@
 // The tree commands over servers, Tibo tables, property formulas and user
 // equations, with their dialogs answered as a user would, and the exchange
 // of the equations with a workbook.
+#include "appcore/AppSession.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -97,7 +98,7 @@ protected:
     }
     void Run(UINT id)
     {
-        CTreeCommands commands(*view, ui);
+        CTreeCommands commands(*view, ui, AppSession());
         EXPECT_TRUE(commands.Execute(id));
     }
     std::string Dump() const { return view->Tree().Dump(); }

@@ -1,3 +1,4 @@
+#include "appcore/AppSession.h"
 #include "appcore/FrameNotifications.h"
 #include "appcore/Services.h"
 #include "formats/ModelType.h"
@@ -93,7 +94,7 @@ protected:
     }
 
     CTableFile* Source(const char* table, int index) { return model->FindTableLinear(table)->GetSource(index); }
-    CTreeCommands Commands() { return CTreeCommands(*view, ui); }
+    CTreeCommands Commands() { return CTreeCommands(*view, ui, AppSession()); }
 };
 } // namespace
 

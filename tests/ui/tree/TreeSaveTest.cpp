@@ -2,6 +2,7 @@
 // child process mounts a copy of the Refinery folder read-only in its own
 // user and mount namespaces (skipped where the system allows neither) and
 // runs Save and Add Tables in a Workbook there.
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "run/ServiceInstallation.h"
 #include "model/ModelSummary.h"
@@ -148,7 +149,7 @@ TEST(TreeSaveTest, AReadOnlyModelFolderKeepsItsFileAndTheChangeInMemory)
             view.SetModelFile(&model);
             view.InitTree();
             TreeCommandUi ui;
-            CTreeCommands commands(view, ui);
+            CTreeCommands commands(view, ui, AppSession());
             std::string problems;
             // A warning names the model file and why it was not written.
             const auto checkWarning = [&](const char* command)

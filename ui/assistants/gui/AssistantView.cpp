@@ -1,6 +1,6 @@
 #include "ui/assistants/gui/AssistantView.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "gui/framework/HelpRoute.h"
 #include "gui/framework/QtFonts.h"
 #include "gui/framework/QtText.h"
@@ -330,7 +330,8 @@ bool CAssistantFrame::SettleUnsavedChange()
     }
     // An automation client or an unattended session has nobody to ask: the
     // change is dropped, as a save nobody asked for is not made.
-    if (theApp.m_bAutomated || theApp.m_bUnattended || theApp.m_bSuppressUserInterface)
+    IAppSession& session = AppSession();
+    if (session.Automated() || session.Unattended() || session.UserInterfaceSuppressed())
     {
         document->SetModifiedFlag(FALSE);
         return true;

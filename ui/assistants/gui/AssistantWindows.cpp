@@ -1,6 +1,6 @@
 #include "ui/assistants/gui/AssistantWindows.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "formats/ModelType.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
@@ -197,7 +197,7 @@ BOOL OpenDataAssistant(UINT nCommand)
 {
     const CDataAssistantInfo* info = FindDataAssistant(nCommand);
     CDocTemplate* tmpl = info ? TemplateOf(info->pszView) : nullptr;
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!tmpl || !model)
         return FALSE;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -205,9 +205,9 @@ BOOL OpenDataAssistant(UINT nCommand)
     BOOL opened = FALSE;
     if (nCommand == ID_DATA_ASSISTANT_PERIODS)
     {
-        if (IsGlobalModelType(model->m_settings.m_ModelType.GetValue()) && theApp.m_localModels)
+        if (IsGlobalModelType(model->m_settings.m_ModelType.GetValue()) && AppSession().LocalModels())
         {
-            CLocalModelLists& lists = GetLocalModelLists(theApp);
+            CLocalModelLists& lists = AppSession().EnsureLocalModels();
             for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
                 if (CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
                 {

@@ -1,6 +1,6 @@
 #include "ui/assistants/gui/SolutionStatusView.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "gui/framework/HelpRoute.h"
 #include "gui/framework/QtText.h"
 #include "ui/assistants/AssistantDocuments.h"
@@ -74,7 +74,7 @@ CSolutionStatusView::CSolutionStatusView(CSolutionStatusDoc& document, QWidget* 
 
     // The window opens on the program's current case (the one last run).
     ConnectRunSelectors(
-        m_periods, m_cases, wizard, m_nCase, m_nPeriod, [this]() { FillLists(); }, theApp.m_nCurrentCaseNumber);
+        m_periods, m_cases, wizard, m_nCase, m_nPeriod, [this]() { FillLists(); }, AppSession().CurrentCaseNumber());
     FillLists();
     FitCanvas(10, 10);
 }

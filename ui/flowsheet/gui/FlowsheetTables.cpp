@@ -1,6 +1,6 @@
 #include "ui/flowsheet/gui/FlowsheetTables.h"
 
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -61,7 +61,7 @@ BOOL ChooseTable(QWidget* parent, const CQuorModelFile& model, std::vector<CStri
 
 BOOL OpenTableForNode(QWidget* parent, const CString& node)
 {
-    CQuorModelFile* model = theApp.m_model.get();
+    CQuorModelFile* model = AppSession().Model();
     if (!model)
     {
         ShowWarning("Table not found " + node);

@@ -2,7 +2,7 @@
 
 #include "ui/commands/FileCommands.h"
 #include "appcore/MatrixGenerator.h"
-#include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "run/FileOpening.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -94,8 +94,8 @@ void AddMenuItems(QMenu& menu, const std::vector<MenuItemResource>& items, const
 }
 } // namespace
 
-CModelTreeView::CModelTreeView(CQuorTreeViewBase& tree, QWidget* parent)
-    : QTreeView(parent), m_tree(tree), m_model(tree.Tree()), m_commands(tree, m_ui)
+CModelTreeView::CModelTreeView(CQuorTreeViewBase& tree, IAppSession& session, QWidget* parent)
+    : QTreeView(parent), m_tree(tree), m_session(session), m_model(tree.Tree()), m_commands(tree, m_ui, session)
 {
     setHeaderHidden(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -292,7 +292,7 @@ void CModelTreeView::RunCommand(UINT id)
 
 void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
 {
-    if (theApp.m_bSuppressUserInterface)
+    if (m_session.UserInterfaceSuppressed())
         return;
     CTreeNode* item = m_tree.Tree().Current();
     TreeItemFacts facts;
@@ -308,22 +308,24 @@ void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
                 facts.grandparentLabel = parent->Parent()->Label();
         }
         facts.labelNamesSubmodel = IsSubmodelLabel(m_tree.GetModelFile(), item->Label());
-        facts.accessOutput = theApp.m_model && theApp.m_model->m_settings.IsAccessOutput();
+        const CQuorModelFile* open = m_session.Model();
+        facts.accessOutput = open && open->m_settings.IsAccessOutput();
     }
     const TreeMenuChoice choice = ChooseItemMenu(facts);
     const MenuResource* resource = choice.menu != 0 ? FindMenuResource(choice.menu) : nullptr;
     if (resource == nullptr || resource->popups.empty())
         return;
     TreeMenuState state;
-    state.idle = theApp.m_bIdle != FALSE;
+    CQuorModelFile* open = m_session.Model();
+    state.idle = m_session.Idle();
     if (CQuorModelFile* model = m_tree.GetModelFile())
     {
         state.modelGlobal = model->IsGlobal();
-        state.isCurrentModel = theApp.m_model && theApp.m_model.get() == model;
+        state.isCurrentModel = open && open == model;
         state.modelType = model->m_settings.m_ModelType.GetValue();
         state.spreadsheetKind = model->m_settings.m_ModelExt.GetValue();
         // View IO Map follows the current model's input/output map setting.
-        const CQuorModelFile* current = theApp.m_model ? theApp.m_model.get() : model;
+        const CQuorModelFile* current = open ? open : model;
         state.inputOutputMapOn = current->m_settings.m_VENK_EM_InputOutputMapOn.GetValue() != 0;
         const TreeObjectId* id = item != nullptr ? item->ObjectId() : nullptr;
         if (id == nullptr && item != nullptr && item->Parent() != nullptr)
@@ -335,7 +337,7 @@ void CModelTreeView::ShowContextMenu(const QPoint& globalPos)
                 state.tableHasEnabledSource = table->HasEnabledSource() != FALSE;
             }
     }
-    state.modelOpen = theApp.m_model != nullptr;
+    state.modelOpen = open != nullptr;
     if (item != nullptr && item->Parent() != nullptr)
         state.parentLabel = item->Parent()->Label();
     const PreparedTreeMenu prepared = PrepareItemMenu(choice, state);
@@ -364,7 +366,7 @@ void CModelTreeView::currentChanged(const QModelIndex& current, const QModelInde
 
 void CModelTreeView::keyPressEvent(QKeyEvent* event)
 {
-    if (theApp.m_bSuppressUserInterface)
+    if (m_session.UserInterfaceSuppressed())
         return;
     const CTreeNode* item = m_tree.Tree().Current();
     const int kind = item != nullptr ? item->Image() : -1;
@@ -405,7 +407,7 @@ void CModelTreeView::keyPressEvent(QKeyEvent* event)
 
 void CModelTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (theApp.m_bSuppressUserInterface)
+    if (m_session.UserInterfaceSuppressed())
         return;
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
     setCurrentIndex(index);
@@ -415,7 +417,7 @@ void CModelTreeView::contextMenuEvent(QContextMenuEvent* event)
 
 void CModelTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (theApp.m_bSuppressUserInterface)
+    if (m_session.UserInterfaceSuppressed())
         return;
     QTreeView::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());

@@ -10,12 +10,14 @@
 #include <QTreeView>
 
 class CQuorTreeViewBase;
+class IAppSession;
 
 class CModelTreeView : public QTreeView
 {
     Q_OBJECT
 public:
-    CModelTreeView(CQuorTreeViewBase& tree, QWidget* parent = nullptr);
+    // The view and its commands read the application's facts from the session.
+    CModelTreeView(CQuorTreeViewBase& tree, IAppSession& session, QWidget* parent = nullptr);
 
     CQuorTreeViewBase& Tree() const { return m_tree; }
     CTreeCommands& Commands() { return m_commands; }
@@ -39,6 +41,7 @@ private:
     void BuildUi();
 
     CQuorTreeViewBase& m_tree;
+    IAppSession& m_session;
     CTreeItemModel m_model;
     TreeCommandUi m_ui;
     CTreeCommands m_commands;

@@ -1,5 +1,6 @@
 #include "ui/tree/gui/QuorModelTree.h"
 
+#include "appcore/AppSession.h"
 #include "model/QuorModelFile.h"
 #include "gui/framework/QtText.h"
 #include "platform/uicore/WindowPlacement.h"
@@ -106,7 +107,7 @@ void CQuorModelTree::Create()
             continue;
         auto* dock = new QDockWidget(ToQString(GetExplorerTreeInfo(kind).caption), &m_frame);
         dock->setObjectName(QString::number(m_panes->PaneId(kind)));
-        auto* view = new CModelTreeView(*tree, dock);
+        auto* view = new CModelTreeView(*tree, AppSession(), dock);
         dock->setWidget(view);
         if (first == nullptr)
         {

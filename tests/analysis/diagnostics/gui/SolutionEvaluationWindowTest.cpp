@@ -4,6 +4,7 @@
 // frame, which shuts the component down.
 #include "analysis/diagnostics/gui/SolutionEvaluationWindow.h"
 
+#include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "model/ApplicationModel.h"
 #include "model/ProgramSettings.h"
@@ -90,7 +91,7 @@ TEST(SolutionEvaluationWindow, TheComponentLivesInTheViewUntilItClosesTheFrame)
     GetProgramOptions().Model = "REFINERY";
     GetProgramOptions().HomeDirectory = home.str().c_str();
 
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     ASSERT_EQ(area.subWindowList().size(), 1);
     CQuorDoctorView* view = FindEvaluationView();
     ASSERT_NE(view, nullptr);
@@ -102,7 +103,7 @@ TEST(SolutionEvaluationWindow, TheComponentLivesInTheViewUntilItClosesTheFrame)
     EXPECT_FALSE(viewWindow->isVisible()); // hidden until the component is ready
 
     // A second launch only activates the running component.
-    OnLaunchSolutionEvaluation(theApp);
+    OnLaunchSolutionEvaluation(AppSession());
     EXPECT_EQ(area.subWindowList().size(), 1);
     EXPECT_EQ(component->Calls().back(), "activate");
 

@@ -1,6 +1,7 @@
 // The tree commands against outside programs: a stand-in desktop opener
 // first on PATH records what it is asked to open, and ls lists the model
 // folder the analytics commands change.
+#include "appcore/AppSession.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -85,7 +86,7 @@ protected:
         view->InitTree();
     }
     void Select(const char* label) { view->Tree().SetCurrent(view->Tree().Root().FindByLabel(label)); }
-    void Run(UINT id) { CTreeCommands(*view, ui).Execute(id); }
+    void Run(UINT id) { CTreeCommands(*view, ui, AppSession()).Execute(id); }
 
     // The user workbooks as ls shows them (titles in name order, ignoring
     // case) and as the tree shows them.
