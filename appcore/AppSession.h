@@ -41,9 +41,10 @@ class CQuorModelFile;
 class CQuorPeriodList;
 class CQuorWinGlobalOptions;
 class CRecentFileList;
+class CRowColValue;
+class CSmcRowInfo;
 class CUserToolList;
 class CWarningMsg;
-struct CalculatorEvaluation;
 struct QuorEngineHostArea;
 
 // The user's stop request, the run's status and the application's idle state.
@@ -522,6 +523,16 @@ public:
     // their reading again from the table (false when it failed).
     virtual CCrdAllocList& CrudeAllocations() = 0;
     virtual bool ReadCrudeAllocations() = 0;
+};
+
+// The submodel calculator's evaluation: the changes a client hands in and
+// the lists the calculator fills.
+struct CalculatorEvaluation
+{
+    std::vector<std::unique_ptr<CRowColValue>>& inputs;
+    std::vector<std::unique_ptr<CSmcRowInfo>>& rowInfo;
+    std::vector<std::unique_ptr<CRowColValue>>& values;
+    std::vector<std::unique_ptr<CRowColValue>>& poolProperties;
 };
 
 // The submodel calculator's exchange lists: the changes an evaluation makes

@@ -55,16 +55,6 @@ public:
     virtual void SetShortcutDistillation(bool on) = 0;
 };
 
-// The submodel calculator's evaluation: the changes a client hands in and
-// the lists the calculator fills.
-struct CalculatorEvaluation
-{
-    std::vector<std::unique_ptr<CRowColValue>>& inputs;
-    std::vector<std::unique_ptr<CSmcRowInfo>>& rowInfo;
-    std::vector<std::unique_ptr<CRowColValue>>& values;
-    std::vector<std::unique_ptr<CRowColValue>>& poolProperties;
-};
-
 // What only the automation members set and read.
 class IAutomationState
 {
@@ -88,7 +78,6 @@ public:
                                 const CString& user, const CString& computer) = 0;
     // All of that cleared again, with the case results of the run.
     virtual void EndClientRun() = 0;
-    virtual CalculatorEvaluation Calculator() = 0;
 };
 
 // The installed services; each throws std::logic_error until installed.

@@ -2,7 +2,6 @@
 // calculator's exchange lists (ISessionCalculator).
 #include "run/AppSessionAdapter.h"
 
-#include "appcore/IntegrationAppState.h"
 #include "appcore/QUOR32App.h"
 #include "results/runrecords/RunRecords.h"
 

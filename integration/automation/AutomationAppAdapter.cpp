@@ -33,11 +33,6 @@ void CAutomationAppAdapter::EndClientRun()
     m_app.m_nMessageFeedCount = 0;
 }
 
-CalculatorEvaluation CAutomationAppAdapter::Calculator()
-{
-    return {m_app.m_calcInputs, m_app.m_calcRowInfo, m_app.m_calcValues, m_app.m_calcPoolProperties};
-}
-
 void InstallAutomationAppState(CQUOR32App& app)
 {
     SetAutomationState(std::make_unique<CAutomationAppAdapter>(app));

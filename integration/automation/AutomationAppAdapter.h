@@ -21,7 +21,6 @@ public:
     void BeginClientRun(const CString& progress, const CString& messages, const CString& stop, const CString& user,
                         const CString& computer) override;
     void EndClientRun() override;
-    CalculatorEvaluation Calculator() override;
 
 private:
     CQUOR32App& m_app;

@@ -323,7 +323,7 @@ long ReadChanges(VARIANT* pChanges, std::vector<std::unique_ptr<CRowColValue>>& 
 long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
                                              VARIANT* pRowData, const CString& strSavePath, BOOL bSolve)
 {
-    const CalculatorEvaluation calculator = AutomationState().Calculator();
+    const CalculatorEvaluation calculator = AppSession().Calculator();
     calculator.inputs.clear();
     calculator.rowInfo.clear();
     calculator.values.clear();

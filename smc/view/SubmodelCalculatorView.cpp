@@ -1,7 +1,7 @@
 #include "smc/view/SubmodelCalculatorView.h"
 
 #include "appcore/ExtendedTagLookup.h"
-#include "appcore/IntegrationAppState.h"
+#include "appcore/RunRecords.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseState.h"
