@@ -102,9 +102,6 @@ public:
     // and their model files made again (FALSE when one could not be read).
     virtual void LoadLocalModels() = 0;
     virtual BOOL LoadLocalModelFiles() = 0;
-    // The nonlinear mode before the settings were last edited: 2 when
-    // UseVenkMGOn was set, else 1 when UseQlavOn was set, else 0.
-    virtual int PreviousNonlinearMode() const = 0;
     // The first period's start date, when valid, into the open model's CommonStartDate.
     virtual void SetStartDateFromFirstPeriod() = 0;
     // The periods of the open model.
@@ -113,7 +110,9 @@ public:
     virtual int FindPeriod(const CString& name) = 0;
     // The periods read again from the open model's PERIODS table.
     virtual void ReadPeriods() = 0;
-    // The open model's nonlinear mode: 2 UseVenkMGOn, 1 UseQlavOn, else 0.
+    // The nonlinear mode the program last recorded: the open model's when it
+    // was loaded, the one before the edit once its settings were edited: 2
+    // UseVenkMGOn, 1 UseQlavOn, else 0.
     virtual int NonlinearMode() const = 0;
     // The label of the profit the charts show ("Profit, <money> thousands/<time>").
     virtual CString ProfitLabel() = 0;

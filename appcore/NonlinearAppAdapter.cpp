@@ -7,11 +7,6 @@ void CNonlinearAppAdapter::SetObjective(double objective)
     m_app.m_dObjective = objective;
 }
 
-bool CNonlinearAppAdapter::InteractiveSchedule() const
-{
-    return m_app.m_bInteractiveSchedule;
-}
-
 bool CNonlinearAppAdapter::UsePreviousSolution() const
 {
     return m_app.m_bUsePreviousVenkSolution;

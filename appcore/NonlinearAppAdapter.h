@@ -13,8 +13,6 @@ public:
 
     void SetObjective(double objective) override;
 
-    bool InteractiveSchedule() const override;
-
     bool UsePreviousSolution() const override;
     int StartSolutionCase() const override;
     bool ReportSolutionFile() const override;

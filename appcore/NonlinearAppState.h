@@ -1,11 +1,11 @@
 // The application's state that only the nonlinear subsystems read and set,
-// in a few small services: the objective shown and the scheduling run's
-// stops, the start solution and the files of a nonlinear generation and
-// solve, and what the matrix generator component keeps between its calls.
-// The facts they share with the other subsystems (the stop request, the
-// run's status, the open model, the case in hand, the analysis bounds, the
-// run's solution id, the table load's errors) come from the application
-// session (appcore/AppSession.h). One object serves
+// in a few small services: the objective shown, the start solution and the
+// files of a nonlinear generation and solve, and what the matrix generator
+// component keeps between its calls. The facts they share with the other
+// subsystems (the stop request, the run's status, the open model, the case in
+// hand, the analysis bounds, the run's solution id, the table load's errors,
+// the scheduling run's stops) come from the application session
+// (appcore/AppSession.h). One object serves
 // the services here: the application object's adapter
 // (appcore/NonlinearAppAdapter.h), which the programs install at start-up
 // with the session (run/AppSessionAdapter.h), a test program its own.
@@ -30,15 +30,6 @@ public:
     virtual ~INonlinearRunControl() = default;
     // The objective the run's status display shows.
     virtual void SetObjective(double objective) = 0;
-};
-
-// The scheduling run's switch the nonlinear solve reads.
-class INonlinearRunContext
-{
-public:
-    virtual ~INonlinearRunContext() = default;
-    // A scheduling run stops at each scheduling step (Ctrl+I).
-    virtual bool InteractiveSchedule() const = 0;
 };
 
 // The start solution and the files of a nonlinear model's generation and
@@ -99,12 +90,9 @@ public:
     virtual void SetTableGridConnected(bool connected) = 0;
 };
 
-// The four services in one object, as the application object's adapter
+// The three services in one object, as the application object's adapter
 // serves them.
-class INonlinearAppState : public INonlinearRunControl,
-                           public INonlinearRunContext,
-                           public INonlinearSolution,
-                           public IMatrixGeneratorState
+class INonlinearAppState : public INonlinearRunControl, public INonlinearSolution, public IMatrixGeneratorState
 {
 };
 

@@ -38,7 +38,6 @@ public:
     void SetAdvancedOptimizationSwitchedOn(bool switchedOn) override;
     void LoadLocalModels() override;
     BOOL LoadLocalModelFiles() override;
-    int PreviousNonlinearMode() const override;
     void SetStartDateFromFirstPeriod() override;
     CQuorPeriodList& Periods() override;
     int FindPeriod(const CString& name) override;

@@ -109,11 +109,6 @@ BOOL CAppSessionAdapter::LoadLocalModelFiles()
     return m_app.LoadLocalModelFiles();
 }
 
-int CAppSessionAdapter::PreviousNonlinearMode() const
-{
-    return m_app.m_nNonlinearMode;
-}
-
 void CAppSessionAdapter::SetStartDateFromFirstPeriod()
 {
     ::SetStartDateFromFirstPeriod(m_app);

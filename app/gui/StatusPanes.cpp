@@ -1,7 +1,6 @@
 #include "app/gui/StatusPanes.h"
 
 #include "appcore/AppSession.h"
-#include "appcore/NonlinearAppState.h"
 #include "model/PeriodicScheduling.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -174,6 +173,6 @@ void CStatusPanes::UpdatePanes()
     if (!options.HomeDirectory.IsEmpty())
         SetPaneText(ID_INDICATOR_DISK_SPACE,
                     DiskSpaceText(modelOpen ? JoinPath(options.HomeDirectory, options.Model) : options.HomeDirectory));
-    SetPaneText(ID_INDICATOR_CTRL_I, NonlinearApp().InteractiveSchedule() ? "Ctrl+I" : "");
+    SetPaneText(ID_INDICATOR_CTRL_I, AppSession().InteractiveSchedule() ? "Ctrl+I" : "");
     SetPaneText(ID_INDICATOR_ALT_I, !session.Idle() && !session.RecursionAutomatic() ? "Alt+I" : "");
 }

@@ -2,7 +2,6 @@
 
 #include "appcore/EventPump.h"
 #include "appcore/AppSession.h"
-#include "appcore/NonlinearAppState.h"
 #include "appcore/RunLog.h"
 #include "appcore/SchedulePasses.h"
 #include "model/QuorModelFile.h"
@@ -60,7 +59,7 @@ SolveSxResult SolveSx(CQlav& qlav, CQuorModelFile& model, std::ostream& log, int
     bool review = false;
     for (;;)
     {
-        if (NonlinearApp().InteractiveSchedule() && passes.askContinue)
+        if (AppSession().InteractiveSchedule() && passes.askContinue)
         {
             const int choice = passes.askContinue(scheduleStatus, pass);
             review = choice == 1;

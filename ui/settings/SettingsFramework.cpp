@@ -170,7 +170,7 @@ SettingsSheetContext MakeSettingsSheetContext(CQuorModelFile& model, CModelSetti
     c.openVenkMG = c.openModel->m_settings.m_UseVenkMGOn.GetValue() != 0;
     c.openFromDatabase = c.openModel->m_dbConnection.IsModelDatabase() != FALSE;
     c.fromExecutionDialog = theApp.m_bSettingsFromExecutionDialog;
-    c.previousNonlinearMode = session.PreviousNonlinearMode();
+    c.previousNonlinearMode = session.NonlinearMode();
     if (session.LocalModels())
     {
         CLocalModelLists& lists = session.EnsureLocalModels();
