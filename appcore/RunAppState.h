@@ -52,18 +52,16 @@ public:
     virtual CString OutputDatabaseText(int index) const = 0;
 };
 
-// A periodic model's scheduling session: interactive passes, the review of a
-// schedule, the model's period table.
+// A periodic model's scheduling session: the review of a schedule, the
+// model's period table. Whether the passes stop at each step (Ctrl+I) and
+// the reading of the periods are the session's (ISessionRunSwitches,
+// ISessionModels).
 class IScheduleSession
 {
 public:
     virtual ~IScheduleSession() = default;
-    virtual bool Interactive() const = 0;
-    virtual void SetInteractive(bool interactive) = 0;
     virtual bool ReviewMode() const = 0;
     virtual void SetReviewMode(bool review) = 0;
     // The model's periods written for the schedule build.
     virtual void WritePeriodTable(CQuorModelFile& model) = 0;
-    // The periods read again (with what the case changes in them).
-    virtual void ReadPeriods() = 0;
 };

@@ -283,7 +283,7 @@ bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)
         return false;
     }
     // The periods again, with what the case changes in them.
-    m_run.services.schedule.ReadPeriods();
+    m_run.services.session.ReadPeriods();
     // The case's solver options take effect in this case's solves.
     m_windup = WriteConfigLps(m_run.model) != 0;
     CCaseState& state = m_run.services.Cases();

@@ -28,7 +28,7 @@ void ModelKind::RemovePeriodicRunFiles()
 {
     if (!m_periodic)
         return;
-    m_run.services.schedule.SetInteractive(false);
+    m_run.services.session.SetInteractiveSchedule(false);
     m_run.services.schedule.SetReviewMode(false);
     m_run.services.session.SetMipActivated(false);
     m_run.services.session.ResetUnchangedMipPasses();

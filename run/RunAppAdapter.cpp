@@ -90,16 +90,6 @@ CString CRunAppAdapter::OutputDatabaseText(int index) const
     return m_app.m_outputDatabaseTexts[index == 0 ? 0 : 1];
 }
 
-bool CRunAppAdapter::Interactive() const
-{
-    return m_app.m_bInteractiveSchedule;
-}
-
-void CRunAppAdapter::SetInteractive(bool interactive)
-{
-    m_app.m_bInteractiveSchedule = interactive;
-}
-
 bool CRunAppAdapter::ReviewMode() const
 {
     return m_app.m_bScheduleReviewMode;
@@ -113,9 +103,4 @@ void CRunAppAdapter::SetReviewMode(bool review)
 void CRunAppAdapter::WritePeriodTable(CQuorModelFile& model)
 {
     m_app.WriteQrPeriodTable(&model);
-}
-
-void CRunAppAdapter::ReadPeriods()
-{
-    m_app.ReadPeriodsTable();
 }

@@ -26,12 +26,9 @@ public:
     void SetConvergenceCount(int count) override;
     CString OutputDatabaseText(int index) const override;
 
-    bool Interactive() const override;
-    void SetInteractive(bool interactive) override;
     bool ReviewMode() const override;
     void SetReviewMode(bool review) override;
     void WritePeriodTable(CQuorModelFile& model) override;
-    void ReadPeriods() override;
 
 private:
     CQUOR32App& m_app;

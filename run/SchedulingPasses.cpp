@@ -66,7 +66,7 @@ void SchedulingPasses::RunPasses(CRunCaseOutcome& outcome, bool runCases)
     int lastInfeasible = -1;
     do
     {
-        if (m_run.services.schedule.Interactive())
+        if (m_run.services.session.InteractiveSchedule())
         {
             const SxContinueChoice choice = AskSxContinue({lastInfeasible, i});
             m_run.services.schedule.SetReviewMode(choice == SxContinueChoice::ViewGraphics);
