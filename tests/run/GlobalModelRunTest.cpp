@@ -1114,6 +1114,52 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
     }
 }
 
+// A row of the global tables naming a stream that no plant balances (a
+// misspelt tag) stops the run with its table and row named, as a misspelt
+// plant or market does, instead of planning with the row: an allocation
+// row of ZZZ would make South a server of the city, a global supply of ZZZ
+// or a demand for it columns that nothing else takes part in.
+TEST_F(GlobalModelRunTest, AGlobalTableRowOfAStreamNoPlantHasIsNamed)
+{
+    const struct
+    {
+        const char* sheet;
+        int row; // the sheet's first free row
+        const char* key;
+        std::vector<std::pair<int, double>> cells; // column, value
+    } rows[] = {
+        {"DEMALLOC", 2, "ZZZAS", {{2, 2}}},
+        {"GSUPPLY", 2, "ZZZ", {{2, 60}, {3, 120}}},
+        {"DEMAND", 3, "ZZZA", {{2, 90}, {3, 50}}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.key);
+        UseModels("global/models/global-periodic", {"Global", "North", "South"});
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
+            const int sheet = book.FindSheet(r.sheet);
+            ASSERT_GE(sheet, 0);
+            ASSERT_TRUE(book.GetCellXml(sheet, r.row, 0).empty()) << "the row is free";
+            ASSERT_TRUE(book.SetText(sheet, r.row, 0, r.key) && book.SetText(sheet, r.row, 1, "Misspelt"));
+            for (const auto& [column, value] : r.cells)
+                ASSERT_TRUE(book.SetNumber(sheet, r.row, column, value));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CRunRequest request;
+        CRunReport report;
+        EXPECT_FALSE(RunGlobalPeriodicModel(request, report));
+        const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+        EXPECT_NE(log.find("the stream is balanced by no plant of MODELS and supplied by no row of SUPPLY (table " +
+                           std::string(r.sheet) + ", row " + r.key + ")"),
+                  std::string::npos)
+            << log;
+    }
+}
+
 } // namespace
 
 namespace

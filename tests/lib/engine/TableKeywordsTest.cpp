@@ -665,6 +665,24 @@ TEST_F(TableKeywords, AStartEstimateOfNoQualityIsNamed)
     }));
 }
 
+// A distribution share is a part of its pool: one below 0 or above 1 fails
+// the generation, named by table, row and column; 0 and 1 are shares.
+TEST_F(TableKeywords, ADistributionShareOutsideZeroToOneIsRefused)
+{
+    ASSERT_TRUE(OpenExampleModel("Pooling"));
+    const std::pair<double, bool> shares[] = {{-5, true}, {1.5, true}, {0, false}, {1, false}};
+    for (const auto& [share, refused] : shares)
+    {
+        SCOPED_TRACE(share);
+        ClearEngineMessages();
+        SetCurrentCase(2, {{"PDIST", "GS1", "POL", share}});
+        EXPECT_EQ(Generate().result != 0, refused) << MessageText();
+        EXPECT_EQ(HasMessage("PDIST", "GS1", "POL", "the distribution share lies outside 0 to 1"), refused)
+            << MessageText();
+        ClearCurrentCase();
+    }
+}
+
 // Cells that set nothing are named by table, row and column: a bonus of no
 // quality or of a quality the blend has no specification of, a recipe
 // column of no blend, a target penalty of a component without a target, a
