@@ -1678,6 +1678,45 @@ TEST_F(GlobalModelRunTest, AGlobalModelKeptInTheModelDatabaseRunsAsItsWorkbook)
         << log.str();
 }
 
+// The whole global example kept in the model database, its plants too
+// (tests/data/modeldb/global-plants.sql, a decoy model beside them): each
+// plant's submodel list is read from the database as the main model's is,
+// and the run plans as the workbook example (the nonlinear road's run:
+// tests/nonlinear/solve/global_db_both_roads.py).
+TEST_F(GlobalModelRunTest, AGlobalModelWithItsPlantsInTheModelDatabaseRunsAsItsWorkbook)
+{
+    Open();
+    CaseRecorder workbook(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, workbook, report, {1}));
+    ASSERT_TRUE(workbook.cases.count(1));
+    const double twin = workbook.cases.at(1).objective;
+
+    const fs::path folder = Folder("GlobalDb");
+    fs::create_directories(folder);
+    ASSERT_TRUE(testsupport::LoadModelDatabase(folder / "model.db", "global.sql"));
+    const std::string plants = "sqlite3 '" + (folder / "model.db").string() + "' < '" +
+                               testsupport::TestDataFile("modeldb/global-plants.sql").string() + "'";
+    ASSERT_EQ(std::system(plants.c_str()), 0) << plants;
+    // The plants' folders hold model files naming the database, no workbook.
+    for (const auto& [id, plant] : {std::pair{2, "NorthPlant"}, std::pair{3, "SouthPlant"}})
+    {
+        fs::remove_all(Folder(plant));
+        fs::create_directories(Folder(plant));
+        std::ofstream(Folder(plant) / "QuorModel.qorx")
+            << DatabaseModelFile("../GlobalDb/model.db", id, MODELTYPE_STANDARD);
+    }
+    std::ofstream(folder / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL);
+    OpenFolder(folder);
+    CaseRecorder database(folder);
+    CRunReport databaseReport;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, database, databaseReport));
+    ASSERT_EQ(database.cases.size(), 1u);
+    EXPECT_NEAR(database.cases.begin()->second.objective, twin, 1e-6 * std::fabs(twin));
+    const std::string log = ReadFile(folder / "ExecutionLog.lst");
+    EXPECT_EQ(log.find("missing from the model"), std::string::npos) << log;
+}
+
 // A demand row with both PRICE and VPRICE takes PRICE (the column a model
 // database delivers and a case changes) and names VPRICE as not read: the
 // city's gasoline at PRICE 500 beside its VPRICE plans as at VPRICE 500.
