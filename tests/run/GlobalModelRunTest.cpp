@@ -1114,6 +1114,42 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
     }
 }
 
+// A plant's model file is checked as the model's is: a misspelt setting, a
+// setting nothing reads, an LP solver option the solver lacks and an engine
+// setting the engine does not use are each named once, with the plant.
+TEST_F(GlobalModelRunTest, APlantsModelFileSettingsAreNamedOnceWithThePlant)
+{
+    std::string settings;
+    for (const auto& [name, value] :
+         {std::pair{"MAXPAS", "5"}, std::pair{"MaxCuts", "3"}, std::pair{"IVARSEL", "2"}, std::pair{"GALS", "1"}})
+        settings += std::string("    <Setting>\n      <Name>") + name + "</Name>\n      <Value>" + value +
+                    "</Value>\n    </Setting>\n";
+    Replace(Folder("NorthPlant") / "QuorModel.qorx", "  </Settings>", settings + "  </Settings>");
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+    std::ifstream in(Folder() / "ExecutionLog.lst");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (const char* finding : {"the model file sets MAXPAS, which this program does not know",
+                                "the setting MaxCuts is not used by this engine",
+                                "the setting IVARSEL is not used by this engine: the LP solver has no such option",
+                                "GALS is not used by this engine (table SETUP, row GALS)"})
+    {
+        SCOPED_TRACE(finding);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(finding) != std::string::npos; }),
+                  1);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.find(std::string("plant N (NorthPlant): ") + finding) != std::string::npos;
+                                }),
+                  1);
+    }
+}
+
 // A row of the global tables naming a stream that no plant balances (a
 // misspelt tag) stops the run with its table and row named, as a misspelt
 // plant or market does, instead of planning with the row: an allocation
