@@ -62,6 +62,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/afx/Exception.h"
 #include "platform/afx/PathBytes.h"
+#include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
@@ -866,6 +867,16 @@ int main(int argc, char** argv)
     {
         return UsageError(paths.empty() ? "give one model folder or file"
                                         : "give one model folder or file, not " + std::to_string(paths.size()));
+    }
+    // A relative path means nothing once the working folder is removed; an
+    // absolute one runs from its model folder.
+    if (!paths[0].empty() && paths[0][0] != '/' && !WorkingFolderExists())
+    {
+        std::fprintf(stderr,
+                     "quor: the working folder no longer exists, so '%s' names no folder: give the model folder's "
+                     "absolute path\n",
+                     paths[0].c_str());
+        return kExitNotDone;
     }
 
     if (!StartConsoleProgram())

@@ -594,7 +594,10 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         k = ReportKind::Both;
     else if (!periodicKind)
     {
-        m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
+        m_host.Report({false,
+                       "there is no report kind " + kind +
+                           " (the kinds are SUMMARY, FULL, BOTH, DOWN, ACROSS, FLOWMAP and SPLIT)",
+                       "", "", ""});
         return ENGINE_OK;
     }
     std::shared_ptr<const GeneratedModel> generated;

@@ -1,6 +1,7 @@
 #include "platform/lp/LpSolver.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Environment.h"
 #include "platform/os/HeldWorkFiles.h"
 
 #include <memory>
@@ -43,6 +44,11 @@ namespace
 // presolve's actions (the bit that also removes linearly dependent rows); the
 // primal start that tries idiot and sprint.
 constexpr int kPerturbation = 50;
+// The solver library's file routines ask for the working folder and, when it
+// was removed, ask again with ever larger buffers until memory runs out: the
+// basis files are not handed to them then.
+constexpr const char* kNoWorkingFolder =
+    "the working folder no longer exists (the program works from the model folder it runs)";
 constexpr int kPresolveActions = 32768;
 constexpr int kPrimalStartIdiotOrSprint = 7;
 
@@ -824,6 +830,11 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
         m->error = "no basis to write";
         return false;
     }
+    if (!WorkingFolderExists())
+    {
+        m->error = "cannot write the basis file " + path + ": " + kNoWorkingFolder;
+        return false;
+    }
     // Clp opens the path it is given as it stands: it is handed the
     // temporary file of a whole-file write instead, so a link planted at
     // the basis file's name is replaced, never written through.
@@ -847,6 +858,11 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
 
 bool LpSolver::ReadBasisFile(const std::string& path)
 {
+    if (!WorkingFolderExists())
+    {
+        m->error = "cannot read the basis file " + path + ": " + kNoWorkingFolder;
+        return false;
+    }
     m->EnsureClp();
     if (m->basisPending)
     {

@@ -870,6 +870,286 @@ TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatA
     }
 }
 
+// ---- The tables that change the run: each has code that reads its rows ----
+//
+// A table classed as changing the run passes only when code outside the
+// table catalogue and the lists of names hands the table's name to a call
+// that reads a table: a call whose name says it reads or opens a table (not
+// one that asks whether the model has it), given the name itself, a name
+// bound to it (a constant, a variable, a list the code walks) or a call of a
+// function of the same file that hands one of its own parameters to such a
+// call. A name on a list, in a comparison or in a message reads no row.
+
+namespace
+{
+
+bool IdentifierPart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The name of the call whose argument list holds the code's position `at`
+// (empty outside any call).
+std::string CalleeAt(const std::string& code, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i-- > 0;)
+    {
+        if (code[i] == ')')
+            ++depth;
+        else if (code[i] == '(' && depth > 0)
+            --depth;
+        else if (code[i] == '(')
+        {
+            std::size_t end = i;
+            while (end > 0 && code[end - 1] == ' ')
+                --end;
+            std::size_t begin = end;
+            // A template's arguments belong to its name (make_unique<T>).
+            if (begin > 0 && code[begin - 1] == '>')
+                if (const std::size_t angle = code.rfind('<', begin - 1); angle != std::string::npos)
+                    begin = angle;
+            while (begin > 0 && IdentifierPart(code[begin - 1]))
+                --begin;
+            return code.substr(begin, end - begin);
+        }
+    }
+    return "";
+}
+
+// A call that reads a table's rows: its name says it reads or opens a table;
+// one that asks whether the model has the table (HasEnabledTable,
+// IsStandardTableName) reads none.
+bool ReadsATable(const std::string& callee)
+{
+    std::string lower = callee;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return (lower.find("read") != std::string::npos || lower.find("table") != std::string::npos) &&
+           lower.rfind("has", 0) != 0 && lower.rfind("is", 0) != 0;
+}
+
+// The identifiers of a piece of code, each with where it starts (numbers
+// left out).
+std::vector<std::pair<std::string, std::size_t>> Identifiers(const std::string& code)
+{
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (std::size_t i = 0; i < code.size();)
+    {
+        if (!IdentifierPart(code[i]))
+        {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < code.size() && IdentifierPart(code[end]))
+            ++end;
+        if (!std::isdigit(static_cast<unsigned char>(code[i])))
+            out.emplace_back(code.substr(i, end - i), i);
+        i = end;
+    }
+    return out;
+}
+
+// Where each literal of a line stands in its code (each literal is a pair of
+// quotes there).
+std::vector<std::size_t> LiteralPositions(const std::string& code)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t at = code.find("\"\""); at != std::string::npos; at = code.find("\"\"", at + 2))
+        out.push_back(at);
+    return out;
+}
+
+// The functions of a file that hand one of their parameters to a reader: a
+// definition starts at a line's first column, its parameters on that line.
+std::set<std::string> FunctionsThatReadAParameter(const SourceLines& s)
+{
+    std::set<std::string> out;
+    std::string function;
+    std::set<std::string> parameters;
+    for (const auto& [code, literals] : s.lines)
+    {
+        const std::size_t open = code.find('(');
+        if (!code.empty() && IdentifierPart(code[0]) && open != std::string::npos &&
+            code.find(';') == std::string::npos)
+        {
+            std::size_t begin = open;
+            while (begin > 0 && IdentifierPart(code[begin - 1]))
+                --begin;
+            function = code.substr(begin, open - begin);
+            parameters.clear();
+            const std::size_t close = code.find(')', open);
+            const std::string list =
+                code.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+            for (std::size_t from = 0; from <= list.size();)
+            {
+                std::size_t comma = list.find(',', from);
+                if (comma == std::string::npos)
+                    comma = list.size();
+                if (const auto ids = Identifiers(list.substr(from, comma - from)); !ids.empty())
+                    parameters.insert(ids.back().first);
+                from = comma + 1;
+            }
+            continue;
+        }
+        for (const auto& [id, pos] : Identifiers(code))
+            if (parameters.count(id) != 0 && ReadsATable(CalleeAt(code, pos)))
+                out.insert(function);
+    }
+    return out;
+}
+
+// The tables each file's code reads, by name: the files that read each.
+std::map<std::string, std::set<std::string>> TableReadsOf(const std::vector<SourceLines>& sources)
+{
+    std::map<std::string, std::set<std::string>> reads;
+    for (const SourceLines& s : sources)
+    {
+        const std::set<std::string> handsOn = FunctionsThatReadAParameter(s);
+        auto reader = [&](const std::string& callee) { return ReadsATable(callee) || handsOn.count(callee) != 0; };
+        // The names bound to an identifier: `kX = "T"`, `name("T")`,
+        // `list.push_back("T")`, `for (... name : {"T", "U"})`, `for (...
+        // [name, x] : list)`.
+        std::map<std::string, std::set<std::string>> bound;
+        for (const auto& [code, literals] : s.lines)
+        {
+            const std::vector<std::pair<std::string, std::size_t>> ids = Identifiers(code);
+            const std::size_t first = code.find_first_not_of(' ');
+            const std::size_t colon = code.find(" : ");
+            if (first != std::string::npos && code.compare(first, 5, "for (") == 0 && colon != std::string::npos)
+            {
+                std::vector<std::string> loopNames;
+                const std::string declaration = code.substr(0, colon);
+                if (const std::size_t bracket = declaration.find('['); bracket != std::string::npos)
+                    for (const auto& [id, pos] : Identifiers(declaration.substr(bracket)))
+                        loopNames.push_back(id);
+                else if (const auto d = Identifiers(declaration); !d.empty())
+                    loopNames.push_back(d.back().first);
+                const std::string range = code.substr(colon + 3);
+                std::set<std::string> names;
+                if (range.find('{') != std::string::npos)
+                    names.insert(literals.begin(), literals.end());
+                else if (const auto r = Identifiers(range); !r.empty() && bound.count(r.front().first) != 0)
+                    names = bound[r.front().first];
+                for (const std::string& id : loopNames)
+                    bound[id].insert(names.begin(), names.end());
+            }
+            else if (!literals.empty())
+            {
+                // The literal that follows an identifier at once: `X = "T";`,
+                // `X[] = "T";`, `X("T")`, `X{"T"}`, `X.push_back("T"`.
+                const std::vector<std::size_t> at = LiteralPositions(code);
+                auto literalAt = [&](std::size_t pos) -> const std::string*
+                {
+                    for (std::size_t k = 0; k < at.size() && k < literals.size(); ++k)
+                        if (at[k] == pos)
+                            return &literals[k];
+                    return nullptr;
+                };
+                for (std::size_t i = 0; i < ids.size(); ++i)
+                {
+                    const auto& [id, pos] = ids[i];
+                    std::size_t after = pos + id.size();
+                    if (code.compare(after, 2, "[]") == 0)
+                        after += 2;
+                    while (after < code.size() && code[after] == ' ')
+                        ++after;
+                    const std::string* literal = nullptr;
+                    if (code.compare(after, 4, "= \"\"") == 0 && code.compare(after + 4, 1, ";") == 0)
+                        literal = literalAt(after + 2);
+                    else if ((code.compare(after, 1, "(") == 0 || code.compare(after, 1, "{") == 0) && !reader(id))
+                        literal = literalAt(after + 1);
+                    else if (i + 1 < ids.size() && code.compare(after, 1, ".") == 0 &&
+                             (ids[i + 1].first == "push_back" || ids[i + 1].first == "emplace_back" ||
+                              ids[i + 1].first == "insert"))
+                        literal = literalAt(ids[i + 1].second + ids[i + 1].first.size() + 1);
+                    if (literal != nullptr && !literal->empty())
+                        bound[id].insert(*literal);
+                }
+            }
+            // Reads: a literal or a bound name handed to a reader.
+            const std::vector<std::size_t> at = LiteralPositions(code);
+            for (std::size_t i = 0; i < at.size() && i < literals.size(); ++i)
+                if (reader(CalleeAt(code, at[i])))
+                    reads[literals[i]].insert(s.file);
+            for (const auto& [id, pos] : ids)
+            {
+                const auto b = bound.find(id);
+                if (b == bound.end())
+                    continue;
+                const std::string callee = CalleeAt(code, pos);
+                if (callee != id && reader(callee))
+                    for (const std::string& name : b->second)
+                        reads[name].insert(s.file);
+            }
+        }
+    }
+    return reads;
+}
+
+// The tables the program's code reads, each with the files that read it:
+// the catalogue and the lists of names the run warns about left out, and
+// the tags, which carry a table's name in a row's name and read no row.
+const std::map<std::string, std::set<std::string>>& ProgramTableReads()
+{
+    static const std::map<std::string, std::set<std::string>> reads = []
+    {
+        std::vector<SourceLines> all = SourcesUnder(
+            {"app",     "appcore",   "analysis", "cases",   "formats",  "gui",   "host", "integration",
+             "lib",     "management", "matrixtools", "model", "modeldb", "nonlinear", "reports", "results",
+             "run",     "schedule",  "smc",      "solvers", "ui",       "validation"},
+            {"model/QuorModelFile.cpp", "run/UnreadTables.cpp"});
+        std::erase_if(all, [](const SourceLines& s) { return s.file.rfind("solvers/tags/", 0) == 0; });
+        return TableReadsOf(all);
+    }();
+    return reads;
+}
+
+// The tables of the catalogue classed as changing the run whose rows no code
+// reads.
+std::set<std::string> ChangingTablesWithoutAReader(const std::map<std::string, Entry>& classes)
+{
+    std::set<std::string> out;
+    for (const auto& [name, e] : classes)
+        if (e.kind == "changes" && ProgramTableReads().count(name) == 0)
+            out.insert(name);
+    return out;
+}
+
+std::string FilesReading(const std::string& table)
+{
+    std::string out;
+    if (const auto it = ProgramTableReads().find(table); it != ProgramTableReads().end())
+        for (const std::string& file : it->second)
+            out += " " + file;
+    return out;
+}
+
+} // namespace
+
+TEST(InputCatalogueReaders, EachTableThatChangesTheRunHasCodeThatReadsItsRows)
+{
+    const std::map<std::string, Entry> classes = ReadClasses("table");
+    for (const std::string& name : ChangingTablesWithoutAReader(classes))
+        ADD_FAILURE() << "no code outside the table catalogue and the lists of names reads the rows of the table "
+                      << name << ", classed as changing " << classes.at(name).detail
+                      << ": give it the code that reads it, or name it as not used and class it \"unused\" in "
+                      << CatalogueFile().string();
+    // The rule holds on what it checks: a table the run names as not used,
+    // moved into the class, has no reader (its name in the catalogue, in the
+    // lists of names, in other code's lists, comparisons and messages does
+    // not count); one the engine reads has.
+    for (const auto& [name, reader] : {std::pair{"USER", false}, std::pair{"RWXLTS", false},
+                                       std::pair{"PRNTABS", false}, std::pair{"SKDSLICE", false},
+                                       std::pair{"NCRDROWS", false}, std::pair{"BLENDS", true}})
+    {
+        std::map<std::string, Entry> moved = classes;
+        moved[name] = Entry{"changes", "the matrix", "shown by PeriodicModel.TheListingsShowEachPeriodOfThePlan"};
+        EXPECT_EQ(ChangingTablesWithoutAReader(moved).count(name), reader ? 0u : 1u)
+            << name << " is read by" << FilesReading(name);
+    }
+}
+
 // ---- Each table and setting that changes the run, shown by a run ----
 //
 // A catalogue line of the class "changes" ends with how its effect is shown:

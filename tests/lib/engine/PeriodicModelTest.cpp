@@ -106,7 +106,6 @@ TEST_F(PeriodicModel, BaseAndCasesReachTheTwinsOptimum)
 // FLOWMAP each stream's makers and users per period.
 TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
 {
-    // Shows the input: RFORMAT
     const std::optional<WeightCase> base = SolvePeriodicBase();
     ASSERT_TRUE(base);
     const std::map<std::string, double>& x = base->activities;

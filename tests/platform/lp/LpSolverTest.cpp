@@ -212,6 +212,33 @@ TEST(LpSolver, BasisFileRoundTrip)
     EXPECT_FALSE(written.empty());
 }
 
+// The LP library asks for the working folder, and asks on without end when it
+// was removed: the basis files then fail with a reason instead.
+TEST(LpSolver, ABasisFileWithoutAWorkingFolderFailsNamingIt)
+{
+    testsupport::TempFolder folder("lp-basis-gone");
+    const std::filesystem::path dir = folder.path(), gone = dir / "gone";
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    const std::string path = (dir / "BASIS.DAT").string();
+    ASSERT_TRUE(solver.WriteBasisFile(path)) << solver.LastError();
+    struct WorkingFolderBack
+    {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolderBack() { std::filesystem::current_path(before); }
+    } back;
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    EXPECT_FALSE(solver.WriteBasisFile(path));
+    EXPECT_NE(solver.LastError().find("the working folder no longer exists"), std::string::npos) << solver.LastError();
+    LpSolver again;
+    ASSERT_TRUE(again.Load(SmallLp(ObjSense::Maximize)));
+    EXPECT_FALSE(again.ReadBasisFile(path));
+    EXPECT_NE(again.LastError().find("the working folder no longer exists"), std::string::npos) << again.LastError();
+}
+
 // The LP library's basis writer opens the path it is given: it is handed a
 // file of the program's own, so links planted at the name (one to a file
 // outside, one dangling) are replaced by the basis and nothing outside is
