@@ -1095,9 +1095,9 @@ const std::map<std::string, std::set<std::string>>& ProgramTableReads()
     static const std::map<std::string, std::set<std::string>> reads = []
     {
         std::vector<SourceLines> all = SourcesUnder(
-            {"app",     "appcore",   "analysis", "cases",   "formats",  "gui",   "host", "integration",
-             "lib",     "management", "matrixtools", "model", "modeldb", "nonlinear", "reports", "results",
-             "run",     "schedule",  "smc",      "solvers", "ui",       "validation"},
+            {"app", "appcore",    "analysis",    "cases",   "formats", "gui",       "host",    "integration",
+             "lib", "management", "matrixtools", "model",   "modeldb", "nonlinear", "reports", "results",
+             "run", "schedule",   "smc",         "solvers", "ui",      "validation"},
             {"model/QuorModelFile.cpp", "run/UnreadTables.cpp"});
         std::erase_if(all, [](const SourceLines& s) { return s.file.rfind("solvers/tags/", 0) == 0; });
         return TableReadsOf(all);
@@ -1139,9 +1139,9 @@ TEST(InputCatalogueReaders, EachTableThatChangesTheRunHasCodeThatReadsItsRows)
     // moved into the class, has no reader (its name in the catalogue, in the
     // lists of names, in other code's lists, comparisons and messages does
     // not count); one the engine reads has.
-    for (const auto& [name, reader] : {std::pair{"USER", false}, std::pair{"RWXLTS", false},
-                                       std::pair{"PRNTABS", false}, std::pair{"SKDSLICE", false},
-                                       std::pair{"NCRDROWS", false}, std::pair{"BLENDS", true}})
+    for (const auto& [name, reader] :
+         {std::pair{"USER", false}, std::pair{"RWXLTS", false}, std::pair{"PRNTABS", false},
+          std::pair{"SKDSLICE", false}, std::pair{"NCRDROWS", false}, std::pair{"BLENDS", true}})
     {
         std::map<std::string, Entry> moved = classes;
         moved[name] = Entry{"changes", "the matrix", "shown by PeriodicModel.TheListingsShowEachPeriodOfThePlan"};
