@@ -109,9 +109,24 @@ CString UnmatchedRecordText(const CModelDbReadContext& ctx, const CString& table
            " holds: the record is not read (table " + r.source + ", row " + r.row + ", column " + r.column + ").";
 }
 
-// The id of the database submodel whose table this is, -1 for none.
+// The id of the database submodel whose table this is (for an assay table,
+// its crude unit's), -1 for none.
 long SubmodelIdOfTable(const CQuorModelFile& model, const CString& tableName)
 {
+    if (IsAssayTableName(tableName))
+    {
+        int index = 0;
+        if (tableName != "ASSAYS")
+        {
+            const std::string digits = tableName.Mid(5).str();
+            std::size_t n = 0;
+            while (n < digits.size() && n < 9 && digits[n] >= '0' && digits[n] <= '9')
+                ++n;
+            index = (n == 0 ? 0 : std::stoi(digits.substr(0, n))) - 1;
+        }
+        const CArray<LONG, LONG>& units = model.m_crudeUnitSubmodelIds;
+        return index >= 0 && index < units.GetSize() ? static_cast<long>(units[index]) : -1;
+    }
     if (!IsSubmodelTableName(tableName))
         return -1;
     for (int i = 0; i < model.m_databaseSubmodels.GetSize(); ++i)

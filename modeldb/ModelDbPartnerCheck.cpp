@@ -173,6 +173,34 @@ std::vector<Source> SubmodelSources()
     return sources;
 }
 
+// A crude unit's assay: its yield, cut quality and utility rows with their
+// cells, then the crude unit's submodel rows.
+std::vector<Source> AssaySources()
+{
+    const RowTag utility = TagOf("UTILITYID", "EE_UTILITIES", "UTILITYID", "UTILITYTAG");
+    std::vector<Source> sources = {
+        {"EE_ROWNAMEASSAYCRUDEYIELDS", kMaterial, {Code("PREFIXID", "EC_ROWPREFIXMATERIAL", "PREFIXID"), Mat()}, true},
+        {"EE_ROWNAMEASSAYCUTQUALITIES", kMaterial, {Qual(), Mat()}, true},
+        {"EE_ROWNAMEASSAYUTILITIES",
+         utility,
+         {Code("PREFIXID", "EC_ROWPREFIXCRUDETOWER", "PREFIXID"), Id("UTILITYID", "EE_UTILITIES", "UTILITYID")},
+         true},
+    };
+    for (const auto& [values, rows] : {std::pair{"EE_SUBMODELASSAYCRUDEYIELDS", "EE_ROWNAMEASSAYCRUDEYIELDS"},
+                                       std::pair{"EE_SUBMODELASSAYCUTQUALITIES", "EE_ROWNAMEASSAYCUTQUALITIES"},
+                                       std::pair{"EE_SUBMODELASSAYUTILITIES", "EE_ROWNAMEASSAYUTILITIES"}})
+    {
+        Link row{"ROWNAMEID",
+                 {CString("FROM ") + rows +
+                  " X WHERE (X.ROWNAMEID = T.ROWNAMEID) AND (X.SUBMODELID = T.SUBMODELID) AND (X.MODELID = T.MODELID)"},
+                 rows};
+        sources.push_back({values, kMaterial, {row, Mat()}, true});
+    }
+    for (Source& s : SubmodelSources())
+        sources.push_back(std::move(s));
+    return sources;
+}
+
 // The sources of the lists and trade tables; empty for another name.
 std::vector<Source> TradeSources(const CString& t)
 {
@@ -329,10 +357,15 @@ std::vector<Source> CrudeSources(const CString& t)
     return {};
 }
 
+bool IsAssayTable(const CString& t)
+{
+    return t.Left(5) == "ASSAY" && t != "ASSAYLIB";
+}
+
 std::vector<Source> SourcesOf(const CString& t, bool global, bool submodelTable)
 {
     if (submodelTable)
-        return SubmodelSources();
+        return IsAssayTable(t) ? AssaySources() : SubmodelSources();
     if (t == "CAPS")
     {
         const RowTag capacity = TagOf("CAPACITYID", "EE_CAPACITIES", "CAPACITYID", "CAPACITYTAG");
@@ -371,9 +404,10 @@ CString QueryOf(const Source& s, const Link& link)
     return sql;
 }
 
+// A table of one submodel's records: a submodel table or a crude unit's assay.
 bool IsSubmodelTable(const CString& t)
 {
-    return t.GetLength() == 4 && t.Left(1) == "S" && t != "SELL";
+    return (t.GetLength() == 4 && t.Left(1) == "S" && t != "SELL") || (t.Left(5) == "ASSAY" && t != "ASSAYLIB");
 }
 
 } // namespace

@@ -172,14 +172,14 @@ bool AwayFromDefault(const CModelSettingValues& settings, const char* name)
 }
 } // namespace
 
-void NameSettingsNoRunReads(const CModelSettingValues& settings)
+void NameSettingsNoRunReads(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsNoRunReads())
     {
         if (!AwayFromDefault(settings, name))
             continue;
         // The value is not shown: some of these settings hold passwords.
-        WriteRunMessage(CString("*** Warning: the setting ") + name +
+        WriteRunMessage("*** Warning: " + who + "the setting " + name +
                             " is not used by this engine: a value other than its default changes nothing in the run",
                         RUNMSG_WARNING);
     }
@@ -190,8 +190,9 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
     const CSettingItem* twin = settings.m_list.FindByName("XDR_MAXSIPASS");
     if (AwayFromDefault(settings, "MAXSIPASS") && last != nullptr && twin != nullptr &&
         last->GetValueText() != twin->GetValueText())
-        WriteRunMessage("*** Warning: the setting MAXSIPASS is not used by this engine: the servers' pass window "
-                        "stops at XDR_MAXSIPASS, so a value other than XDR_MAXSIPASS's changes nothing in the run",
+        WriteRunMessage("*** Warning: " + who +
+                            "the setting MAXSIPASS is not used by this engine: the servers' pass window "
+                            "stops at XDR_MAXSIPASS, so a value other than XDR_MAXSIPASS's changes nothing in the run",
                         RUNMSG_WARNING);
 }
 
@@ -203,7 +204,7 @@ const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
     return names;
 }
 
-void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
+void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsOnlyTheNonlinearRoadTakes())
     {
@@ -213,17 +214,17 @@ void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
                                    settings.m_HEURFREQ.GetValue() > 0 && settings.m_IHEURFREQ.GetValue() == -1;
         if (!AwayFromDefault(settings, name) || heuristicsOff)
             continue;
-        WriteRunMessage(CString("*** Warning: the setting ") + name +
+        WriteRunMessage("*** Warning: " + who + "the setting " + name +
                             " has no effect on the LP road: only the nonlinear solve's LP sub-solver options take it "
                             "(setting UseQlavOn)",
                         RUNMSG_WARNING);
     }
 }
 
-void NameUnknownModelSettings(const CQuorModelFile& model)
+void NameUnknownModelSettings(const CQuorModelFile& model, const CString& who)
 {
     for (const CString& note : UnknownSettingNotes(model))
-        WriteRunMessage("*** Warning: " + note, RUNMSG_WARNING);
+        WriteRunMessage("*** Warning: " + who + note, RUNMSG_WARNING);
 }
 
 const std::vector<const char*>& SettingsTheLpSolverLeaves()
@@ -234,11 +235,11 @@ const std::vector<const char*>& SettingsTheLpSolverLeaves()
     return names;
 }
 
-void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings)
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsTheLpSolverLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name +
                                 " is not used by this engine: the LP solver has no such option, so a value other "
                                 "than its default changes nothing in the solve",
                             RUNMSG_WARNING);
@@ -286,16 +287,16 @@ const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableCom
     return settings;
 }
 
-void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings)
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings, const CString& who)
 {
     for (const auto& [name, component] : SettingsOfUnavailableComponents())
     {
         if (!AwayFromDefault(settings, name))
             continue;
         CString text;
-        text.Format("*** Warning: the setting %s belongs to %s: it is not available on this platform, so a value "
+        text.Format("*** Warning: %sthe setting %s belongs to %s: it is not available on this platform, so a value "
                     "other than its default changes nothing",
-                    name, component);
+                    who.GetString(), name, component);
         WriteRunMessage(text, RUNMSG_WARNING);
     }
 }
@@ -320,11 +321,11 @@ const std::vector<const char*>& SettingsTheMultistartLeaves()
     return names;
 }
 
-void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsTheMultistartLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name +
                                 " is not used by this engine: the multistart takes its number of starts, seed, "
                                 "limits and comparison tolerance alone, so a value other than its default changes "
                                 "nothing",
@@ -344,11 +345,11 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves(
     return settings;
 }
 
-void NameSettingsTheEngineLeaves(const CModelSettingValues& settings)
+void NameSettingsTheEngineLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const auto& [name, why] : SettingsTheEngineLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name + " is not used by this engine: " + why +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name + " is not used by this engine: " + why +
                                 ", so a value other than its default changes nothing in the run",
                             RUNMSG_WARNING);
 }
@@ -378,11 +379,11 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
     return settings;
 }
 
-void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings)
+void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const auto& [name, option] : SettingsTheNonlinearSolveLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name +
                                 " is not used by this engine: the nonlinear solve keeps its option " + option +
                                 " without taking it, so a value other than its default changes nothing",
                             RUNMSG_WARNING);

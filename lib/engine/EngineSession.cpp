@@ -335,7 +335,9 @@ int EngineSession::Generate()
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);
-    ReportIssues(issues);
+    // A plant's warnings are named once, with the plant, by the global
+    // generation that joins it; its errors stop the run here.
+    m_host.ReportIssues(issues, m_host.IsPlant());
     if (result != ENGINE_OK)
     {
         RemoveGeneratedFiles();

@@ -29,6 +29,9 @@ protected:
         if (!sql.empty())
             Sqlite(db, sql);
         Model().m_databaseSubmodels.DeleteAll();
+        // The crude unit SCDU, as ASSAYLIB lists it, for the assay.
+        Model().m_crudeUnitSubmodelIds.RemoveAll();
+        Model().m_crudeUnitSubmodelIds.Add(1);
         KeepModelIn(db, modelId, modelId == 2 ? MODELTYPE_GLOBAL : MODELTYPE_STANDARD);
         ClearLog();
     }
@@ -240,6 +243,19 @@ const Join kJoins[] = {
     {"SREF", 1, "EE_SUBMODELQUALPROCLIM", "MATERIALID"},
     {"SREF", 1, "EE_SUBMODELPROCLIM", "ROWNAMEID"},
     {"SREF", 1, "EE_SUBMODELPROCLIM", "MATERIALID"},
+    // The assay of crude unit SCDU (submodel 1).
+    {"ASSAYS", 1, "EE_ROWNAMEASSAYCRUDEYIELDS", "PREFIXID"},
+    {"ASSAYS", 1, "EE_ROWNAMEASSAYCRUDEYIELDS", "MATERIALID"},
+    {"ASSAYS", 1, "EE_ROWNAMEASSAYCUTQUALITIES", "QUALITYID"},
+    {"ASSAYS", 1, "EE_ROWNAMEASSAYCUTQUALITIES", "MATERIALID"},
+    {"ASSAYS", 1, "EE_ROWNAMEASSAYUTILITIES", "PREFIXID"},
+    {"ASSAYS", 1, "EE_ROWNAMEASSAYUTILITIES", "UTILITYID"},
+    {"ASSAYS", 1, "EE_SUBMODELASSAYCRUDEYIELDS", "ROWNAMEID"},
+    {"ASSAYS", 1, "EE_SUBMODELASSAYCRUDEYIELDS", "MATERIALID"},
+    {"ASSAYS", 1, "EE_SUBMODELASSAYCUTQUALITIES", "ROWNAMEID"},
+    {"ASSAYS", 1, "EE_SUBMODELASSAYCUTQUALITIES", "MATERIALID"},
+    {"ASSAYS", 1, "EE_SUBMODELASSAYUTILITIES", "ROWNAMEID"},
+    {"ASSAYS", 1, "EE_SUBMODELASSAYUTILITIES", "MATERIALID"},
 };
 
 bool IsSubmodelSource(const std::string& source)
@@ -262,8 +278,11 @@ TEST_F(UnmatchedRecordsTest, EachJoinsRecordWithoutAPartnerRefusesItsTable)
         Buffers clean(40, 24, 2000, 24);
         ASSERT_EQ(clean.Read(j.table), TABLE_OK) << "the fixture reads the table as it stands";
 
-        const std::string submodel =
-            IsSubmodelSource(j.source) && std::string(j.source) != "EE_SUBMODELREPORTING" ? " AND SUBMODELID = 2" : "";
+        const bool assay = std::string(j.table) == "ASSAYS";
+        const std::string submodel = assay ? " AND SUBMODELID = 1"
+                                     : IsSubmodelSource(j.source) && std::string(j.source) != "EE_SUBMODELREPORTING"
+                                         ? " AND SUBMODELID = 2"
+                                         : "";
         const std::string first = "(SELECT MIN(rowid) FROM " + std::string(j.source) +
                                   " WHERE MODELID = " + std::to_string(j.model) + submodel + ")";
         Fresh(pristine, j.model,
@@ -276,15 +295,25 @@ TEST_F(UnmatchedRecordsTest, EachJoinsRecordWithoutAPartnerRefusesItsTable)
     }
 }
 
-// The table of joins above covers every join the check holds.
+// The table of joins above covers every join the check holds (a submodel's
+// rows and cells once: an assay's crude unit has the same).
 TEST_F(UnmatchedRecordsTest, TheCasesCoverEveryCheckedJoin)
 {
+    const auto key = [](const Join& j, const std::string& join)
+    {
+        const std::string source = join.substr(0, join.find('.'));
+        const std::string table =
+            IsSubmodelSource(source) && source != "EE_SUBMODELREPORTING" && source.find("ASSAY") == std::string::npos
+                ? std::string("a submodel")
+                : std::string(j.table);
+        return table + (j.model == 2 ? "@global " : " ") + join;
+    };
     std::set<std::string> tested, checked;
     for (const Join& j : kJoins)
-        tested.insert(std::string(j.table) + (j.model == 2 ? "@global " : " ") + j.source + "." + j.column);
+        tested.insert(key(j, std::string(j.source) + "." + j.column));
     for (const Join& j : kJoins)
         for (const CString& join : CheckedJoinsOf(j.table, j.model == 2))
-            checked.insert(std::string(j.table) + (j.model == 2 ? "@global " : " ") + join.str());
+            checked.insert(key(j, join.str()));
     for (const std::string& join : checked)
         EXPECT_TRUE(tested.count(join)) << join;
 }

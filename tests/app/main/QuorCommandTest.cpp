@@ -872,6 +872,14 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
          "MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, " +
              cut + ", 9, 44);",
          "", "the column names no period of table PERIODS (table BUY, column COST9)"},
+        // A record whose id finds no partner, and a text in a number column.
+        {"UPDATE EE_PURCHASES SET MATERIALID = 99 WHERE rowid = (SELECT MIN(rowid) FROM EE_PURCHASES);",
+         "names MATERIALID 99, which no row of EE_MATERIALS holds: the record is not read (table EE_PURCHASES, row ?, "
+         "column MATERIALID)",
+         "a record of the model database names an id that no row of its partner table holds (table BUY, row ?, "
+         "column MATERIAL)"},
+        {"UPDATE EE_SALES SET PRICEVALUE = 'x9' WHERE rowid = (SELECT MIN(rowid) FROM EE_SALES);",
+         "the record holds the text \"x9\" where a number belongs", "text where a number belongs (table SELL, row"},
     };
     int n = 0;
     for (const auto& row : rows)
