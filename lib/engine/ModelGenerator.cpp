@@ -2077,6 +2077,14 @@ void ModelGenerator::GenerateBlenderCapacities()
                 Error("the pumped stream goes into no blend", "BLNCAP", name);
                 continue;
             }
+            // A pump's row has its limits and cost alone: a blend marked in
+            // it would be a blender's.
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (!isLimitColumn(t->Column(c)) && t->Has(r, c))
+                    Warning("the column " + t->Column(c) +
+                                " is not read in a pump's row, which takes MIN, MAX, FIX and COST: its values are not "
+                                "read",
+                            "BLNCAP", name, t->Column(c));
         }
         else
         {

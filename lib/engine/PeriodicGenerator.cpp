@@ -36,6 +36,7 @@ const std::vector<PeriodColumns>& PeriodColumnTables()
         {"MIP", {"LI", "UI", "LBD", "UBD", "BV"}},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}},
         {"ROWS", {"RHS", "MIN", "MAX", "FIX", "FREE"}},
+        {"BLNCAP", {"COST", "MIN", "MAX", "FIX"}},
     };
     return tables;
 }
