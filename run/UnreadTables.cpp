@@ -279,7 +279,6 @@ const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableCom
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
         {"RESTARTEXCEL", "spreadsheet-program automation"},
-        {"SAVESVF", "the LP solver's own save file of the problem"},
         {"VENK_MS_MinPlotValue", "the multistart progress chart"},
         {"VENK_MS_YAxisMinFixed", "the multistart progress chart"},
         {"VENK_MS_YAxisMinValue", "the multistart progress chart"},

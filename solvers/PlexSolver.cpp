@@ -610,6 +610,9 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
                                      static_cast<int>(std::count(m_ctype.begin(), m_ctype.end(), lp::kSemiContinuous))
                                : 0;
         LoadStartingBasis();
+        // SAVESVF: the step's problem in the LP solver's own save format.
+        if (CurrentModelSettings().m_SAVESVF.GetValue() != 0 && !SaveModelFile(BuildPath(kSolverSaveFile)))
+            Abort("During %s\n%s", "saveModel", (LPCTSTR)LastError());
         if (!recursionDoneAtStart && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();
         if (m_step != SolveStep::Windup)

@@ -503,6 +503,14 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
             Abort("During %s\n%s", "XPRSloadlp", (LPCTSTR)LastError());
         SetControls();
         LoadStartingBasis();
+        // SAVESVF: the step's problem in the LP solver's own save format,
+        // with the sense every solve of this path takes.
+        if (CurrentModelSettings().m_SAVESVF.GetValue() != 0)
+        {
+            Solver().SetObjSense(lp::ObjSense::Maximize);
+            if (!SaveModelFile(BuildPath(kSolverSaveFile)))
+                Abort("During %s\n%s", "saveModel", (LPCTSTR)LastError());
+        }
 
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");

@@ -856,6 +856,31 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
     return true;
 }
 
+bool LpSolver::SaveModelFile(const std::string& path)
+{
+    m->EnsureClp();
+    ClpSimplex copy(*m->clp);
+    const std::vector<char>& types = m->prob.colType;
+    for (std::size_t j = 0; j < types.size(); ++j)
+        if (types[j] == kInteger || types[j] == kBinary)
+            copy.setInteger(static_cast<int>(j));
+    std::string error;
+    const auto write = [&](const std::string& open)
+    {
+        // layout-allow: plain-writer the temporary file, named by its descriptor
+        return copy.saveModel(open.c_str()) == 0;
+    };
+    bool written = false;
+    if (!heldfiles::WriteThroughWriter(path, write, written, error))
+        written = WriteFileThroughWriter(path, write, error);
+    if (!written)
+    {
+        m->error = "cannot write the problem's save file " + path + (error.empty() ? std::string() : ": " + error);
+        return false;
+    }
+    return true;
+}
+
 bool LpSolver::ReadBasisFile(const std::string& path)
 {
     if (!WorkingFolderExists())

@@ -82,6 +82,10 @@ public:
     // Basis files in the MPS basis layout (XU, XL, UL, LL records).
     bool WriteBasisFile(const std::string& path) const;
     bool ReadBasisFile(const std::string& path);
+    // The loaded problem in CLP's own save format (ClpSimplex::saveModel,
+    // read back by ClpSimplex::restoreModel): bounds, objective, names and
+    // the integer columns (a semi-continuous column relaxed as in an LP).
+    bool SaveModelFile(const std::string& path);
 
     // Sensitivity of an optimal LP basis: for every column the cost range over
     // which the basis stays optimal, for every row the range of its limit.

@@ -527,7 +527,8 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
         std::filesystem::copy(e.path(), Folder() / e.path().filename());
     // The tables the periodic refinery lacks: power sold, an octane process
     // limit of the reformer, the reformer on or off (at most 1 by BOUNDS)
-    // and the gasoline sold semi-continuous (MIP), a row of ROWS of its own (G).
+    // and the gasoline sold semi-continuous (MIP), a row of ROWS of its own
+    // (G), the gasoline's pump (BLNCAP).
     struct Cell
     {
         int row, column;
@@ -546,7 +547,8 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
           {3, 2, nullptr, 1},
           {3, 3, nullptr, 100}}},
         {"BOUNDS", {{0, 2, "MAX", 0}, {1, 0, "SCDUANS", 0}, {2, 0, "SRFMHNA", 0}, {2, 2, nullptr, 1}}},
-        {"ROWS", {{0, 2, "SCDUANS", 0}, {1, 0, "CCAPCDU", 0}, {2, 0, "GCDUMIN", 0}, {2, 2, nullptr, 1}}}};
+        {"ROWS", {{0, 2, "SCDUANS", 0}, {1, 0, "CCAPCDU", 0}, {2, 0, "GCDUMIN", 0}, {2, 2, nullptr, 1}}},
+        {"BLNCAP", {{0, 2, "MAX", 0}, {1, 0, "GSL", 0}, {1, 2, nullptr, 1000}}}};
     {
         CXlsxEditor book;
         ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
@@ -604,6 +606,8 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
         {"BOUNDS", "SCDUANS", "FREE", '2', 1},   {"ROWS", "CCAPCDU", "RHS", '2', -5},
         {"ROWS", "CCAPCDU", "MIN", '3', 1},      {"ROWS", "GCDUMIN", "MAX", '1', 1},
         {"ROWS", "CCAPCDU", "FIX", '2', 1},      {"ROWS", "GCDUMIN", "FREE", '3', 1},
+        {"BLNCAP", "GSL", "MIN", '2', 5},        {"BLNCAP", "GSL", "MAX", '3', 40},
+        {"BLNCAP", "GSL", "FIX", '1', 30},       {"BLNCAP", "GSL", "COST", '2', 1.5},
     };
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::map<std::string, MatrixItem> base = MatrixItems(File("MPSPROB.MPS"));
@@ -647,6 +651,26 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
             differs = differs || (inPeriod && find(own) != find(base));
         }
         EXPECT_TRUE(differs) << "the period's column changes nothing";
+    }
+    // The blenders' table names every other column: a made-up one in a
+    // pump's row, a misspelt limit; the schedule's SXMIN columns are its own.
+    struct Named
+    {
+        const char* column;
+        const char* row; // the message's
+        const char* words;
+    };
+    for (const Named& n : {Named{"FOO", "GSL", "is not read in a pump's row"},
+                           Named{"MAXIMUM", "", "is not used by this engine"}, Named{"SXMIN2", "", nullptr}})
+    {
+        SCOPED_TRACE(n.column);
+        generated({{"BLNCAP", "GSL", n.column, 1}});
+        if (n.words != nullptr)
+        {
+            EXPECT_TRUE(HasMessage("BLNCAP", n.row, n.column, n.words)) << MessageText();
+        }
+        for (const Message& m : EngineMessages())
+            EXPECT_TRUE(m.text.find("its values are not read") == std::string::npos || n.words != nullptr) << m.text;
     }
 }
 
