@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -97,9 +98,18 @@ int IQLAV_Control::SolveSeededStart(int index, double& objective)
     // A seeded point is drawn at random within the columns' ranges: what the
     // solve notes of its start is said of that point, by its number.
     m_strStartName = index > 0 ? "The multistart's seeded start " + std::to_string(index) : std::string();
+    m_bSeededStart = index > 0;
     const int status = SolveFrom(kQlavStepSolve, start, index == 0);
+    m_bSeededStart = false;
     m_strStartName.clear();
     m_nLastStatus = status;
+    if (status == kSlpTimeLimit && index > 0 && m_dSeededStartMinutes > 0)
+    {
+        char minutes[32];
+        std::snprintf(minutes, sizeof minutes, "%g", m_dSeededStartMinutes);
+        ControlLog("Multistart start " + std::to_string(index) + ": ended by its own time limit of " + minutes +
+                   " min (MAXTIMEMSVALUE) before it converged");
+    }
     if (status == kSlpConverged)
         objective = m_solver->ObjectiveValue();
     return status;
