@@ -2,7 +2,8 @@
 """A case whose own table changes hold errors (a blend component nothing
 makes: TABLE BLNMIX, ROWNAMES <blend>, XYZ 1) in the middle of a run's
 cases fails alone, whatever the road: quor run ends with exit status 3,
-the run log names the case's errors and no abort, and every other case is
+the run log names the case's errors and no abort, and ends the case once
+(on the parallel road, too, where a worker process stacked it), and every other case is
 stored in Results.Mdb with the status and objective it has in a run of the
 same model without the failing case. The roads:
 
@@ -90,6 +91,10 @@ def check(quor, work, env, road, example, failing, blend, settings, parallel=Fal
     said = "Case %d: the case's tables hold errors" % failing
     if said not in log:
         failures.append("%s: the run log does not say \"%s\"" % (road, said))
+    ended = log.count("Case %d ended: " % failing)
+    if ended != 1 or "worker process failed" in log:
+        failures.append("%s: the case ends %d times on the run log, or not for its tables: %s" %
+                        (road, ended, log[log.find("CASE %d:" % failing):][:1200]))
     if "Execution aborted" in log:
         failures.append("%s: the run was aborted: %s" % (road, log[log.find("Execution aborted"):][:300]))
     control = os.path.join(model, "QLAV_Control.log")
