@@ -151,6 +151,9 @@ public:
         int iterations = 0;
         int lpIterations = 0;
     };
+    // Solves the seeded starts `indices` elsewhere (other processes); an end
+    // whose status is kParallelUnanswered (no process answered for it) is
+    // solved here.
     std::function<bool(const std::vector<int>& indices, std::vector<MultiStartEnd>& ends, std::string& error)>
         solveStartsElsewhere;
     // The next solve starts from the problem's start values, not from the

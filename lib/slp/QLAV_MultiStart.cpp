@@ -4,6 +4,7 @@
 #include "lib/slp/QLAV_Control.h"
 
 #include "lib/nlmodel/QvtText.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 #include "lib/slp/MultiStartPoints.h"
 
 #include <cctype>
@@ -182,6 +183,29 @@ int IQLAV_Control::RunMultiStart()
         {
             m_solver = std::move(bestSolver);
             return Fail(kSlpLibraryError, "the multistart over parallel processes failed: " + error);
+        }
+        // A start no solver process answered for (its process fell silent)
+        // is solved here, as it would have been without the processes.
+        for (MultiStartEnd& end : elsewhere)
+        {
+            if (end.status != kParallelUnanswered || stopped)
+                continue;
+            const int index = end.index;
+            ControlLog("Multistart start " + std::to_string(index) +
+                       ": no solver process answered for it; it is solved in this process");
+            end = MultiStartEnd();
+            end.index = index;
+            end.status = SolveSeededStart(index, end.objective);
+            if (end.status == kSlpStopped)
+                stopped = true;
+            else if (end.status == kSlpConverged && m_solver)
+            {
+                end.x = m_solver->ColumnValues();
+                end.duals = m_solver->RowDuals();
+                end.reducedCosts = m_solver->ReducedCosts();
+                end.iterations = m_solver->Iterations();
+                end.lpIterations = m_solver->LpIterations();
+            }
         }
     }
     int withoutImprovement = 0;

@@ -1115,7 +1115,11 @@ bool CQlav::SolveStartsOnFarm(const std::vector<int>& indices, std::vector<IQLAV
         {
             IQLAV_Control::MultiStartEnd end;
             end.index = result->m_nCase;
-            end.status = result->m_nStatus == kParallelSolveFailed ? kSlpLibraryError : result->m_nSolverStatus;
+            // A start no process answered for keeps that mark: the
+            // multistart solves it here.
+            end.status = result->m_nStatus != kParallelSolveFailed        ? result->m_nSolverStatus
+                         : result->m_nSolverStatus == kParallelUnanswered ? kParallelUnanswered
+                                                                          : kSlpLibraryError;
             end.objective = end.status == kSlpConverged ? result->m_dObjective : 1e30;
             end.x = std::move(result->m_ColumnValues);
             end.duals = std::move(result->m_RowDuals);
