@@ -528,6 +528,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
             if (current != nullptr && !PrepareCase(*current, outcome))
             {
                 m_baseFiles.RestorePending();
+                m_nonlinear.HandBackFailedCase(outcome);
                 m_output.FinishCase(outcome, m_output.CaseStart());
                 return true;
             }

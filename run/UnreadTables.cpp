@@ -361,8 +361,6 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"QLAV_MinimumPoolFlow", "EPSILON_VALUE"},
         {"QLAV_MaxEpsilonIter", "MAXEPSILONITER"},
         {"QLAV_UsePGUESSForQbar", "USEPGUESSFORQBAR"},
-        {"VENK_UseMaxTimeMS", "USEMAXTIMEMS"},
-        {"VENK_MaxTimeMSValue", "MAXTIMEMSVALUE"},
         {"VENK_NonlinearPresolve", "NLPRESOLVE"},
         {"VENK_InitializationType", "INITIALIZATIONTYPE"},
         {"QuadraticAcceleratorOn", "SECONDORDERALG"},

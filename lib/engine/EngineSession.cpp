@@ -340,7 +340,10 @@ int EngineSession::Generate()
     m_host.ReportIssues(issues, m_host.IsPlant());
     if (result != ENGINE_OK)
     {
-        RemoveGeneratedFiles();
+        // A case whose own tables hold errors fails alone: the files of the
+        // matrix the run solves its other cases on stay as they were.
+        if (result != ENGINE_INPUT_ERROR || m_host.CurrentCase() < 0)
+            RemoveGeneratedFiles();
         const int errors = CountErrors(issues);
         if (result == ENGINE_STOPPED)
             m_host.Log("Matrix generation stopped", 1);

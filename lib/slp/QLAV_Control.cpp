@@ -43,6 +43,8 @@ const std::set<std::string>& NumericKeywords()
         "MAXITERATIONS",
         "MAXTIMEBASEVALUE",
         "USEMAXTIMEBASE",
+        "MAXTIMEMSVALUE",
+        "USEMAXTIMEMS",
         "FEASOBJFACT",
         "BASEOBJFACT",
         "TRUSTSTEPMAXITER",
@@ -142,10 +144,10 @@ bool IsSubSolverOption(const std::string& k)
 // Keywords the solver keeps but that change nothing in its method.
 bool HasNoEffect(const std::string& k)
 {
-    static const char* const kPrefixes[] = {"SECONDORDERALG", "VAROPTCR",       "LPPRESMAXITER",     "LPMAXNEWTON",
-                                            "CREATEXLR",      "RESOLVE",        "CASEPROGRESSFILE",  "RELAXQBOUNDS",
-                                            "EPSILON_",       "MAXEPSILONITER", "USEPGUESSFORQBAR",  "USEMAXTIMEMS",
-                                            "MAXTIMEMSVALUE", "NLPRESOLVE",     "INITIALIZATIONTYPE"};
+    static const char* const kPrefixes[] = {"SECONDORDERALG",    "VAROPTCR",       "LPPRESMAXITER",    "LPMAXNEWTON",
+                                            "CREATEXLR",         "RESOLVE",        "CASEPROGRESSFILE", "RELAXQBOUNDS",
+                                            "EPSILON_",          "MAXEPSILONITER", "USEPGUESSFORQBAR", "NLPRESOLVE",
+                                            "INITIALIZATIONTYPE"};
     for (const char* p : kPrefixes)
         if (k.rfind(p, 0) == 0)
             return true;
@@ -895,6 +897,14 @@ int IQLAV_Control::SolveFrom(int step, const std::vector<double>& start, bool wa
     std::string error;
     if (!BuildSettings(settings, error))
         return Fail(kSlpLibraryError, error);
+    // A seeded start of the multistart takes its own time limit in place of
+    // the base run's when the options ask for one.
+    m_dSeededStartMinutes = -1;
+    std::string useStartLimit, startMinutes;
+    double minutes = 0;
+    if (m_bSeededStart && GetOption("USEMAXTIMEMS", useStartLimit) == 0 && IsOn(useStartLimit) &&
+        GetOption("MAXTIMEMSVALUE", startMinutes) == 0 && ParseQvtNumber(startMinutes, minutes))
+        settings.maxMinutes = m_dSeededStartMinutes = std::max(0.0, minutes);
     for (const NamedList& list : m_Lists)
         if (list.kind == 1)
             for (std::size_t k = 0; k < list.first.size(); ++k)

@@ -280,6 +280,48 @@ TEST_F(QlavSolveCases, TheMultistartTakesTheModelsStartsSeedAndLimits)
     EXPECT_NE(run(12, 0, 100000, 1000), seeded);
 }
 
+// Each seeded start of the multistart keeps its own time limit when the
+// model asks for one: a tiny limit ends every seeded start before it
+// converges (each named on the control log), while the solve from the
+// problem's own start keeps the base run's limit, and its end, the best,
+// is the case's solution. Without the switch the seeded starts converge.
+TEST_F(QlavSolveCases, EachSeededStartOfTheMultistartKeepsItsOwnTimeLimit)
+{
+    // Shows the input: VENK_UseMaxTimeMS, VENK_MaxTimeMSValue
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(4);
+    model.m_settings.m_VENK_MaxTimeMSValue.SetValue(1e-9);
+    for (const int limited : {0, 1})
+    {
+        SCOPED_TRACE(limited);
+        model.m_settings.m_VENK_UseMaxTimeMS.SetValue(limited);
+        std::filesystem::remove(folder / "QLAV_Control.log");
+        Session(
+            [&](CQlav& qlav)
+            {
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+                EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+                std::vector<double> objectives(5);
+                ASSERT_EQ(qlav.m_pControl->GetMultiStartObjectives(5, objectives.data()), 0);
+                EXPECT_NEAR(objectives[0], 400, 1e-4) << "the problem's own start";
+                std::ifstream in(folder / "QLAV_Control.log");
+                const std::string control((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                for (int k = 1; k <= 4; ++k)
+                {
+                    EXPECT_EQ(objectives[static_cast<std::size_t>(k)] == 1e30, limited == 1) << k;
+                    const std::string named = "Multistart start " + std::to_string(k) +
+                                              ": ended by its own time limit of 1e-09 min (MAXTIMEMSVALUE)";
+                    EXPECT_EQ(control.find(named) != std::string::npos, limited == 1) << named << "\n" << control;
+                }
+                EXPECT_NE(control.find("Multistart best: start 0"), std::string::npos) << control;
+            });
+    }
+    model.m_settings.m_VENK_UseMaxTimeMS.SetValue(0);
+    model.m_settings.m_VENK_MaxTimeMSValue.SetValue(60);
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
+}
+
 #ifdef QUOR_SOLVFARM_DIR
 TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsInProcess)
 {
@@ -706,7 +748,8 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
 
 // The solver's report names each option of the options file it keeps
 // without taking (the quality bounds' relaxation, the minimum pool flows,
-// the multistart's time limit, the presolve, ...), and none it takes.
+// the presolve, ...), and none it takes (the seeded starts' time limit
+// among them).
 TEST_F(QlavSolveCases, TheReportNamesTheOptionsTheSolverDoesNotTake)
 {
     Session(
@@ -715,13 +758,13 @@ TEST_F(QlavSolveCases, TheReportNamesTheOptionsTheSolverDoesNotTake)
             ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
             std::ifstream in(folder / "QLAV_Report.log");
             const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (const char* option :
-                 {"RELAXQBOUNDS", "EPSILON_ON", "EPSILON_VALUE", "MAXEPSILONITER", "USEPGUESSFORQBAR", "USEMAXTIMEMS",
-                  "MAXTIMEMSVALUE", "NLPRESOLVE", "INITIALIZATIONTYPE", "VAROPTCRRATIO"})
+            for (const char* option : {"RELAXQBOUNDS", "EPSILON_ON", "EPSILON_VALUE", "MAXEPSILONITER",
+                                       "USEPGUESSFORQBAR", "NLPRESOLVE", "INITIALIZATIONTYPE", "VAROPTCRRATIO"})
                 EXPECT_NE(report.find(std::string("Option ") + option + " has no effect"), std::string::npos)
                     << option << "\n"
                     << report;
-            for (const char* option : {"MAXITERATIONS", "RELMIPITERATIONS", "STEPSIZE"})
+            for (const char* option :
+                 {"MAXITERATIONS", "RELMIPITERATIONS", "STEPSIZE", "USEMAXTIMEMS", "MAXTIMEMSVALUE"})
                 EXPECT_EQ(report.find(std::string("Option ") + option + " has no effect"), std::string::npos) << option;
         });
 }
