@@ -596,6 +596,9 @@ private:
     // ends the run as aborted: the run log and the report name the step
     // and the case it failed in and what failed.
     void NoteFailedStep();
+    // A run that stored no results beside an earlier run's results database:
+    // the run log and the report say whose those results are.
+    void NoteEarlierRunsResults();
 
     RunCommon m_run;
     RunControl m_control;

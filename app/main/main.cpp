@@ -62,6 +62,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/afx/Exception.h"
 #include "platform/afx/PathBytes.h"
+#include "appcore/ResultsDatabase.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
@@ -521,6 +522,15 @@ int Report(const std::string& argument, const std::vector<int>& cases)
         return kExitNotDone;
     }
     NoteModelOpened();
+    // The run whose results these are: a later run that stored none leaves them.
+    {
+        long solution = 0;
+        CString when;
+        const CString database = AppSession().ResultsDatabasePath(CString());
+        if (Services::Get().resultsDb().GetLastStoredSolution(database, solution, when))
+            std::printf("Results:  of the run of %s (solution %ld) in %s\n", Cp1252ToUtf8(when.str()).c_str(), solution,
+                        ShownPath(database).c_str());
+    }
     std::vector<CString> written;
     CString failure;
     const BOOL ok =
@@ -681,10 +691,20 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");
         return kExitStopped;
     }
+    // The results an earlier run left are named on the last line: nothing
+    // of them is this run's.
+    const auto earlierResults = [&report]
+    {
+        if (report.earlierResults.IsEmpty())
+            return;
+        std::fflush(stdout); // the last line, after what the run wrote
+        std::fprintf(stderr, "quor: %s\n", Cp1252ToUtf8(report.earlierResults.str()).c_str());
+    };
     if (!report.completed)
     {
         const CString failure = report.failure.IsEmpty() ? CString("the run was aborted") : report.failure;
         PrintFailure(argument, report.started ? failure : "the run could not start: " + failure);
+        earlierResults();
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())
@@ -695,6 +715,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         else
             std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n",
                          report.resultsFailureCase, Cp1252ToUtf8(report.resultsFailure.str()).c_str());
+        earlierResults();
         return kExitNotStored;
     }
     const int failed = report.FailedCases();
@@ -714,6 +735,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
                          Cp1252PathForDisplay(firstIgnored.str()).c_str());
         else
             std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
+        earlierResults();
         return kExitCaseFailed;
     }
     // A report that was not written, and entries the table load could not

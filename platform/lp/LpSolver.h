@@ -25,6 +25,12 @@
 namespace lp
 {
 
+// Where a problem is the likely cause of a solve that ended on errors: a
+// coefficient the solver takes for infinite (1e20 or more), coefficients that
+// span more than 15 orders of magnitude, or a finite bound of 1e15 or more,
+// each named with its row and column. Empty when the problem shows none.
+std::string MatrixScaleCause(const LpProblem& problem);
+
 class LpSolver
 {
 public:

@@ -609,6 +609,35 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
         EXPECT_EQ(Read(file).find("did not end Optimal"), std::string::npos) << file;
 }
 
+// A number within the tables' range that the solver cannot use (a butane
+// bonus of -1e30 makes a coefficient of 1e29): each case the solve fails says
+// why, with the solver's status and the coefficient out of scale, row and
+// column, in the run log.
+TEST_F(StandardModelRunTest, ACaseTheSolveFailsSaysWhy)
+{
+    const fs::path blending = m_home.path() / "Blending";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", blending));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((blending / "Blending.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("PBONUS");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.SetNumber(sheet, 1, 2, -1e30)); // NC4PGS RON
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    OpenFolder(blending);
+    CRunReport report;
+    Run(report, {1});
+    ASSERT_EQ(report.cases.size(), 1u) << report.failure.str();
+    EXPECT_TRUE(report.cases[0].Failed());
+    const std::string log = ReadFile(blending / "ExecutionLog.lst");
+    const std::size_t said = log.find("The solve ended on an error: the LP solver stopped without a solution (its "
+                                      "status 4, secondary status 8: the matrix holds an entry it cannot use); the "
+                                      "matrix coefficient 1e+29 (row NRONPGS, column BNC4PGS) is out of scale");
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_LT(said, log.find("Case 1 ended: Error")) << log;
+}
+
 // A recursion that reaches its pass limit without converging ends its case as
 // MAXPASS EXCEEDED: in the run state, the run log and the case's outcome; one
 // switched off (RECURSE 0) with items out of tolerance after its one pass as
