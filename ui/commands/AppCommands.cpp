@@ -1306,8 +1306,15 @@ void CAppCommands::OnDataValidation()
 
 void CAppCommands::OnSaveModelFile()
 {
-    if (!SaveModelFileCommand())
-        Report("Save Model File: the model files could not be saved.", true);
+    // A file another program changed since the open is replaced only when
+    // the planner says so, as at Exit; an automation client or an unattended
+    // session is not asked.
+    IAppSession& session = AppSession();
+    if (!session.Automated() && !session.Unattended() && !session.UserInterfaceSuppressed())
+        AskToReplaceFilesChangedOnDisk("Save Model File", false);
+    CString reason;
+    if (!SaveModelFileCommand(&reason))
+        Report("Save Model File: " + reason, true);
 }
 
 void CAppCommands::OnStopExecution()
