@@ -292,6 +292,9 @@ public:
     // The current text of each named setting, to hand to NoteFilledSettings
     // after the program has filled them in.
     std::vector<std::pair<CString, CString>> SettingTexts(std::initializer_list<const char*> names) const;
+    // The current text of every setting, for a tool whose choices are kept
+    // for the session but are no change of the model.
+    std::vector<std::pair<CString, CString>> AllSettingTexts() const;
     // Records each setting whose value now differs from the text given for it
     // (the text before the program filled it in); a setting recorded already
     // keeps its stored text and takes the new filled value.

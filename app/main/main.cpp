@@ -22,6 +22,7 @@
 //                    prints its tables with their sources, the settings that
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
+#include "formats/RunFiles.h"
 #include "analysis/goal/AnalysisCommands.h"
 #include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
@@ -493,6 +494,17 @@ int Nlp(const std::string& argument, const std::string& matrix)
     DetermineMipUse(model, session.Cases(), 0);
     CString written;
     BOOL ok = FALSE;
+    // The conversion reads the matrix a run writes: before any run there is
+    // nothing to convert, and the planner is told which file and how to get it.
+    CString found;
+    if (matrix.empty() && !model.IsGlobal() && !FindFileInFolder(model.GetModelDirectory(), runfiles::kMatrix, found))
+    {
+        std::fprintf(stderr,
+                     "quor: %s: there is no matrix to convert yet: the model folder holds no %s, which a run of "
+                     "the model writes; run the model first (quor run %s)\n",
+                     argument.c_str(), runfiles::kMatrix, argument.c_str());
+        return kExitNotDone;
+    }
     if (matrix.empty())
     {
         session.SetIdle(false); // busy: an interrupt stops the generation between its steps

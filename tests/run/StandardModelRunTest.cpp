@@ -561,10 +561,17 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     const double objective = report.cases[1].objective;
     EXPECT_NE(objective, 1e30);
     const std::string listing = Read("SummarySolution.lst");
-    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function value +([-0-9.]+) +INFEASIBLE Solution");
+    // No objective is printed as if it were a plan's: the value is where
+    // the solver stopped, said to be no solution; the optimal cases' lines
+    // give theirs as the plan's.
+    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function where the solver stopped \\(not a "
+                            "solution\\) +([-0-9.]+) +INFEASIBLE Solution");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(listing, m, header)) << listing;
     EXPECT_NEAR(std::stod(m[1].str()), objective, 1e-4 * std::max(1.0, std::fabs(objective)));
+    EXPECT_TRUE(std::regex_search(listing, std::regex("Case 4\n(?:[^\n]*\n)*?Objective function value +[-0-9.]+ "
+                                                      "+OPTIMAL Basic Solution")))
+        << listing;
     EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible [W"), std::string::npos)
         << Read("ExecutionLog.lst");
     // The rows the solution marks outside their limits are named.
