@@ -252,6 +252,7 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
         NameSettingsOfUnavailableComponents(m_run.model.m_settings);
         NameSettingsTheMultistartLeaves(m_run.model.m_settings);
         NameSettingsTheEngineLeaves(m_run.model.m_settings);
+        NameSettingsOnlyTheWindowShows(m_run.model.m_settings);
         NameSettingsTheNonlinearSolveLeaves(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())

@@ -334,8 +334,6 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
 const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves()
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
-        {"MONEY", "the engine does not read the currency's text of its SETUP table"},
-        {"TIME", "the engine does not read the time unit's text of its SETUP table"},
         {"BLNREP", "the engine's reports do not take the blend reports' basis of its SETUP table"},
         {"SUBREP", "the engine's reports do not take the submodel reports' basis of its SETUP table"},
         {"MANUAL", "the run's recursion takes its passes one after the other without a stop for the planner"},
@@ -351,6 +349,28 @@ void NameSettingsTheEngineLeaves(const CModelSettingValues& settings)
             WriteRunMessage(CString("*** Warning: the setting ") + name + " is not used by this engine: " + why +
                                 ", so a value other than its default changes nothing in the run",
                             RUNMSG_WARNING);
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsOnlyTheWindowShows()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"MONEY", "the currency's text"},
+        {"TIME", "the time unit's text"},
+    };
+    return settings;
+}
+
+void NameSettingsOnlyTheWindowShows(const CModelSettingValues& settings)
+{
+    for (const auto& [name, what] : SettingsOnlyTheWindowShows())
+        if (AwayFromDefault(settings, name))
+        {
+            CString text;
+            text.Format("*** Warning: the setting %s changes the window's profit label alone: the engine does not read "
+                        "%s of its SETUP table, so the run's reports and results do not show it",
+                        name, what);
+            WriteRunMessage(text, RUNMSG_WARNING);
+        }
 }
 
 const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolveLeaves()

@@ -67,6 +67,12 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings);
 const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves();
 void NameSettingsTheEngineLeaves(const CModelSettingValues& settings);
 
+// The settings only the window's profit label shows (name, what they hold):
+// the engine does not read them. Their naming, once a run, when one is away
+// from its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsOnlyTheWindowShows();
+void NameSettingsOnlyTheWindowShows(const CModelSettingValues& settings);
+
 // The settings the nonlinear solve's options file hands on that the solver
 // keeps without taking (setting, option; its report says each option has no
 // effect): their naming, once a run, when one is away from its default.

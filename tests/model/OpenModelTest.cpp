@@ -137,6 +137,17 @@ TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
     EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
 }
 
+// The chart's profit label reads the open model's currency and time unit.
+TEST_F(OpenModelTest, TheProfitLabelTakesTheModelsMoneyAndTime)
+{
+    // Shows the input: MONEY, TIME
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
+    Model().m_settings.m_MONEY.SetValue("EUR");
+    Model().m_settings.m_TIME.SetValue("WEEK");
+    EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, EURk/WEEK");
+}
+
 // A model file older than the per-model database settings takes the
 // program's database options on loading; one this program wrote keeps its
 // own. Both take the Access version of the options.

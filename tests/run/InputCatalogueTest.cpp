@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -573,6 +574,16 @@ std::string CodeOfLine(const std::string& line, std::vector<std::string>* litera
     return code;
 }
 
+// Where each literal of a line stands in its code (each literal is a pair of
+// quotes there).
+std::vector<std::size_t> LiteralPositions(const std::string& code)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t at = code.find("\"\""); at != std::string::npos; at = code.find("\"\"", at + 2))
+        out.push_back(at);
+    return out;
+}
+
 // The line does something with what it names: it compares, calls, takes an
 // address or follows a pointer. A line of a name list does none of these.
 bool Acts(const std::string& code)
@@ -580,6 +591,11 @@ bool Acts(const std::string& code)
     return code.find('(') != std::string::npos || code.find("==") != std::string::npos ||
            code.find("!=") != std::string::npos || code.find('&') != std::string::npos ||
            code.find("->") != std::string::npos;
+}
+
+bool IdentifierCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
 bool NamesWord(const std::string& text, const std::string& word)
@@ -641,6 +657,67 @@ const std::set<std::string>& NameLists()
     return files;
 }
 
+// The LP solvers' stores of parameters by number (CPLEX's SetParam,
+// Xpress's SetControl) are kept for the log and the tests alone: what the
+// LP layer applies is its own options. A call that only fills such a store
+// acts on nothing.
+std::string WithoutStoreCalls(const std::string& code)
+{
+    std::string out = code;
+    for (const char* call : {"SetParam(", "SetControl("})
+        for (std::size_t at = out.find(call); at != std::string::npos; at = out.find(call, at))
+        {
+            if (at > 0 && IdentifierCharacter(out[at - 1]))
+            {
+                ++at;
+                continue;
+            }
+            int depth = 0;
+            std::size_t end = at + std::strlen(call) - 1;
+            for (; end < out.size(); ++end)
+                if (out[end] == '(')
+                    ++depth;
+                else if (out[end] == ')' && --depth == 0)
+                    break;
+            out.erase(at, end + 1 - at);
+        }
+    return out;
+}
+
+// The line names `word` (as found by `names`) only to fill a store nobody
+// reads: in the store's call, or in the condition of an `if` whose statement
+// (the next line) is such a call alone.
+bool OnlyFillsAStore(const std::vector<std::pair<std::string, std::vector<std::string>>>& lines, std::size_t i,
+                     const std::function<bool(const std::string&)>& names)
+{
+    const std::string& code = lines[i].first;
+    if (!names(code))
+        return false;
+    if (!names(WithoutStoreCalls(code)))
+        return true;
+    const std::size_t first = code.find_first_not_of(' ');
+    if (first == std::string::npos || code.compare(first, 3, "if ") != 0 || i + 1 >= lines.size() ||
+        code.find('{') != std::string::npos)
+        return false;
+    const std::string& next = lines[i + 1].first;
+    const std::string rest = WithoutStoreCalls(next);
+    return rest != next && rest.find_first_not_of(" ;") == std::string::npos;
+}
+
+// The line names a member of a record (`o.FIELD`, `o->FIELD`).
+bool NamesField(const std::string& code, const std::string& field)
+{
+    for (std::size_t at = code.find(field); at != std::string::npos; at = code.find(field, at + 1))
+    {
+        const std::size_t end = at + field.size();
+        if (end < code.size() && IdentifierCharacter(code[end]))
+            continue;
+        if ((at >= 1 && code[at - 1] == '.') || (at >= 2 && code.compare(at - 2, 2, "->") == 0))
+            return true;
+    }
+    return false;
+}
+
 // The settings of the catalogue classed as changing the engine's input that
 // no code reads and acts on, each with what was looked for.
 std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std::string, Entry>& classes)
@@ -674,9 +751,11 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
             continue;
         const std::string member = "m_" + name;
         bool read = false;
+        auto namesMember = [&](const std::string& code) { return NamesWord(code, member); };
         for (const SourceLines& s : runSide)
-            for (const auto& [code, literals] : s.lines)
-                read = read || (Acts(code) && NamesWord(code, member));
+            for (std::size_t i = 0; i < s.lines.size() && !read; ++i)
+                read = Acts(s.lines[i].first) && namesMember(s.lines[i].first) &&
+                       !OnlyFillsAStore(s.lines, i, namesMember);
         if (read)
             continue;
         // The keys the echo writers hand the setting on under: the text on
@@ -693,10 +772,22 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
             {
                 if (!NamesWord(code, member))
                     continue;
-                if (literals.empty())
-                    keys.insert(name);
-                else
-                    keys.insert(literals.front());
+                // The key is the literal nearest before the member (a line
+                // may pair several keys with their members).
+                const std::vector<std::size_t> at = LiteralPositions(code);
+                std::size_t memberAt = std::string::npos;
+                for (std::size_t p = code.find(member); p != std::string::npos; p = code.find(member, p + 1))
+                    if ((p == 0 || !IdentifierCharacter(code[p - 1])) &&
+                        (p + member.size() == code.size() || !IdentifierCharacter(code[p + member.size()])))
+                    {
+                        memberAt = p;
+                        break;
+                    }
+                const std::string* key = nullptr;
+                for (std::size_t k = 0; k < at.size() && k < literals.size(); ++k)
+                    if (at[k] < memberAt)
+                        key = &literals[k];
+                keys.insert(key != nullptr ? *key : literals.empty() ? name : literals.front());
             }
         }
         std::set<std::string> wanted;
@@ -707,14 +798,46 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
             if (const std::size_t dot = key.find('.'); dot != std::string::npos)
                 wanted.insert(key.substr(dot + 1));
         }
+        // A key the reader binds to a member of its options record (`{"KEY",
+        // &o.FIELD}`) is read where that member is used: not only to fill
+        // a store nobody reads.
+        std::set<std::string> fields;
         for (const SourceLines& s : echoReaders)
             for (const auto& [code, literals] : s.lines)
             {
-                if (read)
-                    break;
-                read = Acts(code) && std::any_of(literals.begin(), literals.end(),
-                                                 [&](const std::string& l) { return wanted.count(l) != 0; });
+                if (read || !Acts(code))
+                    continue;
+                const std::vector<std::size_t> at = LiteralPositions(code);
+                for (std::size_t k = 0; k < literals.size() && k < at.size() && !read; ++k)
+                {
+                    if (wanted.count(literals[k]) == 0)
+                        continue;
+                    const std::size_t after = at[k] + 2;
+                    if (code.compare(after, 3, ", &") != 0)
+                    {
+                        read = true;
+                        continue;
+                    }
+                    const std::string target = code.substr(after + 3);
+                    const std::size_t dot = target.find('.');
+                    std::size_t end = dot + 1;
+                    while (dot != std::string::npos && end < target.size() && IdentifierCharacter(target[end]))
+                        ++end;
+                    if (dot != std::string::npos)
+                        fields.insert(target.substr(dot + 1, end - dot - 1));
+                }
             }
+        for (const std::string& field : fields)
+        {
+            auto namesField = [&](const std::string& code) { return NamesField(code, field); };
+            for (const SourceLines& s : echoReaders)
+                for (std::size_t i = 0; i < s.lines.size() && !read; ++i)
+                {
+                    const std::string& code = s.lines[i].first;
+                    read = Acts(code) && namesField(code) && code.find(", &") == std::string::npos &&
+                           !OnlyFillsAStore(s.lines, i, namesField);
+                }
+        }
         if (!read)
         {
             std::string looked = member;
@@ -793,9 +916,13 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
             std::any_of(sources.begin(), sources.end(),
                         [&](const SourceLines& s)
                         {
-                            return byName(s, name) ||
-                                   std::any_of(s.lines.begin(), s.lines.end(),
-                                               [&](const auto& line) { return ReadsMember(line.first, member); });
+                            if (byName(s, name))
+                                return true;
+                            auto namesMember = [&](const std::string& code) { return NamesWord(code, member); };
+                            for (std::size_t i = 0; i < s.lines.size(); ++i)
+                                if (ReadsMember(s.lines[i].first, member) && !OnlyFillsAStore(s.lines, i, namesMember))
+                                    return true;
+                            return false;
                         });
         if (!read)
             out.insert(name);
@@ -816,7 +943,11 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 // The settings classed as changing the run whose reader this rule does not
 // find yet. This list only gets shorter: a setting on it that gains a reader
 // fails here.
-const std::set<std::string> kChangingSettingsWithoutAReaderYet = {};
+// The solver settings of the nonlinear solve's LP sub-solver that the
+// sub-solver keeps without taking (only the LP layer's options are applied)
+// and the LP road hands to a solver's store of parameters alone.
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {
+    "BTTOL", "CRASH", "IPHSF", "ITRLOG", "MAXSCALEFACTOR", "NDSEL2", "PARALLElMIP", "ZTETA", "ZTOLPV", "ZTOLRI"};
 
 TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
 {
@@ -861,8 +992,12 @@ TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatA
     // (its options kept by the nonlinear solve, which takes none of them),
     // moved into that class, has no reader; one that the engine's recursion
     // reads from the table cache has.
-    for (const auto& [name, reader] : {std::pair{"QLAV_RelaxQBoundsOn", false}, std::pair{"MONEY", false},
-                                       std::pair{"MAXPASS2", true}, std::pair{"VENK_MS_CompareTol", true}})
+    // IVARSEL and GPRINT reach only the LP solvers' stores of parameters by
+    // number, which the LP layer does not apply.
+    for (const auto& [name, reader] :
+         {std::pair{"QLAV_RelaxQBoundsOn", false}, std::pair{"MONEY", false}, std::pair{"IVARSEL", false},
+          std::pair{"GPRINT", false}, std::pair{"MAXPASS2", true}, std::pair{"VENK_MS_CompareTol", true},
+          std::pair{"EPSGAP", true}})
     {
         std::map<std::string, Entry> moved = classes;
         moved[name] = Entry{"changes", kEngineInputClass, "run Blending with 1"};
@@ -882,11 +1017,6 @@ TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatA
 
 namespace
 {
-
-bool IdentifierPart(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-}
 
 // The name of the call whose argument list holds the code's position `at`
 // (empty outside any call).
@@ -909,7 +1039,7 @@ std::string CalleeAt(const std::string& code, std::size_t at)
             if (begin > 0 && code[begin - 1] == '>')
                 if (const std::size_t angle = code.rfind('<', begin - 1); angle != std::string::npos)
                     begin = angle;
-            while (begin > 0 && IdentifierPart(code[begin - 1]))
+            while (begin > 0 && IdentifierCharacter(code[begin - 1]))
                 --begin;
             return code.substr(begin, end - begin);
         }
@@ -935,28 +1065,18 @@ std::vector<std::pair<std::string, std::size_t>> Identifiers(const std::string& 
     std::vector<std::pair<std::string, std::size_t>> out;
     for (std::size_t i = 0; i < code.size();)
     {
-        if (!IdentifierPart(code[i]))
+        if (!IdentifierCharacter(code[i]))
         {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < code.size() && IdentifierPart(code[end]))
+        while (end < code.size() && IdentifierCharacter(code[end]))
             ++end;
         if (!std::isdigit(static_cast<unsigned char>(code[i])))
             out.emplace_back(code.substr(i, end - i), i);
         i = end;
     }
-    return out;
-}
-
-// Where each literal of a line stands in its code (each literal is a pair of
-// quotes there).
-std::vector<std::size_t> LiteralPositions(const std::string& code)
-{
-    std::vector<std::size_t> out;
-    for (std::size_t at = code.find("\"\""); at != std::string::npos; at = code.find("\"\"", at + 2))
-        out.push_back(at);
     return out;
 }
 
@@ -970,11 +1090,11 @@ std::set<std::string> FunctionsThatReadAParameter(const SourceLines& s)
     for (const auto& [code, literals] : s.lines)
     {
         const std::size_t open = code.find('(');
-        if (!code.empty() && IdentifierPart(code[0]) && open != std::string::npos &&
+        if (!code.empty() && IdentifierCharacter(code[0]) && open != std::string::npos &&
             code.find(';') == std::string::npos)
         {
             std::size_t begin = open;
-            while (begin > 0 && IdentifierPart(code[begin - 1]))
+            while (begin > 0 && IdentifierCharacter(code[begin - 1]))
                 --begin;
             function = code.substr(begin, open - begin);
             parameters.clear();
@@ -1459,6 +1579,24 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
     return out;
 }
 
+// What a run records when its log names the setting it was given as one it
+// does not use: the log's line.
+const std::string kNamedAsNotUsed = "(named as not used)";
+
+// The run log's line that names the setting as not used or without effect
+// (the run's words, or the engine's for a row of its SETUP or RECURSE
+// tables), or empty.
+std::string NamedAsNotUsed(const std::string& log, const std::string& name)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        for (const std::string& said : {"the setting " + name + " is not used", "the setting " + name + " has no effect",
+                                        "Warning: " + name + " is not used by this engine"})
+            if (line.find(said) != std::string::npos)
+                return line;
+    return "";
+}
+
 // What stands between a file's name and an input's name in the key of the
 // file's contents without the lines that name the input.
 const std::string kNamedBy = "\x1f";
@@ -1510,7 +1648,8 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
     std::string out;
     for (const auto& [file, text] : a)
     {
-        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file))
+        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file) ||
+            file == kNamedAsNotUsed)
             continue;
         if (b.count(file) == 0)
             out += " -" + file;
@@ -1518,7 +1657,8 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
             out += " " + file;
     }
     for (const auto& [file, text] : b)
-        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && !echo(file) && a.count(file) == 0)
+        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && !echo(file) &&
+            file != kNamedAsNotUsed && a.count(file) == 0)
             out += " +" + file;
     return out;
 }
@@ -1728,6 +1868,10 @@ protected:
             request.cases = {1};
         const bool ran = StartModelExecution(request, report) != FALSE;
         std::map<std::string, std::string> out = RunOutputs(home);
+        if (check != nullptr && !check->table)
+            if (const std::string said = NamedAsNotUsed(ReadFile(home / model / "ExecutionLog.lst"), check->name);
+                !said.empty())
+                out[kNamedAsNotUsed] = said;
         // The pooling example's last case is infeasible on purpose: its run
         // reaches its end with that case failed, and how it ends is part of
         // what it writes.
@@ -1939,6 +2083,10 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
         }
         // A run that breaks down shows no effect.
         EXPECT_EQ(changed.count("(crashed)"), 0u) << c.name << ": " << changed.begin()->second;
+        // A setting that changes the run is never named as not used by it.
+        if (const auto said = changed.find(kNamedAsNotUsed); said != changed.end())
+            ADD_FAILURE() << "the setting " << c.name << " at " << c.value << " is classed as changing " << model
+                          << "'s run, yet the run names it as not used: " << said->second;
         EXPECT_FALSE(Differences(base, changed, c.given, c.given ? "" : c.name).empty())
             << (c.table ? "the table " : "the setting ") << c.name << " at " << (c.table ? "off" : c.value)
             << " changes nothing in " << (c.given ? "the engine's input of " : "a run of ") << model
