@@ -247,7 +247,7 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
                         NameTablesNoReaderOfThePlantReads(*plant, !m_nonlinear.NonlinearRoad());
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
-        NameProgramOptionsLeft(GetProgramOptions());
+        NameProgramOptionsLeft(GetProgramOptions(), m_run.model);
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
         NameSettingsOfUnavailableComponents(m_run.model.m_settings);
         NameSettingsTheMultistartLeaves(m_run.model.m_settings);

@@ -564,89 +564,13 @@ void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad)
 
 const std::vector<const char*>& ProgramOptionsNoCodeReads()
 {
-    static const std::vector<const char*> names = {"MultipleOleInstances",
-                                                   "VisibleDuringOle",
-                                                   "UseDao35",
-                                                   "UseODBC",
-                                                   "KeepTiboServerAround",
-                                                   "UseTiboDatabaseServer",
-                                                   "TiboCaseFile",
-                                                   "TiboHostName",
-                                                   "AdditionalReportHeader",
-                                                   "SolutionFilesZIZOutputExpand",
-                                                   "ProgramOptionsExpand",
-                                                   "ModelTreeActiveTab",
-                                                   "Quor",
-                                                   "IFLOG",
-                                                   "IMETHOD",
-                                                   "IPRICE",
-                                                   "DPRIIND",
-                                                   "ICRASH",
-                                                   "ISCALE",
-                                                   "INODESEL",
-                                                   "INODEINF",
-                                                   "IBRDIR",
-                                                   "IVARSEL",
-                                                   "IHEUR",
-                                                   "HEURFREQ",
-                                                   "ICLIQUE",
-                                                   "ICOVER",
-                                                   "FLOWCOVERS",
-                                                   "GUBCOVERS",
-                                                   "IMPLBD",
-                                                   "PROBE",
-                                                   "INODEINT",
-                                                   "IHEURFREQ",
-                                                   "INODEMAX",
-                                                   "ISOLMAX",
-                                                   "IREINV",
-                                                   "IPLIM",
-                                                   "MAXBAR",
-                                                   "IPERT",
-                                                   "IKAPPA",
-                                                   "PREIND",
-                                                   "ICMAX",
-                                                   "EPSOPT",
-                                                   "EPSRHS",
-                                                   "EPSMRK",
-                                                   "LOWCUT",
-                                                   "EPSINT",
-                                                   "EPSGAP",
-                                                   "ABSGAP",
-                                                   "BTTOL",
-                                                   "NIALG",
-                                                   "CRASH",
-                                                   "IPHSF",
-                                                   "IFPRES",
-                                                   "ITRACE",
-                                                   "XWRITE",
-                                                   "MAXPRES",
-                                                   "BASISOFF",
-                                                   "ITRLOG",
-                                                   "MAXNEWT",
-                                                   "MAXLPITER",
-                                                   "MAXSCALEFACTOR",
-                                                   "ZTCOST",
-                                                   "ZTOLPV",
-                                                   "ZTOLZE",
-                                                   "ZTOLRI",
-                                                   "ZTETA",
-                                                   "NDSEL1",
-                                                   "NDSEL2",
-                                                   "CUTSTRAT",
-                                                   "GPRINT",
-                                                   "PrintNthNode",
-                                                   "Xpress_LBDPRICE",
-                                                   "PARALLElMIP",
-                                                   "MIPWARMSTART",
-                                                   "CUTOFF",
-                                                   "N_OPTCR",
-                                                   "VAROPTCR",
-                                                   "VAROPTCRRATIO",
-                                                   "N_OPTCA",
-                                                   "ZTOLIS",
-                                                   "MAXNOD",
-                                                   "MAXSOL"};
+    static const std::vector<const char*> names = {"MultipleOleInstances", "VisibleDuringOle", "UseDao35", "UseODBC", "KeepTiboServerAround", "UseTiboDatabaseServer", "TiboCaseFile", "TiboHostName", "AdditionalReportHeader", "SolutionFilesZIZOutputExpand", "ProgramOptionsExpand", "ModelTreeActiveTab", "Quor", "DPRIIND", "HEURFREQ", "FLOWCOVERS", "GUBCOVERS", "IMPLBD", "PROBE", "IHEURFREQ", "MAXBAR", "PREIND", "BTTOL"};
+    return names;
+}
+
+const std::vector<const char*>& ProgramOptionsTheConversionCopies()
+{
+    static const std::vector<const char*> names = {"IFLOG", "IMETHOD", "IPRICE", "ICRASH", "ISCALE", "INODESEL", "INODEINF", "IBRDIR", "IVARSEL", "IHEUR", "ICLIQUE", "ICOVER", "INODEINT", "INODEMAX", "ISOLMAX", "IREINV", "IPLIM", "IPERT", "IKAPPA", "NIALG", "CRASH", "IPHSF", "IFPRES", "ITRACE", "XWRITE", "MAXPRES", "BASISOFF", "ITRLOG", "MAXNEWT", "MAXSCALEFACTOR", "NDSEL1", "NDSEL2", "CUTSTRAT", "GPRINT", "PrintNthNode", "PARALLElMIP", "MIPWARMSTART", "VAROPTCR", "MAXNOD", "MAXSOL", "ICMAX", "EPSOPT", "EPSRHS", "EPSMRK", "LOWCUT", "EPSINT", "EPSGAP", "ABSGAP", "MAXLPITER", "ZTCOST", "ZTOLPV", "ZTOLZE", "ZTOLRI", "ZTETA", "Xpress_LBDPRICE", "CUTOFF", "N_OPTCR", "VAROPTCRRATIO", "N_OPTCA", "ZTOLIS"};
     return names;
 }
 
@@ -684,7 +608,7 @@ bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const ch
     return false;
 }
 
-void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options, const CQuorModelFile& model)
 {
     // Options never loaded (a run without the program's start-up) hold zeros,
     // not values a user set.
@@ -695,6 +619,17 @@ void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
             WriteRunMessage(CString("*** Warning: the program option ") + name +
                                 " is not used by this program: a value other than its default changes nothing",
                             RUNMSG_WARNING);
+    // The solver options an older model's conversion took into this model's
+    // settings are in force through them; for a model opened from its model
+    // file they change nothing.
+    if (!model.m_bTookProgramSolverOptions)
+        for (const char* name : ProgramOptionsTheConversionCopies())
+            if (ProgramOptionAwayFromDefault(options, name))
+                WriteRunMessage(CString("*** Warning: the program option ") + name +
+                                    " changes nothing in this run: only the conversion of an older model without its "
+                                    "DEDADI table copies it into the model's settings, and this model's own setting " +
+                                    name + " is in force",
+                                RUNMSG_WARNING);
     for (const auto& [name, component] : ProgramOptionsOfUnavailableComponents())
     {
         if (!ProgramOptionAwayFromDefault(options, name))

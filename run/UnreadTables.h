@@ -127,6 +127,13 @@ const std::vector<std::pair<const char*, const char*>>& ProgramOptionsOfUnavaila
 // program option).
 bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const char* name);
 
+// The program options (the solver defaults) the conversion of an older
+// model without its DEDADI table copies into the model's settings: a model
+// opened from its model file takes its own settings instead.
+const std::vector<const char*>& ProgramOptionsTheConversionCopies();
+
 // A warning in the run log for each of those options whose value is not its
-// default, once options loaded at start-up are in force; once a run.
-void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options);
+// default, once options loaded at start-up are in force (those the
+// conversion copies only when the run's model did not take them); once a
+// run.
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options, const CQuorModelFile& model);

@@ -2300,41 +2300,51 @@ std::set<std::string> ModelFileSections()
     return out;
 }
 
-// Sources that read the option as a member (".NAME", "->NAME"), the
-// options record's own files and the options dialog's fields, which only
-// copy it, left out.
+// Sources that read the option as a member (".NAME", "->NAME") outside
+// their texts and comments, and not to set it (".NAME = "): the options
+// record's own files and the options dialog's fields, which only copy it,
+// left out.
 bool CodeReadsProgramOption(const std::string& name)
 {
-    static const std::string sources = []
+    static const std::vector<SourceLines> sources = []
     {
-        std::string all;
-        const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
-        for (const char* folder :
-             {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
-              "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
-              "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"})
-            for (const auto& entry : fs::recursive_directory_iterator(root / folder))
-            {
-                const fs::path& path = entry.path();
-                const std::string stem = path.stem().string();
-                if (entry.is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h") &&
-                    stem != "QuorWinGlobalOptions" && stem != "ProgramOptionsFields" && stem != "UnreadTables")
-                    all += FileText(path) + "\n";
-            }
+        std::vector<SourceLines> all = SourcesUnder(
+            {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+             "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+             "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
+            {});
+        std::erase_if(all,
+                      [](const SourceLines& s)
+                      {
+                          const std::string stem = fs::path(s.file).stem().string();
+                          return stem == "QuorWinGlobalOptions" || stem == "ProgramOptionsFields" ||
+                                 stem == "UnreadTables";
+                      });
         return all;
     }();
-    for (const std::string& access : {"." + name, "->" + name})
-        for (std::size_t at = sources.find(access); at != std::string::npos; at = sources.find(access, at + 1))
-        {
-            const std::size_t end = at + access.size();
-            if (end == sources.size() ||
-                !(std::isalnum(static_cast<unsigned char>(sources[end])) || sources[end] == '_'))
-                return true;
-        }
+    for (const SourceLines& s : sources)
+        for (const auto& [code, literals] : s.lines)
+            for (const std::string& access : {"." + name, "->" + name})
+                for (std::size_t at = code.find(access); at != std::string::npos; at = code.find(access, at + 1))
+                {
+                    std::size_t end = at + access.size();
+                    if (end < code.size() && IdentifierCharacter(code[end]))
+                        continue;
+                    while (end < code.size() && code[end] == ' ')
+                        ++end;
+                    if (code.compare(end, 1, "=") == 0 && code.compare(end, 2, "==") != 0)
+                        continue;
+                    return true;
+                }
     return false;
 }
 
 } // namespace
+
+// The options classed unused that code reads to no effect (option, where).
+const std::map<std::string, std::string> kOptionsReadToNoEffect = {
+    {"Quor", "the engine's parameter block, whose field the engine does not read"},
+    {"ProgramOptionsExpand", "the expansion state of a tree group the model tree never shows"}};
 
 // Every program option and every section of the model file besides its
 // settings and tables has its class, and each such line names one: an
@@ -2357,6 +2367,13 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
         {
             EXPECT_TRUE(CodeReadsProgramOption(name))
                 << "no code reads the program option " << name << ", classed as changing " << e.detail;
+        }
+        else if (e.kind == "unused" && kOptionsReadToNoEffect.count(name) == 0)
+        {
+            // An option the run names as not used must stay so.
+            EXPECT_FALSE(CodeReadsProgramOption(name))
+                << "code reads the program option " << name << ", classed as unused: class it \"changes WHAT\" in "
+                << CatalogueFile().string() << " and take it out of ProgramOptionsNoCodeReads";
         }
     }
     std::set<std::string> known = ModelFileSections();
@@ -2421,4 +2438,45 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
                 << name << ": the README's list of what is not available does not name " << e.detail;
         }
     }
+}
+
+// The solver options the conversion of an older model copies into its
+// settings: a run of a model opened from its model file names each set away
+// from its default once, as changing nothing in that run; a run of an older
+// model converted at open, whose settings took them, names none.
+TEST_F(InputCatalogue, TheSolverOptionsTheConversionCopiesAreNamedOnlyWhereTheyChangeNothing)
+{
+    CQuorWinGlobalOptions& o = GetProgramOptions();
+    const bool loaded = std::exchange(o.Loaded, true);
+    const double ztcost = std::exchange(o.ZTCOST, 0.5);
+    const auto maxnewt = std::exchange(o.MAXNEWT, 5);
+    for (const char* example : {"Blending", "Legacy"})
+    {
+        SCOPED_TRACE(example);
+        const fs::path folder = m_home.path() / example;
+        ASSERT_TRUE(testsupport::CopyExampleModel(example, folder));
+        OpenFolder(folder);
+        const bool converted = std::string(example) == "Legacy";
+        EXPECT_EQ(theApp.m_model->m_bTookProgramSolverOptions, converted);
+        if (converted)
+        {
+            EXPECT_DOUBLE_EQ(theApp.m_model->m_settings.m_ZTCOST.GetValue(), 0.5);
+            EXPECT_EQ(theApp.m_model->m_settings.m_MAXNEWT.GetValue(), 5);
+        }
+        CRunReport report;
+        Run(report);
+        const std::string log = ReadFile(folder / "ExecutionLog.lst");
+        ASSERT_NE(log.find("Matrix generated: "), std::string::npos) << log;
+        for (const char* name : {"ZTCOST", "MAXNEWT"})
+        {
+            EXPECT_EQ(Occurrences(log, std::string("the program option ") + name + " changes nothing in this run"),
+                      converted ? 0 : 1)
+                << name << "\n"
+                << log;
+            EXPECT_EQ(Occurrences(log, std::string("the program option ") + name + " is not used"), 0) << name;
+        }
+    }
+    o.ZTCOST = ztcost;
+    o.MAXNEWT = maxnewt;
+    o.Loaded = loaded;
 }
