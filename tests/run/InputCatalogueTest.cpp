@@ -66,11 +66,11 @@ const fs::path& CatalogueFile()
 
 // The classes of the catalogue file's lines of that kind ("table" or
 // "setting"), by name.
-std::map<std::string, Entry> ReadClasses(const std::string& kind)
+// The same of a catalogue's text.
+std::map<std::string, Entry> ReadClassesOf(const std::string& kind, const std::string& text)
 {
     std::map<std::string, Entry> out;
-    std::ifstream in(CatalogueFile());
-    EXPECT_TRUE(in) << CatalogueFile();
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
     {
         if (line.empty() || line[0] == '#')
@@ -91,6 +91,25 @@ std::map<std::string, Entry> ReadClasses(const std::string& kind)
         EXPECT_TRUE(e.kind == "changes" || e.kind == "unused" || e.kind == "unavailable") << line;
         EXPECT_TRUE(out.emplace(name, e).second) << name << " is listed twice";
     }
+    return out;
+}
+
+std::map<std::string, Entry> ReadClasses(const std::string& kind)
+{
+    std::ifstream in(CatalogueFile(), std::ios::binary);
+    EXPECT_TRUE(in) << CatalogueFile();
+    return ReadClassesOf(kind, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// The lines of a kind that name no input of that kind: `exists` says
+// whether a name is one.
+std::vector<std::string> LinesNamingNothing(const std::map<std::string, Entry>& classes,
+                                            const std::function<bool(const std::string&)>& exists)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, e] : classes)
+        if (!exists(name))
+            out.push_back(name);
     return out;
 }
 
@@ -146,9 +165,13 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
     ASSERT_GT(catalogue.size(), 100u);
     // Every table line names a table of the catalogue (a global periodic
     // model's catalogue adds GBLNPER to a standard model's).
-    for (const auto& [name, e] : classes)
-        EXPECT_TRUE(model.FindTableLinear(name.c_str()) != nullptr || name == "GBLNPER")
-            << "the catalogue file's line \"table " << name << "\" names no table of the model's catalogue";
+    auto isTable = [&](const std::string& name)
+    { return model.FindTableLinear(name.c_str()) != nullptr || name == "GBLNPER"; };
+    for (const std::string& name : LinesNamingNothing(classes, isTable))
+        ADD_FAILURE() << "the catalogue file's line \"table " << name << "\" names no table of the model's catalogue";
+    // The rule holds on what it checks: a line for no table is named.
+    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("table", "table BUY unused\ntable BUYS unused\n"), isTable),
+              std::vector<std::string>{"BUYS"});
 
     CRunReport report;
     ASSERT_TRUE(Run(report)) << report.failure.str();
@@ -371,9 +394,13 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     }
     EXPECT_EQ(count, CModelSettingValues::kSettingCount);
     // Every setting line names a setting of the settings record.
-    for (const auto& [name, e] : classes)
-        EXPECT_NE(settings.m_list.FindByName(name.c_str()), nullptr)
-            << "the catalogue file's line \"setting " << name << "\" names no setting";
+    auto isSetting = [&](const std::string& name) { return settings.m_list.FindByName(name.c_str()) != nullptr; };
+    for (const std::string& name : LinesNamingNothing(classes, isSetting))
+        ADD_FAILURE() << "the catalogue file's line \"setting " << name << "\" names no setting";
+    // The rule holds on what it checks: a line for no setting is named.
+    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("setting", "setting MAXPASS unused\nsetting MAXPAS unused\n"),
+                                 isSetting),
+              std::vector<std::string>{"MAXPAS"});
     settings.m_DatabaseOutputPassword.SetValue("Pw-7f3Kq9z");
 
     CRunReport report;
@@ -1663,6 +1690,16 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
     return out;
 }
 
+// The change of a catalogue line shows in the run: the run with it wrote
+// other files than the model's own run, the lines that name the input (its
+// warnings, its echoes) left out; a setting of the engine's input shows in
+// the files that repeat the run's input alone.
+bool ChangeShows(const std::map<std::string, std::string>& base, const std::map<std::string, std::string>& changed,
+                 const Check& c)
+{
+    return !Differences(base, changed, c.given, c.given ? "" : c.name).empty();
+}
+
 // A value away from the setting's default: a switch turned over, a number
 // one more, a text with a letter more.
 std::string OtherValue(const std::string& standard)
@@ -1955,6 +1992,26 @@ std::set<std::string> DeclaredInputs(const std::string& body)
 
 } // namespace
 
+// Why the test `shownBy` (Suite.Test) of the tests' sources does not show
+// the input: there is no such test, or its body, up to its closing brace,
+// does not declare it (a mention of the name in its code is no
+// declaration). Empty when it declares it: it sets the input away from its
+// default and checks what that changes.
+std::string WhyTheTestDoesNotShow(const std::string& tests, const std::string& shownBy, const std::string& kind,
+                                  const std::string& name)
+{
+    const std::size_t dot = shownBy.find('.');
+    const std::string suite = shownBy.substr(0, dot), test = shownBy.substr(dot + 1);
+    const std::size_t at = tests.find(suite + ", " + test + ")");
+    if (dot == std::string::npos || at == std::string::npos)
+        return name + ": no test " + shownBy;
+    const std::size_t end = tests.find("\n}\n", at);
+    if (!DeclaredInputs(tests.substr(at, end == std::string::npos ? end : end - at)).contains(name))
+        return shownBy + " does not declare that it shows the " + kind + " " + name + " (a line \"" + kShowsTheInput +
+               name + "\" in its body)";
+    return "";
+}
+
 // Each "changes" line of the catalogue names how its effect is shown, and
 // what it names exists: a table or setting classed as changing the run with
 // no run and no test that shows it fails here.
@@ -1993,22 +2050,8 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                 ++(optionOrSection ? optionsNotShown : notShown);
             else if (!c.shownBy.empty())
             {
-                const std::size_t dot = c.shownBy.find('.');
-                const std::string suite = c.shownBy.substr(0, dot), test = c.shownBy.substr(dot + 1);
-                const std::size_t at = tests.find(suite + ", " + test + ")");
-                EXPECT_NE(at, std::string::npos) << name << ": no test " << c.shownBy;
-                if (at != std::string::npos)
-                {
-                    // The test's body, up to its closing brace, declares the
-                    // inputs it shows: it sets each away from its default and
-                    // checks what that changes.
-                    const std::size_t end = tests.find("\n}\n", at);
-                    const std::set<std::string> shown =
-                        DeclaredInputs(tests.substr(at, end == std::string::npos ? end : end - at));
-                    EXPECT_TRUE(shown.contains(name))
-                        << c.shownBy << " does not declare that it shows the " << kind << " " << name << " (a line \""
-                        << kShowsTheInput << name << "\" in its body)";
-                }
+                const std::string why = WhyTheTestDoesNotShow(tests, c.shownBy, kind, name);
+                EXPECT_EQ(why, "") << why;
             }
             else
                 EXPECT_NE(SharesOf(c.model), 0) << name << ": the catalogue's runs take no example " << c.model;
@@ -2041,6 +2084,78 @@ TEST_F(InputCatalogue, ATestDeclaresOnlyInputsOfTheCatalogue)
                                                   << name << ", which the catalogue does not hold";
             }
     EXPECT_GT(declared, 0);
+}
+
+// The rules of the "shown by" lines hold on what they check: a test shows an
+// input only by its declaration in its own body, and declares only inputs
+// of the catalogue.
+TEST(InputCatalogueRules, ATestShowsAnInputByItsDeclarationInItsOwnBody)
+{
+    const std::string tests = "TEST(Suite, Sets)\n{\n    Set(\"MAXPASS\", 5); // MAXPASS\n    EXPECT_EQ(x, 1);\n}\n"
+                              "TEST(Suite, Declares)\n{\n    // Shows the input: MAXPASS, DTOL\n    Set(5);\n}\n"
+                              "TEST(Suite, Next)\n{\n    // Shows the input: ZTCOST\n}\n";
+    struct Case
+    {
+        const char* shownBy;
+        const char* name;
+        const char* why; // a part of the failure; empty: shown
+    };
+    for (const Case& c : {Case{"Suite.Declares", "MAXPASS", ""}, Case{"Suite.Declares", "DTOL", ""},
+                          Case{"Suite.Sets", "MAXPASS", "does not declare"},
+                          Case{"Suite.Declares", "ZTCOST", "does not declare"},
+                          Case{"Suite.Missing", "MAXPASS", "no test"}, Case{"SuiteSets", "MAXPASS", "no test"}})
+    {
+        const std::string why = WhyTheTestDoesNotShow(tests, c.shownBy, "setting", c.name);
+        if (*c.why == '\0')
+            EXPECT_EQ(why, "") << c.shownBy << " " << c.name;
+        else
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.shownBy << " " << c.name << ": " << why;
+    }
+    // A declaration is a comment line of its own; names are split at commas.
+    EXPECT_EQ(DeclaredInputs("    x(); // Shows the input: A\n    // Shows the input: B,C\n"),
+              (std::set<std::string>{"B", "C"}));
+}
+
+// The run check holds on what it checks: a run that differs from the
+// model's own only in lines that name the input (its own warning, an echo
+// of its value), or in the files that repeat the input, shows no change; a
+// setting of the engine's input shows in those files alone; the run's
+// naming of a setting as not used is found.
+TEST(InputCatalogueRules, ARunShowsAChangeOnlyInWhatTheRunMadeOfTheInput)
+{
+    const std::string log = "ExecutionLog.lst", named = log + kNamedBy + "MAXPASS";
+    const std::map<std::string, std::string> base = {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}};
+    Check setting;
+    setting.name = "MAXPASS";
+    Check given = setting;
+    given.given = true;
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> changed;
+        bool shows, showsGiven;
+    };
+    const Case cases[] = {
+        {"the same", base, false, false},
+        {"a line naming the input", {{log, "2"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}}, false, false},
+        {"a line naming nothing", {{log, "2"}, {named, "8"}, {"tables.map", "1"}, {"x.lst", "1"}}, true, false},
+        {"a listing", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "2"}}, true, false},
+        {"a file more", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {"y.lst", "1"}}, true, false},
+        {"the engine's input", {{log, "1"}, {named, "7"}, {"tables.map", "2"}, {"x.lst", "1"}}, false, true},
+        {"the run's naming", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {kNamedAsNotUsed, "."}},
+         false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ChangeShows(base, c.changed, setting), c.shows) << c.what;
+        EXPECT_EQ(ChangeShows(base, c.changed, given), c.showsGiven) << c.what;
+    }
+    const std::string runLog = "a\n*** Warning: the setting IVARSEL is not used by this engine: no option\n"
+                               "*** Warning: MAXPASS2 is not used by this engine\n"
+                               "*** Warning: the setting CRASH has no effect on the LP road\n";
+    for (const auto& [name, said] : {std::pair{"IVARSEL", true}, std::pair{"MAXPASS2", true}, std::pair{"CRASH", true},
+                                     std::pair{"MAXPASS", false}, std::pair{"IVARSE", false}})
+        EXPECT_EQ(NamedAsNotUsed(runLog, name).empty(), !said) << name;
 }
 
 // The runs the catalogue names, on each model in shards of its own (run in
@@ -2087,7 +2202,7 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
         if (const auto said = changed.find(kNamedAsNotUsed); said != changed.end())
             ADD_FAILURE() << "the setting " << c.name << " at " << c.value << " is classed as changing " << model
                           << "'s run, yet the run names it as not used: " << said->second;
-        EXPECT_FALSE(Differences(base, changed, c.given, c.given ? "" : c.name).empty())
+        EXPECT_TRUE(ChangeShows(base, changed, c))
             << (c.table ? "the table " : "the setting ") << c.name << " at " << (c.table ? "off" : c.value)
             << " changes nothing in " << (c.given ? "the engine's input of " : "a run of ") << model
             << ": give it its effect, name another run or test in its catalogue line, or class it \"unused\"";
@@ -2359,10 +2474,13 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
     for (const std::string& name : names)
         EXPECT_NE(options.count(name), 0u) << "the program option " << name << " has no class: add a line \"option "
                                            << name << " ...\" to " << CatalogueFile().string();
+    auto isOption = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const std::string& name : LinesNamingNothing(options, isOption))
+        ADD_FAILURE() << "the catalogue file's line \"option " << name << "\" names no program option";
+    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("option", "option Beep unused\noption Beeps unused\n"), isOption),
+              std::vector<std::string>{"Beeps"});
     for (const auto& [name, e] : options)
     {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
-            << "the catalogue file's line \"option " << name << "\" names no program option";
         if (e.kind == "changes")
         {
             EXPECT_TRUE(CodeReadsProgramOption(name))
