@@ -254,6 +254,7 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
         NameSettingsTheEngineLeaves(m_run.model.m_settings);
         NameSettingsOnlyTheWindowShows(m_run.model.m_settings);
         NameSettingsTheNonlinearSolveLeaves(m_run.model.m_settings);
+        NameSettingsNoSolverTakes(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {

@@ -197,10 +197,41 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
-                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
-                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
+    static const std::vector<const char*> names = {"IHEURFREQ"};
     return names;
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsNoSolverTakes()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"CRASH", "XPRESS.ICRASH"},
+        {"IPHSF", "XPRESS.DEVEX"},
+        {"ITRLOG", "XPRESS.ITRLOG"},
+        {"ZTETA", "XPRESS.ZTETA"},
+        {"ZTOLPV", "XPRESS.ZTOLPV"},
+        {"ZTOLRI", "XPRESS.ZTOLRI"},
+        {"NDSEL2", "XPRESS.BACKTRACK"},
+        {"MAXSCALEFACTOR", "XPRESS.MAXSCALEFACTOR"},
+        {"PARALLElMIP", "XPRESS.PARALLELMIP"},
+        {"BTTOL", "CPLEX.BTTOL"},
+        {"GUBCOVERS", "CPLEX.GUBCOVERS"},
+        {"IMPLBD", "CPLEX.IMPLBD"},
+    };
+    return settings;
+}
+
+void NameSettingsNoSolverTakes(const CModelSettingValues& settings)
+{
+    for (const auto& [name, option] : SettingsNoSolverTakes())
+        if (AwayFromDefault(settings, name))
+        {
+            CString text;
+            text.Format("*** Warning: the setting %s is not used by this engine: the LP solver has no such option and "
+                        "the nonlinear solve's LP sub-solver keeps its option %s without taking it, so a value other "
+                        "than its default changes nothing",
+                        name, option);
+            WriteRunMessage(text, RUNMSG_WARNING);
+        }
 }
 
 void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)

@@ -90,6 +90,13 @@ void NameUnknownModelSettings(const CQuorModelFile& model);
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes();
 void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings);
 
+// The solver settings neither road's solver takes (setting, the nonlinear
+// solve's sub-solver option it is handed on as, which the sub-solver keeps
+// without taking): their naming, once a run on either road, for each whose
+// value is not its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsNoSolverTakes();
+void NameSettingsNoSolverTakes(const CModelSettingValues& settings);
+
 // Why no reader of the model's type reads a table the model lists (a name no
 // table of that model type has, PBUY in a periodic model, GCAPS in a global
 // one; a table of another model type, DEMAND in a standard model; SETUP,

@@ -436,7 +436,8 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
             { return std::any_of(settings.begin(), settings.end(), [&](const auto& s) { return name == s.first; }); };
             if (Occurrences(log, named) != 0 && !handedOn(SettingsTheLpSolverLeaves()) &&
                 !handedOn(SettingsThePeriodicReportsLeave()) && !handedOn(SettingsTheMultistartLeaves()) &&
-                !leftBy(SettingsTheEngineLeaves()) && !leftBy(SettingsTheNonlinearSolveLeaves()))
+                !leftBy(SettingsTheEngineLeaves()) && !leftBy(SettingsTheNonlinearSolveLeaves()) &&
+                !leftBy(SettingsNoSolverTakes()))
             {
                 EXPECT_EQ(runWords.count("m_" + name), 0u)
                     << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
@@ -500,11 +501,13 @@ TEST_F(InputCatalogue, AModelFilesMaxSiPassOfItsOwnIsNamedAsNotUsed)
 }
 
 // The solver settings only the nonlinear solve's LP sub-solver takes: a run
-// on the LP road names each one set away from its default once, not one at
-// its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
-// (heuristics off), and names the settings the LP solver has no option for
-// (IPERT); a run on the nonlinear road (its solve session not installed
-// here, so the run ends after the generation) names none.
+// on the LP road names IHEURFREQ set away from its default once, not at -1,
+// which the LP layer's CPLEX path takes (heuristics off), and names the
+// settings the LP solver has no option for (IPERT); a run on the nonlinear
+// road (its solve session not installed here, so the run ends after the
+// generation) names neither. The settings neither road's solver takes
+// (CRASH, GUBCOVERS: the sub-solver keeps their options without taking
+// them) are named on both roads, not one at its default (ZTETA).
 TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnly)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
@@ -527,17 +530,25 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
         const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
         // Both roads reach the generation, where the warnings are written.
         EXPECT_NE(log.find("Matrix generated: "), std::string::npos) << log;
-        for (const auto& [name, named] : {std::pair{"CRASH", !nonlinear}, std::pair{"GUBCOVERS", !nonlinear},
+        for (const auto& [name, named] : {std::pair{"CRASH", true}, std::pair{"GUBCOVERS", true},
                                           std::pair{"ZTETA", false}, std::pair{"IHEURFREQ", false}})
         {
             const std::string setting = std::string("the setting ") + name + " ";
-            EXPECT_EQ(
-                Occurrences(log, setting + "has no effect on the LP road: only the nonlinear solve's LP sub-solver"),
-                named ? 1 : 0)
+            EXPECT_EQ(Occurrences(log, setting + "is not used by this engine: the LP solver has no such option and the "
+                                                 "nonlinear solve's LP sub-solver keeps its option"),
+                      named ? 1 : 0)
                 << name << "\n"
                 << log;
             EXPECT_EQ(Occurrences(log, setting), named ? 1 : 0) << name << "\n" << log;
         }
+        // IHEURFREQ away from its default and from -1.
+        s.m_IHEURFREQ.SetValue(3);
+        fs::remove(Folder() / "ExecutionLog.lst");
+        Run(report);
+        EXPECT_EQ(Occurrences(ReadFile(Folder() / "ExecutionLog.lst"),
+                              "the setting IHEURFREQ has no effect on the LP road: only the nonlinear solve's LP "
+                              "sub-solver"),
+                  nonlinear ? 0 : 1);
         // A setting the LP solver has no option for, which the nonlinear
         // solve hands to its sub-solver.
         EXPECT_EQ(Occurrences(log, "the setting IPERT is not used by this engine: the LP solver has no such option"),
@@ -970,11 +981,7 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
 // The settings classed as changing the run whose reader this rule does not
 // find yet. This list only gets shorter: a setting on it that gains a reader
 // fails here.
-// The solver settings of the nonlinear solve's LP sub-solver that the
-// sub-solver keeps without taking (only the LP layer's options are applied)
-// and the LP road hands to a solver's store of parameters alone.
-const std::set<std::string> kChangingSettingsWithoutAReaderYet = {
-    "BTTOL", "CRASH", "IPHSF", "ITRLOG", "MAXSCALEFACTOR", "NDSEL2", "PARALLElMIP", "ZTETA", "ZTOLPV", "ZTOLRI"};
+const std::set<std::string> kChangingSettingsWithoutAReaderYet = {};
 
 TEST(InputCatalogueReaders, EachSettingThatChangesTheRunHasCodeThatReadsAndActsOnIt)
 {
