@@ -265,6 +265,9 @@ public:
     bool m_bReadOnly = false;
     bool m_bConversionAccepted = true;
     bool m_bArchiveBeforeConversion = false;
+    // The conversion of an older model (one without its DEDADI table) took the
+    // program's solver options into its settings.
+    bool m_bTookProgramSolverOptions = false;
     // The file is written in the protected form: set when it was read in that
     // form or the planner asked for it; a new model and a plain file stay plain.
     bool m_bProtectedForm = false;
