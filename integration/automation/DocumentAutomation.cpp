@@ -789,8 +789,16 @@ BOOL CDocumentAutomation::SetModelDefaultSettings(const CString& strModel, const
 {
     CQuorModelFile* model = FindModelTrimmed(strModel);
     if (!model)
-        return FALSE;
-    return ::SetModelDefaultSettings(*model, strGroup);
+        return RefuseAutomationCall("SetModelDefaultSettings",
+                                    CurrentModel() ? NoModelNamed(strModel) : CString("no model is open"));
+    if (SettingsSectionOfCategory(*model, strGroup).IsEmpty())
+        return RefuseAutomationCall("SetModelDefaultSettings",
+                                    "there is no settings group \"" + strGroup +
+                                        "\" (the groups: General, Recursion, VENK, QLAV, Reporting, L.P.)");
+    CString refused;
+    if (!::SetModelDefaultSettings(*model, strGroup, &refused))
+        return RefuseAutomationCall("SetModelDefaultSettings", refused + "; the other defaults were stored");
+    return TRUE;
 }
 
 BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CString* pXml)
@@ -907,9 +915,19 @@ BOOL CDocumentAutomation::SetStringSettingModel(const CString& strModel, const C
 
 BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strValue)
 {
-    CSettingItem* item = FindSetting(CurrentModel(), strName);
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+        return RefuseAutomationCall("SetSetting", "no model is open");
+    CSettingItem* item = FindSetting(model, strName);
     if (!item)
-        return FALSE;
+        return RefuseAutomationCall("SetSetting", "the model has no setting named \"" + strName + "\"");
+    // A text takes the text setters' road (a case selection is checked
+    // against the model's cases); any other value is read as its type.
+    if (item->GetValueType() == SETTING_TYPE_STRING)
+        return SetTextIn("SetSetting", model, strName, strValue);
+    const CString why = SettingValueProblem(*item, strValue);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall("SetSetting", why + "; nothing was stored");
     item->SetValueText(strValue);
     return TRUE;
 }
@@ -1163,11 +1181,9 @@ BOOL CDocumentAutomation::SetNote(const CString& strText, long n)
     text.TrimRight();
     if (n < 1 || n > 20)
         return RefuseAutomationCall("SetNote", "the note number may be 1 to 20");
-    if (text.GetLength() > 24)
-        return RefuseAutomationCall("SetNote", "a note may have at most 24 characters");
     CString name;
     name.Format("NOTE%d", static_cast<int>(n));
-    return SetTextSetting(name, text);
+    return SetTextIn("SetNote", CurrentModel(), name, text);
 }
 
 void CDocumentAutomation::SetP1(double) {}

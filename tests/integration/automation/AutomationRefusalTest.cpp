@@ -13,7 +13,9 @@
 #include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/settings/SettingItem.h"
 #include "model/settings/SettingLimits.h"
+#include "tests/model/settings/SettingEdges.h"
 #include "run/ServiceInstallation.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -30,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +160,91 @@ TEST_F(AutomationRefusalTest, SettersRefuseValuesOutsideTheirRanges)
     const long maxStep = static_cast<long>(m_doc.GetMaxStep());
     EXPECT_NE(Call("SetMaxStep", {COleVariant(7.0)}).refusal, "");
     EXPECT_EQ(static_cast<long>(m_doc.GetMaxStep()), maxStep);
+}
+
+// Every road a client has to a setting (SetSetting's text, the typed setter,
+// the setting's own member) takes each range's ends and refuses just beyond
+// them, naming the member; a refused value leaves the setting as it was.
+TEST_F(AutomationRefusalTest, EverySettingRoadTakesTheRangesEndsAndRefusesBeyond)
+{
+    const std::map<std::string, const char*> named = {
+        {"MAXPASS", "SetMaxPass"},
+        {"MAXPASS1", "SetMaxPass1"},
+        {"MAXIPASS", "SetMaxIPass"},
+        {"MAXSTEP", "SetMaxStep"},
+        {"P2", "SetP2"},
+        {"P3", "SetP3"},
+        {"TIME", "SetTimeText"},
+        {"NOTE1", "SetNote"},
+        {"DatabaseModelID", "SetDatabaseModelID"},
+        {"DatabaseOutputFormat", "SetDatabaseOutputFormat"},
+    };
+    CModelSettingValues& settings = theApp.m_model->m_settings;
+    for (const settingedges::Edge& edge : settingedges::Edges())
+    {
+        CSettingItem& item = *settings.m_list.FindByName(edge.name);
+        const int type = item.GetValueType();
+        // The calls of the roads that can carry the text.
+        const auto roads = [&](const std::string& value)
+        {
+            std::vector<std::pair<const char*, std::vector<COleVariant>>> calls = {
+                {"SetSetting", {Text(edge.name), Text(value)}}};
+            int whole = 0;
+            double number = 0;
+            COleVariant typed;
+            if (type == SETTING_TYPE_INT && TryParseSettingInt(value.c_str(), whole))
+                typed = Long(whole);
+            else if (type == SETTING_TYPE_DOUBLE && TryParseSettingDouble(value.c_str(), number))
+                typed = COleVariant(number);
+            else if (type == SETTING_TYPE_STRING)
+                typed = Text(value);
+            if (typed.vt == VT_EMPTY)
+                return calls;
+            calls.push_back({type == SETTING_TYPE_INT      ? "SetIntegerSetting"
+                             : type == SETTING_TYPE_DOUBLE ? "SetDoubleSetting"
+                                                           : "SetStringSetting",
+                             {Text(edge.name), typed}});
+            if (const auto own = named.find(edge.name); own != named.end())
+            {
+                std::vector<COleVariant> args = {typed};
+                if (std::string(own->second) == "SetNote")
+                    args.push_back(Long(1));
+                calls.push_back({own->second, args});
+            }
+            return calls;
+        };
+        for (const std::string& value : edge.taken)
+            for (const auto& [member, args] : roads(value))
+            {
+                item.SetValueText(GetDefaultModelSettings().m_list.FindByName(edge.name)->GetValueText());
+                const Answer a = Call(member, args);
+                EXPECT_EQ(a.refusal, "") << member << " " << edge.name << " " << settingedges::Shown(value);
+                CString expected = value.c_str();
+                if (type == SETTING_TYPE_INT)
+                    expected = FormatSettingInt(ParseSettingInt(value.c_str()));
+                else if (type == SETTING_TYPE_DOUBLE)
+                    expected = FormatSettingDouble(ParseSettingDouble(value.c_str()));
+                EXPECT_EQ(item.GetValueText(), expected) << member << " " << edge.name;
+            }
+        for (const std::string& value : edge.refused)
+            for (const auto& [member, args] : roads(value))
+            {
+                const CString before = item.GetValueText();
+                const Answer a = Call(member, args);
+                EXPECT_EQ(a.refusal.rfind(std::string(member) + ": ", 0), 0u)
+                    << member << " " << edge.name << " " << settingedges::Shown(value) << ": " << a.refusal;
+                EXPECT_NE(a.refusal.find(edge.name), std::string::npos) << a.refusal;
+                EXPECT_FALSE(IsTrue(a.result)) << member;
+                EXPECT_EQ(item.GetValueText(), before) << member << " " << edge.name;
+            }
+        item.SetValueText(GetDefaultModelSettings().m_list.FindByName(edge.name)->GetValueText());
+    }
+    // A name the model has no setting of, and a case selection of cases the
+    // model lacks, are refused by SetSetting as by the typed setters.
+    EXPECT_EQ(Call("SetSetting", {Text("NoSuchSetting"), Text("1")}).refusal,
+              "SetSetting: the model has no setting named \"NoSuchSetting\"");
+    EXPECT_EQ(Call("SetSetting", {Text("CaseStack"), Text("77")}).refusal.rfind("SetSetting: Case 77 is not among", 0),
+              0u);
 }
 
 TEST_F(AutomationRefusalTest, ATableSizeNoTableMayHaveIsNamedAndAllocatesNothing)
