@@ -18,6 +18,7 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -178,6 +179,17 @@ CString OpenModelCaseSelectionProblem(const CString& selection, const char* unch
     why = CaseSelectionProblem(selection, numbers);
     return why.IsEmpty() ? why : why + unchanged;
 }
+
+CString OpenModelCaseProblem(long number)
+{
+    std::vector<int> numbers;
+    CString why;
+    if (!ModelCaseNumbers(numbers, why))
+        return why;
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+        return CaseNotAmong(static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX)), numbers);
+    return CString();
+}
 } // namespace automation
 
 BOOL CDocumentAutomation::GetCases(CString* pText)
@@ -263,12 +275,9 @@ CString CDocumentAutomation::GetSelectedCaseString()
 
 BOOL CDocumentAutomation::SetCaseNumber(long nCase)
 {
-    std::vector<int> numbers;
-    CString why;
-    if (!ModelCaseNumbers(numbers, why))
+    const CString why = OpenModelCaseProblem(nCase);
+    if (!why.IsEmpty())
         return RefuseAutomationCall("SetCaseNumber", why);
-    if (std::find(numbers.begin(), numbers.end(), nCase) == numbers.end())
-        return RefuseAutomationCall("SetCaseNumber", CaseNotAmong(static_cast<int>(nCase), numbers));
     AppSession().SetCurrentCaseNumber(static_cast<int>(nCase));
     return TRUE;
 }

@@ -126,14 +126,17 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
     return GuardRun("RunParametricAnalysis",
                     [&]() -> BOOL
                     {
+                        if (!CurrentModel())
+                            return RefuseAutomationCall("RunParametricAnalysis", "no model is open");
+                        // The analysis of a case the model has, or none.
+                        if (const CString why = OpenModelCaseProblem(nCase); !why.IsEmpty())
+                            return RefuseAutomationCall("RunParametricAnalysis", why + "; nothing was analysed");
                         SetIntSetting("ParametricCaseToAnalyze", nCase);
                         SetIntSetting("CaseToAnalyze", nCase);
                         SetIntSetting("Parametric_VENK_Solution", nSolution);
                         SetIntSetting("GenerateOn", bGenerate);
                         SetIntSetting("WriteDatabase", bWriteDatabase);
                         SetIntSetting("WriteParametricsXLR", 0);
-                        if (!CurrentModel())
-                            return FALSE;
                         // The command's automated road: no dialog, no box, the
                         // case title of the case the settings name.
                         IIntegrationSession& session = IntegrationSession();

@@ -324,11 +324,17 @@ BOOL CDocumentAutomation::GetRawStandardTable(const CString& strTable, const CSt
 
 // ---- Table entry lists ---------------------------------------------------------------
 
-CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
+CString CDocumentAutomation::ListEntries(const char* member, long nCase, const CString& strTable)
 {
     CQuorModelFile* model = CurrentModel();
     if (!model)
         return CString();
+    // The entries of a case the model has, never the base case's for another.
+    if (const CString why = OpenModelCaseProblem(nCase); !why.IsEmpty())
+    {
+        RefuseAutomationCall(member, why);
+        return CString();
+    }
     AppSession().SetCurrentCaseNumber(nCase < 0 ? 0 : static_cast<int>(nCase));
     RawTableRows raw;
     bool special = false;
@@ -359,27 +365,32 @@ CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
 CString CDocumentAutomation::GetPurchases(long nCase)
 {
     if (CurrentModel() && CurrentModel()->IsGlobal())
-        return ListEntries(nCase, "GSUPPLY") + "," + ListEntries(nCase, "SUPPLY");
-    return ListEntries(nCase, "BUY");
+    {
+        const CString global = ListEntries("GetPurchases", nCase, "GSUPPLY");
+        if (!OpenModelCaseProblem(nCase).IsEmpty())
+            return CString(); // refused, naming the case
+        return global + "," + ListEntries("GetPurchases", nCase, "SUPPLY");
+    }
+    return ListEntries("GetPurchases", nCase, "BUY");
 }
 
 CString CDocumentAutomation::GetSales(long nCase)
 {
-    return ListEntries(nCase, CurrentModel() && CurrentModel()->IsGlobal() ? "DEMAND" : "SELL");
+    return ListEntries("GetSales", nCase, CurrentModel() && CurrentModel()->IsGlobal() ? "DEMAND" : "SELL");
 }
 
 CString CDocumentAutomation::GetCapacities(long nCase)
 {
     if (!CurrentModel() || !AppSession().FindModel(CurrentModel()->m_strModelName))
         return CString();
-    return ListEntries(nCase, "CAPS");
+    return ListEntries("GetCapacities", nCase, "CAPS");
 }
 
 CString CDocumentAutomation::GetProcessLimits(long nCase)
 {
     if (!CurrentModel() || !AppSession().FindModel(CurrentModel()->m_strModelName))
         return CString();
-    return ListEntries(nCase, "PROCLIM");
+    return ListEntries("GetProcessLimits", nCase, "PROCLIM");
 }
 
 BOOL CDocumentAutomation::OpenModelEx(const CString& strProtectedDirectory)

@@ -273,7 +273,7 @@ private:
     BOOL GuardRun(const char* member, const std::function<BOOL()>& body);
     long EvaluateCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults, VARIANT* pRowData,
                             const CString& strSavePath, BOOL bSolve);
-    CString ListEntries(long nCase, const CString& strTable);
+    CString ListEntries(const char* member, long nCase, const CString& strTable);
 
     CQUOR32Doc m_doc;
     AutomationWindowHooks m_hooks;
