@@ -342,9 +342,17 @@ TEST_F(AutomationRefusalTest, CasesTheModelLacksAreRefusedByName)
         {"GetSales", {Long(99)}, "GetSales: Case 99 is not among"},
         {"GetPurchases", {Long(0)}, "GetPurchases: Case 0 is not among"},
         {"GetProcessLimits", {Long(7)}, "GetProcessLimits: Case 7 is not among"},
-        {"RunParametricAnalysis", {Long(77), Long(1), COleVariant(static_cast<short>(0), VT_BOOL),
-                                   COleVariant(static_cast<short>(0), VT_BOOL)},
+        {"RunParametricAnalysis",
+         {Long(77), Long(1), COleVariant(static_cast<short>(0), VT_BOOL), COleVariant(static_cast<short>(0), VT_BOOL)},
          "RunParametricAnalysis: Case 77 is not among"},
+        {"SetCasesXml", {Text("")}, "SetCasesXml: no case XML was given"},
+        {"SetCasesXml", {Text("<Cases/>")}, "SetCasesXml: the case XML selects no case"},
+        {"SetCasesXml", {Text("<Run><Case><Number>1</Number></Case></Run>")}, "SetCasesXml: the case XML selects no"},
+        {"SetCasesXml", {Text("<Cases><Case Number=\"x\"/></Cases>")}, "SetCasesXml: a <Case> of the case XML has no"},
+        {"SetCasesXml", {Text("<Cases><Case Description=\"Base\"/></Cases>")}, "SetCasesXml: a <Case> of the"},
+        {"SetCasesXml", {Text("<Cases><Case Number=\"7\"/></Cases>")}, "SetCasesXml: Case 7 is not among"},
+        {"SetCasesXml", {Text("<Cases><Case")}, "SetCasesXml: "},
+        {"SetCasesXml", {Text("<Cases><Case Number=\"2\"/></Cases>")}, ""},
         {"GetCapacities", {Long(6)}, ""},
         {"GetSales", {Long(1)}, ""},
         {"SetCases", {Text("1,3,5-6")}, ""},
@@ -365,6 +373,15 @@ TEST_F(AutomationRefusalTest, CasesTheModelLacksAreRefusedByName)
     }
     EXPECT_EQ(theApp.m_nCurrentCaseNumber, 2);
     EXPECT_EQ(Call("GetRecInvsp", {Text("nosuchmodel")}).result.lVal, -1);
+    // What GetCases answers selects its cases, in the three forms.
+    CString listed, hierarchy;
+    ASSERT_TRUE(m_doc.GetCases(&listed));
+    ASSERT_TRUE(m_doc.GetCaseHierarchy(&hierarchy));
+    for (const CString& xml : {listed, hierarchy, CString("<Run><Cases><Case><Number>3</Number></Case></Cases></Run>")})
+    {
+        EXPECT_EQ(Call("SetCasesXml", {COleVariant(xml)}).refusal, "") << xml.str();
+        EXPECT_EQ(m_doc.GetSelectedCaseString(), xml.Find("<Run>") == 0 ? "003" : "001,002,003,004,005,006");
+    }
 }
 
 TEST_F(AutomationRefusalTest, WhileARunIsGoingTheModelIsNeitherChangedNorClosedNorReplaced)
