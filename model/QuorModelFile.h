@@ -201,6 +201,12 @@ public:
     // block and its file: the model keeps none of its blocks, and a
     // nonlinear run of it fails rather than solve without them.
     const std::vector<CString>& GetExternalModelFailures() const { return m_externalModelFailures; }
+    // The settings whose value in the model file the settings' check refused
+    // (not a value of the setting's type, or outside its range), one text
+    // each naming the setting and its value as written: the setting kept its
+    // default, and a run of the model stops on them. A setting stored since
+    // (from a sheet, a client) and a model file saved since have none.
+    std::vector<CString> GetRefusedSettings() const;
 
     // --- Saving.
 
@@ -377,6 +383,13 @@ private:
 
     CString m_strLastError;
     CStringArray m_loadWarnings;
+    struct RefusedSetting
+    {
+        CString name;
+        CString kept; // the value the setting kept, as text
+        CString text;
+    };
+    std::vector<RefusedSetting> m_refusedSettings;
     CStringArray m_saveErrors;
     // What the model file at m_strFileTextPath holds, as ComparisonText
     // with the version it carries (m_strFileVersion); empty when unknown.

@@ -11,6 +11,7 @@
 #include "appcore/EventPump.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/ResultsDatabase.h"
+#include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseAssembly.h"
@@ -144,6 +145,14 @@ void StandardRun::Prepare()
     const CString sizes = TableSizeSettingsProblem(s);
     if (!sizes.IsEmpty())
         m_control.Abort("Execution aborted: " + sizes);
+    // A value of the model file that its setting could not take is named,
+    // each once: the run does not go on with the default in its place.
+    if (const std::vector<CString> refused = m_run.model.GetRefusedSettings(); !refused.empty())
+    {
+        for (const CString& text : refused)
+            WriteRunMessage(text, RUNMSG_ERROR);
+        m_control.Abort("Execution aborted: the model file holds setting values that cannot be used (named above)");
+    }
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.
     m_run.services.session.SetListingBaseName(s.m_IterationLog.GetValue());

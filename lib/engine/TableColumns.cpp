@@ -280,6 +280,9 @@ void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std:
         {"PDSMALL", 0, 1e30, true, true, false, "at least 0 and at most 1e30 (1e30: not set)"},
         {"MAXSTEPM", 0, 1, true, true, true, "0 or 1"},
         {"MAXPASS2", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+        {"MAXPASS", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+        {"MAXPASS1", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+        {"MAXIPASS", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
     };
     const auto check = [&](const InputTable* t, const std::vector<Range>& ranges, const char* table)
     {

@@ -337,6 +337,24 @@ TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
          "MAXSTEPM must be 0 or 1"},
         {"", "MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, -1, 10,
          "MAXPASS2 must be a whole"},
+        // Just beyond the ends.
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1.000001, 1, "DAMP must be above 0"},
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 0, 1, "DAMP must be above 0"},
+        {"SETUP", "ADSMALL", [&](double v) { s.m_ADSMALL.SetValue(v); }, 1, 0, "ADSMALL must be at least 0"},
+        {"SETUP", "ARANGE", [&](double v) { s.m_ARANGE.SetValue(static_cast<int>(v)); }, 601, 30,
+         "ARANGE must be above 0"},
+        {"SETUP", "WLARGE", [&](double v) { s.m_WLARGE.SetValue(v); }, 1.001e30, 1e30, "WLARGE must be above 0"},
+        {"", "PDSMALL", [&](double v) { s.m_PDSMALL.SetValue(v); }, 1.001e30, 1e30, "PDSMALL must be at least 0"},
+        {"", "MAXSTEPM", [&](double v) { s.m_MAXSTEPM.SetValue(static_cast<int>(v)); }, 2, 0, "MAXSTEPM must be 0"},
+        {"", "MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, 1000001, 10,
+         "MAXPASS2 must be a whole"},
+        {"", "MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 2147483647, 10,
+         "MAXPASS must be a whole number from 1 to 1000000"},
+        {"", "MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 0, 10, "MAXPASS must be a whole"},
+        {"", "MAXPASS1", [&](double v) { s.m_MAXPASS1.SetValue(static_cast<int>(v)); }, 1000001, 10,
+         "MAXPASS1 must be a whole"},
+        {"", "MAXIPASS", [&](double v) { s.m_MAXIPASS.SetValue(static_cast<int>(v)); }, 0, 10,
+         "MAXIPASS must be a whole"},
     };
     for (const auto& c : cases)
     {
@@ -346,6 +364,32 @@ TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
         EXPECT_NE(Generate().result, 0) << MessageText();
         EXPECT_TRUE(HasMessage(c.table, c.name, "", c.said)) << MessageText();
         c.set(c.fallback);
+    }
+    // The ends themselves are taken.
+    const struct
+    {
+        const char* name;
+        std::function<void(double)> set;
+        double value, fallback;
+    } ends[] = {
+        {"DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1, 1},
+        {"DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1e-9, 1},
+        {"ADSMALL", [&](double v) { s.m_ADSMALL.SetValue(v); }, 0.999999, 0},
+        {"ARANGE", [&](double v) { s.m_ARANGE.SetValue(static_cast<int>(v)); }, 600, 30},
+        {"WLARGE", [&](double v) { s.m_WLARGE.SetValue(v); }, 1e30, 1e30},
+        {"PDSMALL", [&](double v) { s.m_PDSMALL.SetValue(v); }, 0, 1e30},
+        {"MAXSTEPM", [&](double v) { s.m_MAXSTEPM.SetValue(static_cast<int>(v)); }, 1, 0},
+        {"MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 1000000, 10},
+        {"MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 1, 10},
+        {"MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, 1000000, 10},
+    };
+    for (const auto& e : ends)
+    {
+        SCOPED_TRACE(e.name);
+        e.set(e.value);
+        ClearEngineMessages();
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        e.set(e.fallback);
     }
     ClearEngineMessages();
     EXPECT_EQ(Generate().result, 0) << MessageText();
