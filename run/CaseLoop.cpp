@@ -249,12 +249,14 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
         NameUnknownModelSettings(m_run.model);
         if (m_kind.Global())
             NamePlantSettings();
-        NameProgramOptionsLeft(GetProgramOptions());
+        NameProgramOptionsLeft(GetProgramOptions(), m_run.model);
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
         NameSettingsOfUnavailableComponents(m_run.model.m_settings);
         NameSettingsTheMultistartLeaves(m_run.model.m_settings);
         NameSettingsTheEngineLeaves(m_run.model.m_settings);
+        NameSettingsOnlyTheWindowShows(m_run.model.m_settings);
         NameSettingsTheNonlinearSolveLeaves(m_run.model.m_settings);
+        NameSettingsNoSolverTakes(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {
@@ -528,6 +530,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
             if (current != nullptr && !PrepareCase(*current, outcome))
             {
                 m_baseFiles.RestorePending();
+                m_nonlinear.HandBackFailedCase(outcome);
                 m_output.FinishCase(outcome, m_output.CaseStart());
                 return true;
             }

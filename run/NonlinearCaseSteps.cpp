@@ -412,6 +412,12 @@ void NonlinearCaseSteps::HandBackCase(const CRunCaseOutcome& outcome)
         m_control.Abort("Execution aborted: " + error);
 }
 
+void NonlinearCaseSteps::HandBackFailedCase(const CRunCaseOutcome& outcome)
+{
+    if (Stacking() && m_run.request.stackWorker)
+        HandBackCase(outcome);
+}
+
 void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFolder, const CString& failure,
                                         const std::vector<CaseInfoLine>& lines)
 {
@@ -425,19 +431,23 @@ void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFol
         if (l.caseNumber == caseNumber)
             line = &l;
     bool taken = error.IsEmpty() && ReadStackedCase(workerFolder, caseNumber, handBack, error);
+    // A case the worker ended before it made its problem (its tables hold
+    // errors) comes back with what the worker said of it.
+    const bool failedInWorker = taken && line == nullptr && handBack.outcome.statusCode == RUNSTATUS_ERROR;
     if (taken && line == nullptr)
     {
-        error = "the worker process listed no problem for the case";
+        if (!failedInWorker)
+            error = "the worker process listed no problem for the case";
         taken = false;
     }
     taken = taken && MoveStackedCaseFiles(workerFolder, m_run.folder.Folder(), caseNumber, error);
     m_output.BeginCase(caseNumber);
     CRunCaseOutcome outcome = handBack.outcome;
     outcome.caseNumber = caseNumber;
-    if (taken)
+    // The case's run log text, recursion passes and engine messages, as its
+    // LP start here would have written them.
+    const auto takeWhatTheWorkerSaid = [&]
     {
-        // The case's run log text, recursion passes and engine messages, as
-        // its LP start here would have written them.
         AppendWorkerLog(handBack.log);
         if (m_run.request.observer != nullptr)
             for (const RunPassRecord& pass : handBack.passes)
@@ -455,6 +465,12 @@ void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFol
                 message->m_aTables.Add(table);
             GetEngineMessages().Add(std::move(message));
         }
+    };
+    if (failedInWorker)
+        takeWhatTheWorkerSaid();
+    else if (taken)
+    {
+        takeWhatTheWorkerSaid();
         m_stackedOutcomes[caseNumber] = outcome;
         m_stackedMessageCounts[caseNumber] = static_cast<int>(GetEngineMessages().GetSize());
         MatrixGeneratorCaseEnd end;

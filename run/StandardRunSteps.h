@@ -444,6 +444,10 @@ public:
     bool Stacking() const { return static_cast<bool>(m_stackCase); }
     // The end of a case's LP road while the cases are stacked.
     void StackCase(CRunCaseOutcome& outcome);
+    // A case that failed before it was stacked (its tables hold errors): a
+    // worker process hands it back with its run log text and messages, so
+    // that the run ends it as failed for what it said.
+    void HandBackFailedCase(const CRunCaseOutcome& outcome);
     // The hand-off to the table-load run: what it asks of this run.
     BOOL StackCases(const std::vector<int>& cases, const std::function<bool(const MatrixGeneratorCaseEnd&)>& caseEnd);
     BOOL FinishStackedCase(const NonlinearCaseResult& result);
@@ -592,6 +596,9 @@ private:
     // ends the run as aborted: the run log and the report name the step
     // and the case it failed in and what failed.
     void NoteFailedStep();
+    // A run that stored no results beside an earlier run's results database:
+    // the run log and the report say whose those results are.
+    void NoteEarlierRunsResults();
 
     RunCommon m_run;
     RunControl m_control;

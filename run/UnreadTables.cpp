@@ -198,10 +198,41 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings, const CString& 
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
-                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
-                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
+    static const std::vector<const char*> names = {"IHEURFREQ"};
     return names;
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsNoSolverTakes()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"CRASH", "XPRESS.ICRASH"},
+        {"IPHSF", "XPRESS.DEVEX"},
+        {"ITRLOG", "XPRESS.ITRLOG"},
+        {"ZTETA", "XPRESS.ZTETA"},
+        {"ZTOLPV", "XPRESS.ZTOLPV"},
+        {"ZTOLRI", "XPRESS.ZTOLRI"},
+        {"NDSEL2", "XPRESS.BACKTRACK"},
+        {"MAXSCALEFACTOR", "XPRESS.MAXSCALEFACTOR"},
+        {"PARALLElMIP", "XPRESS.PARALLELMIP"},
+        {"BTTOL", "CPLEX.BTTOL"},
+        {"GUBCOVERS", "CPLEX.GUBCOVERS"},
+        {"IMPLBD", "CPLEX.IMPLBD"},
+    };
+    return settings;
+}
+
+void NameSettingsNoSolverTakes(const CModelSettingValues& settings)
+{
+    for (const auto& [name, option] : SettingsNoSolverTakes())
+        if (AwayFromDefault(settings, name))
+        {
+            CString text;
+            text.Format("*** Warning: the setting %s is not used by this engine: the LP solver has no such option and "
+                        "the nonlinear solve's LP sub-solver keeps its option %s without taking it, so a value other "
+                        "than its default changes nothing",
+                        name, option);
+            WriteRunMessage(text, RUNMSG_WARNING);
+        }
 }
 
 void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings, const CString& who)
@@ -279,7 +310,6 @@ const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableCom
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
         {"RESTARTEXCEL", "spreadsheet-program automation"},
-        {"SAVESVF", "the LP solver's own save file of the problem"},
         {"VENK_MS_MinPlotValue", "the multistart progress chart"},
         {"VENK_MS_YAxisMinFixed", "the multistart progress chart"},
         {"VENK_MS_YAxisMinValue", "the multistart progress chart"},
@@ -335,8 +365,6 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings, const 
 const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves()
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
-        {"MONEY", "the engine does not read the currency's text of its SETUP table"},
-        {"TIME", "the engine does not read the time unit's text of its SETUP table"},
         {"BLNREP", "the engine's reports do not take the blend reports' basis of its SETUP table"},
         {"SUBREP", "the engine's reports do not take the submodel reports' basis of its SETUP table"},
         {"MANUAL", "the run's recursion takes its passes one after the other without a stop for the planner"},
@@ -354,6 +382,28 @@ void NameSettingsTheEngineLeaves(const CModelSettingValues& settings, const CStr
                             RUNMSG_WARNING);
 }
 
+const std::vector<std::pair<const char*, const char*>>& SettingsOnlyTheWindowShows()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"MONEY", "the currency's text"},
+        {"TIME", "the time unit's text"},
+    };
+    return settings;
+}
+
+void NameSettingsOnlyTheWindowShows(const CModelSettingValues& settings)
+{
+    for (const auto& [name, what] : SettingsOnlyTheWindowShows())
+        if (AwayFromDefault(settings, name))
+        {
+            CString text;
+            text.Format("*** Warning: the setting %s changes the window's profit label alone: the engine does not read "
+                        "%s of its SETUP table, so the run's reports and results do not show it",
+                        name, what);
+            WriteRunMessage(text, RUNMSG_WARNING);
+        }
+}
+
 const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolveLeaves()
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
@@ -362,8 +412,6 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
         {"QLAV_MinimumPoolFlow", "EPSILON_VALUE"},
         {"QLAV_MaxEpsilonIter", "MAXEPSILONITER"},
         {"QLAV_UsePGUESSForQbar", "USEPGUESSFORQBAR"},
-        {"VENK_UseMaxTimeMS", "USEMAXTIMEMS"},
-        {"VENK_MaxTimeMSValue", "MAXTIMEMSVALUE"},
         {"VENK_NonlinearPresolve", "NLPRESOLVE"},
         {"VENK_InitializationType", "INITIALIZATIONTYPE"},
         {"QuadraticAcceleratorOn", "SECONDORDERALG"},
@@ -545,89 +593,13 @@ void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad)
 
 const std::vector<const char*>& ProgramOptionsNoCodeReads()
 {
-    static const std::vector<const char*> names = {"MultipleOleInstances",
-                                                   "VisibleDuringOle",
-                                                   "UseDao35",
-                                                   "UseODBC",
-                                                   "KeepTiboServerAround",
-                                                   "UseTiboDatabaseServer",
-                                                   "TiboCaseFile",
-                                                   "TiboHostName",
-                                                   "AdditionalReportHeader",
-                                                   "SolutionFilesZIZOutputExpand",
-                                                   "ProgramOptionsExpand",
-                                                   "ModelTreeActiveTab",
-                                                   "Quor",
-                                                   "IFLOG",
-                                                   "IMETHOD",
-                                                   "IPRICE",
-                                                   "DPRIIND",
-                                                   "ICRASH",
-                                                   "ISCALE",
-                                                   "INODESEL",
-                                                   "INODEINF",
-                                                   "IBRDIR",
-                                                   "IVARSEL",
-                                                   "IHEUR",
-                                                   "HEURFREQ",
-                                                   "ICLIQUE",
-                                                   "ICOVER",
-                                                   "FLOWCOVERS",
-                                                   "GUBCOVERS",
-                                                   "IMPLBD",
-                                                   "PROBE",
-                                                   "INODEINT",
-                                                   "IHEURFREQ",
-                                                   "INODEMAX",
-                                                   "ISOLMAX",
-                                                   "IREINV",
-                                                   "IPLIM",
-                                                   "MAXBAR",
-                                                   "IPERT",
-                                                   "IKAPPA",
-                                                   "PREIND",
-                                                   "ICMAX",
-                                                   "EPSOPT",
-                                                   "EPSRHS",
-                                                   "EPSMRK",
-                                                   "LOWCUT",
-                                                   "EPSINT",
-                                                   "EPSGAP",
-                                                   "ABSGAP",
-                                                   "BTTOL",
-                                                   "NIALG",
-                                                   "CRASH",
-                                                   "IPHSF",
-                                                   "IFPRES",
-                                                   "ITRACE",
-                                                   "XWRITE",
-                                                   "MAXPRES",
-                                                   "BASISOFF",
-                                                   "ITRLOG",
-                                                   "MAXNEWT",
-                                                   "MAXLPITER",
-                                                   "MAXSCALEFACTOR",
-                                                   "ZTCOST",
-                                                   "ZTOLPV",
-                                                   "ZTOLZE",
-                                                   "ZTOLRI",
-                                                   "ZTETA",
-                                                   "NDSEL1",
-                                                   "NDSEL2",
-                                                   "CUTSTRAT",
-                                                   "GPRINT",
-                                                   "PrintNthNode",
-                                                   "Xpress_LBDPRICE",
-                                                   "PARALLElMIP",
-                                                   "MIPWARMSTART",
-                                                   "CUTOFF",
-                                                   "N_OPTCR",
-                                                   "VAROPTCR",
-                                                   "VAROPTCRRATIO",
-                                                   "N_OPTCA",
-                                                   "ZTOLIS",
-                                                   "MAXNOD",
-                                                   "MAXSOL"};
+    static const std::vector<const char*> names = {"MultipleOleInstances", "VisibleDuringOle", "UseDao35", "UseODBC", "KeepTiboServerAround", "UseTiboDatabaseServer", "TiboCaseFile", "TiboHostName", "AdditionalReportHeader", "SolutionFilesZIZOutputExpand", "ProgramOptionsExpand", "ModelTreeActiveTab", "Quor", "DPRIIND", "HEURFREQ", "FLOWCOVERS", "GUBCOVERS", "IMPLBD", "PROBE", "IHEURFREQ", "MAXBAR", "PREIND", "BTTOL"};
+    return names;
+}
+
+const std::vector<const char*>& ProgramOptionsTheConversionCopies()
+{
+    static const std::vector<const char*> names = {"IFLOG", "IMETHOD", "IPRICE", "ICRASH", "ISCALE", "INODESEL", "INODEINF", "IBRDIR", "IVARSEL", "IHEUR", "ICLIQUE", "ICOVER", "INODEINT", "INODEMAX", "ISOLMAX", "IREINV", "IPLIM", "IPERT", "IKAPPA", "NIALG", "CRASH", "IPHSF", "IFPRES", "ITRACE", "XWRITE", "MAXPRES", "BASISOFF", "ITRLOG", "MAXNEWT", "MAXSCALEFACTOR", "NDSEL1", "NDSEL2", "CUTSTRAT", "GPRINT", "PrintNthNode", "PARALLElMIP", "MIPWARMSTART", "VAROPTCR", "MAXNOD", "MAXSOL", "ICMAX", "EPSOPT", "EPSRHS", "EPSMRK", "LOWCUT", "EPSINT", "EPSGAP", "ABSGAP", "MAXLPITER", "ZTCOST", "ZTOLPV", "ZTOLZE", "ZTOLRI", "ZTETA", "Xpress_LBDPRICE", "CUTOFF", "N_OPTCR", "VAROPTCRRATIO", "N_OPTCA", "ZTOLIS"};
     return names;
 }
 
@@ -665,7 +637,7 @@ bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const ch
     return false;
 }
 
-void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options, const CQuorModelFile& model)
 {
     // Options never loaded (a run without the program's start-up) hold zeros,
     // not values a user set.
@@ -676,6 +648,17 @@ void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
             WriteRunMessage(CString("*** Warning: the program option ") + name +
                                 " is not used by this program: a value other than its default changes nothing",
                             RUNMSG_WARNING);
+    // The solver options an older model's conversion took into this model's
+    // settings are in force through them; for a model opened from its model
+    // file they change nothing.
+    if (!model.m_bTookProgramSolverOptions)
+        for (const char* name : ProgramOptionsTheConversionCopies())
+            if (ProgramOptionAwayFromDefault(options, name))
+                WriteRunMessage(CString("*** Warning: the program option ") + name +
+                                    " changes nothing in this run: only the conversion of an older model without its "
+                                    "DEDADI table copies it into the model's settings, and this model's own setting " +
+                                    name + " is in force",
+                                RUNMSG_WARNING);
     for (const auto& [name, component] : ProgramOptionsOfUnavailableComponents())
     {
         if (!ProgramOptionAwayFromDefault(options, name))

@@ -69,6 +69,12 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings, const 
 const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves();
 void NameSettingsTheEngineLeaves(const CModelSettingValues& settings, const CString& who = CString());
 
+// The settings only the window's profit label shows (name, what they hold):
+// the engine does not read them. Their naming, once a run, when one is away
+// from its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsOnlyTheWindowShows();
+void NameSettingsOnlyTheWindowShows(const CModelSettingValues& settings);
+
 // The settings the nonlinear solve's options file hands on that the solver
 // keeps without taking (setting, option; its report says each option has no
 // effect): their naming, once a run, when one is away from its default.
@@ -85,6 +91,13 @@ void NameUnknownModelSettings(const CQuorModelFile& model, const CString& who = 
 // value is not its default.
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes();
 void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings, const CString& who = CString());
+
+// The solver settings neither road's solver takes (setting, the nonlinear
+// solve's sub-solver option it is handed on as, which the sub-solver keeps
+// without taking): their naming, once a run on either road, for each whose
+// value is not its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsNoSolverTakes();
+void NameSettingsNoSolverTakes(const CModelSettingValues& settings);
 
 // Why no reader of the model's type reads a table the model lists (a name no
 // table of that model type has, PBUY in a periodic model, GCAPS in a global
@@ -123,6 +136,13 @@ const std::vector<std::pair<const char*, const char*>>& ProgramOptionsOfUnavaila
 // program option).
 bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const char* name);
 
+// The program options (the solver defaults) the conversion of an older
+// model without its DEDADI table copies into the model's settings: a model
+// opened from its model file takes its own settings instead.
+const std::vector<const char*>& ProgramOptionsTheConversionCopies();
+
 // A warning in the run log for each of those options whose value is not its
-// default, once options loaded at start-up are in force; once a run.
-void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options);
+// default, once options loaded at start-up are in force (those the
+// conversion copies only when the run's model did not take them); once a
+// run.
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options, const CQuorModelFile& model);

@@ -340,7 +340,10 @@ int EngineSession::Generate()
     m_host.ReportIssues(issues, m_host.IsPlant());
     if (result != ENGINE_OK)
     {
-        RemoveGeneratedFiles();
+        // A case whose own tables hold errors fails alone: the files of the
+        // matrix the run solves its other cases on stay as they were.
+        if (result != ENGINE_INPUT_ERROR || m_host.CurrentCase() < 0)
+            RemoveGeneratedFiles();
         const int errors = CountErrors(issues);
         if (result == ENGINE_STOPPED)
             m_host.Log("Matrix generation stopped", 1);
@@ -596,7 +599,10 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         k = ReportKind::Both;
     else if (!periodicKind)
     {
-        m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
+        m_host.Report({false,
+                       "there is no report kind " + kind +
+                           " (the kinds are SUMMARY, FULL, BOTH, DOWN, ACROSS, FLOWMAP and SPLIT)",
+                       "", "", ""});
         return ENGINE_OK;
     }
     std::shared_ptr<const GeneratedModel> generated;

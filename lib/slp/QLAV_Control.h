@@ -116,7 +116,10 @@ public:
     int SetPresolveProblem(IQVTMgr* problem, int presolve, int keep);
     // Solves seeded start `index` (0: the problem's own start) and leaves it
     // as the last step; `objective` is its end's objective. The same index
-    // and MS_RANDOMSEED give the same start point in every process.
+    // and MS_RANDOMSEED give the same start point in every process. A seeded
+    // start takes the time limit of MAXTIMEMSVALUE (minutes) in place of the
+    // base run's (MAXTIMEBASEVALUE) when USEMAXTIMEMS is on; one it ends is
+    // named on the control log.
     int SolveSeededStart(int index, double& objective);
     // The objectives of the last multistart (the start's first, then each
     // seeded start's in index order, 1e30 where a start found no solution),
@@ -148,6 +151,9 @@ public:
         int iterations = 0;
         int lpIterations = 0;
     };
+    // Solves the seeded starts `indices` elsewhere (other processes); an end
+    // whose status is kParallelUnanswered (no process answered for it) is
+    // solved here.
     std::function<bool(const std::vector<int>& indices, std::vector<MultiStartEnd>& ends, std::string& error)>
         solveStartsElsewhere;
     // The next solve starts from the problem's start values, not from the
@@ -267,6 +273,11 @@ private:
     std::string m_strWorkDirectory;
     // How the next solve's notes name its start (empty: "The start").
     std::string m_strStartName;
+    // The next solve is a seeded start of the multistart, which takes its own
+    // time limit when USEMAXTIMEMS asks for one; the limit it took, in
+    // minutes (-1: the base run's).
+    bool m_bSeededStart = false;
+    double m_dSeededStartMinutes = -1;
     std::string m_strCaseName;
     // The major iterations of the last solve, for the RVQ file.
     std::vector<SlpIterationData> m_iterationHistory;

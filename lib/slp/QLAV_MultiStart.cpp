@@ -4,12 +4,14 @@
 #include "lib/slp/QLAV_Control.h"
 
 #include "lib/nlmodel/QvtText.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 #include "lib/slp/MultiStartPoints.h"
 
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 namespace
@@ -97,9 +99,18 @@ int IQLAV_Control::SolveSeededStart(int index, double& objective)
     // A seeded point is drawn at random within the columns' ranges: what the
     // solve notes of its start is said of that point, by its number.
     m_strStartName = index > 0 ? "The multistart's seeded start " + std::to_string(index) : std::string();
+    m_bSeededStart = index > 0;
     const int status = SolveFrom(kQlavStepSolve, start, index == 0);
+    m_bSeededStart = false;
     m_strStartName.clear();
     m_nLastStatus = status;
+    if (status == kSlpTimeLimit && index > 0 && m_dSeededStartMinutes > 0)
+    {
+        char minutes[32];
+        std::snprintf(minutes, sizeof minutes, "%g", m_dSeededStartMinutes);
+        ControlLog("Multistart start " + std::to_string(index) + ": ended by its own time limit of " + minutes +
+                   " min (MAXTIMEMSVALUE) before it converged");
+    }
     if (status == kSlpConverged)
         objective = m_solver->ObjectiveValue();
     return status;
@@ -172,6 +183,29 @@ int IQLAV_Control::RunMultiStart()
         {
             m_solver = std::move(bestSolver);
             return Fail(kSlpLibraryError, "the multistart over parallel processes failed: " + error);
+        }
+        // A start no solver process answered for (its process fell silent)
+        // is solved here, as it would have been without the processes.
+        for (MultiStartEnd& end : elsewhere)
+        {
+            if (end.status != kParallelUnanswered || stopped)
+                continue;
+            const int index = end.index;
+            ControlLog("Multistart start " + std::to_string(index) +
+                       ": no solver process answered for it; it is solved in this process");
+            end = MultiStartEnd();
+            end.index = index;
+            end.status = SolveSeededStart(index, end.objective);
+            if (end.status == kSlpStopped)
+                stopped = true;
+            else if (end.status == kSlpConverged && m_solver)
+            {
+                end.x = m_solver->ColumnValues();
+                end.duals = m_solver->RowDuals();
+                end.reducedCosts = m_solver->ReducedCosts();
+                end.iterations = m_solver->Iterations();
+                end.lpIterations = m_solver->LpIterations();
+            }
         }
     }
     int withoutImprovement = 0;

@@ -464,10 +464,15 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
                 // nothing takes cases early.
                 if (!SolversTakeStackedCases())
                     return false;
+                const std::filesystem::path from(PathToUtf8(MakeAbsolutePath(end.workerFolder, name)));
                 const std::filesystem::path to(PathToUtf8(MakeAbsolutePath(folder, name)));
                 std::error_code ec;
+                // A case the worker ended before it made its problem (its
+                // tables hold errors) has nothing to list.
+                if (!std::filesystem::exists(from, ec))
+                    return true;
                 std::filesystem::remove(to, ec);
-                std::filesystem::create_hard_link(PathToUtf8(MakeAbsolutePath(end.workerFolder, name)), to, ec);
+                std::filesystem::create_hard_link(from, to, ec);
                 if (ec)
                     return false;
                 CaseInfoLine early;

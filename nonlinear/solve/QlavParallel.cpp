@@ -9,7 +9,8 @@
 // (or failed) with a solver process silent for its limit, or 10 s after a
 // solver process was lost or every result arrived without mpiexec ending
 // the job; then the processes mpiexec leaves behind are ended by their
-// ids. Every wait is bounded.
+// ids. A solver process found stopped (held) is named on the run log by
+// its rank and id. Every wait is bounded.
 #include "nonlinear/solve/QlavParallel.h"
 
 #include "appcore/EventPump.h"
@@ -164,8 +165,10 @@ int QLAVResultThread(ResultThreadParams* p)
         char text[320];
         if (result->m_nStatus == kParallelSolveFailed)
         {
+            // A task no process answered is solved again: a warning, not the task's failure.
+            const int severity = result->m_nSolverStatus == kParallelUnanswered ? RUNMSG_WARNING : RUNMSG_ERROR;
             for (const std::string& message : result->m_Messages)
-                p->handOvers->Add({HandOver::RunMessage, message.substr(0, 305), RUNMSG_ERROR, result->m_nCase, 0, {}});
+                p->handOvers->Add({HandOver::RunMessage, message.substr(0, 305), severity, result->m_nCase, 0, {}});
         }
         else if (result->m_nStatus == 1 || result->m_nStatus == 10)
         {
@@ -223,6 +226,32 @@ std::set<int> LiveSolverProcesses(const std::vector<int>& pids, std::set<int>& d
             (text[close + 2] != 'Z' ? live : dead).insert(pid);
     }
     return live;
+}
+
+// The solver processes among `pids` that are stopped (held by a signal),
+// each as "rank R, process id P" (the rank from OpenMPI's environment).
+std::vector<std::pair<int, std::string>> StoppedSolverProcesses(const std::vector<int>& pids)
+{
+    std::vector<std::pair<int, std::string>> stopped;
+    for (const int pid : pids)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 >= text.size() ||
+            text.compare(open + 1, close - open - 1, "solvfarm") != 0 ||
+            (text[close + 2] != 'T' && text[close + 2] != 't'))
+            continue;
+        std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+        std::string rank;
+        for (std::string item; std::getline(environ, item, '\0');)
+            if (item.rfind("OMPI_COMM_WORLD_RANK=", 0) == 0)
+                rank = item.substr(21, 6);
+        stopped.emplace_back(pid, (rank.empty() ? std::string() : "rank " + rank + ", ") + "process id " +
+                                      std::to_string(pid));
+    }
+    return stopped;
 }
 
 // Where the folder of this process's mpiexec calls is made (else in the
@@ -791,6 +820,18 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     // saying it was done (beyond rank 0, which ends last) was lost.
     std::set<int> seen, gone;
     bool finishFailed = false;
+    // Silences the listener has found so far, and the stopped processes named.
+    int silences = 0;
+    std::set<int> namedStopped;
+    // Which process fell silent, or holds the job's end: one held by a
+    // signal is named by its rank and id (a worker's beats named it too).
+    const auto nameStopped = [&]
+    {
+        for (const auto& [pid, name] : StoppedSolverProcesses(process.SessionMembers()))
+            if (namedStopped.insert(pid).second)
+                WriteRunMessage(CString(("The solver process of " + name + " is stopped (held)").c_str()),
+                                RUNMSG_WARNING);
+    };
     while (true)
     {
         if (PumpMessages() != FALSE || AppSession().StopRequested())
@@ -841,6 +882,11 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                     if (static_cast<int>(gone.size()) > params.doneProcesses.load() + (live.empty() ? 1 : 0))
                         params.lostConnections++;
                 }
+                if (params.silentProcesses.load() > silences)
+                {
+                    silences = params.silentProcesses.load();
+                    nameStopped();
+                }
                 if (!lost && (params.lostConnections.load() > 0 || received.size() >= tasks.size()))
                 {
                     lost = true;
@@ -857,6 +903,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 else if (!stop && received.size() >= tasks.size() && params.silentProcesses.load() > 0)
                 {
                     // A process held or hung holds the job's end for ever.
+                    nameStopped();
                     m_pControl->WriteLogMessage("Every case is answered and a solver process is silent: mpiexec "
                                                 "ended by its id " +
                                                 std::to_string(process.GetPid()));
@@ -866,6 +913,7 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 {
                     // OpenMPI ends the job of a lost process itself; a job
                     // that goes on without it would wait for it for ever.
+                    nameStopped();
                     m_pControl->WriteLogMessage(why + " and mpiexec did not end the job within 10 s: ended by its id " +
                                                 std::to_string(process.GetPid()));
                     process.Kill();
@@ -1067,7 +1115,11 @@ bool CQlav::SolveStartsOnFarm(const std::vector<int>& indices, std::vector<IQLAV
         {
             IQLAV_Control::MultiStartEnd end;
             end.index = result->m_nCase;
-            end.status = result->m_nStatus == kParallelSolveFailed ? kSlpLibraryError : result->m_nSolverStatus;
+            // A start no process answered for keeps that mark: the
+            // multistart solves it here.
+            end.status = result->m_nStatus != kParallelSolveFailed        ? result->m_nSolverStatus
+                         : result->m_nSolverStatus == kParallelUnanswered ? kParallelUnanswered
+                                                                          : kSlpLibraryError;
             end.objective = end.status == kSlpConverged ? result->m_dObjective : 1e30;
             end.x = std::move(result->m_ColumnValues);
             end.duals = std::move(result->m_RowDuals);

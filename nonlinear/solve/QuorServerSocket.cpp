@@ -306,7 +306,7 @@ void QuorServerSocket::SendGo()
     }
 }
 
-void QuorServerSocket::FailTask(SolveThreadParams& params, int task, const std::string& message)
+void QuorServerSocket::FailTask(SolveThreadParams& params, int task, const std::string& message, bool unanswered)
 {
     m_answered.insert(task);
     WriteLog(-1, message);
@@ -314,6 +314,8 @@ void QuorServerSocket::FailTask(SolveThreadParams& params, int task, const std::
     failed->m_strToken = params.token;
     failed->m_nCase = task;
     failed->m_nStatus = kParallelSolveFailed;
+    if (unanswered)
+        failed->m_nSolverStatus = kParallelUnanswered;
     failed->m_Messages = {message};
     params.queue->Append(std::move(failed));
 }
@@ -331,12 +333,14 @@ void QuorServerSocket::FailSilentTasks(SolveThreadParams& params, std::chrono::s
             continue;
         c->silent = true;
         ++params.silentProcesses;
+        const std::string process = c->name.empty() ? std::string() : " (" + c->name + ")";
         if (c->task != 0 && m_answered.count(c->task) == 0)
             FailTask(params, c->task,
-                     "Case " + std::to_string(c->task) + ": its solver process said nothing for " + seconds +
-                         " s (held or hung): the case failed, the other cases go on");
+                     "Case " + std::to_string(c->task) + ": its solver process" + process + " said nothing for " +
+                         seconds + " s (held or hung): no result of it is taken, the other cases go on",
+                     true);
         else
-            WriteLog(-1, std::string("A solver process holding no case said nothing for ") + seconds + " s");
+            WriteLog(-1, "A solver process" + process + " holding no case said nothing for " + seconds + " s");
         c->task = 0;
     }
     if (m_bFarmSilent || now - std::max(m_lastProgress, goAt) <= limit)
@@ -354,7 +358,8 @@ void QuorServerSocket::FailSilentTasks(SolveThreadParams& params, std::chrono::s
     for (const int task : open)
         FailTask(params, task,
                  "Case " + std::to_string(task) + ": no solver process took it up or said anything of it for " +
-                     seconds + " s: the case failed");
+                     seconds + " s",
+                 true);
 }
 
 void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message,
@@ -379,6 +384,12 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
     {
         SocketInformation& c = *m_Connections[index];
         c.task = params.Known(result->m_nCase) && m_answered.count(result->m_nCase) == 0 ? result->m_nCase : 0;
+        // The name the process gives itself, kept short and printable for the run log.
+        if (c.name.empty() && !result->m_Messages.empty())
+        {
+            for (const char ch : result->m_Messages.front().substr(0, 64))
+                c.name += ch >= ' ' && ch <= '~' ? ch : '?';
+        }
         if (c.task != 0)
             m_lastProgress = std::chrono::steady_clock::now();
         return;

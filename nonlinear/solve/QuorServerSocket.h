@@ -18,9 +18,11 @@
 // connection gets the 32-byte go message, which sends processes started
 // ahead of their tasks to work. From the go on a solver process beats every
 // second naming the task it holds: one silent for the silence limit is
-// held or hung, and its task fails by name (a result for it later is
-// dropped) while the others go on; when no process has said anything of a
-// task not yet answered for the limit, every such task fails by name. Once the solve has completed (mpiexec ended) no connection is
+// held or hung, and its task fails by name, naming the process its beats
+// named (a result for it later is dropped), while the others go on; when no
+// process has said anything of a task not yet answered for the limit, every
+// such task fails by name. Such a task is marked unanswered
+// (kParallelUnanswered), for the solve that gave it out to solve again. Once the solve has completed (mpiexec ended) no connection is
 // accepted, and the listener ends when a pass finds nothing to read from
 // the proven connections, or 5 s after the completion whatever they send.
 // The log is VENKParallelSolve.log in the model folder: errors always,
@@ -152,6 +154,7 @@ private:
         int task = 0;                                   // the task its last beat named, while unanswered
         bool goSent = false;                            // the go went to it
         bool silent = false;                            // found silent for the limit
+        std::string name;                               // the process's name its beats give ("": none)
     };
     bool CreateSocketInformation(int socket);
     // Reads what is there of the hello; false when the connection is to be
@@ -173,7 +176,9 @@ private:
     // Fails the tasks of the connections (and of the farm) silent for the
     // limit since the go.
     void FailSilentTasks(SolveThreadParams& params, std::chrono::steady_clock::time_point goAt);
-    void FailTask(SolveThreadParams& params, int task, const std::string& message);
+    // Answers the task as failed; `unanswered`: for the silence of its
+    // process (or of the farm), to be solved again by whoever gave it out.
+    void FailTask(SolveThreadParams& params, int task, const std::string& message, bool unanswered = false);
 
     std::vector<std::unique_ptr<SocketInformation>> m_Connections;
     int m_nListen = -1;

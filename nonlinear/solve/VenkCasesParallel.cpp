@@ -247,6 +247,17 @@ int RunVenkCasesParallel(CQuorModelFile& model)
             WriteRunMessage("*** Errors in case.  Matrix not generated.", RUNMSG_ERROR);
             return AppSession().AnalysisMode() > 0 ? 0 : -1;
         }
+        if (solved != nullptr && solved->m_nStatus == kParallelSolveFailed &&
+            solved->m_nSolverStatus == kParallelUnanswered)
+        {
+            // No solver process answered for the case (its process fell
+            // silent, or the one handing the cases out): it is solved here.
+            CString again;
+            again.Format("Case %d: no solver process answered for it; the case is solved again in this process",
+                         caseNumber);
+            WriteRunMessage(again, RUNMSG_WARNING);
+            solved = nullptr;
+        }
         if (solved != nullptr && solved->m_nStatus == kParallelSolveFailed)
         {
             // Said by the result thread: its messages name the case.

@@ -111,6 +111,11 @@ std::string FarmWorkerDone(const std::string& token)
     return d.Pack();
 }
 
+std::string FarmProcessName(int rank)
+{
+    return "rank " + std::to_string(rank) + ", process id " + std::to_string(getpid());
+}
+
 bool FarmArguments::Parse(int argc, char** argv, std::string& error)
 {
     if (argc != 10 && argc != 11)
@@ -251,8 +256,9 @@ bool WaitForGo(const FarmArguments& args, CFarmConnection& connection)
     }
 }
 
-CFarmBeat::CFarmBeat(CFarmConnection& connection, std::string token, std::chrono::milliseconds interval)
-    : m_connection(connection), m_token(std::move(token)), m_interval(interval)
+CFarmBeat::CFarmBeat(CFarmConnection& connection, std::string token, std::chrono::milliseconds interval,
+                     std::string name)
+    : m_connection(connection), m_token(std::move(token)), m_interval(interval), m_name(std::move(name))
 {
     m_thread = std::thread(
         [this]
@@ -290,6 +296,8 @@ void CFarmBeat::Beat(int task)
     d.m_strToken = m_token;
     d.m_nCase = task;
     d.m_nStatus = kParallelWorkerBeat;
+    if (!m_name.empty())
+        d.m_Messages = {m_name};
     m_connection.Send(d.Pack());
 }
 

@@ -74,12 +74,14 @@ bool WaitForGo(const FarmArguments& args, CFarmConnection& connection);
 // sends the workstation a beat every `interval`, naming the task the
 // process holds, so that a process held (stopped) or hung says nothing
 // and the workstation fails its task after its silence limit. The first
-// beat of a task goes at once.
+// beat of a task goes at once. Each beat names the process (`name`: its
+// rank and process id), so that the workstation can say which one fell
+// silent.
 class CFarmBeat
 {
 public:
     CFarmBeat(CFarmConnection& connection, std::string token,
-              std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
+              std::chrono::milliseconds interval = std::chrono::milliseconds(1000), std::string name = {});
     ~CFarmBeat();
     CFarmBeat(const CFarmBeat&) = delete;
     CFarmBeat& operator=(const CFarmBeat&) = delete;
@@ -92,6 +94,7 @@ private:
     CFarmConnection& m_connection;
     std::string m_token;
     std::chrono::milliseconds m_interval;
+    std::string m_name;
     std::atomic<int> m_task{0};
     std::mutex m_lock;
     std::condition_variable m_wake;
@@ -114,6 +117,8 @@ void WatchWorkstation();
 
 // The framed message a solver process sends before it ends normally.
 std::string FarmWorkerDone(const std::string& token);
+// How a solver process of `rank` is named in its beats.
+std::string FarmProcessName(int rank);
 
 // Solves a task and answers its framed result (status -999 with the
 // messages when it could not be solved). `stop` is polled by the solver.

@@ -9,8 +9,9 @@
 // that none spins in MPI while the workstation still makes the problems. A
 // stop message from the workstation ends a worker's solve at its next
 // iteration, and the workers then take no further task. Each worker beats
-// over its connection every second, naming the task it holds: a process
-// held or hung falls silent, and the workstation fails its task by name. Every wait on another process (rank 0's for the
+// over its connection every second, naming the task it holds and itself:
+// a process held or hung falls silent, and the workstation solves its task
+// again and names it. Every wait on another process (rank 0's for the
 // next ask, a worker's for its task, everyone's for the others at the end)
 // sleeps between looks instead of spinning in MPI's progress loop, so that a
 // waiting process leaves its processor to the ones still solving.
@@ -175,7 +176,7 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
     std::optional<CFarmBeat> beat;
     if (connected)
     {
-        beat.emplace(connection, token);
+        beat.emplace(connection, token, std::chrono::milliseconds(1000), FarmProcessName(rank));
         WaitForGo(args, connection);
     }
     while (true)

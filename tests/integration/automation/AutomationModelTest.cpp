@@ -610,3 +610,33 @@ TEST_F(AutomationModelTest, RigorousModelValuesFillTheSubmodelsDataGrid)
     EXPECT_EQ(CaseSources(), sources);
     EXPECT_FALSE(fs::exists(tempCase.str())) << tempCase.str();
 }
+
+// A client's run (the window's run command) of a model with a case whose
+// own table changes hold errors: that case fails alone, and every case
+// after it is solved and stored as in a run without it.
+TEST_F(AutomationModelTest, ARunWithAFailingCaseStoresEveryOtherCase)
+{
+    m_doc.CloseModel();
+    {
+        // Case 2: TABLE BLNMIX, ROWNAMES RGS, XYZ 1 (a blend component
+        // nothing makes) in place of its BUY change.
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(Path(Folder() / "Cases.xlsx")));
+        ASSERT_TRUE(book.SetText(0, 3, 1, "BLNMIX"));
+        ASSERT_TRUE(book.SetText(0, 4, 1, "RGS"));
+        ASSERT_TRUE(book.SetText(0, 5, 0, "XYZ"));
+        ASSERT_TRUE(book.SetNumber(0, 5, 1, 1));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    ASSERT_TRUE(m_doc.OpenModel(Path(Folder())));
+    m_doc.RunModel(FALSE);
+    // The objectives of the example's run, case 2 left out.
+    EXPECT_EQ(testsupport::SqliteRows((Folder() / "Results.Mdb").string(),
+                                      "SELECT CaseID, SolutionStatus, printf('%.5f', ObjectiveFunction) FROM PrCase "
+                                      "ORDER BY CaseID",
+                                      "", true),
+              "1|1|816.37714\n3|1|883.92297\n4|1|611.08395\n5|1|731.55477\n6|1|850.40716\n");
+    const std::string log = Read(Folder() / "ExecutionLog.lst");
+    EXPECT_NE(log.find("Case 2: the case's tables hold errors"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Execution aborted"), std::string::npos) << log;
+}

@@ -1387,15 +1387,20 @@ TEST_F(PoolingRecursion, ALimitOnAFormulasInputIsConvertedThroughTheFormula)
 
 // A submodel's vector that draws a pool kept by weight by the barrel and
 // also takes the pool's recursed sulphur (a 999 cell) would need that
-// sulphur by the barrel: the draw is named, not generated.
+// sulphur by the barrel: the draw is named, not generated, and the case's
+// failed generation leaves the base case's files as they were.
 TEST_F(PoolingRecursion, AVolumeDrawOfAWeightPoolThatTakesItsQualityIsNamed)
 {
     ASSERT_TRUE(OpenModel("pool-weight-kept-submodel"));
     ASSERT_EQ(Generate().result, 0) << MessageText();
+    const std::string matrix = Read("MPSPROB.MPS"), modify = Read("modify00.dat");
+    ASSERT_FALSE(matrix.empty());
+    ASSERT_FALSE(modify.empty());
     SetCurrentCase(2, {{"SDES", "LSULDES", "POL", 999}});
     ClearEngineMessages();
     EXPECT_EQ(Generate().result, 2);
-    EXPECT_FALSE(Exists("MPSPROB.MPS"));
+    EXPECT_EQ(Read("MPSPROB.MPS"), matrix);
+    EXPECT_EQ(Read("modify00.dat"), modify);
     EXPECT_TRUE(HasMessage("a pool kept by weight is converted to volume only where", "SDES", "VBALPOL", "POL"))
         << MessageText();
     ClearCurrentCase();

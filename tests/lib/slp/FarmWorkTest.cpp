@@ -146,8 +146,9 @@ TEST(FarmWork, AWorkerStartsOnlyOnTheGoOverItsOwnConnection)
     EXPECT_FALSE(left.get());
 }
 
-// The beat names the task held: said at once when a task is taken, and
-// again every interval from a thread of its own, and it ends with the beat.
+// The beat names the task held and the process: said at once when a task
+// is taken, and again every interval from a thread of its own, and it ends
+// with the beat.
 TEST(FarmWork, TheBeatNamesTheTaskHeldAtOnceAndEveryInterval)
 {
     Workstation workstation;
@@ -160,17 +161,20 @@ TEST(FarmWork, TheBeatNamesTheTaskHeldAtOnceAndEveryInterval)
     char hello[64];
     ASSERT_EQ(recv(workstation.accepted, hello, ParallelHelloMessage(token).size(), MSG_WAITALL),
               static_cast<ssize_t>(ParallelHelloMessage(token).size()));
+    const std::string name = FarmProcessName(3);
+    EXPECT_EQ(name, "rank 3, process id " + std::to_string(getpid()));
     const auto beat = [&](int seconds)
     {
         CQLAVParallelSolveData d;
         std::string why;
         const std::string frame = ReadFrame(workstation.accepted, seconds);
-        return !frame.empty() && d.Unpack(frame, why) && d.m_strToken == token && d.m_nStatus == kParallelWorkerBeat
+        return !frame.empty() && d.Unpack(frame, why) && d.m_strToken == token && d.m_nStatus == kParallelWorkerBeat &&
+                       d.m_Messages == std::vector<std::string>{name}
                    ? d.m_nCase
                    : -1;
     };
     {
-        CFarmBeat beats(connection, token, std::chrono::milliseconds(300));
+        CFarmBeat beats(connection, token, std::chrono::milliseconds(300), name);
         EXPECT_EQ(beat(10), 0) << "the first beat holds no task";
         const auto held = std::chrono::steady_clock::now();
         beats.Hold(7);

@@ -4,6 +4,7 @@
 // seeded starts, their best end a KKT point under IPOPT's own derivatives.
 #include "lib/nlmodel/QVT_Exception.h"
 #include "lib/slp/MultiStartPoints.h"
+#include "lib/slp/QLAVParallelSolveData.h"
 #include "lib/slp/QLAV_Control.h"
 #include "tests/lib/slp/IpoptOracle.h"
 #include "tests/support/TempFolder.h"
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -226,4 +230,48 @@ TEST(MultiStart, ADamagedBestFileThrows)
     std::filesystem::resize_file(best, std::filesystem::file_size(best) - 9);
     IQVTMgr restored;
     EXPECT_THROW(restored.RestoreProblem(best.string()), QVT_Exception);
+}
+
+// Starts handed to other processes: one that no process answered for is
+// solved in this process, to the end it has in a multistart solved here
+// alone, while one whose process failed keeps no solution.
+TEST(MultiStart, AStartNoProcessAnsweredForIsSolvedHere)
+{
+    const auto multistart = [](bool elsewhere, std::vector<double>& objectives, std::string& log)
+    {
+        testsupport::TempFolder folder("multistart-unanswered");
+        IQLAV_Control control;
+        control.InitializeServer("", folder.str(), 0);
+        ASSERT_EQ(control.LoadProblem(PoolingFixture("bental4")), 0);
+        control.SetOption("MS_MAXSOLVE", "2");
+        control.SetOption("MP_MULTIPROCESS", "1");
+        control.SetOption("MP_NOOFPROCESSORS", "2");
+        if (elsewhere)
+            control.solveStartsElsewhere =
+                [](const std::vector<int>& indices, std::vector<IQLAV_Control::MultiStartEnd>& ends, std::string&)
+            {
+                EXPECT_EQ(indices, (std::vector<int>{1, 2}));
+                ends.resize(2);
+                ends[0].index = 1;
+                ends[0].status = kParallelUnanswered;
+                ends[1].index = 2;
+                ends[1].status = kSlpLibraryError;
+                return true;
+            };
+        ASSERT_EQ(control.RunStep(kQlavStepMultiStartMpi), kSlpConverged);
+        objectives.resize(3);
+        ASSERT_EQ(control.GetMultiStartObjectives(3, objectives.data()), 0);
+        std::ifstream in(folder.path() / "QLAV_Control.log");
+        log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::vector<double> here, farmed;
+    std::string hereLog, farmedLog;
+    multistart(false, here, hereLog);
+    multistart(true, farmed, farmedLog);
+    ASSERT_NE(here[1], 1e30);
+    EXPECT_EQ(farmed[1], here[1]) << "solved here as a multistart here alone solves it";
+    EXPECT_EQ(farmed[2], 1e30) << "a failed start keeps no solution";
+    EXPECT_NE(farmedLog.find("Multistart start 1: no solver process answered for it; it is solved in this process"),
+              std::string::npos)
+        << farmedLog;
 }

@@ -416,12 +416,14 @@ struct Peer
     }
     ~Peer() { close(socket); }
     void Send(const std::string& bytes) const { send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    void Say(const std::string& token, int task, int status) const
+    void Say(const std::string& token, int task, int status, const std::string& name = {}) const
     {
         CQLAVParallelSolveData d;
         d.m_strToken = token;
         d.m_nCase = task;
         d.m_nStatus = status;
+        if (!name.empty())
+            d.m_Messages = {name};
         Send(d.Pack());
     }
     // What the workstation sent, up to 32 bytes (none when nothing is there).
@@ -444,9 +446,10 @@ struct Peer
 
 // The go reaches every proven connection once it is given, and nothing is
 // failed for its silence before it; from then on a process that falls
-// silent holding a task fails that task by name while a beating one goes
-// on, a late result of the failed task is dropped, and a task no process
-// has said anything of fails once the farm has been silent for the limit.
+// silent holding a task fails that task, naming the process its beats
+// named, while a beating one goes on, a late result of the failed task is
+// dropped, and a task no process has said anything of fails once the farm
+// has been silent for the limit; both are marked to be solved again.
 TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByName)
 {
     testsupport::TempFolder folder("listener-silence");
@@ -465,7 +468,7 @@ TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByNam
     EXPECT_EQ(held.Received(true), ParallelGoMessage());
     EXPECT_EQ(beating.Received(true), ParallelGoMessage());
     const auto began = std::chrono::steady_clock::now();
-    held.Say(token, 1, kParallelWorkerBeat);
+    held.Say(token, 1, kParallelWorkerBeat, "rank 1, process id 4321\n");
     std::unique_ptr<CQLAVParallelSolveData> failed;
     while (!failed && std::chrono::steady_clock::now() - began < std::chrono::seconds(10))
     {
@@ -475,9 +478,10 @@ TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByNam
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->m_nCase, 1);
     EXPECT_EQ(failed->m_nStatus, kParallelSolveFailed);
+    EXPECT_EQ(failed->m_nSolverStatus, kParallelUnanswered) << "to be solved again";
     ASSERT_EQ(failed->m_Messages.size(), 1u);
-    EXPECT_EQ(failed->m_Messages[0],
-              "Case 1: its solver process said nothing for 1 s (held or hung): the case failed, the other cases go on");
+    EXPECT_EQ(failed->m_Messages[0], "Case 1: its solver process (rank 1, process id 4321?) said nothing for 1 s (held "
+                                     "or hung): no result of it is taken, the other cases go on");
     EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
     // The beating process holds the farm's progress: case 3 waits.
     for (int k = 0; k < 20; ++k)
@@ -501,8 +505,8 @@ TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByNam
     ASSERT_NE(third, nullptr) << "the late result of case 1 is dropped, and case 3 fails";
     EXPECT_EQ(third->m_nCase, 3);
     ASSERT_EQ(third->m_Messages.size(), 1u);
-    EXPECT_EQ(third->m_Messages[0],
-              "Case 3: no solver process took it up or said anything of it for 1 s: the case failed");
+    EXPECT_EQ(third->m_Messages[0], "Case 3: no solver process took it up or said anything of it for 1 s");
+    EXPECT_EQ(third->m_nSolverStatus, kParallelUnanswered);
     EXPECT_GE(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(900));
     EXPECT_EQ(listener.params.silentProcesses.load(), 2);
     EXPECT_EQ(listener.queue.TakeFirst(200), nullptr);

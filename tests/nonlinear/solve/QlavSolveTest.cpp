@@ -10,12 +10,14 @@
 #include "appcore/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/CaseInfoFile.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/QlavParallel.h"
 #include "nonlinear/solve/SolveSx.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
@@ -33,6 +35,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -280,6 +283,48 @@ TEST_F(QlavSolveCases, TheMultistartTakesTheModelsStartsSeedAndLimits)
     EXPECT_NE(run(12, 0, 100000, 1000), seeded);
 }
 
+// Each seeded start of the multistart keeps its own time limit when the
+// model asks for one: a tiny limit ends every seeded start before it
+// converges (each named on the control log), while the solve from the
+// problem's own start keeps the base run's limit, and its end, the best,
+// is the case's solution. Without the switch the seeded starts converge.
+TEST_F(QlavSolveCases, EachSeededStartOfTheMultistartKeepsItsOwnTimeLimit)
+{
+    // Shows the input: VENK_UseMaxTimeMS, VENK_MaxTimeMSValue
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(1);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(4);
+    model.m_settings.m_VENK_MaxTimeMSValue.SetValue(1e-9);
+    for (const int limited : {0, 1})
+    {
+        SCOPED_TRACE(limited);
+        model.m_settings.m_VENK_UseMaxTimeMS.SetValue(limited);
+        std::filesystem::remove(folder / "QLAV_Control.log");
+        Session(
+            [&](CQlav& qlav)
+            {
+                ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+                EXPECT_NEAR(qlav.m_dObjective, 400, 1e-4);
+                std::vector<double> objectives(5);
+                ASSERT_EQ(qlav.m_pControl->GetMultiStartObjectives(5, objectives.data()), 0);
+                EXPECT_NEAR(objectives[0], 400, 1e-4) << "the problem's own start";
+                std::ifstream in(folder / "QLAV_Control.log");
+                const std::string control((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                for (int k = 1; k <= 4; ++k)
+                {
+                    EXPECT_EQ(objectives[static_cast<std::size_t>(k)] == 1e30, limited == 1) << k;
+                    const std::string named = "Multistart start " + std::to_string(k) +
+                                              ": ended by its own time limit of 1e-09 min (MAXTIMEMSVALUE)";
+                    EXPECT_EQ(control.find(named) != std::string::npos, limited == 1) << named << "\n" << control;
+                }
+                EXPECT_NE(control.find("Multistart best: start 0"), std::string::npos) << control;
+            });
+    }
+    model.m_settings.m_VENK_UseMaxTimeMS.SetValue(0);
+    model.m_settings.m_VENK_MaxTimeMSValue.SetValue(60);
+    model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
+    model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
+}
+
 #ifdef QUOR_SOLVFARM_DIR
 TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsInProcess)
 {
@@ -315,6 +360,57 @@ TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsI
     model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(0);
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
     model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
+}
+
+// Solver processes started ahead of a run's cases are handed the options of
+// the settings when their first case is listed; where the solve's options
+// differ at the end (here an iteration limit set meanwhile), every case is
+// solved with the solve's, never with those the processes were handed.
+TEST_F(QlavSolveCases, CasesOfSolverProcessesStartedAheadAreSolvedWithTheSolvesFinalOptions)
+{
+    const char* path = std::getenv("PATH");
+    const std::string kept = path != nullptr ? path : "";
+    setenv("PATH", (std::string(QUOR_SOLVFARM_DIR) + ":" + kept).c_str(), 1);
+    CModelSettingValues& s = model.m_settings;
+    s.m_VENK_CaseStackNumberOfProcessors.SetValue(2);
+    const int iterations = s.m_QLAV_MaxIterations.GetValue();
+    std::map<int, std::pair<int, int>> solved; // case -> (its iterations, its status)
+    Session(
+        [&](CQlav& qlav)
+        {
+            // Case 1 as the serial road solves it, and its problem for both cases.
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            const int unlimited = qlav.m_pControl->Solver()->Iterations();
+            ASSERT_GT(unlimited, 1);
+            std::vector<CaseInfoLine> lines;
+            for (int number : {1, 2})
+                lines.push_back({number, "baseVenk.qvt", 8, 7, false});
+            {
+                CSolverFarmHeadStart head(model, 2);
+                ASSERT_TRUE(SolversTakeStackedCases());
+                for (const CaseInfoLine& line : lines)
+                    ListStackedCaseForSolvers(line);
+                CString error;
+                ASSERT_TRUE(WriteCaseInfoFile(CString((folder / kCaseInfoFile).c_str()), lines, error)) << error;
+                s.m_QLAV_MaxIterations.SetValue(1);
+                NonlinearStatus status = NonlinearStatus::None;
+                EXPECT_TRUE(qlav.SolveCasesParallel(status, {1, 2},
+                                                    [&](const CQLAVParallelSolveData& d)
+                                                    {
+                                                        solved[d.m_nCase] = {d.m_nIterations, d.m_nStatus};
+                                                        return true;
+                                                    }));
+            }
+        });
+    s.m_QLAV_MaxIterations.SetValue(iterations);
+    s.m_VENK_CaseStackNumberOfProcessors.SetValue(1);
+    setenv("PATH", kept.c_str(), 1);
+    ASSERT_EQ(solved.size(), 2u);
+    for (const auto& [number, end] : solved)
+    {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(end.first, 1);
+    }
 }
 #endif
 
@@ -706,7 +802,8 @@ TEST_F(QlavSolveCases, ResolvePassesStopWhenTheObjectiveSettles)
 
 // The solver's report names each option of the options file it keeps
 // without taking (the quality bounds' relaxation, the minimum pool flows,
-// the multistart's time limit, the presolve, ...), and none it takes.
+// the presolve, ...), and none it takes (the seeded starts' time limit
+// among them).
 TEST_F(QlavSolveCases, TheReportNamesTheOptionsTheSolverDoesNotTake)
 {
     Session(
@@ -715,13 +812,13 @@ TEST_F(QlavSolveCases, TheReportNamesTheOptionsTheSolverDoesNotTake)
             ASSERT_EQ(Solve(qlav, 0, 1, 1), NonlinearStatus::Converged) << log.str();
             std::ifstream in(folder / "QLAV_Report.log");
             const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            for (const char* option :
-                 {"RELAXQBOUNDS", "EPSILON_ON", "EPSILON_VALUE", "MAXEPSILONITER", "USEPGUESSFORQBAR", "USEMAXTIMEMS",
-                  "MAXTIMEMSVALUE", "NLPRESOLVE", "INITIALIZATIONTYPE", "VAROPTCRRATIO"})
+            for (const char* option : {"RELAXQBOUNDS", "EPSILON_ON", "EPSILON_VALUE", "MAXEPSILONITER",
+                                       "USEPGUESSFORQBAR", "NLPRESOLVE", "INITIALIZATIONTYPE", "VAROPTCRRATIO"})
                 EXPECT_NE(report.find(std::string("Option ") + option + " has no effect"), std::string::npos)
                     << option << "\n"
                     << report;
-            for (const char* option : {"MAXITERATIONS", "RELMIPITERATIONS", "STEPSIZE"})
+            for (const char* option :
+                 {"MAXITERATIONS", "RELMIPITERATIONS", "STEPSIZE", "USEMAXTIMEMS", "MAXTIMEMSVALUE"})
                 EXPECT_EQ(report.find(std::string("Option ") + option + " has no effect"), std::string::npos) << option;
         });
 }

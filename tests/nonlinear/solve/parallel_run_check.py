@@ -54,9 +54,11 @@ cases go to solvfarm under mpiexec:
 With --waits, the waits that once had no end (a silence limit of 3 s):
 - a go file truncated every half millisecond while the run starts its
   solve: the run ends with every case stored;
-- the process handing the cases out (rank 0) held (SIGSTOP) as the solver
-  processes are all there: the run ends, every case stored or named as
-  failed for the silence, no process left;
+- the process handing the cases out (rank 0), or a worker (rank 1), held
+  (SIGSTOP) as the solver processes are all there: the run ends with every
+  case stored (a case no process answered is solved again in the run's own
+  process), its log names the held process by its rank and id, no process
+  left;
 - a stop with rank 0 held ends the run within 5 s with USER EXIT;
 - the workstation held (SIGSTOP) for 5 s as the solves start: the run
   ends with every case stored (what the processes said meanwhile is no
@@ -589,7 +591,7 @@ def check_waits(quor, work, env, numbered):
         failures.append("workstation held: the run did not end within 90 s")
     if leftover(model):
         failures.append("workstation held: processes left: %s" % leftover(model))
-    for held_rank, interrupt in ((0, False), (0, True)):
+    for held_rank, interrupt in ((0, False), (1, False), (0, True)):
         what = "rank %d held%s" % (held_rank, " and a stop" if interrupt else "")
         model = make(os.path.join(work, "held-%d%s" % (held_rank, "-stop" if interrupt else ""), "PoolingAO"),
                      numbered)
@@ -640,11 +642,16 @@ def check_waits(quor, work, env, numbered):
             if os.path.exists(db):
                 con = sqlite3.connect(db)
                 stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
-            for number, _ in numbered:
-                named = ("Case %d: no solver process took it up or said anything of it for 3 s" % number in err or
-                         "Case %d: its solver process said nothing for 3 s" % number in err)
-                if number not in stored and not named:
-                    failures.append("%s: case %d is neither stored nor named: %s" % (what, number, err[-600:]))
+            if proc.returncode != 0 or stored != {n for n, _ in numbered}:
+                failures.append("%s: exit %d, stored %s: %s" % (what, proc.returncode, sorted(stored), err[-600:]))
+            said = "The solver process of rank %d, process id %d is stopped (held)" % (held_rank, held)
+            if said not in text:
+                failures.append("%s: the run log does not name the held process (%s): %s" % (what, said, text[-900:]))
+            again = [n for n, _ in numbered
+                     if "Case %d: no solver process answered for it; the case is solved again in this process" % n
+                     in text]
+            if held_rank == 0 and not again:
+                failures.append("%s: no case was solved again in the run's own process: %s" % (what, text[-900:]))
         if leftover(model):
             failures.append("%s: processes left: %s" % (what, leftover(model)))
             for line in leftover(model):
