@@ -28,6 +28,10 @@ public:
     virtual BOOL CompactDatabase(const CString& database) = 0;
     // The next free solution id of the database.
     virtual BOOL GetNextSolutionId(const CString& database, long& solutionId) = 0;
+    // The run whose results the database holds last: its solution id and the
+    // date and time it stored them. FALSE when the database holds none (or
+    // cannot be read, or is no file of the folder).
+    virtual BOOL GetLastStoredSolution(const CString& database, long& solutionId, CString& dateTime) { return FALSE; }
     // Disconnects the SQL Server results store and releases its connection
     // when it is connected; otherwise nothing (headless: never connected).
     virtual void DisconnectServerStore() {}

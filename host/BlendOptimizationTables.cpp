@@ -188,6 +188,13 @@ BOOL WriteInputImageTable(const CQuorModelFile& model, const CString& modelName,
                                                    image);
 }
 
+// The answer of a read whose table could not go to the input image, said.
+int InputImageNotWritten(const CString& table)
+{
+    WriteRunMessage(table + ": the table could not be written to the input image", RUNMSG_ERROR);
+    return 20;
+}
+
 BOOL IsCaseCurrent()
 {
     const CCaseState* cases = AppSession().CasesIfMade();
@@ -376,7 +383,7 @@ int ChooseBlendSource(BlendRead& rd)
             rd.rows, rd.b.texts, rd.b.values, rd.numberOptional, rd.textOptional);
         if (code == 0 &&
             !WriteInputImageTable(model, rd.choice.name, rd.table, rd.numberList, rd.textList, *rd.rows, rd.b))
-            return 20;
+            return InputImageNotWritten(rd.table);
         return code;
     }
     if (rd.choice.paths.GetSize() == 0)
@@ -437,8 +444,10 @@ int OpenBlendWorkbook(BlendRead& rd)
         CString reason = rd.file->GetErrorText();
         if (rd.file == WksGetCachedFile())
             ReleaseWksFileCache(TRUE);
-        if (!reason.IsEmpty())
-            WriteRunMessage(rd.table + ": " + reason, RUNMSG_ERROR);
+        // Every answer 20 comes with its reason: the engine says no more.
+        WriteRunMessage(rd.table + ": " +
+                            (reason.IsEmpty() ? CString("the workbook " + rd.path + " could not be read") : reason),
+                        RUNMSG_ERROR);
         return 20;
     }
     rd.sheetRows = rd.file->WksGetRowCount();
@@ -678,7 +687,7 @@ int ReadBlendTable(const char* tableName8, const char* modelName256, int n, int 
     {
         CTimingTrace trace("Loop> i(Read Data)");
         if (!WriteInputImageTable(model, rd.choice.name, rd.table, rd.numberList, rd.textList, rd.rowCount, rd.b))
-            return 20;
+            return InputImageNotWritten(rd.table);
     }
     if (!fitted)
         return 12;

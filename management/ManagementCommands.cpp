@@ -358,6 +358,19 @@ ManagementResult PurgeStoredRuns(const CString& databasePath, const std::vector<
 
 // ---- Command handlers ----
 
+namespace
+{
+// A command the planner gave that was refused says why in the window as
+// well as in the run log.
+void ReportRefusal(const ManagementResult& r)
+{
+    if (r.ok || r.message.IsEmpty())
+        return;
+    WriteRunMessage(r.message, RUNMSG_WARNING);
+    ShowWarning(r.message);
+}
+} // namespace
+
 void OnNewModel()
 {
     InstallManagementStrings();
@@ -373,10 +386,8 @@ void OnNewModel()
     else if (!ManagementWindows().ChooseNewFolder(home, IDS_MGMT_NEW_MODEL, folder))
         return;
     const std::string p = fs::path(PathToUtf8(folder)).lexically_normal().string();
-    const ManagementResult r =
-        NewModel(PathFromUtf8(fs::path(p).parent_path().string()), PathFromUtf8(fs::path(p).filename().string()));
-    if (!r.ok && !r.message.IsEmpty())
-        WriteRunMessage(r.message, RUNMSG_WARNING);
+    ReportRefusal(
+        NewModel(PathFromUtf8(fs::path(p).parent_path().string()), PathFromUtf8(fs::path(p).filename().string())));
 }
 
 void OnSaveModelAs()
@@ -399,10 +410,8 @@ void OnSaveModelAs()
         saveFirst = AppSession().SaveModelFileOn();
     }
     const std::string p = fs::path(PathToUtf8(folder)).lexically_normal().string();
-    const ManagementResult r = SaveModelAs(PathFromUtf8(fs::path(p).parent_path().string()),
-                                           PathFromUtf8(fs::path(p).filename().string()), saveFirst);
-    if (!r.ok && !r.message.IsEmpty())
-        WriteRunMessage(r.message, RUNMSG_WARNING);
+    ReportRefusal(SaveModelAs(PathFromUtf8(fs::path(p).parent_path().string()),
+                              PathFromUtf8(fs::path(p).filename().string()), saveFirst));
 }
 
 void OnDeleteModel()

@@ -37,7 +37,9 @@ void SetStartDateFromFirstPeriod(CQUOR32App& app);
 // any other text.
 CString SettingsSectionOfCategory(const CQuorModelFile& model, const CString& category);
 // Puts every numeric setting of the category's section that differs from its
-// default back to the default; text and date settings stay. Always TRUE.
-BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category);
+// default back to the default; text and date settings stay. A default the
+// settings' check refuses stays unstored: FALSE, with the reasons in
+// `refused`. An unknown category changes nothing (TRUE).
+BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category, CString* refused = nullptr);
 // The NonDefaultSettings text of the category's section.
 CString GetModelNonDefaultSettings(CQuorModelFile& model, const CString& category);

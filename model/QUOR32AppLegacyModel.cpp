@@ -693,70 +693,75 @@ BOOL ConvertDedadiTable(CQuorModelFile& model, const CModelTableLibrary& library
 
 void CQUOR32App::CopySolverOptionsToModel(CQuorModelFile& model, const CQuorWinGlobalOptions& options)
 {
-#define QUOR_COPY_INT(name) SetInt(model.m_settings, #name, static_cast<int>(options.name))
-#define QUOR_COPY_REAL(name) SetDouble(model.m_settings, #name, static_cast<double>(options.name))
-    QUOR_COPY_INT(IFLOG);
-    QUOR_COPY_INT(IMETHOD);
-    QUOR_COPY_INT(IPRICE);
-    QUOR_COPY_INT(ICRASH);
-    QUOR_COPY_INT(ISCALE);
-    QUOR_COPY_INT(INODESEL);
-    QUOR_COPY_INT(INODEINF);
-    QUOR_COPY_INT(IBRDIR);
-    QUOR_COPY_INT(IVARSEL);
-    QUOR_COPY_INT(IHEUR);
-    QUOR_COPY_INT(ICLIQUE);
-    QUOR_COPY_INT(ICOVER);
-    QUOR_COPY_INT(INODEINT);
-    QUOR_COPY_INT(INODEMAX);
-    QUOR_COPY_INT(ISOLMAX);
-    QUOR_COPY_INT(IREINV);
-    QUOR_COPY_INT(IPLIM);
-    QUOR_COPY_INT(IPERT);
-    QUOR_COPY_INT(IKAPPA);
-    QUOR_COPY_REAL(ICMAX);
-    QUOR_COPY_REAL(EPSOPT);
-    QUOR_COPY_REAL(EPSRHS);
-    QUOR_COPY_REAL(EPSMRK);
-    QUOR_COPY_REAL(LOWCUT);
-    QUOR_COPY_REAL(EPSINT);
-    QUOR_COPY_REAL(EPSGAP);
-    QUOR_COPY_REAL(ABSGAP);
-    QUOR_COPY_INT(NIALG);
-    QUOR_COPY_INT(CRASH);
-    QUOR_COPY_INT(IPHSF);
-    QUOR_COPY_INT(IFPRES);
-    QUOR_COPY_INT(ITRACE);
-    QUOR_COPY_INT(XWRITE);
-    QUOR_COPY_INT(MAXPRES);
-    QUOR_COPY_INT(BASISOFF);
-    QUOR_COPY_INT(ITRLOG);
-    QUOR_COPY_INT(MAXNEWT);
-    QUOR_COPY_REAL(MAXLPITER);
-    QUOR_COPY_INT(MAXSCALEFACTOR);
-    QUOR_COPY_REAL(ZTCOST);
-    QUOR_COPY_REAL(ZTOLPV);
-    QUOR_COPY_REAL(ZTOLZE);
-    QUOR_COPY_REAL(ZTOLRI);
-    QUOR_COPY_REAL(ZTETA);
-    QUOR_COPY_INT(NDSEL1);
-    QUOR_COPY_INT(NDSEL2);
-    QUOR_COPY_INT(CUTSTRAT);
-    QUOR_COPY_INT(GPRINT);
-    QUOR_COPY_INT(PrintNthNode);
-    QUOR_COPY_REAL(Xpress_LBDPRICE);
-    QUOR_COPY_INT(PARALLElMIP);
-    QUOR_COPY_INT(MIPWARMSTART);
-    QUOR_COPY_REAL(CUTOFF);
-    QUOR_COPY_REAL(N_OPTCR);
-    QUOR_COPY_INT(VAROPTCR);
-    QUOR_COPY_REAL(VAROPTCRRATIO);
-    QUOR_COPY_REAL(N_OPTCA);
-    QUOR_COPY_REAL(ZTOLIS);
-    QUOR_COPY_INT(MAXNOD);
-    QUOR_COPY_INT(MAXSOL);
-#undef QUOR_COPY_INT
-#undef QUOR_COPY_REAL
+    const std::pair<const char*, int> ints[] = {
+        {"IFLOG", static_cast<int>(options.IFLOG)},
+        {"IMETHOD", static_cast<int>(options.IMETHOD)},
+        {"IPRICE", static_cast<int>(options.IPRICE)},
+        {"ICRASH", static_cast<int>(options.ICRASH)},
+        {"ISCALE", static_cast<int>(options.ISCALE)},
+        {"INODESEL", static_cast<int>(options.INODESEL)},
+        {"INODEINF", static_cast<int>(options.INODEINF)},
+        {"IBRDIR", static_cast<int>(options.IBRDIR)},
+        {"IVARSEL", static_cast<int>(options.IVARSEL)},
+        {"IHEUR", static_cast<int>(options.IHEUR)},
+        {"ICLIQUE", static_cast<int>(options.ICLIQUE)},
+        {"ICOVER", static_cast<int>(options.ICOVER)},
+        {"INODEINT", static_cast<int>(options.INODEINT)},
+        {"INODEMAX", static_cast<int>(options.INODEMAX)},
+        {"ISOLMAX", static_cast<int>(options.ISOLMAX)},
+        {"IREINV", static_cast<int>(options.IREINV)},
+        {"IPLIM", static_cast<int>(options.IPLIM)},
+        {"IPERT", static_cast<int>(options.IPERT)},
+        {"IKAPPA", static_cast<int>(options.IKAPPA)},
+        {"NIALG", static_cast<int>(options.NIALG)},
+        {"CRASH", static_cast<int>(options.CRASH)},
+        {"IPHSF", static_cast<int>(options.IPHSF)},
+        {"IFPRES", static_cast<int>(options.IFPRES)},
+        {"ITRACE", static_cast<int>(options.ITRACE)},
+        {"XWRITE", static_cast<int>(options.XWRITE)},
+        {"MAXPRES", static_cast<int>(options.MAXPRES)},
+        {"BASISOFF", static_cast<int>(options.BASISOFF)},
+        {"ITRLOG", static_cast<int>(options.ITRLOG)},
+        {"MAXNEWT", static_cast<int>(options.MAXNEWT)},
+        {"MAXSCALEFACTOR", static_cast<int>(options.MAXSCALEFACTOR)},
+        {"NDSEL1", static_cast<int>(options.NDSEL1)},
+        {"NDSEL2", static_cast<int>(options.NDSEL2)},
+        {"CUTSTRAT", static_cast<int>(options.CUTSTRAT)},
+        {"GPRINT", static_cast<int>(options.GPRINT)},
+        {"PrintNthNode", static_cast<int>(options.PrintNthNode)},
+        {"PARALLElMIP", static_cast<int>(options.PARALLElMIP)},
+        {"MIPWARMSTART", static_cast<int>(options.MIPWARMSTART)},
+        {"VAROPTCR", static_cast<int>(options.VAROPTCR)},
+        {"MAXNOD", static_cast<int>(options.MAXNOD)},
+        {"MAXSOL", static_cast<int>(options.MAXSOL)},
+    };
+    const std::pair<const char*, double> reals[] = {
+        {"ICMAX", static_cast<double>(options.ICMAX)},
+        {"EPSOPT", static_cast<double>(options.EPSOPT)},
+        {"EPSRHS", static_cast<double>(options.EPSRHS)},
+        {"EPSMRK", static_cast<double>(options.EPSMRK)},
+        {"LOWCUT", static_cast<double>(options.LOWCUT)},
+        {"EPSINT", static_cast<double>(options.EPSINT)},
+        {"EPSGAP", static_cast<double>(options.EPSGAP)},
+        {"ABSGAP", static_cast<double>(options.ABSGAP)},
+        {"MAXLPITER", static_cast<double>(options.MAXLPITER)},
+        {"ZTCOST", static_cast<double>(options.ZTCOST)},
+        {"ZTOLPV", static_cast<double>(options.ZTOLPV)},
+        {"ZTOLZE", static_cast<double>(options.ZTOLZE)},
+        {"ZTOLRI", static_cast<double>(options.ZTOLRI)},
+        {"ZTETA", static_cast<double>(options.ZTETA)},
+        {"Xpress_LBDPRICE", static_cast<double>(options.Xpress_LBDPRICE)},
+        {"CUTOFF", static_cast<double>(options.CUTOFF)},
+        {"N_OPTCR", static_cast<double>(options.N_OPTCR)},
+        {"VAROPTCRRATIO", static_cast<double>(options.VAROPTCRRATIO)},
+        {"N_OPTCA", static_cast<double>(options.N_OPTCA)},
+        {"ZTOLIS", static_cast<double>(options.ZTOLIS)},
+    };
+    for (const auto& [name, value] : ints)
+        SetInt(model.m_settings, name, value);
+    for (const auto& [name, value] : reals)
+        SetDouble(model.m_settings, name, value);
+    model.m_bTookProgramSolverOptions = true;
 }
 
 BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile& model, CQuorWinGlobalOptions& options)

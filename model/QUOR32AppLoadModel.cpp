@@ -315,6 +315,7 @@ BOOL CQUOR32App::LoadModel()
     Services::Get().resultsDb().DisconnectServerStore();
     model.m_tableDataCache.FreeFileBuffer();
     model.m_tableDataStreamCache.FreeFileBuffer();
+    model.m_bTookProgramSolverOptions = false;
     lists.m_localModelNames.RemoveAll();
     lists.DeleteLocalModelFiles();
 

@@ -3,7 +3,9 @@
 #include "appcore/ExtendedTagLookup.h"
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
+#include "appcore/ModelDatabase.h"
 #include "model/ApplicationModel.h"
+#include "model/CrudeReferenceTables.h"
 #include "model/KeptModelTables.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/ModelOpenLists.h"
@@ -319,6 +321,22 @@ BOOL CQUOR32App::LoadLocalModelFiles()
         if (file->m_dbConnection.GetKind() == DBSOURCE_ACCESS)
             file->m_dbConnection.SetDbSourceName(
                 GetModelFilePath(GetPathFileName(file->m_dbConnection.GetDataSource())));
+        // A plant kept in the model database has its own lists there, as
+        // the main model does: its crude pools (which bring its crude units
+        // and assays in line) and its submodel list, which its submodel
+        // tables are found by.
+        if (file->m_dbConnection.GetKind() != DBSOURCE_NOT && !loadFailed && file->m_dbConnection.m_bConnectionUsable)
+        {
+            CCrdCutList cuts;
+            CStringArray columnTags, crudes;
+            ReadCrudePoolsFromModelDatabase(*file, cuts, columnTags, crudes);
+            IModelDatabase& db = Services::Get().modelDb();
+            CString error;
+            if (db.IsAvailable() && !db.ReadSubmods(name, error))
+                WriteRunMessage("The submodels of model " + name + " could not be read from its model database.\n" +
+                                    error,
+                                RUNMSG_WARNING);
+        }
     }
     UpdateGlobalRecurseSetting();
     return TRUE;

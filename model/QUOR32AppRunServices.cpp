@@ -118,7 +118,7 @@ CString SettingsSectionOfCategory(const CQuorModelFile& model, const CString& ca
     return CString();
 }
 
-BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category)
+BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category, CString* refused)
 {
     const CString section = SettingsSectionOfCategory(model, category);
     // An unknown category names no section: nothing is reset.
@@ -132,8 +132,10 @@ BOOL SetModelDefaultSettings(CQuorModelFile& model, const CString& category)
         if (catalogue.GetSection(item->GetName().GetString()) == section)
             names.AddTail(item->GetName());
     }
-    catalogue.CopyDifferingNumericValues(names);
-    return TRUE;
+    const CString why = catalogue.CopyDifferingNumericValues(names);
+    if (refused)
+        *refused = why;
+    return why.IsEmpty() ? TRUE : FALSE;
 }
 
 CString GetModelNonDefaultSettings(CQuorModelFile& model, const CString& category)

@@ -318,6 +318,17 @@ std::vector<std::pair<CString, CString>> CQuorModelFile::SettingTexts(std::initi
     return texts;
 }
 
+std::vector<std::pair<CString, CString>> CQuorModelFile::AllSettingTexts() const
+{
+    std::vector<std::pair<CString, CString>> texts;
+    for (POSITION pos = m_settings.m_list.GetHeadPosition(); pos != nullptr;)
+    {
+        const CSettingItem* item = m_settings.m_list.GetNext(pos);
+        texts.emplace_back(item->GetName(), item->GetValueText());
+    }
+    return texts;
+}
+
 void CQuorModelFile::NoteFilledSettings(const std::vector<std::pair<CString, CString>>& before)
 {
     for (const auto& entry : before)

@@ -201,6 +201,12 @@ public:
     // block and its file: the model keeps none of its blocks, and a
     // nonlinear run of it fails rather than solve without them.
     const std::vector<CString>& GetExternalModelFailures() const { return m_externalModelFailures; }
+    // The settings whose value in the model file the settings' check refused
+    // (not a value of the setting's type, or outside its range), one text
+    // each naming the setting and its value as written: the setting kept its
+    // default, and a run of the model stops on them. A setting stored since
+    // (from a sheet, a client) and a model file saved since have none.
+    std::vector<CString> GetRefusedSettings() const;
 
     // --- Saving.
 
@@ -265,6 +271,9 @@ public:
     bool m_bReadOnly = false;
     bool m_bConversionAccepted = true;
     bool m_bArchiveBeforeConversion = false;
+    // The conversion of an older model (one without its DEDADI table) took the
+    // program's solver options into its settings.
+    bool m_bTookProgramSolverOptions = false;
     // The file is written in the protected form: set when it was read in that
     // form or the planner asked for it; a new model and a plain file stay plain.
     bool m_bProtectedForm = false;
@@ -292,6 +301,9 @@ public:
     // The current text of each named setting, to hand to NoteFilledSettings
     // after the program has filled them in.
     std::vector<std::pair<CString, CString>> SettingTexts(std::initializer_list<const char*> names) const;
+    // The current text of every setting, for a tool whose choices are kept
+    // for the session but are no change of the model.
+    std::vector<std::pair<CString, CString>> AllSettingTexts() const;
     // Records each setting whose value now differs from the text given for it
     // (the text before the program filled it in); a setting recorded already
     // keeps its stored text and takes the new filled value.
@@ -371,6 +383,13 @@ private:
 
     CString m_strLastError;
     CStringArray m_loadWarnings;
+    struct RefusedSetting
+    {
+        CString name;
+        CString kept; // the value the setting kept, as text
+        CString text;
+    };
+    std::vector<RefusedSetting> m_refusedSettings;
     CStringArray m_saveErrors;
     // What the model file at m_strFileTextPath holds, as ComparisonText
     // with the version it carries (m_strFileVersion); empty when unknown.

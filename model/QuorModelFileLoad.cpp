@@ -5,6 +5,7 @@
 #include "model/nonlinear/ExternalModelsSection.h"
 #include "model/nonlinear/PropertyFormulaSection.h"
 #include "model/settings/ModelSettingConvert.h"
+#include "model/settings/SettingLimits.h"
 #include "platform/bridge/TextProtection.h"
 #include "platform/os/Path.h"
 #include "platform/xml/XmlDocument.h"
@@ -144,6 +145,7 @@ void CQuorModelFile::ResetForLoad()
     m_crudeUnitSubmodelIds.RemoveAll();
     m_strLastError.Empty();
     m_loadWarnings.RemoveAll();
+    m_refusedSettings.clear();
     m_externalModelFailures.clear();
     m_bLoadFailed = false;
     m_fileText.clear();
@@ -434,13 +436,30 @@ void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
                 m_unknownSettings.emplace_back(name, value);
             continue;
         }
-        if (!item->IsValidValueText(value))
+        // The one check of every value stored into a setting; a value the
+        // planner was asked about on the sheet (a size beyond the usual) stands.
+        const CString why = SettingValueProblem(*item, value, true);
+        if (!why.IsEmpty())
         {
-            m_loadWarnings.Add(item->FormatInvalidValueMessage(value));
+            const CString text = "The setting " + item->GetName() + " of the model file has the value \"" +
+                                 MaskedSettingValue(item->GetName(), value) + "\": " + why +
+                                 "; the setting keeps its default.";
+            m_loadWarnings.Add(text);
+            m_refusedSettings.push_back({item->GetName(), item->GetValueText(), text});
             continue;
         }
         item->SetValueText(value);
     }
+}
+
+std::vector<CString> CQuorModelFile::GetRefusedSettings() const
+{
+    std::vector<CString> texts;
+    for (const RefusedSetting& refused : m_refusedSettings)
+        if (const CSettingItem* item = m_settings.m_list.FindByName(refused.name);
+            item && item->GetValueText() == refused.kept)
+            texts.push_back(refused.text);
+    return texts;
 }
 
 void CQuorModelFile::ReadServerPassword(CServer& server, const CString& text)

@@ -346,6 +346,8 @@ BOOL CQuorModelFile::WriteXml(const CString& strVersion, const CString& strHeade
     if (!ReplaceModelFile(bytes, bProtected, true))
         return FALSE;
     m_bOverwriteChangedFile = false;
+    // The file now holds the values the settings have.
+    m_refusedSettings.clear();
     NoteDiskStamp();
     NoteFileText(ComparisonText(strVersion), strVersion, bProtected);
     return TRUE;

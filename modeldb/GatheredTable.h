@@ -38,8 +38,10 @@ public:
     std::vector<CString> m_rowTexts;
     std::vector<CString> m_columnKeys;
     std::vector<CDatabaseValue> m_values;
-    // The key a reader refused the table for (result 16 before delivery).
+    // The key a reader refused the table for (result 16 before delivery),
+    // and the column when a cell was refused (a text where a number belongs).
     CString m_refusedKey;
+    CString m_refusedColumn;
 
 private:
     std::unordered_map<std::string, int> m_rowIndex;

@@ -12,7 +12,12 @@
 #include "modeldb/ModelDbCaseRecords.h"
 #include "modeldb/ModelDbReadContext.h"
 #include "modeldb/TableDelivery.h"
+#include "appcore/RunLog.h"
 #include "platform/db/DbRecordset.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 #include <algorithm>
 #include <set>
@@ -53,9 +58,43 @@ Role RoleOf(const CString& name)
     return Role::Data;
 }
 
-double NumberOf(const CDbValue& v)
+// The number of a field; false for a text that is no number (a number kept
+// as text, as some stores hand it, is read).
+bool NumberOf(const CDbValue& v, double& value)
 {
-    return v.GetKind() == CDbValue::kindText ? 1.0 : v.AsDouble();
+    if (v.GetKind() != CDbValue::kindText)
+    {
+        value = v.AsDouble();
+        return true;
+    }
+    const std::string text = v.AsText().str();
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return false;
+    while (*end == ' ')
+        ++end;
+    return *end == '\0';
+}
+
+// A table refused for a record: the message in the run log and kept for the
+// caller, the row and column kept for the request's error fields.
+int Refuse(CModelDbReadContext& ctx, CGatheredTable& table, const CString& key, const CString& column,
+           const CString& why, int result)
+{
+    table.m_refusedKey = key;
+    table.m_refusedColumn = column;
+    ctx.error = "Table " + ctx.table + " of model " + ctx.model.m_strModelName + ": " + why + " (table " + ctx.table +
+                ", row " + key + ", column " + column + ").";
+    WriteRunMessage(ctx.error, RUNMSG_ERROR);
+    return result;
+}
+
+int RefuseText(CModelDbReadContext& ctx, CGatheredTable& table, const CString& key, const CString& column,
+               const CDbValue& v)
+{
+    return Refuse(ctx, table, key, column, "the record holds the text \"" + v.AsText() + "\" where a number belongs",
+                  TABLE_VALUE_IS_TEXT);
 }
 
 // The case tables of one read: filled here, marked as loaded at the end so a
@@ -98,6 +137,10 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
     if (rowField < 0)
         return 20;
 
+    // The cells given so far, of the base and of each case: a second record
+    // for one is a duplicate row, as a workbook's second row of a key is.
+    std::set<std::pair<int, int>> given;
+    std::set<std::tuple<int, std::string, std::string>> givenInCases;
     for (; !rs->IsEOF(); rs->MoveNext())
     {
         CString period = "*";
@@ -154,7 +197,8 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
         if (disableField >= 0)
         {
             const CDbValue& d = rs->GetValue(disableField);
-            if (!d.IsNull() && NumberOf(d) == 0.0)
+            double flag = 0;
+            if (!d.IsNull() && NumberOf(d, flag) && flag == 0.0)
                 continue;
         }
         for (int f = 0; f < fields; ++f)
@@ -174,9 +218,16 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
                 columnKey += ":" + period;
                 column = table.FindOrAddColumn(columnKey);
             }
-            double value = NumberOf(v);
+            double value = 0;
+            if (!NumberOf(v, value))
+                return RefuseText(ctx, table, key, columnKey, v);
             if (value == kMissingMarker)
                 value = kMissing;
+            const bool again = caseTable == nullptr ? !given.insert({row, column}).second
+                                                    : !givenInCases.insert({nCase, key.str(), columnKey.str()}).second;
+            if (again)
+                return Refuse(ctx, table, key, columnKey, "a second record gives the row this column",
+                              TABLE_DUPLICATE_ROW);
             if (caseTable == nullptr)
                 table.AddValue(row, column, value);
             else
@@ -228,7 +279,12 @@ void ReadMatrixPart(CModelDbReadContext& ctx, const CGenericTableSpec& spec, con
         if (!TextOf(rs->GetValue(columnField), columnKey))
             continue;
         const CDbValue& v = rs->GetValue(valueField);
-        const double value = v.IsNull() ? kMissing : NumberOf(v);
+        double value = kMissing;
+        if (!v.IsNull() && !NumberOf(v, value))
+        {
+            RefuseText(ctx, table, key, columnKey, v);
+            return;
+        }
         if (nCase < 1)
         {
             const int row = table.FindOrAddRow(key, key);
@@ -349,6 +405,15 @@ int ReadVirtualPoolExclusions(CModelDbReadContext& ctx, CGatheredTable& table)
     return 0;
 }
 
+void CopyErrorField(char* field, const CString& text)
+{
+    if (field == nullptr)
+        return;
+    const std::string s = text.str().substr(0, 8);
+    std::memset(field, ' ', 8);
+    std::memcpy(field, s.data(), s.size());
+}
+
 } // namespace
 
 int GatherModelTableFromDatabase(CModelDbReadContext& ctx, const CString& tableName, CGatheredTable& table)
@@ -365,6 +430,8 @@ int GatherModelTableFromDatabase(CModelDbReadContext& ctx, const CString& tableN
         ReadMatrixPart(ctx, spec, tableName, table, filled);
         // A database error of the matrix part delivers nothing rather than a
         // table with part of its cells.
+        if (!table.m_refusedColumn.IsEmpty())
+            return TABLE_VALUE_IS_TEXT;
         if (!ctx.error.IsEmpty())
             return 10;
     }
@@ -386,6 +453,11 @@ int ReadModelTableFromDatabaseGeneric(CModelDbReadContext& ctx, const CString& t
 {
     CGatheredTable table;
     const int result = GatherModelTableFromDatabase(ctx, tableName, table);
+    if (result == TABLE_VALUE_IS_TEXT || result == TABLE_DUPLICATE_ROW)
+    {
+        CopyErrorField(req.errorKey8, RemoveColons(table.m_refusedKey));
+        CopyErrorField(req.errorColumn8, RemoveColons(table.m_refusedColumn));
+    }
     if (result != 0)
         return result;
     return DeliverModelDatabaseTable(ctx.model, tableName, table, req);

@@ -10,6 +10,7 @@
 #include "model/QuorModelFile.h"
 #include "modeldb/GenericQueries.h"
 #include "modeldb/GenericTableReader.h"
+#include "modeldb/ModelDbPartnerCheck.h"
 #include "modeldb/ModelDbPeriodCheck.h"
 #include "modeldb/ModelDbReadContext.h"
 #include "modeldb/ModelDbReceipts.h"
@@ -99,6 +100,60 @@ int RefuseUnknownPeriods(CModelDbReadContext& ctx, const CString& tableName, con
     SetErrorField(req.errorKey8, unknown.front().row);
     SetErrorField(req.errorColumn8, "PERIODID");
     return TABLE_UNKNOWN_PERIOD;
+}
+
+CString UnmatchedRecordText(const CModelDbReadContext& ctx, const CString& tableName, const CUnmatchedRecord& r)
+{
+    return "Table " + tableName + " of model " + ctx.model.m_strModelName + ": a record of " + r.source + " for " +
+           r.row + " names " + r.column + " " + r.value + ", which no row of " + r.holder +
+           " holds: the record is not read (table " + r.source + ", row " + r.row + ", column " + r.column + ").";
+}
+
+// The id of the database submodel whose table this is (for an assay table,
+// its crude unit's), -1 for none.
+long SubmodelIdOfTable(const CQuorModelFile& model, const CString& tableName)
+{
+    if (IsAssayTableName(tableName))
+    {
+        int index = 0;
+        if (tableName != "ASSAYS")
+        {
+            const std::string digits = tableName.Mid(5).str();
+            std::size_t n = 0;
+            while (n < digits.size() && n < 9 && digits[n] >= '0' && digits[n] <= '9')
+                ++n;
+            index = (n == 0 ? 0 : std::stoi(digits.substr(0, n))) - 1;
+        }
+        const CArray<LONG, LONG>& units = model.m_crudeUnitSubmodelIds;
+        return index >= 0 && index < units.GetSize() ? static_cast<long>(units[index]) : -1;
+    }
+    if (!IsSubmodelTableName(tableName))
+        return -1;
+    for (int i = 0; i < model.m_databaseSubmodels.GetSize(); ++i)
+    {
+        const CDatabaseSubmodel* sub = model.m_databaseSubmodels[i];
+        if (sub != nullptr && !sub->m_bCrudeUnit && sub->m_nSubmodelId >= 0 &&
+            (sub->m_strTag == tableName || sub->m_strDatabaseTag == tableName))
+            return sub->m_nSubmodelId;
+    }
+    return -1;
+}
+
+// A table with records whose ids find no partner (which its reader's joins
+// would leave out unseen) is refused: each record named in the run log, the
+// first in the request's error fields as its row and column.
+int RefuseUnmatchedRecords(CModelDbReadContext& ctx, const CString& tableName, const EngineTableRequest& req)
+{
+    std::vector<CUnmatchedRecord> unmatched;
+    if (!FindUnmatchedRecords(ctx, tableName, SubmodelIdOfTable(ctx.model, tableName), unmatched))
+        return TABLE_FILE_ERROR;
+    if (unmatched.empty())
+        return TABLE_OK;
+    for (const CUnmatchedRecord& r : unmatched)
+        WriteRunMessage(UnmatchedRecordText(ctx, tableName, r), RUNMSG_ERROR);
+    SetErrorField(req.errorKey8, unmatched.front().row);
+    SetErrorField(req.errorColumn8, unmatched.front().column);
+    return TABLE_UNMATCHED_RECORD;
 }
 
 // The cases whose records a read files under the case in hand: that case
@@ -318,6 +373,8 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     { return result == TABLE_NOT_FOUND && !ctx.error.IsEmpty() ? TABLE_FILE_ERROR : result; };
     if (const int unknown = RefuseUnknownPeriods(ctx, tableName, req); unknown != TABLE_OK)
         return unknown;
+    if (const int unmatched = RefuseUnmatchedRecords(ctx, tableName, req); unmatched != TABLE_OK)
+        return unmatched;
     if (IsGeneric(tableName))
     {
         const CGenericTableSpec spec = BuildGenericTableSpec(tableName, *model, ctx.sql);
@@ -380,6 +437,17 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     if (!unknown.empty())
     {
         error = UnknownPeriodText(ctx, tableName, unknown.front());
+        return FALSE;
+    }
+    std::vector<CUnmatchedRecord> unmatched;
+    if (!FindUnmatchedRecords(ctx, tableName, SubmodelIdOfTable(*model, tableName), unmatched))
+    {
+        error = ctx.error;
+        return FALSE;
+    }
+    if (!unmatched.empty())
+    {
+        error = UnmatchedRecordText(ctx, tableName, unmatched.front());
         return FALSE;
     }
     CGatheredTable table;

@@ -247,12 +247,16 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
                         NameTablesNoReaderOfThePlantReads(*plant, !m_nonlinear.NonlinearRoad());
         NameSettingsNoRunReads(m_run.model.m_settings);
         NameUnknownModelSettings(m_run.model);
-        NameProgramOptionsLeft(GetProgramOptions());
+        if (m_kind.Global())
+            NamePlantSettings();
+        NameProgramOptionsLeft(GetProgramOptions(), m_run.model);
         NameSettingsThePeriodicReportsLeave(m_run.model.m_settings);
         NameSettingsOfUnavailableComponents(m_run.model.m_settings);
         NameSettingsTheMultistartLeaves(m_run.model.m_settings);
         NameSettingsTheEngineLeaves(m_run.model.m_settings);
+        NameSettingsOnlyTheWindowShows(m_run.model.m_settings);
         NameSettingsTheNonlinearSolveLeaves(m_run.model.m_settings);
+        NameSettingsNoSolverTakes(m_run.model.m_settings);
         // The SLP solver off: the LP recursion alone solves the cases.
         if (!m_nonlinear.NonlinearRoad())
         {
@@ -264,6 +268,39 @@ bool CaseLoop::GenerateMatrix(const CAssembledCase* current)
     // The look-ups from matrix names back to long names use the sorted copies.
     m_run.services.session.SortExtendedTagDictionaries();
     return true;
+}
+
+void CaseLoop::NamePlantSettings()
+{
+    // Each plant's model file is checked as the model's is, each finding
+    // named once with the plant (the engine names the settings it reads
+    // from the plant's SETUP table with the plant too).
+    const CLocalModelLists* lists = m_run.services.session.LocalModels();
+    if (lists == nullptr)
+        return;
+    for (const auto& [name, folder] : m_kind.Plants())
+    {
+        const CQuorModelFile* plant = lists->FindFile(name, true);
+        if (plant == nullptr)
+            continue;
+        CString code = "?";
+        for (int i = 0; i < lists->m_localModelList.GetSize(); ++i)
+            if (lists->m_localModelList.GetAt(i)->TextString.CompareNoCase(name) == 0)
+                code = lists->m_localModelList.GetAt(i)->CodeString;
+        const CString who = "plant " + code + " (" + name + "): ";
+        const CModelSettingValues& settings = plant->m_settings;
+        NameSettingsNoRunReads(settings, who);
+        NameUnknownModelSettings(*plant, who);
+        NameSettingsOfUnavailableComponents(settings, who);
+        NameSettingsTheMultistartLeaves(settings, who);
+        NameSettingsTheEngineLeaves(settings, who);
+        NameSettingsTheNonlinearSolveLeaves(settings, who);
+        if (!m_nonlinear.NonlinearRoad())
+        {
+            NameSettingsTheLpRoadLeaves(settings, who);
+            NameSettingsTheLpSolverLeaves(settings, who);
+        }
+    }
 }
 
 bool CaseLoop::PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome)

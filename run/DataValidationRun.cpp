@@ -335,7 +335,7 @@ BOOL ValidateAndListModel(const CValidationChoices& choices, CValidationReport& 
     return ok;
 }
 
-BOOL RunDataValidation(CValidationReport& report)
+BOOL RunDataValidation(CValidationReport& report, bool matrixListingOffered)
 {
     IAppSession& session = AppSession();
     if (!session.Model())
@@ -352,7 +352,9 @@ BOOL RunDataValidation(CValidationReport& report)
         return FALSE;
     }
     session.SetRunFailed(false);
-    const CValidationChoices choices = ValidationChoicesFromSettings(session.Model()->m_settings);
+    CValidationChoices choices = ValidationChoicesFromSettings(session.Model()->m_settings);
+    if (!matrixListingOffered)
+        choices.matrixListing = false;
     session.SetRunKind(session.Model()->m_settings.m_ModelType.GetValue());
     const BOOL ok = ValidateAndListModel(choices, report);
     session.SetRunFailed(!ok);

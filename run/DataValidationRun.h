@@ -49,5 +49,7 @@ BOOL RunEngineValidationEntry(const CQuorModelFile& model, const CString& summar
 
 // The Data Validation command without its dialog: the choices come from the
 // model's settings; the run, then the case documentor (written whatever the
-// run's result), and m_bRunFailed set from the run.
-BOOL RunDataValidation(CValidationReport& report);
+// run's result), and m_bRunFailed set from the run. Without
+// `matrixListingOffered` (the dialog showed the matrix listing greyed) no
+// matrix listing is written, whatever the settings hold.
+BOOL RunDataValidation(CValidationReport& report, bool matrixListingOffered = true);

@@ -10,6 +10,7 @@
 #include "run/AnalysisProgramLaunch.h"
 #include "run/ApplicationStartup.h"
 #include "run/ScenarioToolBridge.h"
+#include "model/ModelOpenLists.h"
 #include "model/OpenModelSupport.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -330,12 +331,38 @@ void CloseModelCommand()
     opening.ClearModelLoadFlags();
 }
 
-BOOL SaveModelFileCommand()
+CString ModelFilesSaveRefusal()
+{
+    // The reason of the first file that refused, the open model's before its
+    // local models'.
+    IAppSession& session = AppSession();
+    CString refusal;
+    if (session.Model())
+    {
+        refusal = session.Model()->GetLastError();
+        CLocalModelLists& lists = session.EnsureLocalModels();
+        for (int i = 0; refusal.IsEmpty() && i < lists.m_localModelFiles.GetSize(); ++i)
+            if (const CQuorModelFile* local = lists.m_localModelFiles.GetAt(i))
+                refusal = local->GetLastError();
+    }
+    return refusal.IsEmpty() ? CString("the model files could not be saved.") : refusal;
+}
+
+BOOL SaveModelFileCommand(CString* reason)
 {
     IAppSession& session = AppSession();
-    if (!session.SaveModelFileOn() || !session.Model())
-        return FALSE;
-    return session.SaveAllModelFiles();
+    CString refusal;
+    if (!session.Model())
+        refusal = "no model is open.";
+    else if (!session.SaveModelFileOn())
+        refusal = "saving model files is switched off in this session.";
+    else if (session.SaveAllModelFiles())
+        return TRUE;
+    else
+        refusal = ModelFilesSaveRefusal();
+    if (reason)
+        *reason = refusal;
+    return FALSE;
 }
 
 BOOL CanOpenModel()

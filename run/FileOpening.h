@@ -75,8 +75,13 @@ BOOL OpenModelCommand();
 // without a model.
 void CloseModelCommand();
 // File > Save Model File: the main and every local model file, only while
-// m_bSaveModelFileOn. FALSE when nothing was saved.
-BOOL SaveModelFileCommand();
+// m_bSaveModelFileOn. FALSE when a file was not saved, with the reason in
+// `reason` when given: no model is open, saving model files is off, or the
+// reason the model file's save gave (the first file that refused).
+BOOL SaveModelFileCommand(CString* reason = nullptr);
+// After a save of the model files failed (IAppSession::SaveAllModelFiles):
+// the reason the first file that refused gave.
+CString ModelFilesSaveRefusal();
 // Update rules of the three commands.
 BOOL CanOpenModel();
 BOOL CanCloseModel();

@@ -9,6 +9,7 @@
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 #include "util/PathUtils.h"
@@ -60,6 +61,16 @@ BOOL StartModelExecution(const CRunRequest& request, CRunReport& report)
         return FALSE;
     }
     CQuorModelFile& model = *session.Model();
+    // The solver library asks for the working folder as it reads and writes
+    // its files: a run started from a folder since removed works from its
+    // model folder instead.
+    if (!WorkingFolderExists() && !SetCurrentDirectory(model.GetModelDirectory()))
+    {
+        report.failure = "The working folder no longer exists, and the model folder " + model.GetModelDirectory() +
+                         " cannot be made the working folder: nothing was run.";
+        ShowWarning(report.failure);
+        return FALSE;
+    }
     const CDatabaseConnectionInfo& input = model.m_dbConnection;
     if (input.IsModelDatabase() && !input.m_bConnectionUsable)
     {

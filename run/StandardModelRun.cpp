@@ -10,6 +10,8 @@
 #include "appcore/CaseStatusReporting.h"
 #include "appcore/EventPump.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/ResultsDatabase.h"
+#include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "cases/CaseAssembly.h"
@@ -143,6 +145,14 @@ void StandardRun::Prepare()
     const CString sizes = TableSizeSettingsProblem(s);
     if (!sizes.IsEmpty())
         m_control.Abort("Execution aborted: " + sizes);
+    // A value of the model file that its setting could not take is named,
+    // each once: the run does not go on with the default in its place.
+    if (const std::vector<CString> refused = m_run.model.GetRefusedSettings(); !refused.empty())
+    {
+        for (const CString& text : refused)
+            WriteRunMessage(text, RUNMSG_ERROR);
+        m_control.Abort("Execution aborted: the model file holds setting values that cannot be used (named above)");
+    }
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.
     m_run.services.session.SetListingBaseName(s.m_IterationLog.GetValue());
@@ -378,6 +388,26 @@ void StandardRun::NoteFailedStep()
     WriteRunMessage(why, RUNMSG_ERROR);
 }
 
+void StandardRun::NoteEarlierRunsResults()
+{
+    // The newest solution of the model's results database is this run's once
+    // it has stored a case; an older one, with its reports, is the earlier
+    // run's, which the planner must not take for this run's.
+    const CString database = m_run.services.session.ResultsDatabasePath(CString());
+    long stored = 0;
+    CString when;
+    if (database.IsEmpty() || !Services::Get().resultsDb().GetLastStoredSolution(database, stored, when) ||
+        stored == m_run.services.session.SolutionId())
+        return;
+    CString text;
+    text.Format("This run stored no results: the results in %s and the reports beside it are those of the earlier "
+                "run of %s (solution %ld)",
+                static_cast<LPCTSTR>(database), static_cast<LPCTSTR>(when.IsEmpty() ? CString("unknown date") : when),
+                stored);
+    m_run.report.earlierResults = text;
+    WriteRunMessage(text, RUNMSG_WARNING);
+}
+
 BOOL StandardRun::Run()
 {
     const auto wallStart = std::chrono::system_clock::now();
@@ -501,6 +531,8 @@ BOOL StandardRun::Run()
     context.modelName = m_run.model.m_strModelName;
     context.modelDirectory = m_run.folder.Folder();
     Services::Get().caseExport().EndRun(context);
+    if (started && !m_run.request.generateOnly)
+        NoteEarlierRunsResults();
     if (logOpen)
     {
         CloseRunLog(wallStart);

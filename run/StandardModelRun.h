@@ -121,6 +121,10 @@ struct CRunReport
     // Where the results went when a server results store took them (its
     // database and server, never the password); empty otherwise.
     CString resultsStore;
+    // A run that stored no results beside the results an earlier run left in
+    // the model's results database: which run those are (said in the run
+    // log); empty otherwise.
+    CString earlierResults;
     // A scheduling pass's report could not be added to the iteration log:
     // the run ended there, without finishing the case or the run.
     BOOL passReportFailed = FALSE;

@@ -532,6 +532,9 @@ private:
     // use, and a new matrix when the case changes what generation reads.
     // False when the case failed (its outcome says how).
     bool PrepareCase(CAssembledCase& current, CRunCaseOutcome& outcome);
+    // The settings of each plant's model file that the run does not take,
+    // named with the plant, as the model's own are.
+    void NamePlantSettings();
     // TRUE when the case's scenario condition holds: the run log gets W699,
     // the case is reported as truncated and not solved.
     bool TruncatedByScenario(CAssembledCase& current, CRunCaseOutcome& outcome);
@@ -593,6 +596,9 @@ private:
     // ends the run as aborted: the run log and the report name the step
     // and the case it failed in and what failed.
     void NoteFailedStep();
+    // A run that stored no results beside an earlier run's results database:
+    // the run log and the report say whose those results are.
+    void NoteEarlierRunsResults();
 
     RunCommon m_run;
     RunControl m_control;

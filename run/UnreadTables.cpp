@@ -172,14 +172,14 @@ bool AwayFromDefault(const CModelSettingValues& settings, const char* name)
 }
 } // namespace
 
-void NameSettingsNoRunReads(const CModelSettingValues& settings)
+void NameSettingsNoRunReads(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsNoRunReads())
     {
         if (!AwayFromDefault(settings, name))
             continue;
         // The value is not shown: some of these settings hold passwords.
-        WriteRunMessage(CString("*** Warning: the setting ") + name +
+        WriteRunMessage("*** Warning: " + who + "the setting " + name +
                             " is not used by this engine: a value other than its default changes nothing in the run",
                         RUNMSG_WARNING);
     }
@@ -190,20 +190,52 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings)
     const CSettingItem* twin = settings.m_list.FindByName("XDR_MAXSIPASS");
     if (AwayFromDefault(settings, "MAXSIPASS") && last != nullptr && twin != nullptr &&
         last->GetValueText() != twin->GetValueText())
-        WriteRunMessage("*** Warning: the setting MAXSIPASS is not used by this engine: the servers' pass window "
-                        "stops at XDR_MAXSIPASS, so a value other than XDR_MAXSIPASS's changes nothing in the run",
+        WriteRunMessage("*** Warning: " + who +
+                            "the setting MAXSIPASS is not used by this engine: the servers' pass window "
+                            "stops at XDR_MAXSIPASS, so a value other than XDR_MAXSIPASS's changes nothing in the run",
                         RUNMSG_WARNING);
 }
 
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes()
 {
-    static const std::vector<const char*> names = {"CRASH",  "IPHSF",  "ITRLOG",         "ZTETA",       "ZTOLPV",
-                                                   "ZTOLRI", "NDSEL2", "MAXSCALEFACTOR", "PARALLElMIP", "GUBCOVERS",
-                                                   "IMPLBD", "BTTOL",  "IHEURFREQ"};
+    static const std::vector<const char*> names = {"IHEURFREQ"};
     return names;
 }
 
-void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
+const std::vector<std::pair<const char*, const char*>>& SettingsNoSolverTakes()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"CRASH", "XPRESS.ICRASH"},
+        {"IPHSF", "XPRESS.DEVEX"},
+        {"ITRLOG", "XPRESS.ITRLOG"},
+        {"ZTETA", "XPRESS.ZTETA"},
+        {"ZTOLPV", "XPRESS.ZTOLPV"},
+        {"ZTOLRI", "XPRESS.ZTOLRI"},
+        {"NDSEL2", "XPRESS.BACKTRACK"},
+        {"MAXSCALEFACTOR", "XPRESS.MAXSCALEFACTOR"},
+        {"PARALLElMIP", "XPRESS.PARALLELMIP"},
+        {"BTTOL", "CPLEX.BTTOL"},
+        {"GUBCOVERS", "CPLEX.GUBCOVERS"},
+        {"IMPLBD", "CPLEX.IMPLBD"},
+    };
+    return settings;
+}
+
+void NameSettingsNoSolverTakes(const CModelSettingValues& settings)
+{
+    for (const auto& [name, option] : SettingsNoSolverTakes())
+        if (AwayFromDefault(settings, name))
+        {
+            CString text;
+            text.Format("*** Warning: the setting %s is not used by this engine: the LP solver has no such option and "
+                        "the nonlinear solve's LP sub-solver keeps its option %s without taking it, so a value other "
+                        "than its default changes nothing",
+                        name, option);
+            WriteRunMessage(text, RUNMSG_WARNING);
+        }
+}
+
+void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsOnlyTheNonlinearRoadTakes())
     {
@@ -213,17 +245,17 @@ void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings)
                                    settings.m_HEURFREQ.GetValue() > 0 && settings.m_IHEURFREQ.GetValue() == -1;
         if (!AwayFromDefault(settings, name) || heuristicsOff)
             continue;
-        WriteRunMessage(CString("*** Warning: the setting ") + name +
+        WriteRunMessage("*** Warning: " + who + "the setting " + name +
                             " has no effect on the LP road: only the nonlinear solve's LP sub-solver options take it "
                             "(setting UseQlavOn)",
                         RUNMSG_WARNING);
     }
 }
 
-void NameUnknownModelSettings(const CQuorModelFile& model)
+void NameUnknownModelSettings(const CQuorModelFile& model, const CString& who)
 {
     for (const CString& note : UnknownSettingNotes(model))
-        WriteRunMessage("*** Warning: " + note, RUNMSG_WARNING);
+        WriteRunMessage("*** Warning: " + who + note, RUNMSG_WARNING);
 }
 
 const std::vector<const char*>& SettingsTheLpSolverLeaves()
@@ -234,11 +266,11 @@ const std::vector<const char*>& SettingsTheLpSolverLeaves()
     return names;
 }
 
-void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings)
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsTheLpSolverLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name +
                                 " is not used by this engine: the LP solver has no such option, so a value other "
                                 "than its default changes nothing in the solve",
                             RUNMSG_WARNING);
@@ -278,7 +310,6 @@ const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableCom
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
         {"RESTARTEXCEL", "spreadsheet-program automation"},
-        {"SAVESVF", "the LP solver's own save file of the problem"},
         {"VENK_MS_MinPlotValue", "the multistart progress chart"},
         {"VENK_MS_YAxisMinFixed", "the multistart progress chart"},
         {"VENK_MS_YAxisMinValue", "the multistart progress chart"},
@@ -286,16 +317,16 @@ const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableCom
     return settings;
 }
 
-void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings)
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings, const CString& who)
 {
     for (const auto& [name, component] : SettingsOfUnavailableComponents())
     {
         if (!AwayFromDefault(settings, name))
             continue;
         CString text;
-        text.Format("*** Warning: the setting %s belongs to %s: it is not available on this platform, so a value "
+        text.Format("*** Warning: %sthe setting %s belongs to %s: it is not available on this platform, so a value "
                     "other than its default changes nothing",
-                    name, component);
+                    who.GetString(), name, component);
         WriteRunMessage(text, RUNMSG_WARNING);
     }
 }
@@ -320,11 +351,11 @@ const std::vector<const char*>& SettingsTheMultistartLeaves()
     return names;
 }
 
-void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const char* name : SettingsTheMultistartLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name +
                                 " is not used by this engine: the multistart takes its number of starts, seed, "
                                 "limits and comparison tolerance alone, so a value other than its default changes "
                                 "nothing",
@@ -334,8 +365,6 @@ void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings)
 const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves()
 {
     static const std::vector<std::pair<const char*, const char*>> settings = {
-        {"MONEY", "the engine does not read the currency's text of its SETUP table"},
-        {"TIME", "the engine does not read the time unit's text of its SETUP table"},
         {"BLNREP", "the engine's reports do not take the blend reports' basis of its SETUP table"},
         {"SUBREP", "the engine's reports do not take the submodel reports' basis of its SETUP table"},
         {"MANUAL", "the run's recursion takes its passes one after the other without a stop for the planner"},
@@ -344,13 +373,35 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves(
     return settings;
 }
 
-void NameSettingsTheEngineLeaves(const CModelSettingValues& settings)
+void NameSettingsTheEngineLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const auto& [name, why] : SettingsTheEngineLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name + " is not used by this engine: " + why +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name + " is not used by this engine: " + why +
                                 ", so a value other than its default changes nothing in the run",
                             RUNMSG_WARNING);
+}
+
+const std::vector<std::pair<const char*, const char*>>& SettingsOnlyTheWindowShows()
+{
+    static const std::vector<std::pair<const char*, const char*>> settings = {
+        {"MONEY", "the currency's text"},
+        {"TIME", "the time unit's text"},
+    };
+    return settings;
+}
+
+void NameSettingsOnlyTheWindowShows(const CModelSettingValues& settings)
+{
+    for (const auto& [name, what] : SettingsOnlyTheWindowShows())
+        if (AwayFromDefault(settings, name))
+        {
+            CString text;
+            text.Format("*** Warning: the setting %s changes the window's profit label alone: the engine does not read "
+                        "%s of its SETUP table, so the run's reports and results do not show it",
+                        name, what);
+            WriteRunMessage(text, RUNMSG_WARNING);
+        }
 }
 
 const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolveLeaves()
@@ -376,11 +427,11 @@ const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolv
     return settings;
 }
 
-void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings)
+void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings, const CString& who)
 {
     for (const auto& [name, option] : SettingsTheNonlinearSolveLeaves())
         if (AwayFromDefault(settings, name))
-            WriteRunMessage(CString("*** Warning: the setting ") + name +
+            WriteRunMessage("*** Warning: " + who + "the setting " + name +
                                 " is not used by this engine: the nonlinear solve keeps its option " + option +
                                 " without taking it, so a value other than its default changes nothing",
                             RUNMSG_WARNING);
@@ -542,89 +593,13 @@ void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad)
 
 const std::vector<const char*>& ProgramOptionsNoCodeReads()
 {
-    static const std::vector<const char*> names = {"MultipleOleInstances",
-                                                   "VisibleDuringOle",
-                                                   "UseDao35",
-                                                   "UseODBC",
-                                                   "KeepTiboServerAround",
-                                                   "UseTiboDatabaseServer",
-                                                   "TiboCaseFile",
-                                                   "TiboHostName",
-                                                   "AdditionalReportHeader",
-                                                   "SolutionFilesZIZOutputExpand",
-                                                   "ProgramOptionsExpand",
-                                                   "ModelTreeActiveTab",
-                                                   "Quor",
-                                                   "IFLOG",
-                                                   "IMETHOD",
-                                                   "IPRICE",
-                                                   "DPRIIND",
-                                                   "ICRASH",
-                                                   "ISCALE",
-                                                   "INODESEL",
-                                                   "INODEINF",
-                                                   "IBRDIR",
-                                                   "IVARSEL",
-                                                   "IHEUR",
-                                                   "HEURFREQ",
-                                                   "ICLIQUE",
-                                                   "ICOVER",
-                                                   "FLOWCOVERS",
-                                                   "GUBCOVERS",
-                                                   "IMPLBD",
-                                                   "PROBE",
-                                                   "INODEINT",
-                                                   "IHEURFREQ",
-                                                   "INODEMAX",
-                                                   "ISOLMAX",
-                                                   "IREINV",
-                                                   "IPLIM",
-                                                   "MAXBAR",
-                                                   "IPERT",
-                                                   "IKAPPA",
-                                                   "PREIND",
-                                                   "ICMAX",
-                                                   "EPSOPT",
-                                                   "EPSRHS",
-                                                   "EPSMRK",
-                                                   "LOWCUT",
-                                                   "EPSINT",
-                                                   "EPSGAP",
-                                                   "ABSGAP",
-                                                   "BTTOL",
-                                                   "NIALG",
-                                                   "CRASH",
-                                                   "IPHSF",
-                                                   "IFPRES",
-                                                   "ITRACE",
-                                                   "XWRITE",
-                                                   "MAXPRES",
-                                                   "BASISOFF",
-                                                   "ITRLOG",
-                                                   "MAXNEWT",
-                                                   "MAXLPITER",
-                                                   "MAXSCALEFACTOR",
-                                                   "ZTCOST",
-                                                   "ZTOLPV",
-                                                   "ZTOLZE",
-                                                   "ZTOLRI",
-                                                   "ZTETA",
-                                                   "NDSEL1",
-                                                   "NDSEL2",
-                                                   "CUTSTRAT",
-                                                   "GPRINT",
-                                                   "PrintNthNode",
-                                                   "Xpress_LBDPRICE",
-                                                   "PARALLElMIP",
-                                                   "MIPWARMSTART",
-                                                   "CUTOFF",
-                                                   "N_OPTCR",
-                                                   "VAROPTCR",
-                                                   "VAROPTCRRATIO",
-                                                   "N_OPTCA",
-                                                   "ZTOLIS",
-                                                   "MAXNOD",
-                                                   "MAXSOL"};
+    static const std::vector<const char*> names = {"MultipleOleInstances", "VisibleDuringOle", "UseDao35", "UseODBC", "KeepTiboServerAround", "UseTiboDatabaseServer", "TiboCaseFile", "TiboHostName", "AdditionalReportHeader", "SolutionFilesZIZOutputExpand", "ProgramOptionsExpand", "ModelTreeActiveTab", "Quor", "DPRIIND", "HEURFREQ", "FLOWCOVERS", "GUBCOVERS", "IMPLBD", "PROBE", "IHEURFREQ", "MAXBAR", "PREIND", "BTTOL"};
+    return names;
+}
+
+const std::vector<const char*>& ProgramOptionsTheConversionCopies()
+{
+    static const std::vector<const char*> names = {"IFLOG", "IMETHOD", "IPRICE", "ICRASH", "ISCALE", "INODESEL", "INODEINF", "IBRDIR", "IVARSEL", "IHEUR", "ICLIQUE", "ICOVER", "INODEINT", "INODEMAX", "ISOLMAX", "IREINV", "IPLIM", "IPERT", "IKAPPA", "NIALG", "CRASH", "IPHSF", "IFPRES", "ITRACE", "XWRITE", "MAXPRES", "BASISOFF", "ITRLOG", "MAXNEWT", "MAXSCALEFACTOR", "NDSEL1", "NDSEL2", "CUTSTRAT", "GPRINT", "PrintNthNode", "PARALLElMIP", "MIPWARMSTART", "VAROPTCR", "MAXNOD", "MAXSOL", "ICMAX", "EPSOPT", "EPSRHS", "EPSMRK", "LOWCUT", "EPSINT", "EPSGAP", "ABSGAP", "MAXLPITER", "ZTCOST", "ZTOLPV", "ZTOLZE", "ZTOLRI", "ZTETA", "Xpress_LBDPRICE", "CUTOFF", "N_OPTCR", "VAROPTCRRATIO", "N_OPTCA", "ZTOLIS"};
     return names;
 }
 
@@ -662,7 +637,7 @@ bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const ch
     return false;
 }
 
-void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options, const CQuorModelFile& model)
 {
     // Options never loaded (a run without the program's start-up) hold zeros,
     // not values a user set.
@@ -673,6 +648,17 @@ void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options)
             WriteRunMessage(CString("*** Warning: the program option ") + name +
                                 " is not used by this program: a value other than its default changes nothing",
                             RUNMSG_WARNING);
+    // The solver options an older model's conversion took into this model's
+    // settings are in force through them; for a model opened from its model
+    // file they change nothing.
+    if (!model.m_bTookProgramSolverOptions)
+        for (const char* name : ProgramOptionsTheConversionCopies())
+            if (ProgramOptionAwayFromDefault(options, name))
+                WriteRunMessage(CString("*** Warning: the program option ") + name +
+                                    " changes nothing in this run: only the conversion of an older model without its "
+                                    "DEDADI table copies it into the model's settings, and this model's own setting " +
+                                    name + " is in force",
+                                RUNMSG_WARNING);
     for (const auto& [name, component] : ProgramOptionsOfUnavailableComponents())
     {
         if (!ProgramOptionAwayFromDefault(options, name))

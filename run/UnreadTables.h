@@ -31,9 +31,11 @@ const std::vector<std::pair<const char*, const char*>>& TablesOnlyTheNonlinearRo
 void NameTablesTheLpRoadLeaves(const CQuorModelFile& model);
 
 // The model settings nothing in the program reads, and their naming, once a
-// run, for each whose value is not its default.
+// run, for each whose value is not its default. The naming functions below
+// take `who`: empty for the run's model, "plant N (NorthPlant): " for a
+// plant of a global run, whose own model file is checked as the model's is.
 const std::vector<const char*>& SettingsNoRunReads();
-void NameSettingsNoRunReads(const CModelSettingValues& settings);
+void NameSettingsNoRunReads(const CModelSettingValues& settings, const CString& who = CString());
 
 // The solver settings the solver options file and the solve steps carry
 // that the LP solver (simplex and branch and bound) has no option for: their
@@ -41,7 +43,7 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings);
 // LP sub-solver, whose report names those it does not take), for each whose
 // value is not its default.
 const std::vector<const char*>& SettingsTheLpSolverLeaves();
-void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings);
+void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings, const CString& who = CString());
 
 // The flags of the report format (the RFORMAT rows of a periodic or global
 // model) that the engine's periodic reports do not take: their naming, once
@@ -53,36 +55,49 @@ void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings);
 // as the README lists them: their naming, once a run, for each whose value is
 // not its default.
 const std::vector<std::pair<const char*, const char*>>& SettingsOfUnavailableComponents();
-void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings);
+void NameSettingsOfUnavailableComponents(const CModelSettingValues& settings, const CString& who = CString());
 
 // The multistart's settings that the nonlinear solve hands on and its
 // multistart does not take (its report says each option has no effect):
 // their naming, once a run, for each whose value is not its default.
 const std::vector<const char*>& SettingsTheMultistartLeaves();
-void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings);
+void NameSettingsTheMultistartLeaves(const CModelSettingValues& settings, const CString& who = CString());
 
 // The settings handed to the engine as rows of its SETUP or RECURSE tables
 // that neither the engine nor the run acts on (name, why): their naming,
 // once a run, when one is away from its default.
 const std::vector<std::pair<const char*, const char*>>& SettingsTheEngineLeaves();
-void NameSettingsTheEngineLeaves(const CModelSettingValues& settings);
+void NameSettingsTheEngineLeaves(const CModelSettingValues& settings, const CString& who = CString());
+
+// The settings only the window's profit label shows (name, what they hold):
+// the engine does not read them. Their naming, once a run, when one is away
+// from its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsOnlyTheWindowShows();
+void NameSettingsOnlyTheWindowShows(const CModelSettingValues& settings);
 
 // The settings the nonlinear solve's options file hands on that the solver
 // keeps without taking (setting, option; its report says each option has no
 // effect): their naming, once a run, when one is away from its default.
 const std::vector<std::pair<const char*, const char*>>& SettingsTheNonlinearSolveLeaves();
-void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings);
+void NameSettingsTheNonlinearSolveLeaves(const CModelSettingValues& settings, const CString& who = CString());
 
 // A warning for each setting the model file names that the program does not
 // know (kept in the file, changing nothing); once a run.
-void NameUnknownModelSettings(const CQuorModelFile& model);
+void NameUnknownModelSettings(const CQuorModelFile& model, const CString& who = CString());
 
 // The solver settings only the nonlinear solve's LP sub-solver takes (its
 // option group): the LP layer of a run on the LP road (the SLP solver off)
 // has no counterpart for them. Their naming, once such a run, for each whose
 // value is not its default.
 const std::vector<const char*>& SettingsOnlyTheNonlinearRoadTakes();
-void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings);
+void NameSettingsTheLpRoadLeaves(const CModelSettingValues& settings, const CString& who = CString());
+
+// The solver settings neither road's solver takes (setting, the nonlinear
+// solve's sub-solver option it is handed on as, which the sub-solver keeps
+// without taking): their naming, once a run on either road, for each whose
+// value is not its default.
+const std::vector<std::pair<const char*, const char*>>& SettingsNoSolverTakes();
+void NameSettingsNoSolverTakes(const CModelSettingValues& settings);
 
 // Why no reader of the model's type reads a table the model lists (a name no
 // table of that model type has, PBUY in a periodic model, GCAPS in a global
@@ -121,6 +136,13 @@ const std::vector<std::pair<const char*, const char*>>& ProgramOptionsOfUnavaila
 // program option).
 bool ProgramOptionAwayFromDefault(const CQuorWinGlobalOptions& options, const char* name);
 
+// The program options (the solver defaults) the conversion of an older
+// model without its DEDADI table copies into the model's settings: a model
+// opened from its model file takes its own settings instead.
+const std::vector<const char*>& ProgramOptionsTheConversionCopies();
+
 // A warning in the run log for each of those options whose value is not its
-// default, once options loaded at start-up are in force; once a run.
-void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options);
+// default, once options loaded at start-up are in force (those the
+// conversion copies only when the run's model did not take them); once a
+// run.
+void NameProgramOptionsLeft(const CQuorWinGlobalOptions& options, const CQuorModelFile& model);

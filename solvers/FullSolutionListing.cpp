@@ -162,14 +162,18 @@ int WriteFullSolutionListing(const CQuorModelFile& model, const CString& listing
     }
 
     const double objective = data.header.objective;
+    // Only an optimal solve's objective is the plan's value; any other end
+    // gives the value where the solver stopped, said to be no solution.
+    const char* label = data.header.statusCode == "OP" ? "FUNCTION VALUE:"
+                                                       : "FUNCTION VALUE WHERE THE SOLVER STOPPED (NOT A SOLUTION):";
     CString value;
     if (std::fabs(objective) < 10000)
-        value.Format(" %s%12.4f     ", "FUNCTION VALUE:", objective);
+        value.Format(" %s%12.4f     ", label, objective);
     else if (std::fabs(objective) < 100000)
-        value.Format(" %s%12.3f     ", "FUNCTION VALUE:", objective);
+        value.Format(" %s%12.3f     ", label, objective);
     else
     {
-        value.Format(" %s%12.4e     ", "FUNCTION VALUE:", objective);
+        value.Format(" %s%12.4e     ", label, objective);
         value.MakeUpper();
     }
     value += "STATUS: ";

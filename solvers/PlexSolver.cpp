@@ -281,7 +281,7 @@ void CPlexSolver::SolveAfterPresolveVerdict()
         SetParam(1030, 0);
         const int error = OptimizeLp(lp::LpMethod::Primal);
         if (error)
-            Abort("During optimize. Error code = %d", error);
+            Abort("%s (code %d)", (LPCTSTR)m_support.FailedSolveText(), error);
     }
 }
 
@@ -449,7 +449,7 @@ int CPlexSolver::SolveMipStep(bool mipOrder)
         return 0;
     }
     if (error)
-        Abort("During optimize. Error code = %d", error);
+        Abort("%s (code %d)", (LPCTSTR)m_support.FailedSolveText(), error);
     StatusText();
     if (!IsUsableMipStatus(m_status))
     {
@@ -539,7 +539,7 @@ int CPlexSolver::SolveLpStep()
 {
     const int error = OptimizeLp(ChooseLpMethod());
     if (error)
-        Abort("During optimize. Error code = %d", error);
+        Abort("%s (code %d)", (LPCTSTR)m_support.FailedSolveText(), error);
     SolveAfterPresolveVerdict();
 
     if (m_step != SolveStep::Windup)
@@ -610,6 +610,9 @@ int CPlexSolver::Solve(const char* modelDirectory, const char* listing, const ch
                                      static_cast<int>(std::count(m_ctype.begin(), m_ctype.end(), lp::kSemiContinuous))
                                : 0;
         LoadStartingBasis();
+        // SAVESVF: the step's problem in the LP solver's own save format.
+        if (CurrentModelSettings().m_SAVESVF.GetValue() != 0 && !SaveModelFile(BuildPath(kSolverSaveFile)))
+            Abort("During %s\n%s", "saveModel", (LPCTSTR)LastError());
         if (!recursionDoneAtStart && std::getenv("KRL_VRK"))
             WriteVrkMpsProb();
         if (m_step != SolveStep::Windup)

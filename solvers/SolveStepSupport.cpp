@@ -38,6 +38,12 @@ void CSolveStepSupport::Abort(const CString& text)
     AbortSolveStep(text);
 }
 
+CString CSolveStepSupport::FailedSolveText() const
+{
+    const CString reason = m_driver.LastError();
+    return "The solve ended on an error: " + (reason.IsEmpty() ? CString("the solver gave no reason") : reason);
+}
+
 void CSolveStepSupport::End()
 {
     m_driver.shutDown();

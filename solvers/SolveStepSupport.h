@@ -36,6 +36,9 @@ public:
     // Shuts the driver down, closes the channel, shows `text` and ends the
     // step with the user exception.
     [[noreturn]] void Abort(const CString& text);
+    // The text of an optimization that ended on an error: the solver's reason
+    // (its status, and the matrix's part where the matrix shows one).
+    CString FailedSolveText() const;
     // The step's end on every way out: the driver shut down, the channel closed.
     void End();
 

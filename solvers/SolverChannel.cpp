@@ -111,6 +111,9 @@ lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler(bool clearIntegerReq
 
 void AbortSolveStep(const CString& message)
 {
+    // In the run log whether or not a box shows it: a case that ends on it
+    // says why.
+    WriteRunMessage(message, RUNMSG_ERROR);
     ShowWarning(message);
     AfxThrowUserException();
 }

@@ -116,6 +116,9 @@ CString FormatStepTime(const char* text);
 
 // The saved problem of the run in the model directory.
 inline constexpr const char* kSavedProblemFile = "lpcommon.sol";
+// The problem of a solve step in the LP solver's own save format, written
+// when the model setting SAVESVF asks for it.
+inline constexpr const char* kSolverSaveFile = "MPSPROB.SAV";
 
 // Whether a semi-continuous column at value x (its range starting at
 // `lower`) runs, rather than stands at 0, in an integer solution.

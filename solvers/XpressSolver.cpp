@@ -382,7 +382,7 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
         Warning("\n%s\n", "MIPORD file loaded");
     // The relaxation first: it must be feasible.
     if (Optimize("p"))
-        Abort("During optimize. Error code = %d", 1);
+        Abort("%s", (LPCTSTR)m_support.FailedSolveText());
     if (m_lpStatus != XLP_OPTIMAL)
     {
         if (m_lpStatus == XLP_INFEASIBLE)
@@ -391,7 +391,7 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
         Abort("%s %s", "During optimize.", (LPCTSTR)Fmt("XPRS_LPSTATUS error code = %d", m_lpStatus));
     }
     if (Optimize("pg"))
-        Abort("During optimize. Error code = %d", 1);
+        Abort("%s", (LPCTSTR)m_support.FailedSolveText());
     AppSession().SetMipObjective(m_objValue);
     if (m_mipStatus != XMIP_SOLUTION && m_mipStatus != XMIP_OPTIMAL)
     {
@@ -407,7 +407,7 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
             Solver().SetColType(j, lp::kContinuous);
     FixMip(x);
     if (Optimize("pl"))
-        Abort("During optimize. Error code = %d", 1);
+        Abort("%s", (LPCTSTR)m_support.FailedSolveText());
     WriteBasis(BuildPath("BASIS.DAT"));
     if (!GetLpSol())
         Abort("Getting solution");
@@ -439,7 +439,7 @@ const char* CXpressSolver::ChooseLpFlags()
 int CXpressSolver::SolveLpStep()
 {
     if (Optimize(ChooseLpFlags()))
-        Abort("During optimize. Error code = %d", 1);
+        Abort("%s", (LPCTSTR)m_support.FailedSolveText());
     if (m_step != SolveStep::Windup)
     {
         WriteBasis(BuildPath("BASIS.DAT"));
@@ -503,6 +503,14 @@ int CXpressSolver::Solve(const char* modelDirectory, const char* listing, const 
             Abort("During %s\n%s", "XPRSloadlp", (LPCTSTR)LastError());
         SetControls();
         LoadStartingBasis();
+        // SAVESVF: the step's problem in the LP solver's own save format,
+        // with the sense every solve of this path takes.
+        if (CurrentModelSettings().m_SAVESVF.GetValue() != 0)
+        {
+            Solver().SetObjSense(lp::ObjSense::Maximize);
+            if (!SaveModelFile(BuildPath(kSolverSaveFile)))
+                Abort("During %s\n%s", "saveModel", (LPCTSTR)LastError());
+        }
 
         if (m_step != SolveStep::Windup)
             PrintStepTime("Start optimization     ");

@@ -49,8 +49,20 @@ BOOL CAnalysisCommandBase::PerformOn(int mode, const std::function<bool(CQuorMod
                     item->SetValueText(text);
         }
     } inputsBack(s);
-    if (!choose(*model))
-        return FALSE;
+    // The dialog's choices are the analysis's: the session keeps them for the
+    // next analysis, but they are no change of the model, and its file keeps
+    // what it held (Exit asks nothing for them).
+    struct ChoicesKept
+    {
+        CQuorModelFile& model;
+        std::vector<std::pair<CString, CString>> before;
+        ~ChoicesKept() { model.NoteFilledSettings(before); }
+    };
+    {
+        const ChoicesKept kept{*model, model->AllSettingTexts()};
+        if (!choose(*model))
+            return FALSE;
+    }
     s.m_CaseFBR.SetValue(0);
     const CSettingsPutBack putBack(s);
     return analyse(*model);

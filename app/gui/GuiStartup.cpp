@@ -201,6 +201,10 @@ std::unique_ptr<CMainFrame> StartWindow(const GuiCommandLine& commandLine)
     // then does not reopen the last model.
     if (!commandLine.modelPath.isEmpty())
         request.arguments.push_back(Utf8ToCp1252(commandLine.modelPath.toStdString()));
+    // A client's start: the routine reopens no model and the start-up and
+    // shut-down tools stay for the planner's own starts.
+    if (commandLine.automation)
+        request.arguments.push_back("/Automation");
     request.version = kProgramVersionNumbers;
     request.checkSingleInstance = commandLine.checkSingleInstance;
     // External models go to the equation-oriented engine (not available

@@ -22,6 +22,7 @@
 //                    prints its tables with their sources, the settings that
 //                    differ from the defaults, the periods, the local models
 //                    and the submodels.
+#include "formats/RunFiles.h"
 #include "analysis/goal/AnalysisCommands.h"
 #include "appcore/AppSession.h"
 #include "appcore/EventPump.h"
@@ -62,6 +63,8 @@
 #include "platform/afx/Codepage.h"
 #include "platform/afx/Exception.h"
 #include "platform/afx/PathBytes.h"
+#include "appcore/ResultsDatabase.h"
+#include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 #include "ui/settings/NonDefaultSettings.h"
@@ -491,6 +494,17 @@ int Nlp(const std::string& argument, const std::string& matrix)
     DetermineMipUse(model, session.Cases(), 0);
     CString written;
     BOOL ok = FALSE;
+    // The conversion reads the matrix a run writes: before any run there is
+    // nothing to convert, and the planner is told which file and how to get it.
+    CString found;
+    if (matrix.empty() && !model.IsGlobal() && !FindFileInFolder(model.GetModelDirectory(), runfiles::kMatrix, found))
+    {
+        std::fprintf(stderr,
+                     "quor: %s: there is no matrix to convert yet: the model folder holds no %s, which a run of "
+                     "the model writes; run the model first (quor run %s)\n",
+                     argument.c_str(), runfiles::kMatrix, argument.c_str());
+        return kExitNotDone;
+    }
     if (matrix.empty())
     {
         session.SetIdle(false); // busy: an interrupt stops the generation between its steps
@@ -520,6 +534,15 @@ int Report(const std::string& argument, const std::vector<int>& cases)
         return kExitNotDone;
     }
     NoteModelOpened();
+    // The run whose results these are: a later run that stored none leaves them.
+    {
+        long solution = 0;
+        CString when;
+        const CString database = AppSession().ResultsDatabasePath(CString());
+        if (Services::Get().resultsDb().GetLastStoredSolution(database, solution, when))
+            std::printf("Results:  of the run of %s (solution %ld) in %s\n", Cp1252ToUtf8(when.str()).c_str(), solution,
+                        ShownPath(database).c_str());
+    }
     std::vector<CString> written;
     CString failure;
     const BOOL ok =
@@ -680,10 +703,20 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         std::fprintf(stderr, "quor: the run was stopped (USER EXIT)\n");
         return kExitStopped;
     }
+    // The results an earlier run left are named on the last line: nothing
+    // of them is this run's.
+    const auto earlierResults = [&report]
+    {
+        if (report.earlierResults.IsEmpty())
+            return;
+        std::fflush(stdout); // the last line, after what the run wrote
+        std::fprintf(stderr, "quor: %s\n", Cp1252ToUtf8(report.earlierResults.str()).c_str());
+    };
     if (!report.completed)
     {
         const CString failure = report.failure.IsEmpty() ? CString("the run was aborted") : report.failure;
         PrintFailure(argument, report.started ? failure : "the run could not start: " + failure);
+        earlierResults();
         return kExitNotDone;
     }
     if (!report.resultsFailure.IsEmpty())
@@ -694,6 +727,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         else
             std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n",
                          report.resultsFailureCase, Cp1252ToUtf8(report.resultsFailure.str()).c_str());
+        earlierResults();
         return kExitNotStored;
     }
     const int failed = report.FailedCases();
@@ -713,6 +747,7 @@ int Run(const std::string& argument, const std::vector<int>& cases)
                          Cp1252PathForDisplay(firstIgnored.str()).c_str());
         else
             std::fprintf(stderr, "quor: %d of %zu cases failed\n", failed, report.cases.size());
+        earlierResults();
         return kExitCaseFailed;
     }
     // A report that was not written, and entries the table load could not
@@ -866,6 +901,16 @@ int main(int argc, char** argv)
     {
         return UsageError(paths.empty() ? "give one model folder or file"
                                         : "give one model folder or file, not " + std::to_string(paths.size()));
+    }
+    // A relative path means nothing once the working folder is removed; an
+    // absolute one runs from its model folder.
+    if (!paths[0].empty() && paths[0][0] != '/' && !WorkingFolderExists())
+    {
+        std::fprintf(stderr,
+                     "quor: the working folder no longer exists, so '%s' names no folder: give the model folder's "
+                     "absolute path\n",
+                     paths[0].c_str());
+        return kExitNotDone;
     }
 
     if (!StartConsoleProgram())

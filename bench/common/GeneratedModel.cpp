@@ -3,9 +3,11 @@
 #include "platform/workbook/XlsxEditor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -17,23 +19,33 @@ namespace
 constexpr int kVectors = 40;
 constexpr int kProducts = 20;
 
-// A three-character code from a number in base 36; the crude is ZZZ, the
-// last code, which no unit or product of the sizes here reaches.
-std::string Code(int n)
+// The units, products and blends are named by codes of a number in base 36
+// (`width` characters); the crude is ZZZ. A unit's code has three characters
+// (the engine's capacity rows take no more); the products and blends take
+// three while every one of them is below ZZZ, the last such code, and four
+// past that (every number below 36^4, none of them ZZZ).
+constexpr int kCodeBase = 36;
+constexpr int kShortCodes = kCodeBase * kCodeBase * kCodeBase - 1; // ZZZ is the crude's
+
+std::string Code(int n, int width)
 {
     static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string s(3, '0');
-    for (int i = 2; i >= 0; --i)
+    std::string s(static_cast<std::size_t>(width), '0');
+    for (int i = width - 1; i >= 0; --i)
     {
-        s[static_cast<std::size_t>(i)] = kDigits[n % 36];
-        n /= 36;
+        s[static_cast<std::size_t>(i)] = kDigits[n % kCodeBase];
+        n /= kCodeBase;
     }
     return s;
 }
 
-std::string Product(int unit, int p)
+// How many codes a model of the options takes, its largest one's number and
+// those below it: each unit's products, then the blends, the one of unit u
+// (every tenth) numbered after the products by u.
+long long CodesNamed(const GeneratedModelOptions& options)
 {
-    return Code(unit * kProducts + p);
+    const long long units = options.units;
+    return units * kProducts + (options.blendTables ? (units - 1) / 10 * 10 + 1 : 0);
 }
 
 double Cost(int unit, int v)
@@ -113,6 +125,30 @@ void WritePeriods(CXlsxEditor& x, int periods, AddTable table, std::string& sett
 
 } // namespace
 
+int GeneratedModelCodeWidth(const GeneratedModelOptions& options, std::string& why)
+{
+    why.clear();
+    const long long codes = CodesNamed(options);
+    if (options.units < 1)
+        why = "a generated model has at least one unit, not " + std::to_string(options.units);
+    else if (options.units > kShortCodes)
+        why = "a model of " + std::to_string(options.units) + " units cannot be named: a unit's code has three " +
+              "characters (its capacity row is C and the code), which name " + std::to_string(kShortCodes) + " units";
+    else if (options.periods < 0 || options.periods > static_cast<int>(std::strlen(kPeriodCodes)))
+        why = "a generated periodic model has at most " + std::to_string(std::strlen(kPeriodCodes)) +
+              " periods (one character each), not " + std::to_string(options.periods);
+    else if (codes <= kShortCodes)
+        return 3;
+    // The blend and periodic tables name their streams by three characters.
+    else if (options.blendTables || options.periods > 0)
+        why = "the blend and periodic tables name their streams by three characters: a model of " +
+              std::to_string(options.units) + " units with them needs " + std::to_string(codes) +
+              " codes, and three characters name " + std::to_string(kShortCodes);
+    else
+        return 4; // the units' limit keeps the products below 36^4
+    return 0;
+}
+
 int GeneratedModelFolder::Tables() const
 {
     return units + 5 + (wholeRun ? 1 : 0) + (blendTables ? 6 : 0) + (periods > 0 ? 2 : 0);
@@ -121,6 +157,12 @@ int GeneratedModelFolder::Tables() const
 GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedModelOptions& options)
 {
     const int units = options.units;
+    std::string why;
+    const int width = GeneratedModelCodeWidth(options, why);
+    if (width == 0)
+        throw std::invalid_argument("The model GEN" + std::to_string(units) + " cannot be generated: " + why);
+    auto code = [](int unit) { return Code(unit, 3); };
+    auto product = [width](int unit, int p) { return Code(unit * kProducts + p, width); };
     GeneratedModelFolder m;
     m.home = home;
     m.name = (options.periods > 0 ? "GENP" : options.blendTables ? "GENB" : "GEN") + std::to_string(units);
@@ -205,25 +247,25 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
         dat += " V" + std::to_string(v);
     dat += ";\nset U :=";
     for (int u = 0; u < units; ++u)
-        dat += " S" + Code(u);
+        dat += " S" + code(u);
     dat += ";\nset K :=";
     for (int k = 0; k < kProducts; ++k)
         dat += " K" + std::to_string(k);
     std::string prices = "param price :=", caps_ = "param cap :=", costs = "param cost :=", yields = "param yield :=";
     for (int u = 0; u < units; ++u)
     {
-        const std::string unit = "S" + Code(u);
+        const std::string unit = "S" + code(u);
         text(submods, u + 1, 0, unit);
         text(submods, u + 1, 1, "unit " + std::to_string(u));
-        text(caps, u + 1, 0, "C" + Code(u));
+        text(caps, u + 1, 0, "C" + code(u));
         x.SetNumber(caps, u + 1, 1, Capacity(u));
         caps_ += " " + unit + " " + std::to_string(Capacity(u));
         for (int p = 0; p < kProducts; ++p)
         {
             const int row = u * kProducts + p + 1;
-            text(sell, row, 0, Product(u, p));
+            text(sell, row, 0, product(u, p));
             x.SetNumber(sell, row, 1, Price(u, p));
-            text(blnprop, row, 0, Product(u, p));
+            text(blnprop, row, 0, product(u, p));
             x.SetNumber(blnprop, row, 1, 0.7 + p * 0.01);
             x.SetNumber(blnprop, row, 2, 0.001 * (1 + (u + p) % 9));
             prices += " " + unit + " K" + std::to_string(p) + " " + std::to_string(Price(u, p));
@@ -232,8 +274,8 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
         text(s, 0, 0, "ROWNAMES");
         text(s, 1, 0, "VBALZZZ");
         for (int p = 0; p < kProducts; ++p)
-            text(s, 2 + p, 0, "VBAL" + Product(u, p));
-        text(s, 2 + kProducts, 0, "CCAP" + Code(u));
+            text(s, 2 + p, 0, "VBAL" + product(u, p));
+        text(s, 2 + kProducts, 0, "CCAP" + code(u));
         text(s, 3 + kProducts, 0, "OBJFN");
         for (int v = 0; v < kVectors; ++v)
         {
@@ -286,7 +328,7 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
         int n = 0, sellRow = units * kProducts + 1;
         for (int u = 0; u < units; u += 10, ++n)
         {
-            const std::string blend = Code(units * kProducts + u), unit = "S" + Code(u);
+            const std::string blend = Code(units * kProducts + u, width), unit = "S" + code(u);
             sets += " " + unit;
             text(sell, sellRow, 0, blend);
             x.SetNumber(sell, sellRow++, 1, 20);
@@ -298,15 +340,15 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
             text(blntarg, 0, n + 1, blend);
             x.SetNumber(blntarg, 1, n + 1, 1);
             x.SetNumber(blntarg, 2, n + 1, 1);
-            text(blntarg, 3 + n, 0, Product(u, 0));
+            text(blntarg, 3 + n, 0, product(u, 0));
             x.SetNumber(blntarg, 3 + n, n + 1, 0.3);
             for (int c = 0; c < 3; ++c)
             {
-                text(blnmix, 3 * n + c + 1, 0, Product(u, c));
+                text(blnmix, 3 * n + c + 1, 0, product(u, c));
                 x.SetNumber(blnmix, 3 * n + c + 1, n + 1, 1);
                 suis += " " + unit + " K" + std::to_string(c) + " " + std::to_string(index(0.001 * (1 + (u + c) % 9)));
             }
-            text(ratio, 0, n + 1, Code(u));
+            text(ratio, 0, n + 1, code(u));
             text(ratio, 2 * n + 1, 0, unit + "V0");
             x.SetNumber(ratio, 2 * n + 1, n + 1, 2);
             text(ratio, 2 * n + 2, 0, unit + "V1");
@@ -343,7 +385,7 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
         line("CASE 3", "First unit at half capacity");
         line("TABLE", "CAPS");
         line("ROWNAMES", "MAX");
-        text(c, row, 0, "C" + Code(0));
+        text(c, row, 0, "C" + code(0));
         x.SetNumber(c, row++, 1, Capacity(0) / 2);
         for (int k = 4; k <= options.cases; ++k)
         {
@@ -416,6 +458,10 @@ std::string PlantTwin(std::string text, const std::string& suffix, bool data)
 GeneratedGlobalModel WriteGeneratedGlobalModel(const fs::path& home, int plants,
                                                const GeneratedModelOptions& plantOptions)
 {
+    // The global model's MODELS names its plants by one character each.
+    if (plants < 1 || plants > static_cast<int>(std::strlen(kPeriodCodes)))
+        throw std::invalid_argument("A generated global model has 1 to " + std::to_string(std::strlen(kPeriodCodes)) +
+                                    " plants (one character each), not " + std::to_string(plants));
     GeneratedGlobalModel g;
     g.home = home;
     const fs::path folder = g.Folder();

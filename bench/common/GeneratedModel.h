@@ -53,8 +53,18 @@ struct GeneratedModelFolder
     int periods = 0;
 };
 
+// The characters of the codes that name the products and blends of a model
+// of the options: 3 while every code is below ZZZ (the crude's; up to 2,332
+// units, or 2,221 with the blend tables), else 4 (the blend and periodic
+// tables take three only); the units' codes have three (up to 46,655
+// units). 0 with the reason in `why` for a model that cannot be named so
+// (or has no unit, or more periods than the 20 period codes).
+int GeneratedModelCodeWidth(const GeneratedModelOptions& options, std::string& why);
+
 // Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,
 // CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
+// A model whose names would repeat (GeneratedModelCodeWidth 0) is refused:
+// std::invalid_argument with the reason, nothing written.
 GeneratedModelFolder WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
 
 // A global model of identical plants, each the generated model of the
@@ -72,6 +82,7 @@ struct GeneratedGlobalModel
     std::vector<GeneratedModelFolder> plants;
     std::filesystem::path Folder() const { return home / name; }
 };
+// 1 to 20 plants (one code character each), else std::invalid_argument.
 GeneratedGlobalModel WriteGeneratedGlobalModel(const std::filesystem::path& home, int plants,
                                                const GeneratedModelOptions& plantOptions);
 

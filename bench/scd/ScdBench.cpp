@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -258,19 +259,137 @@ void BM_ScdUnitAgainstCaseLp(benchmark::State& state)
     state.counters["ratio"] = lp > 0 ? build / lp : 0;
 }
 
-// The configuration file's reader over n micro-cut records and n crude
-// records (a 1 MB file at 40,000): each record is checked against those read
-// before by name, which must not cost a pass over them. Counter: the time per
-// record (items per second: records), which the goal keeps level as n grows.
+// The configuration file's reader over n records of one kind (with the few
+// records each needs to stand on): every record is checked against those
+// read before by name, and a record that names another (a cut its column, a
+// parameter its cut, a source its mix) finds it, neither of which may cost a
+// pass over the records read so far. Counter: the time per record (items per
+// second: the records of the kind), which the goal keeps level as n grows.
+struct ReaderKind
+{
+    const char* name;
+    int perItem; // records of the kind for each of the n
+    std::string (*text)(int n);
+    bool (*read)(const CCrudeDistMdl& model, int n);
+};
+
+std::string Str(int i)
+{
+    return std::to_string(i);
+}
+
+const ReaderKind kReaderKinds[] = {
+    {"MICROCUT+CRUDE", 2,
+     [](int n)
+     {
+         std::string t = "SLATE\tS\n";
+         for (int i = 0; i < n; ++i)
+             t += "MICROCUT\tM" + Str(i) + "\t" + Str(i) + "\t" + Str(i + 1) + "\n";
+         for (int i = 0; i < n; ++i)
+             t += "CRUDE\tC" + Str(i) + "\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n)
+     { return static_cast<int>(m.MicroCuts().size()) == n && static_cast<int>(m.Crudes().size()) == n; }},
+    {"PROPERTY", 1,
+     [](int n)
+     {
+         std::string t;
+         for (int i = 0; i < n; ++i)
+             t += "PROPERTY\tP" + Str(i) + "\t" + Str(1 + i % 2) + "\t0\t1\t1e+30\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n) { return static_cast<int>(m.Properties().size()) == n; }},
+    {"CUT (one column)", 1,
+     [](int n)
+     {
+         std::string t = "COLUMN\tA\t1\n";
+         for (int i = 0; i < n; ++i)
+             t += "CUT\tA\tS" + Str(i) + "\tE" + Str(i) + "\t" + Str(i) + "\t0\t1e+30\t1e+30\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n)
+     { return m.Columns().size() == 1 && static_cast<int>(m.Columns()[0].m_Cuts.size()) == n; }},
+    {"PARAM (one a cut)", 1,
+     [](int n)
+     {
+         std::string t = "COLUMN\tA\t1\n";
+         for (int i = 0; i < n; ++i)
+             t += "CUT\tA\tS" + Str(i) + "\tE" + Str(i) + "\t" + Str(i) + "\t0\t1e+30\t1e+30\n";
+         for (int i = 0; i < n; ++i)
+             t += "PARAM\tS" + Str(i) + "\tSITOP\t" + Str(i + 1) + "\t0\t1e+30\t0\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n)
+     {
+         return m.Columns().size() == 1 && static_cast<int>(m.Columns()[0].m_Cuts.size()) == n &&
+                m.Columns()[0].m_Cuts.back().m_SiTop.m_dValue == n;
+     }},
+    {"MIX+MIXSOURCE", 2,
+     [](int n)
+     {
+         std::string t = "CRUDE\tC\nFEED\tF\tC\t1e+30\n";
+         for (int i = 0; i < n; ++i)
+             t += "MIX\tX" + Str(i) + "\t0\t100\n";
+         for (int i = 0; i < n; ++i)
+             t += "MIXSOURCE\tX" + Str(i) + "\tF\t2\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n)
+     { return static_cast<int>(m.Mixes().size()) == n && m.Mixes().back().m_Sources.size() == 1; }},
+    {"PURECUT", 1,
+     [](int n)
+     {
+         std::string t = "SLATE\tS\n";
+         for (int i = 0; i < n; ++i)
+             t += "MICROCUT\tM" + Str(i) + "\t" + Str(i) + "\t" + Str(i + 1) + "\n";
+         t += "COLUMN\tA\t1\n";
+         for (int i = 0; i < n; ++i)
+             t += "PURECUT\tA\tM" + Str(i) + "\tS" + Str(i) + "\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n)
+     { return m.Columns().size() == 1 && static_cast<int>(m.Columns()[0].m_Cuts.size()) == n; }},
+    {"SPLIT", 1,
+     [](int n)
+     {
+         std::string t = "CRUDE\tC\nFEED\tF\tC\t1e+30\n";
+         for (int i = 0; i < n; ++i)
+             t += "SPLIT\tT" + Str(i) + "\tF\t2\t0.5\t0\t1\tP" + Str(i) + "\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n) { return static_cast<int>(m.Splits().size()) == n; }},
+    {"COLUMN+BOTTOM (split products)", 2,
+     [](int n)
+     {
+         std::string t = "CRUDE\tC\nFEED\tF\tC\t1e+30\n";
+         for (int i = 0; i < n; ++i)
+             t += "SPLIT\tT" + Str(i) + "\tF\t2\t0.5\t0\t1\tP" + Str(i) + "\n";
+         for (int i = 0; i < n; ++i)
+             t += "COLUMN\tA" + Str(i) + "\t1\n";
+         for (int i = 0; i < n; ++i)
+             t += "BOTTOM\tA" + Str(i) + "\tP" + Str(i) + "\t3\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n) {
+         return static_cast<int>(m.Columns().size()) == n && m.Columns().back().m_Bottom.m_strName == "P" + Str(n - 1);
+     }},
+    {"PRODPROP", 1,
+     [](int n)
+     {
+         std::string t = "COLUMN\tA\t1\nCUT\tA\tS\tE\t1\t0\t1e+30\t1e+30\n";
+         for (int i = 0; i < n; ++i)
+             t += "PRODPROP\tS\tSUL\tV" + Str(i) + "\t0\t1\n";
+         return t;
+     },
+     [](const CCrudeDistMdl& m, int n) { return static_cast<int>(m.ProductProperties().size()) == n; }},
+};
+
 void BM_ScdReaderRecords(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
-    std::string text = "SCDCONFIG\t2007.1\nSLATE\tS\n";
-    for (int i = 0; i < n; ++i)
-        text += "MICROCUT\tM" + std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i + 1) + "\n";
-    for (int i = 0; i < n; ++i)
-        text += "CRUDE\tC" + std::to_string(i) + "\n";
-    text += "END\n";
+    const ReaderKind& kind = kReaderKinds[state.range(0)];
+    const int n = static_cast<int>(state.range(1));
+    const std::string text = "SCDCONFIG\t2007.1\n" + kind.text(n) + "END\n";
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("bench-scd-reader-" + std::to_string(::getpid()) + ".scd");
     {
@@ -278,24 +397,33 @@ void BM_ScdReaderRecords(benchmark::State& state)
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
+    state.SetLabel(kind.name);
     for (auto _ : state)
     {
         std::string error;
         const std::unique_ptr<CCrudeDistMdl> model = CCrudeDistMdl::CreateSCDControlInstance(path.string(), error);
-        if (model == nullptr || static_cast<int>(model->MicroCuts().size()) != n)
+        if (model == nullptr || !kind.read(*model, n))
         {
-            state.SkipWithError(("the file was not read: " + error).c_str());
+            state.SkipWithError(("the file was not read whole: " + error).c_str());
             break;
         }
     }
     std::filesystem::remove(path);
-    state.SetItemsProcessed(2 * static_cast<int64_t>(n) * static_cast<int64_t>(state.iterations()));
+    state.SetItemsProcessed(kind.perItem * static_cast<int64_t>(n) * static_cast<int64_t>(state.iterations()));
+}
+
+void ReaderKindsAndSizes(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < static_cast<int>(std::size(kReaderKinds)); ++k)
+        for (const int n : {5000, 10000, 20000})
+            b->Args({k, n});
 }
 
 } // namespace
 
-// The reader at 5,000 to 40,000 records of each kind.
-BENCHMARK(BM_ScdReaderRecords)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// The reader at 5,000, 10,000 and 20,000 records of each kind (the first
+// argument: the kind's place in kReaderKinds, named by the row's label).
+BENCHMARK(BM_ScdReaderRecords)->Apply(ReaderKindsAndSizes)->Unit(benchmark::kMillisecond);
 
 // The goal's unit: 20 crudes, 200 micro-cuts; five rounds, the medians taken.
 BENCHMARK(BM_ScdUnitAgainstFirstLp)->Args({20, 200})->Args({3, 40})->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,7 @@ enum TableRequestResult : int
     TABLE_VALUE_NOT_A_NUMBER = 23,  // NaN, infinity or beyond single precision (util/TableNumbers.h)
     TABLE_UNKNOWN_PERIOD = 24,      // a record of the model database names a period it does not hold
     TABLE_VALUE_IS_ERROR = 25,      // a value cell holds a spreadsheet error value ("#DIV/0!")
+    TABLE_UNMATCHED_RECORD = 26,    // a record of the model database names an id its partner table does not hold
     TABLE_EMPTY_SHEET = 100,        // one-column sheet without header, or no rows and no columns
     TABLE_VALUE_OUT_OF_RANGE = 121, // a value beyond +-1e30 was read; the table is delivered
 };
@@ -62,6 +63,8 @@ constexpr const char* TableRequestResultText(int result)
     case TABLE_VALUE_NOT_A_NUMBER: return "a value that is not a finite number within the range of the tables";
     case TABLE_VALUE_IS_ERROR: return "a spreadsheet error value where a number belongs";
     case TABLE_UNKNOWN_PERIOD: return "a record names a period that the model's EE_PERIODS does not hold";
+    case TABLE_UNMATCHED_RECORD:
+        return "a record of the model database names an id that no row of its partner table holds";
     case TABLE_EMPTY_SHEET: return "an empty sheet";
     case TABLE_VALUE_OUT_OF_RANGE: return "a value beyond the range of the tables was read";
     default: return "the table cannot be read";

@@ -18,6 +18,7 @@
 #include "util/PathUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -178,6 +179,17 @@ CString OpenModelCaseSelectionProblem(const CString& selection, const char* unch
     why = CaseSelectionProblem(selection, numbers);
     return why.IsEmpty() ? why : why + unchanged;
 }
+
+CString OpenModelCaseProblem(long number)
+{
+    std::vector<int> numbers;
+    CString why;
+    if (!ModelCaseNumbers(numbers, why))
+        return why;
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+        return CaseNotAmong(static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX)), numbers);
+    return CString();
+}
 } // namespace automation
 
 BOOL CDocumentAutomation::GetCases(CString* pText)
@@ -220,40 +232,61 @@ BOOL CDocumentAutomation::GetCaseHierarchy(CString* pText)
     return TRUE;
 }
 
+namespace
+{
+// The forms a case selection comes in: GetCases' own answer (a root
+// <Cases> of <Case Number="1" .../>), the run form (a root holding <Cases>
+// of <Case><Number>1</Number></Case>), and GetCaseHierarchy's (a root
+// <Cases> holding <Cases>). The numbers in their order, or why not.
+CString CaseXmlSelection(const CXmlElement& root, CString& selection)
+{
+    std::vector<CXmlElement> cases;
+    if (root.GetName() == "Cases")
+        for (const CXmlElement& one : root.GetChildren("Case"))
+            cases.push_back(one);
+    for (const CXmlElement& list : root.GetChildren("Cases"))
+        for (const CXmlElement& one : list.GetChildren("Case"))
+            cases.push_back(one);
+    if (cases.empty())
+        return "the case XML selects no case: it holds no <Case> in a <Cases> element (such as <Cases><Case "
+               "Number=\"1\"/></Cases>, as GetCases answers, or <Run><Cases><Case><Number>1</Number></Case>"
+               "</Cases></Run>)";
+    for (const CXmlElement& one : cases)
+    {
+        CString text = one.HasAttribute("Number") ? one.GetAttribute("Number") : one.GetChildText("Number");
+        text.Trim();
+        if (text.IsEmpty() || text.GetLength() > 9 || text.SpanIncluding("0123456789") != text)
+            return "a <Case> of the case XML has no case number" +
+                   (text.IsEmpty() ? CString() : " (it gives \"" + text.Left(40) + "\")");
+        CString number;
+        number.Format("%03ld", std::strtol(text.GetString(), nullptr, 10));
+        selection += (selection.IsEmpty() ? "" : ",") + number;
+    }
+    return CString();
+}
+} // namespace
+
 BOOL CDocumentAutomation::SetCasesXml(const CString& strXml)
 {
     if (strXml.IsEmpty())
-        return FALSE;
-    CString selection;
-    BOOL parsed = FALSE;
+        return RefuseAutomationCall("SetCasesXml", "no case XML was given; the selection was left as it was");
     CXmlDocument doc;
-    if (doc.LoadFromString(XmlForParser(strXml), "case XML"))
-    {
-        parsed = TRUE;
-        if (const CXmlElement root = doc.GetRoot())
-            for (const CXmlElement& cases : root.GetChildren("Cases"))
-                for (const CXmlElement& one : cases.GetChildren("Case"))
-                {
-                    CString number;
-                    number.Format("%03d", static_cast<int>(std::strtol(one.GetChildText("Number"), nullptr, 10)));
-                    if (!selection.IsEmpty())
-                        selection += ",";
-                    selection += number;
-                }
-    }
-    else
-        RefuseAutomationCall("SetCasesXml", doc.GetLastError().Describe());
-    if (parsed && !selection.IsEmpty())
-    {
-        // Cases the model lacks select nothing: refused, as SetCases does.
-        const CString why = OpenModelCaseSelectionProblem(selection, "; the selection was left as it was");
-        if (!why.IsEmpty())
-            return RefuseAutomationCall("SetCasesXml", why);
-    }
+    if (!doc.LoadFromString(XmlForParser(strXml), "case XML"))
+        return RefuseAutomationCall("SetCasesXml",
+                                    doc.GetLastError().Describe() + "; the selection was left as it was");
+    CString selection;
+    const CXmlElement root = doc.GetRoot();
+    const CString shape = root ? CaseXmlSelection(root, selection) : CString("the case XML has no element");
+    if (!shape.IsEmpty())
+        return RefuseAutomationCall("SetCasesXml", shape + "; the selection was left as it was");
+    // Cases the model lacks select nothing: refused, as SetCases does.
+    const CString why = OpenModelCaseSelectionProblem(selection, "; the selection was left as it was");
+    if (!why.IsEmpty())
+        return RefuseAutomationCall("SetCasesXml", why);
     SetTextSetting("CaseRemoteXml", strXml);
     SetTextSetting("CaseStack", selection);
     SetIntSetting("CaseStackOn", 1);
-    return parsed;
+    return TRUE;
 }
 
 CString CDocumentAutomation::GetSelectedCaseString()
@@ -263,12 +296,9 @@ CString CDocumentAutomation::GetSelectedCaseString()
 
 BOOL CDocumentAutomation::SetCaseNumber(long nCase)
 {
-    std::vector<int> numbers;
-    CString why;
-    if (!ModelCaseNumbers(numbers, why))
+    const CString why = OpenModelCaseProblem(nCase);
+    if (!why.IsEmpty())
         return RefuseAutomationCall("SetCaseNumber", why);
-    if (std::find(numbers.begin(), numbers.end(), nCase) == numbers.end())
-        return RefuseAutomationCall("SetCaseNumber", CaseNotAmong(static_cast<int>(nCase), numbers));
     AppSession().SetCurrentCaseNumber(static_cast<int>(nCase));
     return TRUE;
 }

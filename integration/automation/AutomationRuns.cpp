@@ -126,14 +126,17 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
     return GuardRun("RunParametricAnalysis",
                     [&]() -> BOOL
                     {
+                        if (!CurrentModel())
+                            return RefuseAutomationCall("RunParametricAnalysis", "no model is open");
+                        // The analysis of a case the model has, or none.
+                        if (const CString why = OpenModelCaseProblem(nCase); !why.IsEmpty())
+                            return RefuseAutomationCall("RunParametricAnalysis", why + "; nothing was analysed");
                         SetIntSetting("ParametricCaseToAnalyze", nCase);
                         SetIntSetting("CaseToAnalyze", nCase);
                         SetIntSetting("Parametric_VENK_Solution", nSolution);
                         SetIntSetting("GenerateOn", bGenerate);
                         SetIntSetting("WriteDatabase", bWriteDatabase);
                         SetIntSetting("WriteParametricsXLR", 0);
-                        if (!CurrentModel())
-                            return FALSE;
                         // The command's automated road: no dialog, no box, the
                         // case title of the case the settings name.
                         IIntegrationSession& session = IntegrationSession();
@@ -413,25 +416,49 @@ long CDocumentAutomation::EvaluateCalculator(const CString& strFile, VARIANT* pC
     return 0;
 }
 
+namespace
+{
+// The reason of a calculator member's status other than 0.
+long CalculatorStatus(const char* member, long status, const CString& strFile)
+{
+    if (status == 0)
+        return 0;
+    CString why;
+    if (status == 1)
+        why = "there is no submodel calculator file " + ShownPath(strFile);
+    else if (status == 8)
+        why = "the submodel calculator file " + ShownPath(strFile) + " gave no results";
+    else
+        why.Format("the submodel calculator file %s could not be evaluated (status %ld)",
+                   ShownPath(strFile).GetString(), status);
+    RefuseAutomationCall(member, why);
+    return status;
+}
+} // namespace
+
 long CDocumentAutomation::EvaluateSubmodelCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults)
 {
-    return EvaluateCalculator(strFile, pChanges, pResults, nullptr, CString(), TRUE);
+    return CalculatorStatus("EvaluateSubmodelCalculator",
+                            EvaluateCalculator(strFile, pChanges, pResults, nullptr, CString(), TRUE), strFile);
 }
 
 long CDocumentAutomation::EvaluateSaveSubmodelCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
                                                          const CString& strSavePath, BOOL bSolve)
 {
-    return EvaluateCalculator(strFile, pChanges, pResults, nullptr, strSavePath, bSolve);
+    return CalculatorStatus("EvaluateSaveSubmodelCalculator",
+                            EvaluateCalculator(strFile, pChanges, pResults, nullptr, strSavePath, bSolve), strFile);
 }
 
 long CDocumentAutomation::EvaluateSubmodelCalculatorEx(const CString& strFile, VARIANT* pChanges, VARIANT* pResults,
                                                        VARIANT* pRowData)
 {
-    return EvaluateCalculator(strFile, pChanges, pResults, pRowData, CString(), TRUE);
+    return CalculatorStatus("EvaluateSubmodelCalculatorEx",
+                            EvaluateCalculator(strFile, pChanges, pResults, pRowData, CString(), TRUE), strFile);
 }
 
 long CDocumentAutomation::TextMethod1(const CString&, VARIANT*, VARIANT*)
 {
+    RefuseAutomationCall("TextMethod1", "the member is a remnant that does nothing");
     return 0;
 }
 
@@ -443,9 +470,16 @@ BOOL CDocumentAutomation::TestMethod2(const CString&, VARIANT*, VARIANT*)
 long CDocumentAutomation::RefreshSmcFileCoefficients(const CString& strModelFile, const CString& strSmcFile)
 {
     if (!FileExists(strSmcFile))
+    {
+        RefuseAutomationCall("RefreshSmcFileCoefficients", "there is no file " + ShownPath(strSmcFile));
         return 1;
+    }
     if (GetPathExtension(strSmcFile).CompareNoCase("Smc") != 0)
+    {
+        RefuseAutomationCall("RefreshSmcFileCoefficients",
+                             ShownPath(strSmcFile) + " is no submodel calculator file (.smc)");
         return 2;
+    }
     CQuorModelFile* model = CurrentModel();
     const CString current = model ? JoinPath(model->GetModelDirectory(), CQuorModelFile::kModelFileName) : CString();
     if (PathToUtf8(strModelFile) != PathToUtf8(current))
@@ -502,7 +536,17 @@ double CDocumentAutomation::GetPropertyResult(const CString& strModel, const CSt
                 values[k] = std::atof(child.GetText());
     }
     double result = 1e30;
-    if (::GetPropertyResult(model->m_formulas, strProperty, values, result) == -1)
+    const int status = ::GetPropertyResult(model->m_formulas, strProperty, values, result);
+    if (status == -1)
+        RefuseAutomationCall("GetPropertyResult",
+                             "the model " + model->m_strModelName + " has no property formula \"" + strProperty + "\"");
+    else if (status != 0)
+    {
+        CString why;
+        why.Format("the property formula \"%s\" could not be calculated (status %d)", strProperty.GetString(), status);
+        RefuseAutomationCall("GetPropertyResult", why);
+    }
+    if (status == -1)
         return 1e30;
     return result;
 }

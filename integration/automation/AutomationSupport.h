@@ -89,6 +89,9 @@ CString CaseSelectionProblem(const CString& selection, const std::vector<int>& n
 // had, or the selection's problem followed by `unchanged` (what the member
 // left as it was); empty when the selection selects the model's cases.
 CString OpenModelCaseSelectionProblem(const CString& selection, const char* unchanged);
+// Why a member cannot work on that case of the open model ("Case 77 is not
+// among the model's cases (1, 2, 3)"); empty when the model has it.
+CString OpenModelCaseProblem(long number);
 
 // Raises the user exception of a typed getter.
 [[noreturn]] void RaiseUserException(const CString& text);

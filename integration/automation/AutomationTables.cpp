@@ -35,9 +35,40 @@ CTableFile* SourceOf(CQuorModelFile* model, const CString& strTable, long n, CQu
     return table->GetSource(static_cast<int>(n - 1));
 }
 
-BOOL EnableIn(CQuorModelFile* model, const CString& strTable, long n, BOOL bEnable)
+// Why the model has no source n of the table; empty when it has.
+CString SourceProblem(CQuorModelFile* model, const CString& strTable, long n)
 {
-    CTableFile* source = SourceOf(model, strTable, n);
+    if (!model)
+        return "no model is open";
+    const CQuorModelFileTable* table = model->FindTable(strTable);
+    if (!table)
+        return "the model " + model->m_strModelName + " has no table \"" + strTable + "\"";
+    if (n >= 1 && n <= table->GetSourceCount())
+        return CString();
+    CString text;
+    text.Format("the table %s has no source %ld (its sources are numbered from 1 to %d)", strTable.GetString(), n,
+                table->GetSourceCount());
+    if (table->GetSourceCount() == 0)
+        text.Format("the table %s has no source %ld (it has none)", strTable.GetString(), n);
+    return text;
+}
+
+// The source, or null after the member's refusal naming why there is none.
+CTableFile* SourceOrRefuse(const char* member, CQuorModelFile* model, const CString& strTable, long n,
+                           CQuorModelFileTable** ppTable = nullptr)
+{
+    const CString why = SourceProblem(model, strTable, n);
+    if (!why.IsEmpty())
+    {
+        RefuseAutomationCall(member, why);
+        return nullptr;
+    }
+    return SourceOf(model, strTable, n, ppTable);
+}
+
+BOOL EnableIn(const char* member, CQuorModelFile* model, const CString& strTable, long n, BOOL bEnable)
+{
+    CTableFile* source = SourceOrRefuse(member, model, strTable, n);
     if (!source)
         return FALSE;
     source->m_bEnabled = bEnable != FALSE;
@@ -50,13 +81,16 @@ long CDocumentAutomation::GetNumberOfAssignedTables(const CString& strTable)
 {
     CQuorModelFile* model = CurrentModel();
     const CQuorModelFileTable* table = model ? model->FindTable(strTable) : nullptr;
+    if (model && !table)
+        RefuseAutomationCall("GetNumberOfAssignedTables",
+                             "the model " + model->m_strModelName + " has no table \"" + strTable + "\"");
     return table ? table->GetSourceCount() : -1;
 }
 
 long CDocumentAutomation::IsTableEnabled(const CString& strTable, long n)
 {
     CQuorModelFileTable* table = nullptr;
-    if (!SourceOf(CurrentModel(), strTable, n, &table))
+    if (!SourceOrRefuse("IsTableEnabled", CurrentModel(), strTable, n, &table))
         return -1;
     const BOOL shortcutExcluded = IntSetting("UseQlavOn") != 0 && IntSetting("VENK_ShortcutDistlOn") != 0;
     return table->IsSourceUsable(static_cast<int>(n - 1), shortcutExcluded ? FALSE : TRUE) ? 1 : 0;
@@ -65,33 +99,37 @@ long CDocumentAutomation::IsTableEnabled(const CString& strTable, long n)
 CString CDocumentAutomation::GetTableFile(const CString& strTable, long n)
 {
     CQuorModelFile* model = CurrentModel();
-    const CTableFile* source = SourceOf(model, strTable, n);
+    const CTableFile* source = SourceOrRefuse("GetTableFile", model, strTable, n);
     return source ? source->GetFullPath(model->GetModelDirectory()) : CString();
 }
 
 CString CDocumentAutomation::GetTableSheet(const CString& strTable, long n)
 {
-    const CTableFile* source = SourceOf(CurrentModel(), strTable, n);
+    const CTableFile* source = SourceOrRefuse("GetTableSheet", CurrentModel(), strTable, n);
     return source ? source->GetBracketPart() : CString("!");
 }
 
 BOOL CDocumentAutomation::EnableTable(const CString& strTable, long n, BOOL bEnable)
 {
-    return EnableIn(CurrentModel(), strTable, n, bEnable);
+    return EnableIn("EnableTable", CurrentModel(), strTable, n, bEnable);
 }
 
 BOOL CDocumentAutomation::EnableTableEx(const CString& strModel, const CString& strTable, long n, BOOL bEnable)
 {
-    return EnableIn(FindModelTrimmed(strModel), strTable, n, bEnable);
+    CQuorModelFile* model = FindModelTrimmed(strModel);
+    if (!model)
+        return RefuseAutomationCall("EnableTableEx",
+                                    CurrentModel() ? NoModelNamed(strModel) : CString("no model is open"));
+    return EnableIn("EnableTableEx", model, strTable, n, bEnable);
 }
 
 BOOL CDocumentAutomation::SetTableFile(const CString& strTable, short n, const CString& strFile,
                                        const CString& strSheet)
 {
     CQuorModelFile* model = CurrentModel();
-    if (n - 1 < 0 || strFile.IsEmpty())
-        return FALSE;
-    CTableFile* source = SourceOf(model, strTable, n);
+    if (strFile.IsEmpty())
+        return RefuseAutomationCall("SetTableFile", "no file was given");
+    CTableFile* source = SourceOrRefuse("SetTableFile", model, strTable, n);
     if (!source)
         return FALSE;
     CString text;
@@ -104,18 +142,44 @@ BOOL CDocumentAutomation::SetTableFile(const CString& strTable, short n, const C
 
 BOOL CDocumentAutomation::AddTableFile(const CString& strTable, const CString& strFile, const CString& strSheet)
 {
-    return IntegrationModels().AddTableSource(strTable, strFile, strSheet, true);
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+        return RefuseAutomationCall("AddTableFile", "no model is open");
+    const CQuorModelFileTable* table = model->FindTable(strTable);
+    if (!table)
+        return RefuseAutomationCall("AddTableFile",
+                                    "the model " + model->m_strModelName + " has no table \"" + strTable + "\"");
+    if (strFile.IsEmpty())
+        return RefuseAutomationCall("AddTableFile", "no file was given");
+    // A source the table has already is not added twice.
+    const CString path = MakeAbsolutePath(model->GetModelDirectory(), strFile);
+    for (int i = 0; i < table->GetSourceCount(); ++i)
+    {
+        const CTableFile* source = table->GetSource(i);
+        if (source->GetFullPath(model->GetModelDirectory()).CompareNoCase(path) == 0 &&
+            source->GetBracketPart().CompareNoCase(strSheet) == 0)
+        {
+            CString why;
+            why.Format("the table %s has the source %s already (source %d); nothing was added", strTable.GetString(),
+                       ShownPath(strFile + (strSheet.IsEmpty() ? CString() : "[" + strSheet + "]")).GetString(), i + 1);
+            return RefuseAutomationCall("AddTableFile", why);
+        }
+    }
+    if (!IntegrationModels().AddTableSource(strTable, strFile, strSheet, true))
+        return RefuseAutomationCall("AddTableFile", "the source " + ShownPath(strFile) + " could not be added");
+    return TRUE;
 }
 
 BOOL CDocumentAutomation::RemoveTableFile(const CString& strTable, long n)
 {
     CQuorModelFileTable* table = nullptr;
-    CTableFile* source = SourceOf(CurrentModel(), strTable, n, &table);
+    CTableFile* source = SourceOrRefuse("RemoveTableFile", CurrentModel(), strTable, n, &table);
     if (!source)
         return FALSE;
     const BOOL removed = table->RemoveSource(source);
-    if (removed)
-        CurrentModel()->m_bTablesChanged = true;
+    if (!removed)
+        return RefuseAutomationCall("RemoveTableFile", "the source could not be removed");
+    CurrentModel()->m_bTablesChanged = true;
     return removed;
 }
 
@@ -277,6 +341,7 @@ COleVariant CellVariant(const CQuorIoTable& table, int row, int column)
 
 COleVariant CDocumentAutomation::GetStandardTable(const CString&, const CString&)
 {
+    RefuseAutomationCall("GetStandardTable", "the member answers nothing: GetRawStandardTable answers the table");
     return COleVariant();
 }
 
@@ -324,11 +389,17 @@ BOOL CDocumentAutomation::GetRawStandardTable(const CString& strTable, const CSt
 
 // ---- Table entry lists ---------------------------------------------------------------
 
-CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
+CString CDocumentAutomation::ListEntries(const char* member, long nCase, const CString& strTable)
 {
     CQuorModelFile* model = CurrentModel();
     if (!model)
         return CString();
+    // The entries of a case the model has, never the base case's for another.
+    if (const CString why = OpenModelCaseProblem(nCase); !why.IsEmpty())
+    {
+        RefuseAutomationCall(member, why);
+        return CString();
+    }
     AppSession().SetCurrentCaseNumber(nCase < 0 ? 0 : static_cast<int>(nCase));
     RawTableRows raw;
     bool special = false;
@@ -359,27 +430,32 @@ CString CDocumentAutomation::ListEntries(long nCase, const CString& strTable)
 CString CDocumentAutomation::GetPurchases(long nCase)
 {
     if (CurrentModel() && CurrentModel()->IsGlobal())
-        return ListEntries(nCase, "GSUPPLY") + "," + ListEntries(nCase, "SUPPLY");
-    return ListEntries(nCase, "BUY");
+    {
+        const CString global = ListEntries("GetPurchases", nCase, "GSUPPLY");
+        if (!OpenModelCaseProblem(nCase).IsEmpty())
+            return CString(); // refused, naming the case
+        return global + "," + ListEntries("GetPurchases", nCase, "SUPPLY");
+    }
+    return ListEntries("GetPurchases", nCase, "BUY");
 }
 
 CString CDocumentAutomation::GetSales(long nCase)
 {
-    return ListEntries(nCase, CurrentModel() && CurrentModel()->IsGlobal() ? "DEMAND" : "SELL");
+    return ListEntries("GetSales", nCase, CurrentModel() && CurrentModel()->IsGlobal() ? "DEMAND" : "SELL");
 }
 
 CString CDocumentAutomation::GetCapacities(long nCase)
 {
     if (!CurrentModel() || !AppSession().FindModel(CurrentModel()->m_strModelName))
         return CString();
-    return ListEntries(nCase, "CAPS");
+    return ListEntries("GetCapacities", nCase, "CAPS");
 }
 
 CString CDocumentAutomation::GetProcessLimits(long nCase)
 {
     if (!CurrentModel() || !AppSession().FindModel(CurrentModel()->m_strModelName))
         return CString();
-    return ListEntries(nCase, "PROCLIM");
+    return ListEntries("GetProcessLimits", nCase, "PROCLIM");
 }
 
 BOOL CDocumentAutomation::OpenModelEx(const CString& strProtectedDirectory)

@@ -493,18 +493,22 @@ void CDocumentAutomation::DoNotSaveDocInstance()
 
 BOOL CDocumentAutomation::OpenModel(const CString& strModelDirectory)
 {
+    return OpenModelAs("OpenModel", strModelDirectory);
+}
+
+BOOL CDocumentAutomation::OpenModelAs(const char* member, const CString& strModelDirectory)
+{
     m_doc.SetModifiedFlag(FALSE);
     const CString why = ModelFolderProblem(strModelDirectory, false);
     if (!why.IsEmpty())
-        return RefuseAutomationCall("OpenModel", why);
+        return RefuseAutomationCall(member, why);
     AppSession().SetModelToOpen(strModelDirectory);
     CString failure;
     if (!OpenModelFolder(strModelDirectory, &failure))
     {
         AppSession().SetModelToOpen(CString());
-        return RefuseAutomationCall(
-            "OpenModel", "the model " + ShownPath(strModelDirectory) +
-                             " could not be opened: " + (failure.IsEmpty() ? CString("no model was loaded") : failure));
+        return RefuseAutomationCall(member, "the model " + ShownPath(strModelDirectory) + " could not be opened: " +
+                                                (failure.IsEmpty() ? CString("no model was loaded") : failure));
     }
     IntegrationModels().NotifyModelTrees(TREEHINT_RELOAD);
     return TRUE;
@@ -516,10 +520,17 @@ BOOL CDocumentAutomation::OpenModelFile(const CString& strModelFile)
         return RefuseAutomationCall("OpenModelFile", LongPathReason(strModelFile));
     if (strModelFile.GetLength() <= 1 || !FileExists(strModelFile))
         return RefuseAutomationCall("OpenModelFile", "there is no file " + ShownPath(strModelFile));
+    // The model file itself, or an older model's options file, which the
+    // open converts.
+    const CString name = GetPathFileName(strModelFile);
+    if (name.CompareNoCase(CQuorModelFile::kModelFileName) != 0 && name.CompareNoCase("quormodl.ini") != 0)
+        return RefuseAutomationCall("OpenModelFile", ShownPath(strModelFile) +
+                                                         " is no model file (a model file is named " +
+                                                         CQuorModelFile::kModelFileName + ")");
     CString directory = GetPathDirectory(strModelFile);
     if (!directory.IsEmpty())
         directory = directory.Left(directory.GetLength() - 1);
-    return OpenModel(directory);
+    return OpenModelAs("OpenModelFile", directory);
 }
 
 void CDocumentAutomation::CloseModel()
@@ -542,8 +553,19 @@ void CDocumentAutomation::CloseQuorWin()
 
 void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
 {
+    CQuorModelFile* model = CurrentModel();
     AppSession().SetSaveModelFileOn(bNoQuestions != FALSE);
     SaveModelFileCommand();
+    // A model whose file still differs from it was not saved: the save's
+    // own reason when it gave one.
+    if (!model || model != CurrentModel() || !model->DiffersFromModelFile())
+        return;
+    CString why = model->GetLastError();
+    if (why.IsEmpty())
+        why = bNoQuestions ? CString("the model file was not saved")
+                           : CString("the model file was not saved: SaveModelFile(False) saves nothing without a "
+                                     "planner to ask; SaveModelFile(True) saves it without questions");
+    RefuseAutomationCall("SaveModelFile", why);
 }
 
 BOOL CDocumentAutomation::CleanupModel(const CString& strModelDirectory)
@@ -694,11 +716,13 @@ BOOL CDocumentAutomation::RunCaseComparison(long nFirst, long nLast)
 
 BOOL CDocumentAutomation::RunSaveToDatabase()
 {
-    return FALSE;
+    return RefuseAutomationCall("RunSaveToDatabase",
+                                "the member saves nothing: a run stores its results in the output database itself");
 }
 
 long CDocumentAutomation::SaveModelToDatabase()
 {
+    RefuseAutomationCall("SaveModelToDatabase", "the member saves nothing: a model database is kept by its own tools");
     return 0;
 }
 
@@ -728,14 +752,23 @@ BOOL CDocumentAutomation::ModelArchive(const CString& strArchive, BOOL bOption1,
 
 BOOL CDocumentAutomation::ModelUnarchive(const CString& strArchive, const CString& strFolder)
 {
+    if (strArchive.GetLength() > kLongestPath)
+        return RefuseAutomationCall("ModelUnarchive", LongPathReason(strArchive));
     if (!FileExists(strArchive, TRUE))
-        return FALSE;
+        return RefuseAutomationCall("ModelUnarchive", "there is no archive " + ShownPath(strArchive));
+    if (strFolder.GetLength() > kLongestPath)
+        return RefuseAutomationCall("ModelUnarchive", LongPathReason(strFolder));
+    if (!DirectoryExists(strFolder))
+        return RefuseAutomationCall("ModelUnarchive", "there is no folder " + ShownPath(strFolder) +
+                                                          " to unarchive into; nothing was unarchived");
     CUnarchiveDialogModel dialog;
     if (!dialog.Init(strArchive, strFolder))
-        return FALSE;
+        return RefuseAutomationCall("ModelUnarchive", ShownPath(strArchive) + " is no model archive that can be read");
     dialog.m_strDestinationHome = strFolder;
     if (dialog.OnOK([](CString&) { return false; }) != CUnarchiveDialogModel::OkResult::Accepted)
-        return FALSE;
+        return RefuseAutomationCall("ModelUnarchive", "the archive " + ShownPath(strArchive) +
+                                                          " could not be unarchived into " + ShownPath(strFolder) +
+                                                          "; its message says why");
     UnarchiveRequest request;
     request.zipFile = dialog.m_strZipFile;
     request.destinationHome = dialog.m_strDestinationHome;
@@ -789,8 +822,16 @@ BOOL CDocumentAutomation::SetModelDefaultSettings(const CString& strModel, const
 {
     CQuorModelFile* model = FindModelTrimmed(strModel);
     if (!model)
-        return FALSE;
-    return ::SetModelDefaultSettings(*model, strGroup);
+        return RefuseAutomationCall("SetModelDefaultSettings",
+                                    CurrentModel() ? NoModelNamed(strModel) : CString("no model is open"));
+    if (SettingsSectionOfCategory(*model, strGroup).IsEmpty())
+        return RefuseAutomationCall("SetModelDefaultSettings",
+                                    "there is no settings group \"" + strGroup +
+                                        "\" (the groups: General, Recursion, VENK, QLAV, Reporting, L.P.)");
+    CString refused;
+    if (!::SetModelDefaultSettings(*model, strGroup, &refused))
+        return RefuseAutomationCall("SetModelDefaultSettings", refused + "; the other defaults were stored");
+    return TRUE;
 }
 
 BOOL CDocumentAutomation::GetModelNonDefaultSettings(const CString& strGroup, CString* pXml)
@@ -907,9 +948,19 @@ BOOL CDocumentAutomation::SetStringSettingModel(const CString& strModel, const C
 
 BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strValue)
 {
-    CSettingItem* item = FindSetting(CurrentModel(), strName);
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+        return RefuseAutomationCall("SetSetting", "no model is open");
+    CSettingItem* item = FindSetting(model, strName);
     if (!item)
-        return FALSE;
+        return RefuseAutomationCall("SetSetting", "the model has no setting named \"" + strName + "\"");
+    // A text takes the text setters' road (a case selection is checked
+    // against the model's cases); any other value is read as its type.
+    if (item->GetValueType() == SETTING_TYPE_STRING)
+        return SetTextIn("SetSetting", model, strName, strValue);
+    const CString why = SettingValueProblem(*item, strValue);
+    if (!why.IsEmpty())
+        return RefuseAutomationCall("SetSetting", why + "; nothing was stored");
     item->SetValueText(strValue);
     return TRUE;
 }
@@ -1088,9 +1139,28 @@ QUOR_SETTING_MEMBERS(BOOL, long, RecursedCoefficients, "RecursedCoefficients")
 
 BOOL CDocumentAutomation::SetModelTitle(const CString& strTitle)
 {
-    if (!CurrentModel())
-        return FALSE;
-    return AppSession().SetModelTitle(strTitle) ? TRUE : FALSE;
+    CQuorModelFile* model = CurrentModel();
+    if (!model)
+        return RefuseAutomationCall("SetModelTitle", "no model is open");
+    CString title = strTitle;
+    title.TrimRight();
+    if (title.GetLength() > 72)
+    {
+        CString why;
+        why.Format("the title has %d characters; it may have at most 72; nothing was stored", title.GetLength());
+        return RefuseAutomationCall("SetModelTitle", why);
+    }
+    // An empty title is a title: the model has none then.
+    if (title.IsEmpty())
+    {
+        for (CSettingStr* part :
+             {&model->m_settings.m_TITLE1, &model->m_settings.m_TITLE2, &model->m_settings.m_TITLE3})
+            part->SetValue("");
+        return TRUE;
+    }
+    if (!AppSession().SetModelTitle(title))
+        return RefuseAutomationCall("SetModelTitle", "the title could not be stored");
+    return TRUE;
 }
 
 CString CDocumentAutomation::GetModelTitle()
@@ -1135,7 +1205,12 @@ BOOL CDocumentAutomation::SetGenerateLocalModels(BOOL b)
 
 BOOL CDocumentAutomation::SetCompareModelNames(const CString& strFirst, const CString& strSecond)
 {
-    return FileExists(strFirst) && FileExists(strSecond) ? TRUE : FALSE;
+    for (const CString& path : {strFirst, strSecond})
+        if (path.GetLength() > kLongestPath || !FileExists(path))
+            return RefuseAutomationCall("SetCompareModelNames", path.GetLength() > kLongestPath
+                                                                    ? LongPathReason(path)
+                                                                    : "there is no file " + ShownPath(path));
+    return TRUE;
 }
 
 CString CDocumentAutomation::GetTimeText()
@@ -1163,14 +1238,15 @@ BOOL CDocumentAutomation::SetNote(const CString& strText, long n)
     text.TrimRight();
     if (n < 1 || n > 20)
         return RefuseAutomationCall("SetNote", "the note number may be 1 to 20");
-    if (text.GetLength() > 24)
-        return RefuseAutomationCall("SetNote", "a note may have at most 24 characters");
     CString name;
     name.Format("NOTE%d", static_cast<int>(n));
-    return SetTextSetting(name, text);
+    return SetTextIn("SetNote", CurrentModel(), name, text);
 }
 
-void CDocumentAutomation::SetP1(double) {}
+void CDocumentAutomation::SetP1(double)
+{
+    RefuseAutomationCall("SetP1", "the model has no setting P1; nothing was stored");
+}
 double CDocumentAutomation::GetP1()
 {
     return 0.0;
@@ -1189,6 +1265,8 @@ CString CDocumentAutomation::GetOutputDatabaseFilePath()
 void CDocumentAutomation::SetOdbcDatabaseConnectionInfo(const CString&, const CString&, const CString&)
 {
     const CString text = "SetOdbcDatabaseConnectionInfo not working";
+    NoteAutomationRefusal("SetOdbcDatabaseConnectionInfo: nothing was stored (the output database's connection is "
+                          "the setting DatabaseOutputConnection)");
     if (m_hooks.messageBox)
         m_hooks.messageBox(text);
     else
@@ -1229,14 +1307,20 @@ BOOL CDocumentAutomation::IsFixBalOnG()
 BOOL CDocumentAutomation::SetQuorWinGlobalOption(const CString& strName, BOOL bValue)
 {
     if (strName != "LauchFrameHtmlReportsOn")
-        return FALSE;
+        return RefuseAutomationCall("SetQuorWinGlobalOption", "there is no program option \"" + strName +
+                                                                  "\" that a client may set (the one there is: "
+                                                                  "LauchFrameHtmlReportsOn)");
     GetProgramOptions().LauchFrameHtmlReports = bValue ? 1 : 0;
     return TRUE;
 }
 
 BOOL CDocumentAutomation::GetQuorWinGlobalOption(const CString& strName)
 {
-    return strName == "LauchFrameHtmlReportsOn" && GetProgramOptions().LauchFrameHtmlReports != 0 ? TRUE : FALSE;
+    if (strName != "LauchFrameHtmlReportsOn")
+        return RefuseAutomationCall("GetQuorWinGlobalOption", "there is no program option \"" + strName +
+                                                                  "\" that a client may read (the one there is: "
+                                                                  "LauchFrameHtmlReportsOn)");
+    return GetProgramOptions().LauchFrameHtmlReports != 0 ? TRUE : FALSE;
 }
 
 // ---- Client controls -----------------------------------------------------------------

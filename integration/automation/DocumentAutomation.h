@@ -273,7 +273,9 @@ private:
     BOOL GuardRun(const char* member, const std::function<BOOL()>& body);
     long EvaluateCalculator(const CString& strFile, VARIANT* pChanges, VARIANT* pResults, VARIANT* pRowData,
                             const CString& strSavePath, BOOL bSolve);
-    CString ListEntries(long nCase, const CString& strTable);
+    CString ListEntries(const char* member, long nCase, const CString& strTable);
+    // OpenModel, its refusals naming the member a client called.
+    BOOL OpenModelAs(const char* member, const CString& strModelDirectory);
 
     CQUOR32Doc m_doc;
     AutomationWindowHooks m_hooks;

@@ -109,8 +109,9 @@ namespace qengine
 namespace
 {
 
-constexpr const char* kComponentQualities = "BLNXXX";
-constexpr const char* kPlannersComponentQualities = "BLNPROP";
+// Messages about component qualities name the planner's table of them.
+constexpr const char* kComponentQualities = "BLNPROP";
+constexpr const char* kPlannersComponentQualities = kComponentQualities;
 
 const Blend* FindBlend(const std::vector<Blend>& blends, const std::string& name)
 {

@@ -6,6 +6,7 @@
 // The standard and periodic generation entries also generate the plants of
 // a global run in their own folders.
 #include "formats/BlendCorrelationSet.h"
+#include "formats/ModelType.h"
 #include "formats/engine/EngineContract.h"
 #include "lib/engine/EngineHost.h"
 #include "formats/engine/EngineResult.h"
@@ -56,13 +57,17 @@ using qengine::EngineSession;
 
 constexpr int kStandardModel = 0;
 
-// The standard entries refuse a model of another type, which belongs to
-// another edition.
+// The standard entries refuse a model of another type, which another
+// edition's entries take, and a type number no model type has.
 bool WrongModelType(const EngineHost& host)
 {
-    if (host.ModelType() == kStandardModel)
+    const int type = host.ModelType();
+    if (type == kStandardModel)
         return false;
-    host.Report({true, "model type " + std::to_string(host.ModelType()) + " is not in this edition yet", "", "", ""});
+    if (type == kEngineModelTypePeriodicScheduling || IsKnownModelType(type))
+        host.Report({true, "model type " + std::to_string(type) + " is not a standard model", "", "", ""});
+    else
+        host.Report({true, "there is no model type " + std::to_string(type), "", "", ""});
     return true;
 }
 
@@ -111,7 +116,7 @@ int InEdition(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parame
     if (!host.IsUsable())
         return qengine::ENGINE_BAD_CALL;
     if (refuses(host))
-        return qengine::ENGINE_NOT_IN_EDITION;
+        return qengine::ENGINE_WRONG_MODEL_TYPE;
     // The plants' files are complete before anything else runs (a global
     // generation joins them); a failed write fails this call.
     if (const int written = EngineSession::FinishPlantWrites(host); written != qengine::ENGINE_OK)

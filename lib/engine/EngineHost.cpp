@@ -393,6 +393,8 @@ int EngineHost::ReadTableUnlessSame(const std::string& name, const InputTable& k
 
 void EngineHost::Report(const EngineIssue& issue) const
 {
+    if (issue.said)
+        return;
     const std::string place = IssuePlace(issue);
     // A warning carries the code of its kind of text: the run log shows it,
     // the model's MSGSUP table can name it to leave such warnings out.
@@ -572,8 +574,12 @@ void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<Engi
     // A case whose rules cannot be read is said once, not at every table.
     ExpertChanges changes = ExpertChanges::None(caseNumber, m_modelName);
     if (!ReadExpertRules(*this, rules, present, error))
-        issues.push_back(
-            {true, "Case " + std::to_string(caseNumber) + " uses the EXPERT rules, but " + error, "EXPERT", "", ""});
+    {
+        EngineIssue failed{true, "Case " + std::to_string(caseNumber) + " uses the EXPERT rules, but " + error,
+                           "EXPERT", "", ""};
+        failed.said = error.empty();
+        issues.push_back(failed);
+    }
     else if (!present)
         found.push_back({false,
                          "Case " + std::to_string(caseNumber) +

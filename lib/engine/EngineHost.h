@@ -28,6 +28,9 @@ struct EngineIssue
     std::string table;
     std::string row;
     std::string column;
+    // An error the host has already said in its own words: it fails what it
+    // belongs to without a second message.
+    bool said = false;
 };
 
 // What a generation answers once it has gone through its tables: an input

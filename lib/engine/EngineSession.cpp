@@ -335,7 +335,9 @@ int EngineSession::Generate()
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
     const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);
-    ReportIssues(issues);
+    // A plant's warnings are named once, with the plant, by the global
+    // generation that joins it; its errors stop the run here.
+    m_host.ReportIssues(issues, m_host.IsPlant());
     if (result != ENGINE_OK)
     {
         // A case whose own tables hold errors fails alone: the files of the
@@ -597,7 +599,10 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         k = ReportKind::Both;
     else if (!periodicKind)
     {
-        m_host.Report({false, "the report " + kind + " is not in this edition yet", "", "", ""});
+        m_host.Report({false,
+                       "there is no report kind " + kind +
+                           " (the kinds are SUMMARY, FULL, BOTH, DOWN, ACROSS, FLOWMAP and SPLIT)",
+                       "", "", ""});
         return ENGINE_OK;
     }
     std::shared_ptr<const GeneratedModel> generated;

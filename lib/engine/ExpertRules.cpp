@@ -182,7 +182,7 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
     // the later ones are named, and judged after the first as always.
     std::map<int, int> numbered;
     for (const ExpertRule& rule : rules)
-        if (++numbered[rule.number] == 2)
+        if (rule.badNumber.empty() && ++numbered[rule.number] == 2)
             issues.push_back({false,
                               "EXPERT: more than one rule has the RuleNumber " + std::to_string(rule.number) +
                                   ": each is judged in its order, a later one setting an entry over an earlier one",
@@ -195,7 +195,9 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
         for (std::string* name : {&rule.ifRow, &rule.ifColumn, &rule.setRow, &rule.setColumn})
             if (name->size() > 1 && name->back() == '.')
                 name->pop_back();
-        const std::string label = "EXPERT rule " + std::to_string(rule.number);
+        const std::string label = rule.badNumber.empty()
+                                      ? "EXPERT rule " + std::to_string(rule.number)
+                                      : "EXPERT rule " + std::to_string(rule.number) + " (its place)";
         // A rule that cannot be judged as written (a misnamed table, row or
         // column, no relation, no value) would leave the case solving
         // something other than what was asked: the case fails, naming it.
@@ -207,6 +209,12 @@ ExpertChanges ExpertChanges::Judge(int caseNumber, const std::string& model, boo
                               t, r, c});
             log.push_back(label + ": " + text + ", not applied");
         };
+        if (!rule.badNumber.empty())
+        {
+            warn("has the RuleNumber " + rule.badNumber + ", not a whole number of at least 1", "EXPERT", "",
+                 "RuleNumber");
+            continue;
+        }
         if (rule.ifTable.empty() || rule.ifRow.empty() || rule.ifColumn.empty())
         {
             warn("names no entry to test", rule.ifTable, rule.ifRow, rule.ifColumn);
@@ -348,9 +356,17 @@ bool ReadExpertRules(const EngineHost& host, std::vector<ExpertRule>& rules, boo
                     "is named above";
             return false;
         }
+        if (code == 20 || code == 33)
+        {
+            // The table service has said what keeps it from the table (a
+            // damaged sheet naming its cell, a missing workbook or database
+            // column): the case fails on that one message.
+            error.clear();
+            return false;
+        }
         if (code != 0 && code != 121)
         {
-            error = "the table EXPERT could not be read (result " + std::to_string(code) + " of the table service)";
+            error = "the table EXPERT could not be read (the table service answered " + std::to_string(code) + ")";
             return false;
         }
         present = true;
@@ -382,8 +398,15 @@ bool ReadExpertRules(const EngineHost& host, std::vector<ExpertRule>& rules, boo
             rule.setColumn = text(6);
             rule.ifValue = number(0);
             rule.setValue = number(1);
+            // A rule number names the rule in the messages: a whole number
+            // of at least 1; another is named, and the rule known by its place.
             const double n = number(2);
-            rule.number = std::fabs(n) < kMissingValue ? static_cast<int>(std::lround(n)) : r + 1;
+            const bool numbered = std::fabs(n) < kMissingValue;
+            rule.number = numbered && n >= 1 && n == std::trunc(n) && n <= kMostRules ? static_cast<int>(n) : r + 1;
+            if (numbered && rule.number != n)
+                rule.badNumber = Number(n);
+            else if (std::isinf(n))
+                rule.badNumber = "beyond the range a table number holds";
             rules.push_back(std::move(rule));
         }
         return true;

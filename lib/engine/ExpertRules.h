@@ -27,6 +27,9 @@ inline constexpr const char* kExpertNumberColumns[] = {"Value", "SetValue", "Rul
 struct ExpertRule
 {
     int number = 0; // RuleNumber, else its place (1 first)
+    // A RuleNumber that is not a whole number of at least 1, as written
+    // (`number` is then the rule's place); empty for one that is.
+    std::string badNumber;
     std::string ifTable, ifRow, ifColumn, relation;
     double ifValue = 1e30;
     std::string setTable, setRow, setColumn;

@@ -351,6 +351,42 @@ void GlobalGenerator::ReadLocalTags()
     }
 }
 
+bool GlobalGenerator::PlantBalancesStream(const std::string& stream) const
+{
+    const LpMatrix& m = m_model->matrix;
+    for (const GlobalPlant& plant : m_plants)
+    {
+        std::string local = stream;
+        if (const auto it = m_localTags.find({stream, plant.code}); it != m_localTags.end())
+            local = it->second;
+        for (const Period& p : m_periods)
+            if (m.FindRow("VBAL" + local + p.code + plant.code) >= 0 ||
+                m.FindRow("WBAL" + local + p.code + plant.code) >= 0)
+                return true;
+    }
+    return false;
+}
+
+void GlobalGenerator::CheckGlobalTableStreams()
+{
+    std::set<std::string> supplied;
+    if (const InputTable* t = Read("SUPPLY"))
+        for (const std::string& row : t->Rows())
+            if (row.size() == 4)
+                supplied.insert(row.substr(0, 3));
+    const std::pair<const char*, std::size_t> tables[] = {{"GSUPPLY", 3}, {"DEMAND", 4}, {"DEMALLOC", 5}};
+    for (const auto& [table, size] : tables)
+        if (const InputTable* t = Read(table))
+            for (const std::string& row : t->Rows())
+            {
+                if (row.size() != size || row.compare(0, 3, "...") == 0)
+                    continue;
+                const std::string s = row.substr(0, 3);
+                if (!PlantBalancesStream(s) && supplied.count(s) == 0)
+                    Error("the stream is balanced by no plant of MODELS and supplied by no row of SUPPLY", table, row);
+            }
+}
+
 void GlobalGenerator::ReadSettings()
 {
     // FIXBALG: the depots' balances are equalities, as FIXBAL makes a
@@ -886,6 +922,7 @@ void GlobalGenerator::GenerateAllTables()
                 if (row.size() >= 4 || std::string(table) == "GSUPPLY")
                     m_globalStreams.insert(row.substr(0, 3));
     ReadLocalTags();
+    CheckGlobalTableStreams();
     GenerateSupplies();
     GenerateDemands();
     GenerateTransfers();

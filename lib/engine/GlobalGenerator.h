@@ -98,6 +98,11 @@ private:
     void Join(const GeneratedModel& part, char code);
     void ReadNodes();
     void ReadLocalTags();
+    // A row of GSUPPLY, DEMAND or DEMALLOC naming a stream that no plant
+    // balances and no SUPPLY row brings in is named: it would add columns
+    // (or a market's server) that nothing else takes part in.
+    void CheckGlobalTableStreams();
+    bool PlantBalancesStream(const std::string& stream) const;
     // The balance row of a stream at a plant or depot (-1: the plant does
     // not balance it); a depot's is made on first use.
     int NodeBalance(const std::string& stream, char node);

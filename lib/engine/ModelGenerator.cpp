@@ -36,7 +36,9 @@ bool IsEmissionRow(const std::string& row)
     return false;
 }
 
-constexpr const char* kComponentTable = "BLNXXX"; // how messages name the component qualities
+constexpr const char* kComponentTable = "BLNPROP"; // the planner's table of the component qualities
+constexpr const char* kNoComponentQuality = "a component has no value of the specified quality";
+constexpr const char* kNoComponentGravity = "a component of a weight-blended quality has no specific gravity";
 constexpr std::size_t kMaxMatrixName = 8;
 
 } // namespace
@@ -102,10 +104,17 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
     {
         if (code == 10)
             m_model->absentTables.emplace_back(name, m_model->tables.size());
+        else
+            m_readFailed.insert(name);
         m_unreadable.insert(name);
         return nullptr;
     }
     return AddTable(std::move(table));
+}
+
+bool ModelGenerator::ReadFailed(const std::string& name) const
+{
+    return m_periodic != nullptr ? m_periodic->ReadFailed(name) : m_readFailed.count(name) != 0;
 }
 
 const InputTable* ModelGenerator::AddTable(InputTable&& table)
@@ -493,7 +502,10 @@ void ModelGenerator::GenerateSubmodels()
 {
     const InputTable* submods = Read("SUBMODS", false);
     if (submods == nullptr)
+    {
+        m_submodelsIncomplete = ReadFailed("SUBMODS");
         return;
+    }
     m_model->standardModel = true;
     for (int r = 0; r < submods->RowCount(); ++r)
     {
@@ -525,7 +537,10 @@ void ModelGenerator::GenerateSubmodels()
         }
         const InputTable* t = Read(unit, false);
         if (t == nullptr)
+        {
+            m_submodelsIncomplete = m_submodelsIncomplete || ReadFailed(unit);
             continue;
+        }
         m_model->units.push_back(unit);
         GenerateSubmodel(unit, *t);
     }
@@ -1773,8 +1788,7 @@ bool ModelGenerator::GenerateSpecificationRow(BlendSpec& spec, const std::vector
                 double spg = 0;
                 if (blnall == nullptr || !blnall->Get(comp, "SPG", spg))
                 {
-                    Error("a component of a weight-blended quality has no specific gravity", kComponentTable, comp,
-                          "SPG");
+                    Error(kNoComponentGravity, kComponentTable, comp, "SPG");
                     complete = false;
                     continue;
                 }
@@ -2063,6 +2077,14 @@ void ModelGenerator::GenerateBlenderCapacities()
                 Error("the pumped stream goes into no blend", "BLNCAP", name);
                 continue;
             }
+            // A pump's row has its limits and cost alone: a blend marked in
+            // it would be a blender's.
+            for (int c = 0; c < t->ColumnCount(); ++c)
+                if (!isLimitColumn(t->Column(c)) && t->Has(r, c))
+                    Warning("the column " + t->Column(c) +
+                                " is not read in a pump's row, which takes MIN, MAX, FIX and COST: its values are not "
+                                "read",
+                            "BLNCAP", name, t->Column(c));
         }
         else
         {
@@ -2591,7 +2613,8 @@ void ModelGenerator::CheckSubmodelStreamsAndCapacities(const std::vector<char>& 
 {
     // After an error the matrix lacks what the faulty rows would have made:
     // what it leaves unsupplied is that error's, not a slip of its own.
-    if (std::any_of(m_issues->begin(), m_issues->end(), [](const EngineIssue& issue) { return issue.error; }))
+    if (m_submodelsIncomplete ||
+        std::any_of(m_issues->begin(), m_issues->end(), [](const EngineIssue& issue) { return issue.error; }))
         return;
     const LpMatrix& m = m_model->matrix;
     const std::set<std::string> units(m_model->units.begin(), m_model->units.end());
@@ -2676,11 +2699,13 @@ void ModelGenerator::CheckBalances()
             else if (v < 0)
                 supplied[static_cast<std::size_t>(r)] = 1;
         }
+    // A submodel not read for an error leaves its streams unmade and untaken:
+    // they are not named again.
     for (const std::string& col : m_model->purchases)
     {
         const std::string stream = col.substr(4);
         const int r = m.FindRow(BalanceName(stream));
-        if (r >= 0 && !consumed[static_cast<std::size_t>(r)])
+        if (r >= 0 && !consumed[static_cast<std::size_t>(r)] && !m_submodelsIncomplete)
             Warning("nothing consumes the purchased stream", "BUY", stream);
     }
     // A crude table with an error leaves the crude units without their cuts:
@@ -2693,13 +2718,25 @@ void ModelGenerator::CheckBalances()
                     [&](const EngineIssue& issue) {
                         return issue.error && (issue.table.rfind("CRD", 0) == 0 || crudeTables.count(issue.table) != 0);
                     });
+    std::set<std::string> unsupplied;
     for (const Blend& b : m_model->blends)
         for (const std::string& c : b.components)
         {
             const int r = m.FindRow(BalanceName(c));
-            if (r >= 0 && !supplied[static_cast<std::size_t>(r)] && !crudeTablesFailed)
+            if (r < 0 || supplied[static_cast<std::size_t>(r)])
+                continue;
+            unsupplied.insert(c);
+            if (!crudeTablesFailed && !m_submodelsIncomplete)
                 Error("nothing supplies the blend component", "BLNMIX", c, b.name);
         }
+    // A component nothing makes has no qualities of its own to miss: the
+    // specification rows' complaints about it follow from the one error.
+    std::erase_if(*m_issues,
+                  [&](const EngineIssue& i)
+                  {
+                      return i.error && i.table == kComponentTable && unsupplied.count(i.row) != 0 &&
+                             (i.text == kNoComponentQuality || i.text == kNoComponentGravity);
+                  });
     CheckSubmodelStreamsAndCapacities(consumed, supplied);
     // The crude tables' own streams, whose yields would otherwise vanish
     // without a word.

@@ -151,6 +151,8 @@ private:
     void NoteTableLimits(const InputTable& t, int r, const std::array<int, 3>& minMaxFix, bool row,
                          const std::string& name);
     void GenerateSubmodels();
+    // The table's read failed for an error (named when it was read).
+    bool ReadFailed(const std::string& name) const;
     void GenerateSubmodel(const std::string& unit, const InputTable& table);
     // The crude units of CRDDISTL with their assays, each a submodel S +
     // unit made from the crude tables (CrudeUnitGeneration.cpp): prepared
@@ -409,6 +411,10 @@ private:
     std::unordered_map<std::string, const InputTable*> m_tableIndex;    // the model's tables by name
     std::unordered_map<const InputTable*, std::size_t> m_tablePosition; // a table's place in the model's tables
     std::set<std::string> m_unreadable; // tables whose read failed (not asked for again)
+    std::set<std::string> m_readFailed; // of them, those that failed for an error, not for being absent
+    // A submodel's table (or the list of them) could not be read for an error
+    // already named: the streams it would make and take are not named again.
+    bool m_submodelsIncomplete = false;
     struct IndexCurve
     {
         std::string quality; // the quality the index is taken of

@@ -36,6 +36,7 @@ const std::vector<PeriodColumns>& PeriodColumnTables()
         {"MIP", {"LI", "UI", "LBD", "UBD", "BV"}},
         {"BOUNDS", {"MIN", "MAX", "FIX", "FREE"}},
         {"ROWS", {"RHS", "MIN", "MAX", "FIX", "FREE"}},
+        {"BLNCAP", {"COST", "MIN", "MAX", "FIX"}},
     };
     return tables;
 }
@@ -125,6 +126,8 @@ const InputTable* PeriodicGenerator::ReadAsIs(const std::string& name, bool pseu
     {
         if (code == 10)
             m_model->absentTables.emplace_back(name, m_model->tables.size());
+        else
+            m_readFailed.insert(name);
         m_unreadable.insert(name);
         return nullptr;
     }
@@ -478,22 +481,32 @@ InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
         // period's code (NRON2: the octane minimum of period 2).
         if (name == "BLNSPEC" && key.size() >= 3 && (key[0] == 'N' || key[0] == 'X') && !IsBlendAttributeRow(key) &&
             qualities.count(key.substr(1)) == 0)
+        {
             if (const int p = PeriodOf(key.back()); p >= 0)
             {
                 if (p == period)
                     rowSources[rowAt(key.substr(0, key.size() - 1), t.Text(r))].first = r;
                 continue;
             }
+            // A quality of the model and one character more (XSUL9): a
+            // period's specification whose period the model lacks.
+            if (qualities.count(key.substr(1, key.size() - 2)) != 0)
+            {
+                if (period == 0)
+                    Error("the row's last character names no period of table PERIODS", name, key);
+                continue;
+            }
+        }
         const std::size_t periodLength = periodRows || optionalPeriodRows ? 4 : (matrixNames ? kMatrixName : 0);
         if (periodLength != 0 && key.size() == periodLength)
         {
             const int p = PeriodOf(key.back());
             if (p < 0 && periodRows)
             {
-                // Messages about component qualities name the table BLNXXX.
+                // The component qualities are the planner's BLNPROP.
                 if (period == 0)
                     Error("the row's fourth character names no period of table PERIODS",
-                          name == "BLNALL" ? "BLNXXX" : name, key);
+                          name == "BLNALL" ? "BLNPROP" : name, key);
                 continue;
             }
             if (p >= 0)

@@ -89,6 +89,8 @@ public:
     // not be read; its error is reported once). The view lives as long as
     // the generator.
     const InputTable* PeriodTable(const std::string& name, bool pseudo, int period);
+    // The model lists the table and its read failed (its error reported).
+    bool ReadFailed(const std::string& name) const { return m_readFailed.count(name) != 0; }
     // The crude units the first period that had any prepared (nullptr: none
     // kept yet); the periods' generations keep and take them.
     std::shared_ptr<const KeptCrudeUnits>& KeptCrudeUnitsOfPeriods() { return m_keptCrudeUnits; }
@@ -143,6 +145,7 @@ private:
     std::set<std::string> m_listed;
     std::unordered_map<std::string, const InputTable*> m_asRead;
     std::set<std::string> m_unreadable;
+    std::set<std::string> m_readFailed; // unreadable for an error, not for being absent
     std::set<std::string> m_reportedHeaders;
     // The period views made, by table name then period (stable addresses).
     std::deque<InputTable> m_views;

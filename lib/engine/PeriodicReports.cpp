@@ -94,8 +94,7 @@ std::string WriteDownReport(const GeneratedModel& model, const SolutionFileData&
 {
     const SolutionIndex all(solution);
     std::string out = Title("DOWN REPORT", context);
-    out += "Objective function value " + FormatListingNumber(solution.header.objective, 4, 16) + "   " +
-           solution.header.ListingStatusText().str() + "\n";
+    out += ObjectiveLine(solution.header) + "\n";
     const bool one = period >= 1 && static_cast<std::size_t>(period) <= model.periodParts.size();
     for (std::size_t p = 0; p < model.periodParts.size() && p < model.periodCodes.size(); ++p)
     {
@@ -117,8 +116,7 @@ std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileDat
     const SolutionIndex sol(solution);
     const std::size_t n = std::min(model.periodParts.size(), model.periodCodes.size());
     std::string out = Title("ACROSS REPORT", context);
-    out += "Objective function value " + FormatListingNumber(solution.header.objective, 4, 16) + "   " +
-           solution.header.ListingStatusText().str() + "\n\n  Period    ";
+    out += ObjectiveLine(solution.header) + "\n\n  Period    ";
     for (std::size_t p = 0; p < n; ++p)
         out += std::string(11, ' ') + model.periodCodes[p];
     out += "\n";

@@ -67,7 +67,7 @@ namespace qengine
 namespace
 {
 
-constexpr const char* kComponentTable = "BLNXXX"; // how messages name the component qualities
+constexpr const char* kComponentTable = "BLNPROP"; // the planner's table of the component qualities
 
 } // namespace
 

@@ -15,7 +15,7 @@ namespace qengine
 namespace
 {
 
-constexpr const char* kComponentTable = "BLNXXX"; // how messages name the component qualities
+constexpr const char* kComponentTable = "BLNPROP"; // the planner's table of the component qualities
 
 bool StartsWith(const std::string& s, const char* prefix)
 {
@@ -574,6 +574,11 @@ private:
                 if (!column.empty() && pools.count(column) == 0)
                     m_issues.push_back({false, "the column names no pool of the model: its distributions are not read",
                                         "PDIST", "", column});
+            // A share is a part of the pool: one outside 0 to 1 is refused.
+            for (int r = 0; r < pdist->RowCount(); ++r)
+                for (int c = 0; c < pdist->ColumnCount(); ++c)
+                    if (pdist->Has(r, c) && (pdist->Value(r, c) < 0 || pdist->Value(r, c) > 1))
+                        Error("the distribution share lies outside 0 to 1", {"PDIST", pdist->Row(r), pdist->Column(c)});
             for (const std::string& row : pdist->Rows())
                 if (!row.empty() && destinations.count(row) == 0)
                     m_issues.push_back({false,

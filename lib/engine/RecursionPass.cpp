@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <sstream>
 
@@ -142,6 +143,18 @@ double RecurseValue(const InputTable* t, const char* name, double fallback)
     return fallback;
 }
 
+// A whole-number setting of RECURSE as the engine counts with it: a value
+// that is no number keeps the fallback, one beyond the 32-bit range stands
+// at its end (a cast of 2.1e9 would wrap to a negative pass limit).
+int RecurseWhole(const InputTable* t, const char* name, int fallback)
+{
+    const double v = RecurseValue(t, name, fallback);
+    if (std::isnan(v))
+        return fallback;
+    return static_cast<int>(std::clamp(std::trunc(v), static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 std::string Real(double v)
 {
     char b[32];
@@ -263,14 +276,14 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
 {
     RecursionSettings s;
     const InputTable* t = model.FindTable("RECURSE");
-    s.recurse = static_cast<int>(RecurseValue(t, "RECURSE", s.recurse));
-    s.mode = static_cast<int>(RecurseValue(t, "MODE", s.mode));
-    s.maxPass = static_cast<int>(RecurseValue(t, "MAXPASS", s.maxPass));
-    s.maxPass1 = static_cast<int>(RecurseValue(t, "MAXPASS1", s.maxPass1));
-    s.maxPass2 = static_cast<int>(RecurseValue(t, "MAXPASS2", s.maxPass2));
-    s.maxIPass = static_cast<int>(RecurseValue(t, "MAXIPASS", s.maxIPass));
-    s.nxPasses = static_cast<int>(RecurseValue(t, "NXPASSES", s.nxPasses));
-    s.holdUpdate = static_cast<int>(RecurseValue(t, "HOLDUPD", s.holdUpdate));
+    s.recurse = RecurseWhole(t, "RECURSE", s.recurse);
+    s.mode = RecurseWhole(t, "MODE", s.mode);
+    s.maxPass = RecurseWhole(t, "MAXPASS", s.maxPass);
+    s.maxPass1 = RecurseWhole(t, "MAXPASS1", s.maxPass1);
+    s.maxPass2 = RecurseWhole(t, "MAXPASS2", s.maxPass2);
+    s.maxIPass = RecurseWhole(t, "MAXIPASS", s.maxIPass);
+    s.nxPasses = RecurseWhole(t, "NXPASSES", s.nxPasses);
+    s.holdUpdate = RecurseWhole(t, "HOLDUPD", s.holdUpdate);
     s.atol = RecurseValue(t, "ATOL", s.atol);
     s.rtol = RecurseValue(t, "RTOL", s.rtol);
     s.dtol = RecurseValue(t, "DTOL", s.dtol);
@@ -279,8 +292,8 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.nalpha = RecurseValue(t, "NALPHA", s.nalpha);
     s.ndalpha = RecurseValue(t, "NDALPHA", s.ndalpha);
     s.maxStep = RecurseValue(t, "MAXSTEP", s.maxStep);
-    s.maxStepD = static_cast<int>(RecurseValue(t, "MAXSTEPD", s.maxStepD));
-    s.maxStepM = static_cast<int>(RecurseValue(t, "MAXSTEPM", s.maxStepM));
+    s.maxStepD = RecurseWhole(t, "MAXSTEPD", s.maxStepD);
+    s.maxStepM = RecurseWhole(t, "MAXSTEPM", s.maxStepM);
     // A factor of 0 or below would stop every update: the generation names
     // it and the updates are not damped.
     if (const double damp = RecurseValue(t, "DAMP", s.damp); damp > 0)
@@ -288,9 +301,9 @@ RecursionSettings RecursionSettings::From(const GeneratedModel& model)
     s.p2 = RecurseValue(t, "P2", s.p2);
     s.p3 = RecurseValue(t, "P3", s.p3);
     s.bigDj = RecurseValue(t, "BIGDJ", s.bigDj);
-    s.increase = static_cast<int>(RecurseValue(t, "INCREASE", s.increase));
-    s.checkCycling = static_cast<int>(RecurseValue(t, "CHKCYCL", s.checkCycling));
-    s.forceUpdate = static_cast<int>(RecurseValue(t, "FORCEUPD", s.forceUpdate));
+    s.increase = RecurseWhole(t, "INCREASE", s.increase);
+    s.checkCycling = RecurseWhole(t, "CHKCYCL", s.checkCycling);
+    s.forceUpdate = RecurseWhole(t, "FORCEUPD", s.forceUpdate);
     s.fsmall = std::max(0.0, RecurseValue(model.FindTable("SETUP"), "FSMALL", s.fsmall));
     if (const InputTable* scale = model.FindTable("SCALE"))
     {

@@ -37,8 +37,7 @@ void WriteHeader(std::string& out, const char* title, const ReportContext& c, co
     for (const std::string& t : c.texts)
         if (!t.empty())
             out += t + "\n";
-    out += "Objective function value " + FormatListingNumber(s.header.objective, 4, 16) + "   " +
-           s.header.ListingStatusText().str() + "\n";
+    out += ObjectiveLine(s.header) + "\n";
 }
 
 void WriteTrade(std::string& out, const char* title, const std::vector<std::string>& columns,
@@ -369,6 +368,13 @@ std::string FormatListingNumber(double value, int decimals, int width)
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("*");
     return s.size() >= static_cast<std::size_t>(width) ? " " + s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string ObjectiveLine(const SolutionHeader& header)
+{
+    const char* label = header.statusCode == "OP" ? "Objective function value "
+                                                  : "Objective function where the solver stopped (not a solution) ";
+    return label + FormatListingNumber(header.objective, 4, 16) + "   " + header.ListingStatusText().str();
 }
 
 std::string WriteReport(ReportKind kind, const GeneratedModel& model, const SolutionFileData& solution,

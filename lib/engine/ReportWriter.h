@@ -76,4 +76,9 @@ std::string WriteReport(ReportKind kind, const GeneratedModel& model, const Solu
 // process locale's form.
 std::string FormatListingNumber(double value, int decimals, int width);
 
+// The listing's objective line with the solve's status. Only an optimal
+// solve's objective is the plan's value; any other end gives the value where
+// the solver stopped, said to be no solution.
+std::string ObjectiveLine(const SolutionHeader& header);
+
 } // namespace qengine

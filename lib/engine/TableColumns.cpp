@@ -26,12 +26,12 @@ struct KeywordTable
     // own (the tank split MIN + tank and MAX + tank of the purchases made
     // from receipts), which the schedule keeps: never named as unread.
     std::vector<const char*> writtenPrefixes;
-    // Checked in a model without periods only (a periodic model's schedule
-    // reads the table's period columns).
-    bool withoutPeriodsOnly = false;
     // A column that begins with a known one (MINX, MAX2) is taken by the
     // reader for one of them and not read: it is named.
     bool knownPrefixes = false;
+    // Columns a periodic model's schedule reads, with their period forms
+    // (SXMIN, SXMIN2): not named in a periodic model.
+    std::vector<const char*> scheduleColumns;
 };
 
 const std::vector<KeywordTable>& KeywordTables()
@@ -57,7 +57,7 @@ const std::vector<KeywordTable>& KeywordTables()
         {"BLNMIP", {"MIN", "MAX"}, {}},
         // A blender's or a pump's limits and cost; its other columns are the
         // blends a blender makes.
-        {"BLNCAP", {"MIN", "MAX", "FIX", "COST", "SXMIN"}, {}, true, {}, true, true},
+        {"BLNCAP", {"MIN", "MAX", "FIX", "COST", "SXMIN"}, {}, true, {}, true, {"SXMIN"}},
         // The tag pairs are the rows and their texts: the table has no
         // column of its own.
         {"ALTTAGS", {}, {}},
@@ -162,12 +162,24 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
                          std::vector<EngineIssue>& issues)
 {
     const KeywordTable* k = FindKeywordTable(table.Name());
-    if (k == nullptr || (k->withoutPeriodsOnly && !periods.empty()))
+    if (k == nullptr)
         return;
     for (int c = 0; c < table.ColumnCount(); ++c)
     {
         const std::string& column = table.Column(c);
         if (column.empty() || read(c) || Listed(k->readLater, column))
+            continue;
+        if (!periods.empty() && std::any_of(k->scheduleColumns.begin(), k->scheduleColumns.end(),
+                                            [&](const char* s)
+                                            {
+                                                const std::string_view base(s);
+                                                if (!std::string_view(column).starts_with(base))
+                                                    return false;
+                                                const std::string rest = column.substr(base.size());
+                                                return rest.empty() ||
+                                                       (rest.size() == 1 && periods.find(rest[0]) != std::string::npos) ||
+                                                       (rest.size() > 1 && rest[0] == ':');
+                                            }))
             continue;
         if (!IsPeriodColumn(column, periods) &&
             std::any_of(k->writtenPrefixes.begin(), k->writtenPrefixes.end(),
@@ -268,6 +280,9 @@ void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std:
         {"PDSMALL", 0, 1e30, true, true, false, "at least 0 and at most 1e30 (1e30: not set)"},
         {"MAXSTEPM", 0, 1, true, true, true, "0 or 1"},
         {"MAXPASS2", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+        {"MAXPASS", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+        {"MAXPASS1", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
+        {"MAXIPASS", 1, 1e6, true, true, true, "a whole number from 1 to 1000000"},
     };
     const auto check = [&](const InputTable* t, const std::vector<Range>& ranges, const char* table)
     {

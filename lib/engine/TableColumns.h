@@ -36,7 +36,7 @@ void CheckUnusedSettings(const InputTable* setup, const InputTable* recurse, std
 
 // The settings of SETUP and RECURSE that have a range (the tolerances
 // ADSMALL, FSMALL, WSMALL, WLARGE and ARANGE; DAMP, PDSMALL, MAXSTEPM and
-// MAXPASS2): a value outside it, or one that is not a number, is an error
+// the pass limits MAXPASS, MAXPASS1, MAXPASS2 and MAXIPASS): a value outside it, or one that is not a number, is an error
 // naming the setting and its table row. `setup` and `recurse` may be null.
 void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std::vector<EngineIssue>& issues);
 

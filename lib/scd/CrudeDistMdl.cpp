@@ -144,10 +144,12 @@ int CCrudeDistMdl::AddProperty(const CScdProperty& property)
         return Fail("A property needs a name");
     if (property.m_nRule != PROP_BLENDRULE_WT && property.m_nRule != PROP_BLENDRULE_VOL)
         return Fail("Unknown blend rule for " + property.m_strName);
-    for (const CScdProperty& p : m_Properties)
-        if (p.m_strName == property.m_strName)
-            return p.m_nRule == property.m_nRule ? 0
-                                                 : Fail("Property " + property.m_strName + " blends by another rule");
+    // A property defined again by the same rule keeps its first definition.
+    const auto [at, added] = m_PropertyIndex.try_emplace(property.m_strName, m_Properties.size());
+    if (!added)
+        return m_Properties[at->second].m_nRule == property.m_nRule
+                   ? 0
+                   : Fail("Property " + property.m_strName + " blends by another rule");
     m_Properties.push_back(property);
     return 0;
 }
@@ -264,25 +266,21 @@ void CCrudeDistMdl::SetCrudeFeedEstimate(const std::string& feed, double estimat
 
 CScdColumn* CCrudeDistMdl::FindColumnMutable(const std::string& column)
 {
-    for (CScdColumn& c : m_Columns)
-        if (c.m_strName == column)
-            return &c;
-    return nullptr;
+    const auto at = m_ColumnIndex.find(column);
+    return at == m_ColumnIndex.end() ? nullptr : &m_Columns[at->second];
 }
 
 const CScdColumn* CCrudeDistMdl::FindColumn(const std::string& column) const
 {
-    for (const CScdColumn& c : m_Columns)
-        if (c.m_strName == column)
-            return &c;
-    return nullptr;
+    const auto at = m_ColumnIndex.find(column);
+    return at == m_ColumnIndex.end() ? nullptr : &m_Columns[at->second];
 }
 
 int CCrudeDistMdl::AddColumnDefinition(const std::string& column, const std::string&, int type)
 {
     if (!ValidName(column))
         return Fail("A column needs a name");
-    if (FindColumn(column) != nullptr)
+    if (!m_ColumnIndex.try_emplace(column, m_Columns.size()).second)
         return Fail("Column " + column + " is defined twice");
     CScdColumn c;
     c.m_strName = column;
@@ -293,17 +291,15 @@ int CCrudeDistMdl::AddColumnDefinition(const std::string& column, const std::str
 
 CScdMix* CCrudeDistMdl::FindMix(const std::string& mix)
 {
-    for (CScdMix& m : m_Mixes)
-        if (m.m_strName == mix)
-            return &m;
-    return nullptr;
+    const auto at = m_MixIndex.find(mix);
+    return at == m_MixIndex.end() ? nullptr : &m_Mixes[at->second];
 }
 
 int CCrudeDistMdl::AddCrudeMixDefinition(const std::string& mix, int)
 {
     if (!ValidName(mix))
         return Fail("A crude mix needs a name");
-    if (FindMix(mix) != nullptr)
+    if (!m_MixIndex.try_emplace(mix, m_Mixes.size()).second)
         return Fail("Crude mix " + mix + " is defined twice");
     CScdMix m;
     m.m_strName = mix;
@@ -344,10 +340,9 @@ int CCrudeDistMdl::AddColumnBottomFeedSource(const std::string& column, const st
     CScdColumn* c = FindColumnMutable(column);
     if (c == nullptr)
         return Fail("No column " + column);
-    const bool known =
-        (kind == kScdCrudeFeed && m_CrudeFeeds.count(feed) != 0) || (kind == kScdMixFeed && FindMix(feed) != nullptr) ||
-        (kind == kScdSplitProduct &&
-         std::any_of(m_Splits.begin(), m_Splits.end(), [&](const CScdSplit& s) { return s.m_strProduct == feed; }));
+    const bool known = (kind == kScdCrudeFeed && m_CrudeFeeds.count(feed) != 0) ||
+                       (kind == kScdMixFeed && FindMix(feed) != nullptr) ||
+                       (kind == kScdSplitProduct && m_SplitProducts.count(feed) != 0);
     if (!known)
         return Fail("No feed " + feed + " of that kind for " + column);
     if (!c->m_Bottom.m_strName.empty())
@@ -358,11 +353,17 @@ int CCrudeDistMdl::AddColumnBottomFeedSource(const std::string& column, const st
 
 const CScdCut* CCrudeDistMdl::FindCut(const std::string& stream) const
 {
-    for (const CScdColumn& c : m_Columns)
-        for (const CScdCut& cut : c.m_Cuts)
-            if (cut.m_strStream == stream)
-                return &cut;
-    return nullptr;
+    const auto at = m_CutIndex.find(stream);
+    return at == m_CutIndex.end() ? nullptr : &m_Columns[at->second.first].m_Cuts[at->second.second];
+}
+
+bool CCrudeDistMdl::AddCut(CScdColumn& column, const CScdCut& cut)
+{
+    const std::size_t c = static_cast<std::size_t>(&column - m_Columns.data());
+    if (!m_CutIndex.try_emplace(cut.m_strStream, c, column.m_Cuts.size()).second)
+        return false;
+    column.m_Cuts.push_back(cut);
+    return true;
 }
 
 CScdCut* CCrudeDistMdl::FindCut(const std::string& stream)
@@ -376,16 +377,14 @@ int CCrudeDistMdl::AddColumnPureCompCut(const std::string& column, const std::st
     CScdColumn* c = FindColumnMutable(column);
     if (c == nullptr)
         return Fail("No column " + column);
-    if (std::none_of(m_MicroCuts.begin(), m_MicroCuts.end(),
-                     [&](const CScdMicroCut& m) { return m.m_strName == microCut; }))
+    if (m_MicroCutNames.count(microCut) == 0)
         return Fail("No micro-cut " + microCut);
-    if (FindCut(stream) != nullptr)
-        return Fail("Cut stream " + stream + " is defined twice");
     CScdCut cut;
     cut.m_strStream = stream;
     cut.m_bPure = true;
     cut.m_strMicroCut = microCut;
-    c->m_Cuts.push_back(cut);
+    if (!AddCut(*c, cut))
+        return Fail("Cut stream " + stream + " is defined twice");
     return 0;
 }
 
@@ -405,12 +404,11 @@ int CCrudeDistMdl::AddColumnProductCut(const std::string& column, const std::str
         return Fail("No column " + column);
     if (!ValidName(stream))
         return Fail("A cut stream needs a name");
-    if (FindCut(stream) != nullptr)
-        return Fail("Cut stream " + stream + " is defined twice");
     CScdCut cut;
     cut.m_strStream = stream;
     cut.m_strEcpVariable = ecpVariable;
-    c->m_Cuts.push_back(cut);
+    if (!AddCut(*c, cut))
+        return Fail("Cut stream " + stream + " is defined twice");
     return 0;
 }
 
@@ -448,10 +446,8 @@ int CCrudeDistMdl::SetPropertyCutECPBounds(const std::string& stream, double ecp
 
 CScdSplit* CCrudeDistMdl::FindSplit(const std::string& split)
 {
-    for (CScdSplit& s : m_Splits)
-        if (s.m_strName == split)
-            return &s;
-    return nullptr;
+    const auto at = m_SplitIndex.find(split);
+    return at == m_SplitIndex.end() ? nullptr : &m_Splits[at->second];
 }
 
 int CCrudeDistMdl::AddStreamSplit(const std::string& split, int, const std::string& feed, int kind, int)
@@ -467,6 +463,7 @@ int CCrudeDistMdl::AddStreamSplit(const std::string& split, int, const std::stri
     CScdSplit s;
     s.m_strName = split;
     s.m_Feed = {feed, kind};
+    m_SplitIndex.emplace(split, m_Splits.size());
     m_Splits.push_back(s);
     return 0;
 }
@@ -492,16 +489,21 @@ int CCrudeDistMdl::SetStreamSplitProdName(const std::string& split, int, const s
         return Fail("No stream split " + split);
     if (!ValidName(product))
         return Fail("A split product needs a name");
+    if (!s->m_strProduct.empty())
+    {
+        const auto was = m_SplitProducts.find(s->m_strProduct);
+        if (was != m_SplitProducts.end() && --was->second == 0)
+            m_SplitProducts.erase(was);
+    }
     s->m_strProduct = product;
+    ++m_SplitProducts[product];
     return 0;
 }
 
 const CScdProperty* CCrudeDistMdl::FindProperty(const std::string& name) const
 {
-    for (const CScdProperty& p : m_Properties)
-        if (p.m_strName == name)
-            return &p;
-    return nullptr;
+    const auto at = m_PropertyIndex.find(name);
+    return at == m_PropertyIndex.end() ? nullptr : &m_Properties[at->second];
 }
 
 int CCrudeDistMdl::AddProductCutProperty(const std::string& stream, const std::string& quality,
@@ -512,9 +514,8 @@ int CCrudeDistMdl::AddProductCutProperty(const std::string& stream, const std::s
         return Fail("No cut stream " + stream);
     if (!ValidName(variable) || !ValidName(quality))
         return Fail("A product-cut property needs a quality and a variable");
-    for (const CScdProductProperty& p : m_ProductProperties)
-        if (p.m_strVariable == variable)
-            return Fail("Variable " + variable + " is defined twice");
+    if (!m_ProductVariables.insert(variable).second)
+        return Fail("Variable " + variable + " is defined twice");
     m_ProductProperties.push_back({stream, quality, variable, lower, upper});
     return 0;
 }
@@ -988,6 +989,13 @@ std::unique_ptr<CCrudeDistMdl> CCrudeDistMdl::Clone() const
     copy->m_Splits = m_Splits;
     copy->m_PureComponents = m_PureComponents;
     copy->m_ProductProperties = m_ProductProperties;
+    copy->m_PropertyIndex = m_PropertyIndex;
+    copy->m_ColumnIndex = m_ColumnIndex;
+    copy->m_MixIndex = m_MixIndex;
+    copy->m_SplitIndex = m_SplitIndex;
+    copy->m_CutIndex = m_CutIndex;
+    copy->m_SplitProducts = m_SplitProducts;
+    copy->m_ProductVariables = m_ProductVariables;
     copy->m_bProcessed = m_bProcessed;
     return copy;
 }

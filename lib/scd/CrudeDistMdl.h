@@ -17,6 +17,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 inline constexpr int PROP_BLENDRULE_WT = 1;
@@ -301,6 +304,9 @@ private:
     CScdSplit* FindSplit(const std::string& split);
     bool IsCrude(const std::string& crude) const;
     int AddProperty(const CScdProperty& property);
+    // Adds the cut to the column (one of the model's) and indexes its
+    // stream; false, adding nothing, when a cut has that stream already.
+    bool AddCut(CScdColumn& column, const CScdCut& cut);
     bool ReadConfigurationText(const std::string& text, std::string& error);
 
     std::string m_strError;
@@ -321,6 +327,16 @@ private:
     std::vector<CScdSplit> m_Splits;
     std::set<std::string> m_PureComponents;
     std::vector<CScdProductProperty> m_ProductProperties;
+    // The places of the named records in the lists above, so that each
+    // record a file or a caller adds is checked against the others, and
+    // finds the one it names, in constant time: a property, a column, a cut
+    // stream (its column and its place there), a mix and a split by name;
+    // the split products (how many splits give each) and the product-cut
+    // properties' variables.
+    std::unordered_map<std::string, std::size_t> m_PropertyIndex, m_ColumnIndex, m_MixIndex, m_SplitIndex;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> m_CutIndex;
+    std::unordered_map<std::string, int> m_SplitProducts;
+    std::unordered_set<std::string> m_ProductVariables;
     std::vector<CScdMeasurement> m_Measurements;
     bool m_bProcessed = false;
     // The model's own problem of the calibration instances, and the names

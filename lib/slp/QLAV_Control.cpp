@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -72,6 +73,47 @@ const std::set<std::string>& NumericKeywords()
         "GLOBALOPTIM",
     };
     return k;
+}
+
+// The values a planner's options file may give a numeric option: switches
+// are 0 or 1, counts whole and not negative, tolerances, sizes and limits
+// not negative. An option not listed takes any number.
+struct OptionRange
+{
+    double least, most;
+    bool whole;
+};
+
+const OptionRange* FindOptionRange(const std::string& upper)
+{
+    constexpr double kAny = std::numeric_limits<double>::infinity();
+    static const std::map<std::string, OptionRange> ranges = {
+        {"LINEARINITSOLVE", {0, 1, true}},      {"RELAXOBJCVG", {0, 1, true}},
+        {"GLOBALOPTIM", {0, 1, true}},          {"USEMAXTIMEBASE", {0, 1, true}},
+        {"SOFTBNDMODE", {0, 1, true}},          {"MAXITERATIONS", {0, kAny, true}},
+        {"TRUSTSTEPMAXITER", {0, kAny, true}},  {"RELMIPITERATIONS", {0, kAny, true}},
+        {"MAXMIPITERATIONS", {0, kAny, true}},  {"MAXIMPROVELOCALITER", {0, kAny, true}},
+        {"MAXEPSILONITER", {0, kAny, true}},    {"MS_MAXSOLVE", {0, kAny, true}},
+        {"MAXTIMEBASEVALUE", {0, kAny, false}}, {"TRUSTSTEPMARGIN", {0, kAny, false}},
+        {"STEPSIZE", {0, kAny, false}},         {"RESCNVGTOL", {0, kAny, false}},
+        {"RESCNVGTOLABS", {0, kAny, false}},    {"OBJCNVGTOL", {0, kAny, false}},
+        {"VARCNVGTOL", {0, kAny, false}},       {"QABSTOL", {0, kAny, false}},
+        {"QRELTOL", {0, kAny, false}},          {"SOFTBNDPENALTY", {0, kAny, false}},
+        {"ZTOLZE", {0, kAny, false}},           {"EPSILON_VALUE", {0, kAny, false}},
+    };
+    const auto it = ranges.find(upper);
+    return it == ranges.end() ? nullptr : &it->second;
+}
+
+// Empty when the number is one the option takes, else what it takes.
+std::string OutOfRange(const OptionRange& range, double x)
+{
+    const bool inside = std::isfinite(x) && x >= range.least && x <= range.most && (!range.whole || x == std::trunc(x));
+    if (inside)
+        return std::string();
+    if (range.whole && range.least == 0 && range.most == 1)
+        return "0 (off) or 1 (on)";
+    return std::string(range.whole ? "a whole number" : "a number") + " of at least " + FormatQvtNumber(range.least);
 }
 
 // The options of the LP sub-solver ("CPLEX." or "XPRESS." and the name)
@@ -301,6 +343,7 @@ int IQLAV_Control::ReadOptionsFile(const std::string& path, bool knownKeywordsOn
     // (and reading it whole would hold the damage in memory).
     constexpr std::size_t kLongestLine = 4096;
     std::vector<std::pair<std::string, std::string>> read;
+    std::map<std::string, int> firstLines;
     std::string line;
     int lineNo = 0;
     const auto damaged = [&](const std::string& what)
@@ -348,6 +391,17 @@ int IQLAV_Control::ReadOptionsFile(const std::string& path, bool knownKeywordsOn
         double number = 0;
         if (NumericKeywords().count(upper) != 0 && !ParseQvtNumber(value, number))
             return damaged("option " + upper + ": \"" + value + "\" is not a number");
+        if (knownKeywordsOnly)
+        {
+            // A planner's file: a value the option cannot take, and a
+            // keyword given twice (which of the two was meant?), are named.
+            if (const OptionRange* range = FindOptionRange(upper); range != nullptr && NumericKeywords().count(upper))
+                if (const std::string takes = OutOfRange(*range, number); !takes.empty())
+                    return damaged("option " + upper + ": " + value + " is outside its range (it takes " + takes + ")");
+            if (const auto [first, added] = firstLines.emplace(upper, lineNo); !added)
+                return damaged("option " + upper + " is given again (first at line " + std::to_string(first->second) +
+                               ")");
+        }
         read.emplace_back(key, value);
     }
     for (const auto& [k, v] : read)

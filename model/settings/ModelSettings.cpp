@@ -1,4 +1,5 @@
 #include "model/settings/ModelSettings.h"
+#include "model/settings/SettingLimits.h"
 
 #include "model/settings/SecretSettings.h"
 
@@ -191,8 +192,9 @@ CString CModelSettings::GetNonDefaultSettingsXml()
     return xml;
 }
 
-void CModelSettings::CopyDifferingNumericValues(const CStringList& names)
+CString CModelSettings::CopyDifferingNumericValues(const CStringList& names)
 {
+    CString refused;
     POSITION pos = names.GetHeadPosition();
     while (pos)
     {
@@ -203,6 +205,14 @@ void CModelSettings::CopyDifferingNumericValues(const CStringList& names)
             continue;
         CSettingItem* current = m_current.m_list.FindByName(name);
         const CSettingItem* def = m_defaults.m_list.FindByName(name);
+        // The defaults' value is stored as any other value is: checked first.
+        const CString why = SettingValueProblem(*current, def->GetValueText());
+        if (!why.IsEmpty())
+        {
+            refused += (refused.IsEmpty() ? "" : "; ") + why;
+            continue;
+        }
         current->SetValueText(def->GetValueText());
     }
+    return refused;
 }

@@ -50,8 +50,10 @@ public:
     // Builds the rows and returns the NonDefaultSettings text.
     CString GetNonDefaultSettingsXml();
     // Resets the named settings that are numeric and differ from the defaults.
-    // The names are setting names, not display names.
-    void CopyDifferingNumericValues(const CStringList& names);
+    // The names are setting names, not display names. Each default goes
+    // through the settings' one check; one it refuses is left as it was and
+    // named in the answer (empty when every one was taken).
+    CString CopyDifferingNumericValues(const CStringList& names);
     // Section of a variable; empty when the catalogue does not hold it.
     CString GetSection(const char* pszVariable) const;
     CString GetTab(const char* pszVariable) const;

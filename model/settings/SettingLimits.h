@@ -10,6 +10,7 @@
 #include <vector>
 
 class CModelSettingValues;
+class CSettingItem;
 
 struct SizeSettingLimit
 {
@@ -40,11 +41,16 @@ CString TableSizeSettingsProblem(const CModelSettingValues& settings);
 
 // The check of a numeric setting's value: empty when it is taken, else why
 // not ("TableColumns may be 200 to 15000"). A size setting takes its range
-// above; MAXSTEP is one of its three choices (0 to 2); PrintNthNode,
-// RestPeriods, MaxValidationSummaryLineLength and
-// MaxValidationTagDisplayWidth the ranges of their fields on the sheet; a
-// double setting any finite number.
-CString NumericSettingProblem(const CString& name, double value);
+// above (with `largeSizeAnswered`, the planner has been asked about a value
+// above ten times the usual largest: up to what a table may hold); MAXSTEP
+// is one of its three choices (0 to 2); the pass limits MAXPASS, MAXPASS1,
+// MAXPASS2 and MAXIPASS 1 to 1000000; MAXSTEPM 0 or 1; ARANGE 1 to 600;
+// DatabaseModelID -1 (none) or a model database's number; P2 and P3 0 to 1;
+// the tolerances ADSMALL, FSMALL, WSMALL, WLARGE, DAMP and PDSMALL the ranges
+// the engine gives them; PrintNthNode, RestPeriods,
+// MaxValidationSummaryLineLength and MaxValidationTagDisplayWidth the ranges
+// of their fields on the sheet; any other number setting any finite number.
+CString NumericSettingProblem(const CString& name, double value, bool largeSizeAnswered = false);
 
 // The check of a text setting's value: empty when it is taken, else why not.
 // The unit and currency texts are not empty (and, but for WGT, at most 24
@@ -54,3 +60,10 @@ CString NumericSettingProblem(const CString& name, double value);
 // kLongestSettingText.
 inline constexpr int kLongestSettingText = 4096;
 CString TextSettingProblem(const CString& name, const CString& value);
+
+// The one check of a value that any road stores into a setting (the
+// automation's setters, the model file's reader, the settings sheets): the
+// text read strictly as the setting's type (a whole number, a number, a date
+// or a text), then the value's range above. Empty when it is taken, else why
+// not, naming the setting ("MAXPASS may be 1 to 1000000").
+CString SettingValueProblem(const CSettingItem& item, const CString& text, bool largeSizeAnswered = false);

@@ -605,7 +605,7 @@ void CNLPExport::CheckCutSpecificGravities(CNLPFile& file, const CNLPRow& row, R
             FindBlnXxxValue(p, "SPG", state.period, f))
             continue;
         state.complete = false;
-        log(" -> Error: cannot find Quality(%s) of Pool(%s) for Period(%s) in Table BLNXXX for Row %s\n", "SPG",
+        log(" -> Error: cannot find Quality(%s) of Pool(%s) for Period(%s) in Table BLNPROP for Row %s\n", "SPG",
             p.c_str(), state.period.c_str(), s.c_str());
     }
 }

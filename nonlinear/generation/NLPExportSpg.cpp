@@ -121,7 +121,7 @@ void CNLPExport::AddSpgConversionFactor(CNLPFile& file, CNLPColVal& term, const 
             f = static_cast<float>(fallback);
         else
         {
-            log(" -> Error: cannot find Quality(%s) of Pool(%s) for Period(%s) in Table BLNXXX for Row %s\n", "SPG",
+            log(" -> Error: cannot find Quality(%s) of Pool(%s) for Period(%s) in Table BLNPROP for Row %s\n", "SPG",
                 pool.c_str(), period.c_str(), row.c_str());
             complete = false;
         }

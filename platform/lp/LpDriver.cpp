@@ -92,6 +92,16 @@ BOOL CLpDriver::WriteBasisFile(const CString& path)
     return TRUE;
 }
 
+BOOL CLpDriver::SaveModelFile(const CString& path)
+{
+    if (!m_solver->SaveModelFile(FsPath(path)))
+    {
+        m_lastError = m_solver->LastError();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CLpDriver::ReadBasisFile(const CString& path)
 {
     if (!m_solver->ReadBasisFile(FsPath(path)))

@@ -112,6 +112,8 @@ public:
     // Basis files (the MPS basis layout). FALSE with LastError on failure.
     BOOL WriteBasisFile(const CString& path);
     BOOL ReadBasisFile(const CString& path);
+    // The loaded problem in the LP solver's own save format (CLP's).
+    BOOL SaveModelFile(const CString& path);
     // Loads a basis file as the start of the next solve (mode 0: BASIS.DAT,
     // 1: the advanced basis; the mode only tells the caller's messages apart).
     BOOL readLoadBasis(const CString& path, int mode);

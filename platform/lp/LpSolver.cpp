@@ -1,6 +1,7 @@
 #include "platform/lp/LpSolver.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Environment.h"
 #include "platform/os/HeldWorkFiles.h"
 
 #include <memory>
@@ -43,6 +44,11 @@ namespace
 // presolve's actions (the bit that also removes linearly dependent rows); the
 // primal start that tries idiot and sprint.
 constexpr int kPerturbation = 50;
+// The solver library's file routines ask for the working folder and, when it
+// was removed, ask again with ever larger buffers until memory runs out: the
+// basis files are not handed to them then.
+constexpr const char* kNoWorkingFolder =
+    "the working folder no longer exists (the program works from the model folder it runs)";
 constexpr int kPresolveActions = 32768;
 constexpr int kPrimalStartIdiotOrSprint = 7;
 
@@ -64,7 +70,87 @@ double ToCoin(double v)
     return v;
 }
 
+// The LP library's reason for a solve it ended on errors, from its
+// secondary status.
+std::string ClpErrorReason(int secondary)
+{
+    switch (secondary)
+    {
+    case 1: return "it could not prove the problem infeasible";
+    case 2:
+    case 3:
+    case 4: return "the scaled problem was solved, but the problem as written is not met by that solution";
+    case 5: return "it gave up with columns it could not bring into the basis";
+    case 6: return "the problem is empty";
+    case 7: return "the solution found was lost when the presolve was undone";
+    case 8: return "the matrix holds an entry it cannot use";
+    default: return "numerical difficulties";
+    }
+}
+
+std::string Shown(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 } // namespace
+
+// Where the problem is the likely cause of a solve that ended on errors: a
+// coefficient the solver takes for infinite, coefficients that span more
+// orders of magnitude than double-precision pivots hold, or a finite bound
+// out of scale. Empty when none is found.
+std::string MatrixScaleCause(const LpProblem& p)
+{
+    constexpr double kTakenForInfinite = kInfinityThreshold;
+    constexpr double kWidestSpan = 1e15;
+    const auto rowName = [&](int i)
+    { return i >= 0 && i < static_cast<int>(p.rowNames.size()) ? p.rowNames[i] : std::to_string(i + 1); };
+    const auto colName = [&](int j)
+    { return j >= 0 && j < static_cast<int>(p.colNames.size()) ? p.colNames[j] : std::to_string(j + 1); };
+    double most = 0, least = 0;
+    int mostRow = -1, mostCol = -1, leastRow = -1, leastCol = -1;
+    for (int j = 0; j < p.numCols && j + 1 < static_cast<int>(p.colStart.size()); ++j)
+        for (int k = p.colStart[j]; k < p.colStart[j + 1] && k < static_cast<int>(p.value.size()); ++k)
+        {
+            const double a = std::fabs(p.value[k]);
+            if (a == 0 || !std::isfinite(a))
+                continue;
+            if (mostCol < 0 || a > most)
+                most = a, mostRow = p.rowIndex[k], mostCol = j;
+            if (leastCol < 0 || a < least)
+                least = a, leastRow = p.rowIndex[k], leastCol = j;
+        }
+    const auto at = [&](int i, int j) { return " (row " + rowName(i) + ", column " + colName(j) + ")"; };
+    if (mostCol >= 0 && most >= kTakenForInfinite)
+        return "the matrix coefficient " + Shown(most) + at(mostRow, mostCol) +
+               " is out of scale: the solver takes a number of 1e20 or more for infinite";
+    for (int j = 0; j < p.numCols && j < static_cast<int>(p.obj.size()); ++j)
+        if (std::fabs(p.obj[j]) >= kTakenForInfinite && std::isfinite(p.obj[j]))
+            return "the objective coefficient " + Shown(p.obj[j]) + " of column " + colName(j) +
+                   " is out of scale: the solver takes a number of 1e20 or more for infinite";
+    if (mostCol >= 0 && most / least > kWidestSpan)
+        return "the matrix coefficients are out of scale with one another: from " + Shown(least) +
+               at(leastRow, leastCol) + " to " + Shown(most) + at(mostRow, mostCol) +
+               ", more than 15 orders of magnitude";
+    const auto bound = [&](const std::vector<double>& limits, int n, bool rows) -> std::string
+    {
+        for (int i = 0; i < n && i < static_cast<int>(limits.size()); ++i)
+        {
+            const double b = std::fabs(limits[i]);
+            if (b >= kWidestSpan && b < kTakenForInfinite)
+                return std::string(rows ? "the limit " : "the bound ") + Shown(limits[i]) +
+                       (rows ? " of row " + rowName(i) : " of column " + colName(i)) + " is out of scale";
+        }
+        return std::string();
+    };
+    for (const std::string& found : {bound(p.colLower, p.numCols, false), bound(p.colUpper, p.numCols, false),
+                                     bound(p.rowLower, p.numRows, true), bound(p.rowUpper, p.numRows, true)})
+        if (!found.empty())
+            return found;
+    return std::string();
+}
 
 struct LpSolver::Impl
 {
@@ -530,6 +616,15 @@ LpStatus LpSolver::SolveLp(LpMethod method)
     }
     model.setPerturbation(defaultPerturbation);
     s.status = s.MapClpStatus(model);
+    if (s.status == LpStatus::Error)
+    {
+        // Said with the solver's own status, and the matrix's part in it
+        // where the matrix shows one.
+        const std::string cause = MatrixScaleCause(s.prob);
+        s.error = "the LP solver stopped without a solution (its status " + std::to_string(model.status()) +
+                  ", secondary status " + std::to_string(model.secondaryStatus()) + ": " +
+                  ClpErrorReason(model.secondaryStatus()) + ")" + (cause.empty() ? std::string() : "; " + cause);
+    }
     s.TakeLpResults(model);
     s.haveBasis = model.statusArray() != nullptr;
     s.hasSolution = s.status == LpStatus::Optimal;
@@ -728,7 +823,12 @@ LpStatus LpSolver::SolveMip()
         else if (sec == 8)
             s.status = LpStatus::IterationLimit;
         else
+        {
             s.status = LpStatus::Error;
+            const std::string cause = MatrixScaleCause(p);
+            s.error = "the MIP solver stopped without a solution (its secondary status " + std::to_string(sec) + ")" +
+                      (cause.empty() ? std::string() : "; " + cause);
+        }
         if (s.status == LpStatus::Optimal && !model.bestSolution())
             s.status = LpStatus::Infeasible;
     }
@@ -824,6 +924,11 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
         m->error = "no basis to write";
         return false;
     }
+    if (!WorkingFolderExists())
+    {
+        m->error = "cannot write the basis file " + path + ": " + kNoWorkingFolder;
+        return false;
+    }
     // Clp opens the path it is given as it stands: it is handed the
     // temporary file of a whole-file write instead, so a link planted at
     // the basis file's name is replaced, never written through.
@@ -845,8 +950,38 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
     return true;
 }
 
+bool LpSolver::SaveModelFile(const std::string& path)
+{
+    m->EnsureClp();
+    ClpSimplex copy(*m->clp);
+    const std::vector<char>& types = m->prob.colType;
+    for (std::size_t j = 0; j < types.size(); ++j)
+        if (types[j] == kInteger || types[j] == kBinary)
+            copy.setInteger(static_cast<int>(j));
+    std::string error;
+    const auto write = [&](const std::string& open)
+    {
+        // layout-allow: plain-writer the temporary file, named by its descriptor
+        return copy.saveModel(open.c_str()) == 0;
+    };
+    bool written = false;
+    if (!heldfiles::WriteThroughWriter(path, write, written, error))
+        written = WriteFileThroughWriter(path, write, error);
+    if (!written)
+    {
+        m->error = "cannot write the problem's save file " + path + (error.empty() ? std::string() : ": " + error);
+        return false;
+    }
+    return true;
+}
+
 bool LpSolver::ReadBasisFile(const std::string& path)
 {
+    if (!WorkingFolderExists())
+    {
+        m->error = "cannot read the basis file " + path + ": " + kNoWorkingFolder;
+        return false;
+    }
     m->EnsureClp();
     if (m->basisPending)
     {

@@ -25,6 +25,12 @@
 namespace lp
 {
 
+// Where a problem is the likely cause of a solve that ended on errors: a
+// coefficient the solver takes for infinite (1e20 or more), coefficients that
+// span more than 15 orders of magnitude, or a finite bound of 1e15 or more,
+// each named with its row and column. Empty when the problem shows none.
+std::string MatrixScaleCause(const LpProblem& problem);
+
 class LpSolver
 {
 public:
@@ -82,6 +88,10 @@ public:
     // Basis files in the MPS basis layout (XU, XL, UL, LL records).
     bool WriteBasisFile(const std::string& path) const;
     bool ReadBasisFile(const std::string& path);
+    // The loaded problem in CLP's own save format (ClpSimplex::saveModel,
+    // read back by ClpSimplex::restoreModel): bounds, objective, names and
+    // the integer columns (a semi-continuous column relaxed as in an LP).
+    bool SaveModelFile(const std::string& path);
 
     // Sensitivity of an optimal LP basis: for every column the cost range over
     // which the basis stays optimal, for every row the range of its limit.

@@ -84,3 +84,16 @@ BOOL SetCurrentDirectory(const CString& path)
 {
     return !path.IsEmpty() && ::chdir(PathToUtf8(path).c_str()) == 0;
 }
+
+BOOL WorkingFolderExists()
+{
+    std::vector<char> buf(4096);
+    for (;;)
+    {
+        if (::getcwd(buf.data(), buf.size()))
+            return TRUE;
+        if (errno != ERANGE || buf.size() > (1u << 20))
+            return FALSE;
+        buf.resize(buf.size() * 2);
+    }
+}

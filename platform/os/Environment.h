@@ -18,3 +18,6 @@ BOOL SetEnvironmentVariable(LPCTSTR name, LPCTSTR value);
 // The current folder as a program path ('/' separators); empty when unknown.
 CString GetCurrentDirectory();
 BOOL SetCurrentDirectory(const CString& path);
+// FALSE when the process's working folder has been removed (or can no longer
+// be named): libraries that ask for it then fail, some of them badly.
+BOOL WorkingFolderExists();

@@ -301,6 +301,26 @@ BOOL AcceptPropertySheet(PropertySheetRun& run, const std::vector<ControlValues>
     for (size_t i = 0; i < count; ++i)
         if (shown(i))
             WriteBack(run.pages[i].fields, controls[i], i < opened.size() ? opened[i] : ControlValues(), values);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!shown(i))
+            continue;
+        for (const PropertyField& f : run.pages[i].fields)
+        {
+            const auto stored = values.find(f.name);
+            if (!f.check || stored == values.end())
+                continue;
+            const auto before = run.values.find(f.name);
+            if (before != run.values.end() && before->second == stored->second)
+                continue; // as it was: a value kept is not refused here
+            const CString why = f.check(stored->second);
+            if (why.IsEmpty())
+                continue;
+            errorPage = static_cast<int>(i);
+            error = FieldError{f.controlId, 0, why};
+            return FALSE;
+        }
+    }
     if (run.sheetCheck && !run.sheetCheck(values, run.pagesShown))
         return FALSE;
     run.values = std::move(values);

@@ -73,6 +73,9 @@ struct PropertyField
     std::function<CString(const CString&)> normalize;
     // Whether the control is enabled, given the page's current control values.
     std::function<bool(const ControlValues&)> enabled;
+    // The check of a changed stored text on OK, after the table's own rules
+    // (the setting's range and type): empty when it is taken, else why not.
+    std::function<CString(const CString& stored)> check;
 };
 
 struct FieldError
@@ -177,8 +180,9 @@ struct PropertySheetRun
 
 // OK of a sheet: the checks of the pages shown, in page order; at the first
 // error errorPage and error tell where (FALSE). Otherwise every shown page's
-// controls are written back over the values and the sheet check runs on the
-// result; the run's values take it only when that passes.
+// controls are written back over the values, each changed stored text goes
+// through its field's check (the first refusal is the error) and the sheet
+// check runs on the result; the run's values take it only when all pass.
 BOOL AcceptPropertySheet(PropertySheetRun& run, const std::vector<ControlValues>& controls,
                          const std::vector<ControlValues>& opened, int& errorPage, FieldError& error);
 

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -280,6 +281,39 @@ struct CXlsxEditor::Impl
     // without case); the first of two parts that differ only in case wins.
     std::unordered_map<std::string, size_t> partIndex;
 
+    // What a new sheet needs, kept so that adding one costs the same however
+    // many the workbook has: the sheets by lower-case name (the first of two
+    // of one name wins), the relationship ids of the workbook's part, the
+    // largest sheetId, and the numbers below which every worksheets/sheetN
+    // part and every rIdN is taken. Each is made on first use and made again
+    // after an edit it does not follow.
+    bool sheetNamesKnown = false;
+    std::unordered_map<std::string, int> sheetNames;
+    bool relIdsKnown = false;
+    std::unordered_set<std::string> relIds;
+    bool maxSheetIdKnown = false;
+    unsigned maxSheetId = 0;
+    int freeSheetPartFrom = 1;
+    int freeRelIdFrom = 1;
+
+    int FindSheet(const std::string& lowerName)
+    {
+        if (!sheetNamesKnown)
+        {
+            sheetNames.clear();
+            for (size_t i = 0; i < sheets.size(); ++i)
+                sheetNames.emplace(Lower(sheets[i].name), static_cast<int>(i));
+            sheetNamesKnown = true;
+        }
+        auto it = sheetNames.find(lowerName);
+        return it == sheetNames.end() ? -1 : it->second;
+    }
+    void ForgetRelationships()
+    {
+        relIdsKnown = false;
+        freeRelIdFrom = 1;
+    }
+
     Part* FindPart(const std::string& name)
     {
         auto it = partIndex.find(Lower(name));
@@ -322,6 +356,7 @@ struct CXlsxEditor::Impl
         partIndex.clear();
         for (size_t i = parts.size(); i-- > 0;)
             partIndex[Lower(parts[i].name)] = i;
+        freeSheetPartFrom = 1;
     }
 
     pugi::xml_node SheetData(int s)
@@ -802,11 +837,7 @@ CString CXlsxEditor::GetSheetName(int sheet) const
 
 int CXlsxEditor::FindSheet(const CString& name) const
 {
-    std::string key = Lower(Cp1252ToUtf8(name.str()));
-    for (int i = 0; i < GetSheetCount(); ++i)
-        if (Lower(m_impl->sheets[i].name) == key)
-            return i;
-    return -1;
+    return m_impl ? m_impl->FindSheet(Lower(Cp1252ToUtf8(name.str()))) : -1;
 }
 
 namespace
@@ -843,28 +874,38 @@ int CXlsxEditor::AddSheet(const CString& name)
     pugi::xml_document* types = im.Doc("[Content_Types].xml");
     if (!wb || !rels || !types)
         return Fail("Unable to add the sheet " + name + ": the workbook's package is incomplete."), -1;
+    // The first free sheet part and relationship id, and the next sheetId.
     std::string folder = FolderOf(im.workbookPart);
     std::string part;
-    for (int n = 1;; ++n)
+    for (int& n = im.freeSheetPartFrom;; ++n)
     {
         part = folder + "worksheets/sheet" + std::to_string(n) + ".xml";
         if (!im.FindPart(part))
             break;
     }
+    if (!im.relIdsKnown)
+    {
+        im.relIds.clear();
+        for (pugi::xml_node r : Root(*rels).children())
+            im.relIds.insert(r.attribute("Id").value());
+        im.relIdsKnown = true;
+    }
     std::string rid;
-    for (int n = 1;; ++n)
+    for (int& n = im.freeRelIdFrom;; ++n)
     {
         rid = "rId" + std::to_string(n);
-        bool used = false;
-        for (pugi::xml_node r : Root(*rels).children())
-            used = used || rid == r.attribute("Id").value();
-        if (!used)
+        if (im.relIds.count(rid) == 0)
             break;
     }
-    unsigned sheetId = 0;
     pugi::xml_node sheetsNode = Child(Root(*wb), "sheets");
-    for (pugi::xml_node s : sheetsNode.children())
-        sheetId = std::max(sheetId, s.attribute("sheetId").as_uint());
+    if (!im.maxSheetIdKnown)
+    {
+        im.maxSheetId = 0;
+        for (pugi::xml_node s : sheetsNode.children())
+            im.maxSheetId = std::max(im.maxSheetId, s.attribute("sheetId").as_uint());
+        im.maxSheetIdKnown = true;
+    }
+    const unsigned sheetId = im.maxSheetId;
     pugi::xml_node rel = Root(*rels).append_child((Prefix(Root(*rels)) + "Relationship").c_str());
     rel.append_attribute("Id") = rid.c_str();
     rel.append_attribute("Type") = kSheetRel;
@@ -887,6 +928,8 @@ int CXlsxEditor::AddSheet(const CString& name)
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     s.append_attribute((rPrefix + ":id").c_str()) = rid.c_str();
     im.AddPart(part, kNewSheet);
+    im.relIds.insert(rid);
+    im.maxSheetId = sheetId + 1;
     im.Touch(im.workbookPart);
     im.Touch(relsName);
     im.Touch("[Content_Types].xml");
@@ -894,6 +937,7 @@ int CXlsxEditor::AddSheet(const CString& name)
     sh.name = utf8;
     sh.part = part;
     im.sheets.push_back(sh);
+    im.sheetNames.emplace(Lower(utf8), GetSheetCount() - 1);
     m_bModified = TRUE;
     return GetSheetCount() - 1;
 }
@@ -936,6 +980,7 @@ BOOL CXlsxEditor::RenameSheet(int sheet, const CString& name)
         if (Is(s, "sheet") && i++ == sheet)
             s.attribute("name") = utf8.c_str();
     im.sheets[sheet].name = utf8;
+    im.sheetNamesKnown = false;
     im.Touch(im.workbookPart);
     m_bModified = TRUE;
     return TRUE;
@@ -1081,6 +1126,7 @@ BOOL CXlsxEditor::ApplyCellFormat(int sheet, int row, int column, WorkbookAlign 
             return Fail("The workbook's package is incomplete.");
         pugi::xml_node rel = Root(*rels).append_child("Relationship");
         rel.append_attribute("Id") = "rIdQuorStyles";
+        im.ForgetRelationships();
         rel.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
         rel.append_attribute("Target") = "styles.xml";
         pugi::xml_node ov = Root(*types).append_child("Override");
@@ -2183,6 +2229,7 @@ BOOL CXlsxEditor::SaveToMemory(std::vector<unsigned char>& bytes)
                 {
                     chain = ResolveTarget(FolderOf(im.workbookPart), r.attribute("Target").value());
                     Root(*rels).remove_child(r);
+                    im.ForgetRelationships();
                     im.Touch(relsName);
                 }
                 r = next;

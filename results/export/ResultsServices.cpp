@@ -22,6 +22,7 @@
 #include "results/objects/DbObjects.h"
 #include "results/manager/DbManager.h"
 #include "results/schema/ResultTables.h"
+#include "util/FileUtils.h"
 
 #include <algorithm>
 #include <memory>
@@ -742,6 +743,39 @@ BOOL CResultsDatabaseService::GetNextSolutionId(const CString& database, long& s
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, long& solutionId, CString& dateTime)
+{
+    WaitForCaseWriter();
+    solutionId = 0;
+    dateTime.Empty();
+    if (!IsFilePath(database) || !FileExists(database))
+        return FALSE;
+    try
+    {
+        auto c = OpenResults(database, false);
+        if (!c->TableExists("PrSolution"))
+            return FALSE;
+        const CDbDialect& d = c->GetDialect();
+        const CString table = d.QuoteIdentifier("PrSolution"), id = d.QuoteIdentifier("SolutionID");
+        const CDbValue last = c->QueryValue("SELECT MAX(" + id + ") FROM " + table);
+        if (last.IsNull())
+            return FALSE;
+        solutionId = static_cast<long>(last.AsInt());
+        CString idText;
+        idText.Format("%ld", solutionId);
+        const CDbValue when = c->QueryValue("SELECT " + d.QuoteIdentifier("DateTime") + " FROM " + table + " WHERE " +
+                                            id + " = " + idText);
+        dateTime = when.IsNull() ? CString() : when.AsText();
+        return TRUE;
+    }
+    catch (CDbException* e)
+    {
+        m_strLastError = "The solutions of " + Described(database) + " could not be read: " + e->m_strError;
+        e->Delete();
+        return FALSE;
+    }
 }
 
 void InstallResultsServices()

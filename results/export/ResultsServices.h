@@ -89,6 +89,7 @@ public:
     BOOL RenameTable(const CString& database, const CString& oldName, const CString& newName) override;
     BOOL CompactDatabase(const CString& database) override;
     BOOL GetNextSolutionId(const CString& database, long& solutionId) override;
+    BOOL GetLastStoredSolution(const CString& database, long& solutionId, CString& dateTime) override;
     void DisconnectServerStore() override;
 
     const CString& GetLastError() const { return m_strLastError; }

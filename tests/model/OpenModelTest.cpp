@@ -11,6 +11,9 @@
 #include "model/CrudeReferenceTables.h"
 #include "model/ModelDatabaseReads.h"
 #include "model/LegacyModelConversion.h"
+#include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingItem.h"
+#include "run/UnreadTables.h"
 #include "model/ModelSummary.h"
 #include "model/PeriodCaseChanges.h"
 #include "model/ModelOpenLists.h"
@@ -25,6 +28,12 @@
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
+
+#include <cstdlib>
+
+#include <cmath>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -135,6 +144,17 @@ TEST_F(OpenModelTest, StandardModelOpensWithoutPeriodsAndKeepsAnOriginalCopy)
     EXPECT_TRUE(theApp.HasSubmodel("Refinery", "SFCC"));
     EXPECT_FALSE(theApp.HasSubmodel("refinery", "SFCC"));
     EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
+}
+
+// The chart's profit label reads the open model's currency and time unit.
+TEST_F(OpenModelTest, TheProfitLabelTakesTheModelsMoneyAndTime)
+{
+    // Shows the input: MONEY, TIME
+    ASSERT_TRUE(Open("Refinery")) << Model().GetLastError().GetString();
+    EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, $k/DAY");
+    Model().m_settings.m_MONEY.SetValue("EUR");
+    Model().m_settings.m_TIME.SetValue("WEEK");
+    EXPECT_STREQ(theApp.GetProfitLabel(), "Profit, EURk/WEEK");
 }
 
 // A model file older than the per-model database settings takes the
@@ -439,6 +459,69 @@ TEST_F(OpenModelTest, OlderModelConvertsAndLeavesItsFilesUntouched)
     for (const auto& entry : fs::directory_iterator(m_home / "Legacy"))
         after[entry.path().filename().string()] = ReadAll(entry.path());
     EXPECT_EQ(before, after) << "the older files are only read, and no model file is written";
+}
+
+// An older model without its DEDADI table takes the program's solver
+// options into its settings: each option set away from its default is the
+// converted model's setting of the same name. A model opened from its model
+// file keeps its own.
+TEST_F(OpenModelTest, AnOlderModelWithoutDedadiTakesTheProgramsSolverOptions)
+{
+    // Shows the input: IFLOG, IMETHOD, IPRICE, ICRASH, ISCALE, INODESEL, INODEINF, IBRDIR, IVARSEL, IHEUR
+    // Shows the input: ICLIQUE, ICOVER, INODEINT, INODEMAX, ISOLMAX, IREINV, IPLIM, IPERT, IKAPPA, NIALG, CRASH
+    // Shows the input: IPHSF, IFPRES, ITRACE, XWRITE, MAXPRES, BASISOFF, ITRLOG, MAXNEWT, MAXSCALEFACTOR
+    // Shows the input: NDSEL1, NDSEL2, CUTSTRAT, GPRINT, PrintNthNode, PARALLElMIP, MIPWARMSTART, VAROPTCR
+    // Shows the input: MAXNOD, MAXSOL, ICMAX, EPSOPT, EPSRHS, EPSMRK, LOWCUT, EPSINT, EPSGAP, ABSGAP, MAXLPITER
+    // Shows the input: ZTCOST, ZTOLPV, ZTOLZE, ZTOLRI, ZTETA, Xpress_LBDPRICE, CUTOFF, N_OPTCR, VAROPTCRRATIO
+    // Shows the input: N_OPTCA, ZTOLIS
+    CQuorWinGlobalOptions& o = GetProgramOptions();
+    auto value = [&](std::string_view name)
+    {
+        double v = std::nan("");
+#define QUOR_OPT_DWORD(option, def, stored)                                                                            \
+    if (name == #option)                                                                                               \
+        v = static_cast<double>(o.option);
+#define QUOR_OPT_TEXT(option, def, stored)
+#define QUOR_OPT_NUMBER(option, def, fmt)                                                                              \
+    if (name == #option)                                                                                               \
+        v = o.option;
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+        return v;
+    };
+    for (const char* name : ProgramOptionsTheConversionCopies())
+    {
+        const std::string_view wanted(name);
+#define QUOR_OPT_DWORD(option, def, stored)                                                                            \
+    if (wanted == #option)                                                                                             \
+        o.option = (def) + 1;
+#define QUOR_OPT_TEXT(option, def, stored)
+#define QUOR_OPT_NUMBER(option, def, fmt)                                                                              \
+    if (wanted == #option)                                                                                             \
+        o.option = (def) == 0 ? 1.0 : (def)*2;
+#include "model/QuorWinGlobalOptions.def"
+#undef QUOR_OPT_DWORD
+#undef QUOR_OPT_TEXT
+#undef QUOR_OPT_NUMBER
+        EXPECT_TRUE(ProgramOptionAwayFromDefault(o, name)) << name;
+    }
+    ASSERT_TRUE(Open("Legacy"));
+    EXPECT_TRUE(Model().m_bTookProgramSolverOptions);
+    auto setting = [](const CModelSettingValues& s, const char* name)
+    {
+        const CSettingItem* item = s.m_list.FindByName(name);
+        return item != nullptr ? std::strtod(item->GetValueText().GetString(), nullptr) : std::nan("");
+    };
+    for (const char* name : ProgramOptionsTheConversionCopies())
+    {
+        EXPECT_DOUBLE_EQ(setting(Model().m_settings, name), value(name)) << name;
+        EXPECT_NE(setting(GetDefaultModelSettings(), name), value(name)) << name << ": the copy would show nothing";
+    }
+    ASSERT_TRUE(Open("Refinery"));
+    EXPECT_FALSE(Model().m_bTookProgramSolverOptions);
+    EXPECT_NE(setting(Model().m_settings, "ZTCOST"), value("ZTCOST"));
 }
 
 // The BCD file's key of an older model's menu file: a missing key turns the

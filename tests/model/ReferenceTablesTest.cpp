@@ -204,6 +204,7 @@ TEST_F(ReferenceTablesTest, ServersTableBecomesServerEntries)
 
 TEST_F(ReferenceTablesTest, ReportFormatIsImportedOnceWhenAPeriodicModelOpens)
 {
+    // Shows the input: RFORMAT
     MakeModel("Rep", {{"RFORMAT", "Fixtures.xlsx[RFORMAT]", 10}}, {{"ModelType", "1"}});
     ASSERT_TRUE(Open("Rep"));
     const CModelSettingValues& s = Model().m_settings;

@@ -3,6 +3,7 @@
 
 #include "results/rundescription/TagAbbreviations.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,11 +11,13 @@
 namespace
 {
 
+// The file in a temporary folder that goes with the test program's end.
 std::string WriteFile(const std::string& name, const std::string& text)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("quor-abbr-" + std::to_string(::getpid()) + name);
+    static testsupport::TempFolder folder("abbr");
+    const std::string path = folder.File(name);
     std::ofstream(path) << text;
-    return path.string();
+    return path;
 }
 
 } // namespace

@@ -253,6 +253,40 @@ TEST_F(ExpertRulesRun, DamagedRulesAreNamedOnceByRuleColumnAndCell)
         EXPECT_EQ(log.find("has no value to set"), std::string::npos) << log;
         EXPECT_NE(log.find("more than one rule has the RuleNumber 1"), std::string::npos) << log;
     }
+    {
+        SCOPED_TRACE("rule numbers that are not whole numbers of at least 1");
+        fs::remove_all(Folder());
+        MakeModel({Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 60, 1.5),
+                   Rule("BUY", "ANS", "COST", ">", 0, "SELL", "MOG", "MAX", 20, -3),
+                   Rule("BUY", "ANS", "COST", ">", 0, "SELL", "MOG", "MAX", 20, 2)},
+                  cases);
+        CRunReport report;
+        Run(report);
+        ASSERT_EQ(report.cases.size(), 2u) << report.failure.str();
+        EXPECT_TRUE(report.cases[1].Failed());
+        const std::string log = RunLog();
+        for (const char* line : {"EXPERT rule 1 (its place) has the RuleNumber 1.5, not a whole number of at least 1",
+                                 "EXPERT rule 2 (its place) has the RuleNumber -3, not a whole number of at least 1"})
+            EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_EQ(log.find("rule -3"), std::string::npos) << log;
+        EXPECT_EQ(log.find("more than one rule"), std::string::npos) << log;
+    }
+    {
+        SCOPED_TRACE("a table the table service cannot read");
+        fs::remove_all(Folder());
+        MakeModel({Rule("BUY", "ANS", "COST", ">", 0, "BUY", "ANS", "MAX", 60, 1)}, cases);
+        Replace(Folder() / "QuorModel.qorx", "<File>Expert.xlsx[EXPERT]</File>", "<File>Gone.xlsx[EXPERT]</File>");
+        OpenFolder(Folder());
+        CRunReport report;
+        Run(report);
+        ASSERT_EQ(report.cases.size(), 2u) << report.failure.str();
+        EXPECT_FALSE(report.cases[0].Failed());
+        EXPECT_TRUE(report.cases[1].Failed());
+        const std::string log = RunLog();
+        EXPECT_NE(log.find("Gone.xlsx"), std::string::npos) << log;
+        EXPECT_EQ(log.find("table service"), std::string::npos) << log;
+        EXPECT_EQ(log.find("uses the EXPERT rules, but"), std::string::npos) << "one error, the service's: " << log;
+    }
 }
 
 // In a periodic model a rule whose names end in "." is a rule of each

@@ -1114,6 +1114,88 @@ TEST_F(GlobalModelRunTest, FaultsOfTheGlobalTablesAreNamedAndNoMatrixIsLeft)
     }
 }
 
+// A plant's model file is checked as the model's is: a misspelt setting, a
+// setting nothing reads, an LP solver option the solver lacks and an engine
+// setting the engine does not use are each named once, with the plant.
+TEST_F(GlobalModelRunTest, APlantsModelFileSettingsAreNamedOnceWithThePlant)
+{
+    std::string settings;
+    for (const auto& [name, value] :
+         {std::pair{"MAXPAS", "5"}, std::pair{"MaxCuts", "3"}, std::pair{"IVARSEL", "2"}, std::pair{"GALS", "1"}})
+        settings += std::string("    <Setting>\n      <Name>") + name + "</Name>\n      <Value>" + value +
+                    "</Value>\n    </Setting>\n";
+    Replace(Folder("NorthPlant") / "QuorModel.qorx", "  </Settings>", settings + "  </Settings>");
+    Open();
+    CaseRecorder recorder(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, recorder, report, {1}));
+    std::ifstream in(Folder() / "ExecutionLog.lst");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    for (const char* finding : {"the model file sets MAXPAS, which this program does not know",
+                                "the setting MaxCuts is not used by this engine",
+                                "the setting IVARSEL is not used by this engine: the LP solver has no such option",
+                                "GALS is not used by this engine (table SETUP, row GALS)"})
+    {
+        SCOPED_TRACE(finding);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(finding) != std::string::npos; }),
+                  1);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) {
+                                    return l.find(std::string("plant N (NorthPlant): ") + finding) != std::string::npos;
+                                }),
+                  1);
+    }
+}
+
+// A row of the global tables naming a stream that no plant balances (a
+// misspelt tag) stops the run with its table and row named, as a misspelt
+// plant or market does, instead of planning with the row: an allocation
+// row of ZZZ would make South a server of the city, a global supply of ZZZ
+// or a demand for it columns that nothing else takes part in.
+TEST_F(GlobalModelRunTest, AGlobalTableRowOfAStreamNoPlantHasIsNamed)
+{
+    const struct
+    {
+        const char* sheet;
+        int row; // the sheet's first free row
+        const char* key;
+        std::vector<std::pair<int, double>> cells; // column, value
+    } rows[] = {
+        {"DEMALLOC", 2, "ZZZAS", {{2, 2}}},
+        {"GSUPPLY", 2, "ZZZ", {{2, 60}, {3, 120}}},
+        {"DEMAND", 3, "ZZZA", {{2, 90}, {3, 50}}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(r.key);
+        UseModels("global/models/global-periodic", {"Global", "North", "South"});
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
+            const int sheet = book.FindSheet(r.sheet);
+            ASSERT_GE(sheet, 0);
+            ASSERT_TRUE(book.GetCellXml(sheet, r.row, 0).empty()) << "the row is free";
+            ASSERT_TRUE(book.SetText(sheet, r.row, 0, r.key) && book.SetText(sheet, r.row, 1, "Misspelt"));
+            for (const auto& [column, value] : r.cells)
+                ASSERT_TRUE(book.SetNumber(sheet, r.row, column, value));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        ReleaseWksFileCache(TRUE);
+        Open();
+        CRunRequest request;
+        CRunReport report;
+        EXPECT_FALSE(RunGlobalPeriodicModel(request, report));
+        const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+        EXPECT_NE(log.find("the stream is balanced by no plant of MODELS and supplied by no row of SUPPLY (table " +
+                           std::string(r.sheet) + ", row " + r.key + ")"),
+                  std::string::npos)
+            << log;
+    }
+}
+
 } // namespace
 
 namespace
@@ -1630,6 +1712,45 @@ TEST_F(GlobalModelRunTest, AGlobalModelKeptInTheModelDatabaseRunsAsItsWorkbook)
     EXPECT_NE(log.str().find("a periodic model needs its periods: table PERIODS is missing or empty"),
               std::string::npos)
         << log.str();
+}
+
+// The whole global example kept in the model database, its plants too
+// (tests/data/modeldb/global-plants.sql, a decoy model beside them): each
+// plant's submodel list is read from the database as the main model's is,
+// and the run plans as the workbook example (the nonlinear road's run:
+// tests/nonlinear/solve/global_db_both_roads.py).
+TEST_F(GlobalModelRunTest, AGlobalModelWithItsPlantsInTheModelDatabaseRunsAsItsWorkbook)
+{
+    Open();
+    CaseRecorder workbook(Folder());
+    CRunReport report;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, workbook, report, {1}));
+    ASSERT_TRUE(workbook.cases.count(1));
+    const double twin = workbook.cases.at(1).objective;
+
+    const fs::path folder = Folder("GlobalDb");
+    fs::create_directories(folder);
+    ASSERT_TRUE(testsupport::LoadModelDatabase(folder / "model.db", "global.sql"));
+    const std::string plants = "sqlite3 '" + (folder / "model.db").string() + "' < '" +
+                               testsupport::TestDataFile("modeldb/global-plants.sql").string() + "'";
+    ASSERT_EQ(std::system(plants.c_str()), 0) << plants;
+    // The plants' folders hold model files naming the database, no workbook.
+    for (const auto& [id, plant] : {std::pair{2, "NorthPlant"}, std::pair{3, "SouthPlant"}})
+    {
+        fs::remove_all(Folder(plant));
+        fs::create_directories(Folder(plant));
+        std::ofstream(Folder(plant) / "QuorModel.qorx")
+            << DatabaseModelFile("../GlobalDb/model.db", id, MODELTYPE_STANDARD);
+    }
+    std::ofstream(folder / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL);
+    OpenFolder(folder);
+    CaseRecorder database(folder);
+    CRunReport databaseReport;
+    ASSERT_NO_FATAL_FAILURE(RunRecorded(RunGlobalModel, database, databaseReport));
+    ASSERT_EQ(database.cases.size(), 1u);
+    EXPECT_NEAR(database.cases.begin()->second.objective, twin, 1e-6 * std::fabs(twin));
+    const std::string log = ReadFile(folder / "ExecutionLog.lst");
+    EXPECT_EQ(log.find("missing from the model"), std::string::npos) << log;
 }
 
 // A demand row with both PRICE and VPRICE takes PRICE (the column a model

@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -65,11 +66,11 @@ const fs::path& CatalogueFile()
 
 // The classes of the catalogue file's lines of that kind ("table" or
 // "setting"), by name.
-std::map<std::string, Entry> ReadClasses(const std::string& kind)
+// The same of a catalogue's text.
+std::map<std::string, Entry> ReadClassesOf(const std::string& kind, const std::string& text)
 {
     std::map<std::string, Entry> out;
-    std::ifstream in(CatalogueFile());
-    EXPECT_TRUE(in) << CatalogueFile();
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
     {
         if (line.empty() || line[0] == '#')
@@ -90,6 +91,25 @@ std::map<std::string, Entry> ReadClasses(const std::string& kind)
         EXPECT_TRUE(e.kind == "changes" || e.kind == "unused" || e.kind == "unavailable") << line;
         EXPECT_TRUE(out.emplace(name, e).second) << name << " is listed twice";
     }
+    return out;
+}
+
+std::map<std::string, Entry> ReadClasses(const std::string& kind)
+{
+    std::ifstream in(CatalogueFile(), std::ios::binary);
+    EXPECT_TRUE(in) << CatalogueFile();
+    return ReadClassesOf(kind, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// The lines of a kind that name no input of that kind: `exists` says
+// whether a name is one.
+std::vector<std::string> LinesNamingNothing(const std::map<std::string, Entry>& classes,
+                                            const std::function<bool(const std::string&)>& exists)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, e] : classes)
+        if (!exists(name))
+            out.push_back(name);
     return out;
 }
 
@@ -145,9 +165,13 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
     ASSERT_GT(catalogue.size(), 100u);
     // Every table line names a table of the catalogue (a global periodic
     // model's catalogue adds GBLNPER to a standard model's).
-    for (const auto& [name, e] : classes)
-        EXPECT_TRUE(model.FindTableLinear(name.c_str()) != nullptr || name == "GBLNPER")
-            << "the catalogue file's line \"table " << name << "\" names no table of the model's catalogue";
+    auto isTable = [&](const std::string& name)
+    { return model.FindTableLinear(name.c_str()) != nullptr || name == "GBLNPER"; };
+    for (const std::string& name : LinesNamingNothing(classes, isTable))
+        ADD_FAILURE() << "the catalogue file's line \"table " << name << "\" names no table of the model's catalogue";
+    // The rule holds on what it checks: a line for no table is named.
+    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("table", "table BUY unused\ntable BUYS unused\n"), isTable),
+              std::vector<std::string>{"BUYS"});
 
     CRunReport report;
     ASSERT_TRUE(Run(report)) << report.failure.str();
@@ -370,9 +394,13 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     }
     EXPECT_EQ(count, CModelSettingValues::kSettingCount);
     // Every setting line names a setting of the settings record.
-    for (const auto& [name, e] : classes)
-        EXPECT_NE(settings.m_list.FindByName(name.c_str()), nullptr)
-            << "the catalogue file's line \"setting " << name << "\" names no setting";
+    auto isSetting = [&](const std::string& name) { return settings.m_list.FindByName(name.c_str()) != nullptr; };
+    for (const std::string& name : LinesNamingNothing(classes, isSetting))
+        ADD_FAILURE() << "the catalogue file's line \"setting " << name << "\" names no setting";
+    // The rule holds on what it checks: a line for no setting is named.
+    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("setting", "setting MAXPASS unused\nsetting MAXPAS unused\n"),
+                                 isSetting),
+              std::vector<std::string>{"MAXPAS"});
     settings.m_DatabaseOutputPassword.SetValue("Pw-7f3Kq9z");
 
     CRunReport report;
@@ -408,7 +436,8 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
             { return std::any_of(settings.begin(), settings.end(), [&](const auto& s) { return name == s.first; }); };
             if (Occurrences(log, named) != 0 && !handedOn(SettingsTheLpSolverLeaves()) &&
                 !handedOn(SettingsThePeriodicReportsLeave()) && !handedOn(SettingsTheMultistartLeaves()) &&
-                !leftBy(SettingsTheEngineLeaves()) && !leftBy(SettingsTheNonlinearSolveLeaves()))
+                !leftBy(SettingsTheEngineLeaves()) && !leftBy(SettingsTheNonlinearSolveLeaves()) &&
+                !leftBy(SettingsNoSolverTakes()))
             {
                 EXPECT_EQ(runWords.count("m_" + name), 0u)
                     << "code reads the setting " << name << ", classed as unused: class it \"changes WHERE\" in "
@@ -472,11 +501,13 @@ TEST_F(InputCatalogue, AModelFilesMaxSiPassOfItsOwnIsNamedAsNotUsed)
 }
 
 // The solver settings only the nonlinear solve's LP sub-solver takes: a run
-// on the LP road names each one set away from its default once, not one at
-// its default nor IHEURFREQ at -1, which the LP layer's CPLEX path takes
-// (heuristics off), and names the settings the LP solver has no option for
-// (IPERT); a run on the nonlinear road (its solve session not installed
-// here, so the run ends after the generation) names none.
+// on the LP road names IHEURFREQ set away from its default once, not at -1,
+// which the LP layer's CPLEX path takes (heuristics off), and names the
+// settings the LP solver has no option for (IPERT); a run on the nonlinear
+// road (its solve session not installed here, so the run ends after the
+// generation) names neither. The settings neither road's solver takes
+// (CRASH, GUBCOVERS: the sub-solver keeps their options without taking
+// them) are named on both roads, not one at its default (ZTETA).
 TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnly)
 {
     ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
@@ -499,17 +530,25 @@ TEST_F(InputCatalogue, TheSubSolverSettingsAreNamedAsWithoutEffectOnTheLpRoadOnl
         const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
         // Both roads reach the generation, where the warnings are written.
         EXPECT_NE(log.find("Matrix generated: "), std::string::npos) << log;
-        for (const auto& [name, named] : {std::pair{"CRASH", !nonlinear}, std::pair{"GUBCOVERS", !nonlinear},
+        for (const auto& [name, named] : {std::pair{"CRASH", true}, std::pair{"GUBCOVERS", true},
                                           std::pair{"ZTETA", false}, std::pair{"IHEURFREQ", false}})
         {
             const std::string setting = std::string("the setting ") + name + " ";
-            EXPECT_EQ(
-                Occurrences(log, setting + "has no effect on the LP road: only the nonlinear solve's LP sub-solver"),
-                named ? 1 : 0)
+            EXPECT_EQ(Occurrences(log, setting + "is not used by this engine: the LP solver has no such option and the "
+                                                 "nonlinear solve's LP sub-solver keeps its option"),
+                      named ? 1 : 0)
                 << name << "\n"
                 << log;
             EXPECT_EQ(Occurrences(log, setting), named ? 1 : 0) << name << "\n" << log;
         }
+        // IHEURFREQ away from its default and from -1.
+        s.m_IHEURFREQ.SetValue(3);
+        fs::remove(Folder() / "ExecutionLog.lst");
+        Run(report);
+        EXPECT_EQ(Occurrences(ReadFile(Folder() / "ExecutionLog.lst"),
+                              "the setting IHEURFREQ has no effect on the LP road: only the nonlinear solve's LP "
+                              "sub-solver"),
+                  nonlinear ? 0 : 1);
         // A setting the LP solver has no option for, which the nonlinear
         // solve hands to its sub-solver.
         EXPECT_EQ(Occurrences(log, "the setting IPERT is not used by this engine: the LP solver has no such option"),
@@ -573,6 +612,16 @@ std::string CodeOfLine(const std::string& line, std::vector<std::string>* litera
     return code;
 }
 
+// Where each literal of a line stands in its code (each literal is a pair of
+// quotes there).
+std::vector<std::size_t> LiteralPositions(const std::string& code)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t at = code.find("\"\""); at != std::string::npos; at = code.find("\"\"", at + 2))
+        out.push_back(at);
+    return out;
+}
+
 // The line does something with what it names: it compares, calls, takes an
 // address or follows a pointer. A line of a name list does none of these.
 bool Acts(const std::string& code)
@@ -580,6 +629,11 @@ bool Acts(const std::string& code)
     return code.find('(') != std::string::npos || code.find("==") != std::string::npos ||
            code.find("!=") != std::string::npos || code.find('&') != std::string::npos ||
            code.find("->") != std::string::npos;
+}
+
+bool IdentifierCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
 
 bool NamesWord(const std::string& text, const std::string& word)
@@ -641,6 +695,67 @@ const std::set<std::string>& NameLists()
     return files;
 }
 
+// The LP solvers' stores of parameters by number (CPLEX's SetParam,
+// Xpress's SetControl) are kept for the log and the tests alone: what the
+// LP layer applies is its own options. A call that only fills such a store
+// acts on nothing.
+std::string WithoutStoreCalls(const std::string& code)
+{
+    std::string out = code;
+    for (const char* call : {"SetParam(", "SetControl("})
+        for (std::size_t at = out.find(call); at != std::string::npos; at = out.find(call, at))
+        {
+            if (at > 0 && IdentifierCharacter(out[at - 1]))
+            {
+                ++at;
+                continue;
+            }
+            int depth = 0;
+            std::size_t end = at + std::strlen(call) - 1;
+            for (; end < out.size(); ++end)
+                if (out[end] == '(')
+                    ++depth;
+                else if (out[end] == ')' && --depth == 0)
+                    break;
+            out.erase(at, end + 1 - at);
+        }
+    return out;
+}
+
+// The line names `word` (as found by `names`) only to fill a store nobody
+// reads: in the store's call, or in the condition of an `if` whose statement
+// (the next line) is such a call alone.
+bool OnlyFillsAStore(const std::vector<std::pair<std::string, std::vector<std::string>>>& lines, std::size_t i,
+                     const std::function<bool(const std::string&)>& names)
+{
+    const std::string& code = lines[i].first;
+    if (!names(code))
+        return false;
+    if (!names(WithoutStoreCalls(code)))
+        return true;
+    const std::size_t first = code.find_first_not_of(' ');
+    if (first == std::string::npos || code.compare(first, 3, "if ") != 0 || i + 1 >= lines.size() ||
+        code.find('{') != std::string::npos)
+        return false;
+    const std::string& next = lines[i + 1].first;
+    const std::string rest = WithoutStoreCalls(next);
+    return rest != next && rest.find_first_not_of(" ;") == std::string::npos;
+}
+
+// The line names a member of a record (`o.FIELD`, `o->FIELD`).
+bool NamesField(const std::string& code, const std::string& field)
+{
+    for (std::size_t at = code.find(field); at != std::string::npos; at = code.find(field, at + 1))
+    {
+        const std::size_t end = at + field.size();
+        if (end < code.size() && IdentifierCharacter(code[end]))
+            continue;
+        if ((at >= 1 && code[at - 1] == '.') || (at >= 2 && code.compare(at - 2, 2, "->") == 0))
+            return true;
+    }
+    return false;
+}
+
 // The settings of the catalogue classed as changing the engine's input that
 // no code reads and acts on, each with what was looked for.
 std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std::string, Entry>& classes)
@@ -674,9 +789,11 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
             continue;
         const std::string member = "m_" + name;
         bool read = false;
+        auto namesMember = [&](const std::string& code) { return NamesWord(code, member); };
         for (const SourceLines& s : runSide)
-            for (const auto& [code, literals] : s.lines)
-                read = read || (Acts(code) && NamesWord(code, member));
+            for (std::size_t i = 0; i < s.lines.size() && !read; ++i)
+                read = Acts(s.lines[i].first) && namesMember(s.lines[i].first) &&
+                       !OnlyFillsAStore(s.lines, i, namesMember);
         if (read)
             continue;
         // The keys the echo writers hand the setting on under: the text on
@@ -693,10 +810,22 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
             {
                 if (!NamesWord(code, member))
                     continue;
-                if (literals.empty())
-                    keys.insert(name);
-                else
-                    keys.insert(literals.front());
+                // The key is the literal nearest before the member (a line
+                // may pair several keys with their members).
+                const std::vector<std::size_t> at = LiteralPositions(code);
+                std::size_t memberAt = std::string::npos;
+                for (std::size_t p = code.find(member); p != std::string::npos; p = code.find(member, p + 1))
+                    if ((p == 0 || !IdentifierCharacter(code[p - 1])) &&
+                        (p + member.size() == code.size() || !IdentifierCharacter(code[p + member.size()])))
+                    {
+                        memberAt = p;
+                        break;
+                    }
+                const std::string* key = nullptr;
+                for (std::size_t k = 0; k < at.size() && k < literals.size(); ++k)
+                    if (at[k] < memberAt)
+                        key = &literals[k];
+                keys.insert(key != nullptr ? *key : literals.empty() ? name : literals.front());
             }
         }
         std::set<std::string> wanted;
@@ -707,14 +836,46 @@ std::map<std::string, std::string> EngineInputsWithoutAReader(const std::map<std
             if (const std::size_t dot = key.find('.'); dot != std::string::npos)
                 wanted.insert(key.substr(dot + 1));
         }
+        // A key the reader binds to a member of its options record (`{"KEY",
+        // &o.FIELD}`) is read where that member is used: not only to fill
+        // a store nobody reads.
+        std::set<std::string> fields;
         for (const SourceLines& s : echoReaders)
             for (const auto& [code, literals] : s.lines)
             {
-                if (read)
-                    break;
-                read = Acts(code) && std::any_of(literals.begin(), literals.end(),
-                                                 [&](const std::string& l) { return wanted.count(l) != 0; });
+                if (read || !Acts(code))
+                    continue;
+                const std::vector<std::size_t> at = LiteralPositions(code);
+                for (std::size_t k = 0; k < literals.size() && k < at.size() && !read; ++k)
+                {
+                    if (wanted.count(literals[k]) == 0)
+                        continue;
+                    const std::size_t after = at[k] + 2;
+                    if (code.compare(after, 3, ", &") != 0)
+                    {
+                        read = true;
+                        continue;
+                    }
+                    const std::string target = code.substr(after + 3);
+                    const std::size_t dot = target.find('.');
+                    std::size_t end = dot + 1;
+                    while (dot != std::string::npos && end < target.size() && IdentifierCharacter(target[end]))
+                        ++end;
+                    if (dot != std::string::npos)
+                        fields.insert(target.substr(dot + 1, end - dot - 1));
+                }
             }
+        for (const std::string& field : fields)
+        {
+            auto namesField = [&](const std::string& code) { return NamesField(code, field); };
+            for (const SourceLines& s : echoReaders)
+                for (std::size_t i = 0; i < s.lines.size() && !read; ++i)
+                {
+                    const std::string& code = s.lines[i].first;
+                    read = Acts(code) && namesField(code) && code.find(", &") == std::string::npos &&
+                           !OnlyFillsAStore(s.lines, i, namesField);
+                }
+        }
         if (!read)
         {
             std::string looked = member;
@@ -793,9 +954,13 @@ std::set<std::string> ChangingSettingsWithoutAReader(const std::map<std::string,
             std::any_of(sources.begin(), sources.end(),
                         [&](const SourceLines& s)
                         {
-                            return byName(s, name) ||
-                                   std::any_of(s.lines.begin(), s.lines.end(),
-                                               [&](const auto& line) { return ReadsMember(line.first, member); });
+                            if (byName(s, name))
+                                return true;
+                            auto namesMember = [&](const std::string& code) { return NamesWord(code, member); };
+                            for (std::size_t i = 0; i < s.lines.size(); ++i)
+                                if (ReadsMember(s.lines[i].first, member) && !OnlyFillsAStore(s.lines, i, namesMember))
+                                    return true;
+                            return false;
                         });
         if (!read)
             out.insert(name);
@@ -861,12 +1026,281 @@ TEST(InputCatalogueReaders, EachSettingThatReachesTheEnginesInputHasAReaderThatA
     // (its options kept by the nonlinear solve, which takes none of them),
     // moved into that class, has no reader; one that the engine's recursion
     // reads from the table cache has.
-    for (const auto& [name, reader] : {std::pair{"QLAV_RelaxQBoundsOn", false}, std::pair{"MONEY", false},
-                                       std::pair{"MAXPASS2", true}, std::pair{"VENK_MS_CompareTol", true}})
+    // IVARSEL and GPRINT reach only the LP solvers' stores of parameters by
+    // number, which the LP layer does not apply.
+    for (const auto& [name, reader] :
+         {std::pair{"QLAV_RelaxQBoundsOn", false}, std::pair{"MONEY", false}, std::pair{"IVARSEL", false},
+          std::pair{"GPRINT", false}, std::pair{"MAXPASS2", true}, std::pair{"VENK_MS_CompareTol", true},
+          std::pair{"EPSGAP", true}})
     {
         std::map<std::string, Entry> moved = classes;
         moved[name] = Entry{"changes", kEngineInputClass, "run Blending with 1"};
         EXPECT_EQ(EngineInputsWithoutAReader(moved).count(name), reader ? 0u : 1u) << name;
+    }
+}
+
+// ---- The tables that change the run: each has code that reads its rows ----
+//
+// A table classed as changing the run passes only when code outside the
+// table catalogue and the lists of names hands the table's name to a call
+// that reads a table: a call whose name says it reads or opens a table (not
+// one that asks whether the model has it), given the name itself, a name
+// bound to it (a constant, a variable, a list the code walks) or a call of a
+// function of the same file that hands one of its own parameters to such a
+// call. A name on a list, in a comparison or in a message reads no row.
+
+namespace
+{
+
+// The name of the call whose argument list holds the code's position `at`
+// (empty outside any call).
+std::string CalleeAt(const std::string& code, std::size_t at)
+{
+    int depth = 0;
+    for (std::size_t i = at; i-- > 0;)
+    {
+        if (code[i] == ')')
+            ++depth;
+        else if (code[i] == '(' && depth > 0)
+            --depth;
+        else if (code[i] == '(')
+        {
+            std::size_t end = i;
+            while (end > 0 && code[end - 1] == ' ')
+                --end;
+            std::size_t begin = end;
+            // A template's arguments belong to its name (make_unique<T>).
+            if (begin > 0 && code[begin - 1] == '>')
+                if (const std::size_t angle = code.rfind('<', begin - 1); angle != std::string::npos)
+                    begin = angle;
+            while (begin > 0 && IdentifierCharacter(code[begin - 1]))
+                --begin;
+            return code.substr(begin, end - begin);
+        }
+    }
+    return "";
+}
+
+// A call that reads a table's rows: its name says it reads or opens a table;
+// one that asks whether the model has the table (HasEnabledTable,
+// IsStandardTableName) reads none.
+bool ReadsATable(const std::string& callee)
+{
+    std::string lower = callee;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return (lower.find("read") != std::string::npos || lower.find("table") != std::string::npos) &&
+           lower.rfind("has", 0) != 0 && lower.rfind("is", 0) != 0;
+}
+
+// The identifiers of a piece of code, each with where it starts (numbers
+// left out).
+std::vector<std::pair<std::string, std::size_t>> Identifiers(const std::string& code)
+{
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (std::size_t i = 0; i < code.size();)
+    {
+        if (!IdentifierCharacter(code[i]))
+        {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < code.size() && IdentifierCharacter(code[end]))
+            ++end;
+        if (!std::isdigit(static_cast<unsigned char>(code[i])))
+            out.emplace_back(code.substr(i, end - i), i);
+        i = end;
+    }
+    return out;
+}
+
+// The functions of a file that hand one of their parameters to a reader: a
+// definition starts at a line's first column, its parameters on that line.
+std::set<std::string> FunctionsThatReadAParameter(const SourceLines& s)
+{
+    std::set<std::string> out;
+    std::string function;
+    std::set<std::string> parameters;
+    for (const auto& [code, literals] : s.lines)
+    {
+        const std::size_t open = code.find('(');
+        if (!code.empty() && IdentifierCharacter(code[0]) && open != std::string::npos &&
+            code.find(';') == std::string::npos)
+        {
+            std::size_t begin = open;
+            while (begin > 0 && IdentifierCharacter(code[begin - 1]))
+                --begin;
+            function = code.substr(begin, open - begin);
+            parameters.clear();
+            const std::size_t close = code.find(')', open);
+            const std::string list =
+                code.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+            for (std::size_t from = 0; from <= list.size();)
+            {
+                std::size_t comma = list.find(',', from);
+                if (comma == std::string::npos)
+                    comma = list.size();
+                if (const auto ids = Identifiers(list.substr(from, comma - from)); !ids.empty())
+                    parameters.insert(ids.back().first);
+                from = comma + 1;
+            }
+            continue;
+        }
+        for (const auto& [id, pos] : Identifiers(code))
+            if (parameters.count(id) != 0 && ReadsATable(CalleeAt(code, pos)))
+                out.insert(function);
+    }
+    return out;
+}
+
+// The tables each file's code reads, by name: the files that read each.
+std::map<std::string, std::set<std::string>> TableReadsOf(const std::vector<SourceLines>& sources)
+{
+    std::map<std::string, std::set<std::string>> reads;
+    for (const SourceLines& s : sources)
+    {
+        const std::set<std::string> handsOn = FunctionsThatReadAParameter(s);
+        auto reader = [&](const std::string& callee) { return ReadsATable(callee) || handsOn.count(callee) != 0; };
+        // The names bound to an identifier: `kX = "T"`, `name("T")`,
+        // `list.push_back("T")`, `for (... name : {"T", "U"})`, `for (...
+        // [name, x] : list)`.
+        std::map<std::string, std::set<std::string>> bound;
+        for (const auto& [code, literals] : s.lines)
+        {
+            const std::vector<std::pair<std::string, std::size_t>> ids = Identifiers(code);
+            const std::size_t first = code.find_first_not_of(' ');
+            const std::size_t colon = code.find(" : ");
+            if (first != std::string::npos && code.compare(first, 5, "for (") == 0 && colon != std::string::npos)
+            {
+                std::vector<std::string> loopNames;
+                const std::string declaration = code.substr(0, colon);
+                if (const std::size_t bracket = declaration.find('['); bracket != std::string::npos)
+                    for (const auto& [id, pos] : Identifiers(declaration.substr(bracket)))
+                        loopNames.push_back(id);
+                else if (const auto d = Identifiers(declaration); !d.empty())
+                    loopNames.push_back(d.back().first);
+                const std::string range = code.substr(colon + 3);
+                std::set<std::string> names;
+                if (range.find('{') != std::string::npos)
+                    names.insert(literals.begin(), literals.end());
+                else if (const auto r = Identifiers(range); !r.empty() && bound.count(r.front().first) != 0)
+                    names = bound[r.front().first];
+                for (const std::string& id : loopNames)
+                    bound[id].insert(names.begin(), names.end());
+            }
+            else if (!literals.empty())
+            {
+                // The literal that follows an identifier at once: `X = "T";`,
+                // `X[] = "T";`, `X("T")`, `X{"T"}`, `X.push_back("T"`.
+                const std::vector<std::size_t> at = LiteralPositions(code);
+                auto literalAt = [&](std::size_t pos) -> const std::string*
+                {
+                    for (std::size_t k = 0; k < at.size() && k < literals.size(); ++k)
+                        if (at[k] == pos)
+                            return &literals[k];
+                    return nullptr;
+                };
+                for (std::size_t i = 0; i < ids.size(); ++i)
+                {
+                    const auto& [id, pos] = ids[i];
+                    std::size_t after = pos + id.size();
+                    if (code.compare(after, 2, "[]") == 0)
+                        after += 2;
+                    while (after < code.size() && code[after] == ' ')
+                        ++after;
+                    const std::string* literal = nullptr;
+                    if (code.compare(after, 4, "= \"\"") == 0 && code.compare(after + 4, 1, ";") == 0)
+                        literal = literalAt(after + 2);
+                    else if ((code.compare(after, 1, "(") == 0 || code.compare(after, 1, "{") == 0) && !reader(id))
+                        literal = literalAt(after + 1);
+                    else if (i + 1 < ids.size() && code.compare(after, 1, ".") == 0 &&
+                             (ids[i + 1].first == "push_back" || ids[i + 1].first == "emplace_back" ||
+                              ids[i + 1].first == "insert"))
+                        literal = literalAt(ids[i + 1].second + ids[i + 1].first.size() + 1);
+                    if (literal != nullptr && !literal->empty())
+                        bound[id].insert(*literal);
+                }
+            }
+            // Reads: a literal or a bound name handed to a reader.
+            const std::vector<std::size_t> at = LiteralPositions(code);
+            for (std::size_t i = 0; i < at.size() && i < literals.size(); ++i)
+                if (reader(CalleeAt(code, at[i])))
+                    reads[literals[i]].insert(s.file);
+            for (const auto& [id, pos] : ids)
+            {
+                const auto b = bound.find(id);
+                if (b == bound.end())
+                    continue;
+                const std::string callee = CalleeAt(code, pos);
+                if (callee != id && reader(callee))
+                    for (const std::string& name : b->second)
+                        reads[name].insert(s.file);
+            }
+        }
+    }
+    return reads;
+}
+
+// The tables the program's code reads, each with the files that read it:
+// the catalogue and the lists of names the run warns about left out, and
+// the tags, which carry a table's name in a row's name and read no row.
+const std::map<std::string, std::set<std::string>>& ProgramTableReads()
+{
+    static const std::map<std::string, std::set<std::string>> reads = []
+    {
+        std::vector<SourceLines> all = SourcesUnder(
+            {"app", "appcore",    "analysis",    "cases",   "formats", "gui",       "host",    "integration",
+             "lib", "management", "matrixtools", "model",   "modeldb", "nonlinear", "reports", "results",
+             "run", "schedule",   "smc",         "solvers", "ui",      "validation"},
+            {"model/QuorModelFile.cpp", "run/UnreadTables.cpp"});
+        std::erase_if(all, [](const SourceLines& s) { return s.file.rfind("solvers/tags/", 0) == 0; });
+        return TableReadsOf(all);
+    }();
+    return reads;
+}
+
+// The tables of the catalogue classed as changing the run whose rows no code
+// reads.
+std::set<std::string> ChangingTablesWithoutAReader(const std::map<std::string, Entry>& classes)
+{
+    std::set<std::string> out;
+    for (const auto& [name, e] : classes)
+        if (e.kind == "changes" && ProgramTableReads().count(name) == 0)
+            out.insert(name);
+    return out;
+}
+
+std::string FilesReading(const std::string& table)
+{
+    std::string out;
+    if (const auto it = ProgramTableReads().find(table); it != ProgramTableReads().end())
+        for (const std::string& file : it->second)
+            out += " " + file;
+    return out;
+}
+
+} // namespace
+
+TEST(InputCatalogueReaders, EachTableThatChangesTheRunHasCodeThatReadsItsRows)
+{
+    const std::map<std::string, Entry> classes = ReadClasses("table");
+    for (const std::string& name : ChangingTablesWithoutAReader(classes))
+        ADD_FAILURE() << "no code outside the table catalogue and the lists of names reads the rows of the table "
+                      << name << ", classed as changing " << classes.at(name).detail
+                      << ": give it the code that reads it, or name it as not used and class it \"unused\" in "
+                      << CatalogueFile().string();
+    // The rule holds on what it checks: a table the run names as not used,
+    // moved into the class, has no reader (its name in the catalogue, in the
+    // lists of names, in other code's lists, comparisons and messages does
+    // not count); one the engine reads has.
+    for (const auto& [name, reader] :
+         {std::pair{"USER", false}, std::pair{"RWXLTS", false}, std::pair{"PRNTABS", false},
+          std::pair{"SKDSLICE", false}, std::pair{"NCRDROWS", false}, std::pair{"BLENDS", true}})
+    {
+        std::map<std::string, Entry> moved = classes;
+        moved[name] = Entry{"changes", "the matrix", "shown by PeriodicModel.TheListingsShowEachPeriodOfThePlan"};
+        EXPECT_EQ(ChangingTablesWithoutAReader(moved).count(name), reader ? 0u : 1u)
+            << name << " is read by" << FilesReading(name);
     }
 }
 
@@ -1179,6 +1613,24 @@ std::map<std::string, std::string> RunOutputs(const fs::path& home)
     return out;
 }
 
+// What a run records when its log names the setting it was given as one it
+// does not use: the log's line.
+const std::string kNamedAsNotUsed = "(named as not used)";
+
+// The run log's line that names the setting as not used or without effect
+// (the run's words, or the engine's for a row of its SETUP or RECURSE
+// tables), or empty.
+std::string NamedAsNotUsed(const std::string& log, const std::string& name)
+{
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        for (const std::string& said : {"the setting " + name + " is not used", "the setting " + name + " has no effect",
+                                        "Warning: " + name + " is not used by this engine"})
+            if (line.find(said) != std::string::npos)
+                return line;
+    return "";
+}
+
 // What stands between a file's name and an input's name in the key of the
 // file's contents without the lines that name the input.
 const std::string kNamedBy = "\x1f";
@@ -1230,7 +1682,8 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
     std::string out;
     for (const auto& [file, text] : a)
     {
-        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file))
+        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file) ||
+            file == kNamedAsNotUsed)
             continue;
         if (b.count(file) == 0)
             out += " -" + file;
@@ -1238,9 +1691,20 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
             out += " " + file;
     }
     for (const auto& [file, text] : b)
-        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && !echo(file) && a.count(file) == 0)
+        if (IsGiven(file) == given && file.find(kNamedBy) == std::string::npos && !echo(file) &&
+            file != kNamedAsNotUsed && a.count(file) == 0)
             out += " +" + file;
     return out;
+}
+
+// The change of a catalogue line shows in the run: the run with it wrote
+// other files than the model's own run, the lines that name the input (its
+// warnings, its echoes) left out; a setting of the engine's input shows in
+// the files that repeat the run's input alone.
+bool ChangeShows(const std::map<std::string, std::string>& base, const std::map<std::string, std::string>& changed,
+                 const Check& c)
+{
+    return !Differences(base, changed, c.given, c.given ? "" : c.name).empty();
 }
 
 // A value away from the setting's default: a switch turned over, a number
@@ -1448,6 +1912,10 @@ protected:
             request.cases = {1};
         const bool ran = StartModelExecution(request, report) != FALSE;
         std::map<std::string, std::string> out = RunOutputs(home);
+        if (check != nullptr && !check->table)
+            if (const std::string said = NamedAsNotUsed(ReadFile(home / model / "ExecutionLog.lst"), check->name);
+                !said.empty())
+                out[kNamedAsNotUsed] = said;
         // The pooling example's last case is infeasible on purpose: its run
         // reaches its end with that case failed, and how it ends is part of
         // what it writes.
@@ -1531,6 +1999,26 @@ std::set<std::string> DeclaredInputs(const std::string& body)
 
 } // namespace
 
+// Why the test `shownBy` (Suite.Test) of the tests' sources does not show
+// the input: there is no such test, or its body, up to its closing brace,
+// does not declare it (a mention of the name in its code is no
+// declaration). Empty when it declares it: it sets the input away from its
+// default and checks what that changes.
+std::string WhyTheTestDoesNotShow(const std::string& tests, const std::string& shownBy, const std::string& kind,
+                                  const std::string& name)
+{
+    const std::size_t dot = shownBy.find('.');
+    const std::string suite = shownBy.substr(0, dot), test = shownBy.substr(dot + 1);
+    const std::size_t at = tests.find(suite + ", " + test + ")");
+    if (dot == std::string::npos || at == std::string::npos)
+        return name + ": no test " + shownBy;
+    const std::size_t end = tests.find("\n}\n", at);
+    if (!DeclaredInputs(tests.substr(at, end == std::string::npos ? end : end - at)).contains(name))
+        return shownBy + " does not declare that it shows the " + kind + " " + name + " (a line \"" + kShowsTheInput +
+               name + "\" in its body)";
+    return "";
+}
+
 // Each "changes" line of the catalogue names how its effect is shown, and
 // what it names exists: a table or setting classed as changing the run with
 // no run and no test that shows it fails here.
@@ -1569,22 +2057,8 @@ TEST_F(InputCatalogue, EveryInputThatChangesTheRunNamesARunOrATestThatShowsIt)
                 ++(optionOrSection ? optionsNotShown : notShown);
             else if (!c.shownBy.empty())
             {
-                const std::size_t dot = c.shownBy.find('.');
-                const std::string suite = c.shownBy.substr(0, dot), test = c.shownBy.substr(dot + 1);
-                const std::size_t at = tests.find(suite + ", " + test + ")");
-                EXPECT_NE(at, std::string::npos) << name << ": no test " << c.shownBy;
-                if (at != std::string::npos)
-                {
-                    // The test's body, up to its closing brace, declares the
-                    // inputs it shows: it sets each away from its default and
-                    // checks what that changes.
-                    const std::size_t end = tests.find("\n}\n", at);
-                    const std::set<std::string> shown =
-                        DeclaredInputs(tests.substr(at, end == std::string::npos ? end : end - at));
-                    EXPECT_TRUE(shown.contains(name))
-                        << c.shownBy << " does not declare that it shows the " << kind << " " << name << " (a line \""
-                        << kShowsTheInput << name << "\" in its body)";
-                }
+                const std::string why = WhyTheTestDoesNotShow(tests, c.shownBy, kind, name);
+                EXPECT_EQ(why, "") << why;
             }
             else
                 EXPECT_NE(SharesOf(c.model), 0) << name << ": the catalogue's runs take no example " << c.model;
@@ -1617,6 +2091,78 @@ TEST_F(InputCatalogue, ATestDeclaresOnlyInputsOfTheCatalogue)
                                                   << name << ", which the catalogue does not hold";
             }
     EXPECT_GT(declared, 0);
+}
+
+// The rules of the "shown by" lines hold on what they check: a test shows an
+// input only by its declaration in its own body, and declares only inputs
+// of the catalogue.
+TEST(InputCatalogueRules, ATestShowsAnInputByItsDeclarationInItsOwnBody)
+{
+    const std::string tests = "TEST(Suite, Sets)\n{\n    Set(\"MAXPASS\", 5); // MAXPASS\n    EXPECT_EQ(x, 1);\n}\n"
+                              "TEST(Suite, Declares)\n{\n    // Shows the input: MAXPASS, DTOL\n    Set(5);\n}\n"
+                              "TEST(Suite, Next)\n{\n    // Shows the input: ZTCOST\n}\n";
+    struct Case
+    {
+        const char* shownBy;
+        const char* name;
+        const char* why; // a part of the failure; empty: shown
+    };
+    for (const Case& c : {Case{"Suite.Declares", "MAXPASS", ""}, Case{"Suite.Declares", "DTOL", ""},
+                          Case{"Suite.Sets", "MAXPASS", "does not declare"},
+                          Case{"Suite.Declares", "ZTCOST", "does not declare"},
+                          Case{"Suite.Missing", "MAXPASS", "no test"}, Case{"SuiteSets", "MAXPASS", "no test"}})
+    {
+        const std::string why = WhyTheTestDoesNotShow(tests, c.shownBy, "setting", c.name);
+        if (*c.why == '\0')
+            EXPECT_EQ(why, "") << c.shownBy << " " << c.name;
+        else
+            EXPECT_NE(why.find(c.why), std::string::npos) << c.shownBy << " " << c.name << ": " << why;
+    }
+    // A declaration is a comment line of its own; names are split at commas.
+    EXPECT_EQ(DeclaredInputs("    x(); // Shows the input: A\n    // Shows the input: B,C\n"),
+              (std::set<std::string>{"B", "C"}));
+}
+
+// The run check holds on what it checks: a run that differs from the
+// model's own only in lines that name the input (its own warning, an echo
+// of its value), or in the files that repeat the input, shows no change; a
+// setting of the engine's input shows in those files alone; the run's
+// naming of a setting as not used is found.
+TEST(InputCatalogueRules, ARunShowsAChangeOnlyInWhatTheRunMadeOfTheInput)
+{
+    const std::string log = "ExecutionLog.lst", named = log + kNamedBy + "MAXPASS";
+    const std::map<std::string, std::string> base = {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}};
+    Check setting;
+    setting.name = "MAXPASS";
+    Check given = setting;
+    given.given = true;
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, std::string> changed;
+        bool shows, showsGiven;
+    };
+    const Case cases[] = {
+        {"the same", base, false, false},
+        {"a line naming the input", {{log, "2"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}}, false, false},
+        {"a line naming nothing", {{log, "2"}, {named, "8"}, {"tables.map", "1"}, {"x.lst", "1"}}, true, false},
+        {"a listing", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "2"}}, true, false},
+        {"a file more", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {"y.lst", "1"}}, true, false},
+        {"the engine's input", {{log, "1"}, {named, "7"}, {"tables.map", "2"}, {"x.lst", "1"}}, false, true},
+        {"the run's naming", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {kNamedAsNotUsed, "."}},
+         false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(ChangeShows(base, c.changed, setting), c.shows) << c.what;
+        EXPECT_EQ(ChangeShows(base, c.changed, given), c.showsGiven) << c.what;
+    }
+    const std::string runLog = "a\n*** Warning: the setting IVARSEL is not used by this engine: no option\n"
+                               "*** Warning: MAXPASS2 is not used by this engine\n"
+                               "*** Warning: the setting CRASH has no effect on the LP road\n";
+    for (const auto& [name, said] : {std::pair{"IVARSEL", true}, std::pair{"MAXPASS2", true}, std::pair{"CRASH", true},
+                                     std::pair{"MAXPASS", false}, std::pair{"IVARSE", false}})
+        EXPECT_EQ(NamedAsNotUsed(runLog, name).empty(), !said) << name;
 }
 
 // The runs the catalogue names, on each model in shards of its own (run in
@@ -1659,7 +2205,11 @@ TEST_P(InputCatalogueRuns, TheCataloguesRunsShowEachChange)
         }
         // A run that breaks down shows no effect.
         EXPECT_EQ(changed.count("(crashed)"), 0u) << c.name << ": " << changed.begin()->second;
-        EXPECT_FALSE(Differences(base, changed, c.given, c.given ? "" : c.name).empty())
+        // A setting that changes the run is never named as not used by it.
+        if (const auto said = changed.find(kNamedAsNotUsed); said != changed.end())
+            ADD_FAILURE() << "the setting " << c.name << " at " << c.value << " is classed as changing " << model
+                          << "'s run, yet the run names it as not used: " << said->second;
+        EXPECT_TRUE(ChangeShows(base, changed, c))
             << (c.table ? "the table " : "the setting ") << c.name << " at " << (c.table ? "off" : c.value)
             << " changes nothing in " << (c.given ? "the engine's input of " : "a run of ") << model
             << ": give it its effect, name another run or test in its catalogue line, or class it \"unused\"";
@@ -1872,41 +2422,51 @@ std::set<std::string> ModelFileSections()
     return out;
 }
 
-// Sources that read the option as a member (".NAME", "->NAME"), the
-// options record's own files and the options dialog's fields, which only
-// copy it, left out.
+// Sources that read the option as a member (".NAME", "->NAME") outside
+// their texts and comments, and not to set it (".NAME = "): the options
+// record's own files and the options dialog's fields, which only copy it,
+// left out.
 bool CodeReadsProgramOption(const std::string& name)
 {
-    static const std::string sources = []
+    static const std::vector<SourceLines> sources = []
     {
-        std::string all;
-        const fs::path root = testsupport::TestDataDir().parent_path().parent_path();
-        for (const char* folder :
-             {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
-              "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
-              "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"})
-            for (const auto& entry : fs::recursive_directory_iterator(root / folder))
-            {
-                const fs::path& path = entry.path();
-                const std::string stem = path.stem().string();
-                if (entry.is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h") &&
-                    stem != "QuorWinGlobalOptions" && stem != "ProgramOptionsFields" && stem != "UnreadTables")
-                    all += FileText(path) + "\n";
-            }
+        std::vector<SourceLines> all = SourcesUnder(
+            {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+             "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+             "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
+            {});
+        std::erase_if(all,
+                      [](const SourceLines& s)
+                      {
+                          const std::string stem = fs::path(s.file).stem().string();
+                          return stem == "QuorWinGlobalOptions" || stem == "ProgramOptionsFields" ||
+                                 stem == "UnreadTables";
+                      });
         return all;
     }();
-    for (const std::string& access : {"." + name, "->" + name})
-        for (std::size_t at = sources.find(access); at != std::string::npos; at = sources.find(access, at + 1))
-        {
-            const std::size_t end = at + access.size();
-            if (end == sources.size() ||
-                !(std::isalnum(static_cast<unsigned char>(sources[end])) || sources[end] == '_'))
-                return true;
-        }
+    for (const SourceLines& s : sources)
+        for (const auto& [code, literals] : s.lines)
+            for (const std::string& access : {"." + name, "->" + name})
+                for (std::size_t at = code.find(access); at != std::string::npos; at = code.find(access, at + 1))
+                {
+                    std::size_t end = at + access.size();
+                    if (end < code.size() && IdentifierCharacter(code[end]))
+                        continue;
+                    while (end < code.size() && code[end] == ' ')
+                        ++end;
+                    if (code.compare(end, 1, "=") == 0 && code.compare(end, 2, "==") != 0)
+                        continue;
+                    return true;
+                }
     return false;
 }
 
 } // namespace
+
+// The options classed unused that code reads to no effect (option, where).
+const std::map<std::string, std::string> kOptionsReadToNoEffect = {
+    {"Quor", "the engine's parameter block, whose field the engine does not read"},
+    {"ProgramOptionsExpand", "the expansion state of a tree group the model tree never shows"}};
 
 // Every program option and every section of the model file besides its
 // settings and tables has its class, and each such line names one: an
@@ -1921,14 +2481,24 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
     for (const std::string& name : names)
         EXPECT_NE(options.count(name), 0u) << "the program option " << name << " has no class: add a line \"option "
                                            << name << " ...\" to " << CatalogueFile().string();
+    auto isOption = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const std::string& name : LinesNamingNothing(options, isOption))
+        ADD_FAILURE() << "the catalogue file's line \"option " << name << "\" names no program option";
+    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("option", "option Beep unused\noption Beeps unused\n"), isOption),
+              std::vector<std::string>{"Beeps"});
     for (const auto& [name, e] : options)
     {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
-            << "the catalogue file's line \"option " << name << "\" names no program option";
         if (e.kind == "changes")
         {
             EXPECT_TRUE(CodeReadsProgramOption(name))
                 << "no code reads the program option " << name << ", classed as changing " << e.detail;
+        }
+        else if (e.kind == "unused" && kOptionsReadToNoEffect.count(name) == 0)
+        {
+            // An option the run names as not used must stay so.
+            EXPECT_FALSE(CodeReadsProgramOption(name))
+                << "code reads the program option " << name << ", classed as unused: class it \"changes WHAT\" in "
+                << CatalogueFile().string() << " and take it out of ProgramOptionsNoCodeReads";
         }
     }
     std::set<std::string> known = ModelFileSections();
@@ -1993,4 +2563,45 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
                 << name << ": the README's list of what is not available does not name " << e.detail;
         }
     }
+}
+
+// The solver options the conversion of an older model copies into its
+// settings: a run of a model opened from its model file names each set away
+// from its default once, as changing nothing in that run; a run of an older
+// model converted at open, whose settings took them, names none.
+TEST_F(InputCatalogue, TheSolverOptionsTheConversionCopiesAreNamedOnlyWhereTheyChangeNothing)
+{
+    CQuorWinGlobalOptions& o = GetProgramOptions();
+    const bool loaded = std::exchange(o.Loaded, true);
+    const double ztcost = std::exchange(o.ZTCOST, 0.5);
+    const auto maxnewt = std::exchange(o.MAXNEWT, 5);
+    for (const char* example : {"Blending", "Legacy"})
+    {
+        SCOPED_TRACE(example);
+        const fs::path folder = m_home.path() / example;
+        ASSERT_TRUE(testsupport::CopyExampleModel(example, folder));
+        OpenFolder(folder);
+        const bool converted = std::string(example) == "Legacy";
+        EXPECT_EQ(theApp.m_model->m_bTookProgramSolverOptions, converted);
+        if (converted)
+        {
+            EXPECT_DOUBLE_EQ(theApp.m_model->m_settings.m_ZTCOST.GetValue(), 0.5);
+            EXPECT_EQ(theApp.m_model->m_settings.m_MAXNEWT.GetValue(), 5);
+        }
+        CRunReport report;
+        Run(report);
+        const std::string log = ReadFile(folder / "ExecutionLog.lst");
+        ASSERT_NE(log.find("Matrix generated: "), std::string::npos) << log;
+        for (const char* name : {"ZTCOST", "MAXNEWT"})
+        {
+            EXPECT_EQ(Occurrences(log, std::string("the program option ") + name + " changes nothing in this run"),
+                      converted ? 0 : 1)
+                << name << "\n"
+                << log;
+            EXPECT_EQ(Occurrences(log, std::string("the program option ") + name + " is not used"), 0) << name;
+        }
+    }
+    o.ZTCOST = ztcost;
+    o.MAXNEWT = maxnewt;
+    o.Loaded = loaded;
 }

@@ -561,10 +561,17 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     const double objective = report.cases[1].objective;
     EXPECT_NE(objective, 1e30);
     const std::string listing = Read("SummarySolution.lst");
-    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function value +([-0-9.]+) +INFEASIBLE Solution");
+    // No objective is printed as if it were a plan's: the value is where
+    // the solver stopped, said to be no solution; the optimal cases' lines
+    // give theirs as the plan's.
+    const std::regex header("Case 3\n(?:[^\n]*\n)*?Objective function where the solver stopped \\(not a "
+                            "solution\\) +([-0-9.]+) +INFEASIBLE Solution");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(listing, m, header)) << listing;
     EXPECT_NEAR(std::stod(m[1].str()), objective, 1e-4 * std::max(1.0, std::fabs(objective)));
+    EXPECT_TRUE(std::regex_search(listing, std::regex("Case 4\n(?:[^\n]*\n)*?Objective function value +[-0-9.]+ "
+                                                      "+OPTIMAL Basic Solution")))
+        << listing;
     EXPECT_NE(Read("ExecutionLog.lst").find("Case 3 ended: Infeasible [W"), std::string::npos)
         << Read("ExecutionLog.lst");
     // The rows the solution marks outside their limits are named.
@@ -607,6 +614,35 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
     }
     for (const char* file : {"SummarySolution000002.htm", "SummarySolution000004.htm"})
         EXPECT_EQ(Read(file).find("did not end Optimal"), std::string::npos) << file;
+}
+
+// A number within the tables' range that the solver cannot use (a butane
+// bonus of -1e30 makes a coefficient of 1e29): each case the solve fails says
+// why, with the solver's status and the coefficient out of scale, row and
+// column, in the run log.
+TEST_F(StandardModelRunTest, ACaseTheSolveFailsSaysWhy)
+{
+    const fs::path blending = m_home.path() / "Blending";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", blending));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((blending / "Blending.xlsx").string().c_str())));
+        const int sheet = book.FindSheet("PBONUS");
+        ASSERT_GE(sheet, 0);
+        ASSERT_TRUE(book.SetNumber(sheet, 1, 2, -1e30)); // NC4PGS RON
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    OpenFolder(blending);
+    CRunReport report;
+    Run(report, {1});
+    ASSERT_EQ(report.cases.size(), 1u) << report.failure.str();
+    EXPECT_TRUE(report.cases[0].Failed());
+    const std::string log = ReadFile(blending / "ExecutionLog.lst");
+    const std::size_t said = log.find("The solve ended on an error: the LP solver stopped without a solution (its "
+                                      "status 4, secondary status 8: the matrix holds an entry it cannot use); the "
+                                      "matrix coefficient 1e+29 (row NRONPGS, column BNC4PGS) is out of scale");
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_LT(said, log.find("Case 1 ended: Error")) << log;
 }
 
 // A recursion that reaches its pass limit without converging ends its case as

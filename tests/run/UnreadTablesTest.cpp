@@ -113,6 +113,40 @@ TEST(UnreadTables, EachModelTypeNamesTheTablesNoneOfItsReadersReads)
     }
 }
 
+// Each table only models with periods have, and each only global models
+// have, is named in a model of a type without it and read in one with it
+// (a plant of a global model leaves the global tables it keeps to the
+// global model).
+TEST(UnreadTables, EachTableOfOneModelTypeIsNamedInTheOthers)
+{
+    auto why = [](int type, const char* name, bool plant = false)
+    {
+        CQuorModelFile model;
+        model.SetModelType(type);
+        const CQuorModelFileTable table(name, TABLEKIND_MISCELLANEOUS);
+        return (plant ? WhyNoReaderOfThePlantReadsTable(model, table) : WhyNoReaderReadsTable(model, table)).str();
+    };
+    const std::string periods = "it is a table of models with periods, which a standard model does not read";
+    for (const char* name : {"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "RFORMAT"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(why(MODELTYPE_STANDARD, name), periods);
+        EXPECT_EQ(why(MODELTYPE_PERIODIC, name), "");
+    }
+    // ACCUQUAL, which no run reads, is named by that check alone.
+    EXPECT_EQ(why(MODELTYPE_STANDARD, "ACCUQUAL"), "");
+    for (const char* name : {"SUPPLY", "GSUPPLY", "MARKETS", "MODES", "MODELS", "DEMAND", "DEMALLOC", "MARKTGRP",
+                             "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX", "DINV", "GBLNPER"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(why(MODELTYPE_STANDARD, name), "it is a table of global models, which a standard model does not read");
+        EXPECT_EQ(why(MODELTYPE_PERIODIC, name), "it is a table of global models, which a periodic model does not read");
+        EXPECT_EQ(why(MODELTYPE_GLOBAL_PERIODIC, name), "");
+        EXPECT_EQ(why(MODELTYPE_STANDARD, name, true), "");
+        EXPECT_EQ(why(MODELTYPE_PERIODIC, name, true), "");
+    }
+}
+
 // The shortcut distillation's tables reach the engine with the nonlinear
 // solve and its shortcut distillation on, and only then.
 TEST(UnreadTables, TheShortcutTablesAreReadWithTheShortcutDistillationOnly)

@@ -12,6 +12,8 @@
 #include "formats/SolutionFile.h"
 #include "solvers/SolveLp.h"
 
+#include <coin/ClpConfig.h>
+#include <coin/ClpSimplex.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -476,3 +478,50 @@ TEST(SolveLpResults, ConditionNumberOfTheOptimalBasisWhenAskedFor)
 }
 
 } // namespace
+
+// With SAVESVF the solve steps write the problem in CLP's own save format:
+// CLP restores it and solves it to the step's objective, the integer
+// columns of the integer step marked as such; without it nothing is written.
+TEST(SolveLpMip, SaveSvfWritesTheProblemClpRestores)
+{
+    // Shows the input: SAVESVF
+    const auto restored = [](const std::string& path, ClpSimplex& model)
+    {
+        model.setLogLevel(0);
+        return model.restoreModel(path.c_str()) == 0;
+    };
+    for (SolverPath path : kPaths)
+    {
+        SCOPED_TRACE(PathName(path));
+        ModelFolder folder("savesvf");
+        std::string error;
+        ASSERT_TRUE(folder.WriteMatrix(kSmallMip, error)) << error;
+        folder.WriteConfig();
+        PrepareRun(path);
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPLOAD", false), SOLVELP_OPTIMAL);
+        double objective = 0;
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPMODEL", false, objective), SOLVELP_OPTIMAL);
+        EXPECT_FALSE(folder.Exists("MPSPROB.SAV"));
+
+        theApp.m_model->m_settings.m_SAVESVF.SetValue(1);
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPMODEL", false, objective), SOLVELP_OPTIMAL);
+        {
+            ClpSimplex model;
+            ASSERT_TRUE(restored(folder.File("MPSPROB.SAV"), model));
+            EXPECT_EQ(model.numberColumns(), 5);
+            EXPECT_EQ(model.dual(), 0);
+            EXPECT_NEAR(model.objectiveValue(), objective, 1e-7);
+            EXPECT_NEAR(objective, kRelaxationOptimum, 1e-7);
+        }
+        ASSERT_EQ(SolveLp(folder.Dir(), "RUN.LST", "MIPSOLVE", false, objective), SOLVELP_OPTIMAL);
+        {
+            ClpSimplex model;
+            ASSERT_TRUE(restored(folder.File("MPSPROB.SAV"), model));
+            for (int j = 0; j < 5; ++j)
+                EXPECT_EQ(model.isInteger(j), j < 4) << j;
+            EXPECT_EQ(model.dual(), 0);
+            EXPECT_NEAR(model.objectiveValue(), kRelaxationOptimum, 1e-7);
+        }
+        theApp.m_model->m_settings.m_SAVESVF.SetValue(0);
+    }
+}

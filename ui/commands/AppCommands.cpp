@@ -1268,6 +1268,10 @@ void CAppCommands::OnDataValidation()
     // In the window the dialog shows the model's validation settings and
     // stores the choices back; unattended (a client's run without its
     // dialogs, or no user interface) the stored settings are the choices.
+    // What the dialog shows is what the validation writes: a matrix listing
+    // it showed greyed (no matrix to list, the matrix generator's model) is
+    // not written.
+    bool listingOffered = true;
     if (HasDataValidationDialog() && !session.UserInterfaceSuppressed() && session.RunDialogsShown())
     {
         CDataValidationChoices choices;
@@ -1277,12 +1281,13 @@ void CAppCommands::OnDataValidation()
         if (!ShowDataValidationDialog(choices, settings))
             return;
         choices.StoreInSettings(settings);
+        listingOffered = choices.matrixListingAvailable;
     }
     if (m_hooks.runStarting)
         m_hooks.runStarting();
     session.SetIdle(false);
     CValidationReport report;
-    const BOOL ok = RunDataValidation(report);
+    const BOOL ok = RunDataValidation(report, listingOffered);
     session.SetIdle(true);
     const bool stopped = session.StopRequested();
     session.SetStopRequested(false);
@@ -1306,8 +1311,15 @@ void CAppCommands::OnDataValidation()
 
 void CAppCommands::OnSaveModelFile()
 {
-    if (!SaveModelFileCommand())
-        Report("Save Model File: the model files could not be saved.", true);
+    // A file another program changed since the open is replaced only when
+    // the planner says so, as at Exit; an automation client or an unattended
+    // session is not asked.
+    IAppSession& session = AppSession();
+    if (!session.Automated() && !session.Unattended() && !session.UserInterfaceSuppressed())
+        AskToReplaceFilesChangedOnDisk("Save Model File", false);
+    CString reason;
+    if (!SaveModelFileCommand(&reason))
+        Report("Save Model File: " + reason, true);
 }
 
 void CAppCommands::OnStopExecution()

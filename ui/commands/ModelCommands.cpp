@@ -138,6 +138,17 @@ bool SettleUnsavedModelChanges()
             file->DropUnsavedChanges();
         return true;
     }
+    AskToReplaceFilesChangedOnDisk("Close Model", true);
+    if (!session.SaveAllModelFiles())
+    {
+        ShowWarning(ModelFilesSaveRefusal());
+        return false;
+    }
+    return true;
+}
+
+void AskToReplaceFilesChangedOnDisk(const CString& caption, bool dropOnNo)
+{
     for (CQuorModelFile* file : OpenModelFiles())
     {
         if (!file->HasUnsavedChanges() || !file->ModelFileChangedOnDisk())
@@ -146,22 +157,11 @@ bool SettleUnsavedModelChanges()
                              " was changed by another program since the model was opened.\n\nReplace it with the "
                              "model as this session has it? No keeps the file as it is on disk, without this "
                              "session's changes.";
-        if (AskYesNo(text, "Close Model") == IDYES)
+        if (AskYesNo(text, caption) == IDYES)
             file->AllowOverwriteOfChangedFile();
-        else
+        else if (dropOnNo)
             file->DropUnsavedChanges();
     }
-    if (!session.SaveAllModelFiles())
-    {
-        for (CQuorModelFile* file : OpenModelFiles())
-            if (!file->GetLastError().IsEmpty())
-            {
-                ShowWarning(file->GetLastError());
-                break;
-            }
-        return false;
-    }
-    return true;
 }
 
 void CloseCurrentModel(bool bSave)

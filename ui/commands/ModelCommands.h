@@ -35,6 +35,11 @@ bool ModelHasUnsavedChanges();
 // stays open). An automation client or an unattended session is not asked:
 // its changes are saved only when it asked for a save.
 bool SettleUnsavedModelChanges();
+// For each open model file that holds a change and that another program
+// changed since it was opened, asks whether to replace it (Yes / No, under
+// `caption`): Yes lets the next save overwrite it; No keeps the file as it
+// is on disk, and with `dropOnNo` drops the session's changes of it.
+void AskToReplaceFilesChangedOnDisk(const CString& caption, bool dropOnNo);
 // Runs every case of the current standard model through the standard run,
 // with the run's progress going to the observer (may be null). TRUE when the
 // run reached its end.

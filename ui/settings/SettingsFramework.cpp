@@ -6,6 +6,7 @@
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
+#include "model/settings/SettingLimits.h"
 #include "resources/StringTable.h"
 #include "util/MessageBoxes.h"
 
@@ -25,6 +26,19 @@ PropertyField Setting(UINT id, const char* name, FieldKind kind, const char* cap
 {
     PropertyField f = KindField(id, name, kind, caption);
     f.defaultValue = DefaultSettingText(name);
+    // A value typed on a sheet takes the one check every road to a setting
+    // goes through, as the setting will hold it (a number read as atoi or
+    // atof reads it; the planner has been asked about a large size already).
+    if (const CSettingItem* item = GetDefaultModelSettings().m_list.FindByName(name))
+        f.check = [item](const CString& stored)
+        {
+            CString value = stored;
+            if (item->GetValueType() == SETTING_TYPE_INT)
+                value = FormatSettingInt(ParseSettingInt(stored));
+            else if (item->GetValueType() == SETTING_TYPE_DOUBLE)
+                value = FormatSettingDouble(ParseSettingDouble(stored));
+            return SettingValueProblem(*item, value, true);
+        };
     return f;
 }
 } // namespace

@@ -446,3 +446,147 @@ TEST_F(RefineryGuiTest, ReportsCancelledChangesNothing)
     EXPECT_TRUE(FileBytes(Folder() / "QuorModel.qorx") == original);
     ShutDownWindow();
 }
+
+// File > Save Model File on a file another program changed since the open
+// asks Exit's question: No keeps their file and says why nothing was saved,
+// Yes replaces it (their file kept as the backup).
+TEST_F(RefineryGuiTest, SaveModelFileAsksBeforeReplacingAFileChangedOnDisk)
+{
+    const std::filesystem::path file = Folder() / "QuorModel.qorx";
+    const std::string original = FileBytes(file);
+    std::string theirs = original;
+    theirs.insert(theirs.find("<Settings>") + 10, "<Setting><Name>MAXIPASS</Name><Value>7</Value></Setting>");
+    for (const bool replace : {false, true})
+    {
+        SCOPED_TRACE(replace ? "replace" : "keep theirs");
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            if (entry.path().extension() == ".Bak")
+                std::filesystem::remove(entry.path());
+        {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+        }
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_TRUE(frame && theApp.m_model);
+        theApp.m_model->m_settings.m_MAXPASS.SetValue(23);
+        {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << theirs;
+        }
+        {
+            ButtonAnswerer answers({replace ? "Yes" : "No"});
+            frame->Actions().Execute(ID_SAVE_MODEL_FILE);
+            ASSERT_EQ(answers.texts.size(), replace ? 1 : 2) << answers.texts.join('\n').toStdString();
+            EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("Replace it"))) << answers.texts[0].toStdString();
+            if (!replace)
+            {
+                EXPECT_TRUE(answers.texts[1].contains(QStringLiteral("was changed by another program")) &&
+                            answers.texts[1].contains(QStringLiteral("not overwritten")))
+                    << answers.texts[1].toStdString();
+            }
+        }
+        if (replace)
+        {
+            EXPECT_NE(FileBytes(file).find("<Name>MAXPASS</Name>"), std::string::npos) << "the change was not saved";
+            EXPECT_TRUE(FileBytes(Folder() / "QuorModel.Bak") == theirs);
+        }
+        else
+        {
+            EXPECT_TRUE(FileBytes(file) == theirs);
+            EXPECT_FALSE(std::filesystem::exists(Folder() / "QuorModel.Bak"));
+        }
+        theApp.m_model->DropUnsavedChanges();
+        ButtonAnswerer exiting({});
+        GetProgramOptions().CloseModelonExit = 1;
+        frame->Actions().Execute(ID_APP_EXIT);
+        frame.reset();
+        ShutDownWindow();
+    }
+}
+
+// An analysis's dialog choices are the analysis's: after a run and three
+// analyses of the nonlinear pooling model, each confirmed with its dialog's
+// choices, the session keeps the choices for the next analysis but Exit asks
+// nothing and the model file is as it was, byte for byte.
+TEST_F(RefineryGuiTest, AnAnalysisIsNoChangeOfTheModel)
+{
+#ifdef QUOR_SOLVFARM_DIR
+    // The parallel case solver of the nonlinear run, where an installed
+    // window finds it.
+    struct PathBack
+    {
+        std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+        ~PathBack() { ::setenv("PATH", path.c_str(), 1); }
+    } pathBack;
+    ::setenv("PATH", (std::string(QUOR_SOLVFARM_DIR) + ":" + pathBack.path).c_str(), 1);
+#endif
+    const std::filesystem::path folder = m_home.path() / "PoolingAO";
+    ASSERT_TRUE(testsupport::CopyExampleModel("PoolingAO", folder));
+    const std::string file = FileBytes(folder / "QuorModel.qorx");
+    ASSERT_FALSE(file.empty());
+    std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QString::fromStdString(folder.string())}));
+    ASSERT_TRUE(frame && theApp.m_model);
+    {
+        ExecutionDialogAnswerer confirm;
+        frame->Actions().Execute(ID_RUN_START);
+        ASSERT_EQ(confirm.shown, 1);
+    }
+    QStringList shown, boxes;
+    {
+        // Each analysis's dialog is confirmed with the choices it shows;
+        // every other box is closed and kept.
+        // A dialog that stays open after its OK (it refused the choice with
+        // a box) is cancelled.
+        QTimer timer;
+        timer.setInterval(20);
+        QPointer<QDialog> confirmed;
+        qsizetype boxesAtConfirm = 0;
+        QObject::connect(&timer, &QTimer::timeout,
+                         [&]()
+                         {
+                             QWidget* modal = QApplication::activeModalWidget();
+                             if (auto* box = qobject_cast<QMessageBox*>(modal))
+                             {
+                                 boxes << box->text();
+                                 box->done(QMessageBox::Cancel);
+                                 return;
+                             }
+                             auto* dialog = qobject_cast<QDialog*>(modal);
+                             if (!dialog)
+                                 return;
+                             if (dialog == confirmed)
+                             {
+                                 if (boxes.size() > boxesAtConfirm)
+                                     dialog->reject();
+                                 return;
+                             }
+                             confirmed = dialog;
+                             boxesAtConfirm = boxes.size();
+                             shown << dialog->objectName();
+                             // The goal's column, as the planner types it.
+                             if (auto* column = dialog->findChild<QLineEdit*>(QStringLiteral("id1316")))
+                                 column->setText(QStringLiteral("PURCHSA"));
+                             if (auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("id1")))
+                                 QTimer::singleShot(0, ok, &QAbstractButton::click);
+                             else
+                                 dialog->reject();
+                         });
+        timer.start();
+        for (const UINT id : {ID_GOAL_PROGRAMMING_PERFORM, ID_RANGING_PERFORM, ID_BASKET_REDUCTION_PERFORM})
+            frame->Actions().Execute(id);
+    }
+    // The analyses' dialogs, with the results window the goal programming opens.
+    shown.removeAll(QStringLiteral("AnalysisResults"));
+    EXPECT_EQ(shown, (QStringList{"id310", "id16200", "id16216"})) << shown.join(' ').toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(theApp.m_model->m_settings.m_GP_SecondaryCol.GetValue(), "PURCHSA")
+        << "the goal's column is kept for the session";
+    EXPECT_FALSE(theApp.m_model->HasUnsavedChanges());
+    ButtonAnswerer exiting({});
+    GetProgramOptions().CloseModelonExit = 1;
+    frame->Actions().Execute(ID_APP_EXIT);
+    frame.reset();
+    EXPECT_TRUE(exiting.texts.isEmpty()) << "Exit asked: " << exiting.texts.join('\n').toStdString();
+    EXPECT_TRUE(FileBytes(folder / "QuorModel.qorx") == file) << "the model file was rewritten";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_NE(entry.path().extension().string(), ".Bak") << entry.path().filename();
+    ShutDownWindow();
+}

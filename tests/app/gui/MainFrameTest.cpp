@@ -3,6 +3,7 @@
 // the toolbar, closing during a run, window placement.
 #include "ui/commands/ModelCommands.h"
 #include "appcore/QUOR32App.h"
+#include "appcore/AppSession.h"
 #include "app/gui/GuiStartup.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/StatusPanes.h"
@@ -99,6 +100,33 @@ TEST_F(RefineryGuiTest, OpensTheModelOfTheCommandLineAndAgainAtTheNextStart)
         EXPECT_FALSE(Enabled(*frame, ID_RUN_START));
         EXPECT_EQ(frame->ModelCombo()->count(), 0);
         EXPECT_EQ(frame->findChild<QLabel*>(QStringLiteral("pane0"))->text(), QStringLiteral("(No Model)"));
+        frame.reset();
+        ShutDownWindow();
+    }
+}
+
+// A client's start (quorwin /Automation) reopens none of the planner's
+// models: the client's first calls act on no model until it opens one, and
+// the next planner's start reopens none either.
+TEST_F(RefineryGuiTest, AnAutomationStartReopensNoModel)
+{
+    {
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({FolderText()}));
+        ASSERT_EQ(frame->ModelCombo()->currentText(), QStringLiteral("Refinery"));
+        EXPECT_FALSE(AppSession().Automated());
+        frame.reset();
+        ShutDownWindow();
+    }
+    testsupport::AppStateGuard::RestartSettings();
+    GetProgramOptions().Model.Empty();
+    {
+        std::unique_ptr<CMainFrame> frame = StartWindow(TestCommandLine({QStringLiteral("/Automation")}));
+        ASSERT_TRUE(frame);
+        // The start-up and shut-down tools read the same switch.
+        EXPECT_TRUE(AppSession().Automated());
+        EXPECT_EQ(frame->ModelCombo()->count(), 0);
+        EXPECT_FALSE(Enabled(*frame, ID_RUN_START));
+        EXPECT_TRUE(GetProgramOptions().Model.IsEmpty()) << GetProgramOptions().Model.GetString();
         frame.reset();
         ShutDownWindow();
     }

@@ -1,5 +1,6 @@
 // The console program as a user runs it: its commands, what it prints and
 // its exit status, on copies of the example models.
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/app/main/QuorProgram.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TempFolder.h"
@@ -170,6 +171,41 @@ TEST_F(QuorCommandTest, RunsEveryCaseOfTheRefineryAndSaysWhereTheOutputIs)
 
 // With QUOR_PROFILE=EXECUTION a run keeps its profile lines in the model
 // folder's QuorProfile.csv, made anew; without it no such file remains.
+// A run that stops before it stores leaves the earlier run's results in the
+// folder: its last line and its run log say whose they are, and `quor report`
+// names the run its reports are of.
+TEST_F(QuorCommandTest, TheEarlierRunsResultsAreSaidToBeTheEarlierRuns)
+{
+    const fs::path model = Copy("Blending");
+    const Outcome first = Run("run '" + model.string() + "'");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string stored =
+        testsupport::QuerySqlite(model / "Results.Mdb", "SELECT DateTime || ' (solution ' || SolutionID || ')' FROM "
+                                                        "PrSolution ORDER BY SolutionID DESC LIMIT 1");
+    ASSERT_FALSE(stored.empty());
+    const std::string run = stored.substr(0, stored.size() - 1); // without its line end
+    EXPECT_EQ(Run("run '" + model.string() + "'").output.find("stored no results"), std::string::npos);
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((model / "Blending.xlsx").string().c_str())));
+        ASSERT_TRUE(book.SetText(book.FindSheet("PBONUS"), 1, 2, "abc"));
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    const Outcome failed = Run("run '" + model.string() + "'");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    const std::string said = "This run stored no results: the results in " + (model / "Results.Mdb").string() +
+                             " and the reports beside it are those of the earlier run of ";
+    const std::size_t lastLine = failed.output.rfind('\n', failed.output.size() - 2);
+    EXPECT_EQ(failed.output.substr(lastLine + 1), "quor: " + said + run + "\n") << failed.output;
+    std::ifstream in(model / "ExecutionLog.lst");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(said + run), std::string::npos) << log;
+    const Outcome report = Run("report '" + model.string() + "'");
+    EXPECT_EQ(report.status, 0) << report.output;
+    EXPECT_EQ(report.output.rfind("Results:  of the run of " + run + " in " + (model / "Results.Mdb").string(), 0), 0u)
+        << report.output;
+}
+
 TEST_F(QuorCommandTest, TheRunsProfileIsKeptWhenProfilingOfExecutionsIsOn)
 {
     const fs::path model = Copy("Blending");
@@ -872,6 +908,14 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
          "MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, " +
              cut + ", 9, 44);",
          "", "the column names no period of table PERIODS (table BUY, column COST9)"},
+        // A record whose id finds no partner, and a text in a number column.
+        {"UPDATE EE_PURCHASES SET MATERIALID = 99 WHERE rowid = (SELECT MIN(rowid) FROM EE_PURCHASES);",
+         "names MATERIALID 99, which no row of EE_MATERIALS holds: the record is not read (table EE_PURCHASES, row ?, "
+         "column MATERIALID)",
+         "a record of the model database names an id that no row of its partner table holds (table BUY, row ?, "
+         "column MATERIAL)"},
+        {"UPDATE EE_SALES SET PRICEVALUE = 'x9' WHERE rowid = (SELECT MIN(rowid) FROM EE_SALES);",
+         "the record holds the text \"x9\" where a number belongs", "text where a number belongs (table SELL, row"},
     };
     int n = 0;
     for (const auto& row : rows)

@@ -330,6 +330,24 @@ TEST_F(QuorConsoleOutputTest, WrongInputIsSaidOnce)
     EXPECT_EQ(Count(o.output, "quor: " + model.string() + ": the run could not start.\n"), 1u) << o.output;
 }
 
+// The conversion to the nonlinear input before any run names the matrix
+// file a run writes and says to run the model first; after a run it
+// converts that matrix.
+TEST_F(QuorConsoleOutputTest, TheNlpConversionBeforeAnyRunSaysToRunTheModelFirst)
+{
+    const fs::path model = Copy("Refinery");
+    const Outcome before = Run("nlp '" + model.string() + "'");
+    EXPECT_EQ(before.status, 1) << before.output;
+    EXPECT_EQ(before.output, "quor: " + model.string() +
+                                 ": there is no matrix to convert yet: the model folder holds no MPSPROB.MPS, which "
+                                 "a run of the model writes; run the model first (quor run " +
+                                 model.string() + ")\n");
+    ASSERT_EQ(Run("run '" + model.string() + "'").status, 0);
+    const Outcome after = Run("nlp '" + model.string() + "'");
+    EXPECT_EQ(after.status, 0) << after.output;
+    EXPECT_NE(after.output.find("Written:"), std::string::npos) << after.output;
+}
+
 // A model file keeps the form it was read in: a plain file saved stays
 // plain, whatever the key; protect seals it and says with which key, and
 // unprotect makes it plain again.

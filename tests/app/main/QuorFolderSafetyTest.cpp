@@ -117,6 +117,33 @@ TEST_F(QuorFolderSafetyTest, TwoConcurrentRunsOfOneFolderTheSecondRefuses)
     EXPECT_FALSE(fs::exists(Model() / CFolderLock::FileName()));
 }
 
+// A run started from a working folder since removed: the model folder given
+// by its absolute path runs from itself (the solver library, which asks for
+// the working folder as it reads the integer solve's basis, included); a
+// relative path, which then names nothing, is refused saying so.
+TEST_F(QuorFolderSafetyTest, ARunFromARemovedWorkingFolderWorksFromItsModelFolder)
+{
+    const fs::path blending = m_home.path() / "Blending";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", blending));
+    const fs::path gone = m_home.path() / "gone";
+    const auto fromGone = [&](const std::string& arguments)
+    {
+        fs::create_directory(gone);
+        return Quor(arguments, m_home.path() / "settings",
+                    "cd '" + gone.string() + "' && rmdir '" + gone.string() + "' && QUOR_SETTINGS_DIR='" +
+                        (m_home.path() / "settings").string() + "' '" + QUOR_PROGRAM_PATH + "'");
+    };
+    const Outcome absolute = fromGone("run '" + blending.string() + "'");
+    EXPECT_EQ(absolute.status, 0) << absolute.output;
+    EXPECT_NE(absolute.output.find("8 cases solved"), std::string::npos) << absolute.output;
+    EXPECT_EQ(absolute.output.find("bad_alloc"), std::string::npos) << absolute.output;
+    const Outcome relative = fromGone("run Blending");
+    EXPECT_EQ(relative.status, 1) << relative.output;
+    EXPECT_NE(relative.output.find("the working folder no longer exists, so 'Blending' names no folder"),
+              std::string::npos)
+        << relative.output;
+}
+
 // A folder whose name is not UTF-8 (a Latin-1 byte), and one whose name has
 // characters outside the single-byte code page, open and run like any other;
 // what is printed names the folder with its own bytes. The workbook reports

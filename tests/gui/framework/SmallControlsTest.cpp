@@ -186,19 +186,20 @@ TEST(SmallControls, FolderDialogShowsTheFolderItStartsIn)
                             .arg(tree->viewport()->height());
                 return inSight;
             };
-            // The folders beside it loaded, then a moment for the
-            // tree to sort and lay them out.
+            // The folders beside it loaded, sorted and laid out: the start
+            // folder comes into sight however long that takes.
             const QString beside = QDir(home.path()).canonicalPath();
-            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(model->index(beside)) == 81; }, 10000));
-            QTest::qWait(300);
-            shown();
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(model->index(beside)) == 81; }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor(shown, 30000));
             // The user opens another folder: its rows come in and the list
             // stays where the user put it.
             const QModelIndex other = model->index(QDir(beside).filePath(QStringLiteral("aa00")));
             tree->scrollTo(other);
             tree->expand(other);
-            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(other) == 1; }, 10000));
-            QTest::qWait(100);
+            EXPECT_TRUE(QTest::qWaitFor([&]() { return model->rowCount(other) == 1; }, 30000));
+            // The dialog's answer to the new rows (a zero-time timer) runs.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
             // Folders that come and go elsewhere (the system's temporary
             // folder) may move it by a row or two, not back to the start.
             const int y = tree->visualRect(other).center().y();

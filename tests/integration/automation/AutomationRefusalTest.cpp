@@ -13,7 +13,9 @@
 #include "model/QuorModelFile.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/settings/SettingItem.h"
 #include "model/settings/SettingLimits.h"
+#include "tests/model/settings/SettingEdges.h"
 #include "run/ServiceInstallation.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/support/AppStateGuard.h"
@@ -30,6 +32,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +164,91 @@ TEST_F(AutomationRefusalTest, SettersRefuseValuesOutsideTheirRanges)
     EXPECT_EQ(static_cast<long>(m_doc.GetMaxStep()), maxStep);
 }
 
+// Every road a client has to a setting (SetSetting's text, the typed setter,
+// the setting's own member) takes each range's ends and refuses just beyond
+// them, naming the member; a refused value leaves the setting as it was.
+TEST_F(AutomationRefusalTest, EverySettingRoadTakesTheRangesEndsAndRefusesBeyond)
+{
+    const std::map<std::string, const char*> named = {
+        {"MAXPASS", "SetMaxPass"},
+        {"MAXPASS1", "SetMaxPass1"},
+        {"MAXIPASS", "SetMaxIPass"},
+        {"MAXSTEP", "SetMaxStep"},
+        {"P2", "SetP2"},
+        {"P3", "SetP3"},
+        {"TIME", "SetTimeText"},
+        {"NOTE1", "SetNote"},
+        {"DatabaseModelID", "SetDatabaseModelID"},
+        {"DatabaseOutputFormat", "SetDatabaseOutputFormat"},
+    };
+    CModelSettingValues& settings = theApp.m_model->m_settings;
+    for (const settingedges::Edge& edge : settingedges::Edges())
+    {
+        CSettingItem& item = *settings.m_list.FindByName(edge.name);
+        const int type = item.GetValueType();
+        // The calls of the roads that can carry the text.
+        const auto roads = [&](const std::string& value)
+        {
+            std::vector<std::pair<const char*, std::vector<COleVariant>>> calls = {
+                {"SetSetting", {Text(edge.name), Text(value)}}};
+            int whole = 0;
+            double number = 0;
+            COleVariant typed;
+            if (type == SETTING_TYPE_INT && TryParseSettingInt(value.c_str(), whole))
+                typed = Long(whole);
+            else if (type == SETTING_TYPE_DOUBLE && TryParseSettingDouble(value.c_str(), number))
+                typed = COleVariant(number);
+            else if (type == SETTING_TYPE_STRING)
+                typed = Text(value);
+            if (typed.vt == VT_EMPTY)
+                return calls;
+            calls.push_back({type == SETTING_TYPE_INT      ? "SetIntegerSetting"
+                             : type == SETTING_TYPE_DOUBLE ? "SetDoubleSetting"
+                                                           : "SetStringSetting",
+                             {Text(edge.name), typed}});
+            if (const auto own = named.find(edge.name); own != named.end())
+            {
+                std::vector<COleVariant> args = {typed};
+                if (std::string(own->second) == "SetNote")
+                    args.push_back(Long(1));
+                calls.push_back({own->second, args});
+            }
+            return calls;
+        };
+        for (const std::string& value : edge.taken)
+            for (const auto& [member, args] : roads(value))
+            {
+                item.SetValueText(GetDefaultModelSettings().m_list.FindByName(edge.name)->GetValueText());
+                const Answer a = Call(member, args);
+                EXPECT_EQ(a.refusal, "") << member << " " << edge.name << " " << settingedges::Shown(value);
+                CString expected = value.c_str();
+                if (type == SETTING_TYPE_INT)
+                    expected = FormatSettingInt(ParseSettingInt(value.c_str()));
+                else if (type == SETTING_TYPE_DOUBLE)
+                    expected = FormatSettingDouble(ParseSettingDouble(value.c_str()));
+                EXPECT_EQ(item.GetValueText(), expected) << member << " " << edge.name;
+            }
+        for (const std::string& value : edge.refused)
+            for (const auto& [member, args] : roads(value))
+            {
+                const CString before = item.GetValueText();
+                const Answer a = Call(member, args);
+                EXPECT_EQ(a.refusal.rfind(std::string(member) + ": ", 0), 0u)
+                    << member << " " << edge.name << " " << settingedges::Shown(value) << ": " << a.refusal;
+                EXPECT_NE(a.refusal.find(edge.name), std::string::npos) << a.refusal;
+                EXPECT_FALSE(IsTrue(a.result)) << member;
+                EXPECT_EQ(item.GetValueText(), before) << member << " " << edge.name;
+            }
+        item.SetValueText(GetDefaultModelSettings().m_list.FindByName(edge.name)->GetValueText());
+    }
+    // A name the model has no setting of, and a case selection of cases the
+    // model lacks, are refused by SetSetting as by the typed setters.
+    EXPECT_EQ(Call("SetSetting", {Text("NoSuchSetting"), Text("1")}).refusal,
+              "SetSetting: the model has no setting named \"NoSuchSetting\"");
+    EXPECT_EQ(Call("SetSetting", {Text("CaseStack"), Text("77")}).refusal.rfind("SetSetting: Case 77 is not among", 0),
+              0u);
+}
+
 TEST_F(AutomationRefusalTest, ATableSizeNoTableMayHaveIsNamedAndAllocatesNothing)
 {
     // Stored past the setters (an edited model file): the readers' buffers
@@ -248,6 +338,25 @@ TEST_F(AutomationRefusalTest, CasesTheModelLacksAreRefusedByName)
         {"SetRecInvsp", {Text("nosuchmodel"), Long(2)}, "SetRecInvsp: there is no model named \"nosuchmodel\""},
         {"GetRecInvsp", {Text("nosuchmodel")}, "GetRecInvsp: there is no model named \"nosuchmodel\""},
         {"SetStringSetting", {Text("CaseStack"), Text("77")}, "SetStringSetting: Case 77 is not among"},
+        {"GetCapacities", {Long(0)}, "GetCapacities: Case 0 is not among the model's cases (1, 2, 3, 4, 5, 6)"},
+        {"GetCapacities", {Long(7)}, "GetCapacities: Case 7 is not among"},
+        {"GetCapacities", {Long(-1)}, "GetCapacities: Case -1 is not among"},
+        {"GetSales", {Long(99)}, "GetSales: Case 99 is not among"},
+        {"GetPurchases", {Long(0)}, "GetPurchases: Case 0 is not among"},
+        {"GetProcessLimits", {Long(7)}, "GetProcessLimits: Case 7 is not among"},
+        {"RunParametricAnalysis",
+         {Long(77), Long(1), COleVariant(static_cast<short>(0), VT_BOOL), COleVariant(static_cast<short>(0), VT_BOOL)},
+         "RunParametricAnalysis: Case 77 is not among"},
+        {"SetCasesXml", {Text("")}, "SetCasesXml: no case XML was given"},
+        {"SetCasesXml", {Text("<Cases/>")}, "SetCasesXml: the case XML selects no case"},
+        {"SetCasesXml", {Text("<Run><Case><Number>1</Number></Case></Run>")}, "SetCasesXml: the case XML selects no"},
+        {"SetCasesXml", {Text("<Cases><Case Number=\"x\"/></Cases>")}, "SetCasesXml: a <Case> of the case XML has no"},
+        {"SetCasesXml", {Text("<Cases><Case Description=\"Base\"/></Cases>")}, "SetCasesXml: a <Case> of the"},
+        {"SetCasesXml", {Text("<Cases><Case Number=\"7\"/></Cases>")}, "SetCasesXml: Case 7 is not among"},
+        {"SetCasesXml", {Text("<Cases><Case")}, "SetCasesXml: "},
+        {"SetCasesXml", {Text("<Cases><Case Number=\"2\"/></Cases>")}, ""},
+        {"GetCapacities", {Long(6)}, ""},
+        {"GetSales", {Long(1)}, ""},
         {"SetCases", {Text("1,3,5-6")}, ""},
         {"SetCases", {Text("001-999")}, ""},
         {"SetCaseNumber", {Long(2)}, ""},
@@ -266,6 +375,15 @@ TEST_F(AutomationRefusalTest, CasesTheModelLacksAreRefusedByName)
     }
     EXPECT_EQ(theApp.m_nCurrentCaseNumber, 2);
     EXPECT_EQ(Call("GetRecInvsp", {Text("nosuchmodel")}).result.lVal, -1);
+    // What GetCases answers selects its cases, in the three forms.
+    CString listed, hierarchy;
+    ASSERT_TRUE(m_doc.GetCases(&listed));
+    ASSERT_TRUE(m_doc.GetCaseHierarchy(&hierarchy));
+    for (const CString& xml : {listed, hierarchy, CString("<Run><Cases><Case><Number>3</Number></Case></Cases></Run>")})
+    {
+        EXPECT_EQ(Call("SetCasesXml", {COleVariant(xml)}).refusal, "") << xml.str();
+        EXPECT_EQ(m_doc.GetSelectedCaseString(), xml.Find("<Run>") == 0 ? "003" : "001,002,003,004,005,006");
+    }
 }
 
 TEST_F(AutomationRefusalTest, WhileARunIsGoingTheModelIsNeitherChangedNorClosedNorReplaced)
@@ -338,3 +456,196 @@ TEST_F(AutomationRefusalTest, FailuresThatOnceGaveNoReasonGiveOne)
     ASSERT_TRUE(theApp.m_model);
 }
 } // namespace
+
+namespace
+{
+// A member called by name, whatever its status: the user exception of a
+// getter is its reason too.
+struct RawAnswer
+{
+    HRESULT hr = S_OK;
+    COleVariant result;
+    std::string reason;
+};
+
+RawAnswer CallRaw(CDocumentAutomation& doc, const CString& member, std::vector<COleVariant> args)
+{
+    RawAnswer a;
+    AutomationFailure failure;
+    a.hr = InvokeAutomationMember(doc, GetAutomationIDOfName(member), AUTOMATION_METHOD, args, a.result, failure);
+    a.reason = a.hr == S_OK ? failure.refusal.str() : failure.text.str();
+    return a;
+}
+
+COleVariant Neutral(AutomationKind kind)
+{
+    switch (kind)
+    {
+    case AutomationKind::Text: return COleVariant(CString("x"));
+    case AutomationKind::Short: return COleVariant(static_cast<short>(1));
+    case AutomationKind::Long: return COleVariant(1L);
+    case AutomationKind::Double: return COleVariant(1.0);
+    case AutomationKind::Bool: return COleVariant(static_cast<short>(0), VT_BOOL);
+    case AutomationKind::Date: return COleVariant(1.0);
+    default: return COleVariant();
+    }
+}
+} // namespace
+
+// Every member of the dispatch table has a call it cannot do, and answers it
+// with its failure value and a reason naming the member: the members that
+// need a model with none open, the others (and the model's members the
+// model has no answer for) with a call of their own. The members left out
+// do what any call asks.
+TEST_F(AutomationRefusalTest, EveryMemberThatCannotDoWhatItIsAskedSaysWhy)
+{
+    const std::map<std::string, const char*> noBadCall = {
+        {"UserControl", "a switch any value sets"},
+        {"CloseQuorWin", "ends the program"},
+        {"GetSolutionStatusText", "the last run's status"},
+        {"GetObjectiveFunctionValue", "the last run's status"},
+        {"GetSolutionRecursionPasses", "the last run's status"},
+        {"GetSolutionItemsOutOfTolerance", "the last run's status"},
+        {"GetVersion", "a constant"},
+        {"GetFirstVersionNumber", "a constant"},
+        {"GetSecondVersionNumber", "a constant"},
+        {"GetThirdVersionNumber", "a constant"},
+        {"GetLastRunID", "the last run's status"},
+        {"GetLastSolutionID", "the last run's status"},
+        {"SetDisplayMessageBox", "a switch any value sets"},
+        {"GetMainWindowTitle", "the window's title as it is"},
+        {"GetP1", "0, as P1 is no setting (SetP1 says so)"},
+        {"SetDatabaseDescription", "any text is a description"},
+        {"GetOutputDatabaseFilePath", "the output database's path as the settings give it"},
+        {"TestMethod2", "a test member that answers TRUE"},
+        {"DoNotSaveDocInstance", "a switch"},
+        {"ProcessID", "the process's number"},
+        {"KeepAliveCR", "a call that keeps the client's connection"},
+        {"SetSuppressUserInterface", "a switch any value sets"},
+    };
+    const COleVariant no(static_cast<short>(0), VT_BOOL), yes(static_cast<short>(-1), VT_BOOL);
+    const std::string missing = (m_home.path() / "missing").string();
+    const std::string smc = (m_home.path() / "missing.smc").string();
+    struct Bad
+    {
+        const char* member;
+        std::vector<COleVariant> args;
+        const char* reason; // after "member: "
+    };
+    const std::vector<Bad> bad = {
+        {"OpenModel", {Text("")}, "no model folder was given"},
+        {"CleanupModel", {Text(missing)}, "there is no folder"},
+        {"RunMultipleModels", {}, "no model run succeeded"},
+        {"SetCompareModelNames", {Text(missing), Text(missing)}, "there is no file"},
+        {"SetP1", {COleVariant(1.0)}, "the model has no setting P1"},
+        {"GetIntegerSetting", {Text("NoSuchSetting")}, "the model has no setting named"},
+        {"GetDoubleSetting", {Text("NoSuchSetting")}, "the model has no setting named"},
+        {"GetDateSetting", {Text("MAXPASS")}, "the setting \"MAXPASS\" is not a date"},
+        {"GetStringSetting", {Text("NoSuchSetting")}, "the model has no setting named"},
+        {"GetIntegerSettingModel", {Text("nosuch"), Text("MAXPASS")}, "there is no model named \"nosuch\""},
+        {"GetDoubleSettingModel", {Text("nosuch"), Text("DAMP")}, "there is no model named"},
+        {"GetDateSettingModel", {Text("nosuch"), Text("SkedDate")}, "there is no model named"},
+        {"GetStringSettingModel", {Text("nosuch"), Text("TIME")}, "there is no model named"},
+        {"OpenModelFile", {Text("/etc/passwd")}, "\"/etc/passwd\" is no model file"},
+        {"GetStandardTable", {Text("BUY"), Text("")}, "the member answers nothing"},
+        {"SetWindowPlacement", {Long(99)}, "the show state may be"},
+        {"ModelUnarchive", {Text(missing + ".zip"), Text(m_home.path().string())}, "there is no archive"},
+        {"SetOdbcDatabaseConnectionInfo", {Text("a"), Text("b"), Text("c")}, "nothing was stored"},
+        {"RunSaveToDatabase", {}, "the member saves nothing"},
+        {"SaveModelToDatabase", {}, "the member saves nothing"},
+        {"EvaluateSubmodelCalculator", {Text(smc), COleVariant(), COleVariant()}, "there is no submodel calculator"},
+        {"EvaluateSaveSubmodelCalculator",
+         {Text(smc), COleVariant(), COleVariant(), Text(""), no},
+         "there is no submodel calculator"},
+        {"EvaluateSubmodelCalculatorEx",
+         {Text(smc), COleVariant(), COleVariant(), COleVariant()},
+         "there is no submodel calculator"},
+        {"RefreshSmcFileCoefficients", {Text(""), Text(smc)}, "there is no file"},
+        {"TextMethod1", {Text("x"), COleVariant(), COleVariant()}, "the member is a remnant"},
+        {"SetQuorWinGlobalOption", {Text("NoSuchOption"), yes}, "there is no program option \"NoSuchOption\""},
+        {"GetQuorWinGlobalOption", {Text("NoSuchOption")}, "there is no program option \"NoSuchOption\""},
+        {"GetPropertyResult", {Text(""), Text("NOSUCH"), Long(0), Text("")}, "the model Refinery has no property"},
+        {"OpenModelEx", {Text("not protected")}, "the model directory does not unprotect"},
+        // Members of the open model.
+        {"SetModelTitle", {Text(std::string(73, 't'))}, "the title has 73 characters; it may have at most 72"},
+        {"SetModelTitle", {Text(std::string(100000, 't'))}, "the title has 100000 characters"},
+        {"EnableTable", {Text("CASE"), Long(99), yes}, "the table CASE has no source 99"},
+        {"EnableTable", {Text("NOSUCH"), Long(1), yes}, "the model Refinery has no table \"NOSUCH\""},
+        {"RemoveTableFile", {Text("CASE"), Long(99)}, "the table CASE has no source 99"},
+        {"EnableTableEx", {Text("nosuch"), Text("CASE"), Long(1), yes}, "there is no model named \"nosuch\""},
+        {"SetTableFile",
+         {Text("CASE"), COleVariant(static_cast<short>(-1)), Text("x.xlsx"), Text("CASE")},
+         "the table CASE has no source -1"},
+        {"SetTableFile",
+         {Text("CASE"), COleVariant(static_cast<short>(32767)), Text("x.xlsx"), Text("CASE")},
+         "the table CASE has no source 32767"},
+        {"AddTableFile", {Text("CASE"), Text("Cases.xlsx"), Text("CASE")}, "the table CASE has the source"},
+        {"GetTableFile", {Text("CASE"), Long(99)}, "the table CASE has no source 99"},
+        {"GetTableSheet", {Text("CASE"), Long(0)}, "the table CASE has no source 0"},
+        {"IsTableEnabled", {Text("CASE"), Long(-1)}, "the table CASE has no source -1"},
+        {"GetNumberOfAssignedTables", {Text("NOSUCH")}, "the model Refinery has no table"},
+        {"SetModelDefaultSettings", {Text("nosuch"), Text("General")}, "there is no model named \"nosuch\""},
+        {"SetModelDefaultSettings", {Text(""), Text("NoSuchGroup")}, "there is no settings group \"NoSuchGroup\""},
+    };
+    std::set<std::string> covered;
+    const auto failureValue = [](const AutomationMember& m, const COleVariant& result)
+    {
+        switch (m.result)
+        {
+        case AutomationKind::Bool: return result.vt == VT_BOOL && result.boolVal == VARIANT_FALSE;
+        case AutomationKind::Text:
+            return result.vt == VT_BSTR && CStringFromBstr(result.bstrVal) == CString(m.failureText);
+        default: return true; // a status code, a number or nothing: the reason tells
+        }
+    };
+    const std::vector<CString> sourcesBefore = {m_doc.GetTableFile("CASE", 1)};
+    for (const Bad& b : bad)
+    {
+        const AutomationMember* m = FindAutomationMember(GetAutomationIDOfName(b.member));
+        ASSERT_NE(m, nullptr) << b.member;
+        const RawAnswer a = CallRaw(m_doc, b.member, b.args);
+        EXPECT_EQ(a.reason.rfind(std::string(b.member) + ": " + b.reason, 0), 0u) << b.member << ": " << a.reason;
+        EXPECT_LT(a.reason.size(), 1000u) << b.member;
+        if (a.hr == S_OK)
+        {
+            EXPECT_TRUE(failureValue(*m, a.result)) << b.member;
+        }
+        covered.insert(b.member);
+    }
+    // Nothing the refused calls named was changed.
+    ASSERT_TRUE(theApp.m_model);
+    EXPECT_EQ(m_doc.GetNumberOfAssignedTables("CASE"), 1);
+    EXPECT_EQ(m_doc.GetTableFile("CASE", 1), sourcesBefore[0]);
+    // "" is a title: the model then has none.
+    EXPECT_EQ(CallRaw(m_doc, "SetModelTitle", {Text("")}).reason, "");
+    EXPECT_EQ(m_doc.GetModelTitle(), "");
+
+    // A save that leaves the model file as it was says why.
+    ASSERT_TRUE(m_doc.SetIntegerSetting("MAXPASS", 12));
+    ASSERT_TRUE(m_doc.SetSuppressUserInterface(TRUE));
+    EXPECT_EQ(CallRaw(m_doc, "SaveModelFile", {no}).reason.rfind("SaveModelFile: the model file was not saved", 0), 0u);
+    ASSERT_TRUE(m_doc.SetSuppressUserInterface(FALSE));
+    fs::last_write_time(Folder() / "QuorModel.qorx",
+                        fs::last_write_time(Folder() / "QuorModel.qorx") - std::chrono::hours(1));
+    const RawAnswer changed = CallRaw(m_doc, "SaveModelFile", {yes});
+    EXPECT_EQ(changed.reason.rfind("SaveModelFile: The model file ", 0), 0u) << changed.reason;
+    EXPECT_NE(changed.reason.find("was changed by another program"), std::string::npos) << changed.reason;
+    covered.insert("SaveModelFile");
+
+    // With no model open, each member that needs one says so.
+    m_doc.CloseModel();
+    for (const AutomationMember& m : AutomationMembers())
+    {
+        if (!(m.needs & AUTOMATION_NEEDS_MODEL))
+            continue;
+        std::vector<COleVariant> args;
+        for (AutomationKind kind : m.args)
+            args.push_back(Neutral(kind));
+        const RawAnswer a = CallRaw(m_doc, m.name, args);
+        EXPECT_EQ(a.reason, m.name.str() + ": no model is open");
+        EXPECT_TRUE(failureValue(m, a.result)) << m.name.str();
+        covered.insert(m.name.str());
+    }
+    for (const AutomationMember& m : AutomationMembers())
+        EXPECT_TRUE(covered.count(m.name.str()) || noBadCall.count(m.name.str())) << m.name.str() << " has no bad call";
+}

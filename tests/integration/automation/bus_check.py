@@ -1106,11 +1106,21 @@ def refusals(quorwin, quor, work):
     pooling = copy_example(work, "PoolingAO")
     other = fresh_model(work, "RefineryCopy")
     missing = os.path.join(work, "no-such-folder")
+    # The console's run of PoolingAO leaves it as the settings' last model;
+    # the client's start opens no model all the same.
+    run = subprocess.run([quor, "run", pooling], capture_output=True, text=True, env=environment(work), cwd=work)
+    check(run.returncode == 0, "quor run of PoolingAO failed: %s" % run.stdout[-500:])
+    pooling_log = os.path.join(pooling, "ExecutionLog.lst")
+    logged = os.stat(pooling_log).st_mtime_ns if os.path.exists(pooling_log) else None
     server = start_server(quorwin, work)
     try:
         d, _ = interface()
         check(not d.RunModel(False), "RunModel before a model answered TRUE")
         check(str(d.GetLastError()) == "RunModel: no model is open", "before a model: %r" % str(d.GetLastError()))
+        check(str(d.GetOutputDatabaseFilePath()) == "", "before a model: a results file %r" %
+              str(d.GetOutputDatabaseFilePath()))
+        check((os.stat(pooling_log).st_mtime_ns if os.path.exists(pooling_log) else None) == logged,
+              "the last model's run log was written before a model was opened")
         for path, words in (("", "no model folder was given"), ("x" * 100000, "100000 characters"),
                             ("/etc", "could not be opened"), (missing, "there is no folder")):
             check(not d.OpenModel(path), "OpenModel(%r) answered TRUE" % path[:40])

@@ -9,6 +9,8 @@
 #include "EngineRunFixture.h"
 #include "WeightExpected.h"
 
+#include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "formats/FlowsheetFile.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
@@ -106,7 +108,6 @@ TEST_F(PeriodicModel, BaseAndCasesReachTheTwinsOptimum)
 // FLOWMAP each stream's makers and users per period.
 TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
 {
-    // Shows the input: RFORMAT
     const std::optional<WeightCase> base = SolvePeriodicBase();
     ASSERT_TRUE(base);
     const std::map<std::string, double>& x = base->activities;
@@ -227,6 +228,47 @@ TEST_F(PeriodicModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsLeft)
     {
         SCOPED_TRACE(std::string(w.table) + " " + w.row + " " + w.column);
         EXPECT_TRUE(HasMessage(w.table, w.row, w.column, w.words)) << MessageText();
+    }
+}
+
+// One slip of the planner's gives one error, naming the table, row and
+// column the planner wrote: a specification of a period the model lacks, a
+// blend component nothing makes and a damaged submodel list each stop the
+// generation without the errors that would follow from them.
+TEST_F(PeriodicModel, OneSlipIsOneErrorNamingThePlannersTable)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic"));
+    struct Slip
+    {
+        std::vector<CaseCell> cells;
+        const char* table;
+        const char* row;
+        const char* column;
+        const char* words;
+    };
+    const std::vector<Slip> slips = {
+        {{{"BLNSPEC", "XSUL9", "GSL", 0.02}}, "BLNSPEC", "XSUL9", "", "names no period"},
+        {{{"BLNMIX", "XYZ", "GSL", 1}}, "BLNMIX", "XYZ", "GSL", "nothing supplies the blend component"},
+        {{{"SUBMODS", "SCDU", "PI", 1e308}}, "SUBMODS", "SCDU", "PI", "not a finite number"},
+    };
+    auto& log = dynamic_cast<CHeadlessRunLog&>(Services::Get().runLog());
+    for (const Slip& slip : slips)
+    {
+        SCOPED_TRACE(std::string(slip.table) + " " + slip.row);
+        ClearEngineMessages();
+        log.ClearLines();
+        SetCurrentCase(2, slip.cells);
+        EXPECT_NE(Generate().result, 0);
+        ClearCurrentCase();
+        std::size_t said = 0; // errors and warnings
+        for (const RunLogLine& line : log.GetLines())
+        {
+            const std::string text = line.text.str();
+            EXPECT_EQ(text.find("BLNXXX"), std::string::npos) << text;
+            said += text.rfind("*** ", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(said, 1u) << MessageText();
+        EXPECT_TRUE(HasMessage(slip.table, slip.row, slip.column, slip.words)) << MessageText();
     }
 }
 

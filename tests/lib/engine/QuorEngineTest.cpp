@@ -13,6 +13,7 @@
 #include "host/HostCallbackTable.h"
 #include "host/HostFileServices.h"
 #include "host/ModelTableReader.h"
+#include "formats/ModelType.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/SolutionFile.h"
@@ -293,8 +294,8 @@ TEST_F(QuorEngineRun, AbortThroughTheEngineLeavesNothingOpen)
     EXPECT_EQ(Generate().result, 0);
 }
 
-// Every edition refuses a standard model, which is the standard edition's.
-TEST_F(QuorEngineRun, EveryEditionLoadsAndTheOthersAnswerNotInThisEdition)
+// Every edition refuses a model of a type another edition takes.
+TEST_F(QuorEngineRun, EveryEditionLoadsAndRefusesAModelOfAnotherType)
 {
     for (EngineEdition e : {EngineEdition::Periodic, EngineEdition::Global, EngineEdition::GlobalPeriodic})
     {
@@ -317,6 +318,25 @@ TEST_F(QuorEngineRun, EveryEditionLoadsAndTheOthersAnswerNotInThisEdition)
         EXPECT_NE(EngineMessages().front().text.find(refusal), std::string::npos);
         GetEngineLibraries().ReleaseEdition(e);
     }
+    // The standard entries name a model of another type as such, and a type
+    // number that is no model type as none.
+    for (const auto& [type, refusal] :
+         {std::pair<int, const char*>{MODELTYPE_PERIODIC, "model type 1 is not a standard model"},
+          {7, "there is no model type 7"}})
+    {
+        GetHostArea().parameters.modelType = type;
+        ClearEngineMessages();
+        const EngineCallResult r = Generate();
+        GetHostArea().parameters.modelType = MODELTYPE_STANDARD;
+        EXPECT_EQ(r.result, 5);
+        ASSERT_FALSE(EngineMessages().empty());
+        EXPECT_EQ(EngineMessages().front().text, refusal);
+    }
+    // A report kind the entries do not have is named as none.
+    ClearEngineMessages();
+    EXPECT_EQ(Report("WIDE.LST", "WIDE").result, 0);
+    ASSERT_FALSE(EngineMessages().empty());
+    EXPECT_EQ(EngineMessages().front().text.rfind("there is no report kind WIDE", 0), 0u);
 }
 
 TEST_F(QuorEngineRun, SmallEntriesAnswerAsTheirCallersExpect)

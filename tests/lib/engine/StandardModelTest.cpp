@@ -413,8 +413,7 @@ TEST_F(StandardModel, FaultsAreNamedByTableRowAndColumnAndNoMatrixIsWritten)
         {"BLNMIX", "XYZ", "GSL", true},       // a component nothing supplies
         {"SCDU", "VBALANS", "LONGX", true},   // a submodel column without a vector code
         {"BOUNDS", "SCDUANS", "", true},      // a duplicate row
-        {"BLNPROP", "RFT", "RON", true},      // a specification quality without a component's value (the
-                                              // engine's BLNXXX, shown by the host as the model's table)
+        {"BLNPROP", "RFT", "RON", true},      // a specification quality without a component's value
         {"SUBMODS", "SMIS", "", true},        // a submodel whose table is missing
         {"SELL", "DSL", "PRICE", true},       // text where a number belongs
         {"BLNMIX", "", "EMP", true},          // a blend without components

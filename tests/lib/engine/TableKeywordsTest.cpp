@@ -337,6 +337,24 @@ TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
          "MAXSTEPM must be 0 or 1"},
         {"", "MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, -1, 10,
          "MAXPASS2 must be a whole"},
+        // Just beyond the ends.
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1.000001, 1, "DAMP must be above 0"},
+        {"", "DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 0, 1, "DAMP must be above 0"},
+        {"SETUP", "ADSMALL", [&](double v) { s.m_ADSMALL.SetValue(v); }, 1, 0, "ADSMALL must be at least 0"},
+        {"SETUP", "ARANGE", [&](double v) { s.m_ARANGE.SetValue(static_cast<int>(v)); }, 601, 30,
+         "ARANGE must be above 0"},
+        {"SETUP", "WLARGE", [&](double v) { s.m_WLARGE.SetValue(v); }, 1.001e30, 1e30, "WLARGE must be above 0"},
+        {"", "PDSMALL", [&](double v) { s.m_PDSMALL.SetValue(v); }, 1.001e30, 1e30, "PDSMALL must be at least 0"},
+        {"", "MAXSTEPM", [&](double v) { s.m_MAXSTEPM.SetValue(static_cast<int>(v)); }, 2, 0, "MAXSTEPM must be 0"},
+        {"", "MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, 1000001, 10,
+         "MAXPASS2 must be a whole"},
+        {"", "MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 2147483647, 10,
+         "MAXPASS must be a whole number from 1 to 1000000"},
+        {"", "MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 0, 10, "MAXPASS must be a whole"},
+        {"", "MAXPASS1", [&](double v) { s.m_MAXPASS1.SetValue(static_cast<int>(v)); }, 1000001, 10,
+         "MAXPASS1 must be a whole"},
+        {"", "MAXIPASS", [&](double v) { s.m_MAXIPASS.SetValue(static_cast<int>(v)); }, 0, 10,
+         "MAXIPASS must be a whole"},
     };
     for (const auto& c : cases)
     {
@@ -346,6 +364,32 @@ TEST_F(TableKeywords, ASettingOutsideItsRangeIsAnErrorNamingItsRow)
         EXPECT_NE(Generate().result, 0) << MessageText();
         EXPECT_TRUE(HasMessage(c.table, c.name, "", c.said)) << MessageText();
         c.set(c.fallback);
+    }
+    // The ends themselves are taken.
+    const struct
+    {
+        const char* name;
+        std::function<void(double)> set;
+        double value, fallback;
+    } ends[] = {
+        {"DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1, 1},
+        {"DAMP", [&](double v) { s.m_DAMP.SetValue(v); }, 1e-9, 1},
+        {"ADSMALL", [&](double v) { s.m_ADSMALL.SetValue(v); }, 0.999999, 0},
+        {"ARANGE", [&](double v) { s.m_ARANGE.SetValue(static_cast<int>(v)); }, 600, 30},
+        {"WLARGE", [&](double v) { s.m_WLARGE.SetValue(v); }, 1e30, 1e30},
+        {"PDSMALL", [&](double v) { s.m_PDSMALL.SetValue(v); }, 0, 1e30},
+        {"MAXSTEPM", [&](double v) { s.m_MAXSTEPM.SetValue(static_cast<int>(v)); }, 1, 0},
+        {"MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 1000000, 10},
+        {"MAXPASS", [&](double v) { s.m_MAXPASS.SetValue(static_cast<int>(v)); }, 1, 10},
+        {"MAXPASS2", [&](double v) { s.m_MAXPASS2.SetValue(static_cast<int>(v)); }, 1000000, 10},
+    };
+    for (const auto& e : ends)
+    {
+        SCOPED_TRACE(e.name);
+        e.set(e.value);
+        ClearEngineMessages();
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        e.set(e.fallback);
     }
     ClearEngineMessages();
     EXPECT_EQ(Generate().result, 0) << MessageText();
@@ -527,7 +571,8 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
         std::filesystem::copy(e.path(), Folder() / e.path().filename());
     // The tables the periodic refinery lacks: power sold, an octane process
     // limit of the reformer, the reformer on or off (at most 1 by BOUNDS)
-    // and the gasoline sold semi-continuous (MIP), a row of ROWS of its own (G).
+    // and the gasoline sold semi-continuous (MIP), a row of ROWS of its own
+    // (G), the gasoline's pump (BLNCAP).
     struct Cell
     {
         int row, column;
@@ -546,7 +591,8 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
           {3, 2, nullptr, 1},
           {3, 3, nullptr, 100}}},
         {"BOUNDS", {{0, 2, "MAX", 0}, {1, 0, "SCDUANS", 0}, {2, 0, "SRFMHNA", 0}, {2, 2, nullptr, 1}}},
-        {"ROWS", {{0, 2, "SCDUANS", 0}, {1, 0, "CCAPCDU", 0}, {2, 0, "GCDUMIN", 0}, {2, 2, nullptr, 1}}}};
+        {"ROWS", {{0, 2, "SCDUANS", 0}, {1, 0, "CCAPCDU", 0}, {2, 0, "GCDUMIN", 0}, {2, 2, nullptr, 1}}},
+        {"BLNCAP", {{0, 2, "MAX", 0}, {1, 0, "GSL", 0}, {1, 2, nullptr, 1000}}}};
     {
         CXlsxEditor book;
         ASSERT_TRUE(book.Open(CString((Folder() / "Tables.xlsx").string().c_str())));
@@ -604,6 +650,8 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
         {"BOUNDS", "SCDUANS", "FREE", '2', 1},   {"ROWS", "CCAPCDU", "RHS", '2', -5},
         {"ROWS", "CCAPCDU", "MIN", '3', 1},      {"ROWS", "GCDUMIN", "MAX", '1', 1},
         {"ROWS", "CCAPCDU", "FIX", '2', 1},      {"ROWS", "GCDUMIN", "FREE", '3', 1},
+        {"BLNCAP", "GSL", "MIN", '2', 5},        {"BLNCAP", "GSL", "MAX", '3', 40},
+        {"BLNCAP", "GSL", "FIX", '1', 30},       {"BLNCAP", "GSL", "COST", '2', 1.5},
     };
     ASSERT_EQ(Generate().result, 0) << MessageText();
     const std::map<std::string, MatrixItem> base = MatrixItems(File("MPSPROB.MPS"));
@@ -648,6 +696,26 @@ TEST_F(TableKeywords, EachPeriodColumnOfThePeriodicTablesHoldsInItsPeriodAlone)
         }
         EXPECT_TRUE(differs) << "the period's column changes nothing";
     }
+    // The blenders' table names every other column: a made-up one in a
+    // pump's row, a misspelt limit; the schedule's SXMIN columns are its own.
+    struct Named
+    {
+        const char* column;
+        const char* row; // the message's
+        const char* words;
+    };
+    for (const Named& n : {Named{"FOO", "GSL", "is not read in a pump's row"},
+                           Named{"MAXIMUM", "", "is not used by this engine"}, Named{"SXMIN2", "", nullptr}})
+    {
+        SCOPED_TRACE(n.column);
+        generated({{"BLNCAP", "GSL", n.column, 1}});
+        if (n.words != nullptr)
+        {
+            EXPECT_TRUE(HasMessage("BLNCAP", n.row, n.column, n.words)) << MessageText();
+        }
+        for (const Message& m : EngineMessages())
+            EXPECT_TRUE(m.text.find("its values are not read") == std::string::npos || n.words != nullptr) << m.text;
+    }
 }
 
 // A start estimate of a quality the model does not have is named.
@@ -663,6 +731,24 @@ TEST_F(TableKeywords, AStartEstimateOfNoQualityIsNamed)
          "SULF",
          "names no quality of the model"},
     }));
+}
+
+// A distribution share is a part of its pool: one below 0 or above 1 fails
+// the generation, named by table, row and column; 0 and 1 are shares.
+TEST_F(TableKeywords, ADistributionShareOutsideZeroToOneIsRefused)
+{
+    ASSERT_TRUE(OpenExampleModel("Pooling"));
+    const std::pair<double, bool> shares[] = {{-5, true}, {1.5, true}, {0, false}, {1, false}};
+    for (const auto& [share, refused] : shares)
+    {
+        SCOPED_TRACE(share);
+        ClearEngineMessages();
+        SetCurrentCase(2, {{"PDIST", "GS1", "POL", share}});
+        EXPECT_EQ(Generate().result != 0, refused) << MessageText();
+        EXPECT_EQ(HasMessage("PDIST", "GS1", "POL", "the distribution share lies outside 0 to 1"), refused)
+            << MessageText();
+        ClearCurrentCase();
+    }
 }
 
 // Cells that set nothing are named by table, row and column: a bonus of no

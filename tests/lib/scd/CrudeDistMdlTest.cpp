@@ -243,6 +243,80 @@ TEST(CrudeDistMdl, RefusesWhatItCannotModel)
     EXPECT_EQ(m.CheckModel(), 0) << m.GetErrorText();
 }
 
+// The records a model finds by name (cuts across its columns, properties,
+// mixes, splits and their products, product-cut variables) are found where
+// they were added, in the model and in its copy, and one named twice is
+// refused wherever the first stands.
+TEST(CrudeDistMdl, NamedRecordsAreFoundWhereTheyWereAddedAndInACopy)
+{
+    CCrudeDistMdl m;
+    ASSERT_EQ(m.SetMicroCutSlate("S", 0), 0);
+    ASSERT_EQ(m.AddMicroCutDefToSlate("S", "M1", 100, 150, 0), 0);
+    ASSERT_EQ(m.AddCrudeDefinition("AAA", 0), 0);
+    ASSERT_EQ(m.AddCrudeFeedDefinition("F", "AAA"), 0);
+    for (const char* column : {"A", "B"})
+    {
+        ASSERT_EQ(m.AddColumnDefinition(column, column, 1), 0);
+        for (int k = 1; k <= 3; ++k)
+            ASSERT_EQ(m.AddColumnProductCut(column, column + std::to_string(k), ""), 0);
+    }
+    EXPECT_NE(m.AddColumnProductCut("B", "A2", ""), 0);     // a stream of the other column
+    EXPECT_NE(m.AddColumnPureCompCut("A", "M1", "B3"), 0);  // the same for a pure-component cut
+    ASSERT_EQ(m.AddColumnPureCompCut("B", "M1", "BM1"), 0); // a micro-cut of the slate
+    ASSERT_EQ(m.Columns()[1].m_Cuts.size(), 4u);
+    EXPECT_EQ(m.FindCut("B2"), &m.Columns()[1].m_Cuts[1]);
+    EXPECT_EQ(m.FindCut("A3"), &m.Columns()[0].m_Cuts[2]);
+    EXPECT_EQ(m.FindCut("BM1"), &m.Columns()[1].m_Cuts[3]);
+    EXPECT_EQ(m.FindColumn("B"), &m.Columns()[1]);
+
+    // A property defined again by its rule keeps its first bounds.
+    ASSERT_EQ(m.AddPropertyTypeDefinition("SUL", PROP_BLENDRULE_WT, 0.0, 5.0), 0);
+    ASSERT_EQ(m.AddPropertyTypeDefinition("DEN", PROP_BLENDRULE_VOL, 0), 0);
+    EXPECT_EQ(m.AddPropertyTypeDefinition("SUL", PROP_BLENDRULE_WT, 1.0, 9.0), 0);
+    EXPECT_NE(m.AddPropertyTypeDefinition("DEN", PROP_BLENDRULE_WT, 0), 0);
+    ASSERT_EQ(m.Properties().size(), 2u);
+    ASSERT_NE(m.FindProperty("SUL"), nullptr);
+    EXPECT_EQ(m.FindProperty("SUL")->m_dUpper, 5);
+
+    ASSERT_EQ(m.AddCrudeMixDefinition("X1", 0), 0);
+    ASSERT_EQ(m.AddCrudeMixDefinition("X2", 0), 0);
+    EXPECT_NE(m.AddCrudeMixDefinition("X1", 0), 0);
+    ASSERT_EQ(m.AddCrudeMixSource("X2", "B1", kScdCutStream), 0);
+    EXPECT_TRUE(m.Mixes()[0].m_Sources.empty());
+    ASSERT_EQ(m.Mixes()[1].m_Sources.size(), 1u);
+
+    // Splits and the products they give: a product named away from a split
+    // feeds nothing unless another split still gives it.
+    ASSERT_EQ(m.AddStreamSplit("T1", 1, "F", kScdCrudeFeed, 0), 0);
+    ASSERT_EQ(m.AddStreamSplit("T2", 1, "A1", kScdCutStream, 0), 0);
+    EXPECT_NE(m.AddStreamSplit("T1", 1, "F", kScdCrudeFeed, 0), 0);
+    ASSERT_EQ(m.SetStreamSplitProdName("T1", 1, "P", "P"), 0);
+    ASSERT_EQ(m.SetStreamSplitProdName("T2", 1, "Q", "Q"), 0);
+    ASSERT_EQ(m.SetStreamSplitProdName("T1", 1, "Q", "Q"), 0);
+    EXPECT_NE(m.AddColumnBottomFeedSource("A", "P", kScdSplitProduct), 0);
+    ASSERT_EQ(m.SetStreamSplitProdName("T2", 1, "R", "R"), 0);
+    EXPECT_EQ(m.AddColumnBottomFeedSource("A", "Q", kScdSplitProduct), 0); // T1 gives it still
+    EXPECT_EQ(m.AddColumnBottomFeedSource("B", "R", kScdSplitProduct), 0);
+
+    ASSERT_EQ(m.AddProductCutProperty("A2", "SUL", "QSULA2", 0, 1), 0);
+    EXPECT_NE(m.AddProductCutProperty("B2", "SUL", "QSULA2", 0, 1), 0);
+
+    // The copy finds its own records, and a change made through it stays there.
+    const std::unique_ptr<CCrudeDistMdl> copy = m.Clone();
+    ASSERT_EQ(copy->FindCut("B2"), &copy->Columns()[1].m_Cuts[1]);
+    ASSERT_EQ(copy->SetPropertyCutSeparationFactors("B2", 250, 300, 4, 5), 0);
+    EXPECT_EQ(copy->FindCut("B2")->m_dEcpEstimate, 250);
+    EXPECT_NE(m.FindCut("B2")->m_dEcpEstimate, 250);
+    EXPECT_EQ(copy->FindProperty("SUL"), &copy->Properties()[0]);
+    EXPECT_EQ(copy->FindColumn("A"), &copy->Columns()[0]);
+    EXPECT_NE(copy->AddColumnProductCut("A", "B3", ""), 0);
+    EXPECT_NE(copy->AddCrudeMixDefinition("X2", 0), 0);
+    EXPECT_EQ(copy->AddCrudeMixSource("X1", "A3", kScdCutStream), 0);
+    EXPECT_EQ(copy->Mixes()[0].m_Sources.size(), 1u);
+    EXPECT_NE(copy->AddStreamSplit("T2", 1, "F", kScdCrudeFeed, 0), 0);
+    EXPECT_NE(copy->AddProductCutProperty("A1", "SUL", "QSULA2", 0, 1), 0);
+}
+
 TEST(CrudeDistMdl, CutsShareOutEveryMicroCutOfTheFeed)
 {
     CCrudeDistMdl model;

@@ -385,8 +385,9 @@ TEST(SlpSolver, OptionsAreKeptAsSetAndNumbersChecked)
 
 // A user's options file over the options a run set: damage (bytes that are
 // not text, a keyword that is no name or no option of the solver, a number
-// that is none, a line no options file holds) is refused naming the file's
-// line, and no option changes; the options the solver knows are taken.
+// that is none or outside its option's range, a keyword given twice, a line
+// no options file holds) is refused naming the file's line, and no option
+// changes; the options the solver knows are taken.
 TEST(SlpSolver, AUsersOptionsFileIsTakenWholeOrRefusedByLine)
 {
     testsupport::TempFolder folder("slp");
@@ -402,6 +403,12 @@ TEST(SlpSolver, AUsersOptionsFileIsTakenWholeOrRefusedByLine)
         {"LINEARINITSOLVE 0\n\x01\x9c\xff junk\n", "(2): the line holds bytes that are not text"},
         {"#$%& 1\n", "(1): \"#$%&\" is not an option keyword"},
         {"MS_MAXSOLVE abc\n", "(1): option MS_MAXSOLVE: \"abc\" is not a number"},
+        {"LINEARINITSOLVE 1\nMAXITERATIONS 0\nQABSTOL 0\n", ""},
+        {"LINEARINITSOLVE -5\n", "(1): option LINEARINITSOLVE: -5 is outside its range (it takes 0 (off) or 1 (on))"},
+        {"* x\nMAXITERATIONS 2.5\n",
+         "(2): option MAXITERATIONS: 2.5 is outside its range (it takes a whole number of at least 0)"},
+        {"QRELTOL -1e-6\n", "(1): option QRELTOL: -1e-6 is outside its range (it takes a number of at least 0)"},
+        {"RESCNVGTOL 1e-6\n\nrescnvgtol 1e-7\n", "(3): option RESCNVGTOL is given again (first at line 1)"},
         {"\n\nRESCNVGTOL " + std::string(5 << 20, '9') + "\n", "(3): the line is longer than 4096 characters"},
     };
     for (const auto& c : cases)

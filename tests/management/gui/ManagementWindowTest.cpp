@@ -797,6 +797,20 @@ TEST_F(ManagementWindowTest, NewAndSaveAsWithEitherFolderDialog)
     EXPECT_EQ(options.Model.str(), "Copy2");
     EXPECT_EQ(ReadText(m_home / "Copy2" / "Cases.xlsx"), ReadText(model / "Cases.xlsx"));
     EXPECT_EQ(Names(m_home), (std::set<std::string>{"Copy1", "Copy2", "Fresh", "Fresh2", "Refinery"}));
+
+    // A folder that exists already is refused in the window: the model stays
+    // open and nothing is copied into the folder.
+    ASSERT_TRUE(OpenModelFolder(CString(model.string())));
+    fs::remove(m_home / "Copy1" / "Cases.xlsx");
+    {
+        ModalScript script;
+        script.On(QStringLiteral("dialog7008"), folderAndName(QStringLiteral("Copy1")));
+        RunCommand(*m_frame, ID_SAVE_MODEL_AS);
+        ASSERT_EQ(script.texts.size(), 1) << script.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(script.texts[0].contains(QStringLiteral("it exists already"))) << script.texts[0].toStdString();
+    }
+    EXPECT_EQ(options.Model.str(), "Refinery");
+    EXPECT_FALSE(fs::exists(m_home / "Copy1" / "Cases.xlsx"));
 }
 
 namespace

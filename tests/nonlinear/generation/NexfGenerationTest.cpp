@@ -1027,7 +1027,7 @@ TEST_F(NexfGeneration, StreamTermsTakeTheirSpecificGravityOnTheOtherBasis)
         {"BLNXXX", true, "GSUL001", "SXX9LSB", "LSB", "", 0, 0, "QSPGLSB", 2.0, "QSPGLSB", 0.7, true, ""},
         {"the row's ratio", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0.9, "QSPGLS9", 2.0, "QSPGLS9", 0.9, true, ""},
         {"found nowhere", true, "GSUL001", "SXX9LS9", "LS9", "", 0, 0, "", 2.0, "", 0, false,
-         " -> Error: cannot find Quality(SPG) of Pool(LS9) for Period() in Table BLNXXX for Row GSUL001"},
+         " -> Error: cannot find Quality(SPG) of Pool(LS9) for Period() in Table BLNPROP for Row GSUL001"},
         {"a factor already there", true, "GSUL001", "SXX9LSB", "LSB", "QSULPOL", 0, 0, "QSULPOL", 2.0, "QSPGLSB", 0.7,
          true, " -> Expecting Col2 for GSUL001/SXX9LSB to be empty, but found QSULPOL"},
         {"two conversions made", true, "GSUL001", "SXX9LSB", "LSB", "", 2, 0, "", 2.0, "", 0, true, ""},

@@ -10,12 +10,14 @@
 #include "appcore/SolutionAnalyses.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/CaseInfoFile.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "model/nonlinear/VenkEqn.h"
 #include "nonlinear/solve/Qlav.h"
 #include "nonlinear/solve/QlavControlCallBack.h"
+#include "nonlinear/solve/QlavParallel.h"
 #include "nonlinear/solve/SolveSx.h"
 #include "nonlinear/solve/Venk.h"
 #include "nonlinear/solve/VenkNonlinearRuns.h"
@@ -33,6 +35,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -357,6 +360,57 @@ TEST_F(QlavSolveCases, TheMultistartOverSolverProcessesEndsAtTheSameBestPointAsI
     model.m_settings.m_VENK_GO_MultiProcess_On.SetValue(0);
     model.m_settings.m_VENK_GO_ProveGlobalOptimalityOn.SetValue(0);
     model.m_settings.m_VENK_MS_MaxSolve.SetValue(20);
+}
+
+// Solver processes started ahead of a run's cases are handed the options of
+// the settings when their first case is listed; where the solve's options
+// differ at the end (here an iteration limit set meanwhile), every case is
+// solved with the solve's, never with those the processes were handed.
+TEST_F(QlavSolveCases, CasesOfSolverProcessesStartedAheadAreSolvedWithTheSolvesFinalOptions)
+{
+    const char* path = std::getenv("PATH");
+    const std::string kept = path != nullptr ? path : "";
+    setenv("PATH", (std::string(QUOR_SOLVFARM_DIR) + ":" + kept).c_str(), 1);
+    CModelSettingValues& s = model.m_settings;
+    s.m_VENK_CaseStackNumberOfProcessors.SetValue(2);
+    const int iterations = s.m_QLAV_MaxIterations.GetValue();
+    std::map<int, std::pair<int, int>> solved; // case -> (its iterations, its status)
+    Session(
+        [&](CQlav& qlav)
+        {
+            // Case 1 as the serial road solves it, and its problem for both cases.
+            ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str();
+            const int unlimited = qlav.m_pControl->Solver()->Iterations();
+            ASSERT_GT(unlimited, 1);
+            std::vector<CaseInfoLine> lines;
+            for (int number : {1, 2})
+                lines.push_back({number, "baseVenk.qvt", 8, 7, false});
+            {
+                CSolverFarmHeadStart head(model, 2);
+                ASSERT_TRUE(SolversTakeStackedCases());
+                for (const CaseInfoLine& line : lines)
+                    ListStackedCaseForSolvers(line);
+                CString error;
+                ASSERT_TRUE(WriteCaseInfoFile(CString((folder / kCaseInfoFile).c_str()), lines, error)) << error;
+                s.m_QLAV_MaxIterations.SetValue(1);
+                NonlinearStatus status = NonlinearStatus::None;
+                EXPECT_TRUE(qlav.SolveCasesParallel(status, {1, 2},
+                                                    [&](const CQLAVParallelSolveData& d)
+                                                    {
+                                                        solved[d.m_nCase] = {d.m_nIterations, d.m_nStatus};
+                                                        return true;
+                                                    }));
+            }
+        });
+    s.m_QLAV_MaxIterations.SetValue(iterations);
+    s.m_VENK_CaseStackNumberOfProcessors.SetValue(1);
+    setenv("PATH", kept.c_str(), 1);
+    ASSERT_EQ(solved.size(), 2u);
+    for (const auto& [number, end] : solved)
+    {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(end.first, 1);
+    }
 }
 #endif
 

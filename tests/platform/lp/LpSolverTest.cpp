@@ -212,6 +212,79 @@ TEST(LpSolver, BasisFileRoundTrip)
     EXPECT_FALSE(written.empty());
 }
 
+// A solve the solver ends on errors says why: its status and, where the
+// matrix is the cause, the entry out of scale with its row and column.
+TEST(LpSolver, ASolveEndedOnErrorsNamesTheEntryOutOfScale)
+{
+    const struct
+    {
+        const char* what;
+        void (*change)(LpProblem&);
+        const char* cause; // empty: none
+    } cases[] = {
+        {"as it stands", [](LpProblem&) {}, ""},
+        {"a coefficient taken for infinite", [](LpProblem& p) { p.value[1] = 1e29; },
+         "the matrix coefficient 1e+29 (row R1, column C0) is out of scale"},
+        {"an objective coefficient taken for infinite", [](LpProblem& p) { p.obj[1] = -1e25; },
+         "the objective coefficient -1e+25 of column C1 is out of scale"},
+        {"coefficients 16 orders apart", [](LpProblem& p) { p.value[0] = 1e-9, p.value[3] = 1e8; },
+         "from 1e-09 (row R0, column C0) to 1e+08 (row R1, column C1), more than 15 orders of magnitude"},
+        {"a bound out of scale", [](LpProblem& p) { p.colUpper[0] = 5e17; },
+         "the bound 5e+17 of column C0 is out of scale"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LpProblem p = SmallLp(ObjSense::Maximize);
+        c.change(p);
+        const std::string cause = MatrixScaleCause(p);
+        if (*c.cause == 0)
+        {
+            EXPECT_EQ(cause, "");
+        }
+        else
+        {
+            EXPECT_NE(cause.find(c.cause), std::string::npos) << cause;
+        }
+    }
+    LpProblem p = SmallLp(ObjSense::Maximize);
+    p.value[1] = 1e29;
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(p));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Error);
+    EXPECT_NE(solver.LastError().find("the LP solver stopped without a solution (its status 4, secondary status 8"),
+              std::string::npos)
+        << solver.LastError();
+    EXPECT_NE(solver.LastError().find("1e+29 (row R1, column C0)"), std::string::npos) << solver.LastError();
+}
+
+// The LP library asks for the working folder, and asks on without end when it
+// was removed: the basis files then fail with a reason instead.
+TEST(LpSolver, ABasisFileWithoutAWorkingFolderFailsNamingIt)
+{
+    testsupport::TempFolder folder("lp-basis-gone");
+    const std::filesystem::path dir = folder.path(), gone = dir / "gone";
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+    ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+    const std::string path = (dir / "BASIS.DAT").string();
+    ASSERT_TRUE(solver.WriteBasisFile(path)) << solver.LastError();
+    struct WorkingFolderBack
+    {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingFolderBack() { std::filesystem::current_path(before); }
+    } back;
+    std::filesystem::create_directory(gone);
+    std::filesystem::current_path(gone);
+    std::filesystem::remove(gone);
+    EXPECT_FALSE(solver.WriteBasisFile(path));
+    EXPECT_NE(solver.LastError().find("the working folder no longer exists"), std::string::npos) << solver.LastError();
+    LpSolver again;
+    ASSERT_TRUE(again.Load(SmallLp(ObjSense::Maximize)));
+    EXPECT_FALSE(again.ReadBasisFile(path));
+    EXPECT_NE(again.LastError().find("the working folder no longer exists"), std::string::npos) << again.LastError();
+}
+
 // The LP library's basis writer opens the path it is given: it is handed a
 // file of the program's own, so links planted at the name (one to a file
 // outside, one dangling) are replaced by the basis and nothing outside is

@@ -657,6 +657,61 @@ TEST(XlsxEditor, UsedAreaAndRenames)
     EXPECT_EQ(ed.GetSheetName(1), CString("Second"));
 }
 
+// A sheet added takes the first free sheet part and relationship id and the
+// next sheetId, whatever the workbook's earlier edits freed or took: a
+// rename frees the old name and takes the new one, and the relationship a
+// save drops (the calculation chain's) is free again.
+TEST(XlsxEditor, AddedSheetsTakeTheFirstFreePartIdAndName)
+{
+    auto parts = Fixture();
+    parts.erase("xl/worksheets/sheet2.xml");
+    parts["xl/worksheets/sheet3.xml"] = std::string(kSheetHead) + "<sheetData/></worksheet>";
+    std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.replace(rels.find("worksheets/sheet2.xml"), 21, "worksheets/sheet3.xml");
+    CXlsxEditor ed;
+    OpenFixture(ed, parts);
+    // The parts sheet1 and sheet3 and the ids rId1 to rId5 are taken.
+    ASSERT_EQ(ed.AddSheet("Third"), 2);
+    ASSERT_TRUE(ed.RenameSheet(2, "Second"));
+    EXPECT_EQ(ed.AddSheet("second"), -1);
+    ASSERT_EQ(ed.AddSheet("Third"), 3);
+    EXPECT_EQ(ed.FindSheet("THIRD"), 3);
+    EXPECT_EQ(ed.FindSheet("Second"), 2);
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ed.SaveToMemory(bytes)) << ed.GetErrorMessage().str();
+    ASSERT_EQ(ed.AddSheet("Fifth"), 4);
+    ASSERT_TRUE(ed.SaveToMemory(bytes)) << ed.GetErrorMessage().str();
+    const std::string workbook = ReadPart(bytes, "xl/workbook.xml");
+    const std::string written = ReadPart(bytes, "xl/_rels/workbook.xml.rels");
+    struct Added
+    {
+        const char* name;
+        const char* id;
+        const char* part;
+        int sheetId;
+    };
+    for (const Added& a :
+         {Added{"Second", "rId6", "worksheets/sheet2.xml", 3}, Added{"Third", "rId7", "worksheets/sheet4.xml", 4},
+          Added{"Fifth", "rId4", "worksheets/sheet5.xml", 5}})
+    {
+        SCOPED_TRACE(a.name);
+        EXPECT_NE(workbook.find(std::string("<sheet name=\"") + a.name + "\" sheetId=\"" + std::to_string(a.sheetId) +
+                                "\" r:id=\"" + a.id + "\"/>"),
+                  std::string::npos)
+            << workbook;
+        EXPECT_NE(written.find(std::string("Id=\"") + a.id +
+                               "\" Type=\"http://schemas.openxmlformats.org/"
+                               "officeDocument/2006/relationships/worksheet\" Target=\"" +
+                               a.part + "\""),
+                  std::string::npos)
+            << written;
+    }
+    CWorkbook wb;
+    ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "added.xlsx")) << wb.GetErrorMessage().str();
+    ASSERT_EQ(wb.GetSheetCount(), 5);
+    EXPECT_EQ(wb.GetSheetName(4), CString("Fifth"));
+}
+
 TEST(XlsxEditor, BadInput)
 {
     CXlsxEditor ed;

@@ -24,6 +24,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "resources/CommandIds.h"
 #include "resources/MenuResources.h"
+#include "validation/DataValidationChoices.h"
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/RecordingFileOpenings.h"
 #include "platform/os/Path.h"
@@ -35,6 +36,8 @@
 
 #include "util/HelpTopics.h"
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -634,6 +637,59 @@ TEST_F(AppCommandsHandlers, DataValidationOpensItsListingsWhenTheModelAsks)
         EXPECT_EQ(windows.Names(), open != 0 ? listings : std::vector<std::string>());
     }
     SetFileOpeningWindows(nullptr);
+    GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
+}
+
+// Data Validation writes the matrix listing its dialog shows: greyed while
+// the folder holds no matrix to list, none is written; the validation
+// without its dialog generates the matrix for its listing, and the dialog
+// then offers it ticked and the listing is written.
+TEST_F(AppCommandsHandlers, DataValidationWritesTheMatrixListingItsDialogShows)
+{
+    InstallServiceImplementations();
+    ::setenv("QUOR_ENGINE_LIBRARY", QUOR_ENGINE_LIBRARY_PATH, 1);
+    testsupport::TempFolder home("validation-listing");
+    const std::filesystem::path folder = home.path() / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", folder));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(folder.string().c_str(), error)) << error.str();
+    theApp.m_model->m_settings.m_MatrixListingOn.SetValue(1);
+    const bool dialogsShown = theApp.m_bShowRunDialogs;
+    theApp.m_bShowRunDialogs = true;
+    const struct
+    {
+        const char* name;
+        bool dialog;
+        bool shownTicked; // the dialog's Matrix Listing enabled and ticked
+        bool written;
+    } cases[] = {{"no matrix yet", true, false, false},
+                 {"without the dialog", false, false, true},
+                 {"the matrix there", true, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "MatrixListingFileReport.lst");
+        std::optional<bool> shown;
+        SetDataValidationDialog(c.dialog ? DataValidationDialogRunner(
+                                               [&shown](CDataValidationChoices& choices, CModelSettingValues& s)
+                                               {
+                                                   const CDataValidationChoices::Enabled e =
+                                                       choices.UpdateControlStates();
+                                                   shown = e.matrixListing && choices.matrixListingOn != 0;
+                                                   return choices.Accept(s) != FALSE;
+                                               })
+                                         : DataValidationDialogRunner());
+        EXPECT_EQ(m_router.Execute(ID_DATA_VALIDATION), RouteResult::Executed);
+        if (c.dialog)
+        {
+            ASSERT_TRUE(shown.has_value()) << "the dialog was not shown";
+            EXPECT_EQ(*shown, c.shownTicked);
+        }
+        EXPECT_EQ(std::filesystem::exists(folder / "MatrixListingFileReport.lst"), c.written);
+        EXPECT_TRUE(std::filesystem::exists(folder / "Validation.lst"));
+    }
+    SetDataValidationDialog(nullptr);
+    theApp.m_bShowRunDialogs = dialogsShown;
     GetEngineLibraries().ReleaseEdition(EngineEdition::Standard);
 }
 

@@ -93,6 +93,13 @@ TEST_F(RecursionSheetTest, PagesRefuseWhatTheirChecksRefuse)
         {"QUOR-SI", {{16150, "5"}, {16151, ""}}, 0},
         {"QUOR-SI", {{16150, "4"}, {16151, "5"}}, 0},
         {"Penalties", {{1299, "x"}}, 1},
+        // The settings' own check: the pass limit and the damping factor at
+        // their ends and beyond.
+        {"General", {{16144, "1000000"}}, 0},
+        {"General", {{16144, "2147483647"}}, 1},
+        {"General", {{16144, "0"}}, 1},
+        {"Tolerances", {{16135, "1"}}, 0},
+        {"Tolerances", {{16135, "10"}}, 1},
     };
     for (const Case& c : cases)
     {
