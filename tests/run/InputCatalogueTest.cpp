@@ -2486,6 +2486,12 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
         ADD_FAILURE() << "the catalogue file's line \"option " << name << "\" names no program option";
     EXPECT_EQ(LinesNamingNothing(ReadClassesOf("option", "option Beep unused\noption Beeps unused\n"), isOption),
               std::vector<std::string>{"Beeps"});
+    // An option's reader is code that reads its member, not a text naming it
+    // nor code that only sets it: the conversion reads ZTCOST, the window
+    // only sets ModelTreeActiveTab, and BTTOL is named in texts alone.
+    for (const auto& [name, read] : {std::pair{"ZTCOST", true}, std::pair{"ModelTreeActiveTab", false},
+                                     std::pair{"BTTOL", false}, std::pair{"UseDao35", false}})
+        EXPECT_EQ(CodeReadsProgramOption(name), read) << name;
     for (const auto& [name, e] : options)
     {
         if (e.kind == "changes")
@@ -2604,4 +2610,27 @@ TEST_F(InputCatalogue, TheSolverOptionsTheConversionCopiesAreNamedOnlyWhereTheyC
     o.ZTCOST = ztcost;
     o.MAXNEWT = maxnewt;
     o.Loaded = loaded;
+}
+
+// MONEY and TIME change the window's profit label alone: a run names each
+// away from its default once as what the engine does not read, never as a
+// setting the program does not use.
+TEST_F(InputCatalogue, MoneyAndTimeAreNamedAsTheProfitLabelsAlone)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    OpenFolder(Folder());
+    theApp.m_model->m_settings.m_MONEY.SetValue("EUR");
+    theApp.m_model->m_settings.m_TIME.SetValue("WEEK");
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    for (const char* name : {"MONEY", "TIME"})
+    {
+        EXPECT_EQ(Occurrences(log, std::string("the setting ") + name +
+                                       " changes the window's profit label alone: the engine does not read"),
+                  1)
+            << name << "\n"
+            << log;
+        EXPECT_EQ(NamedAsNotUsed(log, name), "") << name;
+    }
 }
