@@ -129,7 +129,64 @@ int Occurrences(const std::string& log, const std::string& text)
     return n;
 }
 
+// Why the run log does not name the table once as not used by the engine,
+// or empty.
+std::string WhyTheTableIsNotNamedOnceAsNotUsed(const std::string& log, const std::string& name)
+{
+    const std::string named = "the table " + name + " ";
+    const std::size_t at = log.find(named);
+    if (at == std::string::npos)
+        return name + " is not named in the run log";
+    if (log.substr(at, log.find('\n', at) - at).find("is not used by this engine") == std::string::npos)
+        return name + " is named, but not as not used by this engine";
+    if (at != log.rfind(named))
+        return name + " is named more than once";
+    return "";
+}
+
+// How often the run log names the setting as not used: in the run's words,
+// or in the engine's for the row of SETUP or RECURSE it is handed on as
+// (its line "unused as ROW").
+int TimesTheSettingIsNamedAsNotUsed(const std::string& log, const std::string& name, const Entry& e)
+{
+    const std::string row = e.kind == "unused" && e.detail.rfind("as ", 0) == 0 ? e.detail.substr(3) : name;
+    return Occurrences(log, "the setting " + name + " is not used by this engine") +
+           Occurrences(log, "Warning: " + row + " is not used by this engine");
+}
+
 } // namespace
+
+// The rules of the run log's naming hold on what they check: a table is
+// named once as not used by the engine, a setting once in the run's words or
+// as its row of SETUP or RECURSE, and a line's class and check are read.
+TEST(InputCatalogueRules, TheRunLogNamesAnUnusedInputOnce)
+{
+    const std::string log = "*** Warning: the table USER (user rows) is not used by this engine: nothing reads it\n"
+                            "*** Warning: the table RWXLTS (x) is not used by this engine\n"
+                            "*** Warning: the table RWXLTS (x) is not used by this engine\n"
+                            "*** Warning: the table DISPLAY is read\n"
+                            "*** Warning: the setting LOCCASE is not used by this engine: no code reads it\n"
+                            "*** Warning: MSCALE is not used by this engine (table SETUP, row MSCALE)\n";
+    for (const auto& [name, why] : {std::pair{"USER", ""}, std::pair{"RWXLTS", "more than once"},
+                                    std::pair{"DISPLAY", "not as not used"}, std::pair{"PRNTABS", "not named"}})
+    {
+        const std::string said = WhyTheTableIsNotNamedOnceAsNotUsed(log, name);
+        if (*why == '\0')
+            EXPECT_EQ(said, "") << name;
+        else
+            EXPECT_NE(said.find(why), std::string::npos) << name << ": " << said;
+    }
+    const std::map<std::string, Entry> settings =
+        ReadClassesOf("setting", "setting LOCCASE unused\nsetting MSCALETEXT unused as MSCALE\n"
+                                 "setting MAXPASS changes the run; run Blending with 3\nsetting GOGEN unused\n");
+    EXPECT_EQ(TimesTheSettingIsNamedAsNotUsed(log, "LOCCASE", settings.at("LOCCASE")), 1);
+    EXPECT_EQ(TimesTheSettingIsNamedAsNotUsed(log, "MSCALETEXT", settings.at("MSCALETEXT")), 1);
+    EXPECT_EQ(TimesTheSettingIsNamedAsNotUsed(log, "GOGEN", settings.at("GOGEN")), 0);
+    const Entry& maxpass = settings.at("MAXPASS");
+    EXPECT_EQ(maxpass.kind, "changes");
+    EXPECT_EQ(maxpass.detail, "the run");
+    EXPECT_EQ(maxpass.check, "run Blending with 3");
+}
 
 TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
 {
@@ -186,14 +243,8 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
         const std::string named = "the table " + name + " ";
         if (e.kind == "unused")
         {
-            const std::size_t at = log.find(named);
-            EXPECT_NE(at, std::string::npos) << name << " is not named in the run log\n" << log;
-            if (at != std::string::npos)
-            {
-                EXPECT_NE(log.substr(at, log.find('\n', at) - at).find("is not used by this engine"), std::string::npos)
-                    << name;
-                EXPECT_EQ(at, log.rfind(named)) << name << " is named once";
-            }
+            const std::string why = WhyTheTableIsNotNamedOnceAsNotUsed(log, name);
+            EXPECT_EQ(why, "") << why << "\n" << log;
         }
         else if (e.kind == "unavailable")
         {
@@ -414,11 +465,7 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         // The run names the settings no code reads; the engine those of its
         // SETUP and RECURSE tables it has no form for.
         const std::string named = "the setting " + name + " is not used by this engine";
-        // "unused as ROW": the engine names the row of SETUP or RECURSE the
-        // setting is handed on as.
-        const std::string row = e.kind == "unused" && e.detail.rfind("as ", 0) == 0 ? e.detail.substr(3) : name;
-        const std::string engine = "Warning: " + row + " is not used by this engine";
-        const int times = Occurrences(log, named) + Occurrences(log, engine);
+        const int times = TimesTheSettingIsNamedAsNotUsed(log, name, e);
         if (e.kind == "unused")
         {
             EXPECT_EQ(times, 1) << name << " is not named once in the run log";
@@ -2121,6 +2168,44 @@ TEST(InputCatalogueRules, ATestShowsAnInputByItsDeclarationInItsOwnBody)
     // A declaration is a comment line of its own; names are split at commas.
     EXPECT_EQ(DeclaredInputs("    x(); // Shows the input: A\n    // Shows the input: B,C\n"),
               (std::set<std::string>{"B", "C"}));
+}
+
+// A "changes" line names how its effect is shown, in the form of its kind.
+TEST(InputCatalogueRules, AChangesLineNamesHowItsEffectIsShown)
+{
+    struct Case
+    {
+        const char* line;
+        bool parsed;
+        const char* model;
+        const char* shownBy;
+        bool given;
+    };
+    const Case cases[] = {
+        {"table BUY changes the matrix; run Blending without it", true, "Blending", "", false},
+        {"table BUY changes the matrix; run Blending with 1", false, "Blending", "", false},
+        {"table BUY changes the matrix", false, "", "", false},
+        {"setting MAXPASS changes the run; run Periodic with 0", true, "Periodic", "", false},
+        {"setting MAXPASS changes the run; run Periodic without it", false, "Periodic", "", false},
+        {"setting MAXPASS changes the run; shown by Suite.Test", true, "", "Suite.Test", false},
+        {"setting MAXPASS changes the run; shown by SuiteTest", false, "", "SuiteTest", false},
+        {"setting MAXPASS changes the engine's input; run Global with 1", true, "Global", "", true},
+        {"setting MAXPASS changes the run; no run shows it yet", true, "", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        const bool table = std::string(c.line).rfind("table", 0) == 0;
+        const std::map<std::string, Entry> classes = ReadClassesOf(table ? "table" : "setting", c.line);
+        ASSERT_EQ(classes.size(), 1u) << c.line;
+        Check check;
+        EXPECT_EQ(ParseCheck(classes.begin()->first, table, classes.begin()->second, check), c.parsed) << c.line;
+        if (c.parsed)
+        {
+            EXPECT_EQ(check.model, c.model) << c.line;
+            EXPECT_EQ(check.shownBy, c.shownBy) << c.line;
+            EXPECT_EQ(check.given, c.given) << c.line;
+        }
+    }
 }
 
 // The run check holds on what it checks: a run that differs from the
