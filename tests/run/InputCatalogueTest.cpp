@@ -449,9 +449,9 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     for (const std::string& name : LinesNamingNothing(classes, isSetting))
         ADD_FAILURE() << "the catalogue file's line \"setting " << name << "\" names no setting";
     // The rule holds on what it checks: a line for no setting is named.
-    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("setting", "setting MAXPASS unused\nsetting MAXPAS unused\n"),
-                                 isSetting),
-              std::vector<std::string>{"MAXPAS"});
+    EXPECT_EQ(
+        LinesNamingNothing(ReadClassesOf("setting", "setting MAXPASS unused\nsetting MAXPAS unused\n"), isSetting),
+        std::vector<std::string>{"MAXPAS"});
     settings.m_DatabaseOutputPassword.SetValue("Pw-7f3Kq9z");
 
     CRunReport report;
@@ -1296,9 +1296,9 @@ const std::map<std::string, std::set<std::string>>& ProgramTableReads()
     static const std::map<std::string, std::set<std::string>> reads = []
     {
         std::vector<SourceLines> all = SourcesUnder(
-            {"app",     "appcore",   "analysis", "cases",   "formats",  "gui",   "host", "integration",
-             "lib",     "management", "matrixtools", "model", "modeldb", "nonlinear", "reports", "results",
-             "run",     "schedule",  "smc",      "solvers", "ui",       "validation"},
+            {"app", "appcore",    "analysis",    "cases",   "formats", "gui",       "host",    "integration",
+             "lib", "management", "matrixtools", "model",   "modeldb", "nonlinear", "reports", "results",
+             "run", "schedule",   "smc",         "solvers", "ui",      "validation"},
             {"model/QuorModelFile.cpp", "run/UnreadTables.cpp"});
         std::erase_if(all, [](const SourceLines& s) { return s.file.rfind("solvers/tags/", 0) == 0; });
         return TableReadsOf(all);
@@ -1340,9 +1340,9 @@ TEST(InputCatalogueReaders, EachTableThatChangesTheRunHasCodeThatReadsItsRows)
     // moved into the class, has no reader (its name in the catalogue, in the
     // lists of names, in other code's lists, comparisons and messages does
     // not count); one the engine reads has.
-    for (const auto& [name, reader] : {std::pair{"USER", false}, std::pair{"RWXLTS", false},
-                                       std::pair{"PRNTABS", false}, std::pair{"SKDSLICE", false},
-                                       std::pair{"NCRDROWS", false}, std::pair{"BLENDS", true}})
+    for (const auto& [name, reader] :
+         {std::pair{"USER", false}, std::pair{"RWXLTS", false}, std::pair{"PRNTABS", false},
+          std::pair{"SKDSLICE", false}, std::pair{"NCRDROWS", false}, std::pair{"BLENDS", true}})
     {
         std::map<std::string, Entry> moved = classes;
         moved[name] = Entry{"changes", "the matrix", "shown by PeriodicModel.TheListingsShowEachPeriodOfThePlan"};
@@ -1671,8 +1671,9 @@ std::string NamedAsNotUsed(const std::string& log, const std::string& name)
 {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        for (const std::string& said : {"the setting " + name + " is not used", "the setting " + name + " has no effect",
-                                        "Warning: " + name + " is not used by this engine"})
+        for (const std::string& said :
+             {"the setting " + name + " is not used", "the setting " + name + " has no effect",
+              "Warning: " + name + " is not used by this engine"})
             if (line.find(said) != std::string::npos)
                 return line;
     return "";
@@ -1729,8 +1730,7 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
     std::string out;
     for (const auto& [file, text] : a)
     {
-        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file) ||
-            file == kNamedAsNotUsed)
+        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file) || file == kNamedAsNotUsed)
             continue;
         if (b.count(file) == 0)
             out += " -" + file;
@@ -2154,10 +2154,10 @@ TEST(InputCatalogueRules, ATestShowsAnInputByItsDeclarationInItsOwnBody)
         const char* name;
         const char* why; // a part of the failure; empty: shown
     };
-    for (const Case& c : {Case{"Suite.Declares", "MAXPASS", ""}, Case{"Suite.Declares", "DTOL", ""},
-                          Case{"Suite.Sets", "MAXPASS", "does not declare"},
-                          Case{"Suite.Declares", "ZTCOST", "does not declare"},
-                          Case{"Suite.Missing", "MAXPASS", "no test"}, Case{"SuiteSets", "MAXPASS", "no test"}})
+    for (const Case& c :
+         {Case{"Suite.Declares", "MAXPASS", ""}, Case{"Suite.Declares", "DTOL", ""},
+          Case{"Suite.Sets", "MAXPASS", "does not declare"}, Case{"Suite.Declares", "ZTCOST", "does not declare"},
+          Case{"Suite.Missing", "MAXPASS", "no test"}, Case{"SuiteSets", "MAXPASS", "no test"}})
     {
         const std::string why = WhyTheTestDoesNotShow(tests, c.shownBy, "setting", c.name);
         if (*c.why == '\0')
@@ -2234,8 +2234,10 @@ TEST(InputCatalogueRules, ARunShowsAChangeOnlyInWhatTheRunMadeOfTheInput)
         {"a listing", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "2"}}, true, false},
         {"a file more", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {"y.lst", "1"}}, true, false},
         {"the engine's input", {{log, "1"}, {named, "7"}, {"tables.map", "2"}, {"x.lst", "1"}}, false, true},
-        {"the run's naming", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {kNamedAsNotUsed, "."}},
-         false, false},
+        {"the run's naming",
+         {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {kNamedAsNotUsed, "."}},
+         false,
+         false},
     };
     for (const Case& c : cases)
     {
@@ -2515,11 +2517,11 @@ bool CodeReadsProgramOption(const std::string& name)
 {
     static const std::vector<SourceLines> sources = []
     {
-        std::vector<SourceLines> all = SourcesUnder(
-            {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
-             "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
-             "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
-            {});
+        std::vector<SourceLines> all =
+            SourcesUnder({"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+                          "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+                          "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
+                         {});
         std::erase_if(all,
                       [](const SourceLines& s)
                       {
