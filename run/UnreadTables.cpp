@@ -593,13 +593,44 @@ void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad)
 
 const std::vector<const char*>& ProgramOptionsNoCodeReads()
 {
-    static const std::vector<const char*> names = {"MultipleOleInstances", "VisibleDuringOle", "UseDao35", "UseODBC", "KeepTiboServerAround", "UseTiboDatabaseServer", "TiboCaseFile", "TiboHostName", "AdditionalReportHeader", "SolutionFilesZIZOutputExpand", "ProgramOptionsExpand", "ModelTreeActiveTab", "Quor", "DPRIIND", "HEURFREQ", "FLOWCOVERS", "GUBCOVERS", "IMPLBD", "PROBE", "IHEURFREQ", "MAXBAR", "PREIND", "BTTOL"};
+    static const std::vector<const char*> names = {"MultipleOleInstances",
+                                                   "VisibleDuringOle",
+                                                   "UseDao35",
+                                                   "UseODBC",
+                                                   "KeepTiboServerAround",
+                                                   "UseTiboDatabaseServer",
+                                                   "TiboCaseFile",
+                                                   "TiboHostName",
+                                                   "AdditionalReportHeader",
+                                                   "SolutionFilesZIZOutputExpand",
+                                                   "ProgramOptionsExpand",
+                                                   "ModelTreeActiveTab",
+                                                   "Quor",
+                                                   "DPRIIND",
+                                                   "HEURFREQ",
+                                                   "FLOWCOVERS",
+                                                   "GUBCOVERS",
+                                                   "IMPLBD",
+                                                   "PROBE",
+                                                   "IHEURFREQ",
+                                                   "MAXBAR",
+                                                   "PREIND",
+                                                   "BTTOL"};
     return names;
 }
 
 const std::vector<const char*>& ProgramOptionsTheConversionCopies()
 {
-    static const std::vector<const char*> names = {"IFLOG", "IMETHOD", "IPRICE", "ICRASH", "ISCALE", "INODESEL", "INODEINF", "IBRDIR", "IVARSEL", "IHEUR", "ICLIQUE", "ICOVER", "INODEINT", "INODEMAX", "ISOLMAX", "IREINV", "IPLIM", "IPERT", "IKAPPA", "NIALG", "CRASH", "IPHSF", "IFPRES", "ITRACE", "XWRITE", "MAXPRES", "BASISOFF", "ITRLOG", "MAXNEWT", "MAXSCALEFACTOR", "NDSEL1", "NDSEL2", "CUTSTRAT", "GPRINT", "PrintNthNode", "PARALLElMIP", "MIPWARMSTART", "VAROPTCR", "MAXNOD", "MAXSOL", "ICMAX", "EPSOPT", "EPSRHS", "EPSMRK", "LOWCUT", "EPSINT", "EPSGAP", "ABSGAP", "MAXLPITER", "ZTCOST", "ZTOLPV", "ZTOLZE", "ZTOLRI", "ZTETA", "Xpress_LBDPRICE", "CUTOFF", "N_OPTCR", "VAROPTCRRATIO", "N_OPTCA", "ZTOLIS"};
+    static const std::vector<const char*> names = {
+        "IFLOG",       "IMETHOD",        "IPRICE",   "ICRASH",  "ISCALE",   "INODESEL",        "INODEINF",
+        "IBRDIR",      "IVARSEL",        "IHEUR",    "ICLIQUE", "ICOVER",   "INODEINT",        "INODEMAX",
+        "ISOLMAX",     "IREINV",         "IPLIM",    "IPERT",   "IKAPPA",   "NIALG",           "CRASH",
+        "IPHSF",       "IFPRES",         "ITRACE",   "XWRITE",  "MAXPRES",  "BASISOFF",        "ITRLOG",
+        "MAXNEWT",     "MAXSCALEFACTOR", "NDSEL1",   "NDSEL2",  "CUTSTRAT", "GPRINT",          "PrintNthNode",
+        "PARALLElMIP", "MIPWARMSTART",   "VAROPTCR", "MAXNOD",  "MAXSOL",   "ICMAX",           "EPSOPT",
+        "EPSRHS",      "EPSMRK",         "LOWCUT",   "EPSINT",  "EPSGAP",   "ABSGAP",          "MAXLPITER",
+        "ZTCOST",      "ZTOLPV",         "ZTOLZE",   "ZTOLRI",  "ZTETA",    "Xpress_LBDPRICE", "CUTOFF",
+        "N_OPTCR",     "VAROPTCRRATIO",  "N_OPTCA",  "ZTOLIS"};
     return names;
 }
 

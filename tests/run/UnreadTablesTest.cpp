@@ -139,8 +139,10 @@ TEST(UnreadTables, EachTableOfOneModelTypeIsNamedInTheOthers)
                              "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX", "DINV", "GBLNPER"})
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(why(MODELTYPE_STANDARD, name), "it is a table of global models, which a standard model does not read");
-        EXPECT_EQ(why(MODELTYPE_PERIODIC, name), "it is a table of global models, which a periodic model does not read");
+        EXPECT_EQ(why(MODELTYPE_STANDARD, name),
+                  "it is a table of global models, which a standard model does not read");
+        EXPECT_EQ(why(MODELTYPE_PERIODIC, name),
+                  "it is a table of global models, which a periodic model does not read");
         EXPECT_EQ(why(MODELTYPE_GLOBAL_PERIODIC, name), "");
         EXPECT_EQ(why(MODELTYPE_STANDARD, name, true), "");
         EXPECT_EQ(why(MODELTYPE_PERIODIC, name, true), "");
