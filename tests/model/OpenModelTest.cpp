@@ -1007,13 +1007,15 @@ TEST_F(OpenModelTest, GlobalDatabaseModelReadsItsListsFromTheModelDatabase)
     ASSERT_TRUE(ok) << (Texts().empty() ? "" : Texts().front());
     EXPECT_TRUE(Texts().empty()) << Texts().front();
 
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"Open Global", "ReadCrudePools Global 7", "Close Global",    // crude pools
-                                        "Open Global", "ReadSettings Global 7", "Close Global",      // main settings
-                                        "Open Global", "ReadModelsList Global 7", "Close Global",    // local models
-                                        "Open Global", "ReadSettings NorthPlant 11", "Close Global", // their settings
-                                        "Open Global", "ReadSettings SouthPlant 12", "Close Global", //
-                                        "Open Global", "ReadModelGuid Global 7", "Close Global"}));  // GUID
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "Open Global",     "ReadCrudePools Global 7",      "Close Global",     // crude pools
+                         "Open Global",     "ReadSettings Global 7",        "Close Global",     // main settings
+                         "Open Global",     "ReadModelsList Global 7",      "Close Global",     // local models
+                         "Open Global",     "ReadSettings NorthPlant 11",   "Close Global",     // their settings
+                         "Open NorthPlant", "ReadCrudePools NorthPlant 11", "Close NorthPlant", // and pools
+                         "Open Global",     "ReadSettings SouthPlant 12",   "Close Global",     //
+                         "Open SouthPlant", "ReadCrudePools SouthPlant 12", "Close SouthPlant", //
+                         "Open Global",     "ReadModelGuid Global 7",       "Close Global"}));  // GUID
 
     // The crude pools rebuilt the crude-unit submodels of the model.
     ASSERT_EQ(Model().m_crudeUnitSubmodelIds.GetSize(), 2);

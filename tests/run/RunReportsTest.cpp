@@ -382,7 +382,7 @@ TEST(RunIdentityTest, MaintenancePlanModeAndIdentity)
         EXPECT_EQ(made.mode, r.mode);
     }
     EXPECT_EQ(seen.userName, CString("PLANT\\planner1"));
-    EXPECT_EQ(seen.machineName, CString("PLANPC."));
+    EXPECT_EQ(seen.machineName, CString("PLANPC")); // no domain: no dot after the name
     EXPECT_EQ(seen.caseList, "1,2");
     SetDbMaintenancePlan(nullptr);
     theApp.m_strUserNameOverride.Empty();

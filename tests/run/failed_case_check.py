@@ -31,11 +31,25 @@ import openpyxl
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 
+def run_outputs(folder, names):
+    """The names in an example's folder that a run wrote (a case's report
+    workbook ends in six digits), for copytree to leave out."""
+    def is_input(name):
+        stem, ext = os.path.splitext(name)
+        ext = ext.lower()
+        if ext == ".xlsx":
+            return not re.search(r"[0-9]{6}$", stem)
+        return ext in (".xls", ".xlsm", ".qorx", ".ini") or name.lower() == "model.txt"
+    return [n for n in names if not os.path.isdir(os.path.join(folder, n)) and not is_input(n)]
+
+
 def make(example, target, failing, blend, settings, drop=False):
     """A copy of the example whose case `failing` changes BLNMIX (or, with
     `drop`, has no such case) and whose model file holds `settings`."""
     shutil.rmtree(target, ignore_errors=True)
-    shutil.copytree(os.path.join(ROOT, "examples", example), target)
+    # The example's inputs alone: the results, listings and work files an
+    # earlier run of the example left beside them are no part of the model.
+    shutil.copytree(os.path.join(ROOT, "examples", example), target, ignore=run_outputs)
     path = os.path.join(target, "Cases.xlsx")
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
