@@ -257,7 +257,8 @@ namespace
 {
 
 // The report format's layouts, one flag each, in the order of the flags.
-constexpr const char* kReportLayouts[] = {"RATE", "PERIOD", "MRATE", "MPERIOD", "EXPAND", "PRICING", "AVERAGE", "TOTAL"};
+constexpr const char* kReportLayouts[] = {"RATE",   "PERIOD",  "MRATE",   "MPERIOD",
+                                          "EXPAND", "PRICING", "AVERAGE", "TOTAL"};
 
 // The layouts the Across listing shows of a section (none: the listing has
 // no such section by period).

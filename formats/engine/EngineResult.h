@@ -10,12 +10,12 @@ namespace qengine
 enum EngineResult : int
 {
     ENGINE_OK = 0,
-    ENGINE_SKIP = 1,           // cases: skip this case; recursion: case ended; reports: step reports FALSE
-    ENGINE_INPUT_ERROR = 2,    // the tables hold errors (each reported through the message slots)
-    ENGINE_STOPPED = 3,        // the host's pump answered stop
-    ENGINE_FILE_ERROR = 4,     // a run file could not be read or written
+    ENGINE_SKIP = 1,             // cases: skip this case; recursion: case ended; reports: step reports FALSE
+    ENGINE_INPUT_ERROR = 2,      // the tables hold errors (each reported through the message slots)
+    ENGINE_STOPPED = 3,          // the host's pump answered stop
+    ENGINE_FILE_ERROR = 4,       // a run file could not be read or written
     ENGINE_WRONG_MODEL_TYPE = 5, // the entry takes no model of the host's model type
-    ENGINE_BAD_CALL = 6,       // missing callback table or parameter block
+    ENGINE_BAD_CALL = 6,         // missing callback table or parameter block
 };
 
 // A short text for a result code, for the run log.

@@ -154,8 +154,8 @@ std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileDat
     // One section: each item's per-day rate in each period, in the layouts
     // the report format gives the section.
     using Item = std::pair<std::string, std::vector<double>>;
-    const auto section = [&](const std::string& title, const AcrossFormat::Layouts& layouts,
-                             const std::vector<Item>& items)
+    const auto section =
+        [&](const std::string& title, const AcrossFormat::Layouts& layouts, const std::vector<Item>& items)
     {
         if (items.empty())
             return;
@@ -215,8 +215,8 @@ std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileDat
             const std::string stream = name.substr(4);
             const bool utility = std::find(utilities.begin(), utilities.end(), stream) != utilities.end();
             if (utility == ofUtilities)
-                items.emplace_back(stream, perPeriod([&](std::size_t, const std::string& code)
-                                                     { return sol.Activity(name + code); }));
+                items.emplace_back(
+                    stream, perPeriod([&](std::size_t, const std::string& code) { return sol.Activity(name + code); }));
         }
         return items;
     };

@@ -320,8 +320,9 @@ TEST_F(QuorEngineRun, EveryEditionLoadsAndRefusesAModelOfAnotherType)
     }
     // The standard entries name a model of another type as such, and a type
     // number that is no model type as none.
-    for (const auto& [type, refusal] : {std::pair<int, const char*>{MODELTYPE_PERIODIC, "model type 1 is not a standard model"},
-                                        {7, "there is no model type 7"}})
+    for (const auto& [type, refusal] :
+         {std::pair<int, const char*>{MODELTYPE_PERIODIC, "model type 1 is not a standard model"},
+          {7, "there is no model type 7"}})
     {
         GetHostArea().parameters.modelType = type;
         ClearEngineMessages();
