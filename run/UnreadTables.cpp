@@ -296,7 +296,8 @@ constexpr const char* kReportLayouts[] = {"RATE",   "PERIOD",  "MRATE",   "MPERI
 // no such section by period).
 std::vector<int> LayoutsTheAcrossListingShows(const std::string& section)
 {
-    if (section == "PAS" || section == "UTL" || section == "CAP" || section == "SPC" || section == "FRM")
+    if (section == "PAS" || section == "UTL" || section == "CAP" || section == "SPC" || section == "FRM" ||
+        section == "SUB")
         return {0, 1, 6, 7};
     if (section == "INV")
         return {0}; // closing stocks are levels: their RATE alone

@@ -256,6 +256,24 @@ std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileDat
         }
     section("SPECIFICATION BLENDS", format.Of("SPC"), specification);
     section("FORMULA BLENDS", format.Of("FRM"), formula);
+    // Each submodel vector's activity (the columns of the submodels' tables).
+    std::vector<std::string> vectors;
+    for (const auto& part : model.periodParts)
+    {
+        const std::vector<std::string>& partUnits = part->units;
+        for (int j = 0; j < part->matrix.ColumnCount(); ++j)
+        {
+            const std::string& name = part->matrix.Column(j).name;
+            if (std::find(partUnits.begin(), partUnits.end(), part->matrix.ColumnOrigin(j).table) != partUnits.end() &&
+                std::find(vectors.begin(), vectors.end(), name) == vectors.end())
+                vectors.push_back(name);
+        }
+    }
+    std::vector<Item> activities;
+    for (const std::string& name : vectors)
+        activities.emplace_back(
+            name, perPeriod([&](std::size_t, const std::string& code) { return sol.Activity(name + code); }));
+    section("SUBMODEL VECTORS", format.Of("SUB"), activities);
     // Closing stocks are levels: the stock at each period's end (RATE).
     std::vector<Item> stocks;
     for (const Inventory& inv : model.inventories)

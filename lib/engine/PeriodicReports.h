@@ -5,7 +5,8 @@
 //   period's money, its marginal values per day of the period (the joined
 //   matrix's divided by LEN x PVF);
 // - ACROSS: purchases and sales, utilities, capacity use, specification and
-//   formula blends and closing stocks by period, then each period's money.
+//   formula blends, submodel vectors and closing stocks by period, then each
+//   period's money.
 //   The report format (the table RFORMAT, a row per report section) chooses
 //   each section's layouts: RATE the per-day rate in each period's column,
 //   PERIOD each period's quantity (the rate times the period's LEN), AVERAGE
@@ -29,7 +30,7 @@ namespace qengine
 class InputTable;
 
 // The layouts of each section of the Across listing, by the section's row
-// of the report format (PAS, UTL, CAP, INV, SPC, FRM); a section the format
+// of the report format (PAS, UTL, CAP, INV, SPC, FRM, SUB); a section the format
 // has no row of shows every layout.
 struct AcrossFormat
 {

@@ -158,7 +158,7 @@ TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
 // RATE alone.
 TEST_F(PeriodicModel, TheReportFormatChoosesEachSectionsLayoutsOfTheAcrossListing)
 {
-    // Shows the input: RFORMAT, PAS, UTL, CAP, INV, SPC, FRM
+    // Shows the input: RFORMAT, PAS, UTL, CAP, INV, SPC, FRM, SUB
     const double lengths[] = {31, 28, 31};
     struct Section
     {
@@ -181,6 +181,7 @@ TEST_F(PeriodicModel, TheReportFormatChoosesEachSectionsLayoutsOfTheAcrossListin
           {"UTL", "UTILITY PURCHASES", "POW", "PURCPOW"},
           {"CAP", "CAPACITY USE", "CDU", ""},
           {"SPC", "SPECIFICATION BLENDS", "FOL", "BVBLFOL"},
+          {"SUB", "SUBMODEL VECTORS", "SCDUANS", "SCDUANS"},
           {"INV", "CLOSING STOCK", "DSL", ""}}},
         {false, {{"FRM", "FORMULA BLENDS", "FOL", "FBLNFOL"}}},
     };
