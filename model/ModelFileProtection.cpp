@@ -1,5 +1,6 @@
 #include "model/ModelFileProtection.h"
 
+#include "model/ModelFileSecrets.h"
 #include "model/QuorModelFile.h"
 #include "platform/bridge/TextProtection.h"
 #include "resources/StringIds.h"
@@ -27,6 +28,9 @@ BOOL WriteModelFileForm(CQuorModelFile& model, const CString& strVersion, bool b
             strMessage.Format("The model file %s could not be written.", path.GetString());
         return FALSE;
     }
+    // The copies an earlier open or save made while the file held a secret
+    // in the clear are sealed now, and named.
+    const std::vector<CString> sealed = SealEarlierModelFileCopies(path);
     if (bProtect)
         strMessage.Format("The model file %s is written protected under the installation key, %s. Another "
                           "installation or user opens it only with the same key: copy that value into its settings "
@@ -34,5 +38,12 @@ BOOL WriteModelFileForm(CQuorModelFile& model, const CString& strVersion, bool b
                           path.GetString(), GetInstallationKeySettingName().GetString());
     else
         strMessage.Format("The model file %s is written as plain XML: every installation opens it.", path.GetString());
+    if (!sealed.empty())
+    {
+        CString names;
+        for (const CString& name : sealed)
+            names += (names.IsEmpty() ? "" : ", ") + name;
+        strMessage += " The earlier copies " + names + " held a secret in the clear: it is sealed in them now.";
+    }
     return TRUE;
 }

@@ -1,5 +1,6 @@
 // Opening a model: CQUOR32App::LoadModel and the small operations on the
 // opened model (table-library extension, profit caption, table-data caches).
+#include "model/ModelFileSecrets.h"
 #include "appcore/FrameNotifications.h"
 #include "appcore/ModelDatabase.h"
 #include "appcore/ProgramVersion.h"
@@ -137,7 +138,8 @@ BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo, CString
     // replaces the file (CQuorModelFile::ReplaceModelFile). A sync at every
     // open waited for the disk as long as the rest of a small model's run.
     file.SetSync(false);
-    if (!opened || !file.Write(found.bytes, error) || !file.Commit(error))
+    // The copy holds no secret in the clear that the planner wrote so.
+    if (!opened || !file.Write(SealModelFileCopy(found.bytes).bytes, error) || !file.Commit(error))
     {
         strWhy = PathFromUtf8(error);
         return FALSE;

@@ -207,6 +207,9 @@ public:
     // default, and a run of the model stops on them. A setting stored since
     // (from a sheet, a client) and a model file saved since have none.
     std::vector<CString> GetRefusedSettings() const;
+    // A value was stored into the setting (by a client): its file's refused
+    // value no longer stands, even when the value stored is the default.
+    void ForgetRefusedSetting(const CString& name);
 
     // --- Saving.
 

@@ -462,6 +462,11 @@ std::vector<CString> CQuorModelFile::GetRefusedSettings() const
     return texts;
 }
 
+void CQuorModelFile::ForgetRefusedSetting(const CString& name)
+{
+    std::erase_if(m_refusedSettings, [&](const RefusedSetting& refused) { return refused.name == name; });
+}
+
 void CQuorModelFile::ReadServerPassword(CServer& server, const CString& text)
 {
     // A value in the clear (files written before protection) is taken as it

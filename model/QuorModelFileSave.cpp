@@ -1,6 +1,8 @@
 // Saving a model file.
 #include "model/QuorModelFile.h"
 
+#include "model/ModelFileSecrets.h"
+
 #include "model/QuorSettingXmlWriter.h"
 #include "model/nonlinear/ExternalModelsSection.h"
 #include "model/nonlinear/PropertyFormulaSection.h"
@@ -385,7 +387,10 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
         CString base = GetPathWithExtension(m_strModelFilePath, "Bak");
         CString timestampedPath = base.Left(base.GetLength() - 3) + stamp + "Bak";
         timestamped = PathToUtf8(timestampedPath);
-        if (!CopyFileAtomically(target, PathToUtf8(base), err))
+        // The backups hold no secret in the clear: one the replaced file
+        // held so is sealed in them.
+        bool sealed = false;
+        if (!CopyModelFileSealed(target, PathToUtf8(base), sealed, err))
             return false;
         // A save in the same second as the session's first keeps that copy.
         struct stat kept
@@ -396,7 +401,7 @@ BOOL CQuorModelFile::ReplaceModelFile(const std::string& strBytes, bool bProtect
             timestamped.clear();
             return true;
         }
-        return CopyFileAtomically(target, timestamped, err);
+        return CopyModelFileSealed(target, timestamped, sealed, err);
     };
     std::string error;
     if (!WriteFileAtomically(target, strBytes, error, 0644, beforeReplace))

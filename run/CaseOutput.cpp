@@ -415,9 +415,16 @@ void CaseOutput::NoteResultsNotStored(const CString& message)
 void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& message, bool stopRun, int nStopsAfter)
 {
     outcome.resultsNotStored = true;
+    const CString reason = message.IsEmpty() ? CString("no reason was given") : message;
+    // The reason is said once: a later case refused for the same reason
+    // says so without it.
     CString line;
-    line.Format("Case %d: its results were not stored in the results database: %s", outcome.caseNumber,
-                message.IsEmpty() ? "no reason was given" : message.GetString());
+    if (!m_run.report.resultsFailure.IsEmpty() && m_run.report.resultsFailure == reason)
+        line.Format("Case %d: its results were not stored in the results database either, for the same reason.",
+                    outcome.caseNumber);
+    else
+        line.Format("Case %d: its results were not stored in the results database: %s", outcome.caseNumber,
+                    reason.GetString());
     if (stopRun && (nStopsAfter == 0 || nStopsAfter == outcome.caseNumber))
         line += " The run stops after this case.";
     else if (stopRun)
@@ -429,7 +436,7 @@ void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& messa
     WriteRunMessage(line, RUNMSG_ERROR);
     if (m_run.report.resultsFailure.IsEmpty())
     {
-        m_run.report.resultsFailure = message.IsEmpty() ? CString("no reason was given") : message;
+        m_run.report.resultsFailure = reason;
         m_run.report.resultsFailureCase = outcome.caseNumber;
     }
     if (stopRun)

@@ -51,8 +51,11 @@ void SetDbMaintenancePlan(DbMaintenancePlan plan)
 CDbMaintenanceRequest MakeDbMaintenanceIdentity(const CQuorModelFile& model)
 {
     CDbMaintenanceRequest request;
-    request.userName = GetUserDomainName() + "\\" + GetLoginUserName().Left(255);
-    request.machineName = GetMachineName().Left(255) + "." + GetMachineDomainName();
+    // The names as the system gives them; a domain, where there is one, in
+    // its usual place (DOMAIN\user, host.domain).
+    const CString userDomain = GetUserDomainName(), machineDomain = GetMachineDomainName();
+    request.userName = (userDomain.IsEmpty() ? CString() : userDomain + "\\") + GetLoginUserName().Left(255);
+    request.machineName = GetMachineName().Left(255) + (machineDomain.IsEmpty() ? CString() : "." + machineDomain);
     const CString folder = model.GetModelDirectory();
     const CString name = model.m_strModelName;
     request.modelName = name;

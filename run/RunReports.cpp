@@ -258,11 +258,32 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     CString error;
     if (generator->CheckSolution(AppSession().SolutionId(), 10, error) > 0)
     {
-        error = error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error;
-        ReportRunError(error);
-        if (failure)
-            *failure = error;
-        return FALSE;
+        // A server store that cannot be read at the end (it stopped during
+        // the run): the run's results file holds what the store holds, case
+        // for case, and the stored cases' reports are written from it.
+        std::unique_ptr<IReportGenerator> fromFile = s.IsSqlServerOutput() ? CreateReportGenerator() : nullptr;
+        CString fileError;
+        if (fromFile)
+        {
+            fromFile->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
+            fromFile->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
+        }
+        if (fromFile && fromFile->CheckSolution(AppSession().SolutionId(), 10, fileError) <= 0)
+        {
+            WriteRunMessage("The server results store cannot be read; the reports of the cases it holds are written "
+                            "from the run's results file " +
+                                GetDatabaseOutputPath(model, homeDirectory) + ", which holds the same.",
+                            RUNMSG_INFO);
+            generator = std::move(fromFile);
+        }
+        else
+        {
+            error = error.IsEmpty() ? LoadResourceString(2694) : LoadResourceString(2694) + " " + error;
+            ReportRunError(error);
+            if (failure)
+                *failure = error;
+            return FALSE;
+        }
     }
     // The cases the results hold, read while the database is open.
     std::vector<int> stored;

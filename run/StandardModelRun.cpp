@@ -462,7 +462,10 @@ BOOL StandardRun::Run()
         }
         if (!m_run.request.generateOnly)
             m_output.RemoveEarlierListings(m_loop.RunCases() ? m_loop.Cases() : std::vector<int>{0});
-        if (m_run.request.observer != nullptr)
+        // A results store that refuses is tried before the run says what it
+        // runs: no case runs then.
+        const bool storeReachable = m_run.request.generateOnly || ResultsStoreReachable();
+        if (m_run.request.observer != nullptr && storeReachable)
             m_run.request.observer->OnRunStart(static_cast<int>(m_loop.Cases().size()));
         ResetCaseProgressForRun(m_run.services.session.AnalysisMode() != 0 ? TRUE : FALSE,
                                 m_loop.RunCases() ? m_loop.Cases() : std::vector<int>{0});
@@ -473,7 +476,7 @@ BOOL StandardRun::Run()
             m_loop.GenerateMatrix();
             m_run.report.completed = TRUE;
         }
-        else if (!ResultsStoreReachable())
+        else if (!storeReachable)
             m_run.report.completed = TRUE; // nothing solved, nothing stored
         else
         {

@@ -11,7 +11,9 @@
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 const std::vector<std::pair<const char*, const char*>>& TablesNoRunReads()
@@ -283,6 +285,26 @@ const std::vector<const char*>& SettingsThePeriodicReportsLeave()
     return names;
 }
 
+namespace
+{
+
+// The report format's layouts, one flag each, in the order of the flags.
+constexpr const char* kReportLayouts[] = {"RATE",   "PERIOD",  "MRATE",   "MPERIOD",
+                                          "EXPAND", "PRICING", "AVERAGE", "TOTAL"};
+
+// The layouts the Across listing shows of a section (none: the listing has
+// no such section by period).
+std::vector<int> LayoutsTheAcrossListingShows(const std::string& section)
+{
+    if (section == "PAS" || section == "UTL" || section == "CAP" || section == "SPC" || section == "FRM")
+        return {0, 1, 6, 7};
+    if (section == "INV")
+        return {0}; // closing stocks are levels: their RATE alone
+    return {};
+}
+
+} // namespace
+
 void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings)
 {
     for (const char* name : SettingsThePeriodicReportsLeave())
@@ -297,12 +319,28 @@ void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings)
         for (CString* text : {&value, &fallback})
             if (text->Left(1) == "?")
                 *text = "1" + text->Mid(1);
-        if (value == fallback)
+        const std::vector<int> shown = LayoutsTheAcrossListingShows(name);
+        if (shown.empty())
+        {
+            if (value != fallback)
+                WriteRunMessage(CString("*** Warning: the setting ") + name +
+                                    " is not used by this engine: the periodic listings have no such section by "
+                                    "period, so a value other than its default changes nothing in them",
+                                RUNMSG_WARNING);
             continue;
-        WriteRunMessage(CString("*** Warning: the setting ") + name +
-                            " is not used by this engine: the periodic reports do not take the report format's flags "
-                            "(RFORMAT), so a value other than its default changes nothing in them",
-                        RUNMSG_WARNING);
+        }
+        // A flag is its character: one the value or the default lacks is off.
+        const auto flag = [](const CString& text, int k) { return k < text.GetLength() && text[k] == '1'; };
+        CString unread;
+        for (int k = 0; k < static_cast<int>(std::size(kReportLayouts)); ++k)
+            if (std::find(shown.begin(), shown.end(), k) == shown.end() && flag(value, k) != flag(fallback, k))
+                unread += CString(unread.IsEmpty() ? "" : ", ") + kReportLayouts[k];
+        if (!unread.IsEmpty())
+            WriteRunMessage(CString("*** Warning: the setting ") + name + " is not used by this engine in its " +
+                                unread +
+                                " flags: the Across listing has no such layouts of the section, so a value other "
+                                "than their default changes nothing",
+                            RUNMSG_WARNING);
     }
 }
 
@@ -593,13 +631,44 @@ void NameTablesNoReaderOfThePlantReads(const CQuorModelFile& plant, bool lpRoad)
 
 const std::vector<const char*>& ProgramOptionsNoCodeReads()
 {
-    static const std::vector<const char*> names = {"MultipleOleInstances", "VisibleDuringOle", "UseDao35", "UseODBC", "KeepTiboServerAround", "UseTiboDatabaseServer", "TiboCaseFile", "TiboHostName", "AdditionalReportHeader", "SolutionFilesZIZOutputExpand", "ProgramOptionsExpand", "ModelTreeActiveTab", "Quor", "DPRIIND", "HEURFREQ", "FLOWCOVERS", "GUBCOVERS", "IMPLBD", "PROBE", "IHEURFREQ", "MAXBAR", "PREIND", "BTTOL"};
+    static const std::vector<const char*> names = {"MultipleOleInstances",
+                                                   "VisibleDuringOle",
+                                                   "UseDao35",
+                                                   "UseODBC",
+                                                   "KeepTiboServerAround",
+                                                   "UseTiboDatabaseServer",
+                                                   "TiboCaseFile",
+                                                   "TiboHostName",
+                                                   "AdditionalReportHeader",
+                                                   "SolutionFilesZIZOutputExpand",
+                                                   "ProgramOptionsExpand",
+                                                   "ModelTreeActiveTab",
+                                                   "Quor",
+                                                   "DPRIIND",
+                                                   "HEURFREQ",
+                                                   "FLOWCOVERS",
+                                                   "GUBCOVERS",
+                                                   "IMPLBD",
+                                                   "PROBE",
+                                                   "IHEURFREQ",
+                                                   "MAXBAR",
+                                                   "PREIND",
+                                                   "BTTOL"};
     return names;
 }
 
 const std::vector<const char*>& ProgramOptionsTheConversionCopies()
 {
-    static const std::vector<const char*> names = {"IFLOG", "IMETHOD", "IPRICE", "ICRASH", "ISCALE", "INODESEL", "INODEINF", "IBRDIR", "IVARSEL", "IHEUR", "ICLIQUE", "ICOVER", "INODEINT", "INODEMAX", "ISOLMAX", "IREINV", "IPLIM", "IPERT", "IKAPPA", "NIALG", "CRASH", "IPHSF", "IFPRES", "ITRACE", "XWRITE", "MAXPRES", "BASISOFF", "ITRLOG", "MAXNEWT", "MAXSCALEFACTOR", "NDSEL1", "NDSEL2", "CUTSTRAT", "GPRINT", "PrintNthNode", "PARALLElMIP", "MIPWARMSTART", "VAROPTCR", "MAXNOD", "MAXSOL", "ICMAX", "EPSOPT", "EPSRHS", "EPSMRK", "LOWCUT", "EPSINT", "EPSGAP", "ABSGAP", "MAXLPITER", "ZTCOST", "ZTOLPV", "ZTOLZE", "ZTOLRI", "ZTETA", "Xpress_LBDPRICE", "CUTOFF", "N_OPTCR", "VAROPTCRRATIO", "N_OPTCA", "ZTOLIS"};
+    static const std::vector<const char*> names = {
+        "IFLOG",       "IMETHOD",        "IPRICE",   "ICRASH",  "ISCALE",   "INODESEL",        "INODEINF",
+        "IBRDIR",      "IVARSEL",        "IHEUR",    "ICLIQUE", "ICOVER",   "INODEINT",        "INODEMAX",
+        "ISOLMAX",     "IREINV",         "IPLIM",    "IPERT",   "IKAPPA",   "NIALG",           "CRASH",
+        "IPHSF",       "IFPRES",         "ITRACE",   "XWRITE",  "MAXPRES",  "BASISOFF",        "ITRLOG",
+        "MAXNEWT",     "MAXSCALEFACTOR", "NDSEL1",   "NDSEL2",  "CUTSTRAT", "GPRINT",          "PrintNthNode",
+        "PARALLElMIP", "MIPWARMSTART",   "VAROPTCR", "MAXNOD",  "MAXSOL",   "ICMAX",           "EPSOPT",
+        "EPSRHS",      "EPSMRK",         "LOWCUT",   "EPSINT",  "EPSGAP",   "ABSGAP",          "MAXLPITER",
+        "ZTCOST",      "ZTOLPV",         "ZTOLZE",   "ZTOLRI",  "ZTETA",    "Xpress_LBDPRICE", "CUTOFF",
+        "N_OPTCR",     "VAROPTCRRATIO",  "N_OPTCA",  "ZTOLIS"};
     return names;
 }
 

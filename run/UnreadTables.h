@@ -45,9 +45,10 @@ void NameSettingsNoRunReads(const CModelSettingValues& settings, const CString& 
 const std::vector<const char*>& SettingsTheLpSolverLeaves();
 void NameSettingsTheLpSolverLeaves(const CModelSettingValues& settings, const CString& who = CString());
 
-// The flags of the report format (the RFORMAT rows of a periodic or global
-// model) that the engine's periodic reports do not take: their naming, once
-// a run, for each whose value is not its default.
+// The settings of the report format (the RFORMAT rows of a periodic or
+// global periodic model): the naming, once a run, of each flag the Across
+// listing does not take (MRATE, MPERIOD, EXPAND and PRICING; every flag of a
+// section it has no layouts of) whose value is not its default.
 const std::vector<const char*>& SettingsThePeriodicReportsLeave();
 void NameSettingsThePeriodicReportsLeave(const CModelSettingValues& settings);
 

@@ -725,8 +725,11 @@ int Run(const std::string& argument, const std::vector<int>& cases)
         if (report.resultsFailureCase == 0)
             std::fprintf(stderr, "quor: no case was run: the results could not be stored (see the run log)\n");
         else
-            std::fprintf(stderr, "quor: warning: the results of case %d were not stored: %s\n",
-                         report.resultsFailureCase, Cp1252ToUtf8(report.resultsFailure.str()).c_str());
+            // The reason is the run log's error line, said above.
+            std::fprintf(stderr,
+                         "quor: error: the results of case %d were not stored (see the run log); the run "
+                         "stopped after it\n",
+                         report.resultsFailureCase);
         earlierResults();
         return kExitNotStored;
     }

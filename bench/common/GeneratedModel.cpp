@@ -19,22 +19,27 @@ namespace
 constexpr int kVectors = 40;
 constexpr int kProducts = 20;
 
-// The units, products and blends are named by codes of a number in base 36
-// (`width` characters); the crude is ZZZ. A unit's code has three characters
-// (the engine's capacity rows take no more); the products and blends take
-// three while every one of them is below ZZZ, the last such code, and four
-// past that (every number below 36^4, none of them ZZZ).
-constexpr int kCodeBase = 36;
-constexpr int kShortCodes = kCodeBase * kCodeBase * kCodeBase - 1; // ZZZ is the crude's
+// The units, products and blends are named by codes of three characters,
+// the engine's streams' length; the crude is ZZZ. A unit's code is a number
+// in base 36 (digits and capitals). The products and blends take base 36
+// while every one of them is below ZZZ, the last such code, as the models
+// up to 2,332 units always had; larger models take base 62 (the small
+// letters too, told apart from the capitals), ZZZ left out.
+constexpr int kBase36 = 36, kBase62 = 62;
+constexpr int kBase36Codes = kBase36 * kBase36 * kBase36 - 1; // ZZZ is the crude's
+constexpr int kBase62Codes = kBase62 * kBase62 * kBase62 - 1;
+constexpr int kZzzInBase62 = (35 * kBase62 + 35) * kBase62 + 35;
 
-std::string Code(int n, int width)
+std::string Code(int n, int base)
 {
-    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string s(static_cast<std::size_t>(width), '0');
-    for (int i = width - 1; i >= 0; --i)
+    static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    if (base == kBase62 && n >= kZzzInBase62)
+        ++n;
+    std::string s(3, '0');
+    for (int i = 2; i >= 0; --i)
     {
-        s[static_cast<std::size_t>(i)] = kDigits[n % kCodeBase];
-        n /= kCodeBase;
+        s[static_cast<std::size_t>(i)] = kDigits[n % base];
+        n /= base;
     }
     return s;
 }
@@ -125,27 +130,22 @@ void WritePeriods(CXlsxEditor& x, int periods, AddTable table, std::string& sett
 
 } // namespace
 
-int GeneratedModelCodeWidth(const GeneratedModelOptions& options, std::string& why)
+int GeneratedModelCodeBase(const GeneratedModelOptions& options, std::string& why)
 {
     why.clear();
     const long long codes = CodesNamed(options);
     if (options.units < 1)
         why = "a generated model has at least one unit, not " + std::to_string(options.units);
-    else if (options.units > kShortCodes)
-        why = "a model of " + std::to_string(options.units) + " units cannot be named: a unit's code has three " +
-              "characters (its capacity row is C and the code), which name " + std::to_string(kShortCodes) + " units";
     else if (options.periods < 0 || options.periods > static_cast<int>(std::strlen(kPeriodCodes)))
         why = "a generated periodic model has at most " + std::to_string(std::strlen(kPeriodCodes)) +
               " periods (one character each), not " + std::to_string(options.periods);
-    else if (codes <= kShortCodes)
-        return 3;
-    // The blend and periodic tables name their streams by three characters.
-    else if (options.blendTables || options.periods > 0)
-        why = "the blend and periodic tables name their streams by three characters: a model of " +
-              std::to_string(options.units) + " units with them needs " + std::to_string(codes) +
-              " codes, and three characters name " + std::to_string(kShortCodes);
+    else if (codes <= kBase36Codes)
+        return kBase36;
+    else if (codes <= kBase62Codes)
+        return kBase62;
     else
-        return 4; // the units' limit keeps the products below 36^4
+        why = "a model of " + std::to_string(options.units) + " units needs " + std::to_string(codes) +
+              " product codes, and three characters of digits and letters name " + std::to_string(kBase62Codes);
     return 0;
 }
 
@@ -158,11 +158,11 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
 {
     const int units = options.units;
     std::string why;
-    const int width = GeneratedModelCodeWidth(options, why);
-    if (width == 0)
+    const int base = GeneratedModelCodeBase(options, why);
+    if (base == 0)
         throw std::invalid_argument("The model GEN" + std::to_string(units) + " cannot be generated: " + why);
-    auto code = [](int unit) { return Code(unit, 3); };
-    auto product = [width](int unit, int p) { return Code(unit * kProducts + p, width); };
+    auto code = [](int unit) { return Code(unit, kBase36); };
+    auto product = [base](int unit, int p) { return Code(unit * kProducts + p, base); };
     GeneratedModelFolder m;
     m.home = home;
     m.name = (options.periods > 0 ? "GENP" : options.blendTables ? "GENB" : "GEN") + std::to_string(units);
@@ -328,7 +328,7 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
         int n = 0, sellRow = units * kProducts + 1;
         for (int u = 0; u < units; u += 10, ++n)
         {
-            const std::string blend = Code(units * kProducts + u, width), unit = "S" + code(u);
+            const std::string blend = Code(units * kProducts + u, base), unit = "S" + code(u);
             sets += " " + unit;
             text(sell, sellRow, 0, blend);
             x.SetNumber(sell, sellRow++, 1, 20);

@@ -53,17 +53,17 @@ struct GeneratedModelFolder
     int periods = 0;
 };
 
-// The characters of the codes that name the products and blends of a model
-// of the options: 3 while every code is below ZZZ (the crude's; up to 2,332
-// units, or 2,221 with the blend tables), else 4 (the blend and periodic
-// tables take three only); the units' codes have three (up to 46,655
-// units). 0 with the reason in `why` for a model that cannot be named so
-// (or has no unit, or more periods than the 20 period codes).
-int GeneratedModelCodeWidth(const GeneratedModelOptions& options, std::string& why);
+// The base of the three-character codes that name the products and blends
+// of a model of the options: 36 (digits and capitals) while every code is
+// below ZZZ, the crude's (up to 2,332 units, 2,221 with the blend tables),
+// else 62 (the small letters too; up to 11,916 units); 0 with the reason in
+// `why` for a model that cannot be named so, has no unit, or has more
+// periods than the 20 period codes. The units' codes are in base 36.
+int GeneratedModelCodeBase(const GeneratedModelOptions& options, std::string& why);
 
 // Writes the model folder home/GEN<units>: QuorModel.qorx, Tables.xlsx,
 // CONFIG.LPS and the MathProg twin (twin.mod, twin.dat, without the cases).
-// A model whose names would repeat (GeneratedModelCodeWidth 0) is refused:
+// A model whose names would repeat (GeneratedModelCodeBase 0) is refused:
 // std::invalid_argument with the reason, nothing written.
 GeneratedModelFolder WriteGeneratedModel(const std::filesystem::path& home, const GeneratedModelOptions& options);
 

@@ -314,6 +314,7 @@ BOOL SetIntegerIn(const char* member, CQuorModelFile* model, const CString& strN
     if (!why.IsEmpty())
         return RefuseAutomationCall(member, why + "; nothing was stored");
     item->SetValue(static_cast<int>(nValue));
+    model->ForgetRefusedSetting(strName);
     return TRUE;
 }
 
@@ -326,6 +327,7 @@ BOOL SetDoubleIn(const char* member, CQuorModelFile* model, const CString& strNa
     if (!why.IsEmpty())
         return RefuseAutomationCall(member, why + "; nothing was stored");
     item->SetValue(dValue);
+    model->ForgetRefusedSetting(strName);
     return TRUE;
 }
 
@@ -339,6 +341,7 @@ BOOL SetDateIn(const char* member, CQuorModelFile* model, const CString& strName
     COleDateTime value(date.value);
     value.SetStatus(COleDateTime::valid);
     item->SetValue(value);
+    model->ForgetRefusedSetting(strName);
     return TRUE;
 }
 
@@ -369,6 +372,7 @@ BOOL SetTextIn(const char* member, CQuorModelFile* model, const CString& strName
     if (resetOutputKind && strName == "DatabaseOutputFormat")
         model->m_settings.ResetOutputKindCache();
     item->SetValue(strValue);
+    model->ForgetRefusedSetting(strName);
     return TRUE;
 }
 } // namespace
@@ -962,6 +966,7 @@ BOOL CDocumentAutomation::SetSetting(const CString& strName, const CString& strV
     if (!why.IsEmpty())
         return RefuseAutomationCall("SetSetting", why + "; nothing was stored");
     item->SetValueText(strValue);
+    model->ForgetRefusedSetting(strName);
     return TRUE;
 }
 

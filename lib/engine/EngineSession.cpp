@@ -9,6 +9,7 @@
 #include "formats/TransDatFile.h"
 #include "lib/engine/CaseComparison.h"
 #include "formats/engine/EngineResult.h"
+#include "formats/engine/TableRequest.h"
 #include "lib/engine/ExpertRules.h"
 #include "lib/engine/FlowsheetOutput.h"
 #include "lib/engine/GenerationKeeper.h"
@@ -16,6 +17,7 @@
 #include "lib/engine/LegacyResultTables.h"
 #include "lib/engine/PlantSolutions.h"
 #include "lib/engine/HelperTasks.h"
+#include "lib/engine/InputTable.h"
 #include "lib/engine/ModelGenerator.h"
 #include "lib/engine/ModelIndexFile.h"
 #include "lib/engine/PeriodCoefficients.h"
@@ -673,7 +675,21 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         text = WriteDownReport(model, solution, context, period);
     }
     else if (kind == "ACROSS")
-        text = WriteAcrossReport(model, solution, context);
+    {
+        // The first text names the report format's table (RFORMAT): the
+        // layouts of each section. Without it every layout is shown.
+        AcrossFormat format;
+        if (!texts[0].empty())
+        {
+            InputTable rformat;
+            std::vector<EngineIssue> formatIssues;
+            if (m_host.ReadTable(texts[0], rformat, formatIssues) == TABLE_OK)
+                format = AcrossFormat::FromTable(rformat);
+            else
+                ReportIssues(formatIssues);
+        }
+        text = WriteAcrossReport(model, solution, context, format);
+    }
     else if (kind == "FLOWMAP")
         text = WriteFlowMapReport(model, solution, context);
     else

@@ -41,6 +41,8 @@ const InputTable* GlobalGenerator::Read(const std::string& name)
     {
         if (code == 10)
             m_model->absentTables.emplace_back(name, m_model->tables.size());
+        else
+            m_refused.insert(name);
         m_read.emplace(name, nullptr);
         return nullptr;
     }
@@ -627,7 +629,10 @@ void GlobalGenerator::GenerateDemands()
             }
             if (nodes == 0)
             {
-                Error("no plant or depot serving the market balances the stream", "DEMAND", row);
+                // The markets' servers come from MARKETS and DEMALLOC: one of
+                // them refused has been named already.
+                if (m_refused.count("DEMALLOC") == 0 && m_refused.count("MARKETS") == 0)
+                    Error("no plant or depot serving the market balances the stream", "DEMAND", row);
                 break;
             }
         }

@@ -191,6 +191,7 @@ private:
     std::set<std::string> m_listed;
     std::unordered_map<std::string, const InputTable*> m_read;
     std::vector<GlobalPlant> m_plants;
+    std::set<std::string> m_refused;                                 // tables whose read was refused (named already)
     std::string m_depots;                                            // depot codes
     std::map<char, std::string> m_markets;                           // market -> the nodes serving it
     std::map<char, double> m_modeCosts;                              // mode -> COST

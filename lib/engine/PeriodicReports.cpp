@@ -1,5 +1,6 @@
 #include "lib/engine/PeriodicReports.h"
 
+#include "lib/engine/InputTable.h"
 #include "lib/engine/SolutionValues.h"
 
 #include <algorithm>
@@ -110,8 +111,28 @@ std::string WriteDownReport(const GeneratedModel& model, const SolutionFileData&
     return out;
 }
 
+const AcrossFormat::Layouts& AcrossFormat::Of(const std::string& section) const
+{
+    static const Layouts all;
+    const auto it = sections.find(section);
+    return it != sections.end() ? it->second : all;
+}
+
+AcrossFormat AcrossFormat::FromTable(const InputTable& rformat)
+{
+    AcrossFormat format;
+    const auto flag = [&](int r, const char* column)
+    {
+        const int c = rformat.FindColumn(column);
+        return c >= 0 && rformat.Has(r, c) && rformat.Value(r, c) != 0;
+    };
+    for (int r = 0; r < rformat.RowCount(); ++r)
+        format.sections[rformat.Row(r)] = {flag(r, "RATE"), flag(r, "PERIOD"), flag(r, "AVERAGE"), flag(r, "TOTAL")};
+    return format;
+}
+
 std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileData& solution,
-                              const ReportContext& context)
+                              const ReportContext& context, const AcrossFormat& format)
 {
     const SolutionIndex sol(solution);
     const std::size_t n = std::min(model.periodParts.size(), model.periodCodes.size());
@@ -120,57 +141,134 @@ std::string WriteAcrossReport(const GeneratedModel& model, const SolutionFileDat
     for (std::size_t p = 0; p < n; ++p)
         out += std::string(11, ' ') + model.periodCodes[p];
     out += "\n";
-    const auto line = [&](const std::string& label, const auto& value)
+    const auto numbers = [&](const std::string& label, const std::vector<double>& values)
     {
         out += "  " + Pad(label, 10);
-        for (std::size_t p = 0; p < n; ++p)
-            out += FormatListingNumber(value(p, std::string(1, model.periodCodes[p])), 3, 12);
+        for (const double v : values)
+            out += FormatListingNumber(v, 3, 12);
         out += "\n";
     };
-    const auto trade = [&](const char* title, std::vector<std::string> GeneratedModel::*list)
+    const auto length = [&](std::size_t p) { return p < model.periodLengths.size() ? model.periodLengths[p] : 1.0; };
+    // One section: each item's per-day rate in each period, in the layouts
+    // the report format gives the section.
+    using Item = std::pair<std::string, std::vector<double>>;
+    const auto section =
+        [&](const std::string& title, const AcrossFormat::Layouts& layouts, const std::vector<Item>& items)
     {
-        const std::vector<std::string> names = Union(model, list);
-        if (names.empty())
+        if (items.empty())
             return;
-        out += std::string("\n") + title + "\n";
-        for (const std::string& name : names)
-            line(name.substr(4), [&](std::size_t, const std::string& code) { return sol.Activity(name + code); });
+        if (layouts.rate)
+        {
+            out += "\n" + title + "\n";
+            for (const auto& [label, rates] : items)
+                numbers(label, rates);
+        }
+        if (layouts.period)
+        {
+            out += "\n" + title + ", QUANTITY IN EACH PERIOD\n";
+            for (const auto& [label, rates] : items)
+            {
+                std::vector<double> quantities(rates.size());
+                for (std::size_t p = 0; p < rates.size(); ++p)
+                    quantities[p] = rates[p] * length(p);
+                numbers(label, quantities);
+            }
+        }
+        double days = 0;
+        for (std::size_t p = 0; p < n; ++p)
+            days += length(p);
+        const auto total = [&](const std::vector<double>& rates)
+        {
+            double sum = 0;
+            for (std::size_t p = 0; p < rates.size(); ++p)
+                sum += rates[p] * length(p);
+            return sum;
+        };
+        if (layouts.average)
+        {
+            out += "\n" + title + ", AVERAGE RATE OVER THE PERIODS\n";
+            for (const auto& [label, rates] : items)
+                numbers(label, {days > 0 ? total(rates) / days : 0.0});
+        }
+        if (layouts.total)
+        {
+            out += "\n" + title + ", TOTAL OVER THE PERIODS\n";
+            for (const auto& [label, rates] : items)
+                numbers(label, {total(rates)});
+        }
     };
-    trade("PURCHASES", &GeneratedModel::purchases);
-    trade("SALES", &GeneratedModel::sales);
+    const auto perPeriod = [&](const auto& value)
+    {
+        std::vector<double> values(n);
+        for (std::size_t p = 0; p < n; ++p)
+            values[p] = value(p, std::string(1, model.periodCodes[p]));
+        return values;
+    };
+    const std::vector<std::string> utilities = Union(model, &GeneratedModel::utilities);
+    const auto trades = [&](std::vector<std::string> GeneratedModel::*list, bool ofUtilities)
+    {
+        std::vector<Item> items;
+        for (const std::string& name : Union(model, list))
+        {
+            const std::string stream = name.substr(4);
+            const bool utility = std::find(utilities.begin(), utilities.end(), stream) != utilities.end();
+            if (utility == ofUtilities)
+                items.emplace_back(
+                    stream, perPeriod([&](std::size_t, const std::string& code) { return sol.Activity(name + code); }));
+        }
+        return items;
+    };
+    section("PURCHASES", format.Of("PAS"), trades(&GeneratedModel::purchases, false));
+    section("SALES", format.Of("PAS"), trades(&GeneratedModel::sales, false));
+    section("UTILITY PURCHASES", format.Of("UTL"), trades(&GeneratedModel::purchases, true));
+    section("UTILITY SALES", format.Of("UTL"), trades(&GeneratedModel::sales, true));
     std::vector<std::string> units;
     for (const auto& part : model.periodParts)
         for (const Capacity& c : part->capacities)
             if (std::find(units.begin(), units.end(), c.unit) == units.end())
                 units.push_back(c.unit);
-    if (!units.empty())
-    {
-        out += "\nCAPACITY USE\n";
-        for (const std::string& unit : units)
-            line(unit,
-                 [&](std::size_t p, const std::string& code)
-                 {
-                     for (const Capacity& c : model.periodParts[p]->capacities)
-                         if (c.unit == unit)
-                             return sol.RowActivity(c.row + code) - sol.Activity("uCAP" + unit + code) +
-                                    sol.Activity("dCAP" + unit + code);
-                     return 0.0;
-                 });
-    }
-    if (!model.inventories.empty())
-    {
-        out += "\nCLOSING STOCK\n";
-        for (const Inventory& inv : model.inventories)
-            line(inv.stream,
-                 [&](std::size_t p, const std::string& code)
-                 {
-                     return inv.targets[p] +
-                            (sol.Activity("IEXC" + inv.stream + code) - sol.Activity("IDEF" + inv.stream + code)) /
-                                inv.unitsPerRow;
-                 });
-    }
+    std::vector<Item> capacities;
+    for (const std::string& unit : units)
+        capacities.emplace_back(unit, perPeriod(
+                                          [&](std::size_t p, const std::string& code)
+                                          {
+                                              for (const Capacity& c : model.periodParts[p]->capacities)
+                                                  if (c.unit == unit)
+                                                      return sol.RowActivity(c.row + code) -
+                                                             sol.Activity("uCAP" + unit + code) +
+                                                             sol.Activity("dCAP" + unit + code);
+                                              return 0.0;
+                                          }));
+    section("CAPACITY USE", format.Of("CAP"), capacities);
+    // Each blend's make: its total column, or its formula column.
+    std::vector<Item> specification, formula;
+    std::vector<std::string> blendsSeen;
+    for (const auto& part : model.periodParts)
+        for (const Blend& b : part->blends)
+        {
+            if (std::find(blendsSeen.begin(), blendsSeen.end(), b.name) != blendsSeen.end())
+                continue;
+            blendsSeen.push_back(b.name);
+            const std::string column = (b.formula ? "FBLN" : "BVBL") + b.name;
+            (b.formula ? formula : specification)
+                .emplace_back(b.name, perPeriod([&](std::size_t, const std::string& code)
+                                                { return sol.Activity(column + code); }));
+        }
+    section("SPECIFICATION BLENDS", format.Of("SPC"), specification);
+    section("FORMULA BLENDS", format.Of("FRM"), formula);
+    // Closing stocks are levels: the stock at each period's end (RATE).
+    std::vector<Item> stocks;
+    for (const Inventory& inv : model.inventories)
+        stocks.emplace_back(inv.stream, perPeriod(
+                                            [&](std::size_t p, const std::string& code)
+                                            {
+                                                return inv.targets[p] + (sol.Activity("IEXC" + inv.stream + code) -
+                                                                         sol.Activity("IDEF" + inv.stream + code)) /
+                                                                            inv.unitsPerRow;
+                                            }));
+    section("CLOSING STOCK", {format.Of("INV").rate, false, false, false}, stocks);
     out += "\nPERIOD MONEY\n";
-    line("Money", [&](std::size_t p, const std::string&) { return sol.Activity(MoneyColumn(model, p)); });
+    numbers("Money", perPeriod([&](std::size_t p, const std::string&) { return sol.Activity(MoneyColumn(model, p)); }));
     return out;
 }
 

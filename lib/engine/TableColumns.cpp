@@ -169,17 +169,17 @@ void CheckKeywordColumns(const InputTable& table, const std::string& periods, co
         const std::string& column = table.Column(c);
         if (column.empty() || read(c) || Listed(k->readLater, column))
             continue;
-        if (!periods.empty() && std::any_of(k->scheduleColumns.begin(), k->scheduleColumns.end(),
-                                            [&](const char* s)
-                                            {
-                                                const std::string_view base(s);
-                                                if (!std::string_view(column).starts_with(base))
-                                                    return false;
-                                                const std::string rest = column.substr(base.size());
-                                                return rest.empty() ||
-                                                       (rest.size() == 1 && periods.find(rest[0]) != std::string::npos) ||
-                                                       (rest.size() > 1 && rest[0] == ':');
-                                            }))
+        if (!periods.empty() &&
+            std::any_of(k->scheduleColumns.begin(), k->scheduleColumns.end(),
+                        [&](const char* s)
+                        {
+                            const std::string_view base(s);
+                            if (!std::string_view(column).starts_with(base))
+                                return false;
+                            const std::string rest = column.substr(base.size());
+                            return rest.empty() || (rest.size() == 1 && periods.find(rest[0]) != std::string::npos) ||
+                                   (rest.size() > 1 && rest[0] == ':');
+                        }))
             continue;
         if (!IsPeriodColumn(column, periods) &&
             std::any_of(k->writtenPrefixes.begin(), k->writtenPrefixes.end(),

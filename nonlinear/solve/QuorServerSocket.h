@@ -33,6 +33,7 @@
 // progress with trace level 2 or 3.
 #pragma once
 
+#include "lib/slp/ParallelFrames.h"
 #include "nonlinear/solve/ParallelResultQueue.h"
 
 #include <atomic>
@@ -54,23 +55,6 @@ inline constexpr int kParallelHelloMilliseconds = 2000;
 inline constexpr int kParallelDrainMilliseconds = 5000;
 inline constexpr std::size_t kParallelHeldLimit = 512u * 1024u * 1024u;
 inline constexpr std::chrono::milliseconds kParallelSilenceLimit{60000};
-
-// Splits a connection's byte stream into whole messages (the length field
-// included in each).
-class CParallelFrameAssembler
-{
-public:
-    // Appends the bytes; whole messages go to `messages`. False when a
-    // message announces a length outside 4 B to 256 MiB (`error` says it).
-    bool Feed(const char* data, std::size_t size, std::vector<std::string>& messages, std::string& error);
-    // Bytes of an unfinished message held, and the buffer's size.
-    std::size_t Held() const { return m_buffer.size(); }
-    std::size_t Capacity() const { return m_buffer.capacity(); }
-
-private:
-    std::string m_buffer;
-    std::uint32_t m_nLength = 0; // of the message being assembled; 0 until its field is whole
-};
 
 struct SolveThreadParams
 {

@@ -198,3 +198,23 @@ CString MaskConnectString(const CString& strConnect)
             value = MaskPasswordsInValue(value);
     return BuildConnectString(parts);
 }
+
+CString WithoutDriverLogs(const CString& strConnect)
+{
+    CDbConnectParts parts;
+    if (!ParseConnectString(strConnect, parts))
+        return strConnect;
+    bool debug = false, commLog = false, dsn = false;
+    FindConnectValue(parts, "Debug", &debug);
+    FindConnectValue(parts, "CommLog", &commLog);
+    CString driver = FindConnectValue(parts, "Driver");
+    FindConnectValue(parts, "DSN", &dsn);
+    driver.MakeLower();
+    if (debug || commLog || (driver.Find("postgres") < 0 && (!driver.IsEmpty() || !dsn)))
+        return strConnect;
+    CString text = strConnect;
+    text.TrimRight();
+    if (!text.IsEmpty() && text[text.GetLength() - 1] != ';')
+        text += ";";
+    return text + "Debug=0;CommLog=0";
+}

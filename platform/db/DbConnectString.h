@@ -37,3 +37,11 @@ CString MaskConnectString(const CString& strConnect);
 // it holds no password; empty when it does not parse, since a password could
 // then sit anywhere in it).
 CString WithoutConnectPasswords(const CString& strConnect);
+
+// The connection string with the PostgreSQL driver's logs turned off
+// ("Debug=0;CommLog=0" added) when it names that driver or a data source,
+// which may be one: the packaged driver's own settings switch its
+// communication log on, which writes every session, the statements with
+// their values, to a file in /tmp. A string that sets either key itself,
+// or does not parse, is left as it is.
+CString WithoutDriverLogs(const CString& strConnect);

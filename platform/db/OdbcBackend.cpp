@@ -3,6 +3,7 @@
 // calls; every value is bound with SQLBindParameter.
 
 #include "platform/db/OdbcHeaders.h"
+#include "platform/db/DbConnectString.h"
 
 #include <algorithm>
 #include <charconv>
@@ -360,7 +361,7 @@ public:
                               reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(nLoginTimeout)), 0);
         if (bReadOnly)
             SQLSetConnectAttr(m_dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
-        std::string conn = Cp1252ToUtf8(strConnect.str());
+        std::string conn = Cp1252ToUtf8(WithoutDriverLogs(strConnect).str());
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
         SQLRETURN rc =

@@ -215,6 +215,8 @@ bool LpBinaryReader::Raw(void* p, std::size_t n)
 {
     if (!m_ok || m_data.size() - m_pos < n)
         return m_ok = false;
+    if (n == 0)
+        return true; // an empty list: its data pointer may be null
     std::memcpy(p, m_data.data() + m_pos, n);
     m_pos += n;
     return true;

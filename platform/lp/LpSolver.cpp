@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <type_traits>
 
 static_assert(std::is_same_v<CoinBigIndex, int>, "column starts are passed as int");
@@ -86,6 +87,28 @@ std::string ClpErrorReason(int secondary)
     case 8: return "the matrix holds an entry it cannot use";
     default: return "numerical difficulties";
     }
+}
+
+// Where a basis file holds a line longer than the solver library's card
+// reader takes; empty when none does (or the file cannot be opened, which
+// the reader then says).
+std::string LongBasisLine(const std::string& path)
+{
+    constexpr std::size_t kLongestCard = 150;
+    std::ifstream in(path, std::ios::binary);
+    std::size_t line = 1, length = 0;
+    for (char ch; in.get(ch);)
+    {
+        if (ch == '\n')
+        {
+            ++line;
+            length = 0;
+        }
+        else if (++length > kLongestCard)
+            return "the file is damaged (line " + std::to_string(line) + " is longer than " +
+                   std::to_string(kLongestCard) + " characters)";
+    }
+    return std::string();
 }
 
 std::string Shown(double v)
@@ -992,14 +1015,21 @@ bool LpSolver::ReadBasisFile(const std::string& path)
         m->clp->createStatus();
     int rc = -1;
     bool read = false;
-    if (heldfiles::ReadThroughReader(
-            path, [&](const std::string& open) { return (rc = m->clp->readBasis(open.c_str())) >= 0; }, read))
+    std::string damage;
+    // The library's card reader overruns its buffers on a line longer than
+    // a card: such a file is damaged, and is not handed to it.
+    const auto readBasis = [&](const std::string& open)
+    {
+        damage = LongBasisLine(open);
+        return damage.empty() && (rc = m->clp->readBasis(open.c_str())) >= 0;
+    };
+    if (heldfiles::ReadThroughReader(path, readBasis, read))
         rc = read ? rc : -1;
-    else
-        rc = m->clp->readBasis(path.c_str());
+    else if (!readBasis(path))
+        rc = -1;
     if (rc < 0)
     {
-        m->error = "cannot read the basis file " + path;
+        m->error = "cannot read the basis file " + path + (damage.empty() ? std::string() : ": " + damage);
         return false;
     }
     m->haveBasis = true;

@@ -1835,10 +1835,14 @@ CDbValue CRunReportGenerator::NewestSolutionOfModel()
     // In a server store, who stored the run too, where that was recorded.
     if (!m_connection.IsEmpty() && m_db->TableExists("QuorStoreRun"))
     {
+        // Runs stored by earlier versions name the user "\\user" and the
+        // machine "host." when there is no domain: they are this user's too.
         sql += " AND (SolutionID NOT IN (SELECT SolutionID FROM QuorStoreRun) OR SolutionID IN (SELECT SolutionID "
-               "FROM QuorStoreRun WHERE UserName = ? AND MachineName = ?))";
+               "FROM QuorStoreRun WHERE UserName IN (?, ?) AND MachineName IN (?, ?)))";
         values.emplace_back(m.userName);
+        values.emplace_back(m.userName.Find('\\') < 0 ? "\\" + m.userName : m.userName);
         values.emplace_back(m.machineName);
+        values.emplace_back(m.machineName.Find('.') < 0 ? m.machineName + "." : m.machineName);
     }
     return QueryResultsValue(*m_db, sql, values);
 }

@@ -35,13 +35,10 @@ CString FindItem(const CDbConnectParts& parts, std::initializer_list<const char*
         {
             CString key = p.first;
             key.Trim();
-            if (key.CompareNoCase(n) == 0)
-            {
-                CString v = p.second;
-                v.Trim();
-                if (!v.IsEmpty())
-                    return v;
-            }
+            // A value in braces or quotes is taken as it stands, blanks
+            // and all (a password may hold them); the parser trims the others.
+            if (key.CompareNoCase(n) == 0 && !p.second.IsEmpty())
+                return p.second;
         }
     return CString();
 }

@@ -229,9 +229,9 @@ void DbSqlSvr::OpenConnection()
     {
         const CString why = TakeText(e);
         m_strLastError = why;
-        if (m_bQuietOpen)
-            Log("The database connection is not open yet: " + why + " \n");
-        else
+        // A quiet first look logs nothing: the database may not exist yet,
+        // and the step that makes it logs how that went.
+        if (!m_bQuietOpen)
         {
             Log("Error! Failed to open the database connection.\n");
             Log("Exception occurred while opening the database connection. Error: " + why + " \n");

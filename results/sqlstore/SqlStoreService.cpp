@@ -292,6 +292,9 @@ void CSqlServerStoreService::EndRun()
         SetServerRowStore(nullptr);
     }
     m_store.EndStoreRun();
+    // The run's log is whole on disk when the run ends, not when the
+    // program does.
+    m_log.Flush();
 }
 
 void InstallSqlServerStore()

@@ -79,6 +79,9 @@ TEST(SqlStore, ConnectItemsNeverShowThePassword)
     EXPECT_LT(items.Describe().Find("se;cr"), 0);
     // The ODBC string carries the password as one escaped value.
     EXPECT_GE(items.OdbcString().Find("PWD={se;cr=et}"), 0);
+    // A password in braces or quotes keeps its blanks.
+    EXPECT_EQ(CString(" p;w "), CStoreConnectItems::Parse("Initial Catalog=R;PWD={ p;w }").password);
+    EXPECT_EQ(CString(" p;w "), CStoreConnectItems::Parse("Initial Catalog=R;Password=\" p;w \"").password);
     // UserId holding "UserId" falls back to User ID.
     EXPECT_EQ(CString("sa"), CStoreConnectItems::Parse("UserId=UserId;User ID=sa").user);
 }

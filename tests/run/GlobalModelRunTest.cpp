@@ -1753,6 +1753,50 @@ TEST_F(GlobalModelRunTest, AGlobalModelWithItsPlantsInTheModelDatabaseRunsAsItsW
     EXPECT_EQ(log.find("missing from the model"), std::string::npos) << log;
 }
 
+// A record of the global model's database that cannot be read (an id that
+// finds no partner, a text in a number column, a record given twice) stops
+// the run with that one error, where it planned without the record before:
+// the demands its refused table serves are not named again.
+TEST_F(GlobalModelRunTest, AGlobalDatabaseRecordThatCannotBeReadStopsTheRunWithOneError)
+{
+    const fs::path pristine = m_home.path() / "pristine.db";
+    ASSERT_TRUE(testsupport::LoadModelDatabase(pristine, "global.sql"));
+    const std::string first = " WHERE rowid = (SELECT MIN(rowid) FROM EE_DEMANDALLOCATION)";
+    const struct
+    {
+        std::string sql;
+        const char* named;
+    } cases[] = {
+        {"UPDATE EE_DEMANDALLOCATION SET LOCALMODELID = 99" + first,
+         "a record of the model database names an id that no row of its partner table holds (table DEMALLOC, row "
+         "GSL, column LOCALMOD)"},
+        {"UPDATE EE_GLOBALSUPPLYCONSTRAINTS SET MATERIALID = 99",
+         "a record of the model database names an id that no row of its partner table holds (table GSUPPLY, row ?"},
+        {"UPDATE EE_DEMANDALLOCATION SET COSTVALUE = 'abc'" + first,
+         "text where a number belongs (table DEMALLOC, row GSLAN, column COST)"},
+        {"INSERT INTO EE_DEMANDALLOCATION SELECT * FROM EE_DEMANDALLOCATION" + first,
+         "a duplicate row (table DEMALLOC, row GSLAN"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        const fs::path folder = Folder("GlobalDb");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(pristine, folder / "model.db");
+        testsupport::QuerySqlite(folder / "model.db", c.sql);
+        std::ofstream(folder / "QuorModel.qorx") << DatabaseModelFile("model.db", 1, MODELTYPE_GLOBAL);
+        OpenFolder(folder);
+        CRunRequest request;
+        CRunReport report;
+        EXPECT_FALSE(RunGlobalModel(request, report));
+        EXPECT_TRUE(report.cases.empty());
+        const std::string log = ReadFile(folder / "ExecutionLog.lst");
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_EQ(log.find("no plant or depot serving the market"), std::string::npos) << log;
+    }
+}
+
 // A demand row with both PRICE and VPRICE takes PRICE (the column a model
 // database delivers and a case changes) and names VPRICE as not read: the
 // city's gasoline at PRICE 500 beside its VPRICE plans as at VPRICE 500.

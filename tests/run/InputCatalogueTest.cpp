@@ -129,7 +129,64 @@ int Occurrences(const std::string& log, const std::string& text)
     return n;
 }
 
+// Why the run log does not name the table once as not used by the engine,
+// or empty.
+std::string WhyTheTableIsNotNamedOnceAsNotUsed(const std::string& log, const std::string& name)
+{
+    const std::string named = "the table " + name + " ";
+    const std::size_t at = log.find(named);
+    if (at == std::string::npos)
+        return name + " is not named in the run log";
+    if (log.substr(at, log.find('\n', at) - at).find("is not used by this engine") == std::string::npos)
+        return name + " is named, but not as not used by this engine";
+    if (at != log.rfind(named))
+        return name + " is named more than once";
+    return "";
+}
+
+// How often the run log names the setting as not used: in the run's words,
+// or in the engine's for the row of SETUP or RECURSE it is handed on as
+// (its line "unused as ROW").
+int TimesTheSettingIsNamedAsNotUsed(const std::string& log, const std::string& name, const Entry& e)
+{
+    const std::string row = e.kind == "unused" && e.detail.rfind("as ", 0) == 0 ? e.detail.substr(3) : name;
+    return Occurrences(log, "the setting " + name + " is not used by this engine") +
+           Occurrences(log, "Warning: " + row + " is not used by this engine");
+}
+
 } // namespace
+
+// The rules of the run log's naming hold on what they check: a table is
+// named once as not used by the engine, a setting once in the run's words or
+// as its row of SETUP or RECURSE, and a line's class and check are read.
+TEST(InputCatalogueRules, TheRunLogNamesAnUnusedInputOnce)
+{
+    const std::string log = "*** Warning: the table USER (user rows) is not used by this engine: nothing reads it\n"
+                            "*** Warning: the table RWXLTS (x) is not used by this engine\n"
+                            "*** Warning: the table RWXLTS (x) is not used by this engine\n"
+                            "*** Warning: the table DISPLAY is read\n"
+                            "*** Warning: the setting LOCCASE is not used by this engine: no code reads it\n"
+                            "*** Warning: MSCALE is not used by this engine (table SETUP, row MSCALE)\n";
+    for (const auto& [name, why] : {std::pair{"USER", ""}, std::pair{"RWXLTS", "more than once"},
+                                    std::pair{"DISPLAY", "not as not used"}, std::pair{"PRNTABS", "not named"}})
+    {
+        const std::string said = WhyTheTableIsNotNamedOnceAsNotUsed(log, name);
+        if (*why == '\0')
+            EXPECT_EQ(said, "") << name;
+        else
+            EXPECT_NE(said.find(why), std::string::npos) << name << ": " << said;
+    }
+    const std::map<std::string, Entry> settings =
+        ReadClassesOf("setting", "setting LOCCASE unused\nsetting MSCALETEXT unused as MSCALE\n"
+                                 "setting MAXPASS changes the run; run Blending with 3\nsetting GOGEN unused\n");
+    EXPECT_EQ(TimesTheSettingIsNamedAsNotUsed(log, "LOCCASE", settings.at("LOCCASE")), 1);
+    EXPECT_EQ(TimesTheSettingIsNamedAsNotUsed(log, "MSCALETEXT", settings.at("MSCALETEXT")), 1);
+    EXPECT_EQ(TimesTheSettingIsNamedAsNotUsed(log, "GOGEN", settings.at("GOGEN")), 0);
+    const Entry& maxpass = settings.at("MAXPASS");
+    EXPECT_EQ(maxpass.kind, "changes");
+    EXPECT_EQ(maxpass.detail, "the run");
+    EXPECT_EQ(maxpass.check, "run Blending with 3");
+}
 
 TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
 {
@@ -186,14 +243,8 @@ TEST_F(InputCatalogue, EveryTableChangesTheRunOrIsNamedAsNotUsedOrNotAvailable)
         const std::string named = "the table " + name + " ";
         if (e.kind == "unused")
         {
-            const std::size_t at = log.find(named);
-            EXPECT_NE(at, std::string::npos) << name << " is not named in the run log\n" << log;
-            if (at != std::string::npos)
-            {
-                EXPECT_NE(log.substr(at, log.find('\n', at) - at).find("is not used by this engine"), std::string::npos)
-                    << name;
-                EXPECT_EQ(at, log.rfind(named)) << name << " is named once";
-            }
+            const std::string why = WhyTheTableIsNotNamedOnceAsNotUsed(log, name);
+            EXPECT_EQ(why, "") << why << "\n" << log;
         }
         else if (e.kind == "unavailable")
         {
@@ -398,9 +449,9 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
     for (const std::string& name : LinesNamingNothing(classes, isSetting))
         ADD_FAILURE() << "the catalogue file's line \"setting " << name << "\" names no setting";
     // The rule holds on what it checks: a line for no setting is named.
-    EXPECT_EQ(LinesNamingNothing(ReadClassesOf("setting", "setting MAXPASS unused\nsetting MAXPAS unused\n"),
-                                 isSetting),
-              std::vector<std::string>{"MAXPAS"});
+    EXPECT_EQ(
+        LinesNamingNothing(ReadClassesOf("setting", "setting MAXPASS unused\nsetting MAXPAS unused\n"), isSetting),
+        std::vector<std::string>{"MAXPAS"});
     settings.m_DatabaseOutputPassword.SetValue("Pw-7f3Kq9z");
 
     CRunReport report;
@@ -414,11 +465,7 @@ TEST_F(InputCatalogue, EverySettingChangesTheRunOrIsNamedAsNotUsedOrNotAvailable
         // The run names the settings no code reads; the engine those of its
         // SETUP and RECURSE tables it has no form for.
         const std::string named = "the setting " + name + " is not used by this engine";
-        // "unused as ROW": the engine names the row of SETUP or RECURSE the
-        // setting is handed on as.
-        const std::string row = e.kind == "unused" && e.detail.rfind("as ", 0) == 0 ? e.detail.substr(3) : name;
-        const std::string engine = "Warning: " + row + " is not used by this engine";
-        const int times = Occurrences(log, named) + Occurrences(log, engine);
+        const int times = TimesTheSettingIsNamedAsNotUsed(log, name, e);
         if (e.kind == "unused")
         {
             EXPECT_EQ(times, 1) << name << " is not named once in the run log";
@@ -1624,8 +1671,9 @@ std::string NamedAsNotUsed(const std::string& log, const std::string& name)
 {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);)
-        for (const std::string& said : {"the setting " + name + " is not used", "the setting " + name + " has no effect",
-                                        "Warning: " + name + " is not used by this engine"})
+        for (const std::string& said :
+             {"the setting " + name + " is not used", "the setting " + name + " has no effect",
+              "Warning: " + name + " is not used by this engine"})
             if (line.find(said) != std::string::npos)
                 return line;
     return "";
@@ -1682,8 +1730,7 @@ std::string Differences(const std::map<std::string, std::string>& a, const std::
     std::string out;
     for (const auto& [file, text] : a)
     {
-        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file) ||
-            file == kNamedAsNotUsed)
+        if (IsGiven(file) != given || file.find(kNamedBy) != std::string::npos || echo(file) || file == kNamedAsNotUsed)
             continue;
         if (b.count(file) == 0)
             out += " -" + file;
@@ -2107,10 +2154,10 @@ TEST(InputCatalogueRules, ATestShowsAnInputByItsDeclarationInItsOwnBody)
         const char* name;
         const char* why; // a part of the failure; empty: shown
     };
-    for (const Case& c : {Case{"Suite.Declares", "MAXPASS", ""}, Case{"Suite.Declares", "DTOL", ""},
-                          Case{"Suite.Sets", "MAXPASS", "does not declare"},
-                          Case{"Suite.Declares", "ZTCOST", "does not declare"},
-                          Case{"Suite.Missing", "MAXPASS", "no test"}, Case{"SuiteSets", "MAXPASS", "no test"}})
+    for (const Case& c :
+         {Case{"Suite.Declares", "MAXPASS", ""}, Case{"Suite.Declares", "DTOL", ""},
+          Case{"Suite.Sets", "MAXPASS", "does not declare"}, Case{"Suite.Declares", "ZTCOST", "does not declare"},
+          Case{"Suite.Missing", "MAXPASS", "no test"}, Case{"SuiteSets", "MAXPASS", "no test"}})
     {
         const std::string why = WhyTheTestDoesNotShow(tests, c.shownBy, "setting", c.name);
         if (*c.why == '\0')
@@ -2121,6 +2168,44 @@ TEST(InputCatalogueRules, ATestShowsAnInputByItsDeclarationInItsOwnBody)
     // A declaration is a comment line of its own; names are split at commas.
     EXPECT_EQ(DeclaredInputs("    x(); // Shows the input: A\n    // Shows the input: B,C\n"),
               (std::set<std::string>{"B", "C"}));
+}
+
+// A "changes" line names how its effect is shown, in the form of its kind.
+TEST(InputCatalogueRules, AChangesLineNamesHowItsEffectIsShown)
+{
+    struct Case
+    {
+        const char* line;
+        bool parsed;
+        const char* model;
+        const char* shownBy;
+        bool given;
+    };
+    const Case cases[] = {
+        {"table BUY changes the matrix; run Blending without it", true, "Blending", "", false},
+        {"table BUY changes the matrix; run Blending with 1", false, "Blending", "", false},
+        {"table BUY changes the matrix", false, "", "", false},
+        {"setting MAXPASS changes the run; run Periodic with 0", true, "Periodic", "", false},
+        {"setting MAXPASS changes the run; run Periodic without it", false, "Periodic", "", false},
+        {"setting MAXPASS changes the run; shown by Suite.Test", true, "", "Suite.Test", false},
+        {"setting MAXPASS changes the run; shown by SuiteTest", false, "", "SuiteTest", false},
+        {"setting MAXPASS changes the engine's input; run Global with 1", true, "Global", "", true},
+        {"setting MAXPASS changes the run; no run shows it yet", true, "", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        const bool table = std::string(c.line).rfind("table", 0) == 0;
+        const std::map<std::string, Entry> classes = ReadClassesOf(table ? "table" : "setting", c.line);
+        ASSERT_EQ(classes.size(), 1u) << c.line;
+        Check check;
+        EXPECT_EQ(ParseCheck(classes.begin()->first, table, classes.begin()->second, check), c.parsed) << c.line;
+        if (c.parsed)
+        {
+            EXPECT_EQ(check.model, c.model) << c.line;
+            EXPECT_EQ(check.shownBy, c.shownBy) << c.line;
+            EXPECT_EQ(check.given, c.given) << c.line;
+        }
+    }
 }
 
 // The run check holds on what it checks: a run that differs from the
@@ -2149,8 +2234,10 @@ TEST(InputCatalogueRules, ARunShowsAChangeOnlyInWhatTheRunMadeOfTheInput)
         {"a listing", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "2"}}, true, false},
         {"a file more", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {"y.lst", "1"}}, true, false},
         {"the engine's input", {{log, "1"}, {named, "7"}, {"tables.map", "2"}, {"x.lst", "1"}}, false, true},
-        {"the run's naming", {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {kNamedAsNotUsed, "."}},
-         false, false},
+        {"the run's naming",
+         {{log, "1"}, {named, "7"}, {"tables.map", "1"}, {"x.lst", "1"}, {kNamedAsNotUsed, "."}},
+         false,
+         false},
     };
     for (const Case& c : cases)
     {
@@ -2430,11 +2517,11 @@ bool CodeReadsProgramOption(const std::string& name)
 {
     static const std::vector<SourceLines> sources = []
     {
-        std::vector<SourceLines> all = SourcesUnder(
-            {"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
-             "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
-             "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
-            {});
+        std::vector<SourceLines> all =
+            SourcesUnder({"app",         "appcore", "analysis",   "cases",       "formats", "gui",       "host",
+                          "integration", "lib",     "management", "matrixtools", "model",   "nonlinear", "reports",
+                          "results",     "run",     "schedule",   "smc",         "solvers", "ui",        "validation"},
+                         {});
         std::erase_if(all,
                       [](const SourceLines& s)
                       {
@@ -2486,6 +2573,12 @@ TEST_F(InputCatalogue, EveryProgramOptionAndModelFileSectionHasAClass)
         ADD_FAILURE() << "the catalogue file's line \"option " << name << "\" names no program option";
     EXPECT_EQ(LinesNamingNothing(ReadClassesOf("option", "option Beep unused\noption Beeps unused\n"), isOption),
               std::vector<std::string>{"Beeps"});
+    // An option's reader is code that reads its member, not a text naming it
+    // nor code that only sets it: the conversion reads ZTCOST, the window
+    // only sets ModelTreeActiveTab, and BTTOL is named in texts alone.
+    for (const auto& [name, read] : {std::pair{"ZTCOST", true}, std::pair{"ModelTreeActiveTab", false},
+                                     std::pair{"BTTOL", false}, std::pair{"UseDao35", false}})
+        EXPECT_EQ(CodeReadsProgramOption(name), read) << name;
     for (const auto& [name, e] : options)
     {
         if (e.kind == "changes")
@@ -2604,4 +2697,27 @@ TEST_F(InputCatalogue, TheSolverOptionsTheConversionCopiesAreNamedOnlyWhereTheyC
     o.ZTCOST = ztcost;
     o.MAXNEWT = maxnewt;
     o.Loaded = loaded;
+}
+
+// MONEY and TIME change the window's profit label alone: a run names each
+// away from its default once as what the engine does not read, never as a
+// setting the program does not use.
+TEST_F(InputCatalogue, MoneyAndTimeAreNamedAsTheProfitLabelsAlone)
+{
+    ASSERT_TRUE(testsupport::CopyExampleModel("Blending", Folder()));
+    OpenFolder(Folder());
+    theApp.m_model->m_settings.m_MONEY.SetValue("EUR");
+    theApp.m_model->m_settings.m_TIME.SetValue("WEEK");
+    CRunReport report;
+    ASSERT_TRUE(Run(report)) << report.failure.str();
+    const std::string log = ReadFile(Folder() / "ExecutionLog.lst");
+    for (const char* name : {"MONEY", "TIME"})
+    {
+        EXPECT_EQ(Occurrences(log, std::string("the setting ") + name +
+                                       " changes the window's profit label alone: the engine does not read"),
+                  1)
+            << name << "\n"
+            << log;
+        EXPECT_EQ(NamedAsNotUsed(log, name), "") << name;
+    }
 }

@@ -15,6 +15,7 @@
 #include "platform/db/DbRecordset.h"
 #include "reports/generator/RunReportGenerator.h"
 #include "results/sqlstore/DbSqlSvr.h"
+#include "results/sqlstore/SqlStoreService.h"
 #include "run/RunIdentity.h"
 #include "tables/worksheet/WksFile.h"
 #include "tests/run/ServerRunFixture.h"
@@ -28,7 +29,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,7 +215,16 @@ TEST_F(ServerStoreRunTest, EveryCaseIsStoredInTheServerAsInTheResultsFile)
                 std::ifstream in(entry.path());
                 const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                 EXPECT_EQ(text.find("Error!"), std::string::npos) << entry.path() << ":\n" << text;
+                EXPECT_EQ(text.find("FATAL"), std::string::npos) << entry.path() << ":\n" << text;
             }
+        // The run is stored under the user's and the machine's names as the
+        // system gives them.
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        const passwd* user = ::getpwuid(::geteuid());
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(server->QueryValue("SELECT \"UserName\" FROM \"QuorStoreRun\"").AsText().str(), user->pw_name);
+        EXPECT_EQ(server->QueryValue("SELECT \"MachineName\" FROM \"QuorStoreRun\"").AsText().str(), host);
         // The store's password never reaches the stored settings.
         EXPECT_EQ(server
                       ->QueryValue("SELECT COUNT(*) FROM \"PrSetting\" WHERE \"TextValue\" LIKE ?",
@@ -249,8 +264,14 @@ TEST_F(ServerStoreRunTest, APurgeKeepsTheNewestRunOfEachFolder)
     // The reports of the first folder's model are of its run, as this user
     // and machine stored it; another user has none there.
     const CDbMaintenanceRequest who = MakeDbMaintenanceIdentity(*theApp.m_model);
-    for (const bool sameUser : {true, false})
+    int round = 0;
+    for (const bool sameUser : {true, false, true})
     {
+        // The third time the runs are as earlier versions stored them, the
+        // names without a domain as "\\user" and "host.": still this user's.
+        if (++round == 3)
+            server->Execute("UPDATE \"QuorStoreRun\" SET \"UserName\" = '\\' || \"UserName\", \"MachineName\" = "
+                            "\"MachineName\" || '.'");
         CRunReportGenerator generator;
         generator.SetResultsConnection(StoreConnection("Quor Twice"));
         CReportedModel reported;
@@ -310,9 +331,17 @@ TEST_F(ServerStoreRunTest, AStoreThatRefusesIsSaidOnceBeforeAnyCase)
     CString connection = StoreConnection("Quor Wrong");
     connection.Replace(CPostgresServer::kPassword, "not-the-password");
     s.m_DatabaseOutputConnection.SetValue(connection);
+    // Nothing is said to run.
+    struct RunStarts : IRunObserver
+    {
+        void OnRunStart(int) override { ++count; }
+        int count = 0;
+    } starts;
     CRunRequest request;
+    request.observer = &starts;
     CRunReport report;
     EXPECT_TRUE(RunStandardModel(request, report)) << report.failure.str();
+    EXPECT_EQ(starts.count, 0);
     EXPECT_TRUE(report.cases.empty());
     EXPECT_EQ(report.resultsFailureCase, 0);
     EXPECT_NE(report.resultsFailure.Find("password authentication failed"), -1) << report.resultsFailure.str();
@@ -325,6 +354,111 @@ TEST_F(ServerStoreRunTest, AStoreThatRefusesIsSaidOnceBeforeAnyCase)
          at = log.find("password authentication failed", at + 1))
         ++said;
     EXPECT_EQ(said, 1u) << log;
+}
+
+// The store's first use of a database it makes logs no failure: the first
+// look that finds no database is no error.
+TEST_F(ServerStoreRunTest, ANewDatabasesFirstUseLogsNoFailure)
+{
+    const fs::path folder = m_home.path() / "fresh";
+    fs::create_directories(folder);
+    {
+        CSqlServerStoreService service;
+        service.m_strModelDir = CString(folder.string().c_str());
+        CString why;
+        ASSERT_TRUE(service.Connect(StoreConnection("Quor Fresh"), -1, why)) << why.str();
+        service.EndRun();
+    }
+    EXPECT_EQ(OpenServer("Quor Fresh")->QueryValue("SELECT COUNT(*) FROM \"PrCase\"").AsInt(), 0);
+    std::ifstream in(folder / "DbExport.log");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("FATAL"), std::string::npos) << text;
+    EXPECT_EQ(text.find("does not exist"), std::string::npos) << text;
+}
+
+// A password holding ';' (and '}') reaches the server in each form a
+// connection text may give it: in double quotes, in braces (a '}' doubled),
+// and in an ODBC connection string with its own keys.
+TEST_F(ServerStoreRunTest, APasswordHoldingASemicolonWorksQuotedOrInBraces)
+{
+    OpenServer("postgres")->Execute("CREATE ROLE \"semi\" LOGIN SUPERUSER PASSWORD 'p;w}x'");
+    const CString port(std::to_string(Server()->GetPort()).c_str());
+    const struct
+    {
+        const char* database;
+        CString connection;
+    } forms[] = {
+        {"Quor Quoted",
+         "Data Source=127.0.0.1;Port=" + port + ";Initial Catalog=Quor Quoted;User ID=semi;Password=\"p;w}x\""},
+        {"Quor Braces",
+         "Data Source=127.0.0.1;Port=" + port + ";Initial Catalog={Quor Braces};User ID=semi;Password={p;w}}x}"},
+        {"Quor Odbc",
+         "DRIVER={PostgreSQL ANSI};SERVER=127.0.0.1;PORT=" + port + ";DATABASE={Quor Odbc};UID=semi;PWD={p;w}}x}"},
+    };
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE(form.database);
+        const fs::path folder = m_home.path() / form.database;
+        fs::create_directories(folder);
+        CSqlServerStoreService service;
+        service.m_strModelDir = CString(folder.string().c_str());
+        CString why;
+        EXPECT_TRUE(service.Connect(form.connection, -1, why)) << why.str();
+        EXPECT_EQ(why.Find("p;w"), -1) << why.str();
+        service.EndRun();
+        EXPECT_EQ(OpenServer(form.database)->QueryValue("SELECT COUNT(*) FROM \"PrCase\"").AsInt(), 0);
+    }
+}
+
+// The server stopped while the run goes on: the store and its reason are
+// said once, as an error; the cases stored before are whole in the server
+// and have their reports, the others none.
+TEST_F(ServerStoreRunTest, AServerStoppedMidRunIsSaidOnceAndTheStoredCasesAreReported)
+{
+    struct StopAfterCase : IRunObserver
+    {
+        void OnCaseEnd(const CRunCaseOutcome& outcome) override
+        {
+            if (outcome.caseNumber == 2)
+                Server()->Stop();
+        }
+    } stopper;
+    const fs::path model = m_home.path() / "stopped" / "Refinery";
+    ASSERT_TRUE(testsupport::CopyExampleModel("Refinery", model));
+    CString error;
+    ASSERT_TRUE(OpenApplicationModel(CString(model.string().c_str()), error)) << error.str();
+    CModelSettingValues& s = theApp.m_model->m_settings;
+    s.m_DatabaseOutputFormat.SetValue("SQL Server");
+    s.m_DatabaseOutputConnection.SetValue(StoreConnection("Quor Stopped"));
+    CRunRequest request;
+    request.observer = &stopper;
+    CRunReport report;
+    RunStandardModel(request, report);
+    ASSERT_TRUE(Server()->Start()) << Server()->Log();
+    ASSERT_FALSE(report.resultsFailure.IsEmpty());
+    EXPECT_NE(report.resultsFailure.Find("Connection refused"), -1) << report.resultsFailure.str();
+    std::ifstream in(report.runLogPath.str());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t said = 0;
+    for (std::size_t at = log.find("Connection refused"); at != std::string::npos;
+         at = log.find("Connection refused", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << log;
+    // The cases the server holds are the run's first ones, each with its reports.
+    auto server = OpenServer("Quor Stopped");
+    std::vector<long long> stored;
+    for (auto rows = server->OpenRecordset("SELECT DISTINCT \"CaseID\" FROM \"PrCase\" ORDER BY 1"); !rows->IsEOF();
+         rows->MoveNext())
+        stored.push_back(rows->GetValue(0).AsInt());
+    ASSERT_FALSE(stored.empty()) << log;
+    for (long long c = 1; c <= 6; ++c)
+    {
+        char name[64];
+        std::snprintf(name, sizeof name, "SummarySolution%06lld.htm", c);
+        const bool held = std::find(stored.begin(), stored.end(), c) != stored.end();
+        EXPECT_EQ(fs::exists(model / name), held) << name << "\n" << log;
+    }
 }
 
 } // namespace

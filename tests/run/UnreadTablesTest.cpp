@@ -139,8 +139,10 @@ TEST(UnreadTables, EachTableOfOneModelTypeIsNamedInTheOthers)
                              "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX", "DINV", "GBLNPER"})
     {
         SCOPED_TRACE(name);
-        EXPECT_EQ(why(MODELTYPE_STANDARD, name), "it is a table of global models, which a standard model does not read");
-        EXPECT_EQ(why(MODELTYPE_PERIODIC, name), "it is a table of global models, which a periodic model does not read");
+        EXPECT_EQ(why(MODELTYPE_STANDARD, name),
+                  "it is a table of global models, which a standard model does not read");
+        EXPECT_EQ(why(MODELTYPE_PERIODIC, name),
+                  "it is a table of global models, which a periodic model does not read");
         EXPECT_EQ(why(MODELTYPE_GLOBAL_PERIODIC, name), "");
         EXPECT_EQ(why(MODELTYPE_STANDARD, name, true), "");
         EXPECT_EQ(why(MODELTYPE_PERIODIC, name, true), "");
@@ -176,8 +178,9 @@ protected:
 };
 
 // A periodic model listing tables that no reader of a periodic model knows,
-// and a report format away from the defaults: the run log names each once,
-// and the unchanged copy names none of them.
+// and a report format away from the defaults in flags the Across listing
+// does not take: the run log names each once, and the unchanged copy names
+// none of them.
 TEST_F(UnreadTablesRun, APeriodicRunNamesItsUnreadTablesAndTheReportFormatOnce)
 {
     const char* const unread[] = {"PBUY", "PCAPS", "BOUNDZ", "SETUP", "DEMAND", "USER"};
@@ -210,13 +213,12 @@ TEST_F(UnreadTablesRun, APeriodicRunNamesItsUnreadTablesAndTheReportFormatOnce)
                                    "periodic model"),
                   changed ? 1 : 0)
             << log;
-        for (const char* name : {"PAS", "SPC"})
-            EXPECT_EQ(Occurrences(log, std::string("the setting ") + name +
-                                           " is not used by this engine: the periodic reports do not take the report "
-                                           "format's flags"),
-                      changed ? 1 : 0)
-                << name << "\n"
-                << log;
+        // The flags of layouts the Across listing does not have; SPC's PERIOD,
+        // AVERAGE and TOTAL flags are read.
+        for (const char* named : {"the setting PAS is not used by this engine in its MRATE flags:",
+                                  "the setting SPC is not used by this engine in its MRATE, MPERIOD, EXPAND, PRICING "
+                                  "flags:"})
+            EXPECT_EQ(Occurrences(log, named), changed ? 1 : 0) << named << "\n" << log;
         EXPECT_EQ(Occurrences(log, "the setting UTL is not used"), 0) << "a setting at its default is not named";
     }
 }

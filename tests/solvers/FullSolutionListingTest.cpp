@@ -2,6 +2,7 @@
 #include "SolverTestSupport.h"
 
 #include "appcore/QUOR32App.h"
+#include "formats/SolutionFile.h"
 #include "model/QuorModelFile.h"
 #include "solvers/FullSolutionListing.h"
 #include "solvers/SolveLp.h"
@@ -110,6 +111,42 @@ TEST(FullSolutionListing, ListsRowsThenColumnsOfTheSolvedStep)
         const std::string shortText = folder.Read("Short.lst");
         EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
         EXPECT_GT(std::count(shortText.begin(), shortText.end(), '\f'), 3) << shortText;
+    }
+}
+
+// Only an optimal solve's objective is shown as the function value; any
+// other end gives the value where the solver stopped, said to be no solution.
+TEST(FullSolutionListing, AnObjectiveThatIsNoSolutionIsSaidToBeNone)
+{
+    const struct
+    {
+        SolutionProblemStatus status;
+        const char* line;
+    } cases[] = {
+        {SolutionProblemStatus::Optimal, " FUNCTION VALUE:     12.5000     STATUS: OPTIMAL Basic Solution"},
+        {SolutionProblemStatus::Infeasible,
+         " FUNCTION VALUE WHERE THE SOLVER STOPPED (NOT A SOLUTION):     12.5000     STATUS: INFEASIBLE Solution"},
+    };
+    for (const auto& c : cases)
+    {
+        ModelFolder folder("nosolution");
+        PrepareRun(SolverPath::First);
+        CQuorModelFile& model = *theApp.m_model;
+        model.SetModelDirectory(folder.Dir());
+        model.m_strModelName = "TINY";
+        SolutionHeader header;
+        header.SetProblemStatus(c.status);
+        header.objective = 12.5;
+        header.rowRecords = 2;
+        header.totalRecords = 3;
+        CString error;
+        ASSERT_TRUE(WriteNullSolutionFile((std::string(folder.Dir()) + "/SOLUTION.FIL").c_str(), header,
+                                          {"COST", "LIM1"}, {"X1"}, error))
+            << error.str();
+        ASSERT_EQ(WriteFullSolutionListing(model, "Full.lst"), 0);
+        const std::vector<std::string> lines = Lines(folder.Read("Full.lst"));
+        ASSERT_GT(lines.size(), 4u);
+        EXPECT_EQ(lines[4], c.line);
     }
 }
 

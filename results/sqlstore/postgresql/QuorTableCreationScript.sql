@@ -128,10 +128,14 @@ DROP FUNCTION IF EXISTS "QuorOlderRuns"(text)
 GO
 -- The runs stored by the user and machine from the home folder for the
 -- model (QuorStoreRun, every field matched), other than the newest of them.
--- Runs stored without that record are nobody's here and stay.
+-- Runs stored without that record are nobody's here and stay. Earlier
+-- versions stored a name without a domain as "\user" and "host.": those
+-- runs are the user's and the machine's too.
 CREATE OR REPLACE FUNCTION "QuorOlderRuns"(text, text, text, text) RETURNS integer[] LANGUAGE sql AS $$
 WITH own AS (SELECT DISTINCT r."SolutionID" FROM "QuorStoreRun" r
-             WHERE r."UserName" = $1 AND r."MachineName" = $2 AND r."HomeDirectory" = $3
+             WHERE (r."UserName" = $1 OR (strpos($1, chr(92)) = 0 AND r."UserName" = chr(92) || $1))
+               AND (r."MachineName" = $2 OR (strpos($2, '.') = 0 AND r."MachineName" = $2 || '.'))
+               AND r."HomeDirectory" = $3
                AND lower(r."ModelName") = lower($4))
 SELECT COALESCE(array_agg(o."SolutionID"), '{}') FROM own o WHERE o."SolutionID" < (SELECT MAX("SolutionID") FROM own)
 $$

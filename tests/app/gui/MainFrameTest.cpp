@@ -299,10 +299,20 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     frame->resize(1200, 800);
     frame->show();
     frame->ShowProgressPanes();
-    QApplication::processEvents();
     QDockWidget* status = frame->SolutionStatusPane();
     auto* chartPane = frame->findChild<QDockWidget*>(QStringLiteral("39793"));
     ASSERT_NE(chartPane, nullptr);
+    // The docks are laid out once the frame is shown at its size, however
+    // long that takes on a busy machine.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get(), 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]()
+        {
+            return chartPane->isVisible() && status->isVisible() && frame->width() == 1200 &&
+                   status->geometry().right() <= chartPane->geometry().left() &&
+                   chartPane->geometry().top() <= status->geometry().top();
+        },
+        30000));
     EXPECT_TRUE(chartPane->isVisibleTo(frame.get()));
     EXPECT_GE(chartPane->geometry().top(), frame->menuBar()->geometry().bottom());
     EXPECT_LE(chartPane->geometry().top(), status->geometry().top()) << "the chart's column is the frame's full height";
@@ -311,7 +321,7 @@ TEST_F(RefineryGuiTest, AFullRunFillsTheCaseStatusRowsAndTheChart)
     ASSERT_NE(area, nullptr);
     const int windowsBefore = area->subWindowList().size();
     QTest::mouseClick(frame->CaseStatus()->LogButton(), Qt::LeftButton);
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&]() { return area->subWindowList().size() > windowsBefore; }, 30000));
     ASSERT_EQ(area->subWindowList().size(), windowsBefore + 1);
     QMdiSubWindow* log = area->currentSubWindow();
     ASSERT_NE(log, nullptr);

@@ -1067,7 +1067,7 @@ TEST_F(QuorCommandTest, CommandLineAndInputErrorsExitNonZeroWithAMessage)
     }
 }
 
-// A results file the run cannot store into: the warning is printed, the run
+// A results file the run cannot store into: the error is printed, the run
 // stops after the first case and ends with its own status; a results file
 // that is a link is refused, never followed.
 TEST_F(QuorCommandTest, ResultsThatCannotBeStoredEndTheRunWithStatusSix)
@@ -1086,7 +1086,11 @@ TEST_F(QuorCommandTest, ResultsThatCannotBeStoredEndTheRunWithStatusSix)
             fs::create_directory(model / "Results.Mdb");
         const Outcome o = Run("run '" + model.string() + "'");
         EXPECT_EQ(o.status, 6) << o.output;
-        EXPECT_NE(o.output.find("warning: the results of case 1 were not stored"), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("quor: error: the results of case 1 were not stored (see the run log)"),
+                  std::string::npos)
+            << o.output;
+        // The reason is said as the run log's error, not again on the last line.
+        EXPECT_EQ(o.output.find("not stored: "), std::string::npos) << o.output;
         EXPECT_NE(o.output.find("Results.Mdb"), std::string::npos) << o.output;
         EXPECT_EQ(o.output.find("case   2  Optimal"), std::string::npos) << "the run stops after the case";
         if (link)

@@ -382,6 +382,67 @@ TEST_F(QuorConsoleOutputTest, AModelFileIsProtectedOnlyWhenAsked)
     EXPECT_EQ(ReadAll(model / "QuorModel.qorx").rfind("<?xml", 0), 0u);
 }
 
+// A secret the planner wrote in the clear into the model file (the server
+// store's connection with its password, a server's password) is in no copy
+// the program makes of the file: QuorModel.original and the backups of a
+// save hold it sealed. Copies an earlier program left in the clear are
+// sealed by protect, which names them.
+TEST_F(QuorConsoleOutputTest, NoCopyOfTheModelFileHoldsASecretInTheClear)
+{
+    const fs::path model = Copy("Blending");
+    const std::string secret = "SeCrEt99";
+    {
+        std::string text = ReadAll(model / "QuorModel.qorx");
+        const std::size_t at = text.find("  </Settings>");
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at, "    <Setting>\n      <Name>DatabaseOutputConnection</Name>\n      <Value>Driver=PostgreSQL "
+                        "Unicode;Server=localhost;Database=quor;Uid=quor;Pwd=" +
+                            secret + "</Value>\n    </Setting>\n");
+        const std::size_t end = text.find("</QuorConfiguration>");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "  <Servers>\n    <Server>\n      <SpreadSheetFile>sim.xlsx</SpreadSheetFile>\n      "
+                         "<ServerType>0</ServerType>\n      <User>u</User>\n      <Password>" +
+                             secret + "</Password>\n      <Enabled>0</Enabled>\n    </Server>\n  </Servers>\n");
+        std::ofstream(model / "QuorModel.qorx", std::ios::trunc) << text;
+    }
+    const auto holdsTheSecret = [&](const fs::path& file) { return ReadAll(file).find(secret) != std::string::npos; };
+    ASSERT_EQ(Run("run --cases 1 '" + model.string() + "'").status, 0);
+    ASSERT_TRUE(fs::exists(model / "QuorModel.original"));
+    EXPECT_FALSE(holdsTheSecret(model / "QuorModel.original"));
+    EXPECT_NE(ReadAll(model / "QuorModel.original").find("<Value>QPT1:"), std::string::npos) << "sealed, not left out";
+    // A save keeps the file it replaces, which held the secret in the clear.
+    const Outcome protect = Run("protect '" + model.string() + "'");
+    ASSERT_EQ(protect.status, 0) << protect.output;
+    std::vector<fs::path> backups;
+    for (const auto& entry : fs::directory_iterator(model))
+        if (entry.path().extension() == ".Bak")
+            backups.push_back(entry.path());
+    ASSERT_EQ(backups.size(), 2u) << "QuorModel.Bak and a dated copy";
+    for (const fs::path& backup : backups)
+        EXPECT_FALSE(holdsTheSecret(backup)) << backup;
+    EXPECT_EQ(protect.output.find("earlier copies"), std::string::npos) << protect.output;
+    // Copies an earlier program left in the clear.
+    const fs::path dated = model / "QuorModel.2026.12.31.23.59.59.Bak";
+    fs::remove(model / "QuorModel.original");
+    ASSERT_TRUE(fs::copy_file(backups[0], dated));
+    {
+        std::string text = ReadAll(model / "QuorModel.Bak");
+        const std::size_t at = text.find("<Value>QPT1:");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at + 7, text.find("</Value>", at) - at - 7, "Pwd=" + secret);
+        std::ofstream(dated, std::ios::trunc) << text;
+        std::ofstream(model / "QuorModel.original", std::ios::trunc) << text;
+    }
+    const Outcome again = Run("protect '" + model.string() + "'");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("The earlier copies QuorModel.2026.12.31.23.59.59.Bak, QuorModel.original held a "
+                                "secret in the clear: it is sealed in them now."),
+              std::string::npos)
+        << again.output;
+    for (const auto& entry : fs::directory_iterator(model))
+        EXPECT_FALSE(holdsTheSecret(entry.path())) << entry.path();
+}
+
 // A run of some cases leaves no report of a case its results no longer hold.
 TEST_F(QuorConsoleOutputTest, ReportsOfCasesTheResultsNoLongerHoldAreRemoved)
 {

@@ -272,6 +272,37 @@ TEST_F(AutomationRefusalTest, ATableSizeNoTableMayHaveIsNamedAndAllocatesNothing
         << text.str();
 }
 
+// A value of the model file that its setting cannot take is named with the
+// value as written when the run starts, and the run does not go on with the
+// default in its place.
+TEST_F(AutomationRefusalTest, AModelFileValueTheSettingCannotTakeStopsTheRunNamingIt)
+{
+    m_doc.CloseModel();
+    const fs::path file = Folder() / "QuorModel.qorx";
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = text.find("<Settings>");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 10, "<Setting><Name>ARANGE</Name><Value>1e308</Value></Setting>");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_TRUE(m_doc.OpenModel(Path(Folder())));
+    EXPECT_EQ(m_doc.GetIntegerSetting("ARANGE"), 30);
+    const Answer run = Call("RunModel", {COleVariant(static_cast<short>(0), VT_BOOL)});
+    EXPECT_TRUE(IsFalse(run.result));
+    std::ifstream log(Folder() / "ExecutionLog.lst");
+    std::stringstream logged;
+    logged << log.rdbuf();
+    EXPECT_NE(logged.str().find("The setting ARANGE of the model file has the value \"1e308\": ARANGE takes a whole "
+                                "number (ARANGE may be 1 to 600)"),
+              std::string::npos)
+        << logged.str();
+    EXPECT_EQ(logged.str().find("Optimal"), std::string::npos) << "a case was solved";
+    // Once the client stores a value, the run goes on with it.
+    ASSERT_TRUE(m_doc.SetIntegerSetting("ARANGE", 30));
+    EXPECT_TRUE(theApp.m_model->GetRefusedSettings().empty());
+}
+
 TEST_F(AutomationRefusalTest, WithNoModelOpenMembersThatNeedOneSaySo)
 {
     m_doc.CloseModel();

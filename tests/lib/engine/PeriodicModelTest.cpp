@@ -12,6 +12,9 @@
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "formats/FlowsheetFile.h"
+#include "appcore/QUOR32App.h"
+#include "model/QuorModelFile.h"
+#include "model/settings/ModelSettingValues.h"
 #include "formats/RecursionFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TvPropFile.h"
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -143,6 +147,130 @@ TEST_F(PeriodicModel, TheListingsShowEachPeriodOfThePlan)
     const std::vector<double> made = NumbersOfLine(flows, "  ANS     PURCANS1 ", map);
     ASSERT_EQ(made.size(), 1u) << flows.substr(map);
     EXPECT_NEAR(made[0], x.at("PURCANS1"), 1e-3);
+}
+
+// The report format chooses each section's layouts in the Across listing of
+// examples/Periodic and of the engine's periodic refinery (periods of 31, 28
+// and 31 days each): with one flag on, the section shows that layout alone
+// and no other section shows any. RATE is each period's per-day rate (the
+// solution's activity), PERIOD the rate times the period's length, AVERAGE
+// the sum of those over the 90 days, TOTAL their sum; closing stocks take
+// RATE alone.
+TEST_F(PeriodicModel, TheReportFormatChoosesEachSectionsLayoutsOfTheAcrossListing)
+{
+    // Shows the input: RFORMAT, PAS, UTL, CAP, INV, SPC, FRM
+    const double lengths[] = {31, 28, 31};
+    struct Section
+    {
+        const char* code;
+        const char* title;
+        const char* item;   // the line's label
+        const char* column; // its activity's column without the period code ("": not a column)
+    };
+    // examples/Periodic, and the periodic refinery of the engine's tests for
+    // its formula blend (fuel oil).
+    struct Model
+    {
+        bool example;
+        std::vector<Section> sections;
+    };
+    const std::vector<Model> models = {
+        {true,
+         {{"PAS", "PURCHASES", "ANS", "PURCANS"},
+          {"PAS", "SALES", "GSL", "SELLGSL"},
+          {"UTL", "UTILITY PURCHASES", "POW", "PURCPOW"},
+          {"CAP", "CAPACITY USE", "CDU", ""},
+          {"SPC", "SPECIFICATION BLENDS", "FOL", "BVBLFOL"},
+          {"INV", "CLOSING STOCK", "DSL", ""}}},
+        {false, {{"FRM", "FORMULA BLENDS", "FOL", "FBLNFOL"}}},
+    };
+    const char* const codes[] = {"PAS", "UTL", "ECO", "CAP", "REC", "INV", "SPC", "FRM", "SUB", "MBR", "PEN"};
+    struct Layout
+    {
+        int flag;           // its character in the section's setting
+        const char* suffix; // of the block's title
+    };
+    const Layout layouts[] = {{0, ""},
+                              {1, ", QUANTITY IN EACH PERIOD"},
+                              {6, ", AVERAGE RATE OVER THE PERIODS"},
+                              {7, ", TOTAL OVER THE PERIODS"}};
+    for (const Model& model : models)
+    {
+        SCOPED_TRACE(model.example ? "examples/Periodic" : "the periodic refinery");
+        ASSERT_TRUE((model.example ? OpenExampleModel("Periodic") : OpenModel("periodic")) && UsePeriodicEdition());
+        ASSERT_EQ(Generate().result, 0) << MessageText();
+        ASSERT_EQ(Solve().result, 1);
+        const std::map<std::string, double> x = SolutionActivities();
+        const std::vector<Section>& sections = model.sections;
+        CModelSettingValues& settings = theApp.m_model->m_settings;
+        const auto across = [&](const char* code, int flag)
+        {
+            for (const char* c : codes)
+            {
+                std::string flags(8, '0');
+                if (std::string(c) == code && flag >= 0)
+                    flags[static_cast<std::size_t>(flag)] = '1';
+                settings.m_list.FindByName(c)->SetValueText(CString(flags.c_str()));
+            }
+            std::filesystem::remove(File("ACROSS.LST"));
+            EXPECT_EQ(Report("ACROSS.LST", "ACROSS", "RFORMAT").result, 0) << MessageText();
+            return Read("ACROSS.LST");
+        };
+        for (const Section& s : sections)
+        {
+            std::vector<double> rates;
+            for (const Layout& l : layouts)
+            {
+                SCOPED_TRACE(std::string(s.title) + l.suffix);
+                const std::string text = across(s.code, l.flag);
+                const std::string block = "\n" + std::string(s.title) + l.suffix + "\n";
+                const bool shown = l.flag == 0 || std::string(s.code) != "INV";
+                const std::size_t at = text.find(block);
+                ASSERT_EQ(at != std::string::npos, shown) << text;
+                // No other block: of another section, or of this one in another layout.
+                for (const Section& other : sections)
+                    for (const Layout& o : layouts)
+                        if (std::string(other.code) != s.code || o.flag != l.flag)
+                        {
+                            EXPECT_EQ(text.find("\n" + std::string(other.title) + o.suffix + "\n"), std::string::npos)
+                                << other.title << o.suffix;
+                        }
+                EXPECT_NE(text.find("\nPERIOD MONEY\n"), std::string::npos);
+                if (!shown)
+                    continue;
+                const std::vector<double> numbers = NumbersOfLine(text, "  " + std::string(s.item) + " ", at + 1);
+                if (l.flag == 0)
+                {
+                    ASSERT_EQ(numbers.size(), 3u) << text;
+                    rates = numbers;
+                    for (std::size_t p = 0; *s.column != '\0' && p < 3; ++p)
+                    {
+                        EXPECT_NEAR(rates[p], x.at(s.column + std::to_string(p + 1)), 1e-3);
+                    }
+                    continue;
+                }
+                double total = 0;
+                for (std::size_t p = 0; p < 3; ++p)
+                    total += rates[p] * lengths[p];
+                if (l.flag == 1)
+                {
+                    ASSERT_EQ(numbers.size(), 3u) << text;
+                    for (std::size_t p = 0; p < 3; ++p)
+                        EXPECT_NEAR(numbers[p], rates[p] * lengths[p], 0.02) << p;
+                }
+                else
+                {
+                    ASSERT_EQ(numbers.size(), 1u) << text;
+                    EXPECT_NEAR(numbers[0], l.flag == 6 ? total / 90 : total, l.flag == 6 ? 1e-3 : 0.05);
+                }
+            }
+        }
+        // Every flag off: the listing keeps the periods' money alone.
+        const std::string bare = across("", -1);
+        for (const Section& section : sections)
+            EXPECT_EQ(bare.find("\n" + std::string(section.title)), std::string::npos) << section.title;
+        EXPECT_NE(bare.find("\nPERIOD MONEY\n"), std::string::npos);
+    }
 }
 
 // The matrix file alone carries the plan: glpsol reaches the twin's optimum

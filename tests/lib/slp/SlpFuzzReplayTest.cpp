@@ -12,5 +12,6 @@ TEST(SlpFuzzReplay, Corpora)
     testsupport::ReplayFuzzCorpus("slp/fuzz/parallelsolvedata", FuzzParallelSolveData);
     testsupport::ReplayFuzzCorpus("slp/fuzz/rvq", FuzzRvqText);
     testsupport::ReplayFuzzCorpus("slp/fuzz/options", FuzzOptionsFile);
+    testsupport::ReplayFuzzCorpus("slp/fuzz/parallelframes", FuzzParallelFrames);
 }
 } // namespace

@@ -123,6 +123,26 @@ TEST_F(SettingRangesModelFile, AValueTheSettingCannotTakeIsNamedAsWrittenAndKeep
     }
 }
 
+// A size the planner confirmed on the sheet stands in the model file up to
+// what a table may hold; below the sheet's least it is refused.
+TEST_F(SettingRangesModelFile, SizesStandUpToWhatATableMayHold)
+{
+    const struct
+    {
+        const char* name;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"TableColumns", "200", true},         {"TableColumns", "100000", true},
+        {"TableColumns", "199", false},        {"TableColumns", "100001", false},
+        {"TableRows", "1000000", true},        {"TableRows", "1000001", false},
+        {"TableRowColumns", "50000000", true}, {"TableRowColumns", "50000001", false},
+        {"LPMatrixRows", "2147483647", true},  {"LPMatrixRows", "999", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Load(c.name, c.value)->GetRefusedSettings().empty(), c.taken) << c.name << " " << c.value;
+}
+
 TEST_F(SettingRangesModelFile, ARefusalStandsUntilTheSettingIsStoredOrTheFileSaved)
 {
     auto model = Load("MAXPASS", "2147483647");

@@ -134,6 +134,26 @@ TEST(DbConnectString, EscapedPartsCannotAddKeys)
 
 // The text a companion program gets on its command line: passwords gone,
 // and a text that does not parse is not passed on at all.
+// The PostgreSQL driver's logs (its packaged settings keep a communication
+// log in /tmp of every session) are asked off wherever that driver may serve.
+TEST(DbConnectString, ThePostgresDriversLogsAreAskedOff)
+{
+    const struct
+    {
+        const char* connect;
+        const char* sent;
+    } cases[] = {
+        {"Driver={PostgreSQL Unicode};Server=h;Database=d;Uid=u;Pwd=p",
+         "Driver={PostgreSQL Unicode};Server=h;Database=d;Uid=u;Pwd=p;Debug=0;CommLog=0"},
+        {"DSN=quor;Uid=u;", "DSN=quor;Uid=u;Debug=0;CommLog=0"},
+        {"Driver=SQLite3;Database=/tmp/x.db", "Driver=SQLite3;Database=/tmp/x.db"},
+        {"Driver={PostgreSQL ANSI};CommLog=1", "Driver={PostgreSQL ANSI};CommLog=1"},
+        {"Driver={PostgreSQL ANSI;Pwd={open", "Driver={PostgreSQL ANSI;Pwd={open"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutDriverLogs(c.connect), CString(c.sent)) << c.connect;
+}
+
 TEST(DbConnectString, WithoutPasswordsNeverPassesOnAPassword)
 {
     const struct

@@ -46,7 +46,23 @@ public:
         std::string start = m_ctl + " -w -t 60 -l '" + (m_dir / "server.log").string() + "' -o \"-p " +
                             std::to_string(m_port) + " -k '" + m_dir.string() +
                             "' -c listen_addresses=127.0.0.1 -c fsync=off\" start >/dev/null 2>&1";
+        m_start = start;
         m_bRunning = std::system(start.c_str()) == 0;
+    }
+
+    // Stops the server at once (as a crash or an administrator would), and
+    // starts it again on the same port with its data.
+    void Stop()
+    {
+        if (m_bRunning)
+            std::system((m_ctl + " -w -m immediate stop >/dev/null 2>&1").c_str());
+        m_bRunning = false;
+    }
+    bool Start()
+    {
+        if (!m_bRunning && !m_start.empty())
+            m_bRunning = std::system(m_start.c_str()) == 0;
+        return m_bRunning;
     }
 
     ~CPostgresServer()
@@ -117,6 +133,7 @@ private:
     std::string m_bin;
     std::filesystem::path m_dir;
     std::string m_ctl;
+    std::string m_start;
     int m_port = 0;
     bool m_bRunning = false;
 };

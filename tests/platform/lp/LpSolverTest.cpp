@@ -258,6 +258,21 @@ TEST(LpSolver, ASolveEndedOnErrorsNamesTheEntryOutOfScale)
     EXPECT_NE(solver.LastError().find("1e+29 (row R1, column C0)"), std::string::npos) << solver.LastError();
 }
 
+// The LP library's card reader overruns its buffers on a basis line longer
+// than a card: a damaged basis file is refused naming its line, and the
+// problem keeps no basis of it.
+TEST(LpSolver, ABasisFileWithALineLongerThanACardIsRefused)
+{
+    testsupport::TempFolder folder("lp-basis-long");
+    const std::string path = (folder.path() / "BASIS.DAT").string();
+    std::ofstream(path) << "NAME" << std::string(197, 'V') << "\n XU C0 R0\nENDATA\n";
+    LpSolver solver;
+    ASSERT_TRUE(solver.Load(SmallLp(ObjSense::Maximize)));
+    EXPECT_FALSE(solver.ReadBasisFile(path));
+    EXPECT_NE(solver.LastError().find("line 1 is longer than 150 characters"), std::string::npos) << solver.LastError();
+    EXPECT_EQ(solver.SolveLp(), LpStatus::Optimal);
+}
+
 // The LP library asks for the working folder, and asks on without end when it
 // was removed: the basis files then fail with a reason instead.
 TEST(LpSolver, ABasisFileWithoutAWorkingFolderFailsNamingIt)
