@@ -53,7 +53,8 @@ inline constexpr int kParallelWorkerDone = -998;
 // The status of a solver process's beat, sent every second while it lives
 // (m_nCase: the task it holds, 0 when it holds none; m_Messages: the
 // process's name, its rank and process id): a process silent for the
-// workstation's limit is held or hung, and the task it holds fails.
+// workstation's limit is held or hung, and the task it holds goes to
+// another process.
 inline constexpr int kParallelWorkerBeat = -997;
 // The solver's end (m_nSolverStatus) of a failed result the workstation
 // made itself for a task no process answered within the silence limit:

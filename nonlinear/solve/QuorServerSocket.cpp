@@ -443,7 +443,8 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
     if (m_answered.count(result->m_nCase) != 0)
     {
         WriteLog(-1, "A result for case " + std::to_string(result->m_nCase) +
-                         ", which failed for its process's silence (or came twice), was dropped");
+                         ", which was answered already (by the process it was handed to, or as failed for its "
+                         "process's silence), was dropped");
         return;
     }
     m_answered.insert(result->m_nCase);

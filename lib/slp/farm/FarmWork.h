@@ -82,7 +82,7 @@ bool WaitForGo(const FarmArguments& args, CFarmConnection& connection);
 // A solver process's beat: from its start to its end a thread of its own
 // sends the workstation a beat every `interval`, naming the task the
 // process holds, so that a process held (stopped) or hung says nothing
-// and the workstation fails its task after its silence limit. The first
+// and the workstation hands its task on after its silence limit. The first
 // beat of a task goes at once. Each beat names the process (`name`: its
 // rank and process id), so that the workstation can say which one fell
 // silent.

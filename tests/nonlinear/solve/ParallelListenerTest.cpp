@@ -531,8 +531,7 @@ TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskGoesToALiv
     EXPECT_EQ(beating.Received(true), ParallelFinishMessage());
     EXPECT_EQ(listener.params.silentProcesses.load(), 2);
     EXPECT_EQ(listener.queue.TakeFirst(200), nullptr);
-    EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("which failed for its process's silence"),
-              std::string::npos);
+    EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("which was answered already"), std::string::npos);
 }
 
 // With no live process left to take it, a silent process's task fails by
