@@ -3,27 +3,29 @@
 #include "model/QuorModelFile.h"
 #include "tables/DatabaseSubmodel.h"
 
-namespace
-{
-void AddOnce(CStringList& names, const CString& name)
-{
-    if (!name.IsEmpty() && !names.Find(name))
-        names.AddTail(name);
-}
-} // namespace
+#include <string>
+#include <unordered_set>
 
 void ListSubmodelNames(CStringList& names, const CQuorModelFile& model)
 {
     names.RemoveAll();
+    // Each name once, in the order first met: the names met are kept beside
+    // the list, so that a model of many submodels is listed in linear time.
+    std::unordered_set<std::string> met;
+    const auto addOnce = [&](const CString& name)
+    {
+        if (!name.IsEmpty() && met.insert(name.str()).second)
+            names.AddTail(name);
+    };
     if (model.m_dbConnection.IsModelDatabase())
     {
         for (int i = 0; i < model.m_databaseSubmodels.GetSize(); ++i)
             if (const CDatabaseSubmodel* p = model.m_databaseSubmodels[i])
-                AddOnce(names, p->m_strTag);
+                addOnce(p->m_strTag);
         return;
     }
     CStringArray tables;
     model.GetSubmodelTableNames(tables);
     for (int i = 0; i < tables.GetSize(); ++i)
-        AddOnce(names, tables[i]);
+        addOnce(tables[i]);
 }

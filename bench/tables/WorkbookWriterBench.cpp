@@ -55,6 +55,30 @@ void BM_AddSheetsAndSave(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(n) * static_cast<int64_t>(state.iterations()));
 }
 
+// One sheet of a row of n cells written left to right, then n rows of one
+// cell: the cells of a row are found by their columns, which must not cost a
+// pass over the row for each cell written at its end.
+void BM_WideRowAndSave(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::vector<unsigned char> bytes;
+    for (auto _ : state)
+    {
+        CXlsxEditor x;
+        x.CreateNew("WIDE");
+        for (int c = 0; c < n; ++c)
+            x.SetNumber(0, 0, c, c);
+        for (int r = 1; r <= n; ++r)
+            x.SetNumber(0, r, 0, r);
+        if (!x.SaveToMemory(bytes))
+        {
+            state.SkipWithError(x.GetErrorMessage().GetString());
+            return;
+        }
+    }
+    state.SetItemsProcessed(2 * static_cast<int64_t>(n) * static_cast<int64_t>(state.iterations()));
+}
+
 void BM_WriteGeneratedModel(benchmark::State& state)
 {
     const int units = static_cast<int>(state.range(0));
@@ -74,6 +98,7 @@ void BM_WriteGeneratedModel(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_AddSheetsAndSave)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideRowAndSave)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteGeneratedModel)
     ->Arg(250)
     ->Arg(500)

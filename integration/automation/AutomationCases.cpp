@@ -186,6 +186,15 @@ CString OpenModelCaseProblem(long number)
     CString why;
     if (!ModelCaseNumbers(numbers, why))
         return why;
+    // A model without cases is solved as it stands: its one case is 0.
+    if (numbers.empty() && number == 0)
+        return CString();
+    if (numbers.empty())
+    {
+        CString text;
+        text.Format("Case %ld is not among the model's cases (it has none: 0 names the model as it stands)", number);
+        return text;
+    }
     if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
         return CaseNotAmong(static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX)), numbers);
     return CString();

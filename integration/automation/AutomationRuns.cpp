@@ -128,8 +128,9 @@ BOOL CDocumentAutomation::RunParametricAnalysis(long nCase, long nSolution, BOOL
                     {
                         if (!CurrentModel())
                             return RefuseAutomationCall("RunParametricAnalysis", "no model is open");
-                        // The analysis of a case the model has, or none.
-                        if (const CString why = OpenModelCaseProblem(nCase); !why.IsEmpty())
+                        // The analysis of a case the model has, or of the base
+                        // model (case 0, as the analysis dialog offers it).
+                        if (const CString why = nCase == 0 ? CString() : OpenModelCaseProblem(nCase); !why.IsEmpty())
                             return RefuseAutomationCall("RunParametricAnalysis", why + "; nothing was analysed");
                         SetIntSetting("ParametricCaseToAnalyze", nCase);
                         SetIntSetting("CaseToAnalyze", nCase);

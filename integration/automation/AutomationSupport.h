@@ -90,7 +90,8 @@ CString CaseSelectionProblem(const CString& selection, const std::vector<int>& n
 // left as it was); empty when the selection selects the model's cases.
 CString OpenModelCaseSelectionProblem(const CString& selection, const char* unchanged);
 // Why a member cannot work on that case of the open model ("Case 77 is not
-// among the model's cases (1, 2, 3)"); empty when the model has it.
+// among the model's cases (1, 2, 3)"); empty when the model has it, and for
+// 0 when the model has no cases (the model as it stands).
 CString OpenModelCaseProblem(long number);
 
 // Raises the user exception of a typed getter.

@@ -560,16 +560,16 @@ void CDocumentAutomation::SaveModelFile(BOOL bNoQuestions)
     CQuorModelFile* model = CurrentModel();
     AppSession().SetSaveModelFileOn(bNoQuestions != FALSE);
     SaveModelFileCommand();
-    // A model whose file still differs from it was not saved: the save's
-    // own reason when it gave one.
-    if (!model || model != CurrentModel() || !model->DiffersFromModelFile())
+    // A model that keeps changes its file does not hold was not saved: with
+    // the save's own reason when it gave one (a file another program changed).
+    if (!model || model != CurrentModel() || !model->HasUnsavedChanges())
         return;
-    CString why = model->GetLastError();
-    if (why.IsEmpty())
-        why = bNoQuestions ? CString("the model file was not saved")
-                           : CString("the model file was not saved: SaveModelFile(False) saves nothing without a "
-                                     "planner to ask; SaveModelFile(True) saves it without questions");
-    RefuseAutomationCall("SaveModelFile", why);
+    if (!bNoQuestions)
+        RefuseAutomationCall("SaveModelFile",
+                             "the model file was not saved: SaveModelFile(False) saves nothing "
+                             "without a planner to ask; SaveModelFile(True) saves it without questions");
+    else if (!model->GetLastError().IsEmpty())
+        RefuseAutomationCall("SaveModelFile", model->GetLastError());
 }
 
 BOOL CDocumentAutomation::CleanupModel(const CString& strModelDirectory)

@@ -146,6 +146,38 @@ std::string ParallelGoMessage()
     return message;
 }
 
+std::string ParallelFinishMessage()
+{
+    std::string message = "Finish";
+    message.resize(kParallelStopMessageSize, '\0');
+    return message;
+}
+
+std::string ParallelRetryMessage(int task)
+{
+    std::string message = "Retry " + std::to_string(task);
+    message.resize(kParallelStopMessageSize, '\0');
+    return message;
+}
+
+bool ParseParallelRetryMessage(std::string_view message, int& task)
+{
+    constexpr std::string_view kRetry = "Retry ";
+    if (message.size() != kParallelStopMessageSize || message.substr(0, kRetry.size()) != kRetry)
+        return false;
+    long long value = 0;
+    std::size_t at = kRetry.size(), digits = 0;
+    for (; at < message.size() && message[at] >= '0' && message[at] <= '9' && digits < 9; ++at, ++digits)
+        value = value * 10 + (message[at] - '0');
+    for (std::size_t k = at; k < message.size(); ++k)
+        if (message[k] != '\0')
+            return false;
+    if (digits == 0 || value <= 0)
+        return false;
+    task = static_cast<int>(value);
+    return true;
+}
+
 std::string ParallelHelloMessage(const std::string& token)
 {
     const std::string kept = token.substr(0, kParallelMaxToken);

@@ -22,6 +22,19 @@ std::string ParallelStopMessage();
 // comes over the process's own connection, whose hello proved the run's
 // token, so nothing planted in the work folder can give or withhold it.
 std::string ParallelGoMessage();
+// The finish message, of the same size, that tells the solver processes
+// once every task is answered that no task will be handed to them again:
+// a process that has had its last task from the farm waits for it (or for
+// a stop) before it ends, so that a task whose process fell silent can be
+// handed to it.
+std::string ParallelFinishMessage();
+// The retry message, of the same size ("Retry N"), that hands task N (> 0)
+// to a solver process directly: the workstation's own hand-out of a task
+// whose process fell silent (or that the process handing the tasks out
+// never gave).
+std::string ParallelRetryMessage(int task);
+// The task of a retry message; false when `message` is none.
+bool ParseParallelRetryMessage(std::string_view message, int& task);
 // The first bytes a solver process sends on its connection: "QHLO", the
 // token's length in one byte and the run token. The workstation closes a
 // connection whose first bytes are not these.
@@ -40,7 +53,8 @@ inline constexpr int kParallelWorkerDone = -998;
 // The status of a solver process's beat, sent every second while it lives
 // (m_nCase: the task it holds, 0 when it holds none; m_Messages: the
 // process's name, its rank and process id): a process silent for the
-// workstation's limit is held or hung, and the task it holds fails.
+// workstation's limit is held or hung, and the task it holds goes to
+// another process.
 inline constexpr int kParallelWorkerBeat = -997;
 // The solver's end (m_nSolverStatus) of a failed result the workstation
 // made itself for a task no process answered within the silence limit:

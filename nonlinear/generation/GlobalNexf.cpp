@@ -7,6 +7,7 @@
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
 #include "formats/NexfFile.h"
+#include "formats/NexfLocalFiles.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TransDatFile.h"
@@ -46,37 +47,22 @@ std::string Line()
     return std::string(kNexfLineEnd);
 }
 
-// The records of every section of the local files, in the local models'
-// order; headers, comments, NAME, XTNDFMT, ENDATA and XOPTION records go.
-using Sections = std::map<std::string, std::string>;
+// The records of every section of the local files, and the rows and
+// columns the local files hold.
+using Sections = formats::NexfSections;
+using LocalNames = formats::LocalNexfNames;
 
-bool SplitLocalFile(const std::string& text, Sections& sections)
+// The local files, section by section.
+bool ReadLocalSections(const std::vector<CString>& localNexfPaths, Sections& sections, CString& error)
 {
-    static const char* const kHeaders[] = {"XLINEAR", "SETS",       "RHS",       "RANGES", "BOUNDS",
-                                           "INITIAL", "TEMPBOUNDS", "NONLINEAR", "XOPTION"};
-    std::string state;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
+    CTimingTrace timing("Append local NEXF files");
+    SetStatusBarTextFromResource(61961);
+    for (const CString& path : localNexfPaths)
     {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty() && line[0] == ' ')
-        {
-            if (!state.empty() && state != "XOPTION")
-                sections[state] += line + Line();
-            continue;
-        }
-        if (StartsWith(line, "$") || StartsWith(line, "NAME") || StartsWith(line, "XTNDFMT") ||
-            StartsWith(line, "ENDATA"))
-            continue;
-        state.clear();
-        for (const char* header : kHeaders)
-            if (StartsWith(line, header))
-            {
-                state = header;
-                break;
-            }
+        std::string text;
+        if (!formats::ReadWholeFile(path, text, error))
+            return false;
+        formats::SplitLocalNexfFile(text, sections);
     }
     return true;
 }
@@ -157,46 +143,6 @@ void AddGlobalOptimizationBounds(CMpsFile& matrix, CStringList& columns, CString
     for (CMpsBound* b : added)
         matrix.m_Bounds.Add(b);
     matrix.m_Bounds.Sort();
-}
-
-// The rows and columns the local files hold.
-struct LocalNames
-{
-    std::unordered_set<std::string> rows, columns;
-};
-
-// The local files, section by section.
-bool ReadLocalSections(const std::vector<CString>& localNexfPaths, Sections& sections, CString& error)
-{
-    CTimingTrace timing("Append local NEXF files");
-    SetStatusBarTextFromResource(61961);
-    for (const CString& path : localNexfPaths)
-    {
-        std::string text;
-        if (!formats::ReadWholeFile(path, text, error))
-            return false;
-        SplitLocalFile(text, sections);
-    }
-    return true;
-}
-
-// The rows and columns of the local files' XLINEAR terms.
-LocalNames CollectLocalNames(const std::string& xlinear)
-{
-    LocalNames local;
-    // A term line: type, row, coefficient, column, factors; names hold
-    // no blanks, and a long coefficient moves the column's place.
-    std::istringstream terms(xlinear);
-    for (std::string line; std::getline(terms, line);)
-    {
-        std::istringstream fields(line);
-        std::string type, row, coefficient, column;
-        if (!(fields >> type >> row >> coefficient >> column))
-            continue;
-        local.rows.insert(row);
-        local.columns.insert(column);
-    }
-    return local;
 }
 
 // The global matrix at `mpsPath` (its name's case as the folder has it),
@@ -834,7 +780,7 @@ BOOL CGlobalNexfWriter::Write(const CString& mpsPath, const std::vector<CString>
     Sections sections;
     if (!ReadLocalSections(localNexfPaths, sections, error))
         return FALSE;
-    LocalNames local = CollectLocalNames(sections["XLINEAR"]);
+    LocalNames local = formats::CollectLocalNexfNames(sections["XLINEAR"]);
 
     CTimingTrace converting("Convert global MPS");
     SetStatusBarTextFromResource(61962);

@@ -10,6 +10,7 @@
 #include "host/ModelTableReader.h"
 #include "host/TableBufferFill.h"
 #include "run/DataValidationRun.h"
+#include "formats/TableLoadLog.h"
 #include "formats/CaseInfoFile.h"
 #include "formats/FixedFields.h"
 #include "formats/engine/EngineContract.h"
@@ -199,9 +200,10 @@ HRESULT CQvtMatrixGenerator::Terminate()
 
 void CQvtMatrixGenerator::WriteTableLoadLog(const CString& folder, const std::vector<CString>& lines)
 {
-    std::string text;
+    std::vector<std::string> texts;
     for (const CString& line : lines)
-        text += line.str() + "\n";
+        texts.push_back(line.str());
+    const std::string text = formats::FormatTableLoadLog(texts);
     CString error;
     if (!formats::WriteWholeFile(MakeAbsolutePath(folder, kTableLoadLog), text, error) && m_events != nullptr)
         m_events->NotifyMessage(1, ("The table-load log could not be written: " + error).GetString());
@@ -343,11 +345,13 @@ HRESULT CQvtMatrixGenerator::LoadCases(BOOL, BOOL markDuplicates, const CString&
         {
             invalidData = TRUE;
             const CString folder = model->GetModelDirectory();
+            // The log the load wrote, read back (a damaged one as far as it reads).
             std::vector<CString> log;
-            std::ifstream kept(PathToUtf8(MakeAbsolutePath(folder, kTableLoadLog)));
-            for (std::string text; std::getline(kept, text);)
-                log.emplace_back(text.c_str());
-            kept.close();
+            std::string bytes;
+            CString unread;
+            if (formats::ReadWholeFile(MakeAbsolutePath(folder, kTableLoadLog), bytes, unread))
+                for (const std::string& text : formats::ParseTableLoadLog(bytes))
+                    log.emplace_back(text.c_str());
             log.insert(log.end(), lines.begin(), lines.end());
             WriteTableLoadLog(folder, log);
         }

@@ -375,6 +375,9 @@ struct FarmChannels
         params.runMessage = [this](const std::string& text) {
             handOvers.Add({HandOver::RunMessage, text, RUNMSG_INFO, 0, 0, {}});
         };
+        params.runWarning = [this](const std::string& text) {
+            handOvers.Add({HandOver::RunMessage, text, RUNMSG_WARNING, 0, 0, {}});
+        };
         resultParams = {&listenerDone, &queue, &handOvers, params.modelFolder, params.traceLevel};
         listener = std::thread(
             [this]
@@ -736,6 +739,8 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
     SolveThreadParams& params = channels->params;
     for (const int task : tasks)
         params.AddKnownCase(task);
+    // Every task is known: once all are answered the processes are told.
+    params.allKnown = true;
     if (!listening)
     {
         params.token = token;
@@ -832,6 +837,18 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                 WriteRunMessage(CString(("The solver process of " + name + " is stopped (held)").c_str()),
                                 RUNMSG_WARNING);
     };
+    // Every case is answered: a solver process stopped (held) holds the
+    // job's end (looked at every 100 ms).
+    Clock::time_point stoppedLookedAt{};
+    const auto stoppedAfterEnd = [&]
+    {
+        if (Clock::now() - stoppedLookedAt > std::chrono::milliseconds(100))
+        {
+            stoppedLookedAt = Clock::now();
+            nameStopped();
+        }
+        return !namedStopped.empty();
+    };
     while (true)
     {
         if (PumpMessages() != FALSE || AppSession().StopRequested())
@@ -900,9 +917,11 @@ BOOL CQlav::RunSolverFarm(const std::string& taskList, const std::set<int>& task
                                                 std::to_string(process.GetPid()));
                     process.Kill();
                 }
-                else if (!stop && received.size() >= tasks.size() && params.silentProcesses.load() > 0)
+                else if (!stop && received.size() >= tasks.size() &&
+                         (params.silentProcesses.load() > 0 || stoppedAfterEnd()))
                 {
-                    // A process held or hung holds the job's end for ever.
+                    // A process held or hung (one stopped before it said
+                    // anything too) holds the job's end for ever.
                     nameStopped();
                     m_pControl->WriteLogMessage("Every case is answered and a solver process is silent: mpiexec "
                                                 "ended by its id " +

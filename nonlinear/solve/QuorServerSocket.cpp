@@ -290,20 +290,33 @@ void QuorServerSocket::FailSilentTasks(SolveThreadParams& params, std::chrono::s
         c->silent = true;
         ++params.silentProcesses;
         const std::string process = c->name.empty() ? std::string() : " (" + c->name + ")";
-        if (c->task != 0 && m_answered.count(c->task) == 0)
-            FailTask(params, c->task,
-                     "Case " + std::to_string(c->task) + ": its solver process" + process + " said nothing for " +
-                         seconds + " s (held or hung): no result of it is taken, the other cases go on",
-                     true);
-        else
-            WriteLog(-1, "A solver process" + process + " holding no case said nothing for " + seconds + " s");
+        std::vector<int> held = c->handed;
+        if (c->task != 0)
+            held.insert(held.begin(), c->task);
         c->task = 0;
+        c->handed.clear();
+        bool any = false;
+        for (const int task : held)
+            if (m_answered.count(task) == 0)
+            {
+                any = true;
+                TaskOfSilence(params, task, c.get(),
+                              "Case " + std::to_string(task) + ": its solver process" + process + " said nothing for " +
+                                  seconds + " s (held or hung)");
+            }
+        if (!any)
+            WriteLog(-1, "A solver process" + process + " holding no case said nothing for " + seconds + " s");
     }
     if (m_bFarmSilent || now - std::max(m_lastProgress, goAt) <= limit)
         return;
     std::vector<int> open;
     for (const int task : params.KnownCases())
-        if (m_answered.count(task) == 0)
+        if (m_answered.count(task) == 0 && std::none_of(m_Connections.begin(), m_Connections.end(),
+                                                        [task](const auto& c) {
+                                                            return !c->silent &&
+                                                                   std::find(c->handed.begin(), c->handed.end(),
+                                                                             task) != c->handed.end();
+                                                        }))
             open.push_back(task);
     if (open.empty())
         return;
@@ -312,10 +325,73 @@ void QuorServerSocket::FailSilentTasks(SolveThreadParams& params, std::chrono::s
     m_bFarmSilent = true;
     ++params.silentProcesses;
     for (const int task : open)
-        FailTask(params, task,
-                 "Case " + std::to_string(task) + ": no solver process took it up or said anything of it for " +
-                     seconds + " s",
-                 true);
+        TaskOfSilence(params, task, nullptr,
+                      "Case " + std::to_string(task) + ": no solver process took it up or said anything of it for " +
+                          seconds + " s");
+}
+
+bool QuorServerSocket::HandToLiveProcess(int task, const SocketInformation* from, std::string& to)
+{
+    // The live processes, those holding no task first, then those handed fewest.
+    std::vector<std::size_t> live;
+    for (std::size_t k = 0; k < m_Connections.size(); ++k)
+    {
+        const SocketInformation& c = *m_Connections[k];
+        if (&c != from && c.proven && (c.goSent || m_bNoGo) && !c.done && !c.silent && !c.finishSent)
+            live.push_back(k);
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [this](std::size_t a, std::size_t b)
+                     {
+                         const SocketInformation &x = *m_Connections[a], &y = *m_Connections[b];
+                         return std::make_pair(x.task != 0, x.handed.size()) <
+                                std::make_pair(y.task != 0, y.handed.size());
+                     });
+    for (const std::size_t k : live)
+        if (SendMessage(k, ParallelRetryMessage(task)))
+        {
+            SocketInformation& c = *m_Connections[k];
+            c.handed.push_back(task);
+            to = c.name.empty() ? std::string("another solver process") : "the solver process of " + c.name;
+            return true;
+        }
+    return false;
+}
+
+void QuorServerSocket::TaskOfSilence(SolveThreadParams& params, int task, const SocketInformation* from,
+                                     const std::string& why)
+{
+    std::string to;
+    if (HandToLiveProcess(task, from, to))
+    {
+        // Handing a task on is progress: the farm is not silent over it.
+        m_lastProgress = std::chrono::steady_clock::now();
+        const std::string text = why + ": the case is handed to " + to;
+        WriteLog(-1, text);
+        if (params.runWarning)
+            params.runWarning(text);
+        return;
+    }
+    FailTask(params, task, why + ": no live solver process is left to take it", true);
+}
+
+void QuorServerSocket::SendFinishWhenAnswered(const SolveThreadParams& params)
+{
+    if (!params.allKnown.load())
+        return;
+    for (const int task : params.KnownCases())
+        if (m_answered.count(task) == 0)
+            return;
+    const std::string finish = ParallelFinishMessage();
+    for (std::size_t k = 0; k < m_Connections.size(); ++k)
+    {
+        SocketInformation& c = *m_Connections[k];
+        if (!c.proven || c.finishSent)
+            continue;
+        c.finishSent = true;
+        if (SendMessage(k, finish))
+            WriteLog(2, "Sent the finish for socket: " + std::to_string(k));
+    }
 }
 
 void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t index, const std::string& message,
@@ -367,11 +443,14 @@ void QuorServerSocket::HandleMessage(SolveThreadParams& params, std::size_t inde
     if (m_answered.count(result->m_nCase) != 0)
     {
         WriteLog(-1, "A result for case " + std::to_string(result->m_nCase) +
-                         ", which failed for its process's silence (or came twice), was dropped");
+                         ", which was answered already (by the process it was handed to, or as failed for its "
+                         "process's silence), was dropped");
         return;
     }
     m_answered.insert(result->m_nCase);
     m_lastProgress = std::chrono::steady_clock::now();
+    for (const auto& c : m_Connections)
+        c->handed.erase(std::remove(c->handed.begin(), c->handed.end(), result->m_nCase), c->handed.end());
     if (m_Connections[index]->task == result->m_nCase)
         m_Connections[index]->task = 0;
     if (result->m_nStatus == kParallelSolveFailed)
@@ -390,6 +469,7 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
     bool completedSeen = false;
     Clock::time_point completedAt{};
     bool goGiven = false;
+    m_bNoGo = params.go == nullptr;
     Clock::time_point goAt{}, lastPass = Clock::now();
     while (true)
     {
@@ -415,6 +495,7 @@ int QuorServerSocket::ProcessMessages(SolveThreadParams& params)
             if (params.go != nullptr)
                 SendGo();
             FailSilentTasks(params, goAt);
+            SendFinishWhenAnswered(params);
         }
         const bool completed = params.completed != nullptr && params.completed->load();
         if (completed && !completedSeen)

@@ -18,11 +18,15 @@
 // connection gets the 32-byte go message, which sends processes started
 // ahead of their tasks to work. From the go on a solver process beats every
 // second naming the task it holds: one silent for the silence limit is
-// held or hung, and its task fails by name, naming the process its beats
-// named (a result for it later is dropped), while the others go on; when no
-// process has said anything of a task not yet answered for the limit, every
-// such task fails by name. Such a task is marked unanswered
-// (kParallelUnanswered), for the solve that gave it out to solve again. Once the solve has completed (mpiexec ended) no connection is
+// held or hung: its task (and any handed to it) is handed, by a retry
+// message, to a live process (one holding no task first) and the run is
+// warned, naming the silent process as its beats named it; when no process
+// has said anything of a task not yet answered for the limit, every such
+// task is handed out so. A task no live process can take fails by name,
+// marked unanswered (kParallelUnanswered), for the solve that gave it out
+// to solve again (a result for it later is dropped). Once every task of
+// the solve is known and answered, every proven connection gets the finish
+// message. Once the solve has completed (mpiexec ended) no connection is
 // accepted, and the listener ends when a pass finds nothing to read from
 // the proven connections, or 5 s after the completion whatever they send.
 // The log is VENKParallelSolve.log in the model folder: errors always,
@@ -84,6 +88,12 @@ struct SolveThreadParams
     int traceLevel = 0;
     // A bind failure other than an occupied port, as a run message.
     std::function<void(const std::string&)> runMessage;
+    // A task handed to another process for the silence of its own, as a
+    // run warning.
+    std::function<void(const std::string&)> runWarning;
+    // Set once every task of the solve is known: when all are answered the
+    // processes get the finish message.
+    std::atomic<bool> allKnown{false};
     // Connections of solver processes that ended without their last
     // message (killed or crashed processes), before any stop.
     std::atomic<int> lostConnections{0};
@@ -139,6 +149,8 @@ private:
         bool goSent = false;                            // the go went to it
         bool silent = false;                            // found silent for the limit
         std::string name;                               // the process's name its beats give ("": none)
+        std::vector<int> handed;                        // tasks handed to it for the silence of others
+        bool finishSent = false;                        // the finish went to it
     };
     bool CreateSocketInformation(int socket);
     // Reads what is there of the hello; false when the connection is to be
@@ -163,6 +175,15 @@ private:
     // Answers the task as failed; `unanswered`: for the silence of its
     // process (or of the farm), to be solved again by whoever gave it out.
     void FailTask(SolveThreadParams& params, int task, const std::string& message, bool unanswered = false);
+    // Hands `task` to a live process other than `from` (a retry message),
+    // one that holds no task first; false when none takes it. `to` names
+    // the process.
+    bool HandToLiveProcess(int task, const SocketInformation* from, std::string& to);
+    // The finish to every proven connection once every task is answered.
+    void SendFinishWhenAnswered(const SolveThreadParams& params);
+    // A task of a silent process (or of none): handed to a live process,
+    // else answered as unanswered, `why` saying why on both roads.
+    void TaskOfSilence(SolveThreadParams& params, int task, const SocketInformation* from, const std::string& why);
 
     std::vector<std::unique_ptr<SocketInformation>> m_Connections;
     int m_nListen = -1;
@@ -175,6 +196,7 @@ private:
     std::set<int> m_answered;
     std::chrono::steady_clock::time_point m_lastProgress{};
     bool m_bFarmSilent = false;
+    bool m_bNoGo = false; // no go is sent: every proven connection may take a task
 };
 
 // The listener thread's routine: 0 when it ended normally, -1 when its

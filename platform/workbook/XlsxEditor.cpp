@@ -440,7 +440,15 @@ struct CXlsxEditor::Impl
             rows[row] = rowNode;
         }
         pugi::xml_node before;
-        for (pugi::xml_node c : rowNode.children())
+        // A row written left to right gains its cells at its end: its last
+        // cell tells, without a pass over the row.
+        int lastRow = 0, lastCol = 0;
+        const pugi::xml_node last = rowNode.last_child();
+        const bool atEnd =
+            !last || (Is(last, "c") && ParseCellRef(last.attribute("r").value(), lastRow, lastCol) && lastCol <= col);
+        if (atEnd && last && lastCol == col)
+            return last;
+        for (pugi::xml_node c = atEnd ? pugi::xml_node() : rowNode.first_child(); c; c = c.next_sibling())
         {
             int rr, cc;
             if (!Is(c, "c") || !ParseCellRef(c.attribute("r").value(), rr, cc))

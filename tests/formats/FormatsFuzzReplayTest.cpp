@@ -48,6 +48,14 @@ TEST(FormatsFuzzReplay, TableCache)
 {
     Replay("tablecache", FuzzTableCache);
 }
+TEST(FormatsFuzzReplay, LocalNexfFile)
+{
+    Replay("localnexf", FuzzLocalNexfFile);
+}
+TEST(FormatsFuzzReplay, TableLoadLog)
+{
+    Replay("tableloadlog", FuzzTableLoadLog);
+}
 TEST(FormatsFuzzReplay, FlowsheetText)
 {
     Replay("flowsheet", FuzzFlowsheetText);

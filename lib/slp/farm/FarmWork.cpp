@@ -216,16 +216,21 @@ void CFarmConnection::Receive()
             m_stopped = true;
         break;
     }
-    // The workstation's messages are of one size: the go, then at most a
-    // stop; anything else is passed over.
+    // The workstation's messages are of one size: the go, retries, the
+    // finish, a stop; anything else is passed over.
     std::size_t at = 0;
     for (; m_received.size() - at >= kParallelStopMessageSize; at += kParallelStopMessageSize)
     {
         const std::string_view message(m_received.data() + at, kParallelStopMessageSize);
+        int task = 0;
         if (message == ParallelStopMessage())
             m_stopped = true;
         else if (message == ParallelGoMessage())
             m_go = true;
+        else if (message == ParallelFinishMessage())
+            m_finish = true;
+        else if (ParseParallelRetryMessage(message, task))
+            m_retries.push_back(task);
     }
     m_received.erase(0, at);
 }
@@ -240,6 +245,22 @@ bool CFarmConnection::GoReceived()
 {
     Receive();
     return m_go;
+}
+
+bool CFarmConnection::FinishReceived()
+{
+    Receive();
+    return m_finish;
+}
+
+bool CFarmConnection::TakeRetry(int& task)
+{
+    Receive();
+    if (m_retries.empty())
+        return false;
+    task = m_retries.front();
+    m_retries.pop_front();
+    return true;
 }
 
 bool WaitForGo(const FarmArguments& args, CFarmConnection& connection)

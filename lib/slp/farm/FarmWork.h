@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -39,8 +40,8 @@ struct FarmArguments
 };
 
 // The connection to the workstation's listener (blocking sends, one at a
-// time whatever the thread; the go and stop messages are looked for without
-// waiting, on one thread).
+// time whatever the thread; the go, stop, finish and retry messages are
+// looked for without waiting, on one thread).
 class CFarmConnection
 {
 public:
@@ -53,6 +54,12 @@ public:
     bool StopReceived();
     // Whether the workstation's go message has arrived.
     bool GoReceived();
+    // Whether the workstation's finish message has arrived: no task will be
+    // handed to this process directly again.
+    bool FinishReceived();
+    // The next task the workstation handed this process directly (a retry
+    // message), in the order they came; false when none waits.
+    bool TakeRetry(int& task);
 
 private:
     void Receive();
@@ -62,6 +69,8 @@ private:
     std::string m_received;
     bool m_stopped = false;
     bool m_go = false;
+    bool m_finish = false;
+    std::deque<int> m_retries;
 };
 
 // Waits, polling without spinning, for the workstation's go message over
@@ -73,7 +82,7 @@ bool WaitForGo(const FarmArguments& args, CFarmConnection& connection);
 // A solver process's beat: from its start to its end a thread of its own
 // sends the workstation a beat every `interval`, naming the task the
 // process holds, so that a process held (stopped) or hung says nothing
-// and the workstation fails its task after its silence limit. The first
+// and the workstation hands its task on after its silence limit. The first
 // beat of a task goes at once. Each beat names the process (`name`: its
 // rank and process id), so that the workstation can say which one fell
 // silent.

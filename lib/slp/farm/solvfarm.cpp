@@ -10,8 +10,11 @@
 // stop message from the workstation ends a worker's solve at its next
 // iteration, and the workers then take no further task. Each worker beats
 // over its connection every second, naming the task it holds and itself:
-// a process held or hung falls silent, and the workstation solves its task
-// again and names it. Every wait on another process (rank 0's for the
+// a process held or hung falls silent, and the workstation names it and
+// hands its task to a live worker (a retry message over that worker's
+// connection), or solves it itself when none is left. A worker that has had
+// its last task from rank 0 waits for the workstation's finish (every task
+// answered) before it ends, solving what is handed to it meanwhile. Every wait on another process (rank 0's for the
 // next ask, a worker's for its task, everyone's for the others at the end)
 // sleeps between looks instead of spinning in MPI's progress loop, so that a
 // waiting process leaves its processor to the ones still solving.
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,24 +48,20 @@ constexpr int kNoTask = -1;
 // intervals (from 20 microseconds up to 2 milliseconds): a hand-out takes
 // at most a couple of milliseconds longer than a spinning wait, against
 // solves of tens of milliseconds and more.
-void WaitWithoutSpinning(MPI_Request& request, MPI_Status* status)
+// `meanwhile`, where given, is called between the looks.
+void WaitWithoutSpinning(MPI_Request& request, MPI_Status* status, const std::function<void()>& meanwhile = {})
 {
     auto pause = std::chrono::microseconds(20);
     int done = 0;
     MPI_Test(&request, &done, status);
     while (done == 0)
     {
+        if (meanwhile)
+            meanwhile();
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(2000));
         MPI_Test(&request, &done, status);
     }
-}
-
-void Receive(int* data, int count, int source, int tag, MPI_Status* status)
-{
-    MPI_Request request;
-    MPI_Irecv(data, count, MPI_INT, source, tag, MPI_COMM_WORLD, &request);
-    WaitWithoutSpinning(request, status);
 }
 
 void Send(int* data, int count, int target, int tag)
@@ -179,21 +179,8 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
         beat.emplace(connection, token, std::chrono::milliseconds(1000), FarmProcessName(rank));
         WaitForGo(args, connection);
     }
-    while (true)
+    const auto solve = [&](int task)
     {
-        int asked[2] = {connected && !connection.StopReceived() ? 0 : 1, 0};
-        Send(asked, 2, 0, kTagAsk);
-        int task = kNoTask;
-        Receive(&task, 1, 0, kTagTask, MPI_STATUS_IGNORE);
-        if (task == kNoTask)
-        {
-            beat.reset();
-            // Said before the process ends, so that the workstation can tell
-            // a normal end from a lost process.
-            if (connected)
-                connection.Send(FarmWorkerDone(token));
-            return 0;
-        }
         if (beat)
             beat->Hold(task);
         const std::string result = SolveFarmTask(args, task, rank, token, &connection);
@@ -201,7 +188,40 @@ int Work(const FarmArguments& args, int rank, const std::string& token)
             std::fprintf(stderr, "solvfarm %d: the result of task %d was not sent\n", rank, task);
         if (beat)
             beat->Hold(0);
+    };
+    // The tasks the workstation hands this process itself (those of a
+    // process that fell silent), solved as they come.
+    const auto solveRetries = [&]
+    {
+        for (int task = 0; connected && !connection.StopReceived() && connection.TakeRetry(task);)
+            solve(task);
+    };
+    while (true)
+    {
+        solveRetries();
+        int asked[2] = {connected && !connection.StopReceived() ? 0 : 1, 0};
+        Send(asked, 2, 0, kTagAsk);
+        int task = kNoTask;
+        MPI_Request request;
+        MPI_Irecv(&task, 1, MPI_INT, 0, kTagTask, MPI_COMM_WORLD, &request);
+        WaitWithoutSpinning(request, MPI_STATUS_IGNORE, solveRetries);
+        if (task == kNoTask)
+            break;
+        solve(task);
     }
+    // No task is left to hand out: until the workstation says every task
+    // is answered (or stops, or goes away), a task it hands over is solved.
+    while (connected && !connection.StopReceived() && !connection.FinishReceived())
+    {
+        solveRetries();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    beat.reset();
+    // Said before the process ends, so that the workstation can tell a
+    // normal end from a lost process.
+    if (connected)
+        connection.Send(FarmWorkerDone(token));
+    return 0;
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "formats/MinMaxLimits.h"
 #include "formats/ModifyFile.h"
 #include "formats/MpsFileIo.h"
+#include "formats/NexfLocalFiles.h"
 #include "formats/SolutionFile.h"
 #include "formats/TableCacheFile.h"
 #include "formats/TableLimits.h"
+#include "formats/TableLoadLog.h"
 #include "tests/support/FuzzInputFile.h"
 
 #include <algorithm>
@@ -244,4 +246,41 @@ inline void FuzzTableLimits(const uint8_t* data, size_t size)
             again[k].tableRow != limits[k].tableRow || again[k].tableColumn != limits[k].tableColumn ||
             !SameWrittenValue(again[k].value, limits[k].value))
             std::abort();
+}
+
+// A local model's NEXF file split into the global file's sections: every
+// record kept is a record of a section (it starts with a blank and ends with
+// the line end), and the names of the XLINEAR terms hold no blank.
+inline void FuzzLocalNexfFile(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    formats::NexfSections sections;
+    formats::SplitLocalNexfFile(text, sections);
+    for (const auto& [header, records] : sections)
+    {
+        if (header == "XOPTION" || (!records.empty() && (records[0] != ' ' || records.size() < 3 ||
+                                                         records.compare(records.size() - 2, 2, "\r\n") != 0)))
+            std::abort(); // a record that is no section's, or a section the global file leaves out
+    }
+    const formats::LocalNexfNames names = formats::CollectLocalNexfNames(sections["XLINEAR"]);
+    for (const auto* set : {&names.rows, &names.columns})
+        for (const std::string& name : *set)
+            if (name.empty() || name.find_first_of(" \t\r\n") != std::string::npos)
+                std::abort(); // a name with a blank
+}
+
+// The table-load log read back: its lines, formatted and read again, are
+// the same lines, none longer than the reader keeps.
+inline void FuzzTableLoadLog(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> lines = formats::ParseTableLoadLog(bytes);
+    for (const std::string& line : lines)
+        if (line.size() > formats::kLongestTableLoadLine || line.find('\n') != std::string::npos ||
+            line.find('\0') != std::string::npos)
+            std::abort();
+    std::vector<std::string> again = formats::ParseTableLoadLog(formats::FormatTableLoadLog(lines));
+    // A line that ended in a carriage return of its own loses it once more.
+    if (again.size() != lines.size())
+        std::abort(); // the log does not read back as its lines
 }

@@ -581,6 +581,7 @@ TEST_F(AutomationRefusalTest, EveryMemberThatCannotDoWhatItIsAskedSaysWhy)
         {"GetStandardTable", {Text("BUY"), Text("")}, "the member answers nothing"},
         {"SetWindowPlacement", {Long(99)}, "the show state may be"},
         {"ModelUnarchive", {Text(missing + ".zip"), Text(m_home.path().string())}, "there is no archive"},
+        {"ModelUnarchive", {Text((Folder() / "Cases.xlsx").string()), Text(missing)}, "there is no folder"},
         {"SetOdbcDatabaseConnectionInfo", {Text("a"), Text("b"), Text("c")}, "nothing was stored"},
         {"RunSaveToDatabase", {}, "the member saves nothing"},
         {"SaveModelToDatabase", {}, "the member saves nothing"},

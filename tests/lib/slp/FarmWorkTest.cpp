@@ -21,6 +21,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -144,6 +145,51 @@ TEST(FarmWork, AWorkerStartsOnlyOnTheGoOverItsOwnConnection)
     workstation.Leave();
     ASSERT_EQ(left.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(left.get());
+}
+
+// The workstation hands tasks to a worker over its connection (retry
+// messages, taken in the order they came, also when their bytes come in
+// pieces) and says when every task is answered (the finish); messages of
+// the size that are none of these, or a retry of no task, are passed over.
+TEST(FarmWork, RetriesAndTheFinishComeOverTheWorkersConnection)
+{
+    Workstation workstation;
+    ASSERT_NE(workstation.port, 0);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    CFarmConnection connection;
+    std::string error;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", workstation.port, token, error)) << error;
+    workstation.Accept();
+    int task = 0;
+    EXPECT_FALSE(connection.TakeRetry(task));
+    std::string noTask = "Retry 0", junk = "Retry 7x";
+    noTask.resize(kParallelStopMessageSize, '\0');
+    junk.resize(kParallelStopMessageSize, '\0');
+    const std::string nine = ParallelRetryMessage(9);
+    SendAll(workstation.accepted, ParallelRetryMessage(7) + noTask + junk + nine.substr(0, 7));
+    const auto next = [&]
+    {
+        int got = 0;
+        for (int k = 0; k < 500; ++k)
+        {
+            if (connection.TakeRetry(got))
+                return got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+    };
+    EXPECT_EQ(next(), 7);
+    EXPECT_FALSE(connection.TakeRetry(task)) << "half a message";
+    SendAll(workstation.accepted, nine.substr(7));
+    EXPECT_EQ(next(), 9);
+    EXPECT_FALSE(connection.FinishReceived());
+    SendAll(workstation.accepted, ParallelFinishMessage());
+    bool finished = false;
+    for (int k = 0; k < 500 && !(finished = connection.FinishReceived()); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(connection.StopReceived()) << "the finish is no stop";
+    EXPECT_FALSE(connection.TakeRetry(task));
 }
 
 // The beat names the task held and the process: said at once when a task

@@ -14,12 +14,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <set>
 #include <sstream>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #ifndef QUOR_PARALLEL_CLIENT
 #error "QUOR_PARALLEL_CLIENT names the python peer"
@@ -445,12 +449,13 @@ struct Peer
 } // namespace
 
 // The go reaches every proven connection once it is given, and nothing is
-// failed for its silence before it; from then on a process that falls
-// silent holding a task fails that task, naming the process its beats
-// named, while a beating one goes on, a late result of the failed task is
-// dropped, and a task no process has said anything of fails once the farm
-// has been silent for the limit; both are marked to be solved again.
-TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByName)
+// counted as silence before it; from then on the task of a process that
+// falls silent is handed to a live process (a retry message), the run
+// warned naming both by the names their beats gave, a late result of the
+// silent one is dropped; a task no process has said anything of is handed
+// out once the farm has been silent for the limit; once every task is
+// known and answered the live processes get the finish.
+TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskGoesToALiveOne)
 {
     testsupport::TempFolder folder("listener-silence");
     const std::string token = "0123456789abcdef0123456789abcdef";
@@ -458,6 +463,13 @@ TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByNam
     std::atomic<bool> go{false};
     listener.params.go = &go;
     listener.params.silenceLimit = std::chrono::milliseconds(1000);
+    std::mutex lock;
+    std::vector<std::string> warned;
+    listener.params.runWarning = [&](const std::string& text)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        warned.push_back(text);
+    };
     ASSERT_TRUE(listener.Start());
     Peer held(listener.params.port.load(), token), beating(listener.params.port.load(), token);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -469,47 +481,78 @@ TEST(ParallelListener, TheGoReachesEveryProcessAndASilentProcessesTaskFailsByNam
     EXPECT_EQ(beating.Received(true), ParallelGoMessage());
     const auto began = std::chrono::steady_clock::now();
     held.Say(token, 1, kParallelWorkerBeat, "rank 1, process id 4321\n");
-    std::unique_ptr<CQLAVParallelSolveData> failed;
-    while (!failed && std::chrono::steady_clock::now() - began < std::chrono::seconds(10))
+    std::string retry;
+    while (retry.empty() && std::chrono::steady_clock::now() - began < std::chrono::seconds(10))
     {
-        beating.Say(token, 2, kParallelWorkerBeat);
-        failed = listener.queue.TakeFirst(100);
+        beating.Say(token, 2, kParallelWorkerBeat, "rank 2, process id 4322");
+        retry = beating.Received(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    EXPECT_EQ(retry, ParallelRetryMessage(1)) << "the silent process's case goes to the live one";
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
+    EXPECT_EQ(listener.queue.TakeFirst(100), nullptr) << "nothing fails";
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        EXPECT_EQ(warned, (std::vector<std::string>{"Case 1: its solver process (rank 1, process id 4321?) said "
+                                                    "nothing for 1 s (held or hung): the case is handed to the "
+                                                    "solver process of rank 2, process id 4322"}));
+    }
+    // The live process answers both; the silent one's late result is dropped.
+    beating.Send(Result(2, token, 202).Pack());
+    beating.Send(Result(1, token, 101).Pack());
+    std::map<int, double> answered;
+    for (int k = 0; k < 100 && answered.size() < 2; ++k)
+        if (const std::unique_ptr<CQLAVParallelSolveData> r = listener.queue.TakeFirst(100))
+            answered[r->m_nCase] = r->m_dObjective;
+    EXPECT_EQ(answered, (std::map<int, double>{{1, 101}, {2, 202}}));
+    held.Send(Result(1, token, 999).Pack());
+    // Case 3, which no process said anything of, goes to the live process
+    // once the farm has been silent for the limit.
+    const auto answeredAt = std::chrono::steady_clock::now();
+    retry.clear();
+    while (retry.empty() && std::chrono::steady_clock::now() - answeredAt < std::chrono::seconds(10))
+    {
+        beating.Say(token, 0, kParallelWorkerBeat, "rank 2, process id 4322");
+        retry = beating.Received(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(retry, ParallelRetryMessage(3));
+    EXPECT_GE(std::chrono::steady_clock::now() - answeredAt, std::chrono::milliseconds(900));
+    beating.Send(Result(3, token, 303).Pack());
+    std::unique_ptr<CQLAVParallelSolveData> third;
+    for (int k = 0; k < 100 && !(third = listener.queue.TakeFirst(100)); ++k)
+        ;
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->m_nCase, 3);
+    EXPECT_EQ(third->m_dObjective, 303);
+    // Every task answered, and the list whole: the finish.
+    EXPECT_EQ(beating.Received(false), "") << "no finish while more tasks may come";
+    listener.params.allKnown = true;
+    EXPECT_EQ(beating.Received(true), ParallelFinishMessage());
+    EXPECT_EQ(listener.params.silentProcesses.load(), 2);
+    EXPECT_EQ(listener.queue.TakeFirst(200), nullptr);
+    EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("which was answered already"), std::string::npos);
+}
+
+// With no live process left to take it, a silent process's task fails by
+// name, marked to be solved again by the solve that gave it out.
+TEST(ParallelListener, ASilentProcessesTaskWithNoLiveProcessLeftIsAnsweredAsUnanswered)
+{
+    testsupport::TempFolder folder("listener-alone");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    Listener listener(folder, token, {1});
+    listener.params.silenceLimit = std::chrono::milliseconds(500);
+    ASSERT_TRUE(listener.Start());
+    Peer held(listener.params.port.load(), token);
+    held.Say(token, 1, kParallelWorkerBeat, "rank 1, process id 4321");
+    std::unique_ptr<CQLAVParallelSolveData> failed;
+    for (int k = 0; k < 100 && !(failed = listener.queue.TakeFirst(100)); ++k)
+        ;
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->m_nCase, 1);
     EXPECT_EQ(failed->m_nStatus, kParallelSolveFailed);
-    EXPECT_EQ(failed->m_nSolverStatus, kParallelUnanswered) << "to be solved again";
-    ASSERT_EQ(failed->m_Messages.size(), 1u);
-    EXPECT_EQ(failed->m_Messages[0], "Case 1: its solver process (rank 1, process id 4321?) said nothing for 1 s (held "
-                                     "or hung): no result of it is taken, the other cases go on");
-    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
-    // The beating process holds the farm's progress: case 3 waits.
-    for (int k = 0; k < 20; ++k)
-    {
-        beating.Say(token, 2, kParallelWorkerBeat);
-        EXPECT_EQ(listener.queue.TakeFirst(100), nullptr) << "pass " << k;
-    }
-    beating.Send(Result(2, token, 202).Pack());
-    beating.Say(token, 0, kParallelWorkerBeat);
-    held.Send(Result(1, token, 101).Pack());
-    const auto answered = std::chrono::steady_clock::now();
-    std::unique_ptr<CQLAVParallelSolveData> second;
-    for (int k = 0; k < 100 && !(second = listener.queue.TakeFirst(100)); ++k)
-        ;
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->m_nCase, 2);
-    EXPECT_EQ(second->m_nStatus, 1);
-    std::unique_ptr<CQLAVParallelSolveData> third;
-    for (int k = 0; k < 100 && !(third = listener.queue.TakeFirst(100)); ++k)
-        beating.Say(token, 0, kParallelWorkerBeat);
-    ASSERT_NE(third, nullptr) << "the late result of case 1 is dropped, and case 3 fails";
-    EXPECT_EQ(third->m_nCase, 3);
-    ASSERT_EQ(third->m_Messages.size(), 1u);
-    EXPECT_EQ(third->m_Messages[0], "Case 3: no solver process took it up or said anything of it for 1 s");
-    EXPECT_EQ(third->m_nSolverStatus, kParallelUnanswered);
-    EXPECT_GE(std::chrono::steady_clock::now() - answered, std::chrono::milliseconds(900));
-    EXPECT_EQ(listener.params.silentProcesses.load(), 2);
-    EXPECT_EQ(listener.queue.TakeFirst(200), nullptr);
-    EXPECT_NE(ReadText(folder.path() / "VENKParallelSolve.log").find("which failed for its process's silence"),
-              std::string::npos);
+    EXPECT_EQ(failed->m_nSolverStatus, kParallelUnanswered);
+    EXPECT_EQ(failed->m_Messages, (std::vector<std::string>{"Case 1: its solver process (rank 1, process id 4321) "
+                                                            "said nothing for 0.5 s (held or hung): no live solver "
+                                                            "process is left to take it"}));
 }

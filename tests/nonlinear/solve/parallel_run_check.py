@@ -62,7 +62,9 @@ With --waits, the waits that once had no end (a silence limit of 3 s):
 - a stop with rank 0 held ends the run within 5 s with USER EXIT;
 - the workstation held (SIGSTOP) for 5 s as the solves start: the run
   ends with every case stored (what the processes said meanwhile is no
-  silence).
+  silence);
+- a worker held as it takes its first case: the case is handed to a live
+  solver process, the run log names the held one, every case is stored.
 
   parallel_run_check.py QUOR WORK
 Exit status 0 when every check holds; the failures are printed.
@@ -649,14 +651,63 @@ def check_waits(quor, work, env, numbered):
                 failures.append("%s: the run log does not name the held process (%s): %s" % (what, said, text[-900:]))
             again = [n for n, _ in numbered
                      if "Case %d: no solver process answered for it; the case is solved again in this process" % n
-                     in text]
+                     in text or re.search(r"Case %d: .*: the case is handed to the solver process of rank" % n, text)]
             if held_rank == 0 and not again:
-                failures.append("%s: no case was solved again in the run's own process: %s" % (what, text[-900:]))
+                failures.append("%s: no case was solved again: %s" % (what, text[-900:]))
         if leftover(model):
             failures.append("%s: processes left: %s" % (what, leftover(model)))
             for line in leftover(model):
                 send(int(line.split()[0]), signal.SIGKILL)
         send(held, signal.SIGKILL)
+    failures += check_worker_held_with_its_case(quor, work, env, numbered)
+    return failures
+
+
+def check_worker_held_with_its_case(quor, work, env, numbered):
+    """A worker (rank 1) held (SIGSTOP) as it takes its first case (its
+    folder solvfarm.1 appears): its case is handed to a live solver process,
+    the run log names both, and every case is stored. A worker that ended
+    its case before the hold is tried again in a fresh run."""
+    failures = []
+    handed = False
+    for attempt in range(8):
+        model = make(os.path.join(work, "worker-held-%d" % attempt, "PoolingAO"), numbered)
+        proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=env, cwd=work)
+        held = None
+        began = time.time()
+        while held is None and time.time() - began < 60 and proc.poll() is None:
+            ranks = {rank_of(pid): pid for name, pid in farm_processes(model) if name == "solvfarm"}
+            if 1 in ranks and os.path.isdir(os.path.join(model, "solvfarm.1")):
+                held = ranks[1]
+                send(held, signal.SIGSTOP)
+        try:
+            _, err = proc.communicate(timeout=90)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.communicate()
+            failures.append("worker held: the run did not end within 90 s")
+            break
+        finally:
+            if held is not None:
+                send(held, signal.SIGKILL)
+        con = sqlite3.connect(os.path.join(model, "Results.Mdb"))
+        stored = {c for c, in con.execute("SELECT CaseID FROM PrCase WHERE SolutionStatus = 1")}
+        if proc.returncode != 0 or stored != {n for n, _ in numbered}:
+            failures.append("worker held: exit %d, stored %s: %s" % (proc.returncode, sorted(stored), err[-600:]))
+        text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
+        if held is not None and re.search(r"its solver process \(rank 1, process id %d\) said nothing for 3 s "
+                                          r"\(held or hung\): the case is handed to the solver process of rank "
+                                          % held, text):
+            handed = True
+        if leftover(model):
+            failures.append("worker held: processes left: %s" % leftover(model))
+            for line in leftover(model):
+                send(int(line.split()[0]), signal.SIGKILL)
+        if handed or failures:
+            break
+    if not handed and not failures:
+        failures.append("worker held: in 8 runs no case of a held worker was handed to a live solver process")
     return failures
 
 

@@ -712,6 +712,23 @@ TEST(XlsxEditor, AddedSheetsTakeTheFirstFreePartIdAndName)
     EXPECT_EQ(wb.GetSheetName(4), CString("Fifth"));
 }
 
+// Cells written in any order stand in their row in column order, each once:
+// one written again keeps its place and takes the new value.
+TEST(XlsxEditor, CellsOfARowStandInColumnOrderWhateverTheOrderWritten)
+{
+    CXlsxEditor ed;
+    ASSERT_TRUE(ed.CreateNew("Row"));
+    for (const auto& [column, value] : {std::pair{5, 1.0}, {1, 2.0}, {3, 3.0}, {5, 4.0}, {7, 5.0}, {7, 6.0}, {0, 7.0}})
+        ASSERT_TRUE(ed.SetNumber(0, 0, column, value));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(ed.SaveToMemory(bytes)) << ed.GetErrorMessage().str();
+    const std::string sheet = ReadPart(bytes, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<row r=\"1\"><c r=\"A1\"><v>7</v></c><c r=\"B1\"><v>2</v></c><c r=\"D1\"><v>3</v></c>"
+                         "<c r=\"F1\"><v>4</v></c><c r=\"H1\"><v>6</v></c></row>"),
+              std::string::npos)
+        << sheet;
+}
+
 TEST(XlsxEditor, BadInput)
 {
     CXlsxEditor ed;
