@@ -382,8 +382,14 @@ TEST(RunIdentityTest, MaintenancePlanModeAndIdentity)
         EXPECT_EQ(made.mode, r.mode);
     }
     EXPECT_EQ(seen.userName, CString("PLANT\\planner1"));
-    EXPECT_EQ(seen.machineName, CString("PLANPC")); // no domain: no dot after the name
+    // Without a domain the names stand as the system gives them.
+    EXPECT_EQ(seen.machineName, CString("PLANPC"));
     EXPECT_EQ(seen.caseList, "1,2");
+    theApp.m_strUserDomainOverride.Empty();
+    theApp.m_strMachineDomainOverride = "plant.example";
+    EXPECT_EQ(MakeDbMaintenanceIdentity(model).userName, CString("planner1"));
+    EXPECT_EQ(MakeDbMaintenanceIdentity(model).machineName, CString("PLANPC.plant.example"));
+    theApp.m_strMachineDomainOverride.Empty();
     SetDbMaintenancePlan(nullptr);
     theApp.m_strUserNameOverride.Empty();
     theApp.m_strUserDomainOverride.Empty();

@@ -245,6 +245,12 @@ TEST_F(ServerStoreRunTest, APurgeKeepsTheNewestRunOfEachFolder)
     ASSERT_EQ(first.cases.size(), 6u);
     RunIntoServer("second", "Quor Twice", false, second);
     ASSERT_EQ(second.cases.size(), 6u);
+    // The second folder's run as earlier versions stored it, the names
+    // without a domain as "\\user" and "host.": the purge takes it as this
+    // user's and machine's all the same.
+    OpenServer("Quor Twice")
+        ->Execute("UPDATE \"QuorStoreRun\" SET \"UserName\" = '\\' || \"UserName\", \"MachineName\" = "
+                  "\"MachineName\" || '.' WHERE \"SolutionID\" = 2");
     RunIntoServer("second", "Quor Twice", false, third);
     ASSERT_EQ(third.cases.size(), 6u);
     auto server = OpenServer("Quor Twice");
