@@ -179,12 +179,14 @@ TEST_F(QuorCommandTest, TheEarlierRunsResultsAreSaidToBeTheEarlierRuns)
     const fs::path model = Copy("Blending");
     const Outcome first = Run("run '" + model.string() + "'");
     ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_EQ(Run("run '" + model.string() + "'").output.find("stored no results"), std::string::npos);
+    // The folder's results are the second run's: it may have stored them a
+    // second after the first run stored its own.
     const std::string stored =
         testsupport::QuerySqlite(model / "Results.Mdb", "SELECT DateTime || ' (solution ' || SolutionID || ')' FROM "
                                                         "PrSolution ORDER BY SolutionID DESC LIMIT 1");
     ASSERT_FALSE(stored.empty());
     const std::string run = stored.substr(0, stored.size() - 1); // without its line end
-    EXPECT_EQ(Run("run '" + model.string() + "'").output.find("stored no results"), std::string::npos);
     {
         CXlsxEditor book;
         ASSERT_TRUE(book.Open(CString((model / "Blending.xlsx").string().c_str())));
