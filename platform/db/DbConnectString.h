@@ -38,10 +38,12 @@ CString MaskConnectString(const CString& strConnect);
 // then sit anywhere in it).
 CString WithoutConnectPasswords(const CString& strConnect);
 
-// The connection string with the PostgreSQL driver's logs turned off
+// The connection string with the PostgreSQL driver's logs asked off
 // ("Debug=0;CommLog=0" added) when it names that driver or a data source,
 // which may be one: the packaged driver's own settings switch its
-// communication log on, which writes every session, the statements with
-// their values, to a file in /tmp. A string that sets either key itself,
-// or does not parse, is left as it is.
+// communication log (a file in /tmp) on for every connection that does not
+// ask otherwise. The driver still follows its installed settings once the
+// last connection that asked is closed (it notes the connection's end in
+// that file). A string that sets either key itself, or does not parse, is
+// left as it is.
 CString WithoutDriverLogs(const CString& strConnect);
