@@ -97,6 +97,35 @@ int RefuseText(CModelDbReadContext& ctx, CGatheredTable& table, const CString& k
                   TABLE_VALUE_IS_TEXT);
 }
 
+// The records a read passes over for an empty key field: each kind named
+// once in the run log with its count, as a worksheet's row without a row
+// name is.
+struct EmptyKeys
+{
+    int row = 0, column = 0, period = 0, caseId = 0, type = 0;
+
+    void Name(CModelDbReadContext& ctx) const
+    {
+        const std::pair<int, const char*> kinds[] = {
+            {row, "an empty tag for its row (its material, quality or other id has no tag)"},
+            {column, "an empty tag for its column"},
+            {period, "an empty tag for its period"},
+            {caseId, "no CASEID"},
+            {type, "no specification type"},
+        };
+        for (const auto& [count, what] : kinds)
+        {
+            if (count == 0)
+                continue;
+            CString line;
+            line.Format("Table %s of model %s: %d record%s with %s %s not read.", ctx.table.GetString(),
+                        ctx.model.m_strModelName.GetString(), count, count == 1 ? "" : "s", what,
+                        count == 1 ? "is" : "are");
+            WriteRunMessage(line, RUNMSG_WARNING);
+        }
+    }
+};
+
 // The case tables of one read: filled here, marked as loaded at the end so a
 // later read of the same table for the same case adds nothing twice.
 constexpr BYTE kLoadedFromDatabase = 1;
@@ -141,29 +170,42 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
     // for one is a duplicate row, as a workbook's second row of a key is.
     std::set<std::pair<int, int>> given;
     std::set<std::tuple<int, std::string, std::string>> givenInCases;
+    EmptyKeys empty;
     for (; !rs->IsEOF(); rs->MoveNext())
     {
         CString period = "*";
         if (periodField >= 0 && !TextOf(rs->GetValue(periodField), period))
+        {
+            ++empty.period;
             continue;
+        }
         int nCase = 0;
         if (caseField >= 0)
         {
             const CDbValue& v = rs->GetValue(caseField);
             if (v.IsNull())
+            {
+                ++empty.caseId;
                 continue;
+            }
             nCase = static_cast<int>(v.AsInt());
         }
         CString key;
         if (!TextOf(rs->GetValue(rowField), key))
+        {
+            ++empty.row;
             continue;
+        }
         if (spec.virtualPools)
             Services::Get().tags().AddPoolName(key);
         if (specField >= 0)
         {
             CString type;
             if (!TextOf(rs->GetValue(specField), type))
+            {
+                ++empty.type;
                 continue;
+            }
             key = type + ":" + key;
         }
         if (spec.periodInKey && period != "*")
@@ -235,6 +277,7 @@ int ReadFirstStage(CModelDbReadContext& ctx, const CGenericTableSpec& spec, CGat
                                                           CaseRecordKey(ctx.model, columnKey), value, nullptr, 0));
         }
     }
+    empty.Name(ctx);
     return 0;
 }
 
@@ -256,6 +299,7 @@ void ReadMatrixPart(CModelDbReadContext& ctx, const CGenericTableSpec& spec, con
     const int valueField = rs->GetFieldIndex("VALUE");
     if (rowField < 0 || columnField < 0 || valueField < 0)
         return;
+    EmptyKeys empty;
     for (; !rs->IsEOF(); rs->MoveNext())
     {
         int nCase = 0;
@@ -263,21 +307,33 @@ void ReadMatrixPart(CModelDbReadContext& ctx, const CGenericTableSpec& spec, con
         {
             const CDbValue& v = rs->GetValue(caseField);
             if (v.IsNull())
+            {
+                ++empty.caseId;
                 continue;
+            }
             nCase = static_cast<int>(v.AsInt());
         }
         CString key, columnKey, period;
         if (!TextOf(rs->GetValue(rowField), key))
+        {
+            ++empty.row;
             continue;
+        }
         if (periodField >= 0)
         {
             if (!TextOf(rs->GetValue(periodField), period))
+            {
+                ++empty.period;
                 continue;
+            }
             if (period != "*")
                 key += ":" + period;
         }
         if (!TextOf(rs->GetValue(columnField), columnKey))
+        {
+            ++empty.column;
             continue;
+        }
         const CDbValue& v = rs->GetValue(valueField);
         double value = kMissing;
         if (!v.IsNull() && !NumberOf(v, value))
@@ -301,6 +357,7 @@ void ReadMatrixPart(CModelDbReadContext& ctx, const CGenericTableSpec& spec, con
         caseTable->m_arrValues.Add(
             new CCaseValue(CaseRecordKey(ctx.model, key), CaseRecordKey(ctx.model, columnKey), value, nullptr, -1));
     }
+    empty.Name(ctx);
 }
 
 // A field holding a number (not NULL and not a text).

@@ -589,12 +589,16 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
         EXPECT_TRUE(b.GuardsIntact());
     }
 
-    // A purchase of a material without a tag: the record is skipped.
+    // A purchase of a material without a tag: the record is skipped and
+    // named, as a worksheet's row without a row name is.
     Sqlite(db, "INSERT INTO EE_MATERIALS VALUES (1, 50, NULL, 'No tag', 99);"
                " INSERT INTO EE_PURCHASES (MODELID, CASEID, MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, 50, 0, 9);");
+    ClearLog();
     Buffers nullKey(20, 16, 320);
     EXPECT_EQ(nullKey.Read("BUY"), TABLE_OK);
     EXPECT_EQ(nullKey.rows, 2);
+    EXPECT_TRUE(LogHas("Table BUY of model TBLMODEL: 1 record with an empty tag for its row (its material, quality "
+                       "or other id has no tag) is not read."));
 
     // A field holding an infinity (or a number beyond single precision) is
     // refused with its row and column, as a worksheet cell is.
