@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <type_traits>
 
@@ -118,6 +119,20 @@ std::string Shown(double v)
     return text;
 }
 
+// Writes a file of the solver library's own through WRITE, which is handed
+// the run's held copy or the temporary file of a whole-file write, never the
+// path as it stands; false with FAILURE naming WHAT and the path.
+bool WriteSolverFile(const std::string& path, const std::function<bool(const std::string&)>& write, const char* what,
+                     std::string& failure)
+{
+    std::string error;
+    bool written = false;
+    if (!heldfiles::WriteThroughWriter(path, write, written, error))
+        written = WriteFileThroughWriter(path, write, error);
+    if (!written)
+        failure = std::string("cannot write ") + what + " " + path + (error.empty() ? std::string() : ": " + error);
+    return written;
+}
 } // namespace
 
 // Where the problem is the likely cause of a solve that ended on errors: a
@@ -955,22 +970,13 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
     // Clp opens the path it is given as it stands: it is handed the
     // temporary file of a whole-file write instead, so a link planted at
     // the basis file's name is replaced, never written through.
-    std::string error;
     const auto write = [&](const std::string& open)
     {
         // layout-allow: plain-writer the temporary file, named by its descriptor
         return m->clp->writeBasis(open.c_str(), false, 0) == 0;
     };
     // A basis the run holds in memory never reaches the folder before the run's end.
-    bool written = false;
-    if (!heldfiles::WriteThroughWriter(path, write, written, error))
-        written = WriteFileThroughWriter(path, write, error);
-    if (!written)
-    {
-        m->error = "cannot write the basis file " + path + (error.empty() ? std::string() : ": " + error);
-        return false;
-    }
-    return true;
+    return WriteSolverFile(path, write, "the basis file", m->error);
 }
 
 bool LpSolver::SaveModelFile(const std::string& path)
@@ -981,21 +987,12 @@ bool LpSolver::SaveModelFile(const std::string& path)
     for (std::size_t j = 0; j < types.size(); ++j)
         if (types[j] == kInteger || types[j] == kBinary)
             copy.setInteger(static_cast<int>(j));
-    std::string error;
     const auto write = [&](const std::string& open)
     {
         // layout-allow: plain-writer the temporary file, named by its descriptor
         return copy.saveModel(open.c_str()) == 0;
     };
-    bool written = false;
-    if (!heldfiles::WriteThroughWriter(path, write, written, error))
-        written = WriteFileThroughWriter(path, write, error);
-    if (!written)
-    {
-        m->error = "cannot write the problem's save file " + path + (error.empty() ? std::string() : ": " + error);
-        return false;
-    }
-    return true;
+    return WriteSolverFile(path, write, "the problem's save file", m->error);
 }
 
 bool LpSolver::ReadBasisFile(const std::string& path)
