@@ -99,11 +99,21 @@ std::string CaseName(const char* pattern, int caseNumber)
     return name;
 }
 
+// A worker folder's name set aside for its removal.
+constexpr const char* kSetAsideSuffix = ".removed";
+
 bool IsWorkerFolderName(const std::string& name)
 {
     const std::size_t n = std::char_traits<char>::length(kWorkerFolderPrefix);
     return name.size() > n && name.compare(0, n, kWorkerFolderPrefix) == 0 &&
            name.find_first_not_of("0123456789", n) == std::string::npos;
+}
+
+bool IsSetAsideFolderName(const std::string& name)
+{
+    const std::size_t n = std::char_traits<char>::length(kSetAsideSuffix);
+    return name.size() > n && name.compare(name.size() - n, n, kSetAsideSuffix) == 0 &&
+           IsWorkerFolderName(name.substr(0, name.size() - n));
 }
 
 std::string Lower(std::string text)
@@ -286,9 +296,35 @@ bool MoveStackedCaseFiles(const CString& workerFolder, const CString& modelFolde
     return true;
 }
 
-CaseStackWorkers::CaseStackWorkers(const CString& modelFolder, const CString& resultsFile)
-    : m_folder(modelFolder), m_resultsFile(std::filesystem::path(PathToUtf8(resultsFile)).filename().string())
+void StackFolderRemoval::Start(std::vector<std::string> folders)
 {
+    Wait();
+    if (folders.empty())
+        return;
+    m_thread = std::thread(
+        [folders = std::move(folders)]
+        {
+            // A link of such a name goes, never what it points to.
+            for (const std::string& folder : folders)
+            {
+                std::error_code ec;
+                std::filesystem::remove_all(folder, ec);
+            }
+        });
+}
+
+void StackFolderRemoval::Wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+CaseStackWorkers::CaseStackWorkers(const CString& modelFolder, const CString& resultsFile, StackFolderRemoval* removal)
+    : m_folder(modelFolder), m_resultsFile(std::filesystem::path(PathToUtf8(resultsFile)).filename().string()),
+      m_removal(removal)
+{
+    if (m_removal != nullptr)
+        m_removal->Wait();
     RemoveFolders(m_folder);
 }
 
@@ -306,7 +342,31 @@ void CaseStackWorkers::EndAll()
             worker->process.EndSession();
         }
     m_workers.clear();
-    RemoveFolders(m_folder);
+    if (m_removal == nullptr)
+    {
+        RemoveFolders(m_folder);
+        return;
+    }
+    // Each folder is renamed aside (one call) and removed meanwhile; one that
+    // cannot be renamed is removed here.
+    std::error_code ec;
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(m_folder), ec))
+        if (IsWorkerFolderName(entry.path().filename().string()))
+            found.push_back(entry.path());
+    std::vector<std::string> aside;
+    for (const auto& path : found)
+    {
+        std::filesystem::path to = path;
+        to += kSetAsideSuffix;
+        std::error_code renamed;
+        std::filesystem::rename(path, to, renamed);
+        if (renamed)
+            std::filesystem::remove_all(path, ec);
+        else
+            aside.push_back(to.string());
+    }
+    m_removal->Start(std::move(aside));
 }
 
 std::string CaseStackWorkers::WorkerProgram()
@@ -320,7 +380,8 @@ void CaseStackWorkers::RemoveFolders(const CString& modelFolder)
     std::error_code ec;
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(PathToUtf8(modelFolder), ec))
-        if (IsWorkerFolderName(entry.path().filename().string()))
+        if (const std::string name = entry.path().filename().string();
+            IsWorkerFolderName(name) || IsSetAsideFolderName(name))
             found.push_back(entry.path());
     // A link of such a name goes, never what it points to.
     for (const auto& path : found)

@@ -46,14 +46,36 @@ bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack&
 // to the next "CASE" line; empty when the log has no such line.
 std::string StackedCaseLogPart(const std::string& log, int caseNumber);
 
+// The worker folders of a stacking that has ended, renamed aside at once and
+// removed on a thread of their own, so that the solves and finishes of the
+// stacked cases do not wait for a few hundred files to go. The removal is
+// waited for by Wait, before a next stacking and when this ends (the run's
+// end), so that nothing of it is left running when the run has returned.
+class StackFolderRemoval
+{
+public:
+    StackFolderRemoval() = default;
+    ~StackFolderRemoval() { Wait(); }
+    StackFolderRemoval(const StackFolderRemoval&) = delete;
+    StackFolderRemoval& operator=(const StackFolderRemoval&) = delete;
+
+    // Removes `folders` (each set aside under a name no stacking uses).
+    void Start(std::vector<std::string> folders);
+    void Wait();
+
+private:
+    std::thread m_thread;
+};
+
 // The worker processes of one stacking. Whatever way the stacking ends, the
-// processes still running are ended and their folders removed.
+// processes still running are ended and their folders removed (by `removal`
+// where one is given, else before the end returns).
 class CaseStackWorkers
 {
 public:
     // `resultsFile` is the model's results database, which a worker's copy
     // of the folder leaves out with the other run outputs.
-    CaseStackWorkers(const CString& modelFolder, const CString& resultsFile);
+    CaseStackWorkers(const CString& modelFolder, const CString& resultsFile, StackFolderRemoval* removal = nullptr);
     ~CaseStackWorkers();
     CaseStackWorkers(const CaseStackWorkers&) = delete;
     CaseStackWorkers& operator=(const CaseStackWorkers&) = delete;
@@ -85,7 +107,8 @@ public:
     };
     // The worker of a case; null when no worker had it.
     const Worker* Of(int caseNumber) const;
-    // Removes the worker folders of the model folder (a killed run's too).
+    // Removes the worker folders of the model folder (a killed run's too,
+    // and those set aside for a removal that did not end).
     static void RemoveFolders(const CString& modelFolder);
 
 private:
@@ -97,6 +120,7 @@ private:
 
     CString m_folder;
     std::string m_resultsFile;
+    StackFolderRemoval* m_removal = nullptr;
     std::chrono::milliseconds m_silenceLimit{std::chrono::seconds(60)};
     std::vector<std::unique_ptr<Worker>> m_workers;
 };

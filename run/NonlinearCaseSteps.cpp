@@ -191,7 +191,8 @@ BOOL NonlinearCaseSteps::StackCases(const std::vector<int>& cases,
     // in case order, as if stacked here.
     const std::vector<int> all = m_loop->Cases();
     std::vector<std::vector<int>> shares = WorkerShares();
-    CaseStackWorkers workers(m_run.folder.Folder(), m_run.model.m_settings.m_DatabaseOutputFile.GetValue());
+    CaseStackWorkers workers(m_run.folder.Folder(), m_run.model.m_settings.m_DatabaseOutputFile.GetValue(),
+                             &m_stackFolders);
     if (!shares.empty())
     {
         CString why;

@@ -10,6 +10,7 @@
 #include "appcore/MatrixGenerator.h"
 #include "appcore/NonlinearRuns.h"
 #include "appcore/RunAppState.h"
+#include "run/CaseStackWorkers.h"
 #include "run/RunOutput.h"
 #include "run/StandardModelRun.h"
 #include "model/settings/ModelSettingValues.h"
@@ -476,6 +477,9 @@ private:
     // The shares of the cases that worker processes stack, the first (this
     // process's) left out; empty when this process stacks them all.
     std::vector<std::vector<int>> WorkerShares() const;
+    // The worker folders of the last stacking, removed while its cases are
+    // solved and finished (waited for at the run's end).
+    StackFolderRemoval m_stackFolders;
     // Ends the run when a stop was asked for, or (when `userExitCounts`)
     // when the run status says the user ended the solve.
     void AbortIfStopped(bool userExitCounts);

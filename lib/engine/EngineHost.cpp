@@ -4,16 +4,15 @@
 #include "formats/ModelType.h"
 #include "formats/engine/TableRequest.h"
 #include "formats/engine/WarningCode.h"
+#include "platform/afx/PathBytes.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <mutex>
-#include <strings.h>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -154,37 +153,27 @@ EngineHost EngineHost::Detached() const
 
 std::string EngineHost::RunFile(const std::string& name) const
 {
-    const fs::path exact = fs::path(m_folder) / name;
-    std::error_code ec;
-    if (fs::exists(exact, ec))
-        return exact.string();
-    // The folder's entries as the system lists them, the first that matches
-    // without regard to case (compared in place: most look-ups are of files
-    // the folder does not hold).
-    DIR* dir = ::opendir(m_folder.c_str());
-    if (!dir)
-        return exact.string();
-    std::string found;
-    while (const dirent* e = ::readdir(dir))
-        if (std::strlen(e->d_name) == name.size() && ::strcasecmp(e->d_name, name.c_str()) == 0 &&
-            std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        {
-            found = (fs::path(m_folder) / e->d_name).string();
-            break;
-        }
-    ::closedir(dir);
-    return found.empty() ? exact.string() : found;
+    // The entry spelled `name`, else the first in byte order that matches it
+    // without regard to case; the folder's listing, kept in step with its
+    // changes, answers most look-ups, which are of files the folder does not
+    // hold, without a failed look-up of the file.
+    CString actual;
+    if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
+        return (fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string();
+    return (fs::path(m_folder) / name).string();
 }
 
 bool EngineHost::RunFileExists(const std::string& name) const
 {
-    std::error_code ec;
-    return fs::exists(RunFile(name), ec);
+    CString actual;
+    return FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual) != FALSE;
 }
 
 void EngineHost::RemoveRunFile(const std::string& name) const
 {
-    RemoveFileReleasingLater(RunFile(name));
+    CString actual;
+    if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
+        RemoveFileReleasingLater((fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string());
 }
 
 bool EngineHost::StopRequested() const

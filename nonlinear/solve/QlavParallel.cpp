@@ -652,10 +652,16 @@ bool BuildMpiLaunch(const CModelSettingValues& s, const MpiLaunchFacts& f, MpiLa
                       : std::max(1, std::min(s.m_VENK_CaseStackNumberOfProcessors.GetValue(), std::max(f.cases, 1)));
     const int penalty = s.m_AutomaticPenaltiesMode.GetValue() != 0 && s.m_ApplyPenalties.GetValue() == 0 ? 1 : 0;
     // mpi_yield_when_idle: a process waiting inside MPI (its start and end)
-    // gives its processor up instead of spinning on it.
+    // gives its processor up instead of spinning on it. pml ob1: the one
+    // messaging layer the btl list below serves; without it each process's
+    // MPI_Init opens and probes every other one (their network libraries
+    // and devices), 0.2-0.3 s of a loaded machine before its first case.
     launch.args = {"-n",
                    std::to_string(launch.processes + 1),
                    "--oversubscribe",
+                   "--mca",
+                   "pml",
+                   "ob1",
                    "--mca",
                    "btl",
                    "self,vader",

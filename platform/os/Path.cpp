@@ -151,6 +151,32 @@ public:
         return Pick(*it, wanted, found);
     }
 
+    // From a listing kept in step by the folder's notices: 1 with the entry
+    // of `dir` spelled `part` (failing it, the smallest whose folded form is
+    // `wanted`), 0 when the folder has none, -1 when no such listing is kept
+    // (the folder is then looked at itself). So a name the run knows to be
+    // absent costs no failed look-up.
+    int Known(const std::string& dir, const std::string& part, const std::string& wanted, std::string& found)
+    {
+        const char* path = dir.empty() ? "." : dir.c_str();
+        struct stat st
+        {
+        };
+        if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
+            return -1;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TakeNotices();
+        const auto it =
+            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
+        if (it == m_listings.end() || it->watch < 0 || !it->Current(st))
+            return -1;
+        const auto hit = it->byFolded.find(wanted);
+        if (hit == it->byFolded.end() || hit->second.empty())
+            return 0;
+        found = hit->second.count(part) != 0 ? part : *hit->second.begin();
+        return 1;
+    }
+
 private:
     static constexpr std::size_t kListings = 8;
 
@@ -384,15 +410,22 @@ bool MatchInDir(const std::string& dir, const std::string& part, std::string& fo
         found = part;
         return Exists(JoinFs(dir.empty() ? "." : dir, part));
     }
+    std::string wanted;
+    const bool text = Utf8ToCp1252Strict(part, wanted);
+    if (text)
+    {
+        wanted = quor_os::FoldName(wanted);
+        if (const int known = Listings().Known(dir, part, wanted, found); known >= 0)
+            return known == 1;
+    }
     if (Exists(JoinFs(dir, part)))
     {
         found = part;
         return true;
     }
-    std::string wanted;
-    if (!Utf8ToCp1252Strict(part, wanted))
+    if (!text)
         return false;
-    return Listings().Find(dir, quor_os::FoldName(wanted), found);
+    return Listings().Find(dir, wanted, found);
 }
 
 // Walks `parts` below `base` (UTF-8, "" for the current folder). `actual`

@@ -329,3 +329,31 @@ TEST_F(RunStepsFolder, AStackWorkersCopyOfTheFolderHoldsOnlyTheInputs)
     std::ifstream in(copy / "lpcommon.sol");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "held");
 }
+
+// The workers' folders go with the stacking: set aside as it ends and removed
+// by the run's removal, which the run waits for at its end; one that a killed
+// run set aside goes when the next stacking starts.
+TEST_F(RunStepsFolder, TheStackWorkersFoldersGoWithTheStackingsRemoval)
+{
+    const fs::path model = m_dir / "Model";
+    fs::create_directories(model / "stackwork.7.removed" / "Pool");
+    std::ofstream(model / "stackwork.7.removed" / "Pool" / "SOLUTION.FIL") << "left by a killed run";
+    std::ofstream(model / "BUY.tab") << "input";
+    StackFolderRemoval removal;
+    fs::path copy;
+    {
+        CaseStackWorkers workers(CString(model.string().c_str()), "Results.Mdb", &removal);
+        EXPECT_FALSE(fs::exists(model / "stackwork.7.removed"));
+        CString error;
+        ASSERT_TRUE(workers.Start(WorkerScript(m_dir / "worker.sh", "echo stacked"), {{2}}, error)) << error.str();
+        workers.Wait([] {});
+        ASSERT_NE(workers.Of(2), nullptr);
+        copy = PathToUtf8(workers.Of(2)->folder);
+        ASSERT_TRUE(fs::exists(copy / "BUY.tab"));
+    }
+    removal.Wait();
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(model))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"BUY.tab"}));
+}

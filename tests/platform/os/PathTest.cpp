@@ -168,6 +168,7 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
         {[&] { Touch(dir.File("WORK.DAT")); }, "work.dat", "WORK.DAT"},
         {[&] { std::remove(dir.File("WORK.DAT").c_str()); }, "work.dat", nullptr},
         {[&] { Touch(dir.File("MIX.DAT")); }, "mix.dat", "MIX.DAT"}, // the first in byte order
+        {[] {}, "Mix.dat", "Mix.dat"},                               // the exact spelling first
         {[&] { std::remove(dir.File("MIX.DAT").c_str()); }, "mix.dat", "Mix.dat"},
         {[&] { std::rename(dir.File("old.txt").c_str(), dir.File("New.TXT").c_str()); }, "new.txt", "New.TXT"},
         {[] {}, "old.txt", nullptr},
