@@ -191,6 +191,7 @@ bool QuorServerSocket::ReadHello(SolveThreadParams& params, std::size_t index)
         return false;
     }
     c.proven = true;
+    m_bAnyProven = true;
     c.lastSign = std::chrono::steady_clock::now();
     WriteLog(2, "A solver process's connection proved the run's token");
     return true;
@@ -372,7 +373,12 @@ void QuorServerSocket::TaskOfSilence(SolveThreadParams& params, int task, const 
             params.runWarning(text);
         return;
     }
-    FailTask(params, task, why + ": no live solver process is left to take it", true);
+    // Before any solver process has connected there is none to call live or
+    // lost: their start is held as a whole (one held process holds the others).
+    FailTask(params, task,
+             why + (m_bAnyProven ? ": no live solver process is left to take it"
+                                 : ": no solver process has connected to the run to take it"),
+             true);
 }
 
 void QuorServerSocket::SendFinishWhenAnswered(const SolveThreadParams& params)

@@ -196,7 +196,8 @@ private:
     std::set<int> m_answered;
     std::chrono::steady_clock::time_point m_lastProgress{};
     bool m_bFarmSilent = false;
-    bool m_bNoGo = false; // no go is sent: every proven connection may take a task
+    bool m_bAnyProven = false; // a solver process's connection proved the token
+    bool m_bNoGo = false;      // no go is sent: every proven connection may take a task
 };
 
 // The listener thread's routine: 0 when it ended normally, -1 when its

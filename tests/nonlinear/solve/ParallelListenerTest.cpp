@@ -556,3 +556,30 @@ TEST(ParallelListener, ASilentProcessesTaskWithNoLiveProcessLeftIsAnsweredAsUnan
                                                             "said nothing for 0.5 s (held or hung): no live solver "
                                                             "process is left to take it"}));
 }
+
+// Tasks no solver process came for (none connected: their start is held)
+// fail as unanswered, and the reason says that none connected rather than
+// that the live ones were lost.
+TEST(ParallelListener, TasksOfAFarmThatNeverConnectedFailSayingNoneConnected)
+{
+    testsupport::TempFolder folder("listener-none");
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    Listener listener(folder, token, {1, 2});
+    listener.params.silenceLimit = std::chrono::milliseconds(300);
+    ASSERT_TRUE(listener.Start());
+    std::map<int, std::vector<std::string>> failed;
+    for (int k = 0; k < 100 && failed.size() < 2; ++k)
+        if (const std::unique_ptr<CQLAVParallelSolveData> r = listener.queue.TakeFirst(100))
+        {
+            EXPECT_EQ(r->m_nStatus, kParallelSolveFailed);
+            EXPECT_EQ(r->m_nSolverStatus, kParallelUnanswered);
+            failed[r->m_nCase] = r->m_Messages;
+        }
+    EXPECT_EQ(failed, (std::map<int, std::vector<std::string>>{
+                          {1,
+                           {"Case 1: no solver process took it up or said anything of it for 0.3 s: no solver "
+                            "process has connected to the run to take it"}},
+                          {2,
+                           {"Case 2: no solver process took it up or said anything of it for 0.3 s: no solver "
+                            "process has connected to the run to take it"}}}));
+}
