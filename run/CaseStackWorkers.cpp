@@ -360,6 +360,7 @@ void CaseStackWorkers::EndAll()
         std::filesystem::path to = path;
         to += kSetAsideSuffix;
         std::error_code renamed;
+        // layout-allow: plain-writer a worker's whole folder set aside under the run's own name, no file's content
         std::filesystem::rename(path, to, renamed);
         if (renamed)
             std::filesystem::remove_all(path, ec);
