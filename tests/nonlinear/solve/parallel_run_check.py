@@ -676,10 +676,16 @@ def check_worker_held_with_its_case(quor, work, env, numbered):
                                 env=env, cwd=work)
         held = None
         began = time.time()
-        while held is None and time.time() - began < 60 and proc.poll() is None:
-            ranks = {rank_of(pid): pid for name, pid in farm_processes(model) if name == "solvfarm"}
-            if 1 in ranks and os.path.isdir(os.path.join(model, "solvfarm.1")):
-                held = ranks[1]
+        # Rank 1's process is found first; then only its folder is watched,
+        # which costs no process listing, so that a loaded machine still
+        # holds the worker before it has ended its first case.
+        rank1 = None
+        while rank1 is None and time.time() - began < 60 and proc.poll() is None:
+            rank1 = {rank_of(pid): pid for name, pid in farm_processes(model) if name == "solvfarm"}.get(1)
+        folder = os.path.join(model, "solvfarm.1")
+        while rank1 is not None and held is None and time.time() - began < 60 and proc.poll() is None:
+            if os.path.isdir(folder):
+                held = rank1
                 send(held, signal.SIGSTOP)
         try:
             _, err = proc.communicate(timeout=90)
