@@ -294,7 +294,8 @@ TEST_F(AutomationRefusalTest, AModelFileValueTheSettingCannotTakeStopsTheRunNami
     std::stringstream logged;
     logged << log.rdbuf();
     EXPECT_NE(logged.str().find("The setting ARANGE of the model file has the value \"1e308\": ARANGE takes a whole "
-                                "number (ARANGE may be 1 to 600)"),
+                                "number (ARANGE may be 1 to 600); the run does not start until a value is stored "
+                                "in the setting or the model file is saved."),
               std::string::npos)
         << logged.str();
     EXPECT_EQ(logged.str().find("Optimal"), std::string::npos) << "a case was solved";
