@@ -47,8 +47,10 @@ PeriodCaseChangesProvider& PerCaseProvider()
     return provider;
 }
 
-// Tells the user which source of the model's SUBMODS table could not be read, and why.
-void ReportUnreadSubmodelsTable(const CQuorModelFile& model)
+// Tells the user which source of the model's SUBMODS table could not be read,
+// and why: with the reader's own reason (the cell that stopped it) when it
+// gave one.
+void ReportUnreadSubmodelsTable(const CQuorModelFile& model, const CString& readError)
 {
     const CQuorModelFileTable* listed = model.FindTable("SUBMODS");
     for (int i = 0; listed && i < listed->GetSourceCount(); ++i)
@@ -68,6 +70,8 @@ void ReportUnreadSubmodelsTable(const CQuorModelFile& model)
             reason = file->error != 0 ? file->GetErrorText() : CString();
             ReleaseWksFileCache();
         }
+        if (reason.IsEmpty())
+            reason = readError;
         if (reason.IsEmpty())
             reason = "the table could not be read from it";
         CString text;
@@ -111,7 +115,7 @@ void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
     std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("SUBMODS", model);
     if (table->GetReadStatus() != 0)
     {
-        ReportUnreadSubmodelsTable(model);
+        ReportUnreadSubmodelsTable(model, table->GetReadErrorText());
         return;
     }
     std::vector<KeptRowText> rows;

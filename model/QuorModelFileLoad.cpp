@@ -441,11 +441,16 @@ void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
         const CString why = SettingValueProblem(*item, value, true);
         if (!why.IsEmpty())
         {
-            const CString text = "The setting " + item->GetName() + " of the model file has the value \"" +
-                                 MaskedSettingValue(item->GetName(), value) + "\": " + why +
-                                 "; the setting keeps its default.";
-            m_loadWarnings.Add(text);
-            m_refusedSettings.push_back({item->GetName(), item->GetValueText(), text});
+            // The model as opened shows the default; a run names the value
+            // and does not start until the setting takes one or the file is
+            // written again.
+            const CString refused = "The setting " + item->GetName() + " of the model file has the value \"" +
+                                    MaskedSettingValue(item->GetName(), value) + "\": " + why;
+            m_loadWarnings.Add(refused + "; the setting keeps its default.");
+            m_refusedSettings.push_back(
+                {item->GetName(), item->GetValueText(),
+                 refused +
+                     "; the run does not start until a value is stored in the setting or the model file is saved."});
             continue;
         }
         item->SetValueText(value);

@@ -370,6 +370,8 @@ void CBaseTbl::WriteLog(const char* pszTitle, const CString& strText)
 
 BOOL CBaseTbl::ReportError(const CString& strText)
 {
+    if (m_strFirstError.IsEmpty())
+        m_strFirstError = strText;
     if (m_pOptions && m_pOptions->showErrors)
         ShowWarning(strText.GetString());
     WriteLog("Error", strText);

@@ -149,6 +149,9 @@ public:
     BOOL SetSaveFormatByName(const CString& strName);
 
     BOOL ReportError(const CString& strText);
+    // The first error this reader reported (the cell or row that stopped it);
+    // empty while it reported none.
+    const CString& GetFirstError() const { return m_strFirstError; }
     void ReportWarning(const CString& strText);
     void LogNote(const CString& strText);
     BOOL ReportErrorId(UINT nID);
@@ -237,6 +240,7 @@ protected:
     BOOL m_useCache = TRUE;
 
 private:
+    CString m_strFirstError;
     BOOL FillFieldList(CIoKeyCellArray& fields, const CString& strList, int nKind);
     void WriteLog(const char* pszTitle, const CString& strText);
 };

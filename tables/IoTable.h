@@ -183,6 +183,9 @@ public:
     void SetDouble(int nRow, int nColumn, double dValue) { rows.SetDataNumber(nRow, nColumn, dValue); }
 
     int GetReadStatus() const { return readStatus; }
+    // Why the read failed as the reader said it (the cell that stopped it);
+    // empty when it read or the reader said no reason.
+    const CString& GetReadErrorText() const { return readErrorText; }
 
     CColumnArray keyColumns;
     CColumnArray dataColumns;
@@ -197,6 +200,7 @@ public:
     int tableReserved = 0;
     CString formatName;
     int readStatus = -1;
+    CString readErrorText;
     CString sourceName;
     CString sheetName;
 

@@ -281,7 +281,10 @@ void CQuorIoTable::ReadParts(const CString& strTable, const CStringArray& paths,
         }
         AfterPartRead(paths.GetAt(i));
         if (readStatus != 0)
+        {
+            readErrorText = LastWorksheetReadError();
             break;
+        }
     }
 }
 

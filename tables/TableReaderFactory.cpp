@@ -159,6 +159,21 @@ int RunTableRead(CBaseTbl& reader, CIoTableDescription& description, BOOL bWorks
     return bWorksheet && reader.HasTypeMismatch() ? 21 : 0;
 }
 
+namespace
+{
+thread_local CString t_worksheetReadError;
+} // namespace
+
+const CString& LastWorksheetReadError()
+{
+    return t_worksheetReadError;
+}
+
+void NoteWorksheetReadError(const CString& strText)
+{
+    t_worksheetReadError = strText;
+}
+
 int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, const CString& strKeyFields,
                            const CString& strKeyValues, const CString& strExtractFields, CString& strFormatName,
                            CColumnArray& keyColumns, CColumnArray& dataColumns, CIoRowArray& rows,
@@ -166,6 +181,7 @@ int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, con
                            int& nOpenFlag, BOOL bKeepFormulas)
 {
     EnsureInstalled();
+    t_worksheetReadError.Empty();
     // Workbook paths in model data are Windows-style and may differ in case
     // from the file system: the reader opens the file as the file system
     // spells it, and the description keeps the path as it was given.
@@ -187,6 +203,8 @@ int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, con
         return 1;
     int status = RunTableRead(*reader, description, TRUE, strKeyFields, strKeyValues, strExtractFields, strFormatName,
                               keyColumns, dataColumns, rows, nReadOnly, nHasFormulas, nOpenFlag);
+    if (status != 0)
+        t_worksheetReadError = reader->GetFirstError();
     StampPart(nPartIndex, keyColumns, dataColumns, rows);
     return status;
 }

@@ -48,6 +48,12 @@ int ReadWorksheetTablePart(CIoTableDescription& description, int nPartIndex, con
                            CIoRowArray& specialRows, CIoRowArray& commentRows, int& nReadOnly, int& nHasFormulas,
                            int& nOpenFlag, BOOL bKeepFormulas);
 
+// The first error the last ReadWorksheetTablePart of this thread reported
+// (the cell that stopped it); empty when it read or said no reason.
+const CString& LastWorksheetReadError();
+// What a worksheet table reader gives as the reason its read failed.
+void NoteWorksheetReadError(const CString& strText);
+
 // The read options of a table read: message boxes for errors off, no backup,
 // backup extension "BAK".
 void SetTableReadOptions(CIOOptions& options);

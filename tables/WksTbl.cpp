@@ -1092,6 +1092,7 @@ int ReadWorksheetTable(CIoTableDescription& description, int nPartIndex, const C
     if (!reader.SelectRows(rows, keyColumns, dataColumns, strKeyFields, strKeyValues, strExtractFields, nullptr,
                            nPartIndex))
     {
+        NoteWorksheetReadError(reader.GetFirstError());
         reader.Close(TRUE);
         return 2;
     }

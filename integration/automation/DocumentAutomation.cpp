@@ -423,6 +423,16 @@ CString ModelFolderProblem(const CString& folder, bool needModelFile)
     return CString();
 }
 
+// A run that ran to its end answers TRUE; the cases it did not solve are
+// its caller's last error, as the console's last line names them.
+void NoteFailedCases(const char* member)
+{
+    const CString failed = AppCommands().LastRunFailedCases();
+    if (!failed.IsEmpty())
+        RefuseAutomationCall(member, failed + "; the results of the cases that solved are stored, and the run's "
+                                              "messages are in the run log");
+}
+
 CString RunFailureReason()
 {
     const CString status = AppSession().RunStatus();
@@ -608,6 +618,7 @@ BOOL CDocumentAutomation::RunModel(BOOL bShowDialog)
                         m_doc.SetModifiedFlag(FALSE);
                         if (failed)
                             return RefuseAutomationCall("RunModel", RunFailureReason());
+                        NoteFailedCases("RunModel");
                         return TRUE;
                     });
 }
@@ -674,7 +685,10 @@ BOOL CDocumentAutomation::SolveNewMG(long)
                             AppSession().CloseOutputFiles();
                         }
                         m_doc.SetModifiedFlag(FALSE);
-                        return failed ? FALSE : TRUE;
+                        if (failed)
+                            return FALSE;
+                        NoteFailedCases("SolveNewMG");
+                        return TRUE;
                     });
 }
 

@@ -680,6 +680,39 @@ TEST_F(OpenModelTest, UnreadableSubmodelsWorkbookAndAModelFileThatIsAFolderAreRe
     EXPECT_NE(Texts()[0].find("QuorModel.qorx is a folder"), std::string::npos) << Texts()[0];
 }
 
+// A SUBMODS cell the table reader refuses: the message that the submodels
+// were not read names that cell, as the reader found it.
+TEST_F(OpenModelTest, ASubmodelsCellTheReaderRefusesIsNamedInTheUnreadSubmodels)
+{
+    ASSERT_TRUE(testsupport::HasProgram("python3", "python3"));
+    const fs::path workbook = m_home / "Periodic" / "Periodic.xlsx";
+    const fs::path script = m_home / "edit.py";
+    std::ofstream(script) << "import shutil, sys, zipfile\n"
+                             "src = sys.argv[1]\n"
+                             "with zipfile.ZipFile(src) as zin, zipfile.ZipFile(src + '.new', 'w') as zout:\n"
+                             "    for item in zin.infolist():\n"
+                             "        data = zin.read(item.filename)\n"
+                             "        if item.filename == 'xl/worksheets/sheet10.xml':\n"
+                             "            data = data.replace(b'<t>TEXT</t></is></c></row>', b'<t>TEXT</t></is></c>"
+                             "<c r=\"C1\" t=\"inlineStr\"><is><t>NUM</t></is></c></row>', 1)\n"
+                             "            data = data.replace(b'</row></sheetData>', b'</row><row r=\"5\"><c r=\"A5\" "
+                             "t=\"inlineStr\"><is><t>PI</t></is></c><c r=\"C5\"><v>1e308</v></c></row></sheetData>')\n"
+                             "        zout.writestr(item, data)\n"
+                             "shutil.move(src + '.new', src)\n";
+    const std::string command = "python3 '" + script.string() + "' '" + workbook.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(Open("Periodic")) << Model().GetLastError().GetString();
+    EXPECT_TRUE(SubmodelTexts().empty());
+    const std::vector<std::string> texts = Texts();
+    const auto unread =
+        std::find_if(texts.begin(), texts.end(),
+                     [](const std::string& text) { return text.find("were not read") != std::string::npos; });
+    ASSERT_NE(unread, texts.end());
+    EXPECT_NE(unread->find("row 5, column NUM holds a number beyond the range of the tables"), std::string::npos)
+        << *unread;
+    EXPECT_EQ(unread->find("the table could not be read from it"), std::string::npos) << *unread;
+}
+
 TEST_F(OpenModelTest, ConversionQuestionForAPlainModelFile)
 {
     theApp.m_bUnattended = false;

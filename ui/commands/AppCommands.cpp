@@ -1035,8 +1035,35 @@ void CAppCommands::OnProgramOptions(int startPage)
     ShowProgramOptions(startPage, m_hooks.runProgramOptions);
 }
 
+namespace
+{
+// The cases a run ended without solving, named as the console's last line
+// counts them.
+CString FailedCasesText(const CRunReport& report)
+{
+    const int failed = report.FailedCases();
+    if (!report.completed || report.userExit || failed == 0)
+        return CString();
+    CString text;
+    text.Format("%d of %d cases failed (", failed, static_cast<int>(report.cases.size()));
+    bool first = true;
+    for (const CRunCaseOutcome& c : report.cases)
+    {
+        if (!c.Failed())
+            continue;
+        CString one;
+        one.Format("%scase %d: %s", first ? "" : ", ", c.caseNumber,
+                   c.skipped ? "the case could not be applied" : RunStatusWord(c.statusCode));
+        text += one;
+        first = false;
+    }
+    return text + ")";
+}
+} // namespace
+
 void CAppCommands::OnStartExecution(CRunReport* outcome)
 {
+    m_lastRunFailedCases.Empty();
     CRunReport report;
     const AppCommandState state = State();
     if (!IsKnownModelType(state.modelType))
@@ -1067,6 +1094,7 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
     if (m_hooks.runStarting)
         m_hooks.runStarting();
     RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
+    m_lastRunFailedCases = FailedCasesText(report);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
     // A run started with the run dialog's OK opens the solution evaluation when the model asks for it.

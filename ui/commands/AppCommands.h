@@ -161,6 +161,10 @@ public:
     // The last text the help-link commands and the model commands reported
     // (for tests and the status bar).
     const CString& LastReport() const { return m_lastReport; }
+    // The cases the last Run command ran to its end but did not solve, as
+    // "1 of 6 cases failed (case 4: Infeasible)"; empty when every case
+    // solved or the run did not end.
+    const CString& LastRunFailedCases() const { return m_lastRunFailedCases; }
 
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
@@ -213,6 +217,7 @@ private:
     std::vector<StateRule> m_rules; // same order as m_infos
     AppCommandHooks m_hooks;
     CString m_lastReport;
+    CString m_lastRunFailedCases;
 };
 
 // The application's command target, made on first use.

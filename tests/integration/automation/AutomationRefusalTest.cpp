@@ -294,13 +294,33 @@ TEST_F(AutomationRefusalTest, AModelFileValueTheSettingCannotTakeStopsTheRunNami
     std::stringstream logged;
     logged << log.rdbuf();
     EXPECT_NE(logged.str().find("The setting ARANGE of the model file has the value \"1e308\": ARANGE takes a whole "
-                                "number (ARANGE may be 1 to 600)"),
+                                "number (ARANGE may be 1 to 600); the run does not start until a value is stored "
+                                "in the setting or the model file is saved."),
               std::string::npos)
         << logged.str();
     EXPECT_EQ(logged.str().find("Optimal"), std::string::npos) << "a case was solved";
     // Once the client stores a value, the run goes on with it.
     ASSERT_TRUE(m_doc.SetIntegerSetting("ARANGE", 30));
     EXPECT_TRUE(theApp.m_model->GetRefusedSettings().empty());
+}
+
+// A run that ran to its end answers TRUE, but the cases it did not solve are
+// the caller's last error, as the console's last line names them; a run whose
+// cases all solved leaves it empty.
+TEST_F(AutomationRefusalTest, ARunWithAFailedCaseNamesItInTheLastError)
+{
+    const char* xml = "<Cases><Case Id=\"7\" Name=\"Unmet gasoline\">"
+                      "<Table Name=\"SELL\"><Row Name=\"RGS\"><Column Name=\"MIN\" Value=\"500\"/></Row></Table>"
+                      "</Case></Cases>";
+    ASSERT_TRUE(IsTrue(Call("UpdateCaseTable", {Text(xml), Text("Unmet.xlsx")}).result));
+    const COleVariant no(static_cast<short>(0), VT_BOOL);
+    const Answer failed = Call("RunModel", {no});
+    EXPECT_TRUE(IsTrue(failed.result)) << failed.refusal;
+    EXPECT_EQ(failed.refusal.rfind("RunModel: 1 of 7 cases failed (case 7: Infeasible)", 0), 0u) << failed.refusal;
+    ASSERT_TRUE(IsTrue(Call("SetCases", {Text("1-6")}).result));
+    const Answer solved = Call("RunModel", {no});
+    EXPECT_TRUE(IsTrue(solved.result));
+    EXPECT_EQ(solved.refusal, "");
 }
 
 TEST_F(AutomationRefusalTest, WithNoModelOpenMembersThatNeedOneSaySo)

@@ -1,7 +1,8 @@
 // The one check of a setting's value, and the model file's reader going
 // through it: every range at its least and largest value and just outside
 // each; a whole number, a number or a text that the setting cannot take is
-// named with the value as written, and the setting keeps its default.
+// named with the value as written: the setting shows its default, and a run
+// does not start until the setting takes a value or the file is saved.
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/settings/ModelSettingValues.h"
@@ -117,7 +118,13 @@ TEST_F(SettingRangesModelFile, AValueTheSettingCannotTakeIsNamedAsWrittenAndKeep
                                  0),
                       0u)
                 << text.substr(0, 300);
-            EXPECT_EQ(model->GetLoadWarnings().GetSize(), 1);
+            // The run's message says what the run does; the model as opened
+            // shows the default.
+            EXPECT_TRUE(text.ends_with("; the run does not start until a value is stored in the setting or the "
+                                       "model file is saved."))
+                << text.substr(0, 300);
+            ASSERT_EQ(model->GetLoadWarnings().GetSize(), 1);
+            EXPECT_TRUE(model->GetLoadWarnings()[0].str().ends_with("; the setting keeps its default."));
             EXPECT_EQ(model->m_settings.m_list.FindByName(edge.name)->GetValueText(), fallback);
         }
     }
