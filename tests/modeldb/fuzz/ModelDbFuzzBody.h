@@ -242,6 +242,8 @@ inline void FuzzModelDbTables(const uint8_t* data, size_t size)
 {
     Bytes in(data, size);
     const bool global = (in.Byte() & 1) != 0;
+    // Without rows of the input the fixture's model is read whole.
+    const bool unchanged = in.Empty();
     const std::filesystem::path file = testsupport::FuzzFolder() / "Fuzz.db";
     std::filesystem::copy_file(TheFixture().pristine, file, std::filesystem::copy_options::overwrite_existing);
     WriteRows(file, in);
@@ -264,6 +266,8 @@ inline void FuzzModelDbTables(const uint8_t* data, size_t size)
         CString error;
         if (!service.ReadTable("FUZZ", name, table, error))
         {
+            if (unchanged)
+                Fail("the fixture's table " + name.str() + " was refused: " + error.str());
             if (error.IsEmpty())
                 Fail("the table " + name.str() + " was refused without a reason");
             continue;
