@@ -456,9 +456,10 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
                                                           : TABLE_FILE_ERROR;
     if (result != TABLE_OK)
     {
-        error = result == TABLE_FILE_ERROR && ctx.error.IsEmpty()
-                    ? "The table " + tableName + " of model " + modelName + " cannot be read from its model database."
-                    : ctx.error;
+        error = !ctx.error.IsEmpty() ? ctx.error
+                : !ctx.refusal.IsEmpty()
+                    ? ctx.refusal
+                    : "The table " + tableName + " of model " + modelName + " cannot be read from its model database.";
         return FALSE;
     }
     out.m_columns.push_back({"ROWNAMES", ColumnType::Text, 0});

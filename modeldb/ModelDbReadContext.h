@@ -34,6 +34,9 @@ struct CModelDbReadContext
     void Announce();
 
     CString error;
+    // A table a reader refused for what the database holds, not for a
+    // database error: the reason, already in the run output.
+    CString refusal;
 };
 
 // A text field of the record: TRUE when the value is a text.

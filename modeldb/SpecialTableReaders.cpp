@@ -121,9 +121,9 @@ int ReadIndex(CModelDbReadContext& ctx, CGatheredTable& table)
                 CString number;
                 number.Format("%d", sequence);
                 table.m_refusedKey = quality;
-                WriteRunMessage("Table INDEX of model " + ctx.model.m_strModelName + ": quality " + quality +
-                                    " has the sequence number " + number + " twice.",
-                                RUNMSG_ERROR);
+                ctx.refusal = "Table INDEX of model " + ctx.model.m_strModelName + ": quality " + quality +
+                              " has the sequence number " + number + " twice.";
+                WriteRunMessage(ctx.refusal, RUNMSG_ERROR);
                 return 16;
             }
         pair.points.push_back({sequence, indexValue, qualityValue});
@@ -494,9 +494,9 @@ int ReadAssayTable(CModelDbReadContext& ctx, CGatheredTable& table)
     {
         CString count;
         count.Format("%d", static_cast<int>(units.GetSize()));
-        WriteRunMessage("Table " + ctx.table + " of model " + ctx.model.m_strModelName +
-                            " names no crude unit of the model (it has " + count + ").",
-                        RUNMSG_ERROR);
+        ctx.refusal = "Table " + ctx.table + " of model " + ctx.model.m_strModelName +
+                      " names no crude unit of the model (it has " + count + ").";
+        WriteRunMessage(ctx.refusal, RUNMSG_ERROR);
         return 10;
     }
     const std::vector<CModelDbQuery> queries = BuildAssayQueries(ctx.model, ctx.sql, units[index]);

@@ -629,6 +629,11 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     Buffers assay(20, 16, 320);
     EXPECT_EQ(assay.Read("ASSAYS"), TABLE_NOT_FOUND);
     EXPECT_TRUE(LogHas("Table ASSAYS of model TBLMODEL names no crude unit of the model (it has 0)."));
+    // The same reason for a caller of the whole table.
+    CResultsTable whole;
+    CString why;
+    EXPECT_FALSE(Db().ReadTable("TBLMODEL", "ASSAYS", whole, why));
+    EXPECT_STREQ(why, "Table ASSAYS of model TBLMODEL names no crude unit of the model (it has 0).");
     Model().m_crudeUnitSubmodelIds.Add(1);
     EXPECT_EQ(assay.Read("ASSAY2"), TABLE_NOT_FOUND);
     EXPECT_EQ(assay.Read("ASSAY0"), TABLE_NOT_FOUND);
@@ -641,6 +646,8 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(index.Read("INDEX"), TABLE_DUPLICATE_ROW);
     EXPECT_EQ(index.ErrorKey(), "RVP     ");
     EXPECT_TRUE(LogHas("Table INDEX of model TBLMODEL: quality RVP has the sequence number 2 twice."));
+    EXPECT_FALSE(Db().ReadTable("TBLMODEL", "INDEX", whole, why));
+    EXPECT_STREQ(why, "Table INDEX of model TBLMODEL: quality RVP has the sequence number 2 twice.");
 
     // A record of a period that EE_PERIODS does not hold is not left out
     // unseen: the table is refused with the record's row and PERIODID.
