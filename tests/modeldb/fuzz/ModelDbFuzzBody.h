@@ -64,7 +64,7 @@ struct FixtureTable
 
 // The fixture's database, made once in the fuzz folder, and its EE_ tables
 // with their column counts.
-struct Fixture
+struct TablesFixture
 {
     std::filesystem::path pristine;
     std::vector<FixtureTable> tables;
@@ -76,11 +76,11 @@ inline std::string ReadText(const std::filesystem::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline const Fixture& TheFixture()
+inline const TablesFixture& TheFixture()
 {
-    static const Fixture fixture = []
+    static const TablesFixture fixture = []
     {
-        Fixture f;
+        TablesFixture f;
         f.pristine = testsupport::FuzzFolder() / "pristine.db";
         std::error_code ignored;
         std::filesystem::remove(f.pristine, ignored);
@@ -186,7 +186,7 @@ inline void BindCell(sqlite3_stmt* insert, int column, Bytes& in)
 // cell per column.
 inline void WriteRows(const std::filesystem::path& file, Bytes& in)
 {
-    const Fixture& fixture = TheFixture();
+    const TablesFixture& fixture = TheFixture();
     sqlite3* db = nullptr;
     if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK)
         Fail("cannot open " + file.string());
