@@ -8,6 +8,7 @@
 #include "platform/uicore/CommandTarget.h"
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <vector>
 
@@ -165,6 +166,11 @@ public:
     // "1 of 6 cases failed (case 4: Infeasible)"; empty when every case
     // solved or the run did not end.
     const CString& LastRunFailedCases() const { return m_lastRunFailedCases; }
+    // When the last run of the model in `folder` stored no results beside
+    // the results an earlier run left there: which run the folder's results
+    // and reports are of, as the model trees mark them; empty otherwise
+    // (also once a later run of the folder stored its own).
+    CString EarlierResultsNote(const CString& folder) const;
 
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
@@ -218,6 +224,8 @@ private:
     AppCommandHooks m_hooks;
     CString m_lastReport;
     CString m_lastRunFailedCases;
+    // The folders whose results are an earlier run's (folder -> note).
+    std::map<CString, CString> m_earlierResults;
 };
 
 // The application's command target, made on first use.
