@@ -1070,6 +1070,7 @@ CString CAppCommands::EarlierResultsNote(const CString& folder) const
 void CAppCommands::OnStartExecution(CRunReport* outcome)
 {
     m_lastRunFailedCases.Empty();
+    m_lastRunEarlierResults.Empty();
     CRunReport report;
     const AppCommandState state = State();
     if (!IsKnownModelType(state.modelType))
@@ -1104,6 +1105,7 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
                                : GetCurrentModelDirectory();
     RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
     m_lastRunFailedCases = FailedCasesText(report);
+    m_lastRunEarlierResults = report.earlierResults;
     // The folder's results stay marked as an earlier run's until a run of
     // it stores its own; a run that generated only or could not start
     // leaves them as they were.

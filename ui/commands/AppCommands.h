@@ -171,6 +171,9 @@ public:
     // and reports are of, as the model trees mark them; empty otherwise
     // (also once a later run of the folder stored its own).
     CString EarlierResultsNote(const CString& folder) const;
+    // What the last Run command said of the results an earlier run left when
+    // it stored none ("This run stored no results: ..."); empty otherwise.
+    const CString& LastRunEarlierResults() const { return m_lastRunEarlierResults; }
 
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
@@ -224,6 +227,7 @@ private:
     AppCommandHooks m_hooks;
     CString m_lastReport;
     CString m_lastRunFailedCases;
+    CString m_lastRunEarlierResults;
     // The folders whose results are an earlier run's (folder -> note).
     std::map<CString, CString> m_earlierResults;
 };
