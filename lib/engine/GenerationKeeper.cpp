@@ -196,7 +196,7 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
 {
     const int result = ModelGenerator(host, state).Generate(*generated, own);
     if (result == ENGINE_OK)
-        CheckMatrixValues(generated->FindTable("SETUP"), generated->matrix, own);
+        CheckMatrixValues(*generated, own);
     issues.insert(issues.end(), own.begin(), own.end());
     if (result != ENGINE_OK)
     {
