@@ -35,11 +35,13 @@ bool NameCharacter(char c)
 // Where the mention of `source` ends in `text` from `from` on, or npos.
 std::size_t MentionEnd(const std::string& text, const EntrySource& source, std::size_t from)
 {
-    if (source.kind == 'A' && source.row != "OBJFN")
+    if (source.kind == 'A')
     {
         const std::string mention = "(row " + source.row + ", column " + source.column + ")";
-        const std::size_t at = text.find(mention, from);
-        return at == std::string::npos ? at : at + mention.size();
+        if (const std::size_t at = text.find(mention, from); at != std::string::npos)
+            return at + mention.size();
+        if (source.row != "OBJFN")
+            return std::string::npos;
     }
     // "the objective coefficient V of column C", "the bound V of column C",
     // "the limit V of row R": the bound's and the limit's value tell a

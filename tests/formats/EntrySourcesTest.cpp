@@ -34,6 +34,9 @@ TEST(EntrySources, AReasonNamesTheCellsOfTheEntriesItMentions)
         {"the objective coefficient 1e+25 of column PURCCRD is out of scale",
          "the objective coefficient 1e+25 of column PURCCRD, from the input 1e+25 (table BUY, row CRD, column "
          "COST), is out of scale"},
+        {"the matrix coefficient 1e+25 (row OBJFN, column PURCCRD) is out of scale",
+         "the matrix coefficient 1e+25 (row OBJFN, column PURCCRD), from the input 1e+25 (table BUY, row CRD, column "
+         "COST), is out of scale"},
         {"the bound 5e+17 of column SELLGSL is out of scale",
          "the bound 5e+17 of column SELLGSL, from the input 5e+17 (table SELL, row GSL, column MAX), is out of scale"},
         {"the bound 2e+15 of column SELLGSL is out of scale",
