@@ -47,6 +47,10 @@ struct CRunCaseOutcome
     // alone letting it be met, as "SELL RGS MIN 500, CAPS CRFM MAX 18"; empty
     // when no table limit alone is to blame.
     CString unmetLimits;
+    // A case that ended on an error in a solve: the solve's reason (the
+    // solver's status, the entry out of scale and the input cell it was
+    // made from), as the run log says it; empty otherwise.
+    CString failure;
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 

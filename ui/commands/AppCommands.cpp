@@ -1047,6 +1047,8 @@ CString FailedCasesText(const CRunReport& report)
     CString text;
     text.Format("%d of %d cases failed (", failed, static_cast<int>(report.cases.size()));
     bool first = true;
+    CString reason;
+    int reasonCase = 0;
     for (const CRunCaseOutcome& c : report.cases)
     {
         if (!c.Failed())
@@ -1056,6 +1058,17 @@ CString FailedCasesText(const CRunReport& report)
                    c.skipped ? "the case could not be applied" : RunStatusWord(c.statusCode));
         text += one;
         first = false;
+        // The reason a solve gave, once for the cases it is the same for.
+        if (c.failure.IsEmpty())
+            continue;
+        if (c.failure == reason)
+            text += " (as case " + CString(std::to_string(reasonCase)) + ")";
+        else
+        {
+            text += " (" + c.failure + ")";
+            reason = c.failure;
+            reasonCase = c.caseNumber;
+        }
     }
     return text + ")";
 }

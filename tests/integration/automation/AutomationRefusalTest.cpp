@@ -345,6 +345,32 @@ TEST_F(AutomationRefusalTest, ARunThatStoresNothingNamesTheEarlierRunsResults)
         << failed.refusal;
 }
 
+// A case the solve fails on says why in the caller's last error: a crude
+// cost of 1e25 (an objective coefficient the solver takes for infinite) is
+// named with its input cell, once for the cases that fail alike.
+TEST_F(AutomationRefusalTest, ACaseTheSolveFailsNamesTheReasonInTheLastError)
+{
+    const char* xml = "<Cases><Case Id=\"7\" Name=\"Crude out of scale\">"
+                      "<Table Name=\"BUY\"><Row Name=\"LCR\"><Column Name=\"COST\" Value=\"1e25\"/></Row></Table>"
+                      "</Case><Case Id=\"8\" Name=\"Again\">"
+                      "<Table Name=\"BUY\"><Row Name=\"LCR\"><Column Name=\"COST\" Value=\"1e25\"/></Row></Table>"
+                      "</Case></Cases>";
+    ASSERT_TRUE(IsTrue(Call("UpdateCaseTable", {Text(xml), Text("Scale.xlsx")}).result));
+    ASSERT_TRUE(IsTrue(Call("SetCases", {Text("1,7,8")}).result));
+    const Answer failed = Call("RunModel", {COleVariant(static_cast<short>(0), VT_BOOL)});
+    EXPECT_TRUE(IsTrue(failed.result)) << failed.refusal;
+    EXPECT_EQ(failed.refusal.rfind("RunModel: 2 of 3 cases failed (case 7: Error (The solve ended on an error: the LP "
+                                   "solver stopped without a solution",
+                                   0),
+              0u)
+        << failed.refusal;
+    EXPECT_NE(failed.refusal.find("the matrix coefficient 1e+25 (row OBJFN, column PURCLCR), from the input 1e+25 "
+                                  "(table BUY, row LCR, column COST), is out of scale"),
+              std::string::npos)
+        << failed.refusal;
+    EXPECT_NE(failed.refusal.find("), case 8: Error (as case 7))"), std::string::npos) << failed.refusal;
+}
+
 TEST_F(AutomationRefusalTest, WithNoModelOpenMembersThatNeedOneSaySo)
 {
     m_doc.CloseModel();
