@@ -51,6 +51,7 @@ public:
             {
                 std::thread([this] { Run(); }).detach();
                 ++m_threads;
+                ++m_idle; // counted from now: it takes a job queued before it runs
                 g_helperThreadsStarted.fetch_add(1, std::memory_order_relaxed);
             }
             catch (const std::system_error&)
@@ -70,7 +71,6 @@ private:
     [[noreturn]] void Run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_idle;
         for (;;)
         {
             m_wake.wait(lock, [this] { return !m_jobs.empty(); });

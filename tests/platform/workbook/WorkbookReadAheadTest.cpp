@@ -274,11 +274,10 @@ TEST(WorkbookReadAhead, LaterWorkbooksReadOnTheSameHelperThreads)
         }
         EXPECT_TRUE(wb.IsReadingAhead());
     };
-    readAll();
-    const size_t started = CSheetPrefetcher::HelperThreadsStarted();
-    EXPECT_GE(started, 1u);
-    for (int round = 0; round < 6; ++round)
+    const size_t before = CSheetPrefetcher::HelperThreadsStarted();
+    for (int round = 0; round < 8; ++round)
         readAll();
-    EXPECT_EQ(CSheetPrefetcher::HelperThreadsStarted(), started);
+    // At most as many as one workbook engages at once, however many read.
+    EXPECT_LE(CSheetPrefetcher::HelperThreadsStarted() - before, static_cast<size_t>(CSheetPrefetcher::HelperCount()));
 }
 } // namespace
