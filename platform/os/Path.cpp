@@ -573,9 +573,19 @@ BOOL MakeDirectories(const CString& path)
     return fs::is_directory(p, ec);
 }
 
+BOOL MakeOwnFolder(const CString& path)
+{
+    const std::string p = PathToUtf8(path);
+    if (::mkdir(p.c_str(), 0777) != 0)
+        return FALSE;
+    HoldOwnFolder(p);
+    return TRUE;
+}
+
 BOOL RemovePath(const CString& path)
 {
     const std::string p = PathToUtf8(path);
+    ReleaseOwnFolder(p);
     struct stat st
     {
     };
@@ -588,13 +598,18 @@ BOOL RemovePath(const CString& path)
 BOOL RemovePathTree(const CString& path)
 {
     std::error_code ec;
-    auto n = fs::remove_all(PathToUtf8(path), ec);
+    const std::string p = PathToUtf8(path);
+    ReleaseOwnFolder(p);
+    auto n = fs::remove_all(p, ec);
     return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
 }
 
 BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
 {
     std::string a = PathToUtf8(from), b = PathToUtf8(to);
+    // A folder moved away is no longer the one held there; a name moved into one is there.
+    ReleaseOwnFolder(a);
+    NoteMadeInOwnFolder(b);
     if (replaceExisting)
         return ::rename(a.c_str(), b.c_str()) == 0;
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0)
