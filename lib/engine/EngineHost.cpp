@@ -6,6 +6,7 @@
 #include "formats/engine/WarningCode.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -133,6 +134,10 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
     : m_callbacks(callbacks), m_parameters(parameters),
       m_modelName(engtext::FromField(modelName, modelNameLength).str())
 {
+    // The run's work files the program holds in memory are read and written
+    // there (a detached host's empty table leaves the forwarding as it is).
+    if (m_callbacks != nullptr && m_callbacks->HostHeldWorkFiles != nullptr)
+        heldfiles::ForwardTo(m_callbacks->HostHeldWorkFiles());
     if (m_parameters == nullptr)
         return;
     // The folder as the file system spells it: the home directory and model
@@ -188,6 +193,7 @@ bool EngineHost::RunFileExists(const std::string& name) const
 
 void EngineHost::RemoveRunFile(const std::string& name) const
 {
+    heldfiles::Remove((fs::path(m_folder) / name).string());
     CString actual;
     if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
         RemoveFileReleasingLater((fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string());
