@@ -406,14 +406,16 @@ struct EntryNames
 };
 
 // How much a cell has to do with an entry: one for each of its row and
-// column keys that is part of the entry's row or column name (the bonus row
-// NC4PGS of the column BNC4PGS, the quality RON of the row NRONPGS), and one
-// when its table is the one whose cell made the entry's row or column.
+// column keys (of two characters or more) that is part of the entry's row or
+// column name (the bonus row NC4PGS of the column BNC4PGS, the quality RON of
+// the row NRONPGS), and one when its table is the one whose cell made the
+// entry's row or column.
 int Affinity(const ScaledCell& c, const EntryNames& entry)
 {
     const auto within = [&](const std::string& key)
     {
-        return !key.empty() && (entry.row.find(key) != std::string::npos ||
+        // A one-character key (a period's code) is part of too many names.
+        return key.size() >= 2 && (entry.row.find(key) != std::string::npos ||
                                 entry.column.find(key) != std::string::npos)
                    ? 1
                    : 0;
