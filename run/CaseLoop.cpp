@@ -41,8 +41,8 @@ namespace
 // solved wait here while the engine looks for another case: when none
 // follows they go back, so that the run leaves the last case's (what the
 // checks after a run read).
-constexpr std::pair<const char*, const char*> kLastCaseRecursionFiles[] = {{runfiles::kRecursion, "recursion.last"},
-                                                                           {runfiles::kPvtw, "pvtw.last"}};
+constexpr std::pair<const char*, const char*> kLastCaseRecursionFiles[] = {{runfiles::kRecursion, kLastCaseRecursion},
+                                                                           {runfiles::kPvtw, kLastCasePvtw}};
 } // namespace
 
 void CaseLoop::RemoveTempFilesBeforeCase(bool first)

@@ -129,6 +129,9 @@ struct CRunReport
     // the model's results database: which run those are (said in the run
     // log); empty otherwise.
     CString earlierResults;
+    // Those results' solution id and the date and time they were stored.
+    long earlierSolution = 0;
+    CString earlierStoredAt;
     // A scheduling pass's report could not be added to the iteration log:
     // the run ended there, without finishing the case or the run.
     BOOL passReportFailed = FALSE;

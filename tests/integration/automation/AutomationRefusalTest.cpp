@@ -15,6 +15,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/SettingItem.h"
 #include "model/settings/SettingLimits.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/model/settings/SettingEdges.h"
 #include "run/ServiceInstallation.h"
 #include "tables/worksheet/WksFile.h"
@@ -321,6 +322,27 @@ TEST_F(AutomationRefusalTest, ARunWithAFailedCaseNamesItInTheLastError)
     const Answer solved = Call("RunModel", {no});
     EXPECT_TRUE(IsTrue(solved.result));
     EXPECT_EQ(solved.refusal, "");
+}
+
+// A run that stops before it stores, beside the results an earlier run
+// left: RunModel's last error says whose the folder's results are.
+TEST_F(AutomationRefusalTest, ARunThatStoresNothingNamesTheEarlierRunsResults)
+{
+    const COleVariant no(static_cast<short>(0), VT_BOOL);
+    ASSERT_TRUE(IsTrue(Call("RunModel", {no}).result));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        ASSERT_TRUE(book.SetText(book.FindSheet("SELL"), 1, 2, "abc")); // SELL BUT PRICE
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    const Answer failed = Call("RunModel", {no});
+    EXPECT_TRUE(IsFalse(failed.result));
+    EXPECT_NE(failed.refusal.find("; its messages are in the run log. This run stored no results: the results in " +
+                                  (Folder() / "Results.Mdb").string() +
+                                  " and the reports beside it are those of the earlier run of "),
+              std::string::npos)
+        << failed.refusal;
 }
 
 // A case the solve fails on says why in the caller's last error: a crude
