@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -375,8 +376,22 @@ struct ScaledCell
 
 // In order of magnitude, so that an entry looks only at the cells within
 // kMadeWithin of it.
-std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale& scale)
+// The cells the generation said it does not read (a column no reader of its
+// table knows, a bonus of no specification) are no entry's.
+std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale& scale,
+                                        const std::vector<const std::vector<EngineIssue>*>& said)
 {
+    std::set<std::string> unread; // table, row and column, either of the last two empty for all
+    for (const std::vector<EngineIssue>* issues : said)
+        for (const EngineIssue& i : *issues)
+            if (!i.table.empty() && (!i.row.empty() || !i.column.empty()) && i.text.find("not read") != std::string::npos)
+                unread.insert(i.table + '\t' + i.row + '\t' + i.column);
+    const auto read = [&](const InputTable& t, int r, int c)
+    {
+        return unread.empty() || (unread.count(t.Name() + "\t\t" + t.Column(c)) == 0 &&
+                                  unread.count(t.Name() + '\t' + t.Row(r) + '\t' + t.Column(c)) == 0 &&
+                                  unread.count(t.Name() + '\t' + t.Row(r) + '\t') == 0);
+    };
     std::vector<ScaledCell> cells;
     for (const InputTable& t : model.tables)
     {
@@ -384,7 +399,11 @@ std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale
         const std::size_t columns = static_cast<std::size_t>(t.ColumnCount());
         for (std::size_t k = 0; k < values.size() && columns > 0; ++k)
             if (values[k] != InputTable::kMissing && scale.Out(std::fabs(static_cast<double>(values[k]))))
-                cells.push_back({values[k], &t, static_cast<int>(k / columns), static_cast<int>(k % columns)});
+            {
+                const int r = static_cast<int>(k / columns), c = static_cast<int>(k % columns);
+                if (read(t, r, c))
+                    cells.push_back({values[k], &t, r, c});
+            }
     }
     std::stable_sort(cells.begin(), cells.end(),
                      [](const ScaledCell& x, const ScaledCell& y) { return std::fabs(x.value) < std::fabs(y.value); });
@@ -511,7 +530,8 @@ std::vector<ScaledEntry> EntriesOutOfScale(const LpMatrix& matrix, const Scale& 
 
 } // namespace
 
-void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues)
+void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues,
+                       const std::vector<EngineIssue>* earlier)
 {
     const LpMatrix& matrix = model.matrix;
     const InputTable* setup = model.FindTable("SETUP");
@@ -554,7 +574,10 @@ void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues)
         search = limitOut(matrix.Column(j).lower) || limitOut(matrix.Column(j).upper);
     if (search)
     {
-        cells = CellsOutOfScale(model, scale);
+        std::vector<const std::vector<EngineIssue>*> said{&issues};
+        if (earlier != nullptr)
+            said.push_back(earlier);
+        cells = CellsOutOfScale(model, scale, said);
         if (!cells.empty())
             for (const ScaledEntry& e :
                  EntriesOutOfScale(matrix, scale,
