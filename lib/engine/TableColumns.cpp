@@ -384,7 +384,8 @@ std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale
     std::set<std::string> unread; // table, row and column, either of the last two empty for all
     for (const std::vector<EngineIssue>* issues : said)
         for (const EngineIssue& i : *issues)
-            if (!i.table.empty() && (!i.row.empty() || !i.column.empty()) && i.text.find("not read") != std::string::npos)
+            if (!i.table.empty() && (!i.row.empty() || !i.column.empty()) &&
+                i.text.find("not read") != std::string::npos)
                 unread.insert(i.table + '\t' + i.row + '\t' + i.column);
     const auto read = [&](const InputTable& t, int r, int c)
     {
@@ -434,14 +435,14 @@ int Affinity(const ScaledCell& c, const EntryNames& entry)
     const auto within = [&](const std::string& key)
     {
         // A one-character key (a period's code) is part of too many names.
-        return key.size() >= 2 && (entry.row.find(key) != std::string::npos ||
-                                entry.column.find(key) != std::string::npos)
+        return key.size() >= 2 &&
+                       (entry.row.find(key) != std::string::npos || entry.column.find(key) != std::string::npos)
                    ? 1
                    : 0;
     };
     const std::string& table = c.table->Name();
-    const bool made = (!entry.row.empty() && entry.rowTable == table) ||
-                      (!entry.column.empty() && entry.columnTable == table);
+    const bool made =
+        (!entry.row.empty() && entry.rowTable == table) || (!entry.column.empty() && entry.columnTable == table);
     return within(c.table->Row(c.row)) + within(c.table->Column(c.column)) + (made ? 1 : 0);
 }
 
@@ -530,8 +531,7 @@ std::vector<ScaledEntry> EntriesOutOfScale(const LpMatrix& matrix, const Scale& 
 
 } // namespace
 
-void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues,
-                       const std::vector<EngineIssue>* earlier)
+void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues, const std::vector<EngineIssue>* earlier)
 {
     const LpMatrix& matrix = model.matrix;
     const InputTable* setup = model.FindTable("SETUP");
@@ -579,11 +579,10 @@ void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues,
             said.push_back(earlier);
         cells = CellsOutOfScale(model, scale, said);
         if (!cells.empty())
-            for (const ScaledEntry& e :
-                 EntriesOutOfScale(matrix, scale,
-                                   {{'A', mostRow, mostColumn, mostRow >= 0 ? *matrix.Find(mostColumn, mostRow) : 0},
-                                    {'A', leastRow, leastColumn,
-                                     leastRow >= 0 ? *matrix.Find(leastColumn, leastRow) : 0}}))
+            for (const ScaledEntry& e : EntriesOutOfScale(
+                     matrix, scale,
+                     {{'A', mostRow, mostColumn, mostRow >= 0 ? *matrix.Find(mostColumn, mostRow) : 0},
+                      {'A', leastRow, leastColumn, leastRow >= 0 ? *matrix.Find(leastColumn, leastRow) : 0}}))
                 if (std::string found = CellsOf(e.value, cells, matrix, e.row, e.column); !found.empty())
                     model.entrySources.push_back({e.kind, e.row >= 0 ? matrix.Row(e.row).name : std::string(),
                                                   e.column >= 0 ? matrix.Column(e.column).name : std::string(), e.value,
