@@ -151,7 +151,7 @@ void StandardRun::Prepare()
     {
         for (const CString& text : refused)
             WriteRunMessage(text, RUNMSG_ERROR);
-        m_control.Abort("Execution aborted: the model file holds setting values that cannot be used (named above)");
+        m_control.Abort("Execution aborted: the model's settings hold values that cannot be used (named above)");
     }
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.

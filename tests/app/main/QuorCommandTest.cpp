@@ -934,6 +934,72 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
     }
 }
 
+// A setting value of the model database or of an older model's
+// quormodl.ini goes through the same check as one of the model file: a value
+// the setting cannot take is named once, as written, and the run does not
+// start with the setting's default in its place.
+TEST_F(QuorCommandTest, ABadSettingOfTheModelDatabaseOrQuormodlIniIsNamedAndStopsTheRun)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    const struct
+    {
+        bool database;     // else quormodl.ini of the older-layout example
+        std::string input; // the SQL run on the database, or the ini's line
+        const char* named;
+    } rows[] = {
+        {true, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DAMP', 2, NULL, NULL, 10, NULL, 1, 1, '');",
+         "The setting DAMP of the model database has the value \"10\": DAMP may be above 0 and at most 1"},
+        {true, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'MAXPASS', 1, NULL, 3.5, NULL, NULL, 1, 1, '');",
+         "The setting MAXPASS of the model database has the value \"3.5\": MAXPASS takes a whole number"},
+        {true,
+         "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DatabaseOutputFormat', 0, 'Oracle', NULL, NULL, NULL, 1, "
+         "1, '');",
+         "The setting DatabaseOutputFormat of the model database has the value \"Oracle\": DatabaseOutputFormat: the "
+         "value must be"},
+        {false, "ValidRepOn=abc",
+         "The setting ValidationSummaryOn of quormodl.ini (key ValidRepOn) has the value \"abc\": ValidationSummaryOn "
+         "takes a whole number"},
+        {false, "MatrixSource=1e9",
+         "The setting MatrixListingSource of quormodl.ini (key MatrixSource) has the value \"1e9\": "
+         "MatrixListingSource takes a whole number"},
+    };
+    const fs::path periodic = Copy("Periodic");
+    int n = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.input);
+        fs::path model;
+        if (row.database)
+        {
+            model = DatabaseModel(periodic, ("Setting" + std::to_string(++n)).c_str(), "");
+            const std::string change = "sqlite3 '" + (model / "model.db").string() + "' \"" + row.input + "\"";
+            ASSERT_EQ(std::system(change.c_str()), 0) << change;
+        }
+        else
+        {
+            model = m_home.path() / ("Legacy" + std::to_string(++n));
+            ASSERT_TRUE(testsupport::CopyExampleModel("Legacy", model));
+            // In place of the key's line when the ini has one: its first counts.
+            std::ifstream in(model / "quormodl.ini");
+            std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const std::string key = row.input.substr(0, row.input.find('=') + 1);
+            const std::size_t at = ini.find("\n" + key);
+            if (at == std::string::npos)
+                ini += row.input + "\n";
+            else
+                ini.replace(at + 1, ini.find('\n', at + 1) - at - 1, row.input);
+            std::ofstream(model / "quormodl.ini", std::ios::trunc) << ini;
+        }
+        const Outcome o = Run("run --cases 1 '" + model.string() + "'");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_NE(o.output.find(row.named), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("Execution aborted: the model's settings hold values that cannot be used"),
+                  std::string::npos)
+            << o.output;
+    }
+}
+
 // A material is reported by its three-character tag: a longer row name in a
 // table of materials would be merged with another material in the results
 // or lost there, so the run names it with its table and row and stops. A
