@@ -951,31 +951,41 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
 // A setting value of the model database or of an older model's
 // quormodl.ini goes through the same check as one of the model file: a value
 // the setting cannot take is named once, as written, and the run does not
-// start with the setting's default in its place.
-TEST_F(QuorCommandTest, ABadSettingOfTheModelDatabaseOrQuormodlIniIsNamedAndStopsTheRun)
+// start with the setting's default in its place. So does one of a global
+// model's plant.
+TEST_F(QuorCommandTest, ABadSettingOfTheModelDatabaseQuormodlIniOrAPlantIsNamedAndStopsTheRun)
 {
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    enum Road
+    {
+        Database, // the periodic example kept in a model database
+        Ini,      // the older-layout example's quormodl.ini
+        Plant     // the model file of the global example's plant NorthPlant
+    };
     const struct
     {
-        bool database;     // else quormodl.ini of the older-layout example
-        std::string input; // the SQL run on the database, or the ini's line
+        Road road;
+        std::string input; // the SQL run on the database, the ini's line or the plant's setting
         const char* named;
     } rows[] = {
-        {true, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DAMP', 2, NULL, NULL, 10, NULL, 1, 1, '');",
+        {Database, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DAMP', 2, NULL, NULL, 10, NULL, 1, 1, '');",
          "The setting DAMP of the model database has the value \"10\": DAMP may be above 0 and at most 1"},
-        {true, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'MAXPASS', 1, NULL, 3.5, NULL, NULL, 1, 1, '');",
+        {Database, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'MAXPASS', 1, NULL, 3.5, NULL, NULL, 1, 1, '');",
          "The setting MAXPASS of the model database has the value \"3.5\": MAXPASS takes a whole number"},
-        {true,
+        {Database,
          "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DatabaseOutputFormat', 0, 'Oracle', NULL, NULL, NULL, 1, "
          "1, '');",
          "The setting DatabaseOutputFormat of the model database has the value \"Oracle\": DatabaseOutputFormat: the "
          "value must be"},
-        {false, "ValidRepOn=abc",
+        {Ini, "ValidRepOn=abc",
          "The setting ValidationSummaryOn of quormodl.ini (key ValidRepOn) has the value \"abc\": ValidationSummaryOn "
          "takes a whole number"},
-        {false, "MatrixSource=1e9",
+        {Ini, "MatrixSource=1e9",
          "The setting MatrixListingSource of quormodl.ini (key MatrixSource) has the value \"1e9\": "
          "MatrixListingSource takes a whole number"},
+        {Plant, "<Name>DAMP</Name><Value>10</Value>",
+         "Local model NorthPlant: The setting DAMP of the model file has the value \"10\": DAMP may be above 0 and "
+         "at most 1"},
     };
     const fs::path periodic = Copy("Periodic");
     int n = 0;
@@ -983,11 +993,24 @@ TEST_F(QuorCommandTest, ABadSettingOfTheModelDatabaseOrQuormodlIniIsNamedAndStop
     {
         SCOPED_TRACE(row.input);
         fs::path model;
-        if (row.database)
+        if (row.road == Database)
         {
             model = DatabaseModel(periodic, ("Setting" + std::to_string(++n)).c_str(), "");
             const std::string change = "sqlite3 '" + (model / "model.db").string() + "' \"" + row.input + "\"";
             ASSERT_EQ(std::system(change.c_str()), 0) << change;
+        }
+        else if (row.road == Plant)
+        {
+            model = Copy("Global");
+            Copy("SouthPlant");
+            const fs::path plant = Copy("NorthPlant") / "QuorModel.qorx";
+            std::ifstream in(plant);
+            std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const std::size_t at = xml.find("</Settings>");
+            ASSERT_NE(at, std::string::npos);
+            xml.insert(at, "<Setting>" + row.input + "</Setting>");
+            std::ofstream(plant, std::ios::trunc) << xml;
         }
         else
         {
