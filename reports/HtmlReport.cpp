@@ -226,10 +226,11 @@ bool CHtmlReport::OpenOutput()
 
 void CHtmlReport::WriteDocument(bool bInsertToc)
 {
+    m_bWritten = false;
     if (IsStopRequested())
     {
         if (m_bOpen)
-            CommitOutput();
+            m_bWritten = CommitOutput();
         m_bOpen = false;
         return;
     }
@@ -272,6 +273,7 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
     }
     m_bHoldDocument = false;
     const bool committed = m_bOpen && CommitOutput();
+    m_bWritten = committed;
     m_bOpen = false;
     if (companions && committed)
     {

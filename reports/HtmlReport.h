@@ -50,6 +50,9 @@ public:
     void EndTable() override;
     bool OpenOutput() override;
     void WriteDocument(bool bInsertToc) override;
+    // Whether the last WriteDocument put its file in place (a failure to
+    // write or to replace the file leaves the old one and says false).
+    bool WasWritten() const { return m_bWritten; }
     CString GetDocumentHeader() override;
     CString GetBannerPage() override;
     CString GetDocumentFooter() override { return "</body>\n</html>\n"; }
@@ -137,6 +140,7 @@ private:
     bool m_bHoldDocument = false;
     bool m_bOpen = false;
     bool m_bWriteFailed = false;
+    bool m_bWritten = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
     CString m_strStatusText;
 };

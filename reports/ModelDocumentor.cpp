@@ -492,6 +492,11 @@ BOOL DocumentModel(const CQuorModelFile& model, const CString& outputPath)
         if (!report.OpenOutput())
             return FALSE;
         report.WriteDocument(true);
+        if (!report.WasWritten())
+        {
+            ShowWarningFormat1(81, outputPath);
+            return FALSE;
+        }
         return TRUE;
     }
     CTextDocumentor text(model);

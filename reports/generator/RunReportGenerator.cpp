@@ -1056,6 +1056,13 @@ public:
                     break;
                 }
                 report.WriteDocument(true);
+                if (!report.WasWritten())
+                {
+                    why = "The report file " + JoinDirectoryAndFile(m_plan.folder, base + ".htm") +
+                          " could not be written.";
+                    failed = true;
+                    break;
+                }
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base);
                 files.push_back(path + ".htm");
                 files.push_back(path + "_menu.htm");
