@@ -77,8 +77,8 @@ private:
     // Reads queued sheets on a shared helper until the queue is empty or the
     // prefetcher stops; `leave` frees the helper for other work.
     void Help(const std::function<void()>& leave);
-    // Hands the queued sheets to more helpers, up to this prefetcher's number (under m_lock).
-    void EngageHelpersLocked();
+    // Hands the queue to one more helper, up to this prefetcher's number (under m_lock).
+    void EngageHelperLocked();
 
     CWorkbookSource& m_source;
     const CString m_strPath;
