@@ -50,9 +50,9 @@ public:
     void EndTable() override;
     bool OpenOutput() override;
     void WriteDocument(bool bInsertToc) override;
-    // Whether the last WriteDocument put its file in place (a failure to
-    // write or to replace the file leaves the old one and says false).
-    bool WasWritten() const { return m_bWritten; }
+    // The last WriteDocument could not put its file in place (it was not
+    // stopped): the report was not written.
+    bool CommitFailed() const { return m_bCommitFailed; }
     CString GetDocumentHeader() override;
     CString GetBannerPage() override;
     CString GetDocumentFooter() override { return "</body>\n</html>\n"; }
@@ -123,6 +123,7 @@ private:
     bool CommitOutput();
 
     CAtomicFile m_output;
+    bool m_bCommitFailed = false;
     // What was written and not yet passed to the output; the whole document
     // while m_bHoldDocument is set.
     std::string m_document;
@@ -140,7 +141,6 @@ private:
     bool m_bHoldDocument = false;
     bool m_bOpen = false;
     bool m_bWriteFailed = false;
-    bool m_bWritten = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
     CString m_strStatusText;
 };

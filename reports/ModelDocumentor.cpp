@@ -492,12 +492,7 @@ BOOL DocumentModel(const CQuorModelFile& model, const CString& outputPath)
         if (!report.OpenOutput())
             return FALSE;
         report.WriteDocument(true);
-        if (!report.WasWritten())
-        {
-            ShowWarningFormat1(81, outputPath);
-            return FALSE;
-        }
-        return TRUE;
+        return report.CommitFailed() ? FALSE : TRUE;
     }
     CTextDocumentor text(model);
     text.Title();

@@ -149,7 +149,7 @@ BOOL WriteExtendedTagListing(const CString& folder, const std::string& name, con
     if (listing.OpenOutput())
     {
         listing.WriteDocument(false);
-        if (listing.WasWritten())
+        if (!listing.CommitFailed())
             report.written.push_back(listing.GetOutputPath());
     }
     return TRUE;

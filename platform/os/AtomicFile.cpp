@@ -1,5 +1,7 @@
 #include "platform/os/AtomicFile.h"
 
+#include "platform/os/HeldWorkFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -885,6 +887,18 @@ bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<boo
 
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
 {
+    // A work file the run holds in memory is copied from there (into memory
+    // when the copy's name is held too); a copy from the folder takes the
+    // place of the memory's copy of its target.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(fromUtf8))
+    {
+        if (heldfiles::Write(toUtf8, *held))
+            return true;
+        CAtomicFile out;
+        out.SetSync(sync);
+        return out.Open(toUtf8, err) && out.Write(*held, err) && out.Commit(err);
+    }
+    heldfiles::Remove(toUtf8);
     const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st
     {
@@ -956,7 +970,11 @@ bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, s
     }
     NoteMadeInOwnFolder(toUtf8);
     if (::rename(fromUtf8.c_str(), toUtf8.c_str()) == 0)
+    {
+        // The moved file takes the place of a copy the run held in memory.
+        heldfiles::Remove(toUtf8);
         return true;
+    }
     if (errno != EXDEV)
     {
         err = "cannot move " + fromUtf8 + " onto " + toUtf8 + ": " + std::strerror(errno);

@@ -592,7 +592,7 @@ BOOL WriteCaseComparisonReports(CDbConnection& db, const CString& configurationP
                     continue;
                 }
                 html.WriteDocument(true);
-                if (!html.WasWritten())
+                if (html.CommitFailed())
                 {
                     failed = true;
                     continue;

@@ -1056,7 +1056,7 @@ public:
                     break;
                 }
                 report.WriteDocument(true);
-                if (!report.WasWritten())
+                if (report.CommitFailed())
                 {
                     why = "The report file " + JoinDirectoryAndFile(m_plan.folder, base + ".htm") +
                           " could not be written.";
