@@ -12,13 +12,6 @@ namespace formats
 namespace
 {
 
-std::string Number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", value);
-    return text;
-}
-
 // The value as the solver's reasons show it.
 std::string Shown(double value)
 {
@@ -74,8 +67,8 @@ bool WriteEntrySources(const CString& path, const std::vector<EntrySource>& sour
 {
     std::string text;
     for (const EntrySource& s : sources)
-        text +=
-            std::string(1, s.kind) + "\t" + s.row + "\t" + s.column + "\t" + Number(s.value) + "\t" + s.cells + "\n";
+        text += std::string(1, s.kind) + "\t" + s.row + "\t" + s.column + "\t" + TabFieldNumber(s.value) + "\t" +
+                s.cells + "\n";
     return WriteWholeFile(path, text, error);
 }
 
@@ -89,15 +82,7 @@ bool ReadEntrySources(const CString& path, std::vector<EntrySource>& sources, CS
     std::string line;
     for (int number = 1; std::getline(in, line); ++number)
     {
-        std::vector<std::string> fields;
-        for (std::size_t at = 0;;)
-        {
-            const std::size_t tab = line.find('\t', at);
-            fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-            if (tab == std::string::npos)
-                break;
-            at = tab + 1;
-        }
+        const std::vector<std::string> fields = SplitTabFields(line);
         char* end = nullptr;
         const double value = fields.size() == 5 ? std::strtod(fields[3].c_str(), &end) : 0;
         if (fields.size() != 5 || fields[0].size() != 1 ||

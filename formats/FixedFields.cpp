@@ -330,6 +330,26 @@ bool HoldsBytes(const std::string& fsPath, std::string_view bytes)
 }
 } // namespace
 
+std::vector<std::string> SplitTabFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    for (std::size_t at = 0;;)
+    {
+        const std::size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+        if (tab == std::string::npos)
+            return fields;
+        at = tab + 1;
+    }
+}
+
+std::string TabFieldNumber(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.12g", value);
+    return text;
+}
+
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable)
 {
     const std::string fsPath = PathToUtf8(path);

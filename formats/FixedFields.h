@@ -90,6 +90,13 @@ std::int32_t ReadInt32LE(const char* bytes);
 float ReadFloat32LE(const char* bytes);
 double ReadFloat64LE(const char* bytes);
 
+// --- Tab-separated lines ---------------------------------------------------
+
+// The fields of one line between its tabs (one field for a line without any).
+std::vector<std::string> SplitTabFields(const std::string& line);
+// A number as the tab-separated work files write it: twelve significant digits.
+std::string TabFieldNumber(double value);
+
 // --- Files -----------------------------------------------------------------
 
 // Reads the whole file at the program path. FALSE with `error` set when it

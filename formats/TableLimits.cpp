@@ -9,24 +9,12 @@
 namespace formats
 {
 
-namespace
-{
-
-std::string Number(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.12g", value);
-    return text;
-}
-
-} // namespace
-
 std::string TableLimit::Text() const
 {
     std::string text = table + " " + tableRow;
     if (!tableColumn.empty())
         text += " " + tableColumn;
-    return text + " " + Number(value);
+    return text + " " + TabFieldNumber(value);
 }
 
 bool WriteTableLimits(const CString& path, const std::vector<TableLimit>& limits, CString& error)
@@ -34,7 +22,7 @@ bool WriteTableLimits(const CString& path, const std::vector<TableLimit>& limits
     std::string text;
     for (const TableLimit& l : limits)
         text += std::string(l.row ? "R" : "C") + "\t" + l.name + "\t" + l.kind + "\t" + l.table + "\t" + l.tableRow +
-                "\t" + l.tableColumn + "\t" + Number(l.value) + "\n";
+                "\t" + l.tableColumn + "\t" + TabFieldNumber(l.value) + "\n";
     return WriteWholeFile(path, text, error);
 }
 
@@ -48,15 +36,7 @@ bool ReadTableLimits(const CString& path, std::vector<TableLimit>& limits, CStri
     std::string line;
     for (int number = 1; std::getline(in, line); ++number)
     {
-        std::vector<std::string> fields;
-        for (std::size_t at = 0;;)
-        {
-            const std::size_t tab = line.find('\t', at);
-            fields.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-            if (tab == std::string::npos)
-                break;
-            at = tab + 1;
-        }
+        const std::vector<std::string> fields = SplitTabFields(line);
         char* end = nullptr;
         const double value = fields.size() == 7 ? std::strtod(fields[6].c_str(), &end) : 0;
         if (fields.size() != 7 || (fields[0] != "C" && fields[0] != "R") || fields[1].empty() ||
