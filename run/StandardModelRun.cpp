@@ -424,15 +424,29 @@ BOOL StandardRun::Run()
     BeginRunOutput(COleDateTime::GetCurrentTime());
     // The work files the run's steps and the engine hand each other (the
     // solver's saved problem, the base case's copy of it, the last basis, the
-    // solution, the updates, the case's state and its side files) pass
-    // between them in memory and reach the folder once, when the run ends or
-    // before another program reads the folder (those the run removes before
-    // its end not at all).
-    heldfiles::CHeldWorkFiles held(
-        PathToUtf8(m_run.folder.Folder()),
-        {"lpcommon.sol", "lpcommon.sav", "basis.dat", runfiles::kSolution, "SOLUTION.DBL", runfiles::kModify,
-         runfiles::kCaseState, runfiles::kRecurse, runfiles::kMinMaxLimits, runfiles::kFlowsheet, runfiles::kPenalty,
-         runfiles::kRecursion, runfiles::kPvtw, kLastCaseSolution, kLastCaseRecursion, kLastCasePvtw});
+    // solution, the updates, the case's state and its side files) and the
+    // report listings the cases append to pass between them in memory and
+    // reach the folder once, when the run ends or before another program
+    // reads the folder (those the run removes before its end not at all).
+    std::vector<std::string> heldNames = {"lpcommon.sol",
+                                          "lpcommon.sav",
+                                          "basis.dat",
+                                          runfiles::kSolution,
+                                          "SOLUTION.DBL",
+                                          runfiles::kModify,
+                                          runfiles::kCaseState,
+                                          runfiles::kRecurse,
+                                          runfiles::kMinMaxLimits,
+                                          runfiles::kFlowsheet,
+                                          runfiles::kPenalty,
+                                          runfiles::kRecursion,
+                                          runfiles::kPvtw,
+                                          kLastCaseSolution,
+                                          kLastCaseRecursion,
+                                          kLastCasePvtw};
+    for (const CString& listing : CaseOutput::AppendedListings(m_run.model.m_settings))
+        heldNames.push_back(PathToUtf8(listing));
+    heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), heldNames);
     try
     {
         // The matrix listing is the standard edition's for every model type.

@@ -79,6 +79,11 @@ std::string KeyOf(const Holding& h, const std::string& utf8Path)
 } // namespace
 
 CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, std::initializer_list<const char*> names)
+    : CHeldWorkFiles(folderUtf8, std::vector<std::string>(names.begin(), names.end()))
+{
+}
+
+CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, const std::vector<std::string>& names)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
@@ -87,7 +92,7 @@ CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, std::initializer_l
     h.active = m_active = true;
     h.folder = NormalFolder(folderUtf8);
     h.names.clear();
-    for (const char* n : names)
+    for (const std::string& n : names)
         h.names.push_back(Lower(n));
     h.files.clear();
 }

@@ -64,6 +64,7 @@ class CHeldWorkFiles
 {
 public:
     CHeldWorkFiles(const std::string& folderUtf8, std::initializer_list<const char*> names);
+    CHeldWorkFiles(const std::string& folderUtf8, const std::vector<std::string>& names);
     ~CHeldWorkFiles();
     CHeldWorkFiles(const CHeldWorkFiles&) = delete;
     CHeldWorkFiles& operator=(const CHeldWorkFiles&) = delete;

@@ -359,10 +359,11 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
 }
 
 // The work files a run's steps and the engine hand each other (the solution,
-// the updates, the case's state and its side files) pass between them in
-// memory: whatever the number of cases and recursion passes, each reaches the
-// folder at most once, at the run's end, where the planner finds the last
-// case's; the updates, which the run removes at its end, never.
+// the updates, the case's state and its side files) and the listings its
+// cases append to pass between them in memory: whatever the number of cases
+// and recursion passes, each reaches the folder at most once, at the run's
+// end, where the planner finds the last case's (the listings whole); the
+// updates, which the run removes at its end, never.
 TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
 {
     const fs::path settings = m_home.path() / "settings";
@@ -377,8 +378,9 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         const Outcome o = RunWatched("run", model, settings, written, &arrivals);
         ASSERT_EQ(o.status, 0) << o.output;
         ASSERT_NE(o.output.find("cases solved"), std::string::npos) << o.output;
-        for (const char* name : {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "penalty.dat",
-                                 "Recursion.fil", "PVTW.DAT", "recurse.dat", "MODIFY.DAT"})
+        for (const char* name :
+             {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "penalty.dat", "Recursion.fil",
+              "PVTW.DAT", "recurse.dat", "MODIFY.DAT", "SummarySolution.lst", "Down.lst", "Across.lst"})
         {
             SCOPED_TRACE(name);
             EXPECT_LE(arrivals[name], 1);
@@ -387,8 +389,13 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         for (const char* kept : {"SOLUTION.FIL", "case.fil", "Result.flo"})
             EXPECT_TRUE(fs::is_regular_file(model / kept)) << kept;
     }
-    // The periodic model recurses: its recursion log is kept too.
-    EXPECT_TRUE(fs::is_regular_file(m_home.path() / "work-Periodic" / "Periodic" / "Recursion.fil"));
+    // The periodic model recurses: its recursion log is kept too, and its
+    // listing holds every case.
+    const fs::path periodic = m_home.path() / "work-Periodic" / "Periodic";
+    EXPECT_TRUE(fs::is_regular_file(periodic / "Recursion.fil"));
+    const std::string down = Slurp(periodic / "Down.lst");
+    for (const char* title : {"DOWN REPORT   Model Periodic   Case 1", "DOWN REPORT   Model Periodic   Case 5"})
+        EXPECT_NE(down.find(title), std::string::npos) << title;
 }
 
 TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)
