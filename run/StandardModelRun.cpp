@@ -32,6 +32,7 @@
 #include "model/QuorModelFileTable.h"
 #include "platform/afx/Exception.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "formats/TableCacheFile.h"
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "results/export/ExportHooks.h"
@@ -441,9 +442,22 @@ BOOL StandardRun::Run()
                                           runfiles::kPenalty,
                                           runfiles::kRecursion,
                                           runfiles::kPvtw,
+                                          runfiles::kModelIndex,
                                           kLastCaseSolution,
                                           kLastCaseRecursion,
                                           kLastCasePvtw};
+    // Each case's flowsheet, written at the end of each of its recursions.
+    std::string caseFlowsheets = runfiles::kFlowsheetOfCase;
+    caseFlowsheets.replace(caseFlowsheets.find("%03d"), 4, "???");
+    heldNames.push_back(caseFlowsheets);
+    // The table cache of the run's matrix: the classic files and the case
+    // files of the matrix's own case.
+    heldNames.push_back(runfiles::kTableFile);
+    heldNames.push_back(runfiles::kTableMap);
+    for (const formats::CaseTableFileRole role :
+         {formats::CaseTableFileRole::Index, formats::CaseTableFileRole::Data, formats::CaseTableFileRole::RecordIndex,
+          formats::CaseTableFileRole::RecordData})
+        heldNames.push_back(formats::CaseTableFileName(role, 0).str());
     for (const CString& listing : CaseOutput::AppendedListings(m_run.model.m_settings))
         heldNames.push_back(PathToUtf8(listing));
     heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), heldNames);

@@ -69,7 +69,17 @@ std::string KeyOf(const Holding& h, const std::string& utf8Path)
         return {};
     const std::filesystem::path p(utf8Path);
     const std::string name = Lower(p.filename().string());
-    if (std::find(h.names.begin(), h.names.end(), name) == h.names.end())
+    // A '?' of a held name stands for any one character.
+    const auto matches = [&name](const std::string& held)
+    {
+        if (held.size() != name.size())
+            return false;
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (held[i] != name[i] && held[i] != '?')
+                return false;
+        return true;
+    };
+    if (std::find_if(h.names.begin(), h.names.end(), matches) == h.names.end())
         return {};
     if (NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path()) != h.folder)
         return {};

@@ -1,13 +1,14 @@
 // Work files a run passes between its steps in memory. While a holding is in
 // place for a folder, the files of the names it holds (compared without
-// regard to ASCII case) are written into memory instead of the folder and
-// read back from there; at the holding's end (or an explicit Flush, before
-// another program is handed the folder) each file written since the last
-// flush goes to the folder once, through the atomic writer, under the name it
-// was first written by, and leaves the memory: the folder's copy is the file
-// from then on, until the run writes it again. A file of a held name that
-// was never written in memory is read from the folder as before, so a file a
-// earlier run left there still reads.
+// regard to ASCII case; a '?' stands for any one character, so that
+// "Resul???.flo" holds every case's flowsheet) are written into memory
+// instead of the folder and read back from there; at the holding's end (or
+// an explicit Flush, before another program is handed the folder) each file
+// written since the last flush goes to the folder once, through the atomic
+// writer, under the name it was first written by, and leaves the memory: the
+// folder's copy is the file from then on, until the run writes it again. A
+// file of a held name that was never written in memory is read from the
+// folder as before, so a file an earlier run left there still reads.
 //
 // Writers and readers of a held name ask here first: a write returns false
 // when the path is not held (the caller writes the file itself), a read gives

@@ -359,11 +359,12 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
 }
 
 // The work files a run's steps and the engine hand each other (the solution,
-// the updates, the case's state and its side files) and the listings its
-// cases append to pass between them in memory: whatever the number of cases
-// and recursion passes, each reaches the folder at most once, at the run's
-// end, where the planner finds the last case's (the listings whole); the
-// updates, which the run removes at its end, never.
+// the updates, the case's state, the model index, the table cache and the
+// case's side files) and the listings its cases append to pass between them
+// in memory: whatever the number of cases and recursion passes, each reaches
+// the folder at most once, at the run's end, where the planner finds the last
+// case's (the listings whole); the updates, which the run removes at its
+// end, never.
 TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
 {
     const fs::path settings = m_home.path() / "settings";
@@ -379,8 +380,9 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         ASSERT_EQ(o.status, 0) << o.output;
         ASSERT_NE(o.output.find("cases solved"), std::string::npos) << o.output;
         for (const char* name :
-             {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "penalty.dat", "Recursion.fil",
-              "PVTW.DAT", "recurse.dat", "MODIFY.DAT", "SummarySolution.lst", "Down.lst", "Across.lst"})
+             {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "Resul001.flo", "penalty.dat",
+              "Recursion.fil", "PVTW.DAT", "recurse.dat", "MODIFY.DAT", "Vtworg.dat", "tables.fil", "tables.map",
+              "tables000rec.fil", "tables000rec.map", "SummarySolution.lst", "Down.lst", "Across.lst"})
         {
             SCOPED_TRACE(name);
             EXPECT_LE(arrivals[name], 1);
