@@ -24,6 +24,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "solvers/SolveLp.h"
+#include "solvers/SolverChannel.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
@@ -435,6 +436,8 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
     CRunCaseOutcome outcome;
     outcome.caseNumber = caseIndex < selected ? m_cases[static_cast<std::size_t>(caseIndex)] : 0;
     m_output.BeginCase(outcome.caseNumber);
+    // An earlier case's failed solve is no reason of this one's.
+    ForgetSolveFailure();
     m_schedules.BeginCase();
     m_caseRegenerated = false;
     m_run.services.progress.MarkCaseStart();

@@ -406,6 +406,8 @@ void StandardRun::NoteEarlierRunsResults()
                 static_cast<LPCTSTR>(database), static_cast<LPCTSTR>(when.IsEmpty() ? CString("unknown date") : when),
                 stored);
     m_run.report.earlierResults = text;
+    m_run.report.earlierSolution = stored;
+    m_run.report.earlierStoredAt = when;
     WriteRunMessage(text, RUNMSG_WARNING);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,22 @@ std::string IssuePlace(const EngineIssue& issue)
     add("row", issue.row);
     add("column", issue.column);
     return s;
+}
+
+// The results take a material (a stream, a blend, a utility) by its
+// three-character tag: a longer row name of a table whose rows are materials
+// would be merged with another material's or lost there, so it is an error.
+void NameLongMaterialTags(const InputTable& table, const std::function<bool(const std::string&)>& isPeriodRow,
+                          std::vector<EngineIssue>& issues)
+{
+    static const char* const kMaterialTables[] = {"BUY", "SELL", "UTILBUY", "UTILSEL", "BLENDS"};
+    if (std::none_of(std::begin(kMaterialTables), std::end(kMaterialTables),
+                     [&](const char* name) { return table.Name() == name; }))
+        return;
+    for (int r = 0; r < table.RowCount(); ++r)
+        if (const std::string& tag = table.Row(r); tag.size() > 3 && !(isPeriodRow && isPeriodRow(tag)))
+            issues.push_back(
+                {true, "the material tag " + tag + " is longer than three characters", table.Name(), tag, ""});
 }
 
 EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* modelName,

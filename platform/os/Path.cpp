@@ -589,9 +589,19 @@ BOOL MakeDirectories(const CString& path)
     return fs::is_directory(p, ec);
 }
 
+BOOL MakeOwnFolder(const CString& path)
+{
+    const std::string p = PathToUtf8(path);
+    if (::mkdir(p.c_str(), 0777) != 0)
+        return FALSE;
+    HoldOwnFolder(p);
+    return TRUE;
+}
+
 BOOL RemovePath(const CString& path)
 {
     const std::string p = PathToUtf8(path);
+    ReleaseOwnFolder(p);
     // A work file held in memory goes from there, and a copy an earlier step
     // left in the folder with it.
     const bool held = heldfiles::Remove(p);
@@ -609,7 +619,9 @@ BOOL RemovePath(const CString& path)
 BOOL RemovePathTree(const CString& path)
 {
     std::error_code ec;
-    auto n = fs::remove_all(PathToUtf8(path), ec);
+    const std::string p = PathToUtf8(path);
+    ReleaseOwnFolder(p);
+    auto n = fs::remove_all(p, ec);
     return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
 }
 
@@ -633,6 +645,9 @@ BOOL RenameOnDisk(const std::string& a, const std::string& b, BOOL replaceExisti
 BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
 {
     const std::string a = PathToUtf8(from), b = PathToUtf8(to);
+    // A folder moved away is no longer the one held there; a name moved into one is there.
+    ReleaseOwnFolder(a);
+    NoteMadeInOwnFolder(b);
     if (!RenameOnDisk(a, b, replaceExisting))
         return FALSE;
     // The renamed file takes the place of a copy the run held in memory.

@@ -617,8 +617,9 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
 
 // A number within the tables' range that the solver cannot use (a butane
 // bonus of -1e30 makes a coefficient of 1e29): each case the solve fails says
-// why, with the solver's status and the coefficient out of scale, row and
-// column, in the run log.
+// why, with the solver's status and the coefficient out of scale, its row and
+// column and the input cell it was made from, in the run log; the matrix
+// check's warnings name the cell too.
 TEST_F(StandardModelRunTest, ACaseTheSolveFailsSaysWhy)
 {
     const fs::path blending = m_home.path() / "Blending";
@@ -639,9 +640,14 @@ TEST_F(StandardModelRunTest, ACaseTheSolveFailsSaysWhy)
     const std::string log = ReadFile(blending / "ExecutionLog.lst");
     const std::size_t said = log.find("The solve ended on an error: the LP solver stopped without a solution (its "
                                       "status 4, secondary status 8: the matrix holds an entry it cannot use); the "
-                                      "matrix coefficient 1e+29 (row NRONPGS, column BNC4PGS) is out of scale");
+                                      "matrix coefficient 1e+29 (row NRONPGS, column BNC4PGS), from the input -1e+30 "
+                                      "(table PBONUS, row NC4PGS, column RON), is out of scale");
     EXPECT_NE(said, std::string::npos) << log;
     EXPECT_LT(said, log.find("Case 1 ended: Error")) << log;
+    EXPECT_NE(log.find("the largest matrix coefficient, 1e+29 (row NRONPGS, column BNC4PGS), is made from the input "
+                       "-1e+30 (table PBONUS, row NC4PGS, column RON)"),
+              std::string::npos)
+        << log;
 }
 
 // A recursion that reaches its pass limit without converging ends its case as
