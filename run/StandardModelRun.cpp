@@ -549,9 +549,13 @@ BOOL StandardRun::Run()
         NoteFailedStep();
         EndAbortedRun();
     }
+    // The files the run held reach the folder now: one that cannot be
+    // written (a full disk) is an error of the run, as a failed write of the
+    // file was while the run went on.
     std::string heldError;
     if (!held.Flush(heldError))
-        WriteRunMessage(CString("The run's work files could not be written: ") + heldError.c_str(), RUNMSG_WARNING);
+        WriteRunMessage(CString("The run's files could not be written to the model folder: ") + heldError.c_str(),
+                        RUNMSG_ERROR);
     // Reports written ahead of a run that did not complete are not kept.
     m_output.DropReportsAhead();
     // An interrupt after the last step still ends the run as stopped.

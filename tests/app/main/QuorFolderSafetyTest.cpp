@@ -400,6 +400,21 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         EXPECT_NE(down.find(title), std::string::npos) << title;
 }
 
+// A file the run held that cannot reach the folder at the run's end (here a
+// folder stands at the listing's name) is an error of the run naming the
+// file, as a failed write of it was while the run went on.
+TEST_F(QuorFolderSafetyTest, AHeldFileThatCannotReachTheFolderIsAnErrorOfTheRun)
+{
+    fs::create_directories(Model() / "SummarySolution.lst" / "kept");
+    const Outcome o = Run("run '" + Model().string() + "'");
+    EXPECT_NE(o.output.find("Error: The run's files could not be written to the model folder: " +
+                            (Model() / "SummarySolution.lst").string()),
+              std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("1 error"), std::string::npos) << o.output;
+    EXPECT_TRUE(fs::is_directory(Model() / "SummarySolution.lst" / "kept"));
+}
+
 TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)
 {
     ExpectNoWriteThroughLinks(m_home.path(), "Pooling", "run", "", true);
