@@ -593,6 +593,10 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         m_nonlinear.StackCase(outcome);
         return m_runCases;
     }
+    // A stacking worker's case whose LP start failed goes back with what the
+    // worker said of it, as one whose tables hold errors does.
+    if (m_nonlinear.Stacking() && outcome.statusCode == RUNSTATUS_ERROR)
+        m_nonlinear.HandBackFailedCase(outcome);
     if (m_nonlinear.NonlinearCases() && outcome.statusCode != RUNSTATUS_ERROR)
         m_nonlinear.SolveNonlinearCase(outcome);
     if (m_windup && outcome.statusCode != RUNSTATUS_ERROR && !m_nonlinear.NonlinearCases())

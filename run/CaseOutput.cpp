@@ -464,6 +464,9 @@ void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& messa
 void CaseOutput::TakeCaseWriteFailures(bool bAll, int nCaseEnding)
 {
     ICaseResultsExport& exporter = Services::Get().caseExport();
+    // The last case goes to the writer: no case is collected after it.
+    if (bAll && m_reportsAhead)
+        m_reportsAhead->EndCasesAhead();
     if (bAll)
         exporter.StartCaseWrite();
     for (const CCaseWriteFailure& failure : exporter.TakeCaseWriteFailures())

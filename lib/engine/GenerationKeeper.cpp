@@ -363,7 +363,7 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
         // The case's cells may put an entry out of scale (or back in): its
         // warnings beyond the base's and the cells a failed solve names are
         // the case's own.
-        CheckMatrixValues(*copy, own);
+        CheckMatrixValues(*copy, own, &base->issues);
         model = std::move(copy);
         patched = true;
     }

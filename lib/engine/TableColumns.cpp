@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -373,8 +374,25 @@ struct ScaledCell
     int row, column;
 };
 
-std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale& scale)
+// In order of magnitude, so that an entry looks only at the cells within
+// kMadeWithin of it.
+// The cells the generation said it does not read (a column no reader of its
+// table knows, a bonus of no specification) are no entry's.
+std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale& scale,
+                                        const std::vector<const std::vector<EngineIssue>*>& said)
 {
+    std::set<std::string> unread; // table, row and column, either of the last two empty for all
+    for (const std::vector<EngineIssue>* issues : said)
+        for (const EngineIssue& i : *issues)
+            if (!i.table.empty() && (!i.row.empty() || !i.column.empty()) &&
+                i.text.find("not read") != std::string::npos)
+                unread.insert(i.table + '\t' + i.row + '\t' + i.column);
+    const auto read = [&](const InputTable& t, int r, int c)
+    {
+        return unread.empty() || (unread.count(t.Name() + "\t\t" + t.Column(c)) == 0 &&
+                                  unread.count(t.Name() + '\t' + t.Row(r) + '\t' + t.Column(c)) == 0 &&
+                                  unread.count(t.Name() + '\t' + t.Row(r) + '\t') == 0);
+    };
     std::vector<ScaledCell> cells;
     for (const InputTable& t : model.tables)
     {
@@ -382,25 +400,49 @@ std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale
         const std::size_t columns = static_cast<std::size_t>(t.ColumnCount());
         for (std::size_t k = 0; k < values.size() && columns > 0; ++k)
             if (values[k] != InputTable::kMissing && scale.Out(std::fabs(static_cast<double>(values[k]))))
-                cells.push_back({values[k], &t, static_cast<int>(k / columns), static_cast<int>(k % columns)});
+            {
+                const int r = static_cast<int>(k / columns), c = static_cast<int>(k % columns);
+                if (read(t, r, c))
+                    cells.push_back({values[k], &t, r, c});
+            }
     }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const ScaledCell& x, const ScaledCell& y) { return std::fabs(x.value) < std::fabs(y.value); });
     return cells;
 }
 
-// How much a cell has to do with the entry at row `i` and column `j` of the
-// matrix (-1: none): one for each of its row and column keys that is part of
-// the entry's row or column name (the bonus row NC4PGS of the column
-// BNC4PGS, the quality RON of the row NRONPGS), and one when its table is
-// the one whose cell made the entry's row or column.
-int Affinity(const ScaledCell& c, const LpMatrix& matrix, int i, int j)
+// The names an entry at row `i` and column `j` of the matrix (-1: none) is
+// known by, and the tables whose cells made its row and column.
+struct EntryNames
 {
-    const std::string& row = i >= 0 ? matrix.Row(i).name : std::string();
-    const std::string& column = j >= 0 ? matrix.Column(j).name : std::string();
+    std::string row, column, rowTable, columnTable;
+    EntryNames(const LpMatrix& matrix, int i, int j)
+    {
+        if (i >= 0)
+            row = matrix.Row(i).name, rowTable = matrix.RowOrigin(i).table;
+        if (j >= 0)
+            column = matrix.Column(j).name, columnTable = matrix.ColumnOrigin(j).table;
+    }
+};
+
+// How much a cell has to do with an entry: one for each of its row and
+// column keys (of two characters or more) that is part of the entry's row or
+// column name (the bonus row NC4PGS of the column BNC4PGS, the quality RON of
+// the row NRONPGS), and one when its table is the one whose cell made the
+// entry's row or column.
+int Affinity(const ScaledCell& c, const EntryNames& entry)
+{
     const auto within = [&](const std::string& key)
-    { return !key.empty() && (row.find(key) != std::string::npos || column.find(key) != std::string::npos) ? 1 : 0; };
+    {
+        // A one-character key (a period's code) is part of too many names.
+        return key.size() >= 2 &&
+                       (entry.row.find(key) != std::string::npos || entry.column.find(key) != std::string::npos)
+                   ? 1
+                   : 0;
+    };
     const std::string& table = c.table->Name();
     const bool made =
-        (i >= 0 && matrix.RowOrigin(i).table == table) || (j >= 0 && matrix.ColumnOrigin(j).table == table);
+        (!entry.row.empty() && entry.rowTable == table) || (!entry.column.empty() && entry.columnTable == table);
     return within(c.table->Row(c.row)) + within(c.table->Column(c.column)) + (made ? 1 : 0);
 }
 
@@ -413,23 +455,23 @@ std::string CellsOf(double value, const std::vector<ScaledCell>& cells, const Lp
 {
     constexpr int kLeastAffinity = 2;
     const double a = std::fabs(value);
-    const double widest = std::log10(kMadeWithin) * (1 + 1e-9);
+    const EntryNames entry(matrix, i, j);
     int best = kLeastAffinity;
-    double nearest = widest;
+    double nearest = std::log10(kMadeWithin) * (1 + 1e-9);
     std::vector<const ScaledCell*> found;
-    for (const ScaledCell& c : cells)
+    const auto first = std::lower_bound(cells.begin(), cells.end(), a / kMadeWithin * (1 - 1e-9),
+                                        [](const ScaledCell& c, double v) { return std::fabs(c.value) < v; });
+    for (auto c = first; c != cells.end() && std::fabs(c->value) <= a * kMadeWithin * (1 + 1e-9); ++c)
     {
-        const double apart = std::fabs(std::log10(std::fabs(c.value) / a));
-        if (apart > widest)
-            continue;
-        const int ties = Affinity(c, matrix, i, j);
+        const double apart = std::fabs(std::log10(std::fabs(c->value) / a));
+        const int ties = Affinity(*c, entry);
         if (ties < best || (ties == best && apart > nearest + 1e-9))
             continue;
         if (ties > best || apart < nearest - 1e-9)
             found.clear();
         best = ties;
-        nearest = apart;
-        found.push_back(&c);
+        nearest = std::min(nearest, apart);
+        found.push_back(&*c);
     }
     std::string text;
     for (std::size_t k = 0; k < found.size() && k < 3; ++k)
@@ -443,39 +485,53 @@ std::string CellsOf(double value, const std::vector<ScaledCell>& cells, const Lp
     return text;
 }
 
-// The entries of the matrix out of scale, at most kMostEntries of the
-// coefficients, with its smallest and largest coefficient among them when
-// they are.
-std::vector<ScaledEntry> EntriesOutOfScale(const LpMatrix& matrix, const Scale& scale)
+// The entries of the matrix out of scale, at most kMostEntries of them in
+// all; the ones `first` names (the smallest and largest coefficients, where
+// out of scale) come first, as the solver names them whatever their number.
+std::vector<ScaledEntry> EntriesOutOfScale(const LpMatrix& matrix, const Scale& scale,
+                                           const std::vector<ScaledEntry>& first)
 {
     std::vector<ScaledEntry> entries;
+    for (const ScaledEntry& e : first)
+        if (scale.Out(std::fabs(e.value)))
+            entries.push_back(e);
+    const std::size_t firstCount = entries.size();
+    const auto add = [&](const ScaledEntry& e)
+    {
+        if (entries.size() >= kMostEntries)
+            return;
+        for (std::size_t k = 0; k < firstCount; ++k)
+            if (entries[k].kind == e.kind && entries[k].row == e.row && entries[k].column == e.column)
+                return;
+        entries.push_back(e);
+    };
     for (int j = 0; j < matrix.ColumnCount(); ++j)
         for (const auto& [i, v] : matrix.Column(j).entries)
-            if (scale.Out(std::fabs(v)) && entries.size() < kMostEntries)
-                entries.push_back({'A', i, j, v});
+            if (scale.Out(std::fabs(v)))
+                add({'A', i, j, v});
     const auto limit = [](double b) { return std::fabs(b) >= kOutOfScaleLarge && std::fabs(b) < kInfinity; };
     for (int j = 0; j < matrix.ColumnCount(); ++j)
     {
         const LpColumn& c = matrix.Column(j);
         if (limit(c.lower))
-            entries.push_back({'L', -1, j, c.lower});
+            add({'L', -1, j, c.lower});
         if (limit(c.upper))
-            entries.push_back({'U', -1, j, c.upper});
+            add({'U', -1, j, c.upper});
     }
     for (int i = 0; i < matrix.RowCount(); ++i)
     {
         const LpRow& r = matrix.Row(i);
         if (limit(r.rhs))
-            entries.push_back({'R', i, -1, r.rhs});
+            add({'R', i, -1, r.rhs});
         if (r.hasRange && limit(r.range))
-            entries.push_back({'R', i, -1, r.rhs + r.range});
+            add({'R', i, -1, r.rhs + r.range});
     }
     return entries;
 }
 
 } // namespace
 
-void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues)
+void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues, const std::vector<EngineIssue>* earlier)
 {
     const LpMatrix& matrix = model.matrix;
     const InputTable* setup = model.FindTable("SETUP");
@@ -518,9 +574,15 @@ void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues)
         search = limitOut(matrix.Column(j).lower) || limitOut(matrix.Column(j).upper);
     if (search)
     {
-        cells = CellsOutOfScale(model, scale);
+        std::vector<const std::vector<EngineIssue>*> said{&issues};
+        if (earlier != nullptr)
+            said.push_back(earlier);
+        cells = CellsOutOfScale(model, scale, said);
         if (!cells.empty())
-            for (const ScaledEntry& e : EntriesOutOfScale(matrix, scale))
+            for (const ScaledEntry& e : EntriesOutOfScale(
+                     matrix, scale,
+                     {{'A', mostRow, mostColumn, mostRow >= 0 ? *matrix.Find(mostColumn, mostRow) : 0},
+                      {'A', leastRow, leastColumn, leastRow >= 0 ? *matrix.Find(leastColumn, leastRow) : 0}}))
                 if (std::string found = CellsOf(e.value, cells, matrix, e.row, e.column); !found.empty())
                     model.entrySources.push_back({e.kind, e.row >= 0 ? matrix.Row(e.row).name : std::string(),
                                                   e.column >= 0 ? matrix.Column(e.column).name : std::string(), e.value,

@@ -52,7 +52,9 @@ void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std:
 // infinite) go into the model's entrySources with the cells of its tables
 // they may come from, and the warnings name those cells ("from the input
 // -1e+30 (table PBONUS, row NC4PGS, column RON)"). Only a matrix with such
-// an entry has its tables searched.
-void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues);
+// an entry has its tables searched; a cell `issues` or `earlier` (the issues
+// of the generation the model was patched from) says is not read is not named.
+void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues,
+                       const std::vector<EngineIssue>* earlier = nullptr);
 
 } // namespace qengine

@@ -5,9 +5,10 @@ straight-run component's sulphur -1e30 in BLNPROP: blend coefficients of
 matrix generator's stacked cases, case 3 changed) ends with exit status 3,
 and the run log's reason for the failed solve names the coefficient with the
 input cell it was made from, "(table BLNPROP, row MSC, column SUL)", before
-the case's end; the other cases solve. With --parallel the same on the
-parallel road (VENK_CaseStackNumberOfProcessors 3, QUOR_FARM_START_SECONDS
-0), where a worker process solves the case's start.
+the case's end, which the run log says once; the other cases solve. With
+--parallel the same on the parallel road (VENK_CaseStackNumberOfProcessors 3,
+QUOR_FARM_START_SECONDS 0), where a worker process solves the case's start
+and hands the failed case back with what it said of it.
 
   scale_failure_check.py QUOR WORK [--parallel]
 Exit status 0 when every check holds; the failures are printed.
@@ -70,6 +71,10 @@ def check(quor, work, env, road, settings, parallel=False):
         failures.append("%s: the failed solve does not name the input cell: %s" % (road, case[:1500]))
     elif case.find(reason[0]) > case.find("Case %d ended: " % FAILING):
         failures.append("%s: the reason comes after the case's end" % road)
+    ended = log.count("Case %d ended: " % FAILING)
+    if ended != 1 or "handed back no" in log or "worker process failed" in log:
+        failures.append("%s: the case ends %d times on the run log, or not for its solve: %s" %
+                        (road, ended, case[:1500]))
     control = os.path.join(model, "QLAV_Control.log")
     farmed = os.path.exists(control) and "MPI Command Line" in open(control, encoding="latin-1").read()
     if farmed != parallel:

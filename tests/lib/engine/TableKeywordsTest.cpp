@@ -478,12 +478,16 @@ TEST_F(TableKeywords, MatrixValuesBeyondWsmallWlargeAndArangeAreNamed)
 // An entry out of scale is named with the cell it was made from, and only
 // with a cell tied to it: a crude cost of 1e25 (an objective coefficient of
 // -1e25) by its BUY cell, not by a sales price as large, which names its own
-// entry; a maximum purchase of 5e13 by its MAX cell. The generation leaves
-// them for a failed solve to name; a matrix in scale again leaves no such file.
+// entry, nor by a mistyped column of the same row that is not read; a maximum
+// purchase of 5e13 by its MAX cell. The generation leaves them for a failed
+// solve to name; a matrix in scale again leaves no such file.
 TEST_F(TableKeywords, AnEntryOutOfScaleNamesTheCellItWasMadeFrom)
 {
     ASSERT_TRUE(OpenModel("standard"));
-    SetCurrentCase(2, {{"BUY", "ANS", "COST", 1e25}, {"BUY", "ANS", "MAX", 5e13}, {"SELL", "RGS", "PRICE", 1e25}});
+    SetCurrentCase(2, {{"BUY", "ANS", "COST", 1e25},
+                       {"BUY", "ANS", "MAX", 5e13},
+                       {"SELL", "RGS", "PRICE", 1e25},
+                       {"BUY", "ANS", "COSTS", 1e25}});
     ASSERT_EQ(Generate().result, 0) << MessageText();
     // Each line without its value (the table's single precision widened).
     std::set<std::string> entries;
