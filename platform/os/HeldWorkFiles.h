@@ -19,7 +19,10 @@
 // Only files of at most kHeldFileLimit bytes are held: a larger one (the
 // saved problem of a large model) goes to the folder when it is written, as
 // it always did, where its write costs little beside its size and the memory
-// stays free.
+// stays free. The files in memory together hold at most kHeldTotalLimit
+// bytes: past it the file written longest ago (a case's flowsheet that no
+// later step writes again) goes to the folder then, once, so that the memory
+// a run holds does not grow with its cases.
 //
 // One holding at a time, for one folder; the functions may be called from
 // any thread.
@@ -85,6 +88,7 @@ private:
 bool FlushHeld(std::string& err);
 
 inline constexpr std::size_t kHeldFileLimit = std::size_t(1) << 20;
+inline constexpr std::size_t kHeldTotalLimit = std::size_t(2) << 20;
 
 // Whether `utf8Path` names a held file: its folder is the held folder and its
 // name one of the held names.
