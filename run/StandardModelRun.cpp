@@ -431,23 +431,11 @@ BOOL StandardRun::Run()
     // report listings the cases append to pass between them in memory and
     // reach the folder once, when the run ends or before another program
     // reads the folder (those the run removes before its end not at all).
-    std::vector<std::string> heldNames = {"lpcommon.sol",
-                                          "lpcommon.sav",
-                                          "basis.dat",
-                                          runfiles::kSolution,
-                                          "SOLUTION.DBL",
-                                          runfiles::kModify,
-                                          runfiles::kCaseState,
-                                          runfiles::kRecurse,
-                                          runfiles::kMinMaxLimits,
-                                          runfiles::kFlowsheet,
-                                          runfiles::kPenalty,
-                                          runfiles::kRecursion,
-                                          runfiles::kPvtw,
-                                          runfiles::kModelIndex,
-                                          kLastCaseSolution,
-                                          kLastCaseRecursion,
-                                          kLastCasePvtw};
+    std::vector<std::string> heldNames = {
+        "lpcommon.sol",     "lpcommon.sav",       "basis.dat",        runfiles::kSolution,     "SOLUTION.DBL",
+        runfiles::kModify,  runfiles::kCaseState, runfiles::kRecurse, runfiles::kMinMaxLimits, runfiles::kFlowsheet,
+        runfiles::kPenalty, runfiles::kRecursion, runfiles::kPvtw,    runfiles::kModelIndex,   kLastCaseSolution,
+        kLastCaseRecursion, kLastCasePvtw};
     // Each case's flowsheet, written at the end of each of its recursions.
     std::string caseFlowsheets = runfiles::kFlowsheetOfCase;
     caseFlowsheets.replace(caseFlowsheets.find("%03d"), 4, "???");
