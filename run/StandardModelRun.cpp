@@ -476,6 +476,9 @@ BOOL StandardRun::Run()
         logOpen = true;
         m_run.report.runLogPath = logPath;
         Prepare();
+        // A global model's plants hand the engine the same files in their folders.
+        for (const auto& plant : m_kind.Plants())
+            held.AddFolder(PathToUtf8(plant.second));
         m_kind.RemovePeriodicRunFiles();
         CheckWorkbooksUnlocked();
         started = true;

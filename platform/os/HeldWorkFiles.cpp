@@ -31,7 +31,7 @@ struct Holding
 {
     std::mutex mutex;
     bool active = false;
-    std::string folder;             // absolute, lexically normal
+    std::vector<std::string> folders; // absolute, lexically normal
     std::vector<std::string> names; // lower case
     std::map<std::string, HeldFile> files;
     std::uint64_t writes = 0;
@@ -84,9 +84,10 @@ std::string KeyOf(const Holding& h, const std::string& utf8Path)
     };
     if (std::find_if(h.names.begin(), h.names.end(), matches) == h.names.end())
         return {};
-    if (NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path()) != h.folder)
+    const std::string folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+    if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
         return {};
-    return name;
+    return folder + '/' + name;
 }
 
 } // namespace
@@ -103,7 +104,7 @@ CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, const std::vector<
     if (h.active)
         return;
     h.active = m_active = true;
-    h.folder = NormalFolder(folderUtf8);
+    h.folders.assign(1, NormalFolder(folderUtf8));
     h.names.clear();
     for (const std::string& n : names)
         h.names.push_back(Lower(n));
@@ -121,6 +122,17 @@ CHeldWorkFiles::~CHeldWorkFiles()
     h.active = false;
     h.files.clear();
     h.names.clear();
+}
+
+void CHeldWorkFiles::AddFolder(const std::string& folderUtf8)
+{
+    if (!m_active)
+        return;
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string folder = NormalFolder(folderUtf8);
+    if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
+        h.folders.push_back(folder);
 }
 
 bool CHeldWorkFiles::Flush(std::string& err)
@@ -485,7 +497,7 @@ std::vector<std::string> PendingNames()
     std::vector<std::string> names;
     for (const auto& [key, file] : h.files)
         if (file.pending)
-            names.push_back(key);
+            names.push_back(key.substr(key.rfind('/') + 1));
     return names;
 }
 

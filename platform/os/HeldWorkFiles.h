@@ -24,8 +24,8 @@
 // later step writes again) goes to the folder then, once, so that the memory
 // a run holds does not grow with its cases.
 //
-// One holding at a time, for one folder; the functions may be called from
-// any thread.
+// One holding at a time, for one folder (and the folders added to it); the
+// functions may be called from any thread.
 //
 // The engine library links its own copy of this unit: at each entry it is
 // handed the program's layer (a table of plain functions, Bridge) and its
@@ -73,6 +73,9 @@ public:
     CHeldWorkFiles(const CHeldWorkFiles&) = delete;
     CHeldWorkFiles& operator=(const CHeldWorkFiles&) = delete;
 
+    // Holds the same names in another folder too (a global model's plant
+    // folders, known once the run has read its model).
+    void AddFolder(const std::string& folderUtf8);
     // Writes every file changed in memory since the last flush to the
     // folder, where it is read from then on; false with `err` naming the
     // files that could not be written (they stay held, to be tried again).
@@ -90,7 +93,7 @@ bool FlushHeld(std::string& err);
 inline constexpr std::size_t kHeldFileLimit = std::size_t(1) << 20;
 inline constexpr std::size_t kHeldTotalLimit = std::size_t(2) << 20;
 
-// Whether `utf8Path` names a held file: its folder is the held folder and its
+// Whether `utf8Path` names a held file: its folder is a held folder and its
 // name one of the held names.
 bool IsHeld(const std::string& utf8Path);
 // Whether a file of `size` bytes written at `utf8Path` goes into memory.

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -390,6 +391,41 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         EXPECT_EQ(arrivals["MODIFY.DAT"], 0);
         for (const char* kept : {"SOLUTION.FIL", "case.fil", "Result.flo"})
             EXPECT_TRUE(fs::is_regular_file(model / kept)) << kept;
+    }
+    // A global model's plants hand the engine their solutions in their own folders.
+    const fs::path global = m_home.path() / "work-Global";
+    for (const char* example : {"Global", "NorthPlant", "SouthPlant"})
+        ASSERT_TRUE(testsupport::CopyExampleModel(example, global / example));
+    {
+        std::vector<std::unique_ptr<FolderWatch>> watches;
+        for (const char* plant : {"NorthPlant", "SouthPlant"})
+            watches.push_back(std::make_unique<FolderWatch>(global / plant));
+        std::atomic<bool> done{false};
+        Outcome o;
+        std::thread run(
+            [&]
+            {
+                o = Quor("run '" + (global / "Global").string() + "'", settings);
+                done = true;
+            });
+        while (!done)
+        {
+            for (auto& w : watches)
+                w->Collect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        run.join();
+        ASSERT_EQ(o.status, 0) << o.output;
+        for (std::size_t k = 0; k < watches.size(); ++k)
+        {
+            watches[k]->Collect();
+            EXPECT_FALSE(watches[k]->Overflowed());
+            for (const char* name : {"SOLUTION.FIL", "SOLUTION.DBL"})
+            {
+                SCOPED_TRACE(std::string(k == 0 ? "NorthPlant/" : "SouthPlant/") + name);
+                EXPECT_LE(watches[k]->Arrivals(name), 1);
+            }
+        }
     }
     // The periodic model recurses: its recursion log is kept too, and its
     // listing holds every case.
