@@ -59,7 +59,7 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t.HostRunSpyroExchange = &::HostRunSpyroExchange;
     t.HostRunShortcutDistillationCalibration = &::HostRunShortcutDistillationCalibration;
     t.HostWriteSiUpdates = &::HostWriteSiUpdates;
-    t.ReadModelTable = &::ReadModelTable;
+    t.ReadModelTable = &ReadModelTableForEngine;
     t.HostGetLocalModelName = &::HostGetLocalModelName;
     t.AddEngineMessage = &::AddEngineMessage;
     t.HostSortArray = &::HostSortArray;

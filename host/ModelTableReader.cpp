@@ -696,6 +696,20 @@ extern "C" int ReadModelTable(const char* tableName, const char* modelName256, i
                                  inputImage);
 }
 
+int ReadModelTableForEngine(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                            int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                            int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts, float* values,
+                            char* errorKey8, char* errorColumn8, int inputImage)
+{
+    bool said = false;
+    EngineTableRequest req =
+        MakeTableRequest(maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth, textWidth, rows, columns,
+                         textColumns, rowKeys, columnKeys, texts, values, errorKey8, errorColumn8);
+    req.refusalSaid = &said;
+    const int result = ReadModelTableRequest(tableName, modelName256, req, inputImage);
+    return said && !IsTableDelivered(result) ? result | kTableRefusalSaid : result;
+}
+
 int ReadModelTableWithExactValues(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
                                   int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
                                   int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,

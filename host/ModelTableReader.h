@@ -35,6 +35,15 @@ extern "C"
                        int inputImage);
 }
 
+// ReadModelTable for the engine's table request slot: a refusal the host has
+// named itself in the run output (a record of the model database) answers
+// its result code with kTableRefusalSaid set, so that the engine does not
+// name it again.
+int ReadModelTableForEngine(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
+                            int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows,
+                            int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts, float* values,
+                            char* errorKey8, char* errorColumn8, int inputImage);
+
 // ReadModelTable whose number cells read from a worksheet are also written,
 // as the sheet holds them, into `exactValues` (valueCapacity doubles, cell
 // (r, c) at r * columns + c); cells set any other way are left as they were.

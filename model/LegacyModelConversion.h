@@ -11,9 +11,11 @@ class CModelTableLibrary;
 class CQuorModelFile;
 class CModelSettingValues;
 
-// Reads the keys of quormodl.ini into the settings; nOwnerModelType decides
-// the section and the keys (see the key table of the conversion).
-void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSettingValues& settings);
+// Reads the keys of quormodl.ini into the model's settings, each value
+// through the settings' check (CQuorModelFile::TakeSettingValue: a refused
+// one is named and a run stops on it); nOwnerModelType decides the section
+// and the keys (see the key table of the conversion).
+void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CQuorModelFile& model);
 // Fills the model file's table list from the catalogue; FALSE when the user
 // chose to stop at the missing-files question. Adds the files taken over
 // into the settings to conversionFiles.

@@ -128,32 +128,34 @@ private:
 
 } // namespace
 
-void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSettingValues& settings)
+void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CQuorModelFile& model)
 {
+    CModelSettingValues& settings = model.m_settings;
+    // Each value as the ini writes it, through the settings' one check.
+    auto take = [&](const CString& key, const char* setting, const CString& value)
+    {
+        CSettingItem* item = Item(settings, setting);
+        return item != nullptr && model.TakeSettingValue(*item, value, "quormodl.ini (key " + key + ")");
+    };
     const CProfileSection ini(strIniPath, GetModelMenuName(nOwnerModelType));
     const bool global = nOwnerModelType == MODELTYPE_GLOBAL || nOwnerModelType == MODELTYPE_GLOBAL_PERIODIC;
     const CString prefix = global ? "GL" : "";
 
-    // I: a non-empty value gives atoi of it; else unchanged.
+    // I: a non-empty value is taken; else unchanged.
     auto readInt = [&](const CString& key, const char* setting)
     {
         CString value;
         if (ini.Get(key, value) && !value.IsEmpty())
-            SetInt(settings, setting, std::atoi(value.GetString()));
+            take(key, setting, value);
     };
     // S: a non-empty value is taken; else unchanged.
-    auto readNonEmpty = [&](const CString& key, const char* setting)
-    {
-        CString value;
-        if (ini.Get(key, value) && !value.IsEmpty())
-            SetText(settings, setting, value);
-    };
+    auto readNonEmpty = readInt;
     // D: a present key is taken, even empty.
     auto readDefault = [&](const CString& key, const char* setting)
     {
         CString value;
         if (ini.Get(key, value))
-            SetText(settings, setting, value);
+            take(key, setting, value);
     };
 
     readInt("ValidRepOn", "ValidationSummaryOn");
@@ -164,7 +166,7 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
         if (!ini.Get("BCDOut", value))
             SetInt(settings, "CreateMpsprobBcdOn", 0);
         else if (!value.IsEmpty())
-            SetInt(settings, "CreateMpsprobBcdOn", std::atoi(value.GetString()));
+            take("BCDOut", "CreateMpsprobBcdOn", value);
     }
     readInt("MatrixRepOn", "MatrixListingOn");
     readInt("MatrixSource", "MatrixListingSource");
@@ -181,7 +183,7 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
         {
             if (value.GetLength() > 4 && value.Right(4).CompareNoCase(".lst") == 0)
                 value = value.Left(value.GetLength() - 4);
-            SetText(settings, "IterationLog", value);
+            take(prefix + "ItlogRep", "IterationLog", value);
         }
     }
     readInt("Generate", "GenerateOn");
@@ -194,8 +196,8 @@ void ReadLegacyModelIni(const CString& strIniPath, int nOwnerModelType, CModelSe
         {
             if (value == "-")
                 value.Empty();
-            SetText(settings, "CaseStack", value);
-            SetInt(settings, "CaseStackOn", value.GetLength());
+            if (take("CaseStack", "CaseStack", value))
+                SetInt(settings, "CaseStackOn", value.GetLength());
         }
     }
     readInt("Database Directory", "DatabaseDirectory");
@@ -785,7 +787,7 @@ BOOL CQUOR32App::ConvertLegacyModel(const CString& strModelName, CQuorModelFile&
     // A folder without the old layout's ini (a new model) sets nothing: the
     // rule that a missing key turns a setting off is the ini's own.
     if (FileExists(iniPath, TRUE))
-        ReadLegacyModelIni(iniPath, ownerType, model.m_settings);
+        ReadLegacyModelIni(iniPath, ownerType, model);
 
     const CModelTableLibrary library(GetHomeDirectory(), strModelName, model.m_strWorkbookExt);
     if (!BuildLegacyTableList(model, library, lists.m_conversionFiles))

@@ -210,6 +210,14 @@ public:
     // A value was stored into the setting (by a client): its file's refused
     // value no longer stands, even when the value stored is the default.
     void ForgetRefusedSetting(const CString& name);
+    // Stores `value`, as written in `source` ("the model file", "the model
+    // database", "quormodl.ini"), into the setting through the settings' one
+    // check (SettingValueProblem). A value the check refuses is named once
+    // with the value as written, among the load warnings and the refused
+    // settings: the setting keeps the value it has, and a run of the model
+    // stops on it. False when refused.
+    bool TakeSettingValue(CSettingItem& item, const CString& value, const CString& source,
+                          bool largeSizeAnswered = true);
 
     // --- Saving.
 

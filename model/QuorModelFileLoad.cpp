@@ -436,25 +436,44 @@ void CQuorModelFile::ReadSettings(const CXmlElement& section, POSITION& cursor)
                 m_unknownSettings.emplace_back(name, value);
             continue;
         }
-        // The one check of every value stored into a setting; a value the
-        // planner was asked about on the sheet (a size beyond the usual) stands.
-        const CString why = SettingValueProblem(*item, value, true);
-        if (!why.IsEmpty())
-        {
-            // The model as opened shows the default; a run names the value
-            // and does not start until the setting takes one or the file is
-            // written again.
-            const CString refused = "The setting " + item->GetName() + " of the model file has the value \"" +
-                                    MaskedSettingValue(item->GetName(), value) + "\": " + why;
-            m_loadWarnings.Add(refused + "; the setting keeps its default.");
-            m_refusedSettings.push_back(
-                {item->GetName(), item->GetValueText(),
-                 refused +
-                     "; the run does not start until a value is stored in the setting or the model file is saved."});
-            continue;
-        }
-        item->SetValueText(value);
+        // A value the planner was asked about on the sheet (a size beyond
+        // the usual) stands.
+        TakeSettingValue(*item, value, "the model file");
     }
+}
+
+bool CQuorModelFile::TakeSettingValue(CSettingItem& item, const CString& value, const CString& source,
+                                      bool largeSizeAnswered)
+{
+    // The one check of every value stored into a setting.
+    const CString why = SettingValueProblem(item, value, largeSizeAnswered);
+    if (why.IsEmpty())
+    {
+        item.SetValueText(value);
+        ForgetRefusedSetting(item.GetName());
+        return true;
+    }
+    // The model as opened keeps the value the setting had (the default,
+    // for the model file); a run names the value and does not start until
+    // the setting takes one or the model file is written again.
+    const CString refused = "The setting " + item.GetName() + " of " + source + " has the value \"" +
+                            MaskedSettingValue(item.GetName(), value) + "\": " + why;
+    const CSettingItem* fallback = GetDefaultModelSettings().m_list.FindByName(item.GetName());
+    const bool isDefault = fallback == nullptr || fallback->GetValueText() == item.GetValueText();
+    m_loadWarnings.Add(refused + (isDefault ? CString("; the setting keeps its default.")
+                                            : "; the setting keeps its value \"" +
+                                                  MaskedSettingValue(item.GetName(), item.GetValueText()) + "\"."));
+    ForgetRefusedSetting(item.GetName());
+    // A value of the model database is read again at every opening: only
+    // a value stored in the setting (which the database then keeps) mends it.
+    const bool databaseValue = source == "the model database";
+    m_refusedSettings.push_back({item.GetName(), item.GetValueText(),
+                                 refused + (databaseValue ? CString("; the run does not start until a value is "
+                                                                    "stored in the setting.")
+                                                          : CString("; the run does not start until a value is "
+                                                                    "stored in the setting or the model file is "
+                                                                    "saved."))});
+    return false;
 }
 
 std::vector<CString> CQuorModelFile::GetRefusedSettings() const

@@ -86,7 +86,7 @@ int Refuse(CModelDbReadContext& ctx, CGatheredTable& table, const CString& key, 
     table.m_refusedColumn = column;
     ctx.error = "Table " + ctx.table + " of model " + ctx.model.m_strModelName + ": " + why + " (table " + ctx.table +
                 ", row " + key + ", column " + column + ").";
-    WriteRunMessage(ctx.error, RUNMSG_ERROR);
+    ctx.SayRefusal(ctx.error);
     return result;
 }
 

@@ -79,9 +79,10 @@ void SetErrorField(char* field, const CString& text)
 CString UnknownPeriodText(const CModelDbReadContext& ctx, const CString& tableName, const CUnknownPeriodRecord& r)
 {
     CString line;
-    line.Format("Table %s of model %s: a record of %s for %s names period %lld, which EE_PERIODS does not hold.",
+    line.Format("Table %s of model %s: a record of %s for %s names period %lld, which EE_PERIODS does not hold "
+                "(table %s, row %s, column PERIODID).",
                 tableName.GetString(), ctx.model.m_strModelName.GetString(), r.source.GetString(), r.row.GetString(),
-                r.periodId);
+                r.periodId, tableName.GetString(), r.row.GetString());
     return line;
 }
 
@@ -96,7 +97,7 @@ int RefuseUnknownPeriods(CModelDbReadContext& ctx, const CString& tableName, con
     if (unknown.empty())
         return TABLE_OK;
     for (const CUnknownPeriodRecord& r : unknown)
-        WriteRunMessage(UnknownPeriodText(ctx, tableName, r), RUNMSG_ERROR);
+        ctx.SayRefusal(UnknownPeriodText(ctx, tableName, r));
     SetErrorField(req.errorKey8, unknown.front().row);
     SetErrorField(req.errorColumn8, "PERIODID");
     return TABLE_UNKNOWN_PERIOD;
@@ -150,7 +151,7 @@ int RefuseUnmatchedRecords(CModelDbReadContext& ctx, const CString& tableName, c
     if (unmatched.empty())
         return TABLE_OK;
     for (const CUnmatchedRecord& r : unmatched)
-        WriteRunMessage(UnmatchedRecordText(ctx, tableName, r), RUNMSG_ERROR);
+        ctx.SayRefusal(UnmatchedRecordText(ctx, tableName, r));
     SetErrorField(req.errorKey8, unmatched.front().row);
     SetErrorField(req.errorColumn8, unmatched.front().column);
     return TABLE_UNMATCHED_RECORD;
@@ -308,6 +309,7 @@ void CModelDatabaseService::KeepTableReadsForRun(BOOL keep)
     m_keepReads = keep != FALSE;
     m_kept.Clear();
     m_unsupportedNamed.clear();
+    m_saidRefusals.clear();
 }
 
 CDbConnection* CModelDatabaseService::FindConnection(const CString& modelName)
@@ -368,13 +370,24 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     ctx.kept = m_keepReads ? &m_kept : nullptr;
+    ctx.saidRefusals = m_keepReads ? &m_saidRefusals : nullptr;
     ctx.announcement = model->m_strModelName + "." + display;
     const auto failedRead = [&](int result)
     { return result == TABLE_NOT_FOUND && !ctx.error.IsEmpty() ? TABLE_FILE_ERROR : result; };
+    // The readers name each record they refuse a table for in their own
+    // words, with the table, row and column: the request says so, and the
+    // engine does not name the same cell again.
+    const auto refused = [&](int result)
+    {
+        if (req.refusalSaid != nullptr && (result == TABLE_VALUE_IS_TEXT || result == TABLE_DUPLICATE_ROW ||
+                                           result == TABLE_UNKNOWN_PERIOD || result == TABLE_UNMATCHED_RECORD))
+            *req.refusalSaid = true;
+        return result;
+    };
     if (const int unknown = RefuseUnknownPeriods(ctx, tableName, req); unknown != TABLE_OK)
-        return unknown;
+        return refused(unknown);
     if (const int unmatched = RefuseUnmatchedRecords(ctx, tableName, req); unmatched != TABLE_OK)
-        return unmatched;
+        return refused(unmatched);
     if (IsGeneric(tableName))
     {
         const CGenericTableSpec spec = BuildGenericTableSpec(tableName, *model, ctx.sql);
@@ -383,7 +396,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
             CGatheredTable empty;
             return DeliverModelDatabaseTable(*model, tableName, empty, req);
         }
-        return failedRead(ReadModelTableFromDatabaseGeneric(ctx, tableName, req));
+        return refused(failedRead(ReadModelTableFromDatabaseGeneric(ctx, tableName, req)));
     }
     if (IsAssayTableName(tableName) && model->IsGlobal())
         return TABLE_OK;
@@ -394,7 +407,7 @@ int CModelDatabaseService::ReadTableIntoRequest(const CString& modelName, const 
         if (result == TABLE_DUPLICATE_ROW)
             SetErrorField(req.errorKey8, table.m_refusedKey);
         if (result != TABLE_OK)
-            return failedRead(result);
+            return refused(failedRead(result));
         return DeliverModelDatabaseTable(*model, tableName, table, req);
     }
     if (!m_keepReads || m_unsupportedNamed.insert(tableName.str()).second)
@@ -426,6 +439,7 @@ BOOL CModelDatabaseService::ReadTable(const CString& modelName, const CString& t
     EnsureSubmodelList(*model, tableName);
     CModelDbReadContext ctx(*model, *db, tableName);
     ctx.kept = m_keepReads ? &m_kept : nullptr;
+    ctx.saidRefusals = m_keepReads ? &m_saidRefusals : nullptr;
     if (tableName == "EE_CASES" || tableName == "EE_CASEMODIFIES")
         return ReadCaseList(ctx, tableName, out, error);
     std::vector<CUnknownPeriodRecord> unknown;

@@ -64,11 +64,12 @@ private:
     void EnsureSubmodelList(CQuorModelFile& model, const CString& tableName);
 
     std::map<std::string, CAdoConnection*> m_connections; // by upper-case model name
-    // While a run lasts: the rows of the table reads' queries, and the
-    // unsupported tables named so far.
+    // While a run lasts: the rows of the table reads' queries, the
+    // unsupported tables and the refusals named so far.
     bool m_keepReads = false;
     CModelDbKeptResults m_kept;
     std::set<std::string> m_unsupportedNamed;
+    std::set<std::string> m_saidRefusals;
 };
 
 // The model of that name: the application's model, one of its local models

@@ -32,11 +32,21 @@ std::unique_ptr<CDbRecordset> CModelDbReadContext::Run(const CModelDbQuery& quer
         error = "Error reading table " + table + " of model " + model.m_strModelName +
                 " from its model database: " + e->m_strError;
         e->Delete();
-        WriteRunMessage(error, RUNMSG_ERROR);
-        WriteRunMessage("SQL: " + query.sql, RUNMSG_ERROR);
+        // A run that reads the table again says the failure once.
+        if (saidRefusals == nullptr || saidRefusals->insert((error + "\n" + query.sql).str()).second)
+        {
+            WriteRunMessage(error, RUNMSG_ERROR);
+            WriteRunMessage("SQL: " + query.sql, RUNMSG_ERROR);
+        }
         error += "\nSQL: " + query.sql;
         return nullptr;
     }
+}
+
+void CModelDbReadContext::SayRefusal(const CString& text)
+{
+    if (saidRefusals == nullptr || saidRefusals->insert(text.str()).second)
+        WriteRunMessage(text, RUNMSG_ERROR);
 }
 
 void CModelDbReadContext::Announce()

@@ -8,6 +8,8 @@
 #include "modeldb/ModelDbSql.h"
 
 #include <memory>
+#include <set>
+#include <string>
 
 class CDbConnection;
 class CDbRecordset;
@@ -37,6 +39,12 @@ struct CModelDbReadContext
     // A table a reader refused for what the database holds, not for a
     // database error: the reason, already in the run output.
     CString refusal;
+    // While a run lasts: the refusals and database errors said so far, each
+    // said once however often the run reads the table.
+    std::set<std::string>* saidRefusals = nullptr;
+    // Writes a refusal's text to the run output (severity 2), unless the run
+    // has said it already.
+    void SayRefusal(const CString& text);
 };
 
 // A text field of the record: TRUE when the value is a text.

@@ -67,9 +67,8 @@ struct PendingSetting
 {
     CSettingItem* item;
     int typeCode;
-    CString text; // type 0: the value or the joined list
-    long long number = 0;
-    double real = 0;
+    CString text;    // the value or the joined list; a number as the database holds it
+    double real = 0; // a date
 };
 
 } // namespace
@@ -145,12 +144,10 @@ BOOL CModelDatabaseService::ReadSettingsFromModelDatabase(const CString& modelNa
                 JoinQuotedItems(items, p.text);
             }
         }
-        else if (typeCode == kTypeLong)
-            p.number = value.AsInt();
-        else if (typeCode == kTypeDouble)
-            p.real = value.AsDouble();
-        else
+        else if (typeCode == kTypeDate)
             p.real = value.AsDate();
+        else
+            p.text = value.AsText(); // a number as the database holds it, checked as written
         pending.push_back(p);
     }
     rs.reset();
@@ -204,17 +201,15 @@ BOOL CModelDatabaseService::ReadSettingsFromModelDatabase(const CString& modelNa
         }
     }
 
-    // Both reads succeeded: the model takes what was read.
+    // Both reads succeeded: the model takes what was read, each value
+    // through the settings' one check (a refused one is named with the value
+    // as the database holds it, and a run of the model stops on it).
     for (const PendingSetting& p : pending)
     {
-        if (p.typeCode == kTypeText)
-            static_cast<CSettingStr*>(p.item)->SetValue(p.text);
-        else if (p.typeCode == kTypeLong)
-            static_cast<CSettingInt*>(p.item)->SetValue(static_cast<int>(p.number));
-        else if (p.typeCode == kTypeDouble)
-            static_cast<CSettingDouble*>(p.item)->SetValue(p.real);
-        else
+        if (p.typeCode == kTypeDate)
             static_cast<CSettingDateTime*>(p.item)->SetValue(COleDateTime(p.real));
+        else
+            model->TakeSettingValue(*p.item, p.text, "the model database");
     }
     model->m_formulas.DeleteAll();
     for (auto& f : read)

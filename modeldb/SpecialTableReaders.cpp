@@ -123,7 +123,7 @@ int ReadIndex(CModelDbReadContext& ctx, CGatheredTable& table)
                 table.m_refusedKey = quality;
                 ctx.refusal = "Table INDEX of model " + ctx.model.m_strModelName + ": quality " + quality +
                               " has the sequence number " + number + " twice.";
-                WriteRunMessage(ctx.refusal, RUNMSG_ERROR);
+                ctx.SayRefusal(ctx.refusal);
                 return 16;
             }
         pair.points.push_back({sequence, indexValue, qualityValue});
@@ -496,7 +496,7 @@ int ReadAssayTable(CModelDbReadContext& ctx, CGatheredTable& table)
         count.Format("%d", static_cast<int>(units.GetSize()));
         ctx.refusal = "Table " + ctx.table + " of model " + ctx.model.m_strModelName +
                       " names no crude unit of the model (it has " + count + ").";
-        WriteRunMessage(ctx.refusal, RUNMSG_ERROR);
+        ctx.SayRefusal(ctx.refusal);
         return 10;
     }
     const std::vector<CModelDbQuery> queries = BuildAssayQueries(ctx.model, ctx.sql, units[index]);

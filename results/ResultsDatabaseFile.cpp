@@ -213,8 +213,10 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         m_bLargeBatches = false;
         m_bClientSideValues = false;
         m_bCopyRows = false;
-        // Reading the catalogue fails at once on a file that only looks like a database.
-        m_conn.ListTables();
+        // Reading the catalogue fails at once on a file that only looks like
+        // a database (the SQLite connection read it as it opened).
+        if (!IsSqlite())
+            m_conn.ListTables();
         m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
         // Room for a large case's pages (up to 64 MB, taken as needed): the
         // transaction of one case does not write pages out before its commit.

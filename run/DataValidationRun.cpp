@@ -149,7 +149,8 @@ BOOL WriteExtendedTagListing(const CString& folder, const std::string& name, con
     if (listing.OpenOutput())
     {
         listing.WriteDocument(false);
-        report.written.push_back(listing.GetOutputPath());
+        if (!listing.CommitFailed())
+            report.written.push_back(listing.GetOutputPath());
     }
     return TRUE;
 }

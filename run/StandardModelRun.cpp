@@ -27,6 +27,7 @@
 #include "run/StandardEngineCalls.h"
 #include "run/WorkbookLockChecks.h"
 #include "model/AppRunServices.h"
+#include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
@@ -147,12 +148,20 @@ void StandardRun::Prepare()
     if (!sizes.IsEmpty())
         m_control.Abort("Execution aborted: " + sizes);
     // A value of the model file that its setting could not take is named,
-    // each once: the run does not go on with the default in its place.
-    if (const std::vector<CString> refused = m_run.model.GetRefusedSettings(); !refused.empty())
+    // each once: the run does not go on with the default in its place. The
+    // same for the local models of a global model.
+    std::vector<CString> refused = m_run.model.GetRefusedSettings();
+    if (const CLocalModelLists* locals = m_run.services.session.LocalModels();
+        locals != nullptr && IsGlobalModelType(s.m_ModelType.GetValue()))
+        for (int i = 0; i < locals->m_localModelFiles.GetSize(); ++i)
+            if (const CQuorModelFile* local = locals->m_localModelFiles[i])
+                for (const CString& text : local->GetRefusedSettings())
+                    refused.push_back("Local model " + local->m_strModelName + ": " + text);
+    if (!refused.empty())
     {
         for (const CString& text : refused)
             WriteRunMessage(text, RUNMSG_ERROR);
-        m_control.Abort("Execution aborted: the model file holds setting values that cannot be used (named above)");
+        m_control.Abort("Execution aborted: the model's settings hold values that cannot be used (named above)");
     }
     // The run's listing: the engine's iteration listing, which the
     // nonlinear solver's log of the run is too.

@@ -12,7 +12,9 @@ model folder under strace (every thread and child process), and per run
   there before it or changed (size or modification time), in the folder
   and its subfolders;
 - the creates per kept file (goal: at most one) and the names created most
-  often, their numbers folded to N.
+  often, their numbers folded to N;
+- the stats that failed, the names they looked for most often folded the
+  same way (a look for a file the run could know to be absent).
 
     bench/run/count-run-files.py QUOR MODEL_FOLDER...
 
@@ -63,6 +65,7 @@ def joined(lines):
 def count(trace, folder):
     counts = collections.Counter()
     created = collections.Counter()
+    missed = collections.Counter()
     with open(trace, encoding="latin-1") as f:
         for line in joined(f.read().splitlines()):
             m = LINE.match(line)
@@ -87,9 +90,17 @@ def count(trace, folder):
                 counts["removals"] += 1
             elif call in ("newfstatat", "statx", "stat", "lstat", "fstat"):
                 counts["stats"] += 1
+                if result < 0:
+                    counts["failed stats"] += 1
+                    name = re.search(r'"([^"]*)"', args)
+                    if name:
+                        text = name.group(1)
+                        if text.startswith(folder + "/"):
+                            text = text[len(folder) + 1:]
+                        missed[re.sub(r"\d{2,}", "N", text)] += 1
             elif call in ("fsync", "fdatasync") and result == 0:
                 counts["syncs"] += 1
-    return counts, created
+    return counts, created, missed
 
 
 def measure(quor, model, work, label, env):
@@ -101,8 +112,8 @@ def measure(quor, model, work, label, env):
                           capture_output=True, text=True, env=env, cwd=work)
     after = snapshot(target)
     kept = [name for name, seen in after.items() if before.get(name) != seen]
-    counts, created = count(trace, target)
-    return done.returncode, counts, created, len(kept)
+    counts, created, missed = count(trace, target)
+    return done.returncode, counts, created, missed, len(kept)
 
 
 def main():
@@ -116,15 +127,17 @@ def main():
         for model in sys.argv[2:]:
             builds = [("this build", quor)] + ([("before", os.path.abspath(before))] if before else [])
             for k, (label, program) in enumerate(builds):
-                rc, counts, created, kept = measure(program, os.path.abspath(model), work,
+                rc, counts, created, missed, kept = measure(program, os.path.abspath(model), work,
                                                     "%s-%d" % (os.path.basename(model.rstrip("/")), k), env)
                 print("%s, %s (exit %d): %d kept files; creates %d (%.2f per kept file), renames %d, removals %d, "
-                      "failed opens %d, stats %d, syncs %d" %
+                      "failed opens %d, stats %d (failed %d), syncs %d" %
                       (model, label, rc, kept, counts["creates"], counts["creates"] / max(kept, 1),
                        counts["renames"], counts["removals"], counts["failed opens"], counts["stats"],
-                       counts["syncs"]))
+                       counts["failed stats"], counts["syncs"]))
                 print("  created most often: " +
                       ", ".join("%s %d" % (name, n) for name, n in created.most_common(12)))
+                print("  failed stats most often: " +
+                      ", ".join("%s %d" % (name, n) for name, n in missed.most_common(12)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -323,7 +323,9 @@ extern "C"
                                          int* error);
     using QuorHostSeekFileFn = int (*)(int origin, QuorHandle handle, int distance, int* newPosition, int* error);
     using QuorHostCharToOemFn = void (*)(char* text, int width);
-    // 48: the table request
+    // 48: the table request; the answer is a result code of
+    // formats/engine/TableRequest.h, with kTableRefusalSaid set when the host
+    // has named the refusal itself
     using QuorReadModelTableFn = int (*)(const char* tableName, const char* modelName256, int maxRows, int maxColumns,
                                          int valueCapacity, int rowKeyWidth, int columnKeyWidth, int textWidth,
                                          int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys,

@@ -38,6 +38,20 @@ enum TableRequestResult : int
     TABLE_VALUE_OUT_OF_RANGE = 121, // a value beyond +-1e30 was read; the table is delivered
 };
 
+// Set in the engine's table request slot's answer beside the result code
+// when the host has named the refusal itself (EngineTableRequest::refusalSaid).
+inline constexpr int kTableRefusalSaid = 0x10000;
+
+constexpr int TableResultCode(int answer)
+{
+    return answer & ~kTableRefusalSaid;
+}
+
+constexpr bool IsTableRefusalSaid(int answer)
+{
+    return (answer & kTableRefusalSaid) != 0;
+}
+
 // Widths of the engine's fields are at most this many characters.
 inline constexpr int kMaxTableFieldWidth = 255;
 
@@ -105,6 +119,10 @@ struct EngineTableRequest
     // "#QUOREND", the columns after the first blank or "*" heading, a row or
     // column key longer than its width.
     bool* sheetNotWhole = nullptr;
+    // Optional: set to true when the reader refused the table for a record
+    // it has named itself in the run output, with the table, row and column
+    // (the model database's readers do): the caller does not name it again.
+    bool* refusalSaid = nullptr;
     char* errorKey8 = nullptr; // 8 characters, blank-padded
     char* errorColumn8 = nullptr;
 };

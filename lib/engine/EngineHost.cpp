@@ -263,10 +263,11 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         int textColumns = 0;
         rows = 0;
         columns = 0;
-        const int code = m_callbacks->ReadModelTable(
+        const int answer = m_callbacks->ReadModelTable(
             tableField.c_str(), model.c_str(), maxRows, maxColumns, static_cast<int>(valueCapacity), kKeyWidth,
             kKeyWidth, kTextWidth, &rows, &columns, &textColumns, b.rowKeys.data(), b.columnKeys.data(), b.texts.data(),
             b.values.data(), errorKey, errorColumn, 1); // the host writes the input image when the model asks
+        const int code = TableResultCode(answer);
         const bool delivered = IsTableDelivered(code);
         rows = std::clamp(rows, 0, maxRows);
         columns = std::clamp(columns, 0, maxColumns);
@@ -294,9 +295,12 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         }
         if (!delivered)
         {
+            // A refusal the host named itself in its own words (a record of
+            // the model database) fails the generation without a second
+            // message for the same cell.
             if (code != TABLE_NOT_FOUND)
-                issues.push_back(
-                    {true, TableRequestResultText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
+                issues.push_back({true, TableRequestResultText(code), name, Trimmed(errorKey, 8),
+                                  Trimmed(errorColumn, 8), IsTableRefusalSaid(answer)});
             return code;
         }
         if (code == TABLE_VALUE_OUT_OF_RANGE)

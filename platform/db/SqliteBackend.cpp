@@ -492,6 +492,25 @@ public:
     void CommitTrans() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
 
+    // ListTables in one read transaction (the schema's load and the list's
+    // read share it): the transaction is begun by reading the schema's
+    // version, which needs no schema, so that the schema's load finds it open.
+    void ReadCatalogueOnce()
+    {
+        Exec("BEGIN");
+        try
+        {
+            Exec("PRAGMA schema_version");
+            ListTables();
+        }
+        catch (...)
+        {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec("COMMIT");
+    }
+
     std::vector<CDbTableInfo> ListTables() override
     {
         std::vector<CDbTableInfo> out;
@@ -675,8 +694,11 @@ std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bRead
                          "Unable to open database [" + strPath + "]: " + info.m_strDescription, {info});
     }
     auto backend = std::make_unique<CSqliteBackend>(db, bReadOnly, strPath);
-    // A file that is not a database is found here rather than at the first query.
-    backend->ListTables();
+    // A file that is not a database is found here rather than at the first
+    // query. Read in one transaction with the schema it loads: each read
+    // outside a transaction looks for the file's journal and write-ahead log
+    // again, failing lookups where the file has neither.
+    backend->ReadCatalogueOnce();
     return backend;
 }
 

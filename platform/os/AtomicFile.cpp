@@ -404,7 +404,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         Reset();
         const std::string below = folder == "/" ? folder : folder + "/";
-        m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(), [&](const Folder& f)
+        m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(),
+                                       [&](const Folder& f)
                                        { return f.path == folder || f.path.compare(0, below.size(), below) == 0; }),
                         m_folders.end());
         m_any = !m_folders.empty();

@@ -127,18 +127,16 @@ size_t CSheetPrefetcher::HelperThreadsStarted()
     return g_helperThreadsStarted.load(std::memory_order_relaxed);
 }
 
-void CSheetPrefetcher::EngageHelpersLocked()
+void CSheetPrefetcher::EngageHelperLocked()
 {
-    while (!m_bStop && m_nEngaged < m_nHelpers && static_cast<size_t>(m_nEngaged) < m_queue.size())
+    if (m_bStop || m_nEngaged >= m_nHelpers || m_queue.empty())
+        return;
+    ++m_nEngaged;
+    if (!CHelperThreads::Get().Post([this](const std::function<void()>& leave) { Help(leave); }))
     {
-        ++m_nEngaged;
-        if (!CHelperThreads::Get().Post([this](const std::function<void()>& leave) { Help(leave); }))
-        {
-            // No thread to be had: the queued sheets are read by the caller.
-            --m_nEngaged;
-            m_nHelpers = m_nEngaged;
-            return;
-        }
+        // No thread to be had: the queued sheets are read by the caller.
+        --m_nEngaged;
+        m_nHelpers = m_nEngaged;
     }
 }
 
@@ -156,6 +154,12 @@ void CSheetPrefetcher::Help(const std::function<void()>& leave)
         const int index = m_queue.front();
         m_queue.pop_front();
         m_entries[index].state = State::Running;
+        // More to read: another helper is engaged here, not by the caller
+        // (waking a thread costs the caller dearly), and only then: helpers
+        // engaged at once for a short queue would read sheets side by side
+        // that one reads in turn for less.
+        if (!m_queue.empty())
+            EngageHelperLocked();
         lock.unlock();
 
         Read read;
@@ -255,7 +259,9 @@ void CSheetPrefetcher::Plan(const std::vector<int>& sheets)
                 it->second.wanted = true;
         }
         // A helper engaged already takes the queue on when done with its
-        // sheet: only the queue beyond the engaged helpers is handed out.
-        EngageHelpersLocked();
+        // sheet (and engages others while there is more): one is engaged
+        // here only when none is.
+        if (m_nEngaged == 0)
+            EngageHelperLocked();
     }
 }

@@ -77,8 +77,8 @@ private:
     // Reads queued sheets on a shared helper until the queue is empty or the
     // prefetcher stops; `leave` frees the helper for other work.
     void Help(const std::function<void()>& leave);
-    // Hands the queued sheets to more helpers, up to this prefetcher's number (under m_lock).
-    void EngageHelpersLocked();
+    // Hands the queue to one more helper, up to this prefetcher's number (under m_lock).
+    void EngageHelperLocked();
 
     CWorkbookSource& m_source;
     const CString m_strPath;
@@ -88,7 +88,7 @@ private:
     std::map<int, Entry> m_entries;  // by sheet index
     std::deque<int> m_queue;         // the queued sheets in the order to read them
     bool m_bStop = false;
-    int m_nHelpers = 0;            // how many helpers may read for this prefetcher at once
-    int m_nEngaged = 0;            // helpers reading for it now, or handed its work
+    int m_nHelpers = 0;             // how many helpers may read for this prefetcher at once
+    int m_nEngaged = 0;             // helpers reading for it now, or handed its work
     std::condition_variable m_idle; // to the destructor: the last engaged helper has left
 };

@@ -534,9 +534,9 @@ TEST_F(OpenModelTest, OlderMenuFilesBcdKeySetsOnlyWhatItSays)
         SCOPED_TRACE(line);
         const fs::path ini = m_home / "quormodl.ini";
         std::ofstream(ini) << "[QUORMENU]\nValidRepOn=0\n" << line;
-        CModelSettingValues settings = GetDefaultModelSettings();
-        ReadLegacyModelIni(CString(ini.string().c_str()), MODELTYPE_STANDARD, settings);
-        EXPECT_EQ(settings.m_CreateMpsprobBcdOn.GetValue(), expected);
+        CQuorModelFile model;
+        ReadLegacyModelIni(CString(ini.string().c_str()), MODELTYPE_STANDARD, model);
+        EXPECT_EQ(model.m_settings.m_CreateMpsprobBcdOn.GetValue(), expected);
     }
 }
 

@@ -658,7 +658,7 @@ TEST_F(ModelDatabaseTest, BadInputGivesTheCodeAndNamesModelTableAndSql)
     EXPECT_EQ(stray.ErrorKey(), "NSF     ");
     EXPECT_EQ(stray.ErrorColumn(), "PERIODID");
     EXPECT_TRUE(LogHas("Table BUY of model TBLMODEL: a record of EE_PURCHASES for NSF names period 8, which "
-                       "EE_PERIODS does not hold."));
+                       "EE_PERIODS does not hold (table BUY, row NSF, column PERIODID)."));
     Sqlite(db, "DELETE FROM EE_PURCHASES WHERE PERIODID = 8;");
 
     // A missing table or column: the database error names model, table and SQL.

@@ -1756,7 +1756,9 @@ TEST_F(GlobalModelRunTest, AGlobalModelWithItsPlantsInTheModelDatabaseRunsAsItsW
 // A record of the global model's database that cannot be read (an id that
 // finds no partner, a text in a number column, a record given twice) stops
 // the run with that one error, where it planned without the record before:
-// the demands its refused table serves are not named again.
+// the demands its refused table serves are not named again, and the reader
+// names the record once, with its table, row and column, in its own words
+// (the engine does not name the same cell after it).
 TEST_F(GlobalModelRunTest, AGlobalDatabaseRecordThatCannotBeReadStopsTheRunWithOneError)
 {
     const fs::path pristine = m_home.path() / "pristine.db";
@@ -1765,17 +1767,25 @@ TEST_F(GlobalModelRunTest, AGlobalDatabaseRecordThatCannotBeReadStopsTheRunWithO
     const struct
     {
         std::string sql;
-        const char* named;
+        const char* named;  // the reader's words
+        const char* engine; // the engine's for the same cell, not said again
     } cases[] = {
         {"UPDATE EE_DEMANDALLOCATION SET LOCALMODELID = 99" + first,
-         "a record of the model database names an id that no row of its partner table holds (table DEMALLOC, row "
-         "GSL, column LOCALMOD)"},
+         "names LOCALMODELID 99, which no row of EE_MODELS nor EE_DEPOTS (a plant or a depot with its node in "
+         "EE_NODES) holds: the record is not read (table EE_DEMANDALLOCATION, row GSL, column LOCALMODELID)",
+         "a record of the model database names an id that no row of its partner table holds"},
         {"UPDATE EE_GLOBALSUPPLYCONSTRAINTS SET MATERIALID = 99",
-         "a record of the model database names an id that no row of its partner table holds (table GSUPPLY, row ?"},
+         "names MATERIALID 99, which no row of EE_MATERIALS holds: the record is not read (table "
+         "EE_GLOBALSUPPLYCONSTRAINTS, row ?, column MATERIALID)",
+         "a record of the model database names an id that no row of its partner table holds"},
         {"UPDATE EE_DEMANDALLOCATION SET COSTVALUE = 'abc'" + first,
-         "text where a number belongs (table DEMALLOC, row GSLAN, column COST)"},
+         "Table DEMALLOC of model GlobalDb: the record holds the text \"abc\" where a number belongs (table "
+         "DEMALLOC, row GSL:A:N, column COST)",
+         "text where a number belongs (table DEMALLOC"},
         {"INSERT INTO EE_DEMANDALLOCATION SELECT * FROM EE_DEMANDALLOCATION" + first,
-         "a duplicate row (table DEMALLOC, row GSLAN"},
+         "Table DEMALLOC of model GlobalDb: a second record gives the row this column (table DEMALLOC, row GSL:A:N, "
+         "column COST)",
+         "a duplicate row (table DEMALLOC"},
     };
     for (const auto& c : cases)
     {
@@ -1792,7 +1802,10 @@ TEST_F(GlobalModelRunTest, AGlobalDatabaseRecordThatCannotBeReadStopsTheRunWithO
         EXPECT_FALSE(RunGlobalModel(request, report));
         EXPECT_TRUE(report.cases.empty());
         const std::string log = ReadFile(folder / "ExecutionLog.lst");
-        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        const std::size_t at = log.find(c.named);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.named, at + 1), std::string::npos) << "said twice\n" << log;
+        EXPECT_EQ(log.find(c.engine), std::string::npos) << log;
         EXPECT_EQ(log.find("no plant or depot serving the market"), std::string::npos) << log;
     }
 }

@@ -888,7 +888,8 @@ TEST_F(QuorCommandTest, ThePeriodicExampleKeptInAModelDatabaseRunsEachCaseAsItsW
 // named as the workbook form names them: a missing EE_ table, a record of a
 // period that EE_PERIODS does not hold (which the readers' joins would leave
 // out unseen), and a period without its EE_PERIODCASES row, whose cells fall
-// in a column of no period.
+// in a column of no period. A record the reader refuses is named once, in
+// its words: the engine does not name the same cell after it.
 TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
 {
     ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
@@ -897,27 +898,29 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
     const struct
     {
         std::string sql;
-        const char* record; // the run log's line on the record
-        const char* named;  // the engine's error with table, row and column
+        const char* record;   // the run log's line on the record, once
+        const char* named;    // the engine's error with table, row and column
+        const char* notAgain; // the engine's words for a record the reader named
     } rows[] = {
         {"DROP TABLE EE_UTILITYPURCHASES;", "no such table: EE_UTILITYPURCHASES",
-         "a source of the table cannot be read (table UTILBUY)"},
+         "a source of the table cannot be read (table UTILBUY)", ""},
         {"INSERT INTO EE_PURCHASES (MODELID, CASEID, MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, " + cut +
              ", 8, 43);",
-         "a record of EE_PURCHASES for CUT names period 8, which EE_PERIODS does not hold",
-         "(table BUY, row CUT, column PERIODID)"},
+         "a record of EE_PURCHASES for CUT names period 8, which EE_PERIODS does not hold (table BUY, row CUT, column "
+         "PERIODID)",
+         "", "a record names a period that the model's EE_PERIODS does not hold"},
         {"INSERT INTO EE_PERIODS VALUES (1, 9, '9', 'Stray', 9); INSERT INTO EE_PURCHASES (MODELID, CASEID, "
          "MATERIALID, PERIODID, COSTVALUE) VALUES (1, 0, " +
              cut + ", 9, 44);",
-         "", "the column names no period of table PERIODS (table BUY, column COST9)"},
+         "", "the column names no period of table PERIODS (table BUY, column COST9)", ""},
         // A record whose id finds no partner, and a text in a number column.
         {"UPDATE EE_PURCHASES SET MATERIALID = 99 WHERE rowid = (SELECT MIN(rowid) FROM EE_PURCHASES);",
          "names MATERIALID 99, which no row of EE_MATERIALS holds: the record is not read (table EE_PURCHASES, row ?, "
          "column MATERIALID)",
-         "a record of the model database names an id that no row of its partner table holds (table BUY, row ?, "
-         "column MATERIAL)"},
+         "", "a record of the model database names an id that no row of its partner table holds"},
         {"UPDATE EE_SALES SET PRICEVALUE = 'x9' WHERE rowid = (SELECT MIN(rowid) FROM EE_SALES);",
-         "the record holds the text \"x9\" where a number belongs", "text where a number belongs (table SELL, row"},
+         "the record holds the text \"x9\" where a number belongs (table SELL, row GSL, column PRICE)", "",
+         "text where a number belongs (table SELL"},
     };
     int n = 0;
     for (const auto& row : rows)
@@ -929,8 +932,108 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
         const Outcome o = Run("run --cases 1 '" + model.string() + "'");
         EXPECT_EQ(o.status, 1) << o.output;
         EXPECT_EQ(o.output.find("Optimal"), std::string::npos) << o.output;
-        EXPECT_NE(o.output.find(row.record), std::string::npos) << o.output;
+        std::ifstream in(model / "ExecutionLog.lst");
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = log.find(row.record);
+        EXPECT_NE(at, std::string::npos) << log;
+        if (*row.record != '\0')
+        {
+            EXPECT_EQ(log.find(row.record, at + 1), std::string::npos) << "said twice\n" << log;
+        }
+        EXPECT_NE(log.find(row.named), std::string::npos) << log;
+        if (*row.notAgain != '\0')
+        {
+            EXPECT_EQ(log.find(row.notAgain), std::string::npos) << log;
+        }
+    }
+}
+
+// A setting value of the model database or of an older model's
+// quormodl.ini goes through the same check as one of the model file: a value
+// the setting cannot take is named once, as written, and the run does not
+// start with the setting's default in its place. So does one of a global
+// model's plant.
+TEST_F(QuorCommandTest, ABadSettingOfTheModelDatabaseQuormodlIniOrAPlantIsNamedAndStopsTheRun)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    enum Road
+    {
+        Database, // the periodic example kept in a model database
+        Ini,      // the older-layout example's quormodl.ini
+        Plant     // the model file of the global example's plant NorthPlant
+    };
+    const struct
+    {
+        Road road;
+        std::string input; // the SQL run on the database, the ini's line or the plant's setting
+        const char* named;
+    } rows[] = {
+        {Database, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DAMP', 2, NULL, NULL, 10, NULL, 1, 1, '');",
+         "The setting DAMP of the model database has the value \"10\": DAMP may be above 0 and at most 1"},
+        {Database, "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'MAXPASS', 1, NULL, 3.5, NULL, NULL, 1, 1, '');",
+         "The setting MAXPASS of the model database has the value \"3.5\": MAXPASS takes a whole number"},
+        {Database,
+         "INSERT INTO EE_SETTINGS VALUES (1, 0, -1, 'DatabaseOutputFormat', 0, 'Oracle', NULL, NULL, NULL, 1, "
+         "1, '');",
+         "The setting DatabaseOutputFormat of the model database has the value \"Oracle\": DatabaseOutputFormat: the "
+         "value must be"},
+        {Ini, "ValidRepOn=abc",
+         "The setting ValidationSummaryOn of quormodl.ini (key ValidRepOn) has the value \"abc\": ValidationSummaryOn "
+         "takes a whole number"},
+        {Ini, "MatrixSource=1e9",
+         "The setting MatrixListingSource of quormodl.ini (key MatrixSource) has the value \"1e9\": "
+         "MatrixListingSource takes a whole number"},
+        {Plant, "<Name>DAMP</Name><Value>10</Value>",
+         "Local model NorthPlant: The setting DAMP of the model file has the value \"10\": DAMP may be above 0 and "
+         "at most 1"},
+    };
+    const fs::path periodic = Copy("Periodic");
+    int n = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.input);
+        fs::path model;
+        if (row.road == Database)
+        {
+            model = DatabaseModel(periodic, ("Setting" + std::to_string(++n)).c_str(), "");
+            const std::string change = "sqlite3 '" + (model / "model.db").string() + "' \"" + row.input + "\"";
+            ASSERT_EQ(std::system(change.c_str()), 0) << change;
+        }
+        else if (row.road == Plant)
+        {
+            model = Copy("Global");
+            Copy("SouthPlant");
+            const fs::path plant = Copy("NorthPlant") / "QuorModel.qorx";
+            std::ifstream in(plant);
+            std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const std::size_t at = xml.find("</Settings>");
+            ASSERT_NE(at, std::string::npos);
+            xml.insert(at, "<Setting>" + row.input + "</Setting>");
+            std::ofstream(plant, std::ios::trunc) << xml;
+        }
+        else
+        {
+            model = m_home.path() / ("Legacy" + std::to_string(++n));
+            ASSERT_TRUE(testsupport::CopyExampleModel("Legacy", model));
+            // In place of the key's line when the ini has one: its first counts.
+            std::ifstream in(model / "quormodl.ini");
+            std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            in.close();
+            const std::string key = row.input.substr(0, row.input.find('=') + 1);
+            const std::size_t at = ini.find("\n" + key);
+            if (at == std::string::npos)
+                ini += row.input + "\n";
+            else
+                ini.replace(at + 1, ini.find('\n', at + 1) - at - 1, row.input);
+            std::ofstream(model / "quormodl.ini", std::ios::trunc) << ini;
+        }
+        const Outcome o = Run("run --cases 1 '" + model.string() + "'");
+        EXPECT_EQ(o.status, 1) << o.output;
         EXPECT_NE(o.output.find(row.named), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find("Execution aborted: the model's settings hold values that cannot be used"),
+                  std::string::npos)
+            << o.output;
     }
 }
 

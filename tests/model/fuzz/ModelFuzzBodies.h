@@ -65,7 +65,7 @@ inline void FuzzLegacyModelIni(const std::string& folder, const uint8_t* data, s
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     for (int type = 0; type < 4; ++type)
     {
-        CModelSettingValues settings;
-        ReadLegacyModelIni(CString(path), type, settings);
+        CQuorModelFile model;
+        ReadLegacyModelIni(CString(path), type, model);
     }
 }

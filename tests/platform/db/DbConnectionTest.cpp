@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbBackend.h"
@@ -423,4 +425,66 @@ TEST(DbConnection, WhatIsNotARegularFileIsRefused)
         EXPECT_GE(text.Find(path.c_str()), 0) << text.GetString();
         EXPECT_GE(text.Find("not a regular file"), 0) << text.GetString();
     }
+}
+
+namespace
+{
+// Counts SQLite's looks for a database's journal and write-ahead log while it
+// lives: the default file system of SQLite is wrapped by one that counts.
+class CJournalLookCounter
+{
+public:
+    CJournalLookCounter()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_counting = *s_real;
+        m_counting.zName = "counting-journal-looks";
+        m_counting.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out)
+        {
+            const std::string_view text(name ? name : "");
+            for (std::string_view tail : {"-journal", "-wal"})
+                if (text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail)
+                    ++s_looks;
+            return s_real->xAccess(s_real, name, flags, out);
+        };
+        s_looks = 0;
+        sqlite3_vfs_register(&m_counting, 1);
+    }
+    ~CJournalLookCounter()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&m_counting);
+    }
+    CJournalLookCounter(const CJournalLookCounter&) = delete;
+    CJournalLookCounter& operator=(const CJournalLookCounter&) = delete;
+    static int Looks() { return s_looks; }
+
+private:
+    sqlite3_vfs m_counting{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline int s_looks = 0;
+};
+} // namespace
+
+// Opening a file reads its schema and catalogue in one read transaction: one
+// look for the journal and one for the write-ahead log, not one of each per
+// read; a file that is not a database is still refused as it opens.
+TEST(DbConnection, OpeningReadsTheCatalogueInOneTransaction)
+{
+    UnitsFile file;
+    file.db.Close();
+    {
+        CJournalLookCounter counter;
+        CDbConnection db;
+        db.OpenFile(file.path, true, false);
+        EXPECT_EQ(CJournalLookCounter::Looks(), 2);
+        EXPECT_TRUE(db.TableExists("Units"));
+    }
+    const std::string other = file.dir.File("other.db");
+    {
+        std::ofstream out(other, std::ios::binary);
+        out << std::string(4096, 'x');
+    }
+    CDbConnection db;
+    EXPECT_NE(ThrownCode([&] { db.OpenFile(CString(other.c_str()), true, false); }), 0);
 }
