@@ -4,6 +4,7 @@
 #include "formats/ModelType.h"
 #include "platform/afx/Codepage.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -484,6 +485,9 @@ bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int n
     table.Reset(entry.m_strName);
     if (!CheckEntry(entry, error, strPath))
         return false;
+    // A table cache the run holds in memory is read there.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(strPath)))
+        return ParseClassicTableBlock(*held, entry, nNameWidth, table, error, strPath);
     // The results export reads a table at a time, a thousand and more per
     // case: the file is opened as named (resolved ignoring case only when no
     // file has that spelling) and the block read in place.
@@ -1256,6 +1260,7 @@ bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view
         return false;
     }
     CString existing;
+    const bool held = heldfiles::IsHeld(PathToUtf8(strPath));
     if (!ResolvePathNoCase(strPath, existing))
     {
         // No such file yet (a case's first record): the file is the record
@@ -1266,7 +1271,9 @@ bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view
         out.append(bytes);
         return WriteWholeFile(strPath, out, error);
     }
-    switch (AppendCaseRecord(existing, nKey, bytes, error))
+    // A file the run holds in memory is appended to there, the long way
+    // (it is small: a larger one is not held).
+    switch (held ? RecordAppend::NotPlain : AppendCaseRecord(existing, nKey, bytes, error))
     {
     case RecordAppend::Written: return true;
     case RecordAppend::Failed: return false;

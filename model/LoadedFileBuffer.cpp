@@ -1,13 +1,24 @@
 #include "model/LoadedFileBuffer.h"
 
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <climits>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 BOOL LoadedFileBuffer::LoadFromFile(const CString& strPath)
 {
+    // A work file the run holds in memory is loaded from there.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(strPath)))
+    {
+        std::istringstream in(*held);
+        if (!LoadFromStream(in))
+            return FALSE;
+        m_strPath = strPath;
+        return TRUE;
+    }
     std::ifstream in(PathToUtf8(strPath), std::ios::binary);
     if (!in)
         return FALSE;

@@ -165,6 +165,19 @@ std::vector<int> CaseOutput::WithAnalysisCases(const std::vector<int>& cases) co
     return MergeRunCases(m_analysisCases, cases);
 }
 
+std::vector<CString> CaseOutput::AppendedListings(const CModelSettingValues& s)
+{
+    std::vector<CString> names;
+    for (const CSettingStr* setting :
+         {&s.m_SummarySolutionReport, &s.m_FullSolutionReport, &s.m_DownReport, &s.m_AcrossReport})
+    {
+        const CString name = setting->GetValue();
+        if (!name.IsEmpty() && name.Find('#') < 0)
+            names.push_back(name + ".lst");
+    }
+    return names;
+}
+
 void CaseOutput::RemoveEarlierListings(const std::vector<int>& cases)
 {
     const CModelSettingValues& s = m_run.model.m_settings;

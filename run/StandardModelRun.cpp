@@ -33,6 +33,7 @@
 #include "model/QuorModelFileTable.h"
 #include "platform/afx/Exception.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "formats/TableCacheFile.h"
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "results/export/ExportHooks.h"
@@ -435,15 +436,30 @@ BOOL StandardRun::Run()
     BeginRunOutput(COleDateTime::GetCurrentTime());
     // The work files the run's steps and the engine hand each other (the
     // solver's saved problem, the base case's copy of it, the last basis, the
-    // solution, the updates, the case's state and its side files) pass
-    // between them in memory and reach the folder once, when the run ends or
-    // before another program reads the folder (those the run removes before
-    // its end not at all).
-    heldfiles::CHeldWorkFiles held(
-        PathToUtf8(m_run.folder.Folder()),
-        {"lpcommon.sol", "lpcommon.sav", "basis.dat", runfiles::kSolution, "SOLUTION.DBL", runfiles::kModify,
-         runfiles::kCaseState, runfiles::kRecurse, runfiles::kMinMaxLimits, runfiles::kFlowsheet, runfiles::kPenalty,
-         runfiles::kRecursion, runfiles::kPvtw, kLastCaseSolution, kLastCaseRecursion, kLastCasePvtw});
+    // solution, the updates, the case's state and its side files) and the
+    // report listings the cases append to pass between them in memory and
+    // reach the folder once, when the run ends or before another program
+    // reads the folder (those the run removes before its end not at all).
+    std::vector<std::string> heldNames = {
+        "lpcommon.sol",     "lpcommon.sav",       "basis.dat",        runfiles::kSolution,     "SOLUTION.DBL",
+        runfiles::kModify,  runfiles::kCaseState, runfiles::kRecurse, runfiles::kMinMaxLimits, runfiles::kFlowsheet,
+        runfiles::kPenalty, runfiles::kRecursion, runfiles::kPvtw,    runfiles::kModelIndex,   kLastCaseSolution,
+        kLastCaseRecursion, kLastCasePvtw};
+    // Each case's flowsheet, written at the end of each of its recursions.
+    std::string caseFlowsheets = runfiles::kFlowsheetOfCase;
+    caseFlowsheets.replace(caseFlowsheets.find("%03d"), 4, "???");
+    heldNames.push_back(caseFlowsheets);
+    // The table cache of the run's matrix: the classic files and the case
+    // files of the matrix's own case.
+    heldNames.push_back(runfiles::kTableFile);
+    heldNames.push_back(runfiles::kTableMap);
+    for (const formats::CaseTableFileRole role :
+         {formats::CaseTableFileRole::Index, formats::CaseTableFileRole::Data, formats::CaseTableFileRole::RecordIndex,
+          formats::CaseTableFileRole::RecordData})
+        heldNames.push_back(formats::CaseTableFileName(role, 0).str());
+    for (const CString& listing : CaseOutput::AppendedListings(m_run.model.m_settings))
+        heldNames.push_back(PathToUtf8(listing));
+    heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), heldNames);
     try
     {
         // The matrix listing is the standard edition's for every model type.
@@ -469,6 +485,9 @@ BOOL StandardRun::Run()
         logOpen = true;
         m_run.report.runLogPath = logPath;
         Prepare();
+        // A global model's plants hand the engine the same files in their folders.
+        for (const auto& plant : m_kind.Plants())
+            held.AddFolder(PathToUtf8(plant.second));
         m_kind.RemovePeriodicRunFiles();
         CheckWorkbooksUnlocked();
         started = true;
@@ -530,9 +549,13 @@ BOOL StandardRun::Run()
         NoteFailedStep();
         EndAbortedRun();
     }
+    // The files the run held reach the folder now: one that cannot be
+    // written (a full disk) is an error of the run, as a failed write of the
+    // file was while the run went on.
     std::string heldError;
     if (!held.Flush(heldError))
-        WriteRunMessage(CString("The run's work files could not be written: ") + heldError.c_str(), RUNMSG_WARNING);
+        WriteRunMessage(CString("The run's files could not be written to the model folder: ") + heldError.c_str(),
+                        RUNMSG_ERROR);
     // Reports written ahead of a run that did not complete are not kept.
     m_output.DropReportsAhead();
     // An interrupt after the last step still ends the run as stopped.

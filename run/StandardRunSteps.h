@@ -288,6 +288,9 @@ public:
     // those of an earlier run are removed first, so each run's listing holds
     // its own cases only (`cases`: the run's case numbers).
     void RemoveEarlierListings(const std::vector<int>& cases);
+    // The listings of the run's model that its cases append to (a name with
+    // the case number's place names one listing per case, written once).
+    static std::vector<CString> AppendedListings(const CModelSettingValues& settings);
     // The run's reports after its cases, and the reports written ahead
     // handed over to them.
     void WriteRunReports(const std::vector<int>& finished, const std::vector<int>& infeasible);

@@ -2,6 +2,7 @@
 
 #include "formats/FixedFields.h"
 #include "formats/MinMaxLimits.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "formats/MpsFileIo.h"
 #include "formats/ModifyFile.h"
@@ -202,6 +203,9 @@ int EngineSession::FileError(const std::string& what) const
 std::string EngineSession::CaseCacheStamp() const
 {
     const std::string path = m_host.RunFile(CaseTableCacheFileNames().front()); // the matrix's own index
+    // An index the run holds in memory is known by its bytes.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
+        return "held:" + std::to_string(held->size()) + ":" + std::to_string(std::hash<std::string>{}(*held));
     struct stat st
     {
     };

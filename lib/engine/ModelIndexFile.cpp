@@ -2,6 +2,7 @@
 
 #include "formats/FixedFields.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <cstdint>
@@ -306,20 +307,43 @@ bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std:
     file.SetSync(false);
     std::string err;
     RunningDigest sum;
+    // An index the run holds in memory is gathered there while it stays
+    // within the held files' limit; a larger one goes to the folder as it
+    // is made.
+    bool inMemory = heldfiles::IsHeld(path);
+    std::string held;
+    const auto toFile = [&](std::string_view bytes)
+    { return (file.IsOpen() || file.Open(path, err)) && file.Write(bytes, err); };
     Writer w(
         [&](std::string& chunk)
         {
             if (digest != nullptr)
                 sum.Add(chunk);
-            const bool ok = file.Write(chunk, err);
+            bool ok = true;
+            if (inMemory && held.size() + chunk.size() <= heldfiles::kHeldFileLimit)
+                held += chunk;
+            else
+            {
+                ok = (!inMemory || toFile(held)) && toFile(chunk);
+                inMemory = false;
+                held.clear();
+            }
             chunk.clear();
             return ok;
         });
-    if (!file.Open(path, err) || !BuildInto(w, matrix) || !file.Commit(err))
+    const bool built = BuildInto(w, matrix);
+    if (built && inMemory && heldfiles::Write(path, std::move(held)))
+    {
+        if (digest != nullptr)
+            *digest = sum.Value();
+        return true;
+    }
+    if (!built || (!file.IsOpen() && !toFile(held)) || !file.Commit(err))
     {
         error = "Error writing \"" + path + "\": " + err;
         return false;
     }
+    heldfiles::Remove(path); // the folder's new file is the index now
     if (digest != nullptr)
         *digest = sum.Value();
     return true;

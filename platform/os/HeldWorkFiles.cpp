@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,16 +23,18 @@ struct HeldFile
 {
     std::string path; // as the writer spelled it
     std::shared_ptr<const std::string> bytes;
-    bool pending = false; // written since the last flush
+    bool pending = false;      // written since the last flush
+    std::uint64_t written = 0; // when, in the holding's order of writes
 };
 
 struct Holding
 {
     std::mutex mutex;
     bool active = false;
-    std::string folder;             // absolute, lexically normal
+    std::vector<std::string> folders; // absolute, lexically normal
     std::vector<std::string> names; // lower case
     std::map<std::string, HeldFile> files;
+    std::uint64_t writes = 0;
 };
 
 Holding& TheHolding()
@@ -69,25 +72,41 @@ std::string KeyOf(const Holding& h, const std::string& utf8Path)
         return {};
     const std::filesystem::path p(utf8Path);
     const std::string name = Lower(p.filename().string());
-    if (std::find(h.names.begin(), h.names.end(), name) == h.names.end())
+    // A '?' of a held name stands for any one character.
+    const auto matches = [&name](const std::string& held)
+    {
+        if (held.size() != name.size())
+            return false;
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (held[i] != name[i] && held[i] != '?')
+                return false;
+        return true;
+    };
+    if (std::find_if(h.names.begin(), h.names.end(), matches) == h.names.end())
         return {};
-    if (NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path()) != h.folder)
+    const std::string folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+    if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
         return {};
-    return name;
+    return folder + '/' + name;
 }
 
 } // namespace
 
 CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, std::initializer_list<const char*> names)
+    : CHeldWorkFiles(folderUtf8, std::vector<std::string>(names.begin(), names.end()))
+{
+}
+
+CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, const std::vector<std::string>& names)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
     if (h.active)
         return;
     h.active = m_active = true;
-    h.folder = NormalFolder(folderUtf8);
+    h.folders.assign(1, NormalFolder(folderUtf8));
     h.names.clear();
-    for (const char* n : names)
+    for (const std::string& n : names)
         h.names.push_back(Lower(n));
     h.files.clear();
 }
@@ -105,6 +124,17 @@ CHeldWorkFiles::~CHeldWorkFiles()
     h.names.clear();
 }
 
+void CHeldWorkFiles::AddFolder(const std::string& folderUtf8)
+{
+    if (!m_active)
+        return;
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string folder = NormalFolder(folderUtf8);
+    if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
+        h.folders.push_back(folder);
+}
+
 bool CHeldWorkFiles::Flush(std::string& err)
 {
     return !m_active || FlushHeld(err);
@@ -112,45 +142,33 @@ bool CHeldWorkFiles::Flush(std::string& err)
 
 bool FlushHeld(std::string& err)
 {
-    // The files are written outside the lock, so that a write that looks the
-    // folder up again (or removes a file) may ask the holding.
-    struct Pending
-    {
-        std::string key, path;
-        std::shared_ptr<const std::string> bytes;
-    };
-    std::vector<Pending> pending;
+    // Written under the lock (the atomic writer asks nothing of the holding),
+    // so that no write, removal or eviction of a file comes between.
     Holding& h = TheHolding();
-    {
-        const std::lock_guard<std::mutex> lock(h.mutex);
-        for (const auto& [key, file] : h.files)
-            if (file.pending)
-                pending.push_back({key, file.path, file.bytes});
-    }
+    const std::lock_guard<std::mutex> lock(h.mutex);
     bool ok = true;
-    for (const Pending& p : pending)
+    for (auto it = h.files.begin(); it != h.files.end();)
     {
+        HeldFile& file = it->second;
+        if (!file.pending)
+        {
+            ++it;
+            continue;
+        }
         // Work files, made again by every run: replaced whole, not synced.
         CAtomicFile out;
         out.SetSync(false);
         std::string why;
-        if (out.Open(p.path, why) && out.Write(*p.bytes, why) && out.Commit(why))
+        if (out.Open(file.path, why) && out.Write(*file.bytes, why) && out.Commit(why))
         {
             // The folder holds the file now, and is the one copy of it: a
-            // program the folder is handed to may change it there. A file
-            // written again meanwhile stays, pending with its new bytes.
-            const std::lock_guard<std::mutex> lock(h.mutex);
-            const auto it = h.files.find(p.key);
-            if (it == h.files.end())
-                ::unlink(p.path.c_str()); // removed meanwhile: it stays removed
-            else if (it->second.bytes == p.bytes)
-                h.files.erase(it);
+            // program the folder is handed to may change it there.
+            it = h.files.erase(it);
+            continue;
         }
-        else
-        {
-            err += (err.empty() ? "" : "; ") + p.path + ": " + why;
-            ok = false;
-        }
+        err += (err.empty() ? "" : "; ") + file.path + ": " + why;
+        ok = false;
+        ++it;
     }
     return ok;
 }
@@ -163,6 +181,36 @@ bool LocalIsHeld(const std::string& utf8Path)
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
     return !KeyOf(h, utf8Path).empty();
+}
+
+// Keeps the files in memory within kHeldTotalLimit: past it the file written
+// longest ago (never `keep`, the one just written) goes to the folder now,
+// once, and leaves the memory. The caller holds the mutex.
+void KeepWithinTotalLimit(Holding& h, const std::string& keep)
+{
+    for (;;)
+    {
+        std::size_t total = 0;
+        for (const auto& [key, file] : h.files)
+            total += file.bytes->size();
+        if (total <= kHeldTotalLimit)
+            return;
+        auto oldest = h.files.end();
+        for (auto it = h.files.begin(); it != h.files.end(); ++it)
+            if (it->first != keep && (oldest == h.files.end() || it->second.written < oldest->second.written))
+                oldest = it;
+        if (oldest == h.files.end())
+            return;
+        if (oldest->second.pending)
+        {
+            CAtomicFile out;
+            out.SetSync(false);
+            std::string why;
+            if (!out.Open(oldest->second.path, why) || !out.Write(*oldest->second.bytes, why) || !out.Commit(why))
+                return; // it stays in memory, to be written at the holding's end
+        }
+        h.files.erase(oldest);
+    }
 }
 
 bool LocalWrite(const std::string& utf8Path, std::string bytes)
@@ -182,6 +230,8 @@ bool LocalWrite(const std::string& utf8Path, std::string bytes)
         f.path = utf8Path;
     f.bytes = std::make_shared<const std::string>(std::move(bytes));
     f.pending = true;
+    f.written = ++h.writes;
+    KeepWithinTotalLimit(h, key);
     return true;
 }
 
@@ -220,6 +270,8 @@ bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
         f.path = toUtf8;
     f.bytes = std::move(bytes);
     f.pending = true;
+    f.written = ++h.writes;
+    KeepWithinTotalLimit(h, to);
     return true;
 }
 
@@ -445,7 +497,7 @@ std::vector<std::string> PendingNames()
     std::vector<std::string> names;
     for (const auto& [key, file] : h.files)
         if (file.pending)
-            names.push_back(key);
+            names.push_back(key.substr(key.rfind('/') + 1));
     return names;
 }
 

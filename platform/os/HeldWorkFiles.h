@@ -1,13 +1,14 @@
 // Work files a run passes between its steps in memory. While a holding is in
 // place for a folder, the files of the names it holds (compared without
-// regard to ASCII case) are written into memory instead of the folder and
-// read back from there; at the holding's end (or an explicit Flush, before
-// another program is handed the folder) each file written since the last
-// flush goes to the folder once, through the atomic writer, under the name it
-// was first written by, and leaves the memory: the folder's copy is the file
-// from then on, until the run writes it again. A file of a held name that
-// was never written in memory is read from the folder as before, so a file a
-// earlier run left there still reads.
+// regard to ASCII case; a '?' stands for any one character, so that
+// "Resul???.flo" holds every case's flowsheet) are written into memory
+// instead of the folder and read back from there; at the holding's end (or
+// an explicit Flush, before another program is handed the folder) each file
+// written since the last flush goes to the folder once, through the atomic
+// writer, under the name it was first written by, and leaves the memory: the
+// folder's copy is the file from then on, until the run writes it again. A
+// file of a held name that was never written in memory is read from the
+// folder as before, so a file an earlier run left there still reads.
 //
 // Writers and readers of a held name ask here first: a write returns false
 // when the path is not held (the caller writes the file itself), a read gives
@@ -18,10 +19,13 @@
 // Only files of at most kHeldFileLimit bytes are held: a larger one (the
 // saved problem of a large model) goes to the folder when it is written, as
 // it always did, where its write costs little beside its size and the memory
-// stays free.
+// stays free. The files in memory together hold at most kHeldTotalLimit
+// bytes: past it the file written longest ago (a case's flowsheet that no
+// later step writes again) goes to the folder then, once, so that the memory
+// a run holds does not grow with its cases.
 //
-// One holding at a time, for one folder; the functions may be called from
-// any thread.
+// One holding at a time, for one folder (and the folders added to it); the
+// functions may be called from any thread.
 //
 // The engine library links its own copy of this unit: at each entry it is
 // handed the program's layer (a table of plain functions, Bridge) and its
@@ -64,10 +68,14 @@ class CHeldWorkFiles
 {
 public:
     CHeldWorkFiles(const std::string& folderUtf8, std::initializer_list<const char*> names);
+    CHeldWorkFiles(const std::string& folderUtf8, const std::vector<std::string>& names);
     ~CHeldWorkFiles();
     CHeldWorkFiles(const CHeldWorkFiles&) = delete;
     CHeldWorkFiles& operator=(const CHeldWorkFiles&) = delete;
 
+    // Holds the same names in another folder too (a global model's plant
+    // folders, known once the run has read its model).
+    void AddFolder(const std::string& folderUtf8);
     // Writes every file changed in memory since the last flush to the
     // folder, where it is read from then on; false with `err` naming the
     // files that could not be written (they stay held, to be tried again).
@@ -83,8 +91,9 @@ private:
 bool FlushHeld(std::string& err);
 
 inline constexpr std::size_t kHeldFileLimit = std::size_t(1) << 20;
+inline constexpr std::size_t kHeldTotalLimit = std::size_t(2) << 20;
 
-// Whether `utf8Path` names a held file: its folder is the held folder and its
+// Whether `utf8Path` names a held file: its folder is a held folder and its
 // name one of the held names.
 bool IsHeld(const std::string& utf8Path);
 // Whether a file of `size` bytes written at `utf8Path` goes into memory.

@@ -32,12 +32,34 @@ int PrepareNoFollowOpen(const std::string& utf8Path)
 
 int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode)
 {
-    const int flags =
-        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | PrepareNoFollowOpen(utf8Path) | (append ? O_APPEND : O_TRUNC);
+    // An append to a regular file that is there makes no file: it is opened
+    // without O_CREAT (and made after all when it went in the meantime).
+    int noFollow = 0;
+    bool there = false;
+    if (!IsSystemFile(utf8Path))
+    {
+        struct stat st
+        {
+        };
+        if (::lstat(utf8Path.c_str(), &st) == 0)
+        {
+            if (S_ISLNK(st.st_mode))
+                ::unlink(utf8Path.c_str());
+            else
+                there = S_ISREG(st.st_mode);
+        }
+        noFollow = O_NOFOLLOW;
+    }
+    const int create = append && there ? 0 : O_CREAT;
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | noFollow | (append ? O_APPEND : O_TRUNC);
     int fd;
     do
-        fd = ::open(utf8Path.c_str(), flags, static_cast<mode_t>(mode));
+        fd = ::open(utf8Path.c_str(), flags | create, static_cast<mode_t>(mode));
     while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT && create == 0)
+        do
+            fd = ::open(utf8Path.c_str(), flags | O_CREAT, static_cast<mode_t>(mode));
+        while (fd < 0 && errno == EINTR);
     return fd;
 }
 

@@ -16,7 +16,8 @@
 std::FILE* OpenFileNoFollow(const std::string& utf8Path, bool append);
 
 // The same as a descriptor (open flags O_WRONLY|O_CREAT|O_CLOEXEC|O_NOFOLLOW
-// with O_APPEND or O_TRUNC); -1 with errno set.
+// with O_APPEND or O_TRUNC; an append to a file that is there without
+// O_CREAT); -1 with errno set.
 int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode = 0644);
 
 // For a write opened elsewhere (a started program's output, opened in the

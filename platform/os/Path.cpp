@@ -515,6 +515,12 @@ std::size_t FolderReadsForLookUps()
 BOOL ResolvePathNoCase(const CString& path, CString& resolved)
 {
     std::string p = PathToUtf8(path);
+    // A work file the run holds in memory is there as the path spells it.
+    if (heldfiles::InMemory(p))
+    {
+        resolved = path;
+        return TRUE;
+    }
     bool absolute = !p.empty() && p[0] == '/';
     std::vector<std::string> parts = SplitParts(p);
     std::vector<std::string> found;

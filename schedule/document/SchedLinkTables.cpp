@@ -12,6 +12,7 @@
 #include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
 #include "appcore/StatusDisplay.h"
+#include "formats/FixedFields.h"
 #include "formats/FlowsheetFile.h"
 #include "util/MessageBoxes.h"
 
@@ -20,8 +21,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -269,14 +268,10 @@ bool ReadPeriodicFlowFileLinks(const CString& path, const std::string& text, std
 
 bool schedlinks::ReadFlowFileLinks(const CString& path, std::vector<FileLink>& links, CString& error)
 {
-    std::ifstream in(PathToUtf8(path), std::ios::binary);
-    if (!in)
-    {
-        error.Format("The flow file %s cannot be read", path.GetString());
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    // The flow file as the run holds it (in memory while the run passes it on).
+    std::string bytes;
+    CString readError;
+    if (!formats::ReadWholeFile(path, bytes, readError))
     {
         error.Format("The flow file %s cannot be read", path.GetString());
         return false;
@@ -342,7 +337,7 @@ bool CSchedDoc::WriteSxLinksTable()
     else
         name.Format("%s%s", "Result", ".flo");
     const CString path = JoinPath(m_settings.modelFolder, name);
-    if (!std::filesystem::exists(PathToUtf8(path)))
+    if (!IsFilePath(path))
         return true;
     std::vector<FileLink> lines;
     CString error;

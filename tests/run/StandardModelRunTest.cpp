@@ -1763,13 +1763,7 @@ TEST_F(StandardModelRunTest, ExtendedTagModelRunsEveryCaseToTheOriginalsObjectiv
     {
         fs::path folder;
         std::vector<std::pair<std::string, std::string>> files; // source, copy
-        static std::string Text(const fs::path& file)
-        {
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            return s.str();
-        }
+        static std::string Text(const fs::path& file) { return ReadAsTheRun(file); }
         void OnCaseEnd(const CRunCaseOutcome& c) override
         {
             char number[8];

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -359,10 +360,12 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
 }
 
 // The work files a run's steps and the engine hand each other (the solution,
-// the updates, the case's state and its side files) pass between them in
-// memory: whatever the number of cases and recursion passes, each reaches the
-// folder at most once, at the run's end, where the planner finds the last
-// case's; the updates, which the run removes at its end, never.
+// the updates, the case's state, the model index, the table cache and the
+// case's side files) and the listings its cases append to pass between them
+// in memory: whatever the number of cases and recursion passes, each reaches
+// the folder at most once, at the run's end, where the planner finds the last
+// case's (the listings whole); the updates, which the run removes at its
+// end, never.
 TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
 {
     const fs::path settings = m_home.path() / "settings";
@@ -377,8 +380,10 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         const Outcome o = RunWatched("run", model, settings, written, &arrivals);
         ASSERT_EQ(o.status, 0) << o.output;
         ASSERT_NE(o.output.find("cases solved"), std::string::npos) << o.output;
-        for (const char* name : {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "penalty.dat",
-                                 "Recursion.fil", "PVTW.DAT", "recurse.dat", "MODIFY.DAT"})
+        for (const char* name :
+             {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "Resul001.flo", "penalty.dat",
+              "Recursion.fil", "PVTW.DAT", "recurse.dat", "MODIFY.DAT", "Vtworg.dat", "tables.fil", "tables.map",
+              "tables000rec.fil", "tables000rec.map", "SummarySolution.lst", "Down.lst", "Across.lst"})
         {
             SCOPED_TRACE(name);
             EXPECT_LE(arrivals[name], 1);
@@ -387,8 +392,63 @@ TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
         for (const char* kept : {"SOLUTION.FIL", "case.fil", "Result.flo"})
             EXPECT_TRUE(fs::is_regular_file(model / kept)) << kept;
     }
-    // The periodic model recurses: its recursion log is kept too.
-    EXPECT_TRUE(fs::is_regular_file(m_home.path() / "work-Periodic" / "Periodic" / "Recursion.fil"));
+    // A global model's plants hand the engine their solutions in their own folders.
+    const fs::path global = m_home.path() / "work-Global";
+    for (const char* example : {"Global", "NorthPlant", "SouthPlant"})
+        ASSERT_TRUE(testsupport::CopyExampleModel(example, global / example));
+    {
+        std::vector<std::unique_ptr<FolderWatch>> watches;
+        for (const char* plant : {"NorthPlant", "SouthPlant"})
+            watches.push_back(std::make_unique<FolderWatch>(global / plant));
+        std::atomic<bool> done{false};
+        Outcome o;
+        std::thread run(
+            [&]
+            {
+                o = Quor("run '" + (global / "Global").string() + "'", settings);
+                done = true;
+            });
+        while (!done)
+        {
+            for (auto& w : watches)
+                w->Collect();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        run.join();
+        ASSERT_EQ(o.status, 0) << o.output;
+        for (std::size_t k = 0; k < watches.size(); ++k)
+        {
+            watches[k]->Collect();
+            EXPECT_FALSE(watches[k]->Overflowed());
+            for (const char* name : {"SOLUTION.FIL", "SOLUTION.DBL"})
+            {
+                SCOPED_TRACE(std::string(k == 0 ? "NorthPlant/" : "SouthPlant/") + name);
+                EXPECT_LE(watches[k]->Arrivals(name), 1);
+            }
+        }
+    }
+    // The periodic model recurses: its recursion log is kept too, and its
+    // listing holds every case.
+    const fs::path periodic = m_home.path() / "work-Periodic" / "Periodic";
+    EXPECT_TRUE(fs::is_regular_file(periodic / "Recursion.fil"));
+    const std::string down = Slurp(periodic / "Down.lst");
+    for (const char* title : {"DOWN REPORT   Model Periodic   Case 1", "DOWN REPORT   Model Periodic   Case 5"})
+        EXPECT_NE(down.find(title), std::string::npos) << title;
+}
+
+// A file the run held that cannot reach the folder at the run's end (here a
+// folder stands at the listing's name) is an error of the run naming the
+// file, as a failed write of it was while the run went on.
+TEST_F(QuorFolderSafetyTest, AHeldFileThatCannotReachTheFolderIsAnErrorOfTheRun)
+{
+    fs::create_directories(Model() / "SummarySolution.lst" / "kept");
+    const Outcome o = Run("run '" + Model().string() + "'");
+    EXPECT_NE(o.output.find("Error: The run's files could not be written to the model folder: " +
+                            (Model() / "SummarySolution.lst").string()),
+              std::string::npos)
+        << o.output;
+    EXPECT_NE(o.output.find("1 error"), std::string::npos) << o.output;
+    EXPECT_TRUE(fs::is_directory(Model() / "SummarySolution.lst" / "kept"));
 }
 
 TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)

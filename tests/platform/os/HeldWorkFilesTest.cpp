@@ -75,6 +75,33 @@ TEST_F(HeldWorkFilesTest, TheFolderServicesSeeAHeldFileWhereItStands)
     EXPECT_FALSE(FindFileInFolder(Folder(), "stale.fil", actual));
 }
 
+// The files in memory stay within their total limit however many a run
+// writes (a flowsheet a case): past it the one written longest ago goes to
+// the folder, and the files written again since stay in memory.
+TEST_F(HeldWorkFilesTest, TheFileWrittenLongestAgoGoesToTheFolderPastTheTotalLimit)
+{
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"case??.flo", "work.fil"});
+    const std::string quarter(heldfiles::kHeldTotalLimit / 4 - 16, 'x');
+    ASSERT_TRUE(heldfiles::Write(At("case01.flo"), "1" + quarter));
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "w" + quarter));
+    ASSERT_TRUE(heldfiles::Write(At("case02.flo"), "2" + quarter));
+    EXPECT_TRUE(heldfiles::InMemory(At("case01.flo")));
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "W" + quarter)); // written again: the newest
+    ASSERT_TRUE(heldfiles::Write(At("case03.flo"), "3" + quarter));
+    ASSERT_TRUE(heldfiles::Write(At("case04.flo"), "4" + quarter));
+    EXPECT_FALSE(heldfiles::InMemory(At("case01.flo")));
+    EXPECT_EQ(Slurp(At("case01.flo")), "1" + quarter);
+    for (const char* name : {"work.fil", "case03.flo", "case04.flo"})
+    {
+        EXPECT_TRUE(heldfiles::InMemory(At(name))) << name;
+        EXPECT_FALSE(fs::exists(At(name))) << name;
+    }
+    // The one sent to the folder is found there.
+    CString actual;
+    EXPECT_TRUE(FindFileInFolder(Folder(), "case01.flo", actual));
+    EXPECT_EQ(heldfiles::Read(At("case01.flo")), nullptr);
+}
+
 // A program handed the folder finds the held files there, and what it writes
 // there is what the run reads afterwards.
 TEST_F(HeldWorkFilesTest, AProgramStartedOnTheFolderFindsTheHeldFilesThere)
