@@ -115,16 +115,6 @@ CDbPrimalPeriod* CDbPrimalNode::AddPeriod(const CString& strName, long nId)
     return m_periods.back().get();
 }
 
-namespace
-{
-
-size_t NameHash(const CString& name)
-{
-    return std::hash<std::string_view>()(std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
-}
-
-} // namespace
-
 void CDbPrimalNode::ReleaseRowsAndColumns()
 {
     for (const auto& period : m_periods)
@@ -140,30 +130,16 @@ CDbPrimal* CPrimalNameIndex::Find(const std::vector<std::unique_ptr<CDbPrimal>>&
 {
     if (list.empty())
         return nullptr;
-    if (m_slots.empty())
+    const auto nameAt = [&](uint32_t at) -> std::string_view { return list[at]->m_strBaseName.str(); };
+    if (m_index.Empty())
     {
-        size_t slots = 2;
-        while (slots < 2 * list.size())
-            slots *= 2;
-        m_slots.assign(slots, 0);
+        m_index.Reserve(list.size());
+        // The first of equal names wins, as a search in file order finds it.
         for (size_t i = 0; i < list.size(); ++i)
-            for (size_t at = NameHash(list[i]->m_strBaseName) & (slots - 1);; at = (at + 1) & (slots - 1))
-            {
-                if (m_slots[at] == 0)
-                {
-                    m_slots[at] = static_cast<uint32_t>(i + 1);
-                    break;
-                }
-                // The first of equal names wins, as a search in file order finds it.
-                if (list[m_slots[at] - 1]->m_strBaseName == list[i]->m_strBaseName)
-                    break;
-            }
+            m_index.Add(list[i]->m_strBaseName.str(), static_cast<uint32_t>(i), nameAt);
     }
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = NameHash(strName) & mask; m_slots[at] != 0; at = (at + 1) & mask)
-        if (list[m_slots[at] - 1]->m_strBaseName == strName)
-            return list[m_slots[at] - 1].get();
-    return nullptr;
+    const uint32_t at = m_index.Find(strName.str(), nameAt);
+    return at == CNameIndex::npos ? nullptr : list[at].get();
 }
 
 CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const
