@@ -997,3 +997,26 @@ TEST(StreamArrayTest, FindsTheFirstStreamOfATagThroughSortsRemovalsAndRetags)
     EXPECT_EQ(idOf("B"), -1);
     EXPECT_EQ(streams.NextFreeId(), 0);
 }
+
+// A tag index of an array answers what the array's own walk answers: the
+// first element of a tag in index order, null for a tag it lacks; empty
+// slots are passed over.
+TEST(TagIndexTest, FindsWhatTheArraysWalkFinds)
+{
+    CDbArray<CDbDefinition> units(&CDbEntity::CompareTag);
+    for (const auto& [tag, id] : std::vector<std::pair<const char*, long>>{{"SCDU", 1}, {"SFCC", 2}, {"SCDU", 3}})
+    {
+        auto unit = std::make_unique<CDbDefinition>(id, nullptr);
+        unit->m_strTag = tag;
+        units.Add(std::move(unit));
+    }
+    units.Add(static_cast<CDbDefinition*>(nullptr));
+    const CDbTagIndex<CDbDefinition> index(units);
+    for (const char* tag : {"SCDU", "SFCC", "SRFM", "", "scdu"})
+    {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(index.FindTag(CString(tag)), units.FindTag(CString(tag)));
+    }
+    ASSERT_NE(index.FindTag(CString("SCDU")), nullptr);
+    EXPECT_EQ(index.FindTag(CString("SCDU"))->m_nId, 1);
+}
