@@ -11,6 +11,7 @@
 #include "platform/afx/Exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string_view>
@@ -140,6 +141,41 @@ CDbPrimal* CPrimalNameIndex::Find(const std::vector<std::unique_ptr<CDbPrimal>>&
     }
     const uint32_t at = m_index.Find(strName.str(), nameAt);
     return at == CNameIndex::npos ? nullptr : list[at].get();
+}
+
+void SortPrimalsByName(std::vector<std::unique_ptr<CDbPrimal>>& list)
+{
+    struct Key
+    {
+        uint64_t prefix; // the first eight bytes, the first in the highest
+        uint32_t at;
+        bool longer; // more than eight bytes before a NUL
+    };
+    std::vector<Key> keys(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const char* name = list[i]->m_strBaseName.GetString();
+        const size_t length = strnlen(name, 9);
+        uint64_t prefix = 0;
+        for (size_t k = 0; k < 8; ++k)
+            prefix = (prefix << 8) | (k < length ? static_cast<unsigned char>(name[k]) : 0u);
+        keys[i] = {prefix, static_cast<uint32_t>(i), length > 8};
+    }
+    std::sort(keys.begin(), keys.end(),
+              [&](const Key& a, const Key& b)
+              {
+                  if (a.prefix != b.prefix)
+                      return a.prefix < b.prefix;
+                  if (a.longer || b.longer)
+                      if (const int c = list[a.at]->m_strBaseName.Compare(list[b.at]->m_strBaseName); c != 0)
+                          return c < 0;
+                  return a.at < b.at;
+              });
+    std::vector<std::unique_ptr<CDbPrimal>> sorted;
+    sorted.reserve(list.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(list[k.at]));
+    list.swap(sorted);
 }
 
 CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const

@@ -42,6 +42,14 @@ private:
     CNameIndex m_index;
 };
 
+// Orders rows or columns by name as a stable sort by CString order would
+// (bytes unsigned, up to a NUL; equal names in their order), comparing the
+// first eight bytes of each name held in one array of keys and reading the
+// names themselves only where those are equal and a name is longer: a
+// comparison of the records themselves reads two of a case's 600,000
+// scattered objects.
+void SortPrimalsByName(std::vector<std::unique_ptr<CDbPrimal>>& list);
+
 class CDbPrimalPeriod
 {
 public:
