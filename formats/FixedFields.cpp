@@ -1,6 +1,7 @@
 #include "formats/FixedFields.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 
@@ -264,6 +265,12 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
         *missing = false;
     bytes.clear();
     const std::string fsPath = PathToUtf8(path);
+    // A work file the run holds in memory is read from there.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(fsPath))
+    {
+        bytes = *held;
+        return true;
+    }
     std::FILE* f = std::fopen(fsPath.c_str(), "rb");
     if (!f)
     {
@@ -326,6 +333,13 @@ bool HoldsBytes(const std::string& fsPath, std::string_view bytes)
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable)
 {
     const std::string fsPath = PathToUtf8(path);
+    // A work file the run holds goes into memory (and reaches the folder once,
+    // at the holding's end); a durable write, or one too large to hold, takes
+    // the memory's copy's place in the folder.
+    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::Write(fsPath, std::string(bytes)))
+        return true;
+    if (durable)
+        heldfiles::Remove(fsPath);
     // A work file written again with the bytes it holds (the table cache of a
     // case that changes no table, the penalties of the same matrix) is left
     // as it is: a new file of the same bytes would only cost its making.
@@ -347,6 +361,12 @@ bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
 {
     const std::string fsPath = PathToUtf8(path);
     std::string content;
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(fsPath))
+    {
+        content.reserve(held->size() + bytes.size());
+        content.append(*held).append(bytes);
+        return WriteWholeFile(path, content, error);
+    }
     const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0)
     {

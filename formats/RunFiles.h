@@ -27,6 +27,8 @@ inline constexpr const char* kFlowsheet = "Result.flo";
 // those the problem cannot meet (formats/TableLimits.h).
 inline constexpr const char* kTableLimits = "tablelim.lim";
 inline constexpr const char* kUnmetLimits = "unmet.lim";
+// The input cells of the matrix's entries out of scale (formats/EntrySources.h).
+inline constexpr const char* kEntrySources = "scalesrc.lim";
 // The flowsheet file of case n: printf format with the case number.
 inline constexpr const char* kFlowsheetOfCase = "Resul%03d.flo";
 } // namespace runfiles

@@ -4,9 +4,10 @@
 
 #include "formats/engine/EngineContract.h"
 
-// Stores the address of each host service into its slot. Every slot from 15
-// to 99 is filled (services whose subsystem is not present answer their
-// failure codes); slots 2 to 14 stay null and an engine must not call them.
+// Stores the address of each host service into its slot. Slot 2 (the held
+// work files) and every slot from 15 to 99 are filled (services whose
+// subsystem is not present answer their failure codes); slots 3 to 14 stay
+// null and an engine must not call them.
 void FillHostCallbackTable(QuorHostCallbackTable& table);
 
 // The application's host area (callback table and parameter block), made and

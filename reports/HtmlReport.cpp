@@ -271,8 +271,19 @@ void CHtmlReport::WriteDocument(bool bInsertToc)
         }
     }
     m_bHoldDocument = false;
+    const bool wasOpen = m_bOpen;
     const bool committed = m_bOpen && CommitOutput();
     m_bOpen = false;
+    // The file's place is looked at when it is put there: a place another
+    // file cannot take (a folder of that name) fails the report as a file
+    // that cannot be opened does.
+    m_bCommitFailed = wasOpen && !committed && !IsStopRequested();
+    if (m_bCommitFailed)
+    {
+        CString text;
+        AfxFormatString1(text, 81, m_strOutputPath);
+        ShowReportWarning(text);
+    }
     if (companions && committed)
     {
         // The menu and frame files only beside a report that was written.

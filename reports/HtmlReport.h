@@ -50,6 +50,9 @@ public:
     void EndTable() override;
     bool OpenOutput() override;
     void WriteDocument(bool bInsertToc) override;
+    // The last WriteDocument could not put its file in place (it was not
+    // stopped): the report was not written.
+    bool CommitFailed() const { return m_bCommitFailed; }
     CString GetDocumentHeader() override;
     CString GetBannerPage() override;
     CString GetDocumentFooter() override { return "</body>\n</html>\n"; }
@@ -120,6 +123,7 @@ private:
     bool CommitOutput();
 
     CAtomicFile m_output;
+    bool m_bCommitFailed = false;
     // What was written and not yet passed to the output; the whole document
     // while m_bHoldDocument is set.
     std::string m_document;

@@ -492,7 +492,7 @@ BOOL DocumentModel(const CQuorModelFile& model, const CString& outputPath)
         if (!report.OpenOutput())
             return FALSE;
         report.WriteDocument(true);
-        return TRUE;
+        return report.CommitFailed() ? FALSE : TRUE;
     }
     CTextDocumentor text(model);
     text.Title();

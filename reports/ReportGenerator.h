@@ -98,6 +98,10 @@ public:
     // The case's results are stored: its reports are written ahead. A case
     // stored again after that is written again by GenerateReports.
     virtual void WriteCaseAhead(int caseNumber) { (void)caseNumber; }
+    // Every case of the run is stored or on its way to the writer: the
+    // reports written ahead no longer share the process with the next
+    // cases' collection and may take more of it.
+    virtual void EndCasesAhead() {}
 
     // The case comparison. The cases the results database (set as above)
     // holds for the model of a folder: "case:solution;" entries, ascending;

@@ -24,6 +24,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "solvers/SolveLp.h"
+#include "solvers/SolverChannel.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
@@ -40,8 +41,8 @@ namespace
 // solved wait here while the engine looks for another case: when none
 // follows they go back, so that the run leaves the last case's (what the
 // checks after a run read).
-constexpr std::pair<const char*, const char*> kLastCaseRecursionFiles[] = {{runfiles::kRecursion, "recursion.last"},
-                                                                           {runfiles::kPvtw, "pvtw.last"}};
+constexpr std::pair<const char*, const char*> kLastCaseRecursionFiles[] = {{runfiles::kRecursion, kLastCaseRecursion},
+                                                                           {runfiles::kPvtw, kLastCasePvtw}};
 } // namespace
 
 void CaseLoop::RemoveTempFilesBeforeCase(bool first)
@@ -435,6 +436,8 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
     CRunCaseOutcome outcome;
     outcome.caseNumber = caseIndex < selected ? m_cases[static_cast<std::size_t>(caseIndex)] : 0;
     m_output.BeginCase(outcome.caseNumber);
+    // An earlier case's failed solve is no reason of this one's.
+    ForgetSolveFailure();
     m_schedules.BeginCase();
     m_caseRegenerated = false;
     m_run.services.progress.MarkCaseStart();
@@ -590,6 +593,10 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         m_nonlinear.StackCase(outcome);
         return m_runCases;
     }
+    // A stacking worker's case whose LP start failed goes back with what the
+    // worker said of it, as one whose tables hold errors does.
+    if (m_nonlinear.Stacking() && outcome.statusCode == RUNSTATUS_ERROR)
+        m_nonlinear.HandBackFailedCase(outcome);
     if (m_nonlinear.NonlinearCases() && outcome.statusCode != RUNSTATUS_ERROR)
         m_nonlinear.SolveNonlinearCase(outcome);
     if (m_windup && outcome.statusCode != RUNSTATUS_ERROR && !m_nonlinear.NonlinearCases())

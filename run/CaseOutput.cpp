@@ -21,6 +21,7 @@
 #include "results/runrecords/DbExportTableWriter.h"
 #include "solvers/FullSolutionListing.h"
 #include "solvers/RangeTables.h"
+#include "solvers/SolverChannel.h"
 #include "solvers/tags/ExtendedTagRunCalls.h"
 
 #include <algorithm>
@@ -111,9 +112,13 @@ void CaseOutput::BeginCase(int caseNumber)
 void CaseOutput::EndCase(const CRunCaseOutcome& outcome, bool observe)
 {
     m_run.report.cases.push_back(outcome);
+    CRunCaseOutcome& ended = m_run.report.cases.back();
+    // A case that ended on an error in a solve keeps the solve's reason.
+    if (ended.statusCode == RUNSTATUS_ERROR && !ended.skipped && ended.failure.IsEmpty())
+        ended.failure = LastSolveFailure();
     m_activeCase = -1;
     if (observe && m_run.request.observer != nullptr)
-        m_run.request.observer->OnCaseEnd(outcome);
+        m_run.request.observer->OnCaseEnd(ended);
 }
 
 void CaseOutput::WriteRunReports(const std::vector<int>& finished, const std::vector<int>& infeasible)
@@ -446,6 +451,9 @@ void CaseOutput::ResultsNotStored(CRunCaseOutcome& outcome, const CString& messa
 void CaseOutput::TakeCaseWriteFailures(bool bAll, int nCaseEnding)
 {
     ICaseResultsExport& exporter = Services::Get().caseExport();
+    // The last case goes to the writer: no case is collected after it.
+    if (bAll && m_reportsAhead)
+        m_reportsAhead->EndCasesAhead();
     if (bAll)
         exporter.StartCaseWrite();
     for (const CCaseWriteFailure& failure : exporter.TakeCaseWriteFailures())

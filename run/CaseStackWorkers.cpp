@@ -171,6 +171,7 @@ bool WriteStackedCase(const CString& folder, const StackedCaseHandBack& handBack
     out << "seconds\t" << Number(o.seconds) << "\n";
     out << "infeasibleRows\t" << Escape(o.infeasibleRows.str()) << "\n";
     out << "notExported\t" << (o.notExported ? 1 : 0) << "\n";
+    out << "failure\t" << Escape(o.failure.str()) << "\n";
     for (const HandedBackMessage& m : handBack.messages)
     {
         out << "message\t" << Escape(m.code.str()) << "\t" << Escape(m.message.str()) << "\t" << Escape(m.row.str())
@@ -231,6 +232,8 @@ bool ReadStackedCase(const CString& folder, int caseNumber, StackedCaseHandBack&
             o.infeasibleRows = value.c_str();
         else if (key == "notExported")
             o.notExported = value == "1";
+        else if (key == "failure")
+            o.failure = value.c_str();
         else if (key == "message" && f.size() >= 6)
         {
             HandedBackMessage m{f[1].c_str(), f[2].c_str(), f[3].c_str(), f[4].c_str(), f[5].c_str(), {}};

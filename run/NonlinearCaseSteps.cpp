@@ -18,6 +18,7 @@
 #include "appcore/RunLog.h"
 #include "appcore/Services.h"
 #include "platform/os/Path.h"
+#include "solvers/SolverChannel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -379,6 +380,8 @@ void NonlinearCaseSteps::HandBackCase(const CRunCaseOutcome& outcome)
 {
     StackedCaseHandBack handBack;
     handBack.outcome = outcome;
+    if (outcome.statusCode == RUNSTATUS_ERROR && handBack.outcome.failure.IsEmpty())
+        handBack.outcome.failure = LastSolveFailure();
     handBack.passes = std::move(m_run.passes);
     m_run.passes.clear();
     const CEngineMessageList& messages = GetEngineMessages();

@@ -197,7 +197,9 @@ std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, lo
     RemovePathTree(held);
     CString error;
     const CString selectionPath = JoinDirectoryAndFile(held, kRunReportSelectionFile);
-    if (!MakeDirectories(held) || !WriteRunReportSelectionFile(model, selectionPath, error))
+    // Made new, the folder is the run's own: its files are known to the run,
+    // and saves and checks in it look for nothing that is not there.
+    if ((!MakeOwnFolder(held) && !MakeDirectories(held)) || !WriteRunReportSelectionFile(model, selectionPath, error))
     {
         RemovePathTree(held);
         return nullptr;

@@ -405,6 +405,8 @@ void StandardRun::NoteEarlierRunsResults()
                 static_cast<LPCTSTR>(database), static_cast<LPCTSTR>(when.IsEmpty() ? CString("unknown date") : when),
                 stored);
     m_run.report.earlierResults = text;
+    m_run.report.earlierSolution = stored;
+    m_run.report.earlierStoredAt = when;
     WriteRunMessage(text, RUNMSG_WARNING);
 }
 
@@ -422,10 +424,17 @@ BOOL StandardRun::Run()
     bool logOpen = false;
     bool started = false;
     BeginRunOutput(COleDateTime::GetCurrentTime());
-    // The solver's saved problem, the base case's copy of it and the last
-    // basis pass between the steps in memory and reach the folder once, when
-    // the run ends (the basis not at all when the run removes it before).
-    heldfiles::CHeldWorkFiles held(PathToUtf8(m_run.folder.Folder()), {"lpcommon.sol", "lpcommon.sav", "basis.dat"});
+    // The work files the run's steps and the engine hand each other (the
+    // solver's saved problem, the base case's copy of it, the last basis, the
+    // solution, the updates, the case's state and its side files) pass
+    // between them in memory and reach the folder once, when the run ends or
+    // before another program reads the folder (those the run removes before
+    // its end not at all).
+    heldfiles::CHeldWorkFiles held(
+        PathToUtf8(m_run.folder.Folder()),
+        {"lpcommon.sol", "lpcommon.sav", "basis.dat", runfiles::kSolution, "SOLUTION.DBL", runfiles::kModify,
+         runfiles::kCaseState, runfiles::kRecurse, runfiles::kMinMaxLimits, runfiles::kFlowsheet, runfiles::kPenalty,
+         runfiles::kRecursion, runfiles::kPvtw, kLastCaseSolution, kLastCaseRecursion, kLastCasePvtw});
     try
     {
         // The matrix listing is the standard edition's for every model type.

@@ -47,6 +47,10 @@ struct CRunCaseOutcome
     // alone letting it be met, as "SELL RGS MIN 500, CAPS CRFM MAX 18"; empty
     // when no table limit alone is to blame.
     CString unmetLimits;
+    // A case that ended on an error in a solve: the solve's reason (the
+    // solver's status, the entry out of scale and the input cell it was
+    // made from), as the run log says it; empty otherwise.
+    CString failure;
     bool Failed() const { return !truncated && (skipped || statusCode != RUNSTATUS_OPTIMAL); }
 };
 
@@ -125,6 +129,9 @@ struct CRunReport
     // the model's results database: which run those are (said in the run
     // log); empty otherwise.
     CString earlierResults;
+    // Those results' solution id and the date and time they were stored.
+    long earlierSolution = 0;
+    CString earlierStoredAt;
     // A scheduling pass's report could not be added to the iteration log:
     // the run ended there, without finishing the case or the run.
     BOOL passReportFailed = FALSE;

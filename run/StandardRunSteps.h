@@ -83,6 +83,10 @@ private:
 // Where the solution of the last case that solved waits while the base
 // case's files are restored for the case after it.
 inline constexpr const char* kLastCaseSolution = "solution.last";
+// Where the recursion log and the volume-to-weight factors of the case just
+// solved wait while the engine looks for another case.
+inline constexpr const char* kLastCaseRecursion = "recursion.last";
+inline constexpr const char* kLastCasePvtw = "pvtw.last";
 
 // Settings as they were before the run; put back when the run ends, however it ends.
 class SavedRunSettings

@@ -1,6 +1,7 @@
 #include "solvers/SolveStepSupport.h"
 
 #include "appcore/AppSession.h"
+#include "formats/EntrySources.h"
 #include "formats/MatrixDump.h"
 #include "formats/PenaltyFile.h"
 #include "formats/RunFiles.h"
@@ -40,7 +41,11 @@ void CSolveStepSupport::Abort(const CString& text)
 
 CString CSolveStepSupport::FailedSolveText() const
 {
-    const CString reason = m_driver.LastError();
+    // An entry the reason names as out of scale is named with the input
+    // cells it was made from, where the generation found them.
+    const CString reason =
+        CString(formats::NameEntrySourcesOfFile(m_driver.LastError().str(), m_driver.BuildPath(runfiles::kEntrySources))
+                    .c_str());
     return "The solve ended on an error: " + (reason.IsEmpty() ? CString("the solver gave no reason") : reason);
 }
 

@@ -109,10 +109,27 @@ lp::LpSolver::EventHandler CSolverChannel::MakeEventHandler(bool clearIntegerReq
     };
 }
 
+namespace
+{
+// Each thread's solve steps are its own (a case stacked in a worker thread).
+thread_local CString t_lastSolveFailure;
+} // namespace
+
+CString LastSolveFailure()
+{
+    return t_lastSolveFailure;
+}
+
+void ForgetSolveFailure()
+{
+    t_lastSolveFailure.Empty();
+}
+
 void AbortSolveStep(const CString& message)
 {
     // In the run log whether or not a box shows it: a case that ends on it
     // says why.
+    t_lastSolveFailure = message;
     WriteRunMessage(message, RUNMSG_ERROR);
     ShowWarning(message);
     AfxThrowUserException();

@@ -52,3 +52,7 @@ private:
 // Shows the message of an aborted step and throws the user exception that
 // ends it; the solve sequence catches it.
 [[noreturn]] void AbortSolveStep(const CString& message);
+// The text the last solve step this thread ended with AbortSolveStep gave,
+// until ForgetSolveFailure (a case's start): why the case failed.
+CString LastSolveFailure();
+void ForgetSolveFailure();

@@ -5,6 +5,7 @@
 #include "platform/db/AdoConnection.h"
 #include "platform/db/AdoRecordset.h"
 #include "platform/db/DbVariant.h"
+#include "platform/db/OdbcDriverLogs.h"
 #include "platform/db/OdbcHeaders.h"
 #include "platform/os/Path.h"
 #include "tables/DbSourceConnections.h"
@@ -32,6 +33,7 @@ std::vector<std::pair<CString, CString>> DataSources(bool bSystem)
 {
     std::vector<std::pair<CString, CString>> out;
     SQLHANDLE env = nullptr;
+    KeepOdbcDriverLogsOff();
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) == SQL_ERROR)
         return out;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

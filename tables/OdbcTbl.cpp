@@ -1,6 +1,7 @@
 #include "tables/OdbcTbl.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/db/OdbcDriverLogs.h"
 #include "platform/db/OdbcHeaders.h"
 #include "resources/StringIds.h"
 #include "tables/TableReaderFactory.h"
@@ -161,6 +162,7 @@ BOOL CODBCTbl::Connect()
     m_typeInfo.RemoveAll();
     Disconnect();
     SQLHANDLE h = nullptr;
+    KeepOdbcDriverLogsOff();
     m_lastReturn = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h);
     if (m_lastReturn == SQL_ERROR)
     {
@@ -967,6 +969,7 @@ BOOL ListOdbcDataSources(CStringArray& names, CStringArray& descriptions, BOOL b
     names.RemoveAll();
     descriptions.RemoveAll();
     SQLHANDLE env = nullptr;
+    KeepOdbcDriverLogsOff();
     if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) == SQL_ERROR)
     {
         if (bShowMessages)

@@ -3,6 +3,7 @@
 #include "platform/os/NameFold.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
@@ -69,6 +70,8 @@ bool StatExisting(LPCTSTR pszPath, struct stat& st)
 
 BOOL FileExists(LPCTSTR pszPath, BOOL bExcludeDirectories)
 {
+    if (pszPath && *pszPath && heldfiles::InMemory(PathToUtf8(CString(pszPath))))
+        return TRUE;
     struct stat st;
     if (!StatExisting(pszPath, st))
         return FALSE;

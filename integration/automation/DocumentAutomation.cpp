@@ -436,8 +436,9 @@ void NoteFailedCases(const char* member)
 CString RunFailureReason()
 {
     const CString status = AppSession().RunStatus();
+    const CString earlier = AppCommands().LastRunEarlierResults();
     return "the run failed" + (status.IsEmpty() ? CString() : " (" + status + ")") +
-           "; its messages are in the run log";
+           "; its messages are in the run log" + (earlier.IsEmpty() ? CString() : ". " + earlier);
 }
 } // namespace automation
 

@@ -6,9 +6,11 @@
 #include "formats/engine/WarningCode.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -111,11 +113,31 @@ std::string IssuePlace(const EngineIssue& issue)
     return s;
 }
 
+// The results take a material (a stream, a blend, a utility) by its
+// three-character tag: a longer row name of a table whose rows are materials
+// would be merged with another material's or lost there, so it is an error.
+void NameLongMaterialTags(const InputTable& table, const std::function<bool(const std::string&)>& isPeriodRow,
+                          std::vector<EngineIssue>& issues)
+{
+    static const char* const kMaterialTables[] = {"BUY", "SELL", "UTILBUY", "UTILSEL", "BLENDS"};
+    if (std::none_of(std::begin(kMaterialTables), std::end(kMaterialTables),
+                     [&](const char* name) { return table.Name() == name; }))
+        return;
+    for (int r = 0; r < table.RowCount(); ++r)
+        if (const std::string& tag = table.Row(r); tag.size() > 3 && !(isPeriodRow && isPeriodRow(tag)))
+            issues.push_back(
+                {true, "the material tag " + tag + " is longer than three characters", table.Name(), tag, ""});
+}
+
 EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* modelName,
                        int modelNameLength)
     : m_callbacks(callbacks), m_parameters(parameters),
       m_modelName(engtext::FromField(modelName, modelNameLength).str())
 {
+    // The run's work files the program holds in memory are read and written
+    // there (a detached host's empty table leaves the forwarding as it is).
+    if (m_callbacks != nullptr && m_callbacks->HostHeldWorkFiles != nullptr)
+        heldfiles::ForwardTo(m_callbacks->HostHeldWorkFiles());
     if (m_parameters == nullptr)
         return;
     // The folder as the file system spells it: the home directory and model
@@ -171,6 +193,7 @@ bool EngineHost::RunFileExists(const std::string& name) const
 
 void EngineHost::RemoveRunFile(const std::string& name) const
 {
+    heldfiles::Remove((fs::path(m_folder) / name).string());
     CString actual;
     if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
         RemoveFileReleasingLater((fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string());

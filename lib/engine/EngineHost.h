@@ -9,6 +9,7 @@
 #include "formats/engine/EngineContract.h"
 #include "lib/engine/InputTable.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <cmath>
@@ -32,6 +33,12 @@ struct EngineIssue
     // belongs to without a second message.
     bool said = false;
 };
+
+// An error for each row of a table whose rows are materials (BUY, SELL,
+// UTILBUY, UTILSEL, BLENDS) that is longer than a material's three-character
+// tag, unless `isPeriodRow` takes it as a material's row of one period.
+void NameLongMaterialTags(const InputTable& table, const std::function<bool(const std::string&)>& isPeriodRow,
+                          std::vector<EngineIssue>& issues);
 
 // What a generation answers once it has gone through its tables: an input
 // error when any of the issues it found is an error.

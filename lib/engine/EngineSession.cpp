@@ -214,9 +214,9 @@ std::string EngineSession::CaseCacheStamp() const
 void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
-    for (const char* name :
-         {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex, runfiles::kBaseModify,
-          runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder, runfiles::kTvProp, runfiles::kTableLimits})
+    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
+                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder,
+                             runfiles::kTvProp, runfiles::kTableLimits, runfiles::kEntrySources})
         m_host.RemoveRunFile(name);
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
         m_host.RemoveRunFile(kTransferFile);
@@ -414,6 +414,11 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
         error = err.str();
         return false;
     }
+    if (!WriteEntrySources(model, error))
+    {
+        RemoveGeneratedFiles();
+        return false;
+    }
     if (!WriteMipOrder(model, error))
     {
         RemoveGeneratedFiles();
@@ -430,6 +435,22 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
     // The cases over this matrix start from its model.
     GenerationKeeper::KeepMatrix(m_host, generated, issues, indexDigest, CaseCacheStamp());
     return true;
+}
+
+bool EngineSession::WriteEntrySources(const GeneratedModel& model, std::string& error) const
+{
+    // Only a matrix out of scale has the file: a solve that fails names the
+    // cells of its entries.
+    if (model.entrySources.empty())
+    {
+        m_host.RemoveRunFile(runfiles::kEntrySources);
+        return true;
+    }
+    CString err;
+    if (formats::WriteEntrySources(Path(m_host.RunFile(runfiles::kEntrySources)), model.entrySources, err))
+        return true;
+    error = err.str();
+    return false;
 }
 
 int EngineSession::FinishPlantWrites(const EngineHost& host)
@@ -509,6 +530,8 @@ int EngineSession::NextCase()
     }
     else if (!WriteModifyFile(Path(m_host.RunFile(runfiles::kModify)), records, err))
         return FileError(err.str());
+    if (!WriteEntrySources(model, error))
+        return FileError(error);
     if (!WriteCaseState(current, 0, error))
         return FileError(error);
     m_host.Log("Case " + std::to_string(current) + ": " + std::to_string(records.size()) + " modifications");

@@ -70,6 +70,8 @@ private:
     // MIPORD.DAT with the model's branching priorities (removed without any),
     // in the form the solver layer's order-file reader takes.
     bool WriteMipOrder(const GeneratedModel& model, std::string& error) const;
+    // The input cells of the matrix's entries out of scale, for a solve that fails on one.
+    bool WriteEntrySources(const GeneratedModel& model, std::string& error) const;
     // TRANS.DAT: the qualities the global model's transfers carry between
     // its plants' pools (a file of no records when none does).
     bool WriteTransferredQualities(const GeneratedModel& model, std::string& error) const;

@@ -4,6 +4,7 @@
 // describe (streams, utilities, units, capacities, blends).
 #pragma once
 
+#include "formats/EntrySources.h"
 #include "formats/MinMaxLimits.h"
 #include "formats/TableLimits.h"
 #include "lib/engine/InputTable.h"
@@ -267,6 +268,9 @@ struct GeneratedModel
     // of the trade and capacity tables), so that an infeasible case can name
     // the entry it cannot meet.
     std::vector<formats::TableLimit> tableLimits;
+    // The matrix's entries out of scale with the input cells they may come
+    // from (CheckMatrixValues); empty for a matrix in scale.
+    std::vector<formats::EntrySource> entrySources;
 
     bool WeightBalanced(const std::string& stream) const
     {

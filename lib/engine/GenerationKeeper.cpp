@@ -196,7 +196,7 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
 {
     const int result = ModelGenerator(host, state).Generate(*generated, own);
     if (result == ENGINE_OK)
-        CheckMatrixValues(generated->FindTable("SETUP"), generated->matrix, own);
+        CheckMatrixValues(*generated, own);
     issues.insert(issues.end(), own.begin(), own.end());
     if (result != ENGINE_OK)
     {
@@ -360,6 +360,10 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
             own.clear();
             return GenerateAndKeep(host, nullptr, std::move(again), own, model, issues);
         }
+        // The case's cells may put an entry out of scale (or back in): its
+        // warnings beyond the base's and the cells a failed solve names are
+        // the case's own.
+        CheckMatrixValues(*copy, own, &base->issues);
         model = std::move(copy);
         patched = true;
     }

@@ -109,6 +109,7 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
         m_unreadable.insert(name);
         return nullptr;
     }
+    NameLongMaterialTags(table, nullptr, *m_issues);
     return AddTable(std::move(table));
 }
 

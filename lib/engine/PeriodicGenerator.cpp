@@ -131,6 +131,13 @@ const InputTable* PeriodicGenerator::ReadAsIs(const std::string& name, bool pseu
         m_unreadable.insert(name);
         return nullptr;
     }
+    // A four-character row of BUY or SELL whose last character is a period
+    // code is the material's row of that period.
+    NameLongMaterialTags(
+        table,
+        [&](const std::string& row)
+        { return HasOptionalPeriodRows(name) && row.size() == 4 && PeriodOf(row.back()) >= 0; },
+        *m_issues);
     m_model->tables.push_back(std::move(table));
     const InputTable* added = &m_model->tables.back();
     m_asRead.emplace(added->Name(), added);

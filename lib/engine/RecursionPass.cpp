@@ -1,6 +1,7 @@
 #include "lib/engine/RecursionPass.h"
 
 #include "formats/FixedFields.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "formats/ModifyFile.h"
 #include "formats/SolutionFile.h"
@@ -837,8 +838,11 @@ int RecursionPass::Run(const std::string& passCode)
     CString err;
     bool solutionRead = false;
     int generated = ENGINE_OK;
+    // A solution the run holds in memory is at most the held files' limit:
+    // read on this thread.
     std::error_code sizeError;
-    const std::uintmax_t solutionBytes = std::filesystem::file_size(solutionPath.str(), sizeError);
+    const std::uintmax_t solutionBytes =
+        heldfiles::InMemory(solutionPath.str()) ? 0 : std::filesystem::file_size(solutionPath.str(), sizeError);
     RunTogether({[&] { solutionRead = ReadSolutionFile(solutionPath, solution, err); },
                  [&] {
                      generated =

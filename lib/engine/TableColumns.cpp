@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
+#include <tuple>
 
 namespace qengine
 {
@@ -333,15 +335,216 @@ std::string Number(double v)
 
 } // namespace
 
-void CheckMatrixValues(const InputTable* setup, const LpMatrix& matrix, std::vector<EngineIssue>& issues)
+namespace
 {
+
+// Beyond these a coefficient, bound or limit is out of scale whatever WSMALL
+// and WLARGE say: a solver in double precision loses the pivots beside it.
+constexpr double kOutOfScaleLarge = 1e12;
+constexpr double kOutOfScaleSmall = 1e-12;
+// How far apart in magnitude a cell and the entry made from it may be (a
+// quality's SCALE, a period's length, a gravity or unit factor).
+constexpr double kMadeWithin = 1e4;
+constexpr std::size_t kMostEntries = 1000;
+
+struct Scale
+{
+    double wsmall, wlarge;
+    bool Out(double a) const
+    {
+        return a != 0 && (a >= kOutOfScaleLarge || a <= kOutOfScaleSmall || a > wlarge || a < wsmall);
+    }
+};
+
+// An entry out of scale: kind as formats::EntrySource's, its row and column
+// (-1: none).
+struct ScaledEntry
+{
+    char kind;
+    int row, column;
+    double value;
+};
+
+// The tables' cells out of scale themselves: those an entry out of scale can
+// come from.
+struct ScaledCell
+{
+    double value;
+    const InputTable* table;
+    int row, column;
+};
+
+// In order of magnitude, so that an entry looks only at the cells within
+// kMadeWithin of it.
+// The cells the generation said it does not read (a column no reader of its
+// table knows, a bonus of no specification) are no entry's.
+std::vector<ScaledCell> CellsOutOfScale(const GeneratedModel& model, const Scale& scale,
+                                        const std::vector<const std::vector<EngineIssue>*>& said)
+{
+    std::set<std::string> unread; // table, row and column, either of the last two empty for all
+    for (const std::vector<EngineIssue>* issues : said)
+        for (const EngineIssue& i : *issues)
+            if (!i.table.empty() && (!i.row.empty() || !i.column.empty()) &&
+                i.text.find("not read") != std::string::npos)
+                unread.insert(i.table + '\t' + i.row + '\t' + i.column);
+    const auto read = [&](const InputTable& t, int r, int c)
+    {
+        return unread.empty() || (unread.count(t.Name() + "\t\t" + t.Column(c)) == 0 &&
+                                  unread.count(t.Name() + '\t' + t.Row(r) + '\t' + t.Column(c)) == 0 &&
+                                  unread.count(t.Name() + '\t' + t.Row(r) + '\t') == 0);
+    };
+    std::vector<ScaledCell> cells;
+    for (const InputTable& t : model.tables)
+    {
+        const std::vector<float>& values = t.Values();
+        const std::size_t columns = static_cast<std::size_t>(t.ColumnCount());
+        for (std::size_t k = 0; k < values.size() && columns > 0; ++k)
+            if (values[k] != InputTable::kMissing && scale.Out(std::fabs(static_cast<double>(values[k]))))
+            {
+                const int r = static_cast<int>(k / columns), c = static_cast<int>(k % columns);
+                if (read(t, r, c))
+                    cells.push_back({values[k], &t, r, c});
+            }
+    }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const ScaledCell& x, const ScaledCell& y) { return std::fabs(x.value) < std::fabs(y.value); });
+    return cells;
+}
+
+// The names an entry at row `i` and column `j` of the matrix (-1: none) is
+// known by, and the tables whose cells made its row and column.
+struct EntryNames
+{
+    std::string row, column, rowTable, columnTable;
+    EntryNames(const LpMatrix& matrix, int i, int j)
+    {
+        if (i >= 0)
+            row = matrix.Row(i).name, rowTable = matrix.RowOrigin(i).table;
+        if (j >= 0)
+            column = matrix.Column(j).name, columnTable = matrix.ColumnOrigin(j).table;
+    }
+};
+
+// How much a cell has to do with an entry: one for each of its row and
+// column keys (of two characters or more) that is part of the entry's row or
+// column name (the bonus row NC4PGS of the column BNC4PGS, the quality RON of
+// the row NRONPGS), and one when its table is the one whose cell made the
+// entry's row or column.
+int Affinity(const ScaledCell& c, const EntryNames& entry)
+{
+    const auto within = [&](const std::string& key)
+    {
+        // A one-character key (a period's code) is part of too many names.
+        return key.size() >= 2 &&
+                       (entry.row.find(key) != std::string::npos || entry.column.find(key) != std::string::npos)
+                   ? 1
+                   : 0;
+    };
+    const std::string& table = c.table->Name();
+    const bool made =
+        (!entry.row.empty() && entry.rowTable == table) || (!entry.column.empty() && entry.columnTable == table);
+    return within(c.table->Row(c.row)) + within(c.table->Column(c.column)) + (made ? 1 : 0);
+}
+
+// The cells the entry `value` at row `i` and column `j` may be made from, as
+// formats::EntrySource::cells: among the cells within kMadeWithin of it in
+// magnitude that have at least two ties to the entry (Affinity), those with
+// the most, and of them the nearest in magnitude; empty when none is. A cell
+// with less to do with the entry is never named, however near its value.
+std::string CellsOf(double value, const std::vector<ScaledCell>& cells, const LpMatrix& matrix, int i, int j)
+{
+    constexpr int kLeastAffinity = 2;
+    const double a = std::fabs(value);
+    const EntryNames entry(matrix, i, j);
+    int best = kLeastAffinity;
+    double nearest = std::log10(kMadeWithin) * (1 + 1e-9);
+    std::vector<const ScaledCell*> found;
+    const auto first = std::lower_bound(cells.begin(), cells.end(), a / kMadeWithin * (1 - 1e-9),
+                                        [](const ScaledCell& c, double v) { return std::fabs(c.value) < v; });
+    for (auto c = first; c != cells.end() && std::fabs(c->value) <= a * kMadeWithin * (1 + 1e-9); ++c)
+    {
+        const double apart = std::fabs(std::log10(std::fabs(c->value) / a));
+        const int ties = Affinity(*c, entry);
+        if (ties < best || (ties == best && apart > nearest + 1e-9))
+            continue;
+        if (ties > best || apart < nearest - 1e-9)
+            found.clear();
+        best = ties;
+        nearest = std::min(nearest, apart);
+        found.push_back(&*c);
+    }
+    std::string text;
+    for (std::size_t k = 0; k < found.size() && k < 3; ++k)
+    {
+        const ScaledCell& c = *found[k];
+        // Component qualities are read as BLNALL: the planner's table is BLNPROP.
+        const std::string table = c.table->Name() == "BLNALL" ? std::string("BLNPROP") : c.table->Name();
+        text += (k > 0 ? " or " : "") + Number(c.value) + " (table " + table + ", row " + c.table->Row(c.row) +
+                ", column " + c.table->Column(c.column) + ")";
+    }
+    return text;
+}
+
+// The entries of the matrix out of scale, at most kMostEntries of them in
+// all; the ones `first` names (the smallest and largest coefficients, where
+// out of scale) come first, as the solver names them whatever their number.
+std::vector<ScaledEntry> EntriesOutOfScale(const LpMatrix& matrix, const Scale& scale,
+                                           const std::vector<ScaledEntry>& first)
+{
+    std::vector<ScaledEntry> entries;
+    for (const ScaledEntry& e : first)
+        if (scale.Out(std::fabs(e.value)))
+            entries.push_back(e);
+    const std::size_t firstCount = entries.size();
+    const auto add = [&](const ScaledEntry& e)
+    {
+        if (entries.size() >= kMostEntries)
+            return;
+        for (std::size_t k = 0; k < firstCount; ++k)
+            if (entries[k].kind == e.kind && entries[k].row == e.row && entries[k].column == e.column)
+                return;
+        entries.push_back(e);
+    };
+    for (int j = 0; j < matrix.ColumnCount(); ++j)
+        for (const auto& [i, v] : matrix.Column(j).entries)
+            if (scale.Out(std::fabs(v)))
+                add({'A', i, j, v});
+    const auto limit = [](double b) { return std::fabs(b) >= kOutOfScaleLarge && std::fabs(b) < kInfinity; };
+    for (int j = 0; j < matrix.ColumnCount(); ++j)
+    {
+        const LpColumn& c = matrix.Column(j);
+        if (limit(c.lower))
+            add({'L', -1, j, c.lower});
+        if (limit(c.upper))
+            add({'U', -1, j, c.upper});
+    }
+    for (int i = 0; i < matrix.RowCount(); ++i)
+    {
+        const LpRow& r = matrix.Row(i);
+        if (limit(r.rhs))
+            add({'R', i, -1, r.rhs});
+        if (r.hasRange && limit(r.range))
+            add({'R', i, -1, r.rhs + r.range});
+    }
+    return entries;
+}
+
+} // namespace
+
+void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues, const std::vector<EngineIssue>* earlier)
+{
+    const LpMatrix& matrix = model.matrix;
+    const InputTable* setup = model.FindTable("SETUP");
     const double wsmall = SetupValue(setup, "WSMALL", 0);
     const double wlarge = SetupValue(setup, "WLARGE", 1e30);
     const double arange = SetupValue(setup, "ARANGE", 30);
+    const Scale scale{wsmall, wlarge};
     constexpr int kNamed = 10; // coefficients named one by one, per setting
     int small = 0, large = 0;
     double least = 0, most = 0;
     int leastRow = -1, leastColumn = -1, mostRow = -1, mostColumn = -1;
+    bool anyOut = false;
+    std::vector<ScaledEntry> named;
     for (int j = 0; j < matrix.ColumnCount(); ++j)
         for (const auto& [i, v] : matrix.Column(j).entries)
         {
@@ -352,17 +555,51 @@ void CheckMatrixValues(const InputTable* setup, const LpMatrix& matrix, std::vec
                 least = a, leastRow = i, leastColumn = j;
             if (mostRow < 0 || a > most)
                 most = a, mostRow = i, mostColumn = j;
+            anyOut = anyOut || a >= kOutOfScaleLarge || a <= kOutOfScaleSmall;
             const bool isSmall = a<wsmall, isLarge = a> wlarge;
             if (!isSmall && !isLarge)
                 continue;
             int& count = isSmall ? small : large;
             if (++count <= kNamed)
-                issues.push_back({false,
-                                  "the matrix coefficient " + Number(v) + " is " +
-                                      (isSmall ? "smaller in absolute value than WSMALL (" + Number(wsmall) + ")"
-                                               : "larger in absolute value than WLARGE (" + Number(wlarge) + ")"),
-                                  "", matrix.Row(i).name, matrix.Column(j).name});
+                named.push_back({isSmall ? 'S' : 'A', i, j, v});
         }
+    model.entrySources.clear();
+    std::vector<ScaledCell> cells;
+    // The tables are searched only for a matrix out of scale somewhere.
+    bool search = anyOut || small + large > 0;
+    const auto limitOut = [](double b) { return std::fabs(b) >= kOutOfScaleLarge && std::fabs(b) < kInfinity; };
+    for (int i = 0; i < matrix.RowCount() && !search; ++i)
+        search = limitOut(matrix.Row(i).rhs) || (matrix.Row(i).hasRange && limitOut(matrix.Row(i).range));
+    for (int j = 0; j < matrix.ColumnCount() && !search; ++j)
+        search = limitOut(matrix.Column(j).lower) || limitOut(matrix.Column(j).upper);
+    if (search)
+    {
+        std::vector<const std::vector<EngineIssue>*> said{&issues};
+        if (earlier != nullptr)
+            said.push_back(earlier);
+        cells = CellsOutOfScale(model, scale, said);
+        if (!cells.empty())
+            for (const ScaledEntry& e : EntriesOutOfScale(
+                     matrix, scale,
+                     {{'A', mostRow, mostColumn, mostRow >= 0 ? *matrix.Find(mostColumn, mostRow) : 0},
+                      {'A', leastRow, leastColumn, leastRow >= 0 ? *matrix.Find(leastColumn, leastRow) : 0}}))
+                if (std::string found = CellsOf(e.value, cells, matrix, e.row, e.column); !found.empty())
+                    model.entrySources.push_back({e.kind, e.row >= 0 ? matrix.Row(e.row).name : std::string(),
+                                                  e.column >= 0 ? matrix.Column(e.column).name : std::string(), e.value,
+                                                  std::move(found)});
+    }
+    const auto from = [&](int i, int j, double v)
+    { return scale.Out(std::fabs(v)) && !cells.empty() ? CellsOf(v, cells, matrix, i, j) : std::string(); };
+    for (const ScaledEntry& e : named)
+    {
+        const std::string beyond = e.kind == 'S' ? "smaller in absolute value than WSMALL (" + Number(wsmall) + ")"
+                                                 : "larger in absolute value than WLARGE (" + Number(wlarge) + ")";
+        const std::string cell = from(e.row, e.column, e.value);
+        issues.push_back({false,
+                          "the matrix coefficient " + Number(e.value) + " is " + beyond +
+                              (cell.empty() ? std::string() : "; it is made from the input " + cell),
+                          "", matrix.Row(e.row).name, matrix.Column(e.column).name});
+    }
     const auto more = [&](int count, const char* setting)
     {
         if (count > kNamed)
@@ -374,12 +611,26 @@ void CheckMatrixValues(const InputTable* setup, const LpMatrix& matrix, std::vec
     more(small, "WSMALL");
     more(large, "WLARGE");
     if (leastRow >= 0 && arange > 0 && std::log10(most / least) > arange)
+    {
         issues.push_back({false,
                           "the matrix coefficients span more than ARANGE (" + Number(arange) +
                               ") orders of magnitude: from " + Number(least) + " (row " + matrix.Row(leastRow).name +
                               ", column " + matrix.Column(leastColumn).name + ") to " + Number(most) + " (row " +
                               matrix.Row(mostRow).name + ", column " + matrix.Column(mostColumn).name + ")",
                           "SETUP", "ARANGE", ""});
+        // The extremes' own cells, where they are out of scale.
+        for (const auto& [what, i, j] : {std::tuple<const char*, int, int>{"smallest", leastRow, leastColumn},
+                                         std::tuple<const char*, int, int>{"largest", mostRow, mostColumn}})
+        {
+            const double v = *matrix.Find(j, i);
+            if (const std::string cell = from(i, j, v); !cell.empty())
+                issues.push_back({false,
+                                  std::string("the ") + what + " matrix coefficient, " + Number(v) + " (row " +
+                                      matrix.Row(i).name + ", column " + matrix.Column(j).name +
+                                      "), is made from the input " + cell,
+                                  "", "", ""});
+        }
+    }
 }
 
 } // namespace qengine

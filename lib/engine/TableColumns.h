@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lib/engine/EngineHost.h"
+#include "lib/engine/GeneratedModel.h"
 #include "lib/engine/InputTable.h"
 #include "lib/engine/LpMatrix.h"
 
@@ -46,6 +47,14 @@ void CheckSettingRanges(const InputTable* setup, const InputTable* recurse, std:
 // whose non-zero coefficients span more than ARANGE orders of magnitude is
 // named with its smallest and largest. At the defaults (WSMALL 0, WLARGE
 // 1e30, ARANGE 30) nothing is said; the matrix is never changed.
-void CheckMatrixValues(const InputTable* setup, const LpMatrix& matrix, std::vector<EngineIssue>& issues);
+// The entries out of scale (beyond WSMALL or WLARGE, or beyond 1e12 or
+// within 1e-12 of 0 in absolute value, a bound or limit beyond 1e12 and not
+// infinite) go into the model's entrySources with the cells of its tables
+// they may come from, and the warnings name those cells ("from the input
+// -1e+30 (table PBONUS, row NC4PGS, column RON)"). Only a matrix with such
+// an entry has its tables searched; a cell `issues` or `earlier` (the issues
+// of the generation the model was patched from) says is not read is not named.
+void CheckMatrixValues(GeneratedModel& model, std::vector<EngineIssue>& issues,
+                       const std::vector<EngineIssue>* earlier = nullptr);
 
 } // namespace qengine

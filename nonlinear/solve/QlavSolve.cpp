@@ -7,6 +7,7 @@
 #include "appcore/StatusDisplay.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "formats/EntrySources.h"
 #include "formats/FixedFields.h"
 #include "formats/MinMaxLimits.h"
 #include "formats/PenaltyFile.h"
@@ -1197,6 +1198,10 @@ NonlinearStatus CQlav::SolveQlav(std::ostream& log)
         result = NonlinearStatusOfSlp(status);
         if (status == kSlpLibraryError)
         {
+            // An entry out of scale the LP solver names is named with the
+            // input cell the generation made it from.
+            text = formats::NameEntrySourcesOfFile(
+                text, MakeAbsolutePath(m_pModel->GetModelDirectory(), runfiles::kEntrySources));
             log << "Error Msg from server: " << text << "\n";
             Message(CString("Error Msg from server: ") + text.c_str(), RUNMSG_ERROR);
         }

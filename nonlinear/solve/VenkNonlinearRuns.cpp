@@ -385,7 +385,7 @@ std::set<std::string> CalculatedQualityColumns(const CString& folder)
     const CString path = folder + "/" + runfiles::kRecursion;
     CRecursionFile file;
     CString ignored;
-    if (std::filesystem::exists(FsPath(path)) && ReadEitherPrecision(path, file, ignored, ReadRecursionFile))
+    if (IsFilePath(path) && ReadEitherPrecision(path, file, ignored, ReadRecursionFile))
         ForEachCalculatedQuality(file,
                                  [&](std::size_t, std::size_t, const std::string& column) { columns.insert(column); });
     return columns;
@@ -414,7 +414,7 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     control.GetColumnValues(x);
     const CString recursion = folder + "/" + runfiles::kRecursion, pvtw = folder + "/" + runfiles::kPvtw;
     // A model without pools has no recursion files: nothing to write.
-    if (!std::filesystem::exists(FsPath(recursion)))
+    if (!IsFilePath(recursion))
         return true;
     CRecursionFile file;
     if (!ReadEitherPrecision(recursion, file, error, ReadRecursionFile))
@@ -429,7 +429,7 @@ bool WriteNonlinearRecursionFiles(const IQLAV_Control& control, const CString& f
     ForEachCalculatedQuality(file, solved);
     if (!WriteRecursionFile(recursion, file, RecursionPrecision::Double, error))
         return false;
-    if (!std::filesystem::exists(FsPath(pvtw)))
+    if (!IsFilePath(pvtw))
         return true;
     CPvtwFile weights;
     if (!ReadEitherPrecision(pvtw, weights, error, ReadPvtwFile))

@@ -44,6 +44,6 @@ CString WithoutConnectPasswords(const CString& strConnect);
 // communication log (a file in /tmp) on for every connection that does not
 // ask otherwise. The driver still follows its installed settings once the
 // last connection that asked is closed (it notes the connection's end in
-// that file). A string that sets either key itself, or does not parse, is
-// left as it is.
+// that file): KeepOdbcDriverLogsOff (OdbcDriverLogs.h) turns those off. A
+// string that sets either key itself, or does not parse, is left as it is.
 CString WithoutDriverLogs(const CString& strConnect);

@@ -4,6 +4,7 @@
 
 #include "platform/db/OdbcHeaders.h"
 #include "platform/db/DbConnectString.h"
+#include "platform/db/OdbcDriverLogs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -348,6 +349,7 @@ public:
     COdbcBackend(const CString& strConnect, bool bReadOnly, const CString& strDescription, long nLoginTimeout)
         : m_bReadOnly(bReadOnly), m_strDescription(strDescription)
     {
+        KeepOdbcDriverLogsOff();
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env)))
             ThrowDbException(CDbException::errorNoDriver, "ODBC call to SQLAllocEnv failed.");
         SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

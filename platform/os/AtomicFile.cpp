@@ -1,5 +1,7 @@
 #include "platform/os/AtomicFile.h"
 
+#include "platform/os/HeldWorkFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -359,11 +362,145 @@ mode_t CurrentUmask()
     }
     return mask;
 }
+
+std::atomic<std::size_t> g_targetLooks{0};
+
+// A look at a save's target: whether it is there, and what it is.
+bool LookAtTarget(const std::string& target, struct stat& st)
+{
+    g_targetLooks.fetch_add(1, std::memory_order_relaxed);
+    return ::stat(target.c_str(), &st) == 0;
+}
+
+// The held folders (HoldOwnFolder), each with the names saved in it. A run
+// holds one or two: a list is enough.
+class COwnFolders
+{
+public:
+    static COwnFolders& Get()
+    {
+        static COwnFolders* const folders = new COwnFolders; // never destroyed: saves at exit still ask
+        return *folders;
+    }
+
+    void Hold(std::string folder)
+    {
+        Trim(folder);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        for (const Folder& f : m_folders)
+            if (f.path == folder)
+                return;
+        m_folders.push_back({std::move(folder), {}});
+        m_any = true;
+    }
+
+    // Lets go `folder` and every held folder below it.
+    void Release(std::string folder)
+    {
+        Trim(folder);
+        if (!m_any.load())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        const std::string below = folder == "/" ? folder : folder + "/";
+        m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(), [&](const Folder& f)
+                                       { return f.path == folder || f.path.compare(0, below.size(), below) == 0; }),
+                        m_folders.end());
+        m_any = !m_folders.empty();
+    }
+
+    bool KnownAbsent(const std::string& path)
+    {
+        if (!m_any.load())
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        const Folder* f = Find(path);
+        return f != nullptr && f->saved.count(NameOf(path)) == 0;
+    }
+
+    void NoteSaved(const std::string& path)
+    {
+        if (!m_any.load())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        if (Folder* f = Find(path))
+            f->saved.insert(NameOf(path));
+    }
+
+private:
+    struct Folder
+    {
+        std::string path;
+        std::set<std::string> saved;
+    };
+
+    static void Trim(std::string& folder)
+    {
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+    }
+
+    // A forked child holds nothing: its parent goes on saving there.
+    void Reset()
+    {
+        if (m_owner != ::getpid())
+        {
+            m_owner = ::getpid();
+            m_folders.clear();
+            m_any = false;
+        }
+    }
+
+    Folder* Find(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 == path.size())
+            return nullptr;
+        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+        for (Folder& f : m_folders)
+            if (f.path == folder)
+                return &f;
+        return nullptr;
+    }
+
+    std::mutex m_mutex;
+    std::atomic<bool> m_any{false};
+    pid_t m_owner = ::getpid();
+    std::vector<Folder> m_folders;
+};
 } // namespace
 
 void SetAtomicWriteFailureForTesting(bool fail)
 {
     g_failBeforeRename = fail;
+}
+
+void HoldOwnFolder(const std::string& utf8Folder)
+{
+    COwnFolders::Get().Hold(utf8Folder);
+}
+
+void ReleaseOwnFolder(const std::string& utf8Folder)
+{
+    COwnFolders::Get().Release(utf8Folder);
+}
+
+bool IsKnownAbsent(const std::string& utf8Path)
+{
+    return COwnFolders::Get().KnownAbsent(utf8Path);
+}
+
+void NoteMadeInOwnFolder(const std::string& utf8Path)
+{
+    COwnFolders::Get().NoteSaved(utf8Path);
+}
+
+std::size_t AtomicTargetLooks()
+{
+    return g_targetLooks.load(std::memory_order_relaxed);
 }
 
 bool IsAtomicTemporaryName(std::string_view target, std::string_view name)
@@ -411,18 +548,12 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
     m_target = utf8Path;
     m_mode = mode;
     m_exactMode = false;
-    // Only a regular file is ever replaced: renaming over a device or a
-    // folder would destroy something that is not ours to write.
-    struct stat st
-    {
-    };
-    if (::stat(utf8Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    {
-        err = "cannot replace " + utf8Path + ": it is not a regular file";
-        m_errno = EISDIR;
-        return false;
-    }
-    RemoveStaleTemporaries(utf8Path);
+    // What the target is, is looked at once, by Commit, before anything is
+    // replaced: only a regular file ever is. A folder of the process's own
+    // holds no leftovers of killed saves.
+    m_knownAbsent = IsKnownAbsent(utf8Path);
+    if (!m_knownAbsent)
+        RemoveStaleTemporaries(utf8Path);
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         std::string suffix;
@@ -586,36 +717,57 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     }
     if (!Flush(err))
         return false;
-    // The final mode: the replaced file's, else the one asked for (less the
-    // umask unless exact; the umask is read only for a new file).
-    mode_t mode = static_cast<mode_t>(m_mode);
+    // The final mode, owner and sync of the temporary file: a replaced
+    // file's mode (and owner where this user may), else the one asked for
+    // (less the umask unless exact; the umask is read only for a new file).
+    const auto settle = [&](bool replacing, const struct stat& old)
+    {
+        mode_t mode = static_cast<mode_t>(m_mode);
+        if (!replacing && !m_exactMode)
+            mode &= ~CurrentUmask();
+        if (replacing)
+        {
+            if (!S_ISREG(old.st_mode))
+            {
+                err = "cannot replace " + m_target + ": it is not a regular file";
+                Discard();
+                return false;
+            }
+            mode = m_exactMode ? (mode & old.st_mode) : old.st_mode;
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+                (void)::fchown(m_fd, old.st_uid, old.st_gid);
+        }
+        if (::fchmod(m_fd, mode & 07777) != 0)
+            return Fail(err, "cannot set the permissions of " + m_tmp, errno);
+        if (m_sync && ::fsync(m_fd) != 0)
+            return Fail(err, "cannot write " + m_tmp, errno);
+        return true;
+    };
+    const auto closeFile = [&]
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 || Fail(err, "cannot write " + m_tmp, errno);
+    };
+    const auto syncFolder = [&]
+    {
+        const int dfd = m_sync ? ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (dfd >= 0)
+        {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    };
+    // A target known to be absent is not looked at: the rename that puts
+    // the file in place refuses to replace whatever is there after all,
+    // which is then looked at and replaced as any other. Its file stays
+    // open until then, to be settled again.
     struct stat old
     {
     };
-    const bool replacing = ::stat(m_target.c_str(), &old) == 0;
-    if (!replacing && !m_exactMode)
-        mode &= ~CurrentUmask();
-    if (replacing)
-    {
-        if (!S_ISREG(old.st_mode))
-        {
-            err = "cannot replace " + m_target + ": it is not a regular file";
-            Discard();
-            return false;
-        }
-        mode = m_exactMode ? (mode & old.st_mode) : old.st_mode;
-        // Keep the replaced file's owner and group where this user may.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            (void)::fchown(m_fd, old.st_uid, old.st_gid);
-    }
-    if (::fchmod(m_fd, mode & 07777) != 0)
-        return Fail(err, "cannot set the permissions of " + m_tmp, errno);
-    if (m_sync && ::fsync(m_fd) != 0)
-        return Fail(err, "cannot write " + m_tmp, errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return Fail(err, "cannot write " + m_tmp, errno);
+    bool replacing = !m_knownAbsent && LookAtTarget(m_target, old);
+    if (!settle(replacing, old) || (!m_knownAbsent && !closeFile()))
+        return false;
     if (step && !step(m_tmp, err))
     {
         Discard();
@@ -627,6 +779,25 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         Discard();
         return false;
     }
+    if (m_knownAbsent)
+    {
+        if (::renameat2(AT_FDCWD, m_tmp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            m_tmp.clear();
+            COwnFolders::Get().NoteSaved(m_target);
+            if (!closeFile())
+                return false;
+            syncFolder();
+            return true;
+        }
+        const int error = errno;
+        if (error != EEXIST && error != EINVAL && error != ENOSYS)
+            return Fail(err, "cannot replace " + m_target, error);
+        m_knownAbsent = false;
+        replacing = LookAtTarget(m_target, old);
+        if (!settle(replacing, old) || !closeFile())
+            return false;
+    }
     const int held = replacing ? HoldBlocksOf(m_target, old) : -1;
     if (::rename(m_tmp.c_str(), m_target.c_str()) != 0)
     {
@@ -636,14 +807,10 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         return Fail(err, "cannot replace " + m_target, error);
     }
     m_tmp.clear();
+    COwnFolders::Get().NoteSaved(m_target);
     if (held >= 0)
         CLateRelease::Close(held);
-    int dfd = m_sync ? ::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (dfd >= 0)
-    {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolder();
     return true;
 }
 
@@ -720,6 +887,18 @@ bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<boo
 
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
 {
+    // A work file the run holds in memory is copied from there (into memory
+    // when the copy's name is held too); a copy from the folder takes the
+    // place of the memory's copy of its target.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(fromUtf8))
+    {
+        if (heldfiles::Write(toUtf8, *held))
+            return true;
+        CAtomicFile out;
+        out.SetSync(sync);
+        return out.Open(toUtf8, err) && out.Write(*held, err) && out.Commit(err);
+    }
+    heldfiles::Remove(toUtf8);
     const int in = ::open(fromUtf8.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st
     {
@@ -789,8 +968,13 @@ bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, s
         err = "cannot move " + fromUtf8 + " onto " + toUtf8 + ": it is a folder";
         return false;
     }
+    NoteMadeInOwnFolder(toUtf8);
     if (::rename(fromUtf8.c_str(), toUtf8.c_str()) == 0)
+    {
+        // The moved file takes the place of a copy the run held in memory.
+        heldfiles::Remove(toUtf8);
         return true;
+    }
     if (errno != EXDEV)
     {
         err = "cannot move " + fromUtf8 + " onto " + toUtf8 + ": " + std::strerror(errno);

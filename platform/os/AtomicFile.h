@@ -19,6 +19,7 @@
 // is kept).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,7 @@ private:
     bool m_sync = true;
     unsigned m_mode = 0644;
     bool m_exactMode = false;
+    bool m_knownAbsent = false; // the target is in a held folder and was never saved there
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
@@ -126,6 +128,25 @@ bool SyncFileToDisk(const std::string& utf8Path);
 // Whether `name` (a bare file name) is a temporary file name made for `target`
 // (a bare file name too).
 bool IsAtomicTemporaryName(std::string_view target, std::string_view name);
+
+// Folders this process made new for files of its own and holds alone while
+// they stand (a run's held reports, made by MakeOwnFolder): a name the
+// process has not saved in such a folder is known to be absent. A save into
+// one looks at no target (a file found there after all, made some other
+// way, is found by the rename, which never replaces it unseen, and is then
+// replaced as any other), and checks for other programs' files in it are
+// answered without a look. The folder is held from HoldOwnFolder until
+// ReleaseOwnFolder (RemovePathTree and RemovePath of it, or of a folder
+// above it, let it go).
+void HoldOwnFolder(const std::string& utf8Folder);
+void ReleaseOwnFolder(const std::string& utf8Folder);
+// Whether `utf8Path` names an entry of a held folder that this process has not saved there.
+bool IsKnownAbsent(const std::string& utf8Path);
+// Notes that `utf8Path` was made by a way other than a save (a rename into the folder).
+void NoteMadeInOwnFolder(const std::string& utf8Path);
+
+// How many times saves have looked at their targets (for tests and benchmarks).
+std::size_t AtomicTargetLooks();
 
 // Test support: while set, writes fail after the temporary file has been written
 // and synced, just before the rename (as a crash or a full disk at that moment would).

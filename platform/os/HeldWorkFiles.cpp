@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -111,41 +112,60 @@ bool CHeldWorkFiles::Flush(std::string& err)
 
 bool FlushHeld(std::string& err)
 {
-    Holding& h = TheHolding();
-    const std::lock_guard<std::mutex> lock(h.mutex);
-    bool ok = true;
-    for (auto& [key, file] : h.files)
+    // The files are written outside the lock, so that a write that looks the
+    // folder up again (or removes a file) may ask the holding.
+    struct Pending
     {
-        if (!file.pending)
-            continue;
+        std::string key, path;
+        std::shared_ptr<const std::string> bytes;
+    };
+    std::vector<Pending> pending;
+    Holding& h = TheHolding();
+    {
+        const std::lock_guard<std::mutex> lock(h.mutex);
+        for (const auto& [key, file] : h.files)
+            if (file.pending)
+                pending.push_back({key, file.path, file.bytes});
+    }
+    bool ok = true;
+    for (const Pending& p : pending)
+    {
         // Work files, made again by every run: replaced whole, not synced.
         CAtomicFile out;
         out.SetSync(false);
         std::string why;
-        if (out.Open(file.path, why) && out.Write(*file.bytes, why) && out.Commit(why))
-            file.pending = false;
+        if (out.Open(p.path, why) && out.Write(*p.bytes, why) && out.Commit(why))
+        {
+            // The folder holds the file now, and is the one copy of it: a
+            // program the folder is handed to may change it there. A file
+            // written again meanwhile stays, pending with its new bytes.
+            const std::lock_guard<std::mutex> lock(h.mutex);
+            const auto it = h.files.find(p.key);
+            if (it == h.files.end())
+                ::unlink(p.path.c_str()); // removed meanwhile: it stays removed
+            else if (it->second.bytes == p.bytes)
+                h.files.erase(it);
+        }
         else
         {
-            err += (err.empty() ? "" : "; ") + file.path + ": " + why;
+            err += (err.empty() ? "" : "; ") + p.path + ": " + why;
             ok = false;
         }
     }
     return ok;
 }
 
-bool IsHeld(const std::string& utf8Path)
+namespace
+{
+
+bool LocalIsHeld(const std::string& utf8Path)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
     return !KeyOf(h, utf8Path).empty();
 }
 
-bool Holds(const std::string& utf8Path, std::size_t size)
-{
-    return size <= kHeldFileLimit && IsHeld(utf8Path);
-}
-
-bool Write(const std::string& utf8Path, std::string bytes)
+bool LocalWrite(const std::string& utf8Path, std::string bytes)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
@@ -165,7 +185,7 @@ bool Write(const std::string& utf8Path, std::string bytes)
     return true;
 }
 
-std::shared_ptr<const std::string> Read(const std::string& utf8Path)
+std::shared_ptr<const std::string> LocalRead(const std::string& utf8Path)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
@@ -174,12 +194,7 @@ std::shared_ptr<const std::string> Read(const std::string& utf8Path)
     return it == h.files.end() ? nullptr : it->second.bytes;
 }
 
-bool InMemory(const std::string& utf8Path)
-{
-    return Read(utf8Path) != nullptr;
-}
-
-bool Remove(const std::string& utf8Path)
+bool LocalRemove(const std::string& utf8Path)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
@@ -187,8 +202,6 @@ bool Remove(const std::string& utf8Path)
     return !key.empty() && h.files.erase(key) > 0;
 }
 
-namespace
-{
 bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
 {
     Holding& h = TheHolding();
@@ -209,16 +222,125 @@ bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
     f.pending = true;
     return true;
 }
+
 } // namespace
+
+namespace
+{
+
+// This copy's layer as another copy of it sees it (the engine library links
+// its own copy of this unit, whose holding would be another).
+int BridgeIsHeld(const char* path, std::size_t length)
+{
+    return LocalIsHeld(std::string(path, length)) ? 1 : 0;
+}
+int BridgeWrite(const char* path, std::size_t length, const char* bytes, std::size_t size)
+{
+    return LocalWrite(std::string(path, length), std::string(bytes, size)) ? 1 : 0;
+}
+int BridgeRead(const char* path, std::size_t length, void* sink,
+               void (*put)(void* sink, const char* bytes, std::size_t size))
+{
+    const std::shared_ptr<const std::string> bytes = LocalRead(std::string(path, length));
+    if (!bytes)
+        return 0;
+    put(sink, bytes->data(), bytes->size());
+    return 1;
+}
+int BridgeRemove(const char* path, std::size_t length)
+{
+    return LocalRemove(std::string(path, length)) ? 1 : 0;
+}
+
+int BridgeInMemory(const char* path, std::size_t length)
+{
+    return LocalRead(std::string(path, length)) != nullptr ? 1 : 0;
+}
+
+constexpr QuorHeldWorkFilesBridge kBridge = {&BridgeIsHeld, &BridgeWrite, &BridgeRead, &BridgeRemove, &BridgeInMemory};
+
+std::atomic<const QuorHeldWorkFilesBridge*> g_forward{nullptr};
+
+void PutInto(void* sink, const char* bytes, std::size_t size)
+{
+    static_cast<std::string*>(sink)->assign(bytes, size);
+}
+
+} // namespace
+
+const QuorHeldWorkFilesBridge* Bridge()
+{
+    return &kBridge;
+}
+
+void ForwardTo(const QuorHeldWorkFilesBridge* bridge)
+{
+    g_forward.store(bridge == &kBridge ? nullptr : bridge);
+}
+
+bool IsHeld(const std::string& utf8Path)
+{
+    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
+        return b->isHeld(utf8Path.data(), utf8Path.size()) != 0;
+    return LocalIsHeld(utf8Path);
+}
+
+bool Holds(const std::string& utf8Path, std::size_t size)
+{
+    return size <= kHeldFileLimit && IsHeld(utf8Path);
+}
+
+bool Write(const std::string& utf8Path, std::string bytes)
+{
+    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
+        return b->write(utf8Path.data(), utf8Path.size(), bytes.data(), bytes.size()) != 0;
+    return LocalWrite(utf8Path, std::move(bytes));
+}
+
+std::shared_ptr<const std::string> Read(const std::string& utf8Path)
+{
+    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
+    {
+        auto bytes = std::make_shared<std::string>();
+        if (b->read(utf8Path.data(), utf8Path.size(), bytes.get(), &PutInto) == 0)
+            return nullptr;
+        return bytes;
+    }
+    return LocalRead(utf8Path);
+}
+
+bool InMemory(const std::string& utf8Path)
+{
+    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
+        return b->inMemory(utf8Path.data(), utf8Path.size()) != 0;
+    return LocalRead(utf8Path) != nullptr;
+}
+
+bool Remove(const std::string& utf8Path)
+{
+    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
+        return b->remove(utf8Path.data(), utf8Path.size()) != 0;
+    return LocalRemove(utf8Path);
+}
 
 bool Copy(const std::string& fromUtf8, const std::string& toUtf8)
 {
+    if (g_forward.load() != nullptr)
+    {
+        const std::shared_ptr<const std::string> bytes = Read(fromUtf8);
+        return bytes && IsHeld(toUtf8) && Write(toUtf8, *bytes);
+    }
     return Transfer(fromUtf8, toUtf8, false);
 }
 
 bool Move(const std::string& fromUtf8, const std::string& toUtf8)
 {
-    return Transfer(fromUtf8, toUtf8, true);
+    if (g_forward.load() == nullptr)
+        return Transfer(fromUtf8, toUtf8, true);
+    if (!Copy(fromUtf8, toUtf8))
+        return false;
+    Remove(fromUtf8);
+    return true;
 }
 
 namespace

@@ -1,9 +1,11 @@
 // Work files a run passes between its steps in memory. While a holding is in
 // place for a folder, the files of the names it holds (compared without
 // regard to ASCII case) are written into memory instead of the folder and
-// read back from there; at the holding's end (or an explicit Flush) each file
-// written since the last flush goes to the folder once, through the atomic
-// writer, under the name it was first written by. A file of a held name that
+// read back from there; at the holding's end (or an explicit Flush, before
+// another program is handed the folder) each file written since the last
+// flush goes to the folder once, through the atomic writer, under the name it
+// was first written by, and leaves the memory: the folder's copy is the file
+// from then on, until the run writes it again. A file of a held name that
 // was never written in memory is read from the folder as before, so a file a
 // earlier run left there still reads.
 //
@@ -20,6 +22,11 @@
 //
 // One holding at a time, for one folder; the functions may be called from
 // any thread.
+//
+// The engine library links its own copy of this unit: at each entry it is
+// handed the program's layer (a table of plain functions, Bridge) and its
+// copy forwards every question to it (ForwardTo), so that the files the
+// engine and the program hand each other meet in the one memory.
 #pragma once
 
 #include <functional>
@@ -29,6 +36,23 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+extern "C"
+{
+    // A copy of the layer as another copy sees it; paths are UTF-8 bytes with
+    // their length, answers 1 for yes and 0 for no.
+    struct QuorHeldWorkFilesBridge
+    {
+        int (*isHeld)(const char* path, std::size_t length);
+        int (*write)(const char* path, std::size_t length, const char* bytes, std::size_t size);
+        // Hands the bytes of a file in memory to put(sink, ...) once; 0 when
+        // the memory holds no such file.
+        int (*read)(const char* path, std::size_t length, void* sink,
+                    void (*put)(void* sink, const char* bytes, std::size_t size));
+        int (*remove)(const char* path, std::size_t length);
+        int (*inMemory)(const char* path, std::size_t length);
+    };
+}
 
 namespace heldfiles
 {
@@ -45,8 +69,8 @@ public:
     CHeldWorkFiles& operator=(const CHeldWorkFiles&) = delete;
 
     // Writes every file changed in memory since the last flush to the
-    // folder; false with `err` naming the files that could not be written
-    // (they stay held, to be tried again).
+    // folder, where it is read from then on; false with `err` naming the
+    // files that could not be written (they stay held, to be tried again).
     bool Flush(std::string& err);
     bool Active() const { return m_active; }
 
@@ -93,6 +117,13 @@ bool WriteThroughWriter(const std::string& utf8Path, const std::function<bool(co
                         bool& written, std::string& err);
 bool ReadThroughReader(const std::string& utf8Path, const std::function<bool(const std::string& path)>& reader,
                        bool& read);
+
+// This copy's layer, for another copy to forward to.
+const QuorHeldWorkFilesBridge* Bridge();
+// Makes this copy ask another copy's layer (null, or this copy's own bridge:
+// its own again). The holdings are the other copy's then; Flush, FlushHeld
+// and PendingNames stay this copy's.
+void ForwardTo(const QuorHeldWorkFilesBridge* bridge);
 
 // The names of the files in memory that have not reached the folder yet; for tests.
 std::vector<std::string> PendingNames();

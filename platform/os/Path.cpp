@@ -3,6 +3,7 @@
 #include "platform/afx/Codepage.h"
 #include "platform/afx/PathBytes.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/NameFold.h"
 
 #include <dirent.h>
@@ -486,6 +487,12 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
     if (parts.empty())
         return FALSE;
+    // A work file the run holds in memory is there as the name spells it.
+    if (parts.size() == 1 && heldfiles::InMemory(JoinFs(PathToUtf8(folder), parts[0])))
+    {
+        actual = PathFromUtf8(parts[0]);
+        return TRUE;
+    }
     std::vector<std::string> found;
     if (Walk(PathToUtf8(folder), parts, found) != parts.size())
         return FALSE;
@@ -561,8 +568,11 @@ BOOL IsDirectoryPath(const CString& path)
 
 BOOL IsFilePath(const CString& path)
 {
+    const std::string p = PathToUtf8(path);
+    if (heldfiles::InMemory(p))
+        return TRUE;
     std::error_code ec;
-    return fs::is_regular_file(PathToUtf8(path), ec);
+    return fs::is_regular_file(p, ec);
 }
 
 BOOL MakeDirectories(const CString& path)
@@ -573,14 +583,29 @@ BOOL MakeDirectories(const CString& path)
     return fs::is_directory(p, ec);
 }
 
+BOOL MakeOwnFolder(const CString& path)
+{
+    const std::string p = PathToUtf8(path);
+    if (::mkdir(p.c_str(), 0777) != 0)
+        return FALSE;
+    HoldOwnFolder(p);
+    return TRUE;
+}
+
 BOOL RemovePath(const CString& path)
 {
     const std::string p = PathToUtf8(path);
+    ReleaseOwnFolder(p);
+    // A work file held in memory goes from there, and a copy an earlier step
+    // left in the folder with it.
+    const bool held = heldfiles::Remove(p);
     struct stat st
     {
     };
     if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        return RemoveFileReleasingLater(p) == 0;
+        return RemoveFileReleasingLater(p) == 0 || held;
+    if (held)
+        return TRUE;
     std::error_code ec;
     return fs::remove(p, ec) && !ec;
 }
@@ -588,13 +613,16 @@ BOOL RemovePath(const CString& path)
 BOOL RemovePathTree(const CString& path)
 {
     std::error_code ec;
-    auto n = fs::remove_all(PathToUtf8(path), ec);
+    const std::string p = PathToUtf8(path);
+    ReleaseOwnFolder(p);
+    auto n = fs::remove_all(p, ec);
     return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
 }
 
-BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
+namespace
 {
-    std::string a = PathToUtf8(from), b = PathToUtf8(to);
+BOOL RenameOnDisk(const std::string& a, const std::string& b, BOOL replaceExisting)
+{
     if (replaceExisting)
         return ::rename(a.c_str(), b.c_str()) == 0;
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0)
@@ -605,6 +633,20 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
     if (Exists(b))
         return FALSE;
     return ::rename(a.c_str(), b.c_str()) == 0;
+}
+} // namespace
+
+BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
+{
+    const std::string a = PathToUtf8(from), b = PathToUtf8(to);
+    // A folder moved away is no longer the one held there; a name moved into one is there.
+    ReleaseOwnFolder(a);
+    NoteMadeInOwnFolder(b);
+    if (!RenameOnDisk(a, b, replaceExisting))
+        return FALSE;
+    // The renamed file takes the place of a copy the run held in memory.
+    heldfiles::Remove(b);
+    return TRUE;
 }
 
 CString WithTrailingSeparator(const CString& folder)

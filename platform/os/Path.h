@@ -54,6 +54,10 @@ BOOL IsDirectoryPath(const CString& path);
 BOOL IsFilePath(const CString& path); // a regular file (or a link to one)
 // Creates the folder and the folders above it; TRUE when it exists afterwards.
 BOOL MakeDirectories(const CString& path);
+// Makes the folder new (the folder above it exists) for files of this
+// process alone, held as its own (HoldOwnFolder) until it is removed; FALSE
+// when it could not be made, or was there already.
+BOOL MakeOwnFolder(const CString& path);
 // Removes a file or an empty folder; FALSE when missing or not removed.
 BOOL RemovePath(const CString& path);
 // Removes a file or a folder with everything in it; FALSE when missing or not removed.

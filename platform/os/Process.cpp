@@ -3,6 +3,7 @@
 #include "platform/os/NoFollowFile.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/Path.h"
 
@@ -83,6 +84,14 @@ BOOL CProcess::Start(const CString& program, const std::vector<CString>& args, c
 BOOL CProcess::StartUtf8(const std::string& program, const std::vector<std::string>& args, const Options& options)
 {
     m_error.Empty();
+    // Another program may read the model folder: the work files the run holds
+    // in memory reach it first.
+    std::string held;
+    if (!heldfiles::FlushHeld(held))
+    {
+        m_error = CString("cannot write the run's work files: ") + held.c_str();
+        return FALSE;
+    }
     if (m_running)
     {
         m_error = "a process is already running";

@@ -1,35 +1,119 @@
 #include "platform/workbook/SheetPrefetcher.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<size_t> g_helperThreadsStarted{0};
+
+// The helper threads every prefetcher of the process shares. A job runs on
+// an idle thread, else on a new one up to kMostThreads; threads stay for
+// the process. A job calls the `leave` it is handed as its last step, so
+// that its thread counts as idle before whoever waits for the job goes on
+// (a prefetcher made next then finds it idle instead of starting another).
+// A forked child, which has none of its parent's threads, starts its own.
+class CHelperThreads
+{
+public:
+    static CHelperThreads& Get()
+    {
+        static CHelperThreads* const threads = new CHelperThreads; // never destroyed: its threads outlive exit
+        return *threads;
+    }
+
+    // False when no thread runs it (none could be started, and none is idle).
+    using Job = std::function<void(const std::function<void()>& leave)>;
+
+    bool Post(Job job)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_owner != ::getpid())
+        {
+            m_owner = ::getpid();
+            m_jobs.clear();
+            m_threads = 0;
+            m_idle = 0;
+        }
+        if (m_idle > static_cast<int>(m_jobs.size()))
+        {
+            m_jobs.push_back(std::move(job));
+            m_wake.notify_one();
+            return true;
+        }
+        if (m_threads < kMostThreads)
+        {
+            try
+            {
+                std::thread([this] { Run(); }).detach();
+                ++m_threads;
+                ++m_idle; // counted from now: it takes a job queued before it runs
+                g_helperThreadsStarted.fetch_add(1, std::memory_order_relaxed);
+            }
+            catch (const std::system_error&)
+            {
+                if (m_threads == 0)
+                    return false;
+            }
+        }
+        m_jobs.push_back(std::move(job));
+        m_wake.notify_one();
+        return true;
+    }
+
+private:
+    static constexpr int kMostThreads = 16;
+
+    [[noreturn]] void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;)
+        {
+            m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+            --m_idle;
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            bool left = false;
+            job(
+                [this, &left]
+                {
+                    std::lock_guard<std::mutex> leaving(m_mutex);
+                    ++m_idle;
+                    left = true;
+                });
+            job = nullptr;
+            lock.lock();
+            if (!left)
+                ++m_idle;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    int m_threads = 0;
+    int m_idle = 0;
+    pid_t m_owner = ::getpid();
+};
+} // namespace
 
 CSheetPrefetcher::CSheetPrefetcher(CWorkbookSource& source, const CString& path, const std::vector<CString>& names,
                                    int helpers)
-    : m_source(source), m_strPath(path), m_names(names)
+    : m_source(source), m_strPath(path), m_names(names), m_nHelpers(std::max(helpers, 0))
 {
-    for (int i = 0; i < helpers; ++i)
-    {
-        try
-        {
-            m_helpers.emplace_back([this] { Help(); });
-        }
-        catch (const std::system_error&)
-        {
-            break; // no more threads to be had: fewer helpers, or the caller reads alone
-        }
-    }
 }
 
 CSheetPrefetcher::~CSheetPrefetcher()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_bStop = true;
-        m_queue.clear();
-    }
-    m_work.notify_all();
-    for (std::thread& helper : m_helpers)
-        helper.join();
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_bStop = true;
+    m_queue.clear();
+    m_idle.wait(lock, [this] { return m_nEngaged == 0; });
 }
 
 int CSheetPrefetcher::HelperCount()
@@ -38,33 +122,41 @@ int CSheetPrefetcher::HelperCount()
     return std::clamp(cores - 1, 1, 4);
 }
 
+size_t CSheetPrefetcher::HelperThreadsStarted()
+{
+    return g_helperThreadsStarted.load(std::memory_order_relaxed);
+}
+
+void CSheetPrefetcher::EngageHelpersLocked()
+{
+    while (!m_bStop && m_nEngaged < m_nHelpers && static_cast<size_t>(m_nEngaged) < m_queue.size())
+    {
+        ++m_nEngaged;
+        if (!CHelperThreads::Get().Post([this](const std::function<void()>& leave) { Help(leave); }))
+        {
+            // No thread to be had: the queued sheets are read by the caller.
+            --m_nEngaged;
+            m_nHelpers = m_nEngaged;
+            return;
+        }
+    }
+}
+
 size_t CSheetPrefetcher::GetHeldCount() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_entries.size();
 }
 
-void CSheetPrefetcher::Help()
+void CSheetPrefetcher::Help(const std::function<void()>& leave)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    for (;;)
+    while (!m_bStop && !m_queue.empty())
     {
-        if (!m_bStop && m_queue.empty())
-        {
-            ++m_nSleeping;
-            m_work.wait(lock, [this] { return m_bStop || !m_queue.empty(); });
-            --m_nSleeping;
-        }
-        if (m_bStop)
-            return;
         const int index = m_queue.front();
         m_queue.pop_front();
         m_entries[index].state = State::Running;
-        // More to read: another helper is woken here, not by the caller.
-        const bool wakeOther = !m_queue.empty() && m_nSleeping > 0;
         lock.unlock();
-        if (wakeOther)
-            m_work.notify_one();
 
         Read read;
         std::exception_ptr error;
@@ -99,6 +191,11 @@ void CSheetPrefetcher::Help()
             lock.lock();
         }
     }
+    // The last one out lets a prefetcher that goes finish: nothing of it is
+    // touched after this but the lock.
+    leave();
+    if (--m_nEngaged == 0)
+        m_idle.notify_all();
 }
 
 BOOL CSheetPrefetcher::Take(int index, Read& read)
@@ -126,10 +223,9 @@ BOOL CSheetPrefetcher::Take(int index, Read& read)
 
 void CSheetPrefetcher::Plan(const std::vector<int>& sheets)
 {
-    if (m_helpers.empty())
+    if (m_nHelpers == 0)
         return;
     std::vector<Read> dropped; // freed outside the lock
-    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         for (auto it = m_entries.begin(); it != m_entries.end();)
@@ -158,11 +254,8 @@ void CSheetPrefetcher::Plan(const std::vector<int>& sheets)
             else
                 it->second.wanted = true;
         }
-        // Waking a thread costs the caller dearly (tens of microseconds on
-        // some machines): a helper awake takes the queue on when done with
-        // its sheet, and wakes the others while there is more.
-        wake = !m_queue.empty() && m_nSleeping == static_cast<int>(m_helpers.size());
+        // A helper engaged already takes the queue on when done with its
+        // sheet: only the queue beyond the engaged helpers is handed out.
+        EngageHelpersLocked();
     }
-    if (wake)
-        m_work.notify_one();
 }

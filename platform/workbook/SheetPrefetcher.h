@@ -1,8 +1,12 @@
 // Reads sheets of a workbook ahead of their use on a few helper threads, for
 // a source that reads distinct sheets concurrently (CWorkbook starts one when
 // a workbook of several sheets is read sheet after sheet). The helpers are
-// started here and joined when the prefetcher goes, which waits for the reads
-// under way (a sheet each at most) and drops every result not taken.
+// threads of the process that every prefetcher shares, started when first
+// needed and kept: a run reads its input workbooks again for every case, and
+// starting and ending a prefetcher's own threads for each read cost the
+// kernel more than the reads they saved. A prefetcher that goes waits for
+// its reads under way (a sheet each at most) and drops every result not
+// taken.
 //
 // A read made ahead keeps its warnings and its failure for the caller that
 // takes it: nothing of it shows before the sheet is asked for.
@@ -13,10 +17,10 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class CSheetPrefetcher
@@ -51,6 +55,9 @@ public:
     // The helpers for this machine: one core is the caller's, and a few are
     // enough to stay ahead of it.
     static int HelperCount();
+    // How many helper threads the process has started for prefetchers (for
+    // tests and benchmarks).
+    static size_t HelperThreadsStarted();
 
 private:
     enum class State
@@ -67,17 +74,21 @@ private:
         std::exception_ptr error;
     };
 
-    void Help();
+    // Reads queued sheets on a shared helper until the queue is empty or the
+    // prefetcher stops; `leave` frees the helper for other work.
+    void Help(const std::function<void()>& leave);
+    // Hands the queued sheets to more helpers, up to this prefetcher's number (under m_lock).
+    void EngageHelpersLocked();
 
     CWorkbookSource& m_source;
     const CString m_strPath;
     const std::vector<CString> m_names;
     mutable std::mutex m_lock;
-    std::condition_variable m_work;  // to the helpers: a sheet is queued, or stop
     std::condition_variable m_ready; // to a caller in Take: a read has ended
     std::map<int, Entry> m_entries;  // by sheet index
     std::deque<int> m_queue;         // the queued sheets in the order to read them
     bool m_bStop = false;
-    int m_nSleeping = 0; // helpers waiting for work
-    std::vector<std::thread> m_helpers;
+    int m_nHelpers = 0;            // how many helpers may read for this prefetcher at once
+    int m_nEngaged = 0;            // helpers reading for it now, or handed its work
+    std::condition_variable m_idle; // to the destructor: the last engaged helper has left
 };

@@ -2405,13 +2405,17 @@ BOOL IsWorkbookLockedByOther(const CString& path, CString& message)
     std::string name = p.filename().string();
     std::filesystem::path folder = p.parent_path();
     std::error_code ec;
+    // In a folder of the process's own (its held reports), no other
+    // program has put a file: nothing it has not saved there is looked for.
     for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
-        if (std::filesystem::exists(folder / lock, ec))
+        if (!IsKnownAbsent((folder / lock).string()) && std::filesystem::exists(folder / lock, ec))
         {
             message = "The workbook " + path + " is open in another program (its lock file " + PathFromUtf8(lock) +
                       " is present). Close it there and try again.";
             return TRUE;
         }
+    if (IsKnownAbsent(p.string()))
+        return FALSE;
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return FALSE;

@@ -592,6 +592,11 @@ BOOL WriteCaseComparisonReports(CDbConnection& db, const CString& configurationP
                     continue;
                 }
                 html.WriteDocument(true);
+                if (html.CommitFailed())
+                {
+                    failed = true;
+                    continue;
+                }
                 written.insert(written.end(), {path + ".htm", path + "_menu.htm", path + "_frame.html"});
             }
             else if (kind.Find("CCSimpleTextReport") >= 0)

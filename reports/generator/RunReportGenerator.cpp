@@ -931,10 +931,11 @@ public:
     // queries and side connections stay with the connection for the next
     // writer.
     CCaseReportWriter(CReportConnection& connection, const CReportPlan& plan, Notify notify, Convert convert,
-                      OpenConnection openMore, std::atomic<size_t>* largestRows)
+                      OpenConnection openMore, std::atomic<size_t>* largestRows,
+                      const std::atomic<bool>* casesEnded = nullptr)
         : m_db(*connection.db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
           m_prepared(connection.prepared), m_sectionQueries(connection.sectionQueries), m_openMore(std::move(openMore)),
-          m_largestRows(largestRows), m_readers(connection.readers)
+          m_largestRows(largestRows), m_casesEnded(casesEnded), m_readers(connection.readers)
     {
     }
 
@@ -1056,6 +1057,13 @@ public:
                     break;
                 }
                 report.WriteDocument(true);
+                if (report.CommitFailed())
+                {
+                    why = "The report file " + JoinDirectoryAndFile(m_plan.folder, base + ".htm") +
+                          " could not be written.";
+                    failed = true;
+                    break;
+                }
                 const CString path = JoinDirectoryAndFile(m_plan.folder, base);
                 files.push_back(path + ".htm");
                 files.push_back(path + "_menu.htm");
@@ -1239,7 +1247,13 @@ private:
 
     // Reads the rows of the sections; on a report worker, for a case
     // expected to be large, side by side: each reader takes the next section
-    // not yet taken.
+    // not yet taken. A case written ahead while the run's cases go on is read
+    // on one connection until they have ended: read side by side, its
+    // sections' rows came all at once beside the next case's write and the
+    // collection after it, each reader's thread filling a heap of its own
+    // that is handed back only once the case's reports are written, and a
+    // run's peak grew with its number of cases. Once the cases have ended
+    // (the run's end waits for the reports) the other readers join in.
     // A section whose query fails (the results database refuses it) is left
     // out of `recordsets` and named in `unread` with the database's words.
     void ReadSections(const std::vector<const CReportSectionDef*>& sections, const std::vector<CDbValue>& key,
@@ -1289,8 +1303,6 @@ private:
             keep();
             return;
         }
-        while (m_readers.size() < readers - 1)
-            m_readers.push_back(CReportConnection{m_openMore(), {}, {}});
         std::vector<std::exception_ptr> failures(readers);
         std::atomic<size_t> next{0};
         const auto readOn =
@@ -1308,9 +1320,32 @@ private:
             }
         };
         std::vector<std::thread> threads;
-        for (size_t r = 1; r < readers; ++r)
-            threads.emplace_back([&, r] { readOn(*m_readers[r - 1].db, m_readers[r - 1].prepared, r); });
-        readOn(m_db, m_prepared, 0);
+        const auto casesEnded = [this] { return m_casesEnded == nullptr || m_casesEnded->load(); };
+        // The other readers, each on a connection of its own kept for the
+        // cases after (opened at the first case that needs it).
+        const auto startOthers = [&]
+        {
+            while (m_readers.size() < readers - 1)
+                m_readers.push_back(CReportConnection{m_openMore(), {}, {}});
+            for (size_t r = 1; r < readers; ++r)
+                threads.emplace_back([&, r] { readOn(*m_readers[r - 1].db, m_readers[r - 1].prepared, r); });
+        };
+        if (casesEnded())
+            startOthers();
+        try
+        {
+            for (size_t i = next++; i < sections.size(); i = next++)
+            {
+                readOne(m_db, m_prepared, i);
+                if (threads.empty() && next < sections.size() && casesEnded())
+                    startOthers();
+            }
+        }
+        catch (...)
+        {
+            failures[0] = std::current_exception();
+            next = sections.size();
+        }
         for (std::thread& thread : threads)
             thread.join();
         std::exception_ptr first;
@@ -1360,6 +1395,9 @@ private:
     CSectionQueries& m_sectionQueries;
     OpenConnection m_openMore;
     std::atomic<size_t>* m_largestRows;
+    // Set once the run's cases have ended; null for a writer that does not
+    // write ahead of them.
+    const std::atomic<bool>* m_casesEnded = nullptr;
     size_t m_expectedRows = 0;
     std::vector<CReportConnection> m_ownReaders;
     std::vector<CReportConnection>& m_readers; // the connections beside m_db
@@ -1525,6 +1563,9 @@ struct CHeldReports
     std::vector<std::thread> workers;
     // The most rows a case's sections held, shared by the writers ahead and after.
     std::atomic<size_t> largestRows{0};
+    // The run's cases have ended: no case is collected or stored beside the
+    // reports any more.
+    std::atomic<bool> casesEnded{false};
     // The workers' connections, for the workers ahead and after.
     CReportConnections connections{[this] { return Connect(); }};
 
@@ -1623,7 +1664,7 @@ struct CHeldReports
                                 [&lengths](const CString& path, int32_t columns,
                                            const CCaseReportWriter::WorkbookCellsOf& cells)
                                 { return WriteWorkbookOfCells(path, columns, cells, lengths); },
-                                [this] { return Connect(); }, &largestRows);
+                                [this] { return Connect(); }, &largestRows, &casesEnded);
                         }
                         lengths = &held.periodLengths;
                         outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
@@ -1901,8 +1942,17 @@ BOOL CRunReportGenerator::ListStoredCases(std::vector<int>& cases, CString& erro
     return TRUE;
 }
 
+void CRunReportGenerator::EndCasesAhead()
+{
+    if (m_held)
+        m_held->casesEnded = true;
+}
+
 void CRunReportGenerator::BeginReports()
 {
+    // The generation after the run: the cases written ahead are read side
+    // by side from now on, if the run has not said so before.
+    EndCasesAhead();
     m_written.clear();
 }
 

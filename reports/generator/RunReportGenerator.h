@@ -37,6 +37,7 @@ public:
     const std::vector<CString>& GetWrittenFiles() const override { return m_written; }
     BOOL HoldReports(long long solutionId, const CString& folder) override;
     void WriteCaseAhead(int caseNumber) override;
+    void EndCasesAhead() override;
     CString GetCaseSolutionList(const CString& modelFolder, CString& error) override;
     BOOL GenerateCaseComparison(const CString& connectionAndCases, CString& error) override;
 

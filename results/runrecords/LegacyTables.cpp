@@ -4,6 +4,7 @@
 #include "appcore/AppSession.h"
 #include "appcore/QUOR32App.h"
 #include "cases/AssembledCase.h"
+#include "formats/FixedFields.h"
 #include "formats/Negligible.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
@@ -27,8 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace
@@ -532,7 +533,11 @@ BOOL WriteQrLinksTables(CResultsContext& e, CQuorModelFile& model, BOOL bUtiliti
                     {"RateFrom", kColDouble, 0},
                     {"RateTo", kColDouble, 0}}))
         return FALSE;
-    std::ifstream in(PathToUtf8(JoinPath(folder, actual)), std::ios::binary);
+    // The flowsheet file as the run holds it (in memory during the run).
+    std::string text;
+    CString readError;
+    formats::ReadWholeFile(JoinPath(folder, actual), text, readError);
+    std::istringstream in(text);
     static const char* const kSections[] = {"VERSION", "COMPANY",   "MODEL", "TITLE",      "SHEET", "UNITS",
                                             "PERIODS", "UTILITIES", "TANKS", "PROPERTIES", "PROWS", "ENDATA"};
     bool inSection = false;

@@ -3,6 +3,7 @@
 // character, their first seven characters are the stem the schedule keys by.
 #include "schedule/document/SchedDoc.h"
 
+#include "formats/FixedFields.h"
 #include "formats/Negligible.h"
 #include "formats/RunFiles.h"
 #include "formats/SolutionFile.h"
@@ -12,7 +13,6 @@
 #include "platform/os/Path.h"
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace
@@ -134,15 +134,16 @@ BOOL CSchedDoc::LoadSolutionFile(const CString& path)
     m_aRowSlacks.DeleteAll();
     const SolutionLayout layout = m_settings.bUseQlav ? SolutionLayout::Wide : SolutionLayout::Narrow;
 
-    std::ifstream in(PathToUtf8(path), std::ios::binary);
-    if (!in)
+    // The solution as the run holds it (in memory while a run passes it on).
+    std::string bytes;
+    CString error;
+    if (!formats::ReadWholeFile(path, bytes, error))
     {
         ShowWarningFormat1(IDS_UNABLE_TO_OPEN_FILE, path);
         return FALSE;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SolutionFileData data;
-    CString error;
+    error.Empty();
     if (!ParseSolutionFile(bytes, path, data, error, layout))
     {
         // A header that contradicts itself is message 282; records missing

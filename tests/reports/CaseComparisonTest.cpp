@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -695,6 +697,69 @@ TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
     // The generator waits a while for the worker ahead to give its connection
     // back: on a slow machine it may open one of its own.
     EXPECT_LE(opens("shared-connection", true), 2);
+}
+
+// A large case written ahead while the run's cases go on is read on the
+// workers' one connection: its sections read side by side came beside the
+// next case's write and collection. Once the run says its cases have ended,
+// the next case ahead is read side by side, on connections of their own.
+TEST_F(CaseComparisonRun, LargeCasesAheadAreReadSideBySideOnlyOnceTheCasesHaveEnded)
+{
+    if (std::thread::hardware_concurrency() < 4)
+        GTEST_SKIP() << "sections are read side by side on machines of four cores or more";
+    const std::filesystem::path folder = s_home->path() / "large-ahead";
+    const std::filesystem::path held = folder / "held";
+    std::filesystem::create_directories(held);
+    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+    const std::string db = (folder / "Results.Mdb").string();
+    std::filesystem::copy_file(Folder() / "Results.Mdb", db);
+    // Each case's primal rows 500 times over: more rows than a small case's
+    // reports are read with.
+    Sqlite(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) "
+               "INSERT INTO PrPrimalRow SELECT SolutionID, CaseID, PeriodID, NodeID, SequenceID + 1000 * k, "
+               "RowName || k, Status, Activity, Slack, LoRHS, HiRHS, MarginalValue, VWBasisConverted "
+               "FROM PrPrimalRow, n WHERE CaseID <= 3");
+    const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+    const CResultsOpenCounter counter;
+    CRunReportGenerator generator;
+    generator.SetResultsDatabasePath(CString(db.c_str()));
+    generator.SetOutputFolder(CString(folder.string().c_str()));
+    generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
+    ASSERT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+    // A case's reports are written once all its sections are read.
+    const auto waitForReportsOf = [&](const std::string& number)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            for (const auto& entry : std::filesystem::directory_iterator(held))
+                if (entry.path().filename().string().find(number) != std::string::npos)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    // The first case shows how large the cases are (each case is queued once
+    // the one before is read, so that one worker writes them all); the
+    // second is read while the cases go on.
+    generator.WriteCaseAhead(1);
+    ASSERT_TRUE(waitForReportsOf("000001"));
+    generator.WriteCaseAhead(2);
+    ASSERT_TRUE(waitForReportsOf("000002"));
+    EXPECT_EQ(CResultsOpenCounter::Opens(), 1);
+    generator.EndCasesAhead();
+    generator.WriteCaseAhead(3);
+    ASSERT_TRUE(waitForReportsOf("000003"));
+    EXPECT_GT(CResultsOpenCounter::Opens(), 1);
+    CString error;
+    EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+    for (int c = 1; c <= 3; ++c)
+        generator.AddCaseToReport(c);
+    generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+    generator.BeginReports();
+    EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+    generator.EndReports();
+    EXPECT_FALSE(std::filesystem::exists(held));
 }
 
 // A periodic model's items are its periods' and a global model's its

@@ -87,7 +87,7 @@ public:
             name.TrimRight();
             v.activities[name.GetString()] = data.records[static_cast<std::size_t>(i)].values[0];
         }
-        std::ifstream state(m_folder / "case.fil");
+        std::istringstream state(ReadAsTheRun(m_folder / "case.fil"));
         for (std::string word, key; state >> word;)
             if (word == "estimate" && state >> key)
                 state >> v.estimates[key];

@@ -8,6 +8,7 @@
 
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
+#include "formats/FixedFields.h"
 #include "host/EngineLibraries.h"
 #include "model/ModelSummary.h"
 #include "run/ServiceInstallation.h"
@@ -28,6 +29,16 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// The bytes of a file as the run reads it while it runs (a work file it holds
+// in memory from there); empty when there is none.
+inline std::string ReadAsTheRun(const std::filesystem::path& path)
+{
+    std::string bytes;
+    CString error;
+    formats::ReadWholeFile(CString(path.string().c_str()), bytes, error);
+    return bytes;
+}
 
 class ModelRunFixture : public ::testing::Test
 {

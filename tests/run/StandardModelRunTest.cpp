@@ -344,8 +344,7 @@ TEST_F(StandardModelRunTest, StopBetweenStepsEndsWithUserExit)
         void OnCaseEnd(const CRunCaseOutcome&) override
         {
             ++cases;
-            std::ifstream in(solutionFile, std::ios::binary);
-            firstSolution.assign(std::istreambuf_iterator<char>(in), {});
+            firstSolution = ReadAsTheRun(solutionFile);
         }
         void OnStep(const char* step) override
         {
@@ -618,8 +617,9 @@ TEST_F(StandardModelRunTest, InfeasibleCaseFailsAndTheNextCaseRuns)
 
 // A number within the tables' range that the solver cannot use (a butane
 // bonus of -1e30 makes a coefficient of 1e29): each case the solve fails says
-// why, with the solver's status and the coefficient out of scale, row and
-// column, in the run log.
+// why, with the solver's status and the coefficient out of scale, its row and
+// column and the input cell it was made from, in the run log; the matrix
+// check's warnings name the cell too.
 TEST_F(StandardModelRunTest, ACaseTheSolveFailsSaysWhy)
 {
     const fs::path blending = m_home.path() / "Blending";
@@ -640,9 +640,14 @@ TEST_F(StandardModelRunTest, ACaseTheSolveFailsSaysWhy)
     const std::string log = ReadFile(blending / "ExecutionLog.lst");
     const std::size_t said = log.find("The solve ended on an error: the LP solver stopped without a solution (its "
                                       "status 4, secondary status 8: the matrix holds an entry it cannot use); the "
-                                      "matrix coefficient 1e+29 (row NRONPGS, column BNC4PGS) is out of scale");
+                                      "matrix coefficient 1e+29 (row NRONPGS, column BNC4PGS), from the input -1e+30 "
+                                      "(table PBONUS, row NC4PGS, column RON), is out of scale");
     EXPECT_NE(said, std::string::npos) << log;
     EXPECT_LT(said, log.find("Case 1 ended: Error")) << log;
+    EXPECT_NE(log.find("the largest matrix coefficient, 1e+29 (row NRONPGS, column BNC4PGS), is made from the input "
+                       "-1e+30 (table PBONUS, row NC4PGS, column RON)"),
+              std::string::npos)
+        << log;
 }
 
 // A recursion that reaches its pass limit without converging ends its case as
@@ -786,8 +791,9 @@ TEST_F(StandardModelRunTest, EachCaseLeavesItsMatrixDumpMatrixTablesAndScheduler
         {
             CString error;
             // A copy for Python's struct reading below.
-            fs::copy_file(folder / "SOLUTION.FIL", folder / ("SOLUTION_" + std::to_string(solutions.size()) + ".FIL"),
-                          fs::copy_options::overwrite_existing);
+            std::ofstream(folder / ("SOLUTION_" + std::to_string(solutions.size()) + ".FIL"),
+                          std::ios::binary | std::ios::trunc)
+                << ReadAsTheRun(folder / "SOLUTION.FIL");
             solutions.emplace_back();
             EXPECT_TRUE(ReadSolutionFile(CString((folder / "SOLUTION.FIL").string().c_str()), solutions.back(), error));
         }
@@ -886,11 +892,7 @@ TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
         fs::path file;
         std::string last;
         bool truncatedLeftTheBase = false;
-        static std::string Bytes(const fs::path& p)
-        {
-            std::ifstream in(p, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        static std::string Bytes(const fs::path& p) { return ReadAsTheRun(p); }
         void OnCaseEnd(const CRunCaseOutcome& outcome) override
         {
             const fs::path folder = file.parent_path();
@@ -900,8 +902,7 @@ TEST_F(StandardModelRunTest, TheRunLeavesTheLastSolvedCasesSolution)
                                        Bytes(folder / "tables.map") == Bytes(folder / "tables.smp");
             if (outcome.truncated || outcome.skipped)
                 return;
-            std::ifstream in(file, std::ios::binary);
-            last.assign(std::istreambuf_iterator<char>(in), {});
+            last = ReadAsTheRun(file);
         }
     };
     CInMemoryScenarioResults results;
@@ -2861,7 +2862,7 @@ TEST_F(StandardModelRunTest, ALaterCaseStartsFromTheBaseSolution)
         bool checked = false;
         bool firstDiffers = false;
     } probe;
-    probe.read = [this](const std::string& name) { return Read(name); };
+    probe.read = [this](const std::string& name) { return ReadAsTheRun(Folder() / name); };
     Open();
     CRunReport report;
     ASSERT_TRUE(Run(report, {1, 2}, &probe)) << report.failure.str();
@@ -2915,7 +2916,10 @@ TEST_F(StandardModelRunTest, ARunWithoutSolvingReportsTheFoldersSolution)
         void OnCaseEnd(const CRunCaseOutcome&) override { keep(); }
     } solved;
     solved.keep = [this]()
-    { fs::copy_file(Folder() / "SOLUTION.FIL", Folder() / "case3.fil", fs::copy_options::overwrite_existing); };
+    {
+        std::ofstream(Folder() / "case3.fil", std::ios::binary | std::ios::trunc)
+            << ReadAsTheRun(Folder() / "SOLUTION.FIL");
+    };
     ASSERT_TRUE(Run(report, {3}, &solved)) << report.failure.str();
     const double objective = report.cases.back().objective;
     fs::copy_file(Folder() / "case3.fil", Folder() / "SOLUTION.FIL", fs::copy_options::overwrite_existing);

@@ -1047,6 +1047,8 @@ CString FailedCasesText(const CRunReport& report)
     CString text;
     text.Format("%d of %d cases failed (", failed, static_cast<int>(report.cases.size()));
     bool first = true;
+    CString reason;
+    int reasonCase = 0;
     for (const CRunCaseOutcome& c : report.cases)
     {
         if (!c.Failed())
@@ -1056,14 +1058,32 @@ CString FailedCasesText(const CRunReport& report)
                    c.skipped ? "the case could not be applied" : RunStatusWord(c.statusCode));
         text += one;
         first = false;
+        // The reason a solve gave, once for the cases it is the same for.
+        if (c.failure.IsEmpty())
+            continue;
+        if (c.failure == reason)
+            text += " (as case " + CString(std::to_string(reasonCase)) + ")";
+        else
+        {
+            text += " (" + c.failure + ")";
+            reason = c.failure;
+            reasonCase = c.caseNumber;
+        }
     }
     return text + ")";
 }
 } // namespace
 
+CString CAppCommands::EarlierResultsNote(const CString& folder) const
+{
+    const auto it = m_earlierResults.find(folder);
+    return it == m_earlierResults.end() ? CString() : it->second;
+}
+
 void CAppCommands::OnStartExecution(CRunReport* outcome)
 {
     m_lastRunFailedCases.Empty();
+    m_lastRunEarlierResults.Empty();
     CRunReport report;
     const AppCommandState state = State();
     if (!IsKnownModelType(state.modelType))
@@ -1093,8 +1113,26 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
     }
     if (m_hooks.runStarting)
         m_hooks.runStarting();
+    const CString folder = session.Model() && !session.Model()->GetModelDirectory().IsEmpty()
+                               ? session.Model()->GetModelDirectory()
+                               : GetCurrentModelDirectory();
     RunCurrentStandardModel(m_hooks.runObserver, &request, &report);
     m_lastRunFailedCases = FailedCasesText(report);
+    m_lastRunEarlierResults = report.earlierResults;
+    // The folder's results stay marked as an earlier run's until a run of
+    // it stores its own; a run that generated only or could not start
+    // leaves them as they were.
+    if (!report.earlierResults.IsEmpty())
+    {
+        CString note;
+        note.Format(
+            "Of the earlier run of %s (solution %ld): the last run stored no results",
+            static_cast<LPCTSTR>(report.earlierStoredAt.IsEmpty() ? CString("unknown date") : report.earlierStoredAt),
+            report.earlierSolution);
+        m_earlierResults[folder] = note;
+    }
+    else if (report.started && !request.generateOnly)
+        m_earlierResults.erase(folder);
     if (m_hooks.runEnded)
         m_hooks.runEnded();
     // A run started with the run dialog's OK opens the solution evaluation when the model asks for it.
@@ -1103,10 +1141,17 @@ void CAppCommands::OnStartExecution(CRunReport* outcome)
         OnLaunchSolutionEvaluation(session);
     // A run that could not start or ended early says why; the run log has
     // the text already.
+    CString box;
     if (showDialogs && !report.completed && !report.userExit && !report.failure.IsEmpty() &&
         report.failure != InputDatabaseFailedText())
+        box = "Start Model Execution: " + report.failure;
+    // Nothing the folder shows of results is this run's: said with the
+    // failure, or alone when the run ended without storing.
+    if (showDialogs && !report.earlierResults.IsEmpty())
+        box += (box.IsEmpty() ? CString("Start Model Execution: ") : CString("\n")) + report.earlierResults + ".";
+    if (!box.IsEmpty())
     {
-        m_lastReport = "Start Model Execution: " + report.failure;
+        m_lastReport = box;
         ShowWarning(m_lastReport);
     }
     if (AnyUserToolRunsAfterExecution(session.UserTools()))

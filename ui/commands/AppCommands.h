@@ -8,6 +8,7 @@
 #include "platform/uicore/CommandTarget.h"
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <vector>
 
@@ -165,6 +166,14 @@ public:
     // "1 of 6 cases failed (case 4: Infeasible)"; empty when every case
     // solved or the run did not end.
     const CString& LastRunFailedCases() const { return m_lastRunFailedCases; }
+    // When the last run of the model in `folder` stored no results beside
+    // the results an earlier run left there: which run the folder's results
+    // and reports are of, as the model trees mark them; empty otherwise
+    // (also once a later run of the folder stored its own).
+    CString EarlierResultsNote(const CString& folder) const;
+    // What the last Run command said of the results an earlier run left when
+    // it stored none ("This run stored no results: ..."); empty otherwise.
+    const CString& LastRunEarlierResults() const { return m_lastRunEarlierResults; }
 
 private:
     void Add(UINT first, UINT last, const char* name, StateRule rule, CommandHandler handler);
@@ -218,6 +227,9 @@ private:
     AppCommandHooks m_hooks;
     CString m_lastReport;
     CString m_lastRunFailedCases;
+    CString m_lastRunEarlierResults;
+    // The folders whose results are an earlier run's (folder -> note).
+    std::map<CString, CString> m_earlierResults;
 };
 
 // The application's command target, made on first use.

@@ -18,6 +18,7 @@
 #include "model/nonlinear/UserEquationSection.h"
 #include "platform/afx/Time.h"
 #include "platform/os/Path.h"
+#include "ui/commands/AppCommands.h"
 #include "ui/tree/AnalyticsFiles.h"
 #include "ui/tree/FolderListing.h"
 #include "util/ModelFolderFiles.h"
@@ -72,6 +73,7 @@ TreeFillContext TreeFillContext::FromApplication()
     }
     if (options.LauchFrameHtmlReports != 0)
         context.framedHtmlReports = true;
+    context.earlierResults = AppCommands().EarlierResultsNote(context.currentModelDirectory);
     context.showUnusedTables = ShowUnusedTablesSwitch();
     context.analyticsFolder = GetAnalyticsTemplateFolder();
     context.internalTables = NonlinearApp().InternalTableNames();

@@ -53,6 +53,10 @@ struct TreeFillContext
     // Submodel texts: key "model\ttable".
     std::map<CString, CString> submodelTexts;
     bool accessResults = false;
+    // When the current model's last run stored no results: which earlier
+    // run the folder's results and reports are of (marked in the Reports
+    // and Solution Files trees); empty otherwise.
+    CString earlierResults;
 
     static TreeFillContext FromApplication();
 };

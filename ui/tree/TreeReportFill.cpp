@@ -104,6 +104,9 @@ void CQuorTreeViewBase::FillReports(CTreeNode* parent, CQuorModelFile& model, bo
         CheckAndAdd(solution->InsertChild("SX Log", IMG_REPORTS),
                     JoinPath(cur, "SXLog-" + s.m_ShdFile.GetValue() + ".txt"), IMG_LISTING);
     solution->SortChildren();
+    // The solution reports beside an earlier run's results are that run's.
+    if (!local && !m_context.earlierResults.IsEmpty())
+        solution->InsertChild(m_context.earlierResults, IMG_PLACEHOLDER);
 
     CTreeNode* warning = group(parent, 10012);
     if (!local)

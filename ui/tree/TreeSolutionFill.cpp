@@ -175,6 +175,9 @@ void CQuorTreeViewBase::FillSolutionFiles(CTreeNode* parent, CQuorModelFile& mod
     const CString folder = FolderFor(model, local);
     const auto group = [](CTreeNode* under, const CString& label, int image = IMG_OUTPUT_GROUP)
     { return under->InsertChild(label, image); };
+    // The folder's results are an earlier run's: said above them all.
+    if (!local && !m_context.earlierResults.IsEmpty())
+        parent->InsertChild(m_context.earlierResults, IMG_PLACEHOLDER);
     if (!local)
     {
         CTreeNode* comparison = group(parent, TreeString(152));

@@ -934,6 +934,66 @@ TEST_F(QuorCommandTest, BadInputOfAModelDatabaseIsNamedAndStopsTheRun)
     }
 }
 
+// A material is reported by its three-character tag: a longer row name in a
+// table of materials would be merged with another material in the results
+// or lost there, so the run names it with its table and row and stops. A
+// periodic model's purchase or sale row of a period (the tag and a period
+// code) is one of the material's rows.
+TEST_F(QuorCommandTest, AMaterialTagOfMoreThanThreeCharactersIsNamedAndStopsTheRun)
+{
+    const struct
+    {
+        const char* example;
+        const char* sheet;
+        int row; // the new row's, 0-based, in the sheet
+        const char* tag;
+        const char* named; // empty: the run goes on
+    } rows[] = {
+        {"Blending", "SELL", 6, "FOLX", "the material tag FOLX is longer than three characters (table SELL, row FOLX)"},
+        {"Blending", "BUY", 3, "NC4X", "the material tag NC4X is longer than three characters (table BUY, row NC4X)"},
+        {"Blending", "UTILBUY", 2, "POWER", "(table UTILBUY, row POWER)"},
+        {"Blending", "BLENDS", 4, "GSLX", "(table BLENDS, row GSLX)"},
+        {"Periodic", "SELL", 4, "GSL4", "(table SELL, row GSL4)"},
+        {"Periodic", "SELL", 4, "GSL2", ""},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.example) + " " + row.sheet + " " + row.tag);
+        const fs::path model = m_home.path() / (std::string(row.sheet) + row.tag);
+        ASSERT_TRUE(testsupport::CopyExampleModel(row.example, model));
+        {
+            CXlsxEditor book;
+            ASSERT_TRUE(book.Open(CString((model / (std::string(row.example) + ".xlsx")).string().c_str())));
+            const int sheet = book.FindSheet(row.sheet);
+            ASSERT_GE(sheet, 0);
+            ASSERT_TRUE(book.SetText(sheet, row.row, 0, row.tag));
+            ASSERT_TRUE(book.SetNumber(sheet, row.row, 2, 1));
+            ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+        }
+        const Outcome o = Run("run --cases 1 '" + model.string() + "'");
+        if (*row.named == '\0')
+        {
+            EXPECT_EQ(o.status, 0) << o.output;
+            EXPECT_EQ(o.output.find("longer than three characters"), std::string::npos) << o.output;
+            continue;
+        }
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_EQ(o.output.find("Optimal"), std::string::npos) << o.output;
+        EXPECT_NE(o.output.find(row.named), std::string::npos) << o.output;
+    }
+    // The same tag kept in the model database.
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    const fs::path model = DatabaseModel(Copy("Periodic"), "LongTag", "");
+    const std::string change = "sqlite3 '" + (model / "model.db").string() +
+                               "' \"UPDATE EE_MATERIALS SET MATERIALTAG = 'FOLX' WHERE MATERIALTAG = 'FOL';\"";
+    ASSERT_EQ(std::system(change.c_str()), 0) << change;
+    const Outcome o = Run("run --cases 1 '" + model.string() + "'");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("the material tag FOLX is longer than three characters (table SELL, row FOLX)"),
+              std::string::npos)
+        << o.output;
+}
+
 // The two tanks kept as one product group (the engine's periodic-group
 // model) run to the twin's optimum; the results hold the group's inventory
 // limit and target per period, and its deficit's penalty per day.

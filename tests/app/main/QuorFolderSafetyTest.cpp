@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -204,24 +205,35 @@ public:
             {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 if (event->len > 0 && (event->mask & IN_ISDIR) == 0)
+                {
                     m_names.insert(event->name);
+                    if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+                        ++m_arrivals[event->name];
+                }
                 m_overflowed = m_overflowed || (event->mask & IN_Q_OVERFLOW) != 0;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
     }
     const std::set<std::string>& Names() const { return m_names; }
+    // How many times a file of the name was made or moved into the folder.
+    int Arrivals(const std::string& name) const
+    {
+        const auto it = m_arrivals.find(name);
+        return it == m_arrivals.end() ? 0 : it->second;
+    }
     bool Overflowed() const { return m_overflowed; }
 
 private:
     int m_fd = -1;
     std::set<std::string> m_names;
+    std::map<std::string, int> m_arrivals;
     bool m_overflowed = false;
 };
 
 // Runs `command` on `model` while watching its folder: what the run printed,
-// and every name written there during the run.
+// and every name written there during the run (and how often each arrived).
 Outcome RunWatched(const std::string& command, const fs::path& model, const fs::path& settings,
-                   std::set<std::string>& written)
+                   std::set<std::string>& written, std::map<std::string, int>* arrivals = nullptr)
 {
     FolderWatch watch(model);
     EXPECT_TRUE(watch.Watching());
@@ -242,6 +254,9 @@ Outcome RunWatched(const std::string& command, const fs::path& model, const fs::
     watch.Collect();
     EXPECT_FALSE(watch.Overflowed());
     written = watch.Names();
+    if (arrivals != nullptr)
+        for (const std::string& name : written)
+            (*arrivals)[name] = watch.Arrivals(name);
     return o;
 }
 
@@ -341,6 +356,39 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
         EXPECT_TRUE(Slurp(victims / name) == "keep me") << "written through the link";
         EXPECT_FALSE(fs::is_symlink(model / name));
     }
+}
+
+// The work files a run's steps and the engine hand each other (the solution,
+// the updates, the case's state and its side files) pass between them in
+// memory: whatever the number of cases and recursion passes, each reaches the
+// folder at most once, at the run's end, where the planner finds the last
+// case's; the updates, which the run removes at its end, never.
+TEST_F(QuorFolderSafetyTest, TheWorkFilesOfARunReachTheFolderOnce)
+{
+    const fs::path settings = m_home.path() / "settings";
+    for (const char* example : {"Refinery", "Periodic"})
+    {
+        SCOPED_TRACE(example);
+        const fs::path model = m_home.path() / (std::string("work-") + example) / example;
+        fs::create_directories(model.parent_path());
+        ASSERT_TRUE(testsupport::CopyExampleModel(example, model));
+        std::set<std::string> written;
+        std::map<std::string, int> arrivals;
+        const Outcome o = RunWatched("run", model, settings, written, &arrivals);
+        ASSERT_EQ(o.status, 0) << o.output;
+        ASSERT_NE(o.output.find("cases solved"), std::string::npos) << o.output;
+        for (const char* name : {"SOLUTION.FIL", "SOLUTION.DBL", "case.fil", "minmax.dat", "Result.flo", "penalty.dat",
+                                 "Recursion.fil", "PVTW.DAT", "recurse.dat", "MODIFY.DAT"})
+        {
+            SCOPED_TRACE(name);
+            EXPECT_LE(arrivals[name], 1);
+        }
+        EXPECT_EQ(arrivals["MODIFY.DAT"], 0);
+        for (const char* kept : {"SOLUTION.FIL", "case.fil", "Result.flo"})
+            EXPECT_TRUE(fs::is_regular_file(model / kept)) << kept;
+    }
+    // The periodic model recurses: its recursion log is kept too.
+    EXPECT_TRUE(fs::is_regular_file(m_home.path() / "work-Periodic" / "Periodic" / "Recursion.fil"));
 }
 
 TEST_F(QuorFolderSafetyTest, ANonlinearRunAndTheNlpExportWriteNothingThroughPlantedLinks)

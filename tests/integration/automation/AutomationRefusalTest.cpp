@@ -15,6 +15,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "model/settings/SettingItem.h"
 #include "model/settings/SettingLimits.h"
+#include "platform/workbook/XlsxEditor.h"
 #include "tests/model/settings/SettingEdges.h"
 #include "run/ServiceInstallation.h"
 #include "tables/worksheet/WksFile.h"
@@ -321,6 +322,53 @@ TEST_F(AutomationRefusalTest, ARunWithAFailedCaseNamesItInTheLastError)
     const Answer solved = Call("RunModel", {no});
     EXPECT_TRUE(IsTrue(solved.result));
     EXPECT_EQ(solved.refusal, "");
+}
+
+// A run that stops before it stores, beside the results an earlier run
+// left: RunModel's last error says whose the folder's results are.
+TEST_F(AutomationRefusalTest, ARunThatStoresNothingNamesTheEarlierRunsResults)
+{
+    const COleVariant no(static_cast<short>(0), VT_BOOL);
+    ASSERT_TRUE(IsTrue(Call("RunModel", {no}).result));
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder() / "Refinery.xlsx").string().c_str())));
+        ASSERT_TRUE(book.SetText(book.FindSheet("SELL"), 1, 2, "abc")); // SELL BUT PRICE
+        ASSERT_TRUE(book.Save()) << book.GetErrorMessage().str();
+    }
+    const Answer failed = Call("RunModel", {no});
+    EXPECT_TRUE(IsFalse(failed.result));
+    EXPECT_NE(failed.refusal.find("; its messages are in the run log. This run stored no results: the results in " +
+                                  (Folder() / "Results.Mdb").string() +
+                                  " and the reports beside it are those of the earlier run of "),
+              std::string::npos)
+        << failed.refusal;
+}
+
+// A case the solve fails on says why in the caller's last error: a crude
+// cost of 1e25 (an objective coefficient the solver takes for infinite) is
+// named with its input cell, once for the cases that fail alike.
+TEST_F(AutomationRefusalTest, ACaseTheSolveFailsNamesTheReasonInTheLastError)
+{
+    const char* xml = "<Cases><Case Id=\"7\" Name=\"Crude out of scale\">"
+                      "<Table Name=\"BUY\"><Row Name=\"LCR\"><Column Name=\"COST\" Value=\"1e25\"/></Row></Table>"
+                      "</Case><Case Id=\"8\" Name=\"Again\">"
+                      "<Table Name=\"BUY\"><Row Name=\"LCR\"><Column Name=\"COST\" Value=\"1e25\"/></Row></Table>"
+                      "</Case></Cases>";
+    ASSERT_TRUE(IsTrue(Call("UpdateCaseTable", {Text(xml), Text("Scale.xlsx")}).result));
+    ASSERT_TRUE(IsTrue(Call("SetCases", {Text("1,7,8")}).result));
+    const Answer failed = Call("RunModel", {COleVariant(static_cast<short>(0), VT_BOOL)});
+    EXPECT_TRUE(IsTrue(failed.result)) << failed.refusal;
+    EXPECT_EQ(failed.refusal.rfind("RunModel: 2 of 3 cases failed (case 7: Error (The solve ended on an error: the LP "
+                                   "solver stopped without a solution",
+                                   0),
+              0u)
+        << failed.refusal;
+    EXPECT_NE(failed.refusal.find("the matrix coefficient 1e+25 (row OBJFN, column PURCLCR), from the input 1e+25 "
+                                  "(table BUY, row LCR, column COST), is out of scale"),
+              std::string::npos)
+        << failed.refusal;
+    EXPECT_NE(failed.refusal.find("), case 8: Error (as case 7))"), std::string::npos) << failed.refusal;
 }
 
 TEST_F(AutomationRefusalTest, WithNoModelOpenMembersThatNeedOneSaySo)

@@ -20,10 +20,13 @@
 #include <functional>
 
 #include <cmath>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -472,6 +475,38 @@ TEST_F(TableKeywords, MatrixValuesBeyondWsmallWlargeAndArangeAreNamed)
     s.m_ARANGE.SetValue(30);
 }
 
+// An entry out of scale is named with the cell it was made from, and only
+// with a cell tied to it: a crude cost of 1e25 (an objective coefficient of
+// -1e25) by its BUY cell, not by a sales price as large, which names its own
+// entry, nor by a mistyped column of the same row that is not read; a maximum
+// purchase of 5e13 by its MAX cell. The generation leaves them for a failed
+// solve to name; a matrix in scale again leaves no such file.
+TEST_F(TableKeywords, AnEntryOutOfScaleNamesTheCellItWasMadeFrom)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    SetCurrentCase(2, {{"BUY", "ANS", "COST", 1e25},
+                       {"BUY", "ANS", "MAX", 5e13},
+                       {"SELL", "RGS", "PRICE", 1e25},
+                       {"BUY", "ANS", "COSTS", 1e25}});
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    // Each line without its value (the table's single precision widened).
+    std::set<std::string> entries;
+    std::istringstream in(Read("scalesrc.lim"));
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t value = line.find('\t', line.find('\t', line.find('\t') + 1) + 1);
+        entries.insert(line.substr(0, value) + line.substr(line.find('\t', value + 1)));
+    }
+    const std::set<std::string> expected = {
+        "A\tOBJFN\tPURCANS\t1e+25 (table BUY, row ANS, column COST)",
+        "A\tOBJFN\tSELLRGS\t1e+25 (table SELL, row RGS, column PRICE)",
+        "U\t\tPURCANS\t5e+13 (table BUY, row ANS, column MAX)",
+    };
+    EXPECT_EQ(entries, expected);
+    ClearCurrentCase();
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    EXPECT_FALSE(std::filesystem::exists(File("scalesrc.lim")));
+}
 // The periodic refinery with a MIP table (its crude purchase an integer
 // column of at most 1000 in every period): a period's own LI, UI, LBD or
 // UBD column bounds that period's column alone.

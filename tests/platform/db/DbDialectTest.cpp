@@ -3,6 +3,7 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/db/DbConnectString.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/OdbcDriverLogs.h"
 #include "platform/db/DbValue.h"
 
 TEST(DbDialect, OutputsPerBackEnd)
@@ -152,6 +153,29 @@ TEST(DbConnectString, ThePostgresDriversLogsAreAskedOff)
     };
     for (const auto& c : cases)
         EXPECT_EQ(WithoutDriverLogs(c.connect), CString(c.sent)) << c.connect;
+}
+
+// The driver registry the program's connections read: the PostgreSQL
+// sections' process-wide log switches at 0, everything else as it stands;
+// no copy at all of a registry that switches no log on.
+TEST(DbConnectString, TheDriverRegistryCopyHasOnlyThePostgresLogsOff)
+{
+    const struct
+    {
+        const char* registry;
+        const char* copy;
+    } cases[] = {
+        {"[PostgreSQL ANSI]\nDriver=psqlodbca.so\nDebug=0\nCommLog=1\n[SQLite3]\nDriver=x.so\nCommLog=1\n",
+         "[PostgreSQL ANSI]\nDriver=psqlodbca.so\nDebug=0\nCommLog=0\n[SQLite3]\nDriver=x.so\nCommLog=1\n"},
+        {"[ODBC]\nTrace=No\n\n[postgresql unicode]\r\nDebug = 2\r\nLogdir=/var/log\r\n",
+         "[ODBC]\nTrace=No\n\n[postgresql unicode]\r\nDebug=0\r\nLogdir=/var/log\r\n"},
+        {"[PostgreSQL Unicode]\nDebug=0\nCommLog=0\n", ""},
+        {"  [PostgreSQL Unicode]\n; CommLog=1\n  CommLog =1", "  [PostgreSQL Unicode]\n; CommLog=1\n  CommLog=0"},
+        {"[PostgreSQL Unicode]\n# Debug=1\nCommLog=0\n[Other]\nDebug=1\n", ""},
+        {"[My PostgreSQL]\nDriver=psqlodbcw.so\nCommLog=1\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OdbcRegistryWithoutDriverLogs(c.registry), std::string(c.copy)) << c.registry;
 }
 
 TEST(DbConnectString, WithoutPasswordsNeverPassesOnAPassword)

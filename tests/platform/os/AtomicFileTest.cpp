@@ -1,4 +1,5 @@
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -408,4 +409,60 @@ TEST(AtomicFile, MoveReplacesALinkAtTheTargetAndRefusesOneAtTheSource)
     EXPECT_FALSE(MoveFileReplacing((dir / "missing").string(), (dir / "target").string(), err));
     EXPECT_EQ(ReadAll(dir / "target"), "new");
     fs::remove_all(dir);
+}
+
+// A folder the process made new for its own files: saves into it look at no
+// target, and what is found there after all (made some other way) is still
+// replaced only as a regular file and keeps its mode.
+TEST(AtomicFile, SavesIntoAFolderOfTheProcessesOwnLookAtNoTarget)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::filesystem::path own = dir / "Held.tmp";
+    ASSERT_TRUE(MakeOwnFolder(CString(own.string().c_str())));
+    EXPECT_FALSE(MakeOwnFolder(CString(own.string().c_str()))); // made new, or not at all
+    std::string err;
+
+    const size_t looks = AtomicTargetLooks();
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Report1.htm").string(), "first", err)) << err;
+    ASSERT_TRUE(WriteFileAtomically((own / "Report1.xlsx").string(), "book", err, 0640)) << err;
+    EXPECT_EQ(AtomicTargetLooks(), looks);
+    EXPECT_EQ(ReadAll(own / "Report1.htm"), "first");
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(std::filesystem::status(own / "Report1.xlsx").permissions(),
+              static_cast<std::filesystem::perms>(0640 & ~mask));
+    EXPECT_TRUE(IsKnownAbsent((own / "Report2.htm").string()));
+    EXPECT_FALSE(IsKnownAbsent((own / "Report1.htm").string()));
+
+    // Saved again: the file it saved is there, looked at and replaced.
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Report1.htm").string(), "second", err)) << err;
+    EXPECT_EQ(AtomicTargetLooks(), looks + 1);
+    EXPECT_EQ(ReadAll(own / "Report1.htm"), "second");
+
+    // Made there some other way: found by the rename, replaced keeping its
+    // mode; a folder found there is refused and left.
+    std::ofstream(own / "Planted.htm") << "planted";
+    std::filesystem::permissions(own / "Planted.htm", std::filesystem::perms(0600));
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Planted.htm").string(), "saved", err)) << err;
+    EXPECT_EQ(ReadAll(own / "Planted.htm"), "saved");
+    EXPECT_EQ(std::filesystem::status(own / "Planted.htm").permissions(), std::filesystem::perms(0600));
+    std::filesystem::create_directory(own / "Folder.htm");
+    EXPECT_FALSE(WriteOutputFileAtomically((own / "Folder.htm").string(), "x", err));
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(own / "Folder.htm"));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(own))
+        ++entries;
+    EXPECT_EQ(entries, 4u) << "no temporary file is left";
+
+    // Removed, the folder is let go: one made again by other means is looked at.
+    ASSERT_TRUE(RemovePathTree(CString(own.string().c_str())));
+    std::filesystem::create_directory(own);
+    EXPECT_FALSE(IsKnownAbsent((own / "Report1.htm").string()));
+    const size_t before = AtomicTargetLooks();
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Report1.htm").string(), "third", err)) << err;
+    EXPECT_EQ(AtomicTargetLooks(), before + 1);
+    std::filesystem::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 // failure tell when it is asked for (once), and a workbook closed while the
 // helpers read ends cleanly.
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/SheetPrefetcher.h"
 #include "tests/platform/workbook/ZipPackage.h"
 #include "tests/support/TempFolder.h"
 
@@ -252,5 +253,31 @@ TEST(WorkbookReadAhead, ClosedWhileHelpersRead)
         EXPECT_EQ(wb.GetSheet(DamagedSheet), nullptr);
         EXPECT_EQ(wb.GetStatus(), WorkbookStatus::Damaged);
     }
+}
+} // namespace
+
+namespace
+{
+TEST(WorkbookReadAhead, LaterWorkbooksReadOnTheSameHelperThreads)
+{
+    // A run reads its workbooks again for every case: each reading ahead
+    // takes the helpers the ones before started, and starts no threads of
+    // its own.
+    const std::vector<unsigned char> bytes = MakeBook(8, 50);
+    const auto readAll = [&]
+    {
+        CWorkbook wb;
+        ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "Tables.xlsx"));
+        for (int i = 0; i < wb.GetSheetCount(); ++i)
+        {
+            ASSERT_NE(wb.GetSheet(i), nullptr) << i;
+        }
+        EXPECT_TRUE(wb.IsReadingAhead());
+    };
+    const size_t before = CSheetPrefetcher::HelperThreadsStarted();
+    for (int round = 0; round < 8; ++round)
+        readAll();
+    // At most as many as one workbook engages at once, however many read.
+    EXPECT_LE(CSheetPrefetcher::HelperThreadsStarted() - before, static_cast<size_t>(CSheetPrefetcher::HelperCount()));
 }
 } // namespace

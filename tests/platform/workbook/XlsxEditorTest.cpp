@@ -5,6 +5,7 @@
 #include "platform/workbook/XlsxEditor.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 #include "platform/workbook/Workbook.h"
 
 #include "platform/afx/Codepage.h"
@@ -749,3 +750,22 @@ TEST(XlsxEditor, BadInput)
     EXPECT_NE(ed.GetErrorMessage().Find("pushed off"), -1);
 }
 } // namespace
+
+// In a folder the process made new for its own files (its held reports)
+// nothing of another program's is looked for; elsewhere the same lock file
+// is found.
+TEST(XlsxEditor, NoLockIsLookedForInAFolderOfTheProcessesOwn)
+{
+    TempDir dir;
+    const CString own = dir.File("Held.tmp");
+    ASSERT_TRUE(MakeOwnFolder(own));
+    const CString book = JoinPath(own, "Report.xlsx");
+    std::ofstream(fs::path(own.str()) / ".~lock.Report.xlsx#") << "someone";
+    CString message;
+    EXPECT_FALSE(IsWorkbookLockedByOther(book, message));
+    ASSERT_TRUE(RemovePathTree(own));
+    fs::create_directory(own.str());
+    std::ofstream(fs::path(own.str()) / ".~lock.Report.xlsx#") << "someone";
+    EXPECT_TRUE(IsWorkbookLockedByOther(book, message));
+    EXPECT_NE(message.Find("open in another program"), -1) << message.str();
+}

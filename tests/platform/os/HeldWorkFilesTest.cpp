@@ -1,0 +1,144 @@
+// The folder services see the work files a run holds in memory as the files
+// of the folder they stand for: look-ups, copies, moves and removals, a
+// program started on the folder, and another copy of the layer (the engine
+// library's) forwarding to this one.
+#include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
+#include "platform/os/Path.h"
+#include "platform/os/Process.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HeldWorkFilesTest : public ::testing::Test
+{
+protected:
+    std::string At(const std::string& name) const { return (m_dir.path() / name).string(); }
+    CString Folder() const { return CString(m_dir.str().c_str()); }
+
+    testsupport::TempFolder m_dir{"held-files"};
+};
+
+TEST_F(HeldWorkFilesTest, TheFolderServicesSeeAHeldFileWhereItStands)
+{
+    std::ofstream(At("stale.fil")) << "earlier run";
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"work.fil", "stale.fil", "other.fil"});
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "in memory"));
+    ASSERT_TRUE(heldfiles::Write(At("stale.fil"), "this run"));
+
+    // Looked up, whatever the case of the name, though the folder has no such file.
+    CString actual;
+    ASSERT_TRUE(FindFileInFolder(Folder(), "WORK.FIL", actual));
+    EXPECT_EQ(actual, CString("WORK.FIL"));
+    EXPECT_TRUE(IsFilePath(CString(At("work.fil").c_str())));
+    EXPECT_EQ(Slurp(At("work.fil")), "<missing>");
+
+    // A copy from memory: into memory under a held name, into the folder under another.
+    std::string err;
+    ASSERT_TRUE(CopyFileAtomically(At("work.fil"), At("other.fil"), err, false)) << err;
+    ASSERT_TRUE(CopyFileAtomically(At("work.fil"), At("copy.txt"), err, false)) << err;
+    EXPECT_EQ(Slurp(At("other.fil")), "<missing>");
+    EXPECT_EQ(*heldfiles::Read(At("other.fil")), "in memory");
+    EXPECT_EQ(Slurp(At("copy.txt")), "in memory");
+
+    // A file moved or copied from the folder onto a held name takes the place of the memory's copy.
+    std::ofstream(At("moved.txt")) << "moved";
+    ASSERT_TRUE(RenamePath(CString(At("moved.txt").c_str()), CString(At("other.fil").c_str()), TRUE));
+    EXPECT_FALSE(heldfiles::InMemory(At("other.fil")));
+    ASSERT_TRUE(MoveFileReplacing(At("copy.txt"), At("work.fil"), err)) << err;
+    EXPECT_FALSE(heldfiles::InMemory(At("work.fil")));
+    EXPECT_EQ(Slurp(At("work.fil")), "in memory");
+
+    // A removal takes the memory's copy and the folder's stale one.
+    EXPECT_TRUE(RemovePath(CString(At("stale.fil").c_str())));
+    EXPECT_FALSE(heldfiles::InMemory(At("stale.fil")));
+    EXPECT_FALSE(fs::exists(At("stale.fil")));
+    EXPECT_FALSE(FindFileInFolder(Folder(), "stale.fil", actual));
+}
+
+// A program handed the folder finds the held files there, and what it writes
+// there is what the run reads afterwards.
+TEST_F(HeldWorkFilesTest, AProgramStartedOnTheFolderFindsTheHeldFilesThere)
+{
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"work.fil"});
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "handed over"));
+    ProcessOptions options;
+    options.workingDirectory = Folder();
+    CProcess child;
+    ASSERT_TRUE(child.Start("/bin/sh", {"-c", "cat work.fil > seen.txt; echo changed > work.fil"}, options));
+    ASSERT_EQ(child.Wait(60000), CProcess::Exited);
+    EXPECT_EQ(Slurp(At("seen.txt")), "handed over");
+    EXPECT_TRUE(heldfiles::PendingNames().empty());
+    EXPECT_FALSE(heldfiles::InMemory(At("work.fil")));
+    CString actual;
+    EXPECT_TRUE(FindFileInFolder(Folder(), "work.fil", actual));
+    EXPECT_EQ(Slurp(At("work.fil")), "changed\n");
+}
+
+// Another copy of the layer forwards every question to the one it is handed:
+// here a stand-in that keeps the files in a map.
+std::map<std::string, std::string>& OtherCopysFiles()
+{
+    static std::map<std::string, std::string> files;
+    return files;
+}
+
+TEST_F(HeldWorkFilesTest, AForwardingCopyAsksTheLayerItIsHanded)
+{
+    static const QuorHeldWorkFilesBridge other = {
+        [](const char* path, std::size_t n) { return std::string(path, n).ends_with(".fil") ? 1 : 0; },
+        [](const char* path, std::size_t n, const char* bytes, std::size_t size)
+        {
+            OtherCopysFiles()[std::string(path, n)] = std::string(bytes, size);
+            return 1;
+        },
+        [](const char* path, std::size_t n, void* sink, void (*put)(void*, const char*, std::size_t))
+        {
+            const auto it = OtherCopysFiles().find(std::string(path, n));
+            if (it == OtherCopysFiles().end())
+                return 0;
+            put(sink, it->second.data(), it->second.size());
+            return 1;
+        },
+        [](const char* path, std::size_t n) { return OtherCopysFiles().erase(std::string(path, n)) > 0 ? 1 : 0; },
+        [](const char* path, std::size_t n) { return OtherCopysFiles().count(std::string(path, n)) > 0 ? 1 : 0; }};
+    OtherCopysFiles().clear();
+    heldfiles::ForwardTo(&other);
+    EXPECT_TRUE(heldfiles::IsHeld(At("a.fil")));
+    EXPECT_FALSE(heldfiles::IsHeld(At("a.txt")));
+    EXPECT_TRUE(heldfiles::Write(At("a.fil"), "forwarded"));
+    EXPECT_TRUE(heldfiles::InMemory(At("a.fil")));
+    EXPECT_EQ(*heldfiles::Read(At("a.fil")), "forwarded");
+    EXPECT_TRUE(heldfiles::Copy(At("a.fil"), At("b.fil")));
+    EXPECT_TRUE(heldfiles::Move(At("b.fil"), At("c.fil")));
+    EXPECT_FALSE(heldfiles::InMemory(At("b.fil")));
+    EXPECT_EQ(OtherCopysFiles()[At("c.fil")], "forwarded");
+    EXPECT_TRUE(heldfiles::Remove(At("a.fil")));
+    EXPECT_EQ(heldfiles::Read(At("a.fil")), nullptr);
+    // Its own bridge, or none, makes the copy its own layer again.
+    heldfiles::ForwardTo(heldfiles::Bridge());
+    EXPECT_FALSE(heldfiles::IsHeld(At("c.fil")));
+    heldfiles::ForwardTo(nullptr);
+    EXPECT_FALSE(heldfiles::InMemory(At("c.fil")));
+}
+
+} // namespace
