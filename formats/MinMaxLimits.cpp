@@ -2,10 +2,12 @@
 
 #include "formats/FixedFields.h"
 #include "formats/SolutionFile.h"
+#include "platform/afx/NameIndex.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstdint>
+#include <string_view>
 
 using namespace formats;
 
@@ -17,11 +19,11 @@ namespace
 constexpr double kAtBound = 1e-6;
 constexpr double kNonzeroMarginal = 1e-6;
 
-std::string Trimmed(const CString& name)
+std::string_view Trimmed(const CString& name)
 {
-    std::string s = name.str();
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
+    std::string_view s = name.str();
+    const std::size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
 }
 
 bool Infinite(double v)
@@ -35,23 +37,45 @@ bool LimitedByMinMax(const std::vector<MinMaxLimit>& limits, const SolutionFileD
 {
     if (limits.empty())
         return false;
-    std::unordered_map<std::string, std::size_t> rows, columns;
-    for (std::size_t i = 0; i < solution.records.size(); ++i)
-        (static_cast<int>(i) < solution.RowCount() ? rows : columns).emplace(Trimmed(solution.records[i].name), i);
-    for (const MinMaxLimit& limit : limits)
+    // The limits by name, rows and columns apart, each name's limits
+    // chained: the solution's records are read once, each looked up among
+    // the few limits instead of every record put in a map.
+    const auto nameAt = [&](std::uint32_t at) -> std::string_view { return limits[at].name; };
+    CNameIndex rows, columns;
+    std::vector<std::uint32_t> next(limits.size(), CNameIndex::npos);
+    for (std::size_t i = 0; i < limits.size(); ++i)
     {
-        const auto& index = limit.row ? rows : columns;
-        const auto it = index.find(limit.name);
-        if (it == index.end())
+        const std::uint32_t at = static_cast<std::uint32_t>(i);
+        const std::uint32_t first = (limits[i].row ? rows : columns).Add(limits[i].name, at, nameAt);
+        if (first != at)
+        {
+            std::uint32_t last = first;
+            while (next[last] != CNameIndex::npos)
+                last = next[last];
+            next[last] = at;
+        }
+    }
+    // A name's first record counts.
+    std::vector<char> seen(limits.size(), 0);
+    for (std::size_t i = 0; i < solution.records.size(); ++i)
+    {
+        const SolutionRecord& r = solution.records[i];
+        const bool row = static_cast<int>(i) < solution.RowCount();
+        std::uint32_t at = (row ? rows : columns).Find(Trimmed(r.name), nameAt);
+        if (at == CNameIndex::npos || seen[at] != 0)
             continue;
-        const SolutionRecord& r = solution.records[it->second];
-        // Rows and columns alike: activity, -, lower, upper, marginal.
-        const double activity = r.values[0], bound = limit.upper ? r.values[3] : r.values[2];
-        if (Infinite(bound) || (!limit.upper && !limit.row && bound == 0))
-            continue;
-        if (std::fabs(activity - bound) <= kAtBound * std::max(1.0, std::fabs(bound)) &&
-            std::fabs(r.values[4]) > kNonzeroMarginal)
-            return true;
+        seen[at] = 1;
+        for (; at != CNameIndex::npos; at = next[at])
+        {
+            const MinMaxLimit& limit = limits[at];
+            // Rows and columns alike: activity, -, lower, upper, marginal.
+            const double activity = r.values[0], bound = limit.upper ? r.values[3] : r.values[2];
+            if (Infinite(bound) || (!limit.upper && !limit.row && bound == 0))
+                continue;
+            if (std::fabs(activity - bound) <= kAtBound * std::max(1.0, std::fabs(bound)) &&
+                std::fabs(r.values[4]) > kNonzeroMarginal)
+                return true;
+        }
     }
     return false;
 }

@@ -4,16 +4,17 @@
 #include "lib/engine/DescriptionTables.h"
 #include "lib/engine/ReportWriter.h"
 #include "lib/engine/SolutionValues.h"
+#include "platform/afx/NameIndex.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 #include <tuple>
-#include <unordered_set>
 
 namespace qengine
 {
@@ -190,11 +191,19 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
     const NodeFinder finder(model);
     const DescriptionTables descriptions(model);
 
-    // Per balance row: what each node makes and takes.
+    // Per balance row: what each node makes and takes, each flow kept in
+    // column order with its row and node, then grouped by row.
     const LpMatrix& m = model.matrix;
-    std::map<int, std::map<std::string, double>> made, taken;
+    struct Flow
+    {
+        int row;
+        std::uint32_t node; // in nodes
+        double amount;      // made when negative
+    };
+    std::vector<Flow> flows;
     std::vector<std::string> nodes;
-    std::unordered_set<std::string> known;
+    CNameIndex known;
+    const auto nodeAt = [&](std::uint32_t at) -> std::string_view { return nodes[at]; };
     std::vector<char> balanceRow(static_cast<std::size_t>(m.RowCount()), 0);
     for (int i = 0; i < m.RowCount(); ++i)
     {
@@ -219,7 +228,8 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
         if (record == nullptr)
             continue;
         const double activity = ZeroIfNegligible(record->values[0]);
-        if (known.insert(node).second)
+        const std::uint32_t nodeId = known.Add(node, static_cast<std::uint32_t>(nodes.size()), nodeAt);
+        if (nodeId == nodes.size())
             nodes.push_back(node);
         if (activity == 0)
             continue; // no flow
@@ -228,10 +238,8 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
             if (balanceRow[static_cast<std::size_t>(r)] == 0)
                 continue;
             const double flow = a * activity;
-            if (flow > kSmallFlow)
-                taken[r][node] += flow;
-            else if (flow < -kSmallFlow)
-                made[r][node] -= flow;
+            if (flow > kSmallFlow || flow < -kSmallFlow)
+                flows.push_back({r, nodeId, flow});
         }
     }
     for (const std::string& n : nodes)
@@ -253,19 +261,63 @@ formats::FlowsheetData BuildFlowsheet(const GeneratedModel& model, const Solutio
                              !model.WeightBalanced(s)});
     for (const std::string& u : model.utilities)
         d.utilities.push_back({u, descriptions.TextOf(u), "", true});
-    for (const auto& [r, producers] : made)
+    // The flows grouped by row, rows in matrix order, each row's in column
+    // order (a count per row, then each flow put in its row's place).
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(m.RowCount()) + 1, 0);
+    for (const Flow& f : flows)
+        ++rowStart[static_cast<std::size_t>(f.row) + 1];
+    for (std::size_t i = 1; i < rowStart.size(); ++i)
+        rowStart[i] += rowStart[i - 1];
+    std::vector<Flow> byRow(flows.size());
     {
-        const auto consumers = taken.find(r);
-        if (consumers == taken.end())
+        std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+        for (const Flow& f : flows)
+            byRow[next[static_cast<std::size_t>(f.row)]++] = f;
+    }
+    std::vector<Flow>().swap(flows);
+    // A node's flows in a row added up in column order, the nodes in the
+    // order of their names.
+    std::vector<std::pair<std::uint32_t, double>> producers, consumers;
+    const auto add = [](std::vector<std::pair<std::uint32_t, double>>& to, std::uint32_t node, double amount)
+    {
+        for (auto& [n, a] : to)
+            if (n == node)
+            {
+                a += amount;
+                return;
+            }
+        to.emplace_back(node, amount);
+    };
+    const auto byName = [&](const std::pair<std::uint32_t, double>& a, const std::pair<std::uint32_t, double>& b)
+    { return nodes[a.first] < nodes[b.first]; };
+    for (int r = 0; r < m.RowCount(); ++r)
+    {
+        const std::size_t first = rowStart[static_cast<std::size_t>(r)],
+                          last = rowStart[static_cast<std::size_t>(r) + 1];
+        if (first == last)
             continue;
+        producers.clear();
+        consumers.clear();
+        for (std::size_t k = first; k < last; ++k)
+        {
+            const Flow& f = byRow[k];
+            if (f.amount > 0)
+                add(consumers, f.node, f.amount);
+            else
+                add(producers, f.node, -f.amount);
+        }
+        if (producers.empty() || consumers.empty())
+            continue;
+        std::sort(producers.begin(), producers.end(), byName);
+        std::sort(consumers.begin(), consumers.end(), byName);
         const std::string& row = m.Row(r).name;
         const bool utility = row.rfind("UBAL", 0) == 0;
         // A link's rates are those at its two ends, as the flowsheet shows
         // them at the nodes' ports: all the from node makes of the stream,
         // all the to node takes of it.
         for (const auto& [from, made] : producers)
-            for (const auto& [to, taken] : consumers->second)
-                (utility ? d.utilityLinks : d.links).push_back({from, to, row.substr(4), made, taken});
+            for (const auto& [to, taken] : consumers)
+                (utility ? d.utilityLinks : d.links).push_back({nodes[from], nodes[to], row.substr(4), made, taken});
     }
     for (const auto& [stream, vtw] : model.vtw)
         if (vtw > 0)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "formats/EngineMatrixFile.h"
+#include "platform/afx/NameIndex.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,8 +39,8 @@ using LpColumn = formats::EngineMatrixColumn;
 // A special ordered set of columns.
 using LpSos = formats::EngineMatrixSos;
 
-// The positions of names in a list of rows or columns, by open addressing:
-// the names stay in the list, the index holds only their positions.
+// The positions of names in a list of rows or columns: the names stay in
+// the list, the index holds only their positions.
 class LpNameIndex
 {
 public:
@@ -47,50 +48,24 @@ public:
     template <class Item>
     int Find(const std::vector<Item>& items, std::string_view name) const
     {
-        if (m_slots.empty())
-            return -1;
-        for (std::size_t i = Hash(name) & m_mask;; i = (i + 1) & m_mask)
-        {
-            const int at = m_slots[i];
-            if (at < 0)
-                return -1;
-            if (items[static_cast<std::size_t>(at)].name == name)
-                return at;
-        }
+        const std::uint32_t at = m_index.Find(name, NameAt<Item>{items});
+        return at == CNameIndex::npos ? -1 : static_cast<int>(at);
     }
     // Records that `items` ends with a name not yet in the index.
     template <class Item>
     void Added(const std::vector<Item>& items)
     {
-        if ((items.size() + 1) * 2 > m_slots.size())
-        {
-            m_slots.assign(std::max<std::size_t>(64, m_slots.size() * 2), -1);
-            m_mask = m_slots.size() - 1;
-            for (std::size_t k = 0; k < items.size(); ++k)
-                Place(items[k].name, static_cast<int>(k));
-            return;
-        }
-        Place(items.back().name, static_cast<int>(items.size() - 1));
+        m_index.Add(items.back().name, static_cast<std::uint32_t>(items.size() - 1), NameAt<Item>{items});
     }
 
 private:
-    static std::size_t Hash(std::string_view s)
+    template <class Item>
+    struct NameAt
     {
-        std::uint64_t h = 1469598103934665603ULL;
-        for (unsigned char c : s)
-            h = (h ^ c) * 1099511628211ULL;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-    void Place(std::string_view name, int at)
-    {
-        std::size_t i = Hash(name) & m_mask;
-        while (m_slots[i] >= 0)
-            i = (i + 1) & m_mask;
-        m_slots[i] = at;
-    }
-
-    std::vector<int> m_slots;
-    std::size_t m_mask = 0;
+        const std::vector<Item>& items;
+        std::string_view operator()(std::uint32_t at) const { return items[at].name; }
+    };
+    CNameIndex m_index;
 };
 
 class LpMatrix

@@ -7,18 +7,14 @@
 namespace qengine
 {
 
-SolutionIndex::SolutionIndex(const SolutionFileData& data)
+SolutionIndex::SolutionIndex(const SolutionFileData& data) : m_records(data.records)
 {
-    const std::size_t rows = static_cast<std::size_t>(std::max(data.RowCount(), 0));
-    m_rows.reserve(rows);
-    m_columns.reserve(data.records.size() > rows ? data.records.size() - rows : 0);
-    for (std::size_t i = 0; i < data.records.size(); ++i)
-    {
-        const bool row = static_cast<int>(i) < data.RowCount();
-        const CString& name = data.records[i].name;
-        (row ? m_rows : m_columns)[std::string_view(name.GetString(), static_cast<std::size_t>(name.GetLength()))] =
-            &data.records[i];
-    }
+    const std::size_t rows = std::min(static_cast<std::size_t>(std::max(data.RowCount(), 0)), m_records.size());
+    m_rows.Reserve(rows);
+    m_columns.Reserve(m_records.size() - rows);
+    const NameAt nameAt{m_records};
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        (i < rows ? m_rows : m_columns).Add(m_records[i].name.str(), static_cast<std::uint32_t>(i), nameAt, true);
 }
 
 double SolutionIndex::Activity(const std::string& column) const

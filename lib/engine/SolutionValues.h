@@ -8,10 +8,10 @@
 
 #include "formats/SolutionFile.h"
 #include "lib/engine/GeneratedModel.h"
+#include "platform/afx/NameIndex.h"
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace qengine
 {
@@ -22,8 +22,8 @@ public:
     explicit SolutionIndex(const SolutionFileData& data);
     explicit SolutionIndex(SolutionFileData&&) = delete; // the index views the data's names
 
-    const SolutionRecord* Row(const std::string& name) const { return Find(m_rows, name); }
-    const SolutionRecord* Column(const std::string& name) const { return Find(m_columns, name); }
+    const SolutionRecord* Row(std::string_view name) const { return Find(m_rows, name); }
+    const SolutionRecord* Column(std::string_view name) const { return Find(m_columns, name); }
     // A column's activity (0 when the solution has no such column).
     double Activity(const std::string& column) const;
     // A row's activity and marginal value (0 when the solution has no such row).
@@ -31,14 +31,20 @@ public:
     double RowMarginal(const std::string& row) const;
 
 private:
-    // Keyed by views of the records' own names: the data outlives the index.
-    using Map = std::unordered_map<std::string_view, const SolutionRecord*>;
-    static const SolutionRecord* Find(const Map& m, const std::string& name)
+    // Positions in the records, read by their own names: the data outlives
+    // the index. Of equal names the last record counts.
+    const SolutionRecord* Find(const CNameIndex& index, std::string_view name) const
     {
-        const auto it = m.find(name);
-        return it == m.end() ? nullptr : it->second;
+        const std::uint32_t at = index.Find(name, NameAt{m_records});
+        return at == CNameIndex::npos ? nullptr : &m_records[at];
     }
-    Map m_rows, m_columns;
+    struct NameAt
+    {
+        const std::vector<SolutionRecord>& records;
+        std::string_view operator()(std::uint32_t at) const { return records[at].name.str(); }
+    };
+    const std::vector<SolutionRecord>& m_records;
+    CNameIndex m_rows, m_columns;
 };
 
 // The blend's quality for one of its specifications; false when the blend

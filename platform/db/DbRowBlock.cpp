@@ -8,6 +8,7 @@
 
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
+#include "platform/afx/NameIndex.h"
 
 void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::vector<CDbValue>& params)
 {
@@ -19,21 +20,27 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
     m_textRoomSize = 0;
     m_textRoomUsed = 0;
     m_binaries.clear();
-    // The kept texts by their bytes while reading, each key the kept bytes
-    // themselves; byte strings apart (a text and the same bytes are
-    // different values).
-    std::unordered_map<std::string_view, uint64_t> texts;
+    // The kept texts by their bytes while reading, the index reading the
+    // kept bytes themselves; byte strings apart (a text and the same bytes
+    // are different values).
+    std::vector<const char*> kept;
+    CNameIndex texts;
     std::unordered_map<std::string, uint64_t> binaries;
+    const auto keptText = [&](uint32_t at)
+    {
+        uint32_t length = 0;
+        std::memcpy(&length, kept[at], sizeof length);
+        return std::string_view(kept[at] + sizeof length, length);
+    };
     const auto pooledText = [&](const CDbValue& value)
     {
         const std::string_view text = value.TextRef().str();
-        const auto it = texts.find(text);
-        if (it != texts.end())
-            return it->second;
-        const char* kept = KeepText(text);
-        const uint64_t place = reinterpret_cast<uintptr_t>(kept);
-        texts.emplace(std::string_view(kept + sizeof(uint32_t), text.size()), place);
-        return place;
+        const uint32_t at = texts.Find(text, keptText);
+        if (at != CNameIndex::npos)
+            return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(kept[at]));
+        kept.push_back(KeepText(text));
+        texts.Add(text, static_cast<uint32_t>(kept.size() - 1), keptText);
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(kept.back()));
     };
     m_columns = db.StepRows(statement, params,
                             [&](const std::vector<CDbValue>& row)

@@ -55,8 +55,15 @@ const CDbStream* ChooseStream(const CCollectorContext& c, const CString& strTag,
 }
 
 // The category (0: none) and factor of a column of a standard, periodic or local model.
-int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& period, double divisor,
-                  const CString& strSalePrefix, double& f)
+// The model's units and utilities by tag, for the columns classified one after another.
+struct CModelTags
+{
+    explicit CModelTags(const CCollectedModel& m) : units(m.m_units), utilities(m.m_utilities) {}
+    CDbTagIndex<CDbDefinition> units, utilities;
+};
+
+int ClassifyLocal(CCollectorContext& c, const CModelTags& tags, const CDbPrimal& col, CCollectedPeriod& period,
+                  double divisor, const CString& strSalePrefix, double& f)
 {
     const CString& name = col.m_strBaseName;
     const CCollectedModel& m = *c.m_pModel;
@@ -81,7 +88,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
                 s = gate;
                 tag = name.Mid(4, 3);
             }
-        if (m.m_utilities.FindTag(name.Mid(4, 3)))
+        if (tags.utilities.FindTag(name.Mid(4, 3)))
             return 10;
         if (s && s->m_bSell)
         {
@@ -117,7 +124,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
             }
             return iprc ? 8 : 7;
         }
-        if (m.m_utilities.FindTag(tag))
+        if (tags.utilities.FindTag(tag))
             return 9;
         // A plant's purchase of a stream the network's supply delivers
         // (SUPPLY/GSUPPLY) carries its cost in the objective without a row
@@ -157,7 +164,7 @@ int ClassifyLocal(CCollectorContext& c, const CDbPrimal& col, CCollectedPeriod& 
     if (Begins(name, "Szzz"))
         return 0;
     if (Begins(name, "S"))
-        return m.m_units.FindTag(name.Left(4)) ? 14 : 0;
+        return tags.units.FindTag(name.Left(4)) ? 14 : 0;
     if (Begins(name, "OBJFN"))
         period.m_pPeriod->m_dObjective = col.m_values[0];
     return 0;
@@ -237,6 +244,7 @@ void BuildEcoSum(CCollectorContext& c)
     if (!c.m_pPrimal)
         return;
     const CString salePrefix = c.m_bGlobal || c.m_bLocal ? "SEL" : "SELL";
+    const CModelTags tags(*c.m_pModel);
     for (const CCollectedPeriodVisit& v : c.Periods(*c.m_pPrimal, true))
     {
         for (const CDbPrimal* col : v.primal.m_activeColumns)
@@ -246,7 +254,7 @@ void BuildEcoSum(CCollectorContext& c)
             if (c.m_bGlobal)
                 type = ClassifyGlobal(c, *col, f);
             else
-                type = ClassifyLocal(c, *col, v.results, v.divisor, salePrefix, f);
+                type = ClassifyLocal(c, tags, *col, v.results, v.divisor, salePrefix, f);
             if (type == 0)
                 continue;
             if (CDbEcoSum* s = v.results.FindEcoSum(c.m_pModel->m_nId, type))

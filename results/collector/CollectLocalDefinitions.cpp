@@ -96,9 +96,10 @@ void ProcessUnits(CCollectorContext& c)
     CTableFilTable t;
     if (!c.ReadTable("SUBMODS", t, false))
         return;
+    const CDbTagIndex<CDbDefinition> units(m.m_units);
     for (int r = 0; r < t.GetRowCount(); ++r)
     {
-        CDbDefinition* unit = m.m_units.FindTag(t.m_arrRowNames[r]);
+        CDbDefinition* unit = units.FindTag(t.m_arrRowNames[r]);
         if (!unit)
             continue;
         c.m_results.m_bSubmodelUnits = 1;

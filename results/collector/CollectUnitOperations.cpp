@@ -43,7 +43,8 @@ class CUnitOps
 public:
     explicit CUnitOps(CCollectorContext& c)
         : m_c(c), m_q(QualitySteps(c)), m_core(*c.m_results.m_coreModels.at(c.m_pModel->m_nId)), m_model(*c.m_pModel),
-          m_small(c.Settings().m_SMALL.GetValue()), m_periodic(c.MainIsPeriodic())
+          m_small(c.Settings().m_SMALL.GetValue()), m_periodic(c.MainIsPeriodic()), m_utilityTags(m_model.m_utilities),
+          m_capacityTags(m_model.m_capacities)
     {
         // The recursion image counts the periods in period-number order.
         const std::vector<CCollectedPeriodVisit> visits = c.Periods(*c.m_pPrimal, true);
@@ -100,6 +101,9 @@ private:
     CCollectedModel& m_model;
     const double m_small;
     const bool m_periodic;
+    // The model's utilities and capacities by tag: the units' tables name
+    // them row after row, and the building adds none.
+    const CDbTagIndex<CDbDefinition> m_utilityTags, m_capacityTags;
     std::vector<CCollectedPeriodVisit> m_visits;
     std::vector<CString> m_cuts;
     int m_nextReportOrder = 1;
@@ -468,7 +472,7 @@ void CUnitOps::BuildUnit(CDbDefinition& unit, const CTableFilTable& table)
         else if (prefix == "UBAL" || prefix == "CCAP")
         {
             const bool utility = prefix == "UBAL";
-            const CDbDefinition* d = (utility ? m_model.m_utilities : m_model.m_capacities).FindTag(V.Mid(4, 3));
+            const CDbDefinition* d = (utility ? m_utilityTags : m_capacityTags).FindTag(V.Mid(4, 3));
             if (!d)
                 continue;
             row.tag = V.Mid(4, 3);
@@ -560,12 +564,13 @@ void BuildUnitOps(CCollectorContext& c)
                 qualityColumns.emplace_back(q, col);
     }
 
+    const CDbTagIndex<CDbDefinition> units(m.m_units);
     for (int i = 0; i < submods.GetRowCount(); ++i)
     {
         const CString& n = submods.m_arrRowNames[i];
         if (n == "Szzz")
             continue;
-        CDbDefinition* unit = m.m_units.FindTag(n);
+        CDbDefinition* unit = units.FindTag(n);
         // Crude report rows (REPORT...) make report units of their own; not built here.
         if (!unit)
             continue;
@@ -635,12 +640,13 @@ void BuildGroupUnitOps(CCollectorContext& c)
     QualitySteps(c);
     ::CDbModel& core = *c.m_results.m_coreModels.at(m.m_nId);
     // The crude report units are not rows of the cached list.
+    const CDbTagIndex<CDbDefinition> units(m.m_units);
     for (int i = 0; i < submods.GetRowCount(); ++i)
     {
         if (!submods.HasCellAt(i, combine))
             continue;
         const long g = static_cast<long>(submods.CellAt(i, combine));
-        const CDbDefinition* unit = m.m_units.FindTag(submods.m_arrRowNames[i]);
+        const CDbDefinition* unit = units.FindTag(submods.m_arrRowNames[i]);
         if (!unit || unit->m_nReportFlag == 0)
             continue;
         ::CDbGroupUnit* group = nullptr;

@@ -637,10 +637,8 @@ BOOL CDbManager::ReadSolutionFile(CQuorModelFile* pModel, CDbCase& dbCase, const
             node->m_periods.front()->m_strName = dbCase.m_periods.front()->m_strName;
         for (auto& p : node->m_periods)
         {
-            auto byName = [](const std::unique_ptr<CDbPrimal>& a, const std::unique_ptr<CDbPrimal>& b)
-            { return a->m_strBaseName < b->m_strBaseName; };
-            std::stable_sort(p->m_rows.begin(), p->m_rows.end(), byName);
-            std::stable_sort(p->m_columns.begin(), p->m_columns.end(), byName);
+            SortPrimalsByName(p->m_rows);
+            SortPrimalsByName(p->m_columns);
             p->ResetIndex();
         }
     }

@@ -9,10 +9,14 @@
 #pragma once
 
 #include "platform/afx/Exception.h"
+#include "platform/afx/NameIndex.h"
+#include "platform/afx/String.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // -1 when the left element orders first, 0 when every key is equal, 1 otherwise.
@@ -149,6 +153,43 @@ private:
         return m_pfnCompare(*a, *b) < 0;
     }
     std::vector<T*> m_items;
+};
+
+// The elements of an array by tag, for a run of look-ups during which the
+// array and its elements' tags stay as they are: FindTag walks the array,
+// which makes a step that looks up each of a model's ten thousand units or
+// capacities in turn quadratic. Finds what FindTag finds: the first element
+// of the tag in index order.
+template <class T>
+class CDbTagIndex
+{
+public:
+    explicit CDbTagIndex(const CDbArray<T>& array)
+    {
+        m_items.reserve(static_cast<std::size_t>(array.GetSize()));
+        for (T* p : array)
+            if (p)
+                m_items.push_back(p);
+        m_index.Reserve(m_items.size());
+        const NameAt nameAt{m_items};
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            m_index.Add(m_items[i]->m_strTag.str(), static_cast<std::uint32_t>(i), nameAt);
+    }
+    T* FindTag(const CString& strTag) const { return FindTag(std::string_view(strTag.str())); }
+    T* FindTag(std::string_view tag) const
+    {
+        const std::uint32_t at = m_index.Find(tag, NameAt{m_items});
+        return at == CNameIndex::npos ? nullptr : m_items[at];
+    }
+
+private:
+    struct NameAt
+    {
+        const std::vector<T*>& items;
+        std::string_view operator()(std::uint32_t at) const { return items[at]->m_strTag.str(); }
+    };
+    std::vector<T*> m_items;
+    CNameIndex m_index;
 };
 
 // The compare helpers of the element classes.

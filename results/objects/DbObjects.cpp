@@ -11,6 +11,7 @@
 #include "platform/afx/Exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string_view>
@@ -115,16 +116,6 @@ CDbPrimalPeriod* CDbPrimalNode::AddPeriod(const CString& strName, long nId)
     return m_periods.back().get();
 }
 
-namespace
-{
-
-size_t NameHash(const CString& name)
-{
-    return std::hash<std::string_view>()(std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
-}
-
-} // namespace
-
 void CDbPrimalNode::ReleaseRowsAndColumns()
 {
     for (const auto& period : m_periods)
@@ -140,30 +131,51 @@ CDbPrimal* CPrimalNameIndex::Find(const std::vector<std::unique_ptr<CDbPrimal>>&
 {
     if (list.empty())
         return nullptr;
-    if (m_slots.empty())
+    const auto nameAt = [&](uint32_t at) -> std::string_view { return list[at]->m_strBaseName.str(); };
+    if (m_index.Empty())
     {
-        size_t slots = 2;
-        while (slots < 2 * list.size())
-            slots *= 2;
-        m_slots.assign(slots, 0);
+        m_index.Reserve(list.size());
+        // The first of equal names wins, as a search in file order finds it.
         for (size_t i = 0; i < list.size(); ++i)
-            for (size_t at = NameHash(list[i]->m_strBaseName) & (slots - 1);; at = (at + 1) & (slots - 1))
-            {
-                if (m_slots[at] == 0)
-                {
-                    m_slots[at] = static_cast<uint32_t>(i + 1);
-                    break;
-                }
-                // The first of equal names wins, as a search in file order finds it.
-                if (list[m_slots[at] - 1]->m_strBaseName == list[i]->m_strBaseName)
-                    break;
-            }
+            m_index.Add(list[i]->m_strBaseName.str(), static_cast<uint32_t>(i), nameAt);
     }
-    const size_t mask = m_slots.size() - 1;
-    for (size_t at = NameHash(strName) & mask; m_slots[at] != 0; at = (at + 1) & mask)
-        if (list[m_slots[at] - 1]->m_strBaseName == strName)
-            return list[m_slots[at] - 1].get();
-    return nullptr;
+    const uint32_t at = m_index.Find(strName.str(), nameAt);
+    return at == CNameIndex::npos ? nullptr : list[at].get();
+}
+
+void SortPrimalsByName(std::vector<std::unique_ptr<CDbPrimal>>& list)
+{
+    struct Key
+    {
+        uint64_t prefix; // the first eight bytes, the first in the highest
+        uint32_t at;
+        bool longer; // more than eight bytes before a NUL
+    };
+    std::vector<Key> keys(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const char* name = list[i]->m_strBaseName.GetString();
+        const size_t length = strnlen(name, 9);
+        uint64_t prefix = 0;
+        for (size_t k = 0; k < 8; ++k)
+            prefix = (prefix << 8) | (k < length ? static_cast<unsigned char>(name[k]) : 0u);
+        keys[i] = {prefix, static_cast<uint32_t>(i), length > 8};
+    }
+    std::sort(keys.begin(), keys.end(),
+              [&](const Key& a, const Key& b)
+              {
+                  if (a.prefix != b.prefix)
+                      return a.prefix < b.prefix;
+                  if (a.longer || b.longer)
+                      if (const int c = list[a.at]->m_strBaseName.Compare(list[b.at]->m_strBaseName); c != 0)
+                          return c < 0;
+                  return a.at < b.at;
+              });
+    std::vector<std::unique_ptr<CDbPrimal>> sorted;
+    sorted.reserve(list.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(list[k.at]));
+    list.swap(sorted);
 }
 
 CDbPrimal* CDbPrimalPeriod::FindRow(const CString& strName) const

@@ -8,6 +8,7 @@
 
 #include "formats/ModelType.h"
 #include "formats/RecursionFiles.h"
+#include "platform/afx/NameIndex.h"
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 #include "results/objects/DbModel.h"
@@ -27,19 +28,27 @@ class CQuorModelFile;
 class CPropertyCalculation;
 
 // The places of a list of rows or columns by name, built at the first
-// look-up: a slot a place (0 when free), twice as many slots as names, so
-// that a case's 80,000 rows and columns take half a MB instead of a map
-// node each.
+// look-up: a slot of a place and a part of the name's hash for each name,
+// with twice as many slots as names, so that a case's 600,000 rows and
+// columns take 10 MB instead of a map node each.
 class CPrimalNameIndex
 {
 public:
     // The first of `list` named `strName` (file order), null when none.
     CDbPrimal* Find(const std::vector<std::unique_ptr<CDbPrimal>>& list, const CString& strName);
-    void Clear() { std::vector<uint32_t>().swap(m_slots); }
+    void Clear() { m_index.Clear(); }
 
 private:
-    std::vector<uint32_t> m_slots; // a place in the list plus one
+    CNameIndex m_index;
 };
+
+// Orders rows or columns by name as a stable sort by CString order would
+// (bytes unsigned, up to a NUL; equal names in their order), comparing the
+// first eight bytes of each name held in one array of keys and reading the
+// names themselves only where those are equal and a name is longer: a
+// comparison of the records themselves reads two of a case's 600,000
+// scattered objects.
+void SortPrimalsByName(std::vector<std::unique_ptr<CDbPrimal>>& list);
 
 class CDbPrimalPeriod
 {

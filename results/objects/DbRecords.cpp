@@ -143,8 +143,19 @@ BOOL CDbStream::WriteGlobalLookups(long nSolutionId, long nCaseId, long nSkipMod
 
 CDbStream* CDbStreamArray::FindTag(const CString& strTag) const
 {
-    auto it = m_index.find(strTag);
-    return it == m_index.end() ? nullptr : it->second;
+    const uint32_t at =
+        m_index.Find(strTag.str(), [this](uint32_t i) -> std::string_view { return m_indexed[i]->m_strTag.str(); });
+    return at == CNameIndex::npos ? nullptr : m_indexed[at];
+}
+
+void CDbStreamArray::Index(CDbStream* stream)
+{
+    m_indexed.push_back(stream);
+    const uint32_t at = static_cast<uint32_t>(m_indexed.size() - 1);
+    // A tag held already keeps its first stream.
+    if (m_index.Add(stream->m_strTag.str(), at,
+                    [this](uint32_t i) -> std::string_view { return m_indexed[i]->m_strTag.str(); }) != at)
+        m_indexed.pop_back();
 }
 
 void CDbStreamArray::Retag(CDbStream& stream, const CString& strTag)
@@ -169,10 +180,11 @@ long CDbStreamArray::NextFreeId() const
 
 void CDbStreamArray::Reindex()
 {
-    m_index.clear();
+    m_indexed.clear();
+    m_index.Clear();
     for (CDbStream* s : *this)
         if (s)
-            m_index.try_emplace(s->m_strTag, s);
+            Index(s);
 }
 
 void CDbStream::MakeMissingAlternate()

@@ -11,6 +11,7 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "platform/afx/NameIndex.h"
 #include "results/objects/DbArray.h"
 #include "results/objects/DbObjectBase.h"
 
@@ -270,7 +271,7 @@ public:
     {
         U* raw = Base::Add(std::move(p));
         if (raw)
-            m_index.try_emplace(raw->m_strTag, raw);
+            Index(raw);
         return raw;
     }
     // Stable: the index stays right.
@@ -283,7 +284,8 @@ public:
     void Clear()
     {
         Base::Clear();
-        m_index.clear();
+        m_indexed.clear();
+        m_index.Clear();
     }
     // The first stream of the tag in array order; null when there is none.
     CDbStream* FindTag(const CString& strTag) const;
@@ -295,7 +297,11 @@ public:
 
 private:
     void Reindex();
-    std::map<CString, CDbStream*> m_index;
+    void Index(CDbStream* stream);
+    // The streams in the order they were indexed, and their places by tag
+    // (the first of a tag kept): a sort leaves both right.
+    std::vector<CDbStream*> m_indexed;
+    CNameIndex m_index;
 };
 
 class CDbQuality : public CDbEntity

@@ -60,6 +60,26 @@ TEST(MinMaxLimits, ALimitMetWithANonzeroMarginalHoldsTheSolution)
     EXPECT_FALSE(LimitedByMinMax({}, OneRowOneColumn(idle, idle)));
 }
 
+// Among several limits each counts, two on one name included (the MIN not
+// met, the MAX met), and a name the solution holds twice counts at its
+// first record.
+TEST(MinMaxLimits, EveryLimitOfANameCountsAtTheNamesFirstRecord)
+{
+    const double idle[4] = {5, -1e30, 1e30, 0};
+    const double atMax[4] = {10, 0, 10, 40};
+    SolutionFileData s = OneRowOneColumn(idle, atMax);
+    const std::vector<MinMaxLimit> bothSides = {
+        {"SELLDSL", false, true}, {"SELLGSL", false, false}, {"CCAPCDU", true, true}, {"SELLGSL", false, true}};
+    EXPECT_TRUE(LimitedByMinMax(bothSides, s));
+    EXPECT_FALSE(LimitedByMinMax({bothSides.begin(), bothSides.end() - 1}, s));
+
+    SolutionRecord again = s.records[1];
+    again.values[0] = 9; // below its MAX
+    s.records.insert(s.records.begin() + 1, again);
+    s.header.totalRecords = 3;
+    EXPECT_FALSE(LimitedByMinMax({{"SELLGSL", false, true}}, s));
+}
+
 TEST(MinMaxLimits, TheFileReadsBackAndABadLineIsNamed)
 {
     const std::vector<MinMaxLimit> limits = {{"SELLGSL", false, true}, {"CCAPCDU", true, false}};

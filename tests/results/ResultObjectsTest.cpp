@@ -997,3 +997,73 @@ TEST(StreamArrayTest, FindsTheFirstStreamOfATagThroughSortsRemovalsAndRetags)
     EXPECT_EQ(idOf("B"), -1);
     EXPECT_EQ(streams.NextFreeId(), 0);
 }
+
+// A tag index of an array answers what the array's own walk answers: the
+// first element of a tag in index order, null for a tag it lacks; empty
+// slots are passed over.
+TEST(TagIndexTest, FindsWhatTheArraysWalkFinds)
+{
+    CDbArray<CDbDefinition> units(&CDbEntity::CompareTag);
+    for (const auto& [tag, id] : std::vector<std::pair<const char*, long>>{{"SCDU", 1}, {"SFCC", 2}, {"SCDU", 3}})
+    {
+        auto unit = std::make_unique<CDbDefinition>(id, nullptr);
+        unit->m_strTag = tag;
+        units.Add(std::move(unit));
+    }
+    units.Add(static_cast<CDbDefinition*>(nullptr));
+    const CDbTagIndex<CDbDefinition> index(units);
+    for (const char* tag : {"SCDU", "SFCC", "SRFM", "", "scdu"})
+    {
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(index.FindTag(CString(tag)), units.FindTag(CString(tag)));
+    }
+    ASSERT_NE(index.FindTag(CString("SCDU")), nullptr);
+    EXPECT_EQ(index.FindTag(CString("SCDU"))->m_nId, 1);
+}
+
+// The primal records' sort by name gives the order of a stable sort by
+// CString order: names longer than eight bytes that share their first
+// eight, equal names in their first order, bytes above 127, an embedded NUL.
+TEST(PrimalSortTest, OrdersAsAStableSortByNameDoes)
+{
+    const std::vector<std::string> names = {"VBALGSLa",
+                                            "VBALGSL",
+                                            "SCDUGSL1",
+                                            "SCDUGSL",
+                                            "VBALGSLa",
+                                            "VBALGSLab",
+                                            "VBALGSLaa",
+                                            "",
+                                            "B\xE9XY",
+                                            "BZXY",
+                                            std::string("SCDU\0X", 6),
+                                            "SCDU",
+                                            "VBALGSLa",
+                                            "PURCABC",
+                                            "VBALGSLab",
+                                            "A",
+                                            "AAAAAAAAA",
+                                            "AAAAAAAA"};
+    std::vector<std::unique_ptr<CDbPrimal>> list, expected;
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        list.push_back(std::make_unique<CDbPrimal>());
+        list.back()->m_strBaseName = CString(names[i]);
+        list.back()->m_nSequence = static_cast<long>(i);
+    }
+    std::vector<long> want;
+    {
+        std::vector<const CDbPrimal*> order;
+        for (const auto& p : list)
+            order.push_back(p.get());
+        std::stable_sort(order.begin(), order.end(),
+                         [](const CDbPrimal* a, const CDbPrimal* b) { return a->m_strBaseName < b->m_strBaseName; });
+        for (const CDbPrimal* p : order)
+            want.push_back(p->m_nSequence);
+    }
+    SortPrimalsByName(list);
+    std::vector<long> got;
+    for (const auto& p : list)
+        got.push_back(p->m_nSequence);
+    EXPECT_EQ(got, want);
+}
