@@ -2,6 +2,7 @@
 
 #include "appcore/AppSession.h"
 #include "platform/os/Environment.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
@@ -80,6 +81,11 @@ BOOL CEngineLibrary::Open(const CString& path, CString& error)
         error = reason != nullptr ? CString(reason) : CString("cannot load ") + path;
         return FALSE;
     }
+    // The library's reads and writes of the run's work files reach the
+    // program's memory of them.
+    using UseHeldWorkFilesFn = void (*)(const QuorHeldWorkFilesBridge*);
+    if (const auto use = reinterpret_cast<UseHeldWorkFilesFn>(Resolve("QuorEngineUseHeldWorkFiles")))
+        use(heldfiles::Bridge());
     if (const auto ending = reinterpret_cast<ProcessEndingFn>(Resolve("QuorEngineProcessEnding")))
         for (ProcessEndingFn& fn : g_processEnding)
             if (fn == nullptr)

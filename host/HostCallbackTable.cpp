@@ -15,7 +15,6 @@
 #include "host/ServerPass.h"
 #include "host/HostTagServices.h"
 #include "host/ModelTableReader.h"
-#include "platform/os/HeldWorkFiles.h"
 
 #include <memory>
 
@@ -24,7 +23,6 @@ void FillHostCallbackTable(QuorHostCallbackTable& t)
     t = QuorHostCallbackTable{};
     t.WriteRunMessage = &HostWriteRunMessage;
     t.HostShowStatusText = &::HostShowStatusText;
-    t.HostHeldWorkFiles = &heldfiles::Bridge;
     t.HostGetFileInfo = &::HostGetFileInfo;
     t.HostDirectoryExists = &::HostDirectoryExists;
     t.HostFindFirstFile = &::HostFindFirstFile;

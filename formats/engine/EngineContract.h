@@ -261,7 +261,7 @@ static_assert(sizeof(QuorEngineParameterBlock) == 1696, "the block ends with the
 
 // ---------------------------------------------------------------------------
 // The host callback table: 100 typed slots, filled once by the host before
-// any engine call and only read afterwards. Slots 3 to 14 stay null.
+// any engine call and only read afterwards. Slots 2 to 14 stay null.
 //
 // Out-cells are pointers to memory
 // the engine owns; a buffer argument comes with its capacity (a width fixed by
@@ -272,10 +272,6 @@ extern "C"
     // 0..1: run output and status
     using QuorWriteRunMessageFn = void (*)(const char* text, int length, int severity);
     using QuorHostShowStatusTextFn = void (*)(const char* text, int length);
-    // 2: the program's held work files (platform/os/HeldWorkFiles.h), which
-    // the engine's reads and writes of the run's work files go through.
-    struct QuorHeldWorkFilesBridge;
-    using QuorHostHeldWorkFilesFn = const QuorHeldWorkFilesBridge* (*)();
     // 15, 50, 86, 89, 98: case walk and current case
     using QuorCaseNumberFn = int (*)();
     // 16..19: external models
@@ -422,8 +418,7 @@ struct QuorHostCallbackTable
 {
     QuorWriteRunMessageFn WriteRunMessage;                                               // 0
     QuorHostShowStatusTextFn HostShowStatusText;                                         // 1
-    QuorHostHeldWorkFilesFn HostHeldWorkFiles;                                           // 2
-    void* reserved3to14[12];                                                             // 3..14, null
+    void* reserved2to14[13];                                                             // 2..14, null
     QuorCaseNumberFn HostGetFirstCase;                                                   // 15
     QuorHostListExternalPlanningNamesFn HostListExternalPlanningNames;                   // 16
     QuorHostSetExternalPlanningNameFn HostSetExternalPlanningName;                       // 17
@@ -518,8 +513,7 @@ static_assert(sizeof(QuorHostCallbackTable) == kHostCallbackSlots * sizeof(void*
     static_assert(offsetof(QuorHostCallbackTable, member) == (slot) * sizeof(void*), "slot of " #member)
 QUOR_CHECK_SLOT(WriteRunMessage, 0);
 QUOR_CHECK_SLOT(HostShowStatusText, 1);
-QUOR_CHECK_SLOT(HostHeldWorkFiles, 2);
-QUOR_CHECK_SLOT(reserved3to14, 3);
+QUOR_CHECK_SLOT(reserved2to14, 2);
 QUOR_CHECK_SLOT(HostGetFirstCase, 15);
 QUOR_CHECK_SLOT(HostGetFileInfo, 20);
 QUOR_CHECK_SLOT(HostGetModuleFileName, 31);

@@ -14,6 +14,7 @@
 #include "lib/engine/GenerationKeeper.h"
 #include "lib/engine/RecursionPass.h"
 #include "lib/engine/ScheduleModifications.h"
+#include "platform/os/HeldWorkFiles.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -190,6 +191,15 @@ std::string PassCode(const char* passCode, int length)
 ENGINE_EXPORT void QuorEngineProcessEnding()
 {
     qengine::GenerationKeeper::LeaveForProcessEnd();
+}
+
+// The host calls this once it has loaded the library: the run's work files
+// the program holds in memory (platform/os/HeldWorkFiles.h) are read and
+// written there by the library's own copy of that layer, so that the files
+// the engine and the program hand each other meet in one memory.
+ENGINE_EXPORT void QuorEngineUseHeldWorkFiles(const QuorHeldWorkFilesBridge* bridge)
+{
+    heldfiles::ForwardTo(bridge);
 }
 
 // --- Standard edition --------------------------------------------------------

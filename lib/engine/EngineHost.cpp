@@ -134,10 +134,6 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
     : m_callbacks(callbacks), m_parameters(parameters),
       m_modelName(engtext::FromField(modelName, modelNameLength).str())
 {
-    // The run's work files the program holds in memory are read and written
-    // there (a detached host's empty table leaves the forwarding as it is).
-    if (m_callbacks != nullptr && m_callbacks->HostHeldWorkFiles != nullptr)
-        heldfiles::ForwardTo(m_callbacks->HostHeldWorkFiles());
     if (m_parameters == nullptr)
         return;
     // The folder as the file system spells it: the home directory and model

@@ -27,10 +27,11 @@
 // One holding at a time, for one folder (and the folders added to it); the
 // functions may be called from any thread.
 //
-// The engine library links its own copy of this unit: at each entry it is
-// handed the program's layer (a table of plain functions, Bridge) and its
-// copy forwards every question to it (ForwardTo), so that the files the
-// engine and the program hand each other meet in the one memory.
+// The engine library links its own copy of this unit: once the host has
+// loaded it, the library is handed the program's layer (a table of plain
+// functions, Bridge) and its copy forwards every question to it (ForwardTo),
+// so that the files the engine and the program hand each other meet in the
+// one memory.
 #pragma once
 
 #include <functional>

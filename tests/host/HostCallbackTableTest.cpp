@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-// An engine may call slot 2 and any slot from 15 on: each one must hold a
-// service, and slots 3 to 14 must stay null so that a stray call fails at once.
+// An engine may call any slot from 15 on: each one must hold a service, and
+// slots 2 to 14 must stay null so that a stray call fails at once.
 TEST(HostCallbackTable, EverySlotOfTheContractIsFilled)
 {
     QuorHostCallbackTable table;
@@ -15,7 +15,7 @@ TEST(HostCallbackTable, EverySlotOfTheContractIsFilled)
     std::memcpy(slots, &table, sizeof(table));
     for (int i = 0; i < kHostCallbackSlots; ++i)
     {
-        if (i >= 3 && i <= 14)
+        if (i >= 2 && i <= 14)
             EXPECT_EQ(slots[i], nullptr) << "slot " << i;
         else
             EXPECT_NE(slots[i], nullptr) << "slot " << i;
