@@ -32,7 +32,7 @@ struct Holding
     std::mutex mutex;
     bool active = false;
     std::vector<std::string> folders; // absolute, lexically normal
-    std::vector<std::string> names; // lower case
+    std::vector<std::string> names;   // lower case
     std::map<std::string, HeldFile> files;
     std::uint64_t writes = 0;
 };
