@@ -75,27 +75,20 @@ bool WriteEntrySources(const CString& path, const std::vector<EntrySource>& sour
 bool ReadEntrySources(const CString& path, std::vector<EntrySource>& sources, CString& error)
 {
     sources.clear();
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        return false;
-    std::istringstream in(bytes);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
-    {
-        const std::vector<std::string> fields = SplitTabFields(line);
-        char* end = nullptr;
-        const double value = fields.size() == 5 ? std::strtod(fields[3].c_str(), &end) : 0;
-        if (fields.size() != 5 || fields[0].size() != 1 ||
-            std::string("ALUR").find(fields[0][0]) == std::string::npos || end == fields[3].c_str() || *end ||
-            fields[4].empty())
-        {
-            error = path + ": line " + CString(std::to_string(number)) + " is not an entry";
-            sources.clear();
-            return false;
-        }
-        sources.push_back({fields[0][0], fields[1], fields[2], value, fields[4]});
-    }
-    return true;
+    const bool read = ReadTabFieldLines(path, "an entry", error,
+                                        [&](const std::vector<std::string>& fields)
+                                        {
+                                            double value = 0;
+                                            if (fields.size() != 5 || fields[0].size() != 1 ||
+                                                std::string("ALUR").find(fields[0][0]) == std::string::npos ||
+                                                !TabFieldValue(fields[3], value) || fields[4].empty())
+                                                return false;
+                                            sources.push_back({fields[0][0], fields[1], fields[2], value, fields[4]});
+                                            return true;
+                                        });
+    if (!read)
+        sources.clear();
+    return read;
 }
 
 std::string NameEntrySources(const std::string& text, const std::vector<EntrySource>& sources)

@@ -16,8 +16,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 namespace formats
@@ -348,6 +350,30 @@ std::string TabFieldNumber(double value)
     char text[40];
     std::snprintf(text, sizeof text, "%.12g", value);
     return text;
+}
+
+bool TabFieldValue(const std::string& field, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(field.c_str(), &end);
+    return end != field.c_str() && *end == '\0';
+}
+
+bool ReadTabFieldLines(const CString& path, const char* what, CString& error,
+                       const std::function<bool(const std::vector<std::string>& fields)>& take)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        return false;
+    std::istringstream in(bytes);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+        if (!take(SplitTabFields(line)))
+        {
+            error = path + ": line " + CString(std::to_string(number)) + " is not " + what;
+            return false;
+        }
+    return true;
 }
 
 bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error, bool durable)

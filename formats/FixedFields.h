@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,13 @@ double ReadFloat64LE(const char* bytes);
 std::vector<std::string> SplitTabFields(const std::string& line);
 // A number as the tab-separated work files write it: twelve significant digits.
 std::string TabFieldNumber(double value);
+// Reads the file's lines, each split at its tabs, into `take`; a line `take`
+// refuses sets `error` to "PATH: line N is not WHAT". False on the first
+// refused line or a file that cannot be read.
+bool ReadTabFieldLines(const CString& path, const char* what, CString& error,
+                       const std::function<bool(const std::vector<std::string>& fields)>& take);
+// A whole field read as a number; false when it is not one.
+bool TabFieldValue(const std::string& field, double& value);
 
 // --- Files -----------------------------------------------------------------
 

@@ -29,26 +29,20 @@ bool WriteTableLimits(const CString& path, const std::vector<TableLimit>& limits
 bool ReadTableLimits(const CString& path, std::vector<TableLimit>& limits, CString& error)
 {
     limits.clear();
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        return false;
-    std::istringstream in(bytes);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number)
-    {
-        const std::vector<std::string> fields = SplitTabFields(line);
-        char* end = nullptr;
-        const double value = fields.size() == 7 ? std::strtod(fields[6].c_str(), &end) : 0;
-        if (fields.size() != 7 || (fields[0] != "C" && fields[0] != "R") || fields[1].empty() ||
-            (fields[2] != "MIN" && fields[2] != "MAX" && fields[2] != "FIX") || end == fields[6].c_str() || *end)
+    const bool read = ReadTabFieldLines(
+        path, "a limit", error,
+        [&](const std::vector<std::string>& fields)
         {
-            error = path + ": line " + CString(std::to_string(number)) + " is not a limit";
-            limits.clear();
-            return false;
-        }
-        limits.push_back({fields[0] == "R", fields[1], fields[2], fields[3], fields[4], fields[5], value});
-    }
-    return true;
+            double value = 0;
+            if (fields.size() != 7 || (fields[0] != "C" && fields[0] != "R") || fields[1].empty() ||
+                (fields[2] != "MIN" && fields[2] != "MAX" && fields[2] != "FIX") || !TabFieldValue(fields[6], value))
+                return false;
+            limits.push_back({fields[0] == "R", fields[1], fields[2], fields[3], fields[4], fields[5], value});
+            return true;
+        });
+    if (!read)
+        limits.clear();
+    return read;
 }
 
 } // namespace formats
