@@ -219,7 +219,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
         std::error_code ec;
         if (!bLog && AccessWanted() && !std::filesystem::exists(PathToUtf8(path), ec))
             image = GetResultsFileImage(Settings());
-        ok = db->OpenFile(path, error, mode, true, image.get());
+        ok = db->OpenFile(path, error, mode, !bLog, image.get());
     }
     if (!ok)
     {
