@@ -198,7 +198,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             ::close(fd);
         }
     }
-    if (exists && ::access(strPath, W_OK) != 0)
+    if (exists && ::access(path.c_str(), W_OK) != 0)
     {
         strError = "The results database " + shown + " cannot be written (the file is read-only).";
         return FALSE;
