@@ -143,17 +143,30 @@ bool WriteImage(int fd, const std::string& bytes)
 BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
                                     const CResultsFileImage* pImage)
 {
+    return OpenFile(
+        strPath, strError, nNewFileMode, bWriteAhead,
+        pImage ? ImageSource([pImage] { return std::shared_ptr<const CResultsFileImage>(pImage, [](auto*) {}); })
+               : ImageSource());
+}
+
+BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
+                                    const ImageSource& image)
+{
     m_templateTables.clear();
     const std::string path = PathToUtf8(strPath);
-    // Messages name the file as the file system spells it.
-    const CString shown = PathForMessage(strPath);
-    m_strName = shown;
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
     struct stat st
     {
     };
     const bool exists = ::lstat(path.c_str(), &st) == 0;
+    // Messages name the file as the file system spells it; a file not there
+    // (yet) by its folder's spelling and the name it is made with.
+    const std::size_t leaf = path.rfind('/');
+    const CString shown = exists || leaf == std::string::npos || leaf == 0
+                              ? PathForMessage(strPath)
+                              : PathForMessage(PathFromUtf8(path.substr(0, leaf))) + PathFromUtf8(path.substr(leaf));
+    m_strName = shown;
     if (exists && S_ISLNK(st.st_mode))
     {
         strError = "The results database " + shown + " is a symbolic link; a link is not followed.";
@@ -175,7 +188,10 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     // A journal left beside a missing file would be played back into the
     // image: the file is then made empty, as the library makes it.
     bool made = false;
-    if (!exists && (nNewFileMode != 0 || (pImage && !companions)))
+    // Asked for before the file is made, so that the file is written whole
+    // right after it appears.
+    const std::shared_ptr<const CResultsFileImage> first = !exists && image && !companions ? image() : nullptr;
+    if (!exists && (nNewFileMode != 0 || first))
     {
         // Made with its mode first, so it is never readable wider than asked.
         const int fd =
@@ -190,10 +206,10 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             // is never changed to it (nor written through a rollback
             // journal). Until the image is written whole the file is empty,
             // which the library takes as a new database.
-            if (pImage && !companions && WriteImage(fd, bWriteAhead ? WriteAheadImage(pImage->bytes) : pImage->bytes))
+            if (first && WriteImage(fd, bWriteAhead ? WriteAheadImage(first->bytes) : first->bytes))
             {
-                m_templateTables = pImage->tables;
-                m_bTemplateKeyIndexes = pImage->keyIndexes;
+                m_templateTables = first->tables;
+                m_bTemplateKeyIndexes = first->keyIndexes;
             }
             ::close(fd);
         }
