@@ -496,16 +496,10 @@ void CResultsDatabaseFile::EndWriteAhead()
         m_conn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
         // With the log merged, leaving its mode rewrites the first page with
         // only the header's version bytes and change counter changed (see
-        // StartWriteAhead): no rollback journal is made for it.
+        // StartWriteAhead): no rollback journal is made for it. The
+        // connection closes right after, writing nothing more in the mode
+        // kept in memory (the file's next connection takes its ordinary one).
         m_conn.Execute("PRAGMA journal_mode = MEMORY");
-    }
-    catch (CDbException* e)
-    {
-        e->Delete();
-    }
-    try
-    {
-        m_conn.Execute("PRAGMA journal_mode = DELETE");
     }
     catch (CDbException* e)
     {

@@ -192,8 +192,9 @@ private:
     void DetachTables();
     // Puts the file in the write-ahead log's mode (see OpenFile).
     void StartWriteAhead();
-    // Ends the write-ahead log (see OpenFile); a failure leaves the file as
-    // it is, whole, with its log merged when the last connection closes.
+    // Ends the write-ahead log (see OpenFile) as the connection closes; a
+    // failure leaves the file as it is, whole, with its log merged when the
+    // last connection closes.
     void EndWriteAhead();
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);

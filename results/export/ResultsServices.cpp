@@ -755,12 +755,14 @@ BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, lon
     try
     {
         auto c = OpenResults(database, false);
+        // The table's look-up and the query in one read of the file (each
+        // read outside a transaction looks for the file's journal and
+        // write-ahead log again).
+        c->BeginTrans();
         if (!c->TableExists("PrSolution"))
             return FALSE;
         const CDbDialect& d = c->GetDialect();
         const CString table = d.QuoteIdentifier("PrSolution"), id = d.QuoteIdentifier("SolutionID");
-        // One statement, so one read of the file (each read outside a
-        // transaction looks for the file's journal and write-ahead log again).
         auto rows = c->OpenRecordset("SELECT " + id + ", " + d.QuoteIdentifier("DateTime") + " FROM " + table +
                                      " WHERE " + id + " = (SELECT MAX(" + id + ") FROM " + table + ")");
         if (rows->IsEOF() || rows->GetValue(0).IsNull())
