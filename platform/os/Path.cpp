@@ -507,6 +507,21 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     return TRUE;
 }
 
+int KnownInFolderListing(const std::string& utf8Path)
+{
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == utf8Path.size())
+        return -1;
+    const std::string dir = slash == 0 ? std::string("/") : utf8Path.substr(0, slash);
+    const std::string part = utf8Path.substr(slash + 1);
+    std::string wanted;
+    if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
+        return -1;
+    wanted = quor_os::FoldName(wanted);
+    std::string found;
+    return Listings().Known(dir, part, wanted, found);
+}
+
 std::size_t FolderReadsForLookUps()
 {
     return FolderListings::s_reads.load(std::memory_order_relaxed);
@@ -533,7 +548,20 @@ BOOL ResolvePathNoCase(const CString& path, CString& resolved)
     for (size_t i = 0; i + 1 < parts.size(); ++i)
         folder = JoinFs(folder, parts[i]);
     std::string last;
-    if (!parts.empty() && Exists(p))
+    // The folder's listing kept by its notices answers for the last part
+    // (and that the folder is there as spelled) without a look at the file.
+    int known = -1;
+    std::string wanted;
+    if (parts.size() > 1 && Utf8ToCp1252Strict(parts.back(), wanted) && parts.back() != "." && parts.back() != "..")
+        known = Listings().Known(folder, parts.back(), quor_os::FoldName(wanted), last);
+    if (known >= 0)
+    {
+        found.assign(parts.begin(), parts.end() - 1);
+        if (known == 1)
+            found.push_back(last);
+        n = found.size();
+    }
+    else if (!parts.empty() && Exists(p))
     {
         found = parts;
         n = parts.size();
