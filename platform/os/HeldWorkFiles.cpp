@@ -146,15 +146,19 @@ bool FlushHeld(std::string& err)
     // so that no write, removal or eviction of a file comes between.
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
+    // In the order they were written, so that the folder's files are dated
+    // in the order the run wrote them (a global model's plant matrices
+    // before its own).
+    std::vector<std::map<std::string, HeldFile>::iterator> pending;
+    for (auto it = h.files.begin(); it != h.files.end(); ++it)
+        if (it->second.pending)
+            pending.push_back(it);
+    std::sort(pending.begin(), pending.end(),
+              [](const auto& a, const auto& b) { return a->second.written < b->second.written; });
     bool ok = true;
-    for (auto it = h.files.begin(); it != h.files.end();)
+    for (const auto& it : pending)
     {
         HeldFile& file = it->second;
-        if (!file.pending)
-        {
-            ++it;
-            continue;
-        }
         // Work files, made again by every run: replaced whole, not synced.
         CAtomicFile out;
         out.SetSync(false);
@@ -163,12 +167,11 @@ bool FlushHeld(std::string& err)
         {
             // The folder holds the file now, and is the one copy of it: a
             // program the folder is handed to may change it there.
-            it = h.files.erase(it);
+            h.files.erase(it);
             continue;
         }
         err += (err.empty() ? "" : "; ") + file.path + ": " + why;
         ok = false;
-        ++it;
     }
     return ok;
 }
