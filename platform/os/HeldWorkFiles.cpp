@@ -1,6 +1,7 @@
 #include "platform/os/HeldWorkFiles.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -155,15 +156,34 @@ bool FlushHeld(std::string& err)
             pending.push_back(it);
     std::sort(pending.begin(), pending.end(),
               [](const auto& a, const auto& b) { return a->second.written < b->second.written; });
-    bool ok = true;
-    for (const auto& it : pending)
+    // The names each folder's kept listing does not hold are put in place
+    // without a look at their targets first.
+    std::vector<int> known(pending.size(), -1);
+    std::map<std::string, std::vector<std::size_t>> byFolder;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        byFolder[std::filesystem::path(pending[i]->second.path).parent_path().string()].push_back(i);
+    for (const auto& [folder, members] : byFolder)
     {
+        std::vector<std::string> names;
+        for (const std::size_t i : members)
+            names.push_back(std::filesystem::path(pending[i]->second.path).filename().string());
+        const std::vector<int> answers = KnownInFolderListing(folder.empty() ? std::string(".") : folder, names);
+        for (std::size_t k = 0; k < members.size(); ++k)
+            known[members[k]] = answers[k];
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto it = pending[i];
         HeldFile& file = it->second;
         // Work files, made again by every run: replaced whole, not synced.
         CAtomicFile out;
         out.SetSync(false);
         std::string why;
-        if (out.Open(file.path, why) && out.Write(*file.bytes, why) && out.Commit(why))
+        const bool opened = out.Open(file.path, why);
+        if (opened && known[i] == 0)
+            out.SetTargetKnownAbsent();
+        if (opened && out.Write(*file.bytes, why) && out.Commit(why))
         {
             // The folder holds the file now, and is the one copy of it: a
             // program the folder is handed to may change it there.

@@ -152,6 +152,31 @@ public:
         return Pick(*it, wanted, found);
     }
 
+    // Known for several names of one folder, with one look at it.
+    std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
+    {
+        std::vector<int> known(wanted.size(), -1);
+        const char* path = dir.empty() ? "." : dir.c_str();
+        struct stat st
+        {
+        };
+        if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
+            return known;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TakeNotices();
+        const auto it =
+            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
+        if (it == m_listings.end() || it->watch < 0 || !it->Current(st))
+            return known;
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            if (!wanted[i].empty())
+            {
+                const auto hit = it->byFolded.find(wanted[i]);
+                known[i] = hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
+            }
+        return known;
+    }
+
     // From a listing kept in step by the folder's notices: 1 with the entry
     // of `dir` spelled `part` (failing it, the smallest whose folded form is
     // `wanted`), 0 when the folder has none, -1 when no such listing is kept
@@ -520,6 +545,21 @@ int KnownInFolderListing(const std::string& utf8Path)
     wanted = quor_os::FoldName(wanted);
     std::string found;
     return Listings().Known(dir, part, wanted, found);
+}
+
+std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names)
+{
+    std::vector<std::string> wanted(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] != "." && names[i] != ".." && names[i].find('/') == std::string::npos &&
+            Utf8ToCp1252Strict(names[i], wanted[i]))
+            wanted[i] = quor_os::FoldName(wanted[i]);
+        else
+            wanted[i].clear(); // not answered: -1
+    std::string dir = utf8Folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return Listings().KnownMany(dir, wanted);
 }
 
 std::size_t FolderReadsForLookUps()

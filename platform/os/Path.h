@@ -24,6 +24,7 @@
 #include "platform/afx/Types.h"
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 std::string PathToUtf8(const CString& path);
@@ -48,6 +49,8 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
 // yet listed): the caller looks at the file itself. A file another program
 // makes in the folder is in the listing from then on.
 int KnownInFolderListing(const std::string& utf8Path);
+// The same for several names of one folder, with one look at the folder.
+std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names);
 // How many times a folder's entries have been read for such look-ups (the
 // folders' listings are kept between them); for tests and benchmarks.
 std::size_t FolderReadsForLookUps();
