@@ -755,18 +755,20 @@ BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, lon
     try
     {
         auto c = OpenResults(database, false);
+        // The table's look-up and the query in one read of the file (each
+        // read outside a transaction looks for the file's journal and
+        // write-ahead log again).
+        c->BeginTrans();
         if (!c->TableExists("PrSolution"))
             return FALSE;
         const CDbDialect& d = c->GetDialect();
         const CString table = d.QuoteIdentifier("PrSolution"), id = d.QuoteIdentifier("SolutionID");
-        const CDbValue last = c->QueryValue("SELECT MAX(" + id + ") FROM " + table);
-        if (last.IsNull())
+        auto rows = c->OpenRecordset("SELECT " + id + ", " + d.QuoteIdentifier("DateTime") + " FROM " + table +
+                                     " WHERE " + id + " = (SELECT MAX(" + id + ") FROM " + table + ")");
+        if (rows->IsEOF() || rows->GetValue(0).IsNull())
             return FALSE;
-        solutionId = static_cast<long>(last.AsInt());
-        CString idText;
-        idText.Format("%ld", solutionId);
-        const CDbValue when = c->QueryValue("SELECT " + d.QuoteIdentifier("DateTime") + " FROM " + table + " WHERE " +
-                                            id + " = " + idText);
+        solutionId = static_cast<long>(rows->GetValue(0).AsInt());
+        const CDbValue when = rows->GetValue(1);
         dateTime = when.IsNull() ? CString() : when.AsText();
         return TRUE;
     }
