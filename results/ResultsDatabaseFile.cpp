@@ -518,21 +518,35 @@ void CResultsDatabaseFile::DetachTables()
         m_detached.push_back(std::move(t));
     }
     m_tables.clear();
+    m_tableIndex.clear();
 }
+
+namespace
+{
+// A table's name as CompareNoCase compares it: up to its first NUL, ASCII
+// letters in lower case.
+std::string FoldedTableName(const CString& name)
+{
+    std::string folded(name.GetString());
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+} // namespace
 
 COpenResultsTable* CResultsDatabaseFile::FindTable(const CString& strName) const
 {
     if (m_pLastFound != nullptr && m_pLastFound->m_strName.CompareNoCase(strName) == 0)
         return m_pLastFound;
-    for (const auto& t : m_tables)
-        if (t->m_strName.CompareNoCase(strName) == 0)
-            return m_pLastFound = t.get();
-    return nullptr;
+    const auto found = m_tableIndex.find(FoldedTableName(strName));
+    return found == m_tableIndex.end() ? nullptr : (m_pLastFound = found->second);
 }
 
 COpenResultsTable* CResultsDatabaseFile::AddTable(const CString& strName)
 {
     m_tables.push_back(std::make_unique<COpenResultsTable>(strName, this));
+    m_tableIndex.emplace(FoldedTableName(strName), m_tables.back().get());
     return m_tables.back().get();
 }
 
@@ -566,8 +580,18 @@ void CResultsDatabaseFile::ForgetTable(const CString& strName)
                 m_pLastFound = nullptr;
             (*it)->m_pDb = nullptr;
             (*it)->m_insert.reset();
+            const std::string folded = FoldedTableName((*it)->m_strName);
             m_detached.push_back(std::move(*it));
             m_tables.erase(it);
+            // A table whose name differs only in the case of its letters
+            // takes its place.
+            m_tableIndex.erase(folded);
+            for (const auto& t : m_tables)
+                if (FoldedTableName(t->m_strName) == folded)
+                {
+                    m_tableIndex.emplace(folded, t.get());
+                    break;
+                }
             return;
         }
 }

@@ -220,6 +220,9 @@ private:
     CString m_strLostRows;
     std::vector<CDbValue> m_oneRow; // a held-back row inserted on its own
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
+    // The tables by their names in lower case (the first of names that differ
+    // only in case): a case's write opens each of its tables by name again.
+    std::unordered_map<std::string, COpenResultsTable*> m_tableIndex;
     // The table found last: rows of one table are written one after another.
     mutable COpenResultsTable* m_pLastFound = nullptr;
     // Handles detached by a rollback, kept until the database closes so that

@@ -1,6 +1,7 @@
 #include "platform/os/HeldWorkFiles.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace heldfiles
 {
@@ -64,14 +66,37 @@ std::string NormalFolder(const std::filesystem::path& folder)
     return s;
 }
 
+// Whether a folder is absolute and spelled as NormalFolder spells it: no
+// empty, "." or ".." part and no separator at its end.
+bool IsNormalAbsolute(std::string_view folder)
+{
+    if (folder.empty() || folder.front() != '/')
+        return false;
+    if (folder.size() == 1)
+        return true;
+    for (std::size_t start = 1;;)
+    {
+        const std::size_t end = folder.find('/', start);
+        const std::string_view part = folder.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 // The key of a held path (its name in lower case), or empty when the path is
-// not held. The caller holds the mutex.
+// not held. The caller holds the mutex. Every read, write and look-up of a
+// work file asks it, so a path whose folder is already absolute and normal
+// is taken apart as text.
 std::string KeyOf(const Holding& h, const std::string& utf8Path)
 {
     if (!h.active || utf8Path.empty())
         return {};
-    const std::filesystem::path p(utf8Path);
-    const std::string name = Lower(p.filename().string());
+    const std::size_t slash = utf8Path.rfind('/');
+    const std::string name =
+        Lower(slash == std::string::npos ? std::string_view(utf8Path) : std::string_view(utf8Path).substr(slash + 1));
     // A '?' of a held name stands for any one character.
     const auto matches = [&name](const std::string& held)
     {
@@ -84,7 +109,16 @@ std::string KeyOf(const Holding& h, const std::string& utf8Path)
     };
     if (std::find_if(h.names.begin(), h.names.end(), matches) == h.names.end())
         return {};
-    const std::string folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+    const std::string_view parent =
+        slash == std::string::npos ? std::string_view() : std::string_view(utf8Path).substr(0, slash == 0 ? 1 : slash);
+    std::string folder;
+    if (IsNormalAbsolute(parent))
+        folder = parent;
+    else
+    {
+        const std::filesystem::path p(utf8Path);
+        folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+    }
     if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
         return {};
     return folder + '/' + name;
@@ -146,29 +180,51 @@ bool FlushHeld(std::string& err)
     // so that no write, removal or eviction of a file comes between.
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    bool ok = true;
-    for (auto it = h.files.begin(); it != h.files.end();)
+    // In the order they were written, so that the folder's files are dated
+    // in the order the run wrote them (a global model's plant matrices
+    // before its own).
+    std::vector<std::map<std::string, HeldFile>::iterator> pending;
+    for (auto it = h.files.begin(); it != h.files.end(); ++it)
+        if (it->second.pending)
+            pending.push_back(it);
+    std::sort(pending.begin(), pending.end(),
+              [](const auto& a, const auto& b) { return a->second.written < b->second.written; });
+    // The names each folder's kept listing does not hold are put in place
+    // without a look at their targets first.
+    std::vector<int> known(pending.size(), -1);
+    std::map<std::string, std::vector<std::size_t>> byFolder;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        byFolder[std::filesystem::path(pending[i]->second.path).parent_path().string()].push_back(i);
+    for (const auto& [folder, members] : byFolder)
     {
+        std::vector<std::string> names;
+        for (const std::size_t i : members)
+            names.push_back(std::filesystem::path(pending[i]->second.path).filename().string());
+        const std::vector<int> answers = KnownInFolderListing(folder.empty() ? std::string(".") : folder, names);
+        for (std::size_t k = 0; k < members.size(); ++k)
+            known[members[k]] = answers[k];
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto it = pending[i];
         HeldFile& file = it->second;
-        if (!file.pending)
-        {
-            ++it;
-            continue;
-        }
         // Work files, made again by every run: replaced whole, not synced.
         CAtomicFile out;
         out.SetSync(false);
         std::string why;
-        if (out.Open(file.path, why) && out.Write(*file.bytes, why) && out.Commit(why))
+        const bool opened = out.Open(file.path, why);
+        if (opened && known[i] == 0)
+            out.SetTargetKnownAbsent();
+        if (opened && out.Write(*file.bytes, why) && out.Commit(why))
         {
             // The folder holds the file now, and is the one copy of it: a
             // program the folder is handed to may change it there.
-            it = h.files.erase(it);
+            h.files.erase(it);
             continue;
         }
         err += (err.empty() ? "" : "; ") + file.path + ": " + why;
         ok = false;
-        ++it;
     }
     return ok;
 }

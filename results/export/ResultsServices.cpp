@@ -1,4 +1,5 @@
 #include "results/export/ResultsServices.h"
+#include "results/LastStoredSolution.h"
 
 #include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
@@ -752,6 +753,11 @@ BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, lon
     dateTime.Empty();
     if (!IsFilePath(database) || !FileExists(database))
         return FALSE;
+    // The file as the results writer left it: its newest solution was read
+    // on the writer's connection as it closed the file.
+    bool found = false;
+    if (NotedNewestSolution(database, found, solutionId, dateTime))
+        return found ? TRUE : FALSE;
     try
     {
         auto c = OpenResults(database, false);
@@ -759,18 +765,7 @@ BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, lon
         // read outside a transaction looks for the file's journal and
         // write-ahead log again).
         c->BeginTrans();
-        if (!c->TableExists("PrSolution"))
-            return FALSE;
-        const CDbDialect& d = c->GetDialect();
-        const CString table = d.QuoteIdentifier("PrSolution"), id = d.QuoteIdentifier("SolutionID");
-        auto rows = c->OpenRecordset("SELECT " + id + ", " + d.QuoteIdentifier("DateTime") + " FROM " + table +
-                                     " WHERE " + id + " = (SELECT MAX(" + id + ") FROM " + table + ")");
-        if (rows->IsEOF() || rows->GetValue(0).IsNull())
-            return FALSE;
-        solutionId = static_cast<long>(rows->GetValue(0).AsInt());
-        const CDbValue when = rows->GetValue(1);
-        dateTime = when.IsNull() ? CString() : when.AsText();
-        return TRUE;
+        return ReadNewestSolution(*c, solutionId, dateTime) ? TRUE : FALSE;
     }
     catch (CDbException* e)
     {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,33 @@ protected:
 
     testsupport::TempFolder m_dir{"held-files"};
 };
+
+// A name the folder's kept listing does not hold is put in place at the end
+// without a look at it first; a file another program made at a held name
+// after the listing was read is replaced as any other, never left as it is.
+TEST_F(HeldWorkFilesTest, TheEndsWritesReplaceWhatAnotherProgramMadeMeanwhile)
+{
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(Folder(), "absent.fil", actual)); // the folder's listing is kept from here
+    {
+        heldfiles::CHeldWorkFiles held(m_dir.str(), {"new.fil", "taken.fil"});
+        ASSERT_TRUE(heldfiles::Write(At("new.fil"), "first"));
+        ASSERT_TRUE(heldfiles::Write(At("taken.fil"), "second"));
+        ASSERT_EQ(std::system(("echo other > '" + At("taken.fil") + "'").c_str()), 0);
+    }
+    EXPECT_EQ(Slurp(At("new.fil")), "first");
+    EXPECT_EQ(Slurp(At("taken.fil")), "second");
+    EXPECT_TRUE(heldfiles::PendingNames().empty());
+
+    // A target taken to be absent that another program made after all.
+    CAtomicFile out;
+    std::string err;
+    ASSERT_TRUE(out.Open(At("late.fil"), err)) << err;
+    out.SetTargetKnownAbsent();
+    ASSERT_EQ(std::system(("echo other > '" + At("late.fil") + "'").c_str()), 0);
+    ASSERT_TRUE(out.Write("mine", err) && out.Commit(err)) << err;
+    EXPECT_EQ(Slurp(At("late.fil")), "mine");
+}
 
 TEST_F(HeldWorkFilesTest, TheFolderServicesSeeAHeldFileWhereItStands)
 {
@@ -73,6 +101,30 @@ TEST_F(HeldWorkFilesTest, TheFolderServicesSeeAHeldFileWhereItStands)
     EXPECT_FALSE(heldfiles::InMemory(At("stale.fil")));
     EXPECT_FALSE(fs::exists(At("stale.fil")));
     EXPECT_FALSE(FindFileInFolder(Folder(), "stale.fil", actual));
+}
+
+// A held file is the same file under every spelling of its folder: the
+// folder's parts "." and "..", doubled separators and the name's case; a
+// file of the same name in another folder is not held.
+TEST_F(HeldWorkFilesTest, AHeldFileIsFoundUnderEverySpellingOfItsFolder)
+{
+    fs::create_directory(m_dir.path() / "sub");
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"work.fil"});
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "in memory"));
+    for (const std::string& spelling : {At("WORK.FIL"), m_dir.str() + "/./work.fil", m_dir.str() + "//work.fil",
+                                        m_dir.str() + "/sub/../work.fil", m_dir.str() + "/sub/./../Work.fil"})
+    {
+        SCOPED_TRACE(spelling);
+        EXPECT_TRUE(heldfiles::InMemory(spelling));
+        const auto bytes = heldfiles::Read(spelling);
+        ASSERT_TRUE(bytes != nullptr);
+        EXPECT_EQ(*bytes, "in memory");
+    }
+    for (const std::string& elsewhere : {At("sub/work.fil"), m_dir.str() + "/sub/./work.fil", At("work.fil/")})
+    {
+        SCOPED_TRACE(elsewhere);
+        EXPECT_FALSE(heldfiles::InMemory(elsewhere));
+    }
 }
 
 // The files in memory stay within their total limit however many a run
