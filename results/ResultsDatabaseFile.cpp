@@ -119,6 +119,23 @@ std::string WriteAheadImage(const std::string& bytes)
     return marked;
 }
 
+// A file made here in the write-ahead log's mode, which holds nothing but
+// its image, put in the ordinary mode: its version bytes set to 1 and the
+// log and shared memory a failed open left beside it removed (the library
+// would take a log beside the file for the log's mode again).
+bool MarkRollbackMode(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const char versions[2] = {1, 1};
+    const bool marked = ::pwrite(fd, versions, 2, 18) == 2;
+    ::close(fd);
+    for (const char* companion : {"-wal", "-shm"})
+        (void)::unlink((path + companion).c_str());
+    return marked;
+}
+
 // Writes the image into a file made here; false (the file left empty) when
 // it cannot be written whole.
 bool WriteImage(int fd, const std::string& bytes)
@@ -188,6 +205,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     // A journal left beside a missing file would be played back into the
     // image: the file is then made empty, as the library makes it.
     bool made = false;
+    bool madeWriteAhead = false; // made here in the write-ahead log's mode
     // Asked for before the file is made, so that the file is written whole
     // right after it appears.
     const std::shared_ptr<const CResultsFileImage> first = !exists && image && !companions ? image() : nullptr;
@@ -210,6 +228,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             {
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
+                madeWriteAhead = bWriteAhead;
             }
             ::close(fd);
         }
@@ -236,46 +255,62 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             openPath = PathFromUtf8(std::string(resolved) + "/" +
                                     (slash == std::string::npos ? path : path.substr(slash + 1)));
     }
-    try
-    {
-        // A file that is there (or was made above) is opened as it is: the
-        // library creates only a file that is missing.
-        m_conn.OpenFile(openPath, false, !exists && !made, true);
-        m_bBatched = IsSqlite();
-        m_bLargeBatches = false;
-        m_bClientSideValues = false;
-        m_bCopyRows = false;
-        // Reading the catalogue fails at once on a file that only looks like
-        // a database (the SQLite connection read it as it opened).
-        if (!IsSqlite())
-            m_conn.ListTables();
-        m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
-        // Room for a large case's pages (up to 64 MB, taken as needed): the
-        // transaction of one case does not write pages out before its commit.
-        m_conn.Execute("PRAGMA cache_size = -65536");
-        // A file left in the write-ahead log's mode by a run that did not
-        // end is put back in its ordinary mode when this connection closes.
-        m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
-        if (m_bWriteAhead)
-            m_conn.Execute("PRAGMA synchronous = NORMAL");
-        m_bWantWriteAhead = bWriteAhead && !m_bWriteAhead;
-        m_nCommits = 0;
-        // The write lock is taken now, so a file held by another writer is
-        // refused before anything is written.
-        EnsureTransaction();
-    }
-    catch (CDbException* e)
-    {
-        CString text = TakeDbExceptionText(e);
-        m_bInTransaction = false;
-        m_conn.Close();
-        if (text.Find("locked") >= 0 || text.Find("busy") >= 0)
-            strError = "The results database " + shown + " is held by another writer: " + text;
-        else
-            strError = "The results database " + shown + " cannot be opened: " + text;
-        return FALSE;
-    }
-    return TRUE;
+    for (;;)
+        try
+        {
+            OpenWriter(openPath, !exists && !made, bWriteAhead);
+            return TRUE;
+        }
+        catch (CDbException* e)
+        {
+            CString text = TakeDbExceptionText(e);
+            m_bInTransaction = false;
+            m_conn.Close();
+            const bool held = text.Find("locked") >= 0 || text.Find("busy") >= 0;
+            // A file system that cannot hold the log's shared memory: the
+            // file made here goes back to the ordinary mode, as a file that
+            // was there would stay in it, and is opened again.
+            if (!held && madeWriteAhead)
+            {
+                madeWriteAhead = false;
+                if (MarkRollbackMode(path))
+                    continue;
+            }
+            if (held)
+                strError = "The results database " + shown + " is held by another writer: " + text;
+            else
+                strError = "The results database " + shown + " cannot be opened: " + text;
+            return FALSE;
+        }
+}
+
+void CResultsDatabaseFile::OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead)
+{
+    // A file that is there (or was made above) is opened as it is: the
+    // library creates only a file that is missing.
+    m_conn.OpenFile(openPath, false, bCreate, true);
+    m_bBatched = IsSqlite();
+    m_bLargeBatches = false;
+    m_bClientSideValues = false;
+    m_bCopyRows = false;
+    // Reading the catalogue fails at once on a file that only looks like
+    // a database (the SQLite connection read it as it opened).
+    if (!IsSqlite())
+        m_conn.ListTables();
+    m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
+    // Room for a large case's pages (up to 64 MB, taken as needed): the
+    // transaction of one case does not write pages out before its commit.
+    m_conn.Execute("PRAGMA cache_size = -65536");
+    // A file left in the write-ahead log's mode by a run that did not
+    // end is put back in its ordinary mode when this connection closes.
+    m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
+    if (m_bWriteAhead)
+        m_conn.Execute("PRAGMA synchronous = NORMAL");
+    m_bWantWriteAhead = bWriteAhead && !m_bWriteAhead;
+    m_nCommits = 0;
+    // The write lock is taken now, so a file held by another writer is
+    // refused before anything is written.
+    EnsureTransaction();
 }
 
 namespace

@@ -189,6 +189,9 @@ public:
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
 
 private:
+    // The connection of OpenFile's file and its settings, with the write
+    // lock taken; throws CDbException*.
+    void OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead);
     void DetachTables();
     // Puts the file in the write-ahead log's mode (see OpenFile).
     void StartWriteAhead();

@@ -476,6 +476,73 @@ TEST(ResultsDatabaseFile, AWritersFileHasNoJournalBesideItsWriteAheadLog)
     }
 }
 
+// A file system whose files have no shared memory (the library's files offer
+// no shared-memory methods), on which the write-ahead log cannot be had.
+class CNoSharedMemory
+{
+public:
+    CNoSharedMemory()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "no-shared-memory";
+        m_vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
+        {
+            const int rc = s_real->xOpen(s_real, name, file, flags, out);
+            if (rc == SQLITE_OK && file->pMethods != nullptr)
+            {
+                s_methods = *file->pMethods;
+                s_methods.iVersion = 1;
+                file->pMethods = &s_methods;
+            }
+            return rc;
+        };
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~CNoSharedMemory()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&m_vfs);
+    }
+    CNoSharedMemory(const CNoSharedMemory&) = delete;
+    CNoSharedMemory& operator=(const CNoSharedMemory&) = delete;
+
+private:
+    sqlite3_vfs m_vfs{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_io_methods s_methods{};
+};
+
+// Where the write-ahead log cannot be had, a file the writer makes in the
+// log's mode is put back in the ordinary mode and written through its
+// journal, as a file that was there is.
+TEST(ResultsDatabaseFile, AWriterWithoutTheWriteAheadLogMakesItsFileInTheOrdinaryMode)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    testsupport::TempFolder dir("results-no-shm");
+    const std::string path = dir.File("Results.Mdb");
+    CString error;
+    CResultsFileImage image;
+    image.bytes = MakeSqliteImage({"CREATE TABLE T(v INTEGER)"}, error);
+    ASSERT_FALSE(image.bytes.empty()) << error.str();
+    {
+        CNoSharedMemory noSharedMemory;
+        CResultsDatabaseFile db;
+        ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, &image)) << error.str();
+        for (int i = 1; i <= 2; ++i)
+        {
+            db.EnsureTransaction();
+            db.Connection().Execute("INSERT INTO T VALUES (" + CString(std::to_string(i).c_str()) + ")");
+            ASSERT_TRUE(db.Commit(error)) << error.str();
+        }
+        ASSERT_TRUE(db.Close(error)) << error.str();
+    }
+    EXPECT_EQ(Sqlite(path, "PRAGMA journal_mode"), "delete\n");
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(path + companion)) << companion;
+    EXPECT_EQ(Sqlite(path, "SELECT group_concat(v) FROM T; PRAGMA integrity_check"), "1,2\nok\n");
+}
+
 TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)
 {
     // Not a database.
