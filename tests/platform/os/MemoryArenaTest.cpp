@@ -14,6 +14,27 @@ namespace
 {
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
+// A sanitized build keeps the C++ library's allocation functions; any other
+// serves every window.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
+constexpr bool kArenasBuiltIn = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kArenasBuiltIn = false;
+#else
+constexpr bool kArenasBuiltIn = true;
+#endif
+#else
+constexpr bool kArenasBuiltIn = true;
+#endif
+
+#define SKIP_UNLESS_SERVING(window)                                                                                    \
+    if (!(window).Serving())                                                                                           \
+    {                                                                                                                  \
+        ASSERT_FALSE(kArenasBuiltIn) << "the window serves nothing";                                                   \
+        GTEST_SKIP() << "this build keeps the C++ library's allocation functions";                                     \
+    }
+
 // The counts of every arena now, to compare with after a test's windows.
 struct ArenaCounts
 {
@@ -35,8 +56,7 @@ TEST(MemoryArenaTest, WindowAllocationsLandInTheArenaAndGoBackWhenItCloses)
     std::size_t mappedInside = 0;
     {
         const CMemoryArenaWindow window;
-        if (!window.Serving())
-            GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+        SKIP_UNLESS_SERVING(window);
         auto* names = new std::vector<std::string>;
         for (int i = 0; i < 10000; ++i)
             names->emplace_back(40, static_cast<char>('a' + i % 26));
@@ -73,8 +93,7 @@ TEST(MemoryArenaTest, AnObjectOutlivingTheWindowKeepsItsArenaUntilItsFree)
     std::string* kept = nullptr;
     {
         const CMemoryArenaWindow window;
-        if (!window.Serving())
-            GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+        SKIP_UNLESS_SERVING(window);
         std::vector<std::unique_ptr<std::string>> temporaries;
         for (int i = 0; i < 5000; ++i)
             temporaries.push_back(std::make_unique<std::string>(100, 't'));
@@ -99,8 +118,7 @@ TEST(MemoryArenaTest, MemoryFreedInTheWindowIsReused)
     std::size_t grown = 0;
     {
         const CMemoryArenaWindow window;
-        if (!window.Serving())
-            GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+        SKIP_UNLESS_SERVING(window);
         for (int i = 0; i < 100000; ++i)
         {
             char* p = new char[200];
@@ -123,8 +141,7 @@ TEST(MemoryArenaTest, AHeldBlockHandsBackItsFreePages)
     chunks.reserve(20000);
     {
         const CMemoryArenaWindow window;
-        if (!window.Serving())
-            GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+        SKIP_UNLESS_SERVING(window);
         for (int i = 0; i < 20000; ++i)
             chunks.push_back(::operator new(64));
     }
@@ -161,8 +178,7 @@ TEST(MemoryArenaTest, EveryFormAndSizeKeepsItsOwnBytes)
     void* aligned64 = nullptr;
     {
         const CMemoryArenaWindow window;
-        if (!window.Serving())
-            GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+        SKIP_UNLESS_SERVING(window);
         for (std::size_t size = 1; size <= 600000; size += 1 + size / 5)
             for (int copy = 0; copy < 3; ++copy)
             {
