@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -36,65 +37,82 @@ bool IsOneOf(const CString& name, std::initializer_list<const char*> names)
     return false;
 }
 
+// A fixed set of table names, found by their hash: the list is made at every
+// engine call that asks for it, and each of the model's tables is looked up
+// in several of these sets.
+class CNameSet
+{
+public:
+    CNameSet(std::initializer_list<std::string_view> names) : m_names(names) {}
+    bool Has(const CString& name) const { return m_names.count(std::string_view(name.str())) != 0; }
+
+private:
+    std::unordered_set<std::string_view> m_names;
+};
+
 // Tables the engine never reads through the list.
 bool IsNeverListed(const CString& name)
 {
-    return IsOneOf(name, {"CASE",
-                          "CRDMIX",
-                          "EXPERT",
-                          "COMBINE",
-                          "HOLIDAYS",
-                          "MSGSUP",
-                          "NOTDAILY",
-                          "ZBL_Blend_Mix",
-                          "ZBL_Blend_Targets",
-                          "ZBL_Blenders",
-                          "ZBL_Components",
-                          "ZBL_Config",
-                          "ZBL_Initial_Tank_Service",
-                          "ZBL_Product_Specs",
-                          "ZBL_Products",
-                          "ZBL_Qualities",
-                          "ZBL_Tanks",
-                          "PERCASE",
-                          "RECEIVE",
-                          "SERVERS",
-                          "SEQUENCE",
-                          "SHIP",
-                          "SLICEMAP",
-                          "STATTANK",
-                          "SXSKDLNK",
-                          "SXSKDSRE",
-                          "SKDSLICE",
-                          "TIMEOFF",
-                          "OTHER",
-                          "TNK2TNK",
-                          "TRNSTIME",
-                          "EDITBNDS",
-                          "USER",
-                          "RWXLTS",
-                          "PARAOBJ"});
+    static const CNameSet names{"CASE",
+                                "CRDMIX",
+                                "EXPERT",
+                                "COMBINE",
+                                "HOLIDAYS",
+                                "MSGSUP",
+                                "NOTDAILY",
+                                "ZBL_Blend_Mix",
+                                "ZBL_Blend_Targets",
+                                "ZBL_Blenders",
+                                "ZBL_Components",
+                                "ZBL_Config",
+                                "ZBL_Initial_Tank_Service",
+                                "ZBL_Product_Specs",
+                                "ZBL_Products",
+                                "ZBL_Qualities",
+                                "ZBL_Tanks",
+                                "PERCASE",
+                                "RECEIVE",
+                                "SERVERS",
+                                "SEQUENCE",
+                                "SHIP",
+                                "SLICEMAP",
+                                "STATTANK",
+                                "SXSKDLNK",
+                                "SXSKDSRE",
+                                "SKDSLICE",
+                                "TIMEOFF",
+                                "OTHER",
+                                "TNK2TNK",
+                                "TRNSTIME",
+                                "EDITBNDS",
+                                "USER",
+                                "RWXLTS",
+                                "PARAOBJ"};
+    return names.Has(name);
 }
 
 bool IsGlobalOnly(const CString& name)
 {
-    return IsOneOf(name, {"SUPPLY", "GSUPPLY", "MARKETS", "MODES", "MODELS", "DEMAND", "DEMALLOC", "MARKTGRP",
-                          "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX"});
+    static const CNameSet names{"SUPPLY",   "GSUPPLY",  "MARKETS",  "MODES",  "MODELS",  "DEMAND",   "DEMALLOC",
+                                "MARKTGRP", "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX"};
+    return names.Has(name);
 }
 
 bool IsPeriodicOrGlobalOnly(const CString& name)
 {
-    return IsOneOf(name, {"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "ACCUQUAL"});
+    static const CNameSet names{"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "ACCUQUAL"};
+    return names.Has(name);
 }
 
 bool IsKeptByGlobalModel(const CString& name, bool globalPeriodic)
 {
-    if (IsOneOf(name, {"MODELS",   "DISPLAY", "SUPPLY",  "SOLNKPIS", "GROUPS",   "PRNTABS", "RATIO",    "GSUPPLY",
-                       "UNITS",    "LOCTAGS", "MARKETS", "DEMAND",   "DEMALLOC", "DISABLE", "MARKTGRP", "PLANTGRP",
-                       "TRANSFER", "MODES",   "ROWS",    "BOUNDS",   "CAPS",     "GASES",   "PROCLIM",  "BLNSPEC",
-                       "MIP",      "DEPOTS",  "REPORT",  "GBLNSPEC", "GBLNMIX",  "WSPECS",  "SCALE"}))
-        return true;
-    return globalPeriodic && IsOneOf(name, {"PERIODS", "RFORMAT", "DINV", "GBLNPER", "ACCUQUAL"});
+    static const CNameSet kept{"MODELS",   "DISPLAY",  "SUPPLY",   "SOLNKPIS", "GROUPS", "PRNTABS",  "RATIO",
+                               "GSUPPLY",  "UNITS",    "LOCTAGS",  "MARKETS",  "DEMAND", "DEMALLOC", "DISABLE",
+                               "MARKTGRP", "PLANTGRP", "TRANSFER", "MODES",    "ROWS",   "BOUNDS",   "CAPS",
+                               "GASES",    "PROCLIM",  "BLNSPEC",  "MIP",      "DEPOTS", "REPORT",   "GBLNSPEC",
+                               "GBLNMIX",  "WSPECS",   "SCALE"};
+    static const CNameSet keptPeriodic{"PERIODS", "RFORMAT", "DINV", "GBLNPER", "ACCUQUAL"};
+    return kept.Has(name) || (globalPeriodic && keptPeriodic.Has(name));
 }
 
 bool HasCandidate(const std::vector<CTableWorkbook>& candidates, const char* name)

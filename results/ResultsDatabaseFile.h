@@ -12,6 +12,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbValue.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +133,10 @@ public:
     void SetWriterWait(int nMilliseconds) { m_nWriterWait = nMilliseconds; }
     BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0, bool bWriteAhead = false,
                   const CResultsFileImage* pImage = nullptr);
+    // The same with the image asked for only when the file is made here.
+    using ImageSource = std::function<std::shared_ptr<const CResultsFileImage>()>;
+    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
+                  const ImageSource& image);
     // Opens an ODBC connection text; the reason names the source without its password.
     BOOL OpenOdbc(const CString& strConnect, CString& strError);
     BOOL IsOpen() const { return m_conn.IsOpen(); }
@@ -187,8 +192,9 @@ private:
     void DetachTables();
     // Puts the file in the write-ahead log's mode (see OpenFile).
     void StartWriteAhead();
-    // Ends the write-ahead log (see OpenFile); a failure leaves the file as
-    // it is, whole, with its log merged when the last connection closes.
+    // Ends the write-ahead log (see OpenFile) as the connection closes; a
+    // failure leaves the file as it is, whole, with its log merged when the
+    // last connection closes.
     void EndWriteAhead();
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);
@@ -214,6 +220,9 @@ private:
     CString m_strLostRows;
     std::vector<CDbValue> m_oneRow; // a held-back row inserted on its own
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
+    // The tables by their names in lower case (the first of names that differ
+    // only in case): a case's write opens each of its tables by name again.
+    std::unordered_map<std::string, COpenResultsTable*> m_tableIndex;
     // The table found last: rows of one table are written one after another.
     mutable COpenResultsTable* m_pLastFound = nullptr;
     // Handles detached by a rollback, kept until the database closes so that

@@ -2,6 +2,7 @@
 // writing and the run's purges. Identifiers are quoted by the
 // connection's dialect and every value is bound, never written into SQL.
 #include "results/ResultsTableWriter.h"
+#include "results/LastStoredSolution.h"
 
 #include "appcore/RunLog.h"
 
@@ -215,11 +216,10 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
             ::stat(PathToUtf8(owner->GetModelFileFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = static_cast<unsigned>(st.st_mode & 0666);
         // A new results file starts with the results tables its settings ask for.
-        std::shared_ptr<const CResultsFileImage> image;
-        std::error_code ec;
-        if (!bLog && AccessWanted() && !std::filesystem::exists(PathToUtf8(path), ec))
-            image = GetResultsFileImage(Settings());
-        ok = db->OpenFile(path, error, mode, true, image.get());
+        CResultsDatabaseFile::ImageSource image;
+        if (!bLog && AccessWanted())
+            image = [this] { return GetResultsFileImage(Settings()); };
+        ok = db->OpenFile(path, error, mode, !bLog, image);
     }
     if (!ok)
     {
@@ -377,12 +377,31 @@ BOOL CResultsTableWriter::CloseDatabases()
     BOOL ok = TRUE;
     for (auto& [key, db] : m_databases)
     {
+        // The file's newest solution, read on this connection, whose schema
+        // is loaded, for the look at the file after the run (noted once the
+        // file is closed and as it then stands). A file with work still to
+        // commit is read again then.
+        bool read = false, found = false;
+        long newest = 0;
+        CString when;
+        if (db->IsSqlite() && db->Connection().IsOpen() && !db->InTransaction())
+            try
+            {
+                found = ReadNewestSolution(db->Connection(), newest, when);
+                read = true;
+            }
+            catch (CDbException* e)
+            {
+                e->Delete();
+            }
         CString error;
         if (!db->Close(error))
         {
             ReportTableFailure("CloseDatabase", CString(), nullptr, error);
             ok = FALSE;
         }
+        else if (read)
+            NoteNewestSolution(db->GetName(), found, newest, when);
     }
     m_pLastDatabase = nullptr;
     m_databases.clear();

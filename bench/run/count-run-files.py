@@ -19,12 +19,13 @@ model folder under strace (every thread and child process), and per run
     bench/run/count-run-files.py QUOR MODEL_FOLDER...
 
 QUOR_BENCH_BEFORE names another build's quor: its run of a fresh copy is
-counted beside each model's. QUOR_BENCH_BESIDE names folders copied beside
-each model folder (a global model's plants: examples/NorthPlant
-examples/SouthPlant for examples/Global); the files the run keeps in them
-are counted with the model's, and their names are shown from the folder
-that holds them all. The counts do not depend on the load; the
-copies and traces go to a temporary folder that is removed at the end.
+counted beside each model's, with a home folder (settings, cache) of its
+own. QUOR_BENCH_BESIDE names folders copied beside each model folder (a
+global model's plants: examples/NorthPlant examples/SouthPlant for
+examples/Global); the files the run keeps in them are counted with the
+model's, and their names are shown from the folder that holds them all. The
+counts do not depend on the load; the copies and traces go to a temporary
+folder that is removed at the end.
 """
 import collections
 import os
@@ -133,11 +134,15 @@ def main():
     quor = os.path.abspath(sys.argv[1])
     before = os.environ.get("QUOR_BENCH_BEFORE")
     work = tempfile.mkdtemp(prefix="run-files-")
-    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
     try:
         for model in sys.argv[2:]:
             builds = [("this build", quor)] + ([("before", os.path.abspath(before))] if before else [])
             for k, (label, program) in enumerate(builds):
+                # Each build's runs have a home (settings, cache folder) of their own: a build
+                # whose run comes second would otherwise find the first's cached files.
+                home = os.path.join(work, "home-%d" % k)
+                env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(home, "settings"), HOME=home,
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
                 rc, counts, created, missed, kept = measure(program, os.path.abspath(model), work,
                                                             "%s-%d" % (os.path.basename(model.rstrip("/")), k), env)
                 print("%s, %s (exit %d): %d kept files; creates %d (%.2f per kept file), renames %d, removals %d, "

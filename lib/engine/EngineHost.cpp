@@ -85,6 +85,15 @@ void Reblank(std::vector<T>& buffer, std::size_t size, std::size_t dirty, T blan
         buffer.resize(size, blank);
 }
 
+std::mutex g_keptBuffersLock;
+
+template <class Buffers>
+std::unique_ptr<Buffers>& KeptBuffers()
+{
+    static std::unique_ptr<Buffers> kept;
+    return kept;
+}
+
 std::string Padded(const std::string& text, std::size_t width)
 {
     std::string s = text.substr(0, width);
@@ -146,6 +155,42 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
     m_folder = folder.lexically_normal().string();
     while (m_folder.size() > 1 && m_folder.back() == '/')
         m_folder.pop_back();
+}
+
+std::size_t EngineHost::TableBuffers::Bytes() const
+{
+    return rowKeys.capacity() + columnKeys.capacity() + texts.capacity() + values.capacity() * sizeof(float);
+}
+
+EngineHost::TableBuffers& EngineHost::HeldTableBuffers::Get()
+{
+    if (m_buffers == nullptr)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(g_keptBuffersLock);
+            m_buffers = std::move(KeptBuffers<TableBuffers>());
+        }
+        if (m_buffers == nullptr)
+            m_buffers = std::make_unique<TableBuffers>();
+    }
+    return *m_buffers;
+}
+
+EngineHost::HeldTableBuffers::~HeldTableBuffers()
+{
+    if (m_buffers == nullptr || m_buffers->Bytes() > kKeptTableBufferBytes)
+        return;
+    const std::lock_guard<std::mutex> lock(g_keptBuffersLock);
+    std::unique_ptr<TableBuffers>& kept = KeptBuffers<TableBuffers>();
+    if (kept == nullptr || kept->Bytes() < m_buffers->Bytes())
+        kept = std::move(m_buffers);
+}
+
+std::size_t EngineHost::KeptTableBufferBytes()
+{
+    const std::lock_guard<std::mutex> lock(g_keptBuffersLock);
+    const std::unique_ptr<TableBuffers>& kept = KeptBuffers<TableBuffers>();
+    return kept != nullptr ? kept->Bytes() : 0;
 }
 
 EngineHost EngineHost::PlantHost(const std::string& plantModelName, int plantModelType) const
@@ -246,7 +291,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
     maxRows = std::max(maxRows, known.rows);
     maxColumns = std::max(maxColumns, known.columns);
     valueCapacity = std::max(valueCapacity, known.values);
-    TableBuffers& b = m_tableBuffers;
+    TableBuffers& b = m_tableBuffers.Get();
     for (;;)
     {
         Reblank(b.rowKeys, static_cast<std::size_t>(maxRows) * kKeyWidth, b.dirtyRows * kKeyWidth, ' ');
@@ -310,7 +355,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
 
 InputTable EngineHost::Answer(const std::string& name, int rows, int columns, std::size_t cells) const
 {
-    const TableBuffers& b = m_tableBuffers;
+    const TableBuffers& b = m_tableBuffers.Get();
     std::vector<std::string> rowNames, columnNames, rowTexts;
     rowNames.reserve(static_cast<std::size_t>(rows));
     rowTexts.reserve(static_cast<std::size_t>(rows));
@@ -337,7 +382,7 @@ InputTable EngineHost::Answer(const std::string& name, int rows, int columns, st
 
 bool EngineHost::AnswerIs(const InputTable& known, int rows, int columns, std::size_t cells) const
 {
-    const TableBuffers& b = m_tableBuffers;
+    const TableBuffers& b = m_tableBuffers.Get();
     if (rows != known.RowCount() || columns != known.ColumnCount())
         return false;
     const std::size_t keyBytes = static_cast<std::size_t>(rows) * kKeyWidth;
@@ -636,7 +681,7 @@ void EngineHost::ApplyExpertChanges(const std::string& name, int& rows, int& col
     const ExpertChanges::Entries* entries = m_expert->For(name);
     if (entries == nullptr)
         return;
-    TableBuffers& b = m_tableBuffers;
+    TableBuffers& b = m_tableBuffers.Get();
     auto find = [](const std::vector<char>& keys, int count, const std::string& key)
     {
         int i = 0;

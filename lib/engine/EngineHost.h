@@ -96,6 +96,11 @@ public:
     // Asks the host to handle its events; true when it answers "stop".
     bool StopRequested() const;
 
+    // The table buffers given back by a host, kept for the next one, up to
+    // this size (a large model's are let go), and their bytes now.
+    static constexpr std::size_t kKeptTableBufferBytes = std::size_t{4} << 20;
+    static std::size_t KeptTableBufferBytes();
+
     // The model's table list (slot 79).
     std::vector<std::string> TableList() const;
     // Reads a table through slot 48, growing the buffers until it fits.
@@ -189,6 +194,25 @@ private:
         std::vector<char> rowKeys, columnKeys, texts;
         std::vector<float> values;
         std::size_t dirtyRows = 0, dirtyColumns = 0, dirtyValues = 0;
+
+        std::size_t Bytes() const;
+    };
+    // A host's buffers, taken at its first request from those the last host
+    // gave back (each engine call makes hosts of its own, and a small model's
+    // next call reads its tables into the same buffers without fresh ones to
+    // blank) and given back when the host ends, unless they have grown past
+    // kKeptTableBufferBytes. A copy of a host starts without buffers.
+    class HeldTableBuffers
+    {
+    public:
+        HeldTableBuffers() = default;
+        HeldTableBuffers(const HeldTableBuffers&) {}
+        HeldTableBuffers& operator=(const HeldTableBuffers&) { return *this; }
+        ~HeldTableBuffers();
+        TableBuffers& Get();
+
+    private:
+        std::unique_ptr<TableBuffers> m_buffers;
     };
 
     QuorHostCallbackTable* m_callbacks;
@@ -200,7 +224,7 @@ private:
     std::string m_folder;
     int m_modelType = MODELTYPE_STANDARD; // a plant's own type
     bool m_plant = false;
-    mutable TableBuffers m_tableBuffers;
+    mutable HeldTableBuffers m_tableBuffers;
     // The EXPERT rules' entries of the current case, while a case asks for
     // them; the tables their rules read are read without them.
     mutable std::shared_ptr<const ExpertChanges> m_expert;

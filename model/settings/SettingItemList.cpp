@@ -6,16 +6,25 @@
 
 #include <climits>
 #include <clocale>
+#include <string>
+#include <string_view>
 
 CSettingItem* CSettingItemList::FindByName(const char* pszName) const
 {
     if (pszName == nullptr)
         return nullptr;
+    // A model's list has several hundred items and the run looks names up in
+    // it often: the lengths are compared before the bytes. Equal as Compare
+    // has it: the bytes up to the item name's first NUL.
+    const std::string_view wanted(pszName);
     POSITION pos = GetHeadPosition();
     while (pos)
     {
         CSettingItem* pItem = GetNext(pos);
-        if (pItem->GetName().Compare(pszName) == 0)
+        const std::string& name = pItem->GetName().str();
+        if (name.size() == wanted.size() ? name == wanted
+                                         : name.size() > wanted.size() && name[wanted.size()] == '\0' &&
+                                               name.compare(0, wanted.size(), wanted) == 0)
             return pItem;
     }
     return nullptr;

@@ -107,21 +107,42 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos)
     return cp;
 }
 
+size_t AsciiPrefixLength(std::string_view text)
+{
+    size_t n = 0;
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80)
+        ++n;
+    return n;
+}
+
 std::string Cp1252ToUtf8(std::string_view cp1252)
 {
+    const size_t ascii = AsciiPrefixLength(cp1252);
+    if (ascii == cp1252.size())
+        return std::string(cp1252);
     std::string out;
-    out.reserve(cp1252.size());
-    for (char ch : cp1252)
+    out.reserve(cp1252.size() + 8);
+    out.append(cp1252.data(), ascii);
+    for (char ch : cp1252.substr(ascii))
         AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(ch)));
     return out;
 }
 
 std::string Utf8ToCp1252(std::string_view utf8, bool* lossy, char replacement)
 {
+    // The characters below 0x80 are the same bytes in both.
+    const size_t ascii = AsciiPrefixLength(utf8);
+    if (ascii == utf8.size())
+    {
+        if (lossy)
+            *lossy = false;
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
+    out.append(utf8.data(), ascii);
     bool lost = false;
-    for (size_t pos = 0; pos < utf8.size();)
+    for (size_t pos = ascii; pos < utf8.size();)
     {
         char32_t cp = DecodeUtf8(utf8, pos);
         unsigned char b;
@@ -140,10 +161,17 @@ std::string Utf8ToCp1252(std::string_view utf8, bool* lossy, char replacement)
 
 bool Utf8ToCp1252Strict(std::string_view utf8, std::string& out, size_t* badIndex)
 {
+    const size_t ascii = AsciiPrefixLength(utf8);
+    if (ascii == utf8.size())
+    {
+        out.assign(utf8.data(), utf8.size());
+        return true;
+    }
     std::string result;
     result.reserve(utf8.size());
-    size_t index = 0;
-    for (size_t pos = 0; pos < utf8.size(); ++index)
+    result.append(utf8.data(), ascii);
+    size_t index = ascii;
+    for (size_t pos = ascii; pos < utf8.size(); ++index)
     {
         char32_t cp = DecodeUtf8(utf8, pos);
         unsigned char b;

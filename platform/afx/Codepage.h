@@ -15,6 +15,10 @@ bool CodePointToCp1252(char32_t cp, unsigned char& byte);
 
 std::string Cp1252ToUtf8(std::string_view cp1252);
 
+// The number of bytes at the start of `text` below 0x80: the characters that
+// are the same bytes in Windows-1252 and UTF-8, which the conversions copy.
+size_t AsciiPrefixLength(std::string_view text);
+
 // Converts UTF-8 to Windows-1252. Characters without a single byte (and invalid
 // UTF-8 sequences) become `replacement`; `lossy` (when given) tells whether any did.
 std::string Utf8ToCp1252(std::string_view utf8, bool* lossy = nullptr, char replacement = '?');

@@ -29,9 +29,15 @@ int EscapedByte(std::string_view text, size_t i)
 
 std::string Utf8PathToCp1252(std::string_view native)
 {
+    // The characters below 0x80 are the same bytes in both (the escape byte
+    // is above them).
+    const size_t ascii = AsciiPrefixLength(native);
+    if (ascii == native.size())
+        return std::string(native);
     std::string out;
     out.reserve(native.size());
-    for (size_t pos = 0; pos < native.size();)
+    out.append(native.data(), ascii);
+    for (size_t pos = ascii; pos < native.size();)
     {
         const size_t start = pos;
         const char32_t cp = DecodeUtf8(native, pos);
@@ -55,9 +61,13 @@ std::string Utf8PathToCp1252(std::string_view native)
 
 std::string Cp1252PathToUtf8(std::string_view text)
 {
+    const size_t ascii = AsciiPrefixLength(text);
+    if (ascii == text.size())
+        return std::string(text);
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
+    out.reserve(text.size() + 8);
+    out.append(text.data(), ascii);
+    for (size_t i = ascii; i < text.size(); ++i)
     {
         const int raw = EscapedByte(text, i);
         if (raw >= 0)

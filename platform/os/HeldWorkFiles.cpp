@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace heldfiles
 {
@@ -65,14 +66,37 @@ std::string NormalFolder(const std::filesystem::path& folder)
     return s;
 }
 
+// Whether a folder is absolute and spelled as NormalFolder spells it: no
+// empty, "." or ".." part and no separator at its end.
+bool IsNormalAbsolute(std::string_view folder)
+{
+    if (folder.empty() || folder.front() != '/')
+        return false;
+    if (folder.size() == 1)
+        return true;
+    for (std::size_t start = 1;;)
+    {
+        const std::size_t end = folder.find('/', start);
+        const std::string_view part = folder.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (end == std::string_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 // The key of a held path (its name in lower case), or empty when the path is
-// not held. The caller holds the mutex.
+// not held. The caller holds the mutex. Every read, write and look-up of a
+// work file asks it, so a path whose folder is already absolute and normal
+// is taken apart as text.
 std::string KeyOf(const Holding& h, const std::string& utf8Path)
 {
     if (!h.active || utf8Path.empty())
         return {};
-    const std::filesystem::path p(utf8Path);
-    const std::string name = Lower(p.filename().string());
+    const std::size_t slash = utf8Path.rfind('/');
+    const std::string name =
+        Lower(slash == std::string::npos ? std::string_view(utf8Path) : std::string_view(utf8Path).substr(slash + 1));
     // A '?' of a held name stands for any one character.
     const auto matches = [&name](const std::string& held)
     {
@@ -85,7 +109,16 @@ std::string KeyOf(const Holding& h, const std::string& utf8Path)
     };
     if (std::find_if(h.names.begin(), h.names.end(), matches) == h.names.end())
         return {};
-    const std::string folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+    const std::string_view parent =
+        slash == std::string::npos ? std::string_view() : std::string_view(utf8Path).substr(0, slash == 0 ? 1 : slash);
+    std::string folder;
+    if (IsNormalAbsolute(parent))
+        folder = parent;
+    else
+    {
+        const std::filesystem::path p(utf8Path);
+        folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+    }
     if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
         return {};
     return folder + '/' + name;

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr size_t kFastDeflateSize = 64 * 1024;
 
 // A part's reader as the library's source of its bytes.
 struct CReaderSource
@@ -91,7 +90,6 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
     for (const CPackagePart& part : parts)
     {
         zip_source_t* s = nullptr;
-        uint64_t size = 0;
         if (part.reader)
         {
             std::unique_ptr<CReaderSource> source(new CReaderSource{part.reader, {}});
@@ -101,12 +99,10 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
                 source.release(); // libzip's now: ZIP_SOURCE_FREE ends it
             else
                 zip_error_fini(&source->error);
-            size = part.reader->Size();
         }
         else
         {
             s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
-            size = part.bytes->size();
         }
         const zip_int64_t index = s ? zip_file_add(z, part.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0)
@@ -117,11 +113,11 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
             ok = false;
             break;
         }
-        // Large parts (the sheets) are deflated at the fastest level: a save
-        // writes every part again, and the default level costs several times
-        // as long for a package a few per cent smaller.
-        if (size > kFastDeflateSize)
-            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+        // Every part is deflated at the fastest level: a save writes every
+        // part again, and the library's default (its best compression) costs
+        // several times as long for a package a few per cent smaller; a run
+        // writes many small workbooks.
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok)
     {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-// Zips the named parts, in their order, into `out` (deflated; large parts at
-// the fastest level). False with the reason.
+// Zips the named parts, in their order, into `out` (deflated at the fastest
+// level). False with the reason.
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
                      std::string& error);
 

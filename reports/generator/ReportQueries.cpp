@@ -13,6 +13,8 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -24,12 +26,31 @@ const std::vector<CReportViewText>& Queries()
     return queries;
 }
 
+// A name as CompareNoCase compares it: up to its first NUL, ASCII letters in
+// lower case.
+std::string FoldedName(const std::string& name)
+{
+    std::string folded(name.c_str());
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The stored query of a name, whatever the case of its letters (the first of
+// two names that differ only so). A report's queries name several others and
+// there are thousands of stored queries: they are found by their folded names.
 const CReportViewText* FindQuery(const CString& name)
 {
-    for (const CReportViewText& q : Queries())
-        if (q.name.CompareNoCase(name) == 0)
-            return &q;
-    return nullptr;
+    static const std::unordered_map<std::string, const CReportViewText*> byName = []
+    {
+        std::unordered_map<std::string, const CReportViewText*> index;
+        for (const CReportViewText& q : Queries())
+            index.emplace(FoldedName(q.name.str()), &q);
+        return index;
+    }();
+    const auto found = byName.find(FoldedName(name.str()));
+    return found != byName.end() ? found->second : nullptr;
 }
 
 bool IsWordCharacter(char c)

@@ -1,4 +1,5 @@
 #include "results/export/ResultsServices.h"
+#include "results/LastStoredSolution.h"
 
 #include "appcore/AppSession.h"
 #include "appcore/RunLog.h"
@@ -752,23 +753,19 @@ BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, lon
     dateTime.Empty();
     if (!IsFilePath(database) || !FileExists(database))
         return FALSE;
+    // The file as the results writer left it: its newest solution was read
+    // on the writer's connection as it closed the file.
+    bool found = false;
+    if (NotedNewestSolution(database, found, solutionId, dateTime))
+        return found ? TRUE : FALSE;
     try
     {
         auto c = OpenResults(database, false);
-        if (!c->TableExists("PrSolution"))
-            return FALSE;
-        const CDbDialect& d = c->GetDialect();
-        const CString table = d.QuoteIdentifier("PrSolution"), id = d.QuoteIdentifier("SolutionID");
-        const CDbValue last = c->QueryValue("SELECT MAX(" + id + ") FROM " + table);
-        if (last.IsNull())
-            return FALSE;
-        solutionId = static_cast<long>(last.AsInt());
-        CString idText;
-        idText.Format("%ld", solutionId);
-        const CDbValue when = c->QueryValue("SELECT " + d.QuoteIdentifier("DateTime") + " FROM " + table + " WHERE " +
-                                            id + " = " + idText);
-        dateTime = when.IsNull() ? CString() : when.AsText();
-        return TRUE;
+        // The table's look-up and the query in one read of the file (each
+        // read outside a transaction looks for the file's journal and
+        // write-ahead log again).
+        c->BeginTrans();
+        return ReadNewestSolution(*c, solutionId, dateTime) ? TRUE : FALSE;
     }
     catch (CDbException* e)
     {

@@ -4,8 +4,10 @@
 // access layer's rules.
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/SqliteImage.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
+#include "results/ResultsFileTemplate.h"
 #include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
@@ -17,6 +19,7 @@
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <chrono>
@@ -396,6 +399,81 @@ TEST_F(ResultsDbTest, RunWritesThroughAWriteAheadLogAndEndsAsOneFile)
     EXPECT_FALSE(fs::exists(DbFile() + "-wal"));
     EXPECT_FALSE(fs::exists(DbFile() + "-shm"));
     EXPECT_EQ(Sqlite(DbFile(), "SELECT CaseID FROM PrCase ORDER BY CaseID"), "1\n2\n");
+}
+
+// Counts the rollback journals the library opens while it lives.
+class CJournalOpenCounter
+{
+public:
+    CJournalOpenCounter()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_counting = *s_real;
+        m_counting.zName = "counting-journal-opens";
+        m_counting.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
+        {
+            if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0)
+                ++s_journals;
+            return s_real->xOpen(s_real, name, file, flags, out);
+        };
+        s_journals = 0;
+        sqlite3_vfs_register(&m_counting, 1);
+    }
+    ~CJournalOpenCounter()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&m_counting);
+    }
+    CJournalOpenCounter(const CJournalOpenCounter&) = delete;
+    CJournalOpenCounter& operator=(const CJournalOpenCounter&) = delete;
+    static int Journals() { return s_journals; }
+
+private:
+    sqlite3_vfs m_counting{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline int s_journals = 0;
+};
+
+// A run's writer makes no rollback journal beside its file once it writes
+// through the write-ahead log: a file it makes starts in the log's mode, a
+// file that was there (in its ordinary mode) keeps its journal for its first
+// transaction only, and the changes of mode make none. Another program reads
+// each commit, and the closed file is in its ordinary mode, one file.
+TEST(ResultsDatabaseFile, AWritersFileHasNoJournalBesideItsWriteAheadLog)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    for (const bool made : {true, false})
+    {
+        SCOPED_TRACE(made ? "a file made by the writer" : "a file that was there");
+        testsupport::TempFolder dir("results-journal");
+        const std::string path = dir.File("Results.Mdb");
+        CString error;
+        CResultsFileImage image;
+        if (made)
+            image.bytes = MakeSqliteImage({"CREATE TABLE T(v INTEGER)"}, error);
+        else
+            Sqlite(path, "CREATE TABLE T(v INTEGER)");
+        ASSERT_FALSE(made && image.bytes.empty()) << error.str();
+        CJournalOpenCounter counter;
+        {
+            CResultsDatabaseFile db;
+            ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, made ? &image : nullptr)) << error.str();
+            for (int i = 1; i <= 3; ++i)
+            {
+                db.EnsureTransaction();
+                db.Connection().Execute("INSERT INTO T VALUES (" + CString(std::to_string(i).c_str()) + ")");
+                ASSERT_TRUE(db.Commit(error)) << error.str();
+                EXPECT_EQ(Sqlite(path, "SELECT count(*) FROM T"), std::to_string(i) + "\n");
+            }
+            EXPECT_EQ(Sqlite(path, "PRAGMA journal_mode"), "wal\n");
+            ASSERT_TRUE(db.Close(error)) << error.str();
+        }
+        EXPECT_EQ(CJournalOpenCounter::Journals(), made ? 0 : 1);
+        EXPECT_EQ(Sqlite(path, "PRAGMA journal_mode"), "delete\n");
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(path + companion)) << companion;
+        EXPECT_EQ(Sqlite(path, "SELECT group_concat(v) FROM T; PRAGMA integrity_check"), "1,2,3\nok\n");
+    }
 }
 
 TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)

@@ -3065,6 +3065,7 @@ TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
         ~RestoreStore() { InstallSqlServerStore(); }
     } restore;
     Open();
+    GetProgramOptions().CreateLogDatabase = 1;
     CModelSettingValues& s = theApp.m_model->m_settings;
     s.m_DatabaseOutputFormat.SetValue("SQL Server");
     s.m_CreateAccessDbAlso.SetValue(1);
@@ -3091,4 +3092,11 @@ TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
                                         ", which was solved meanwhile.";
     EXPECT_NE(log.find("Case 3: its results were not stored"), std::string::npos) << log;
     EXPECT_NE(log.find(after), std::string::npos) << log;
+    // The run log records every case that ran, the one whose write failed too.
+    std::string ran;
+    for (const CRunCaseOutcome& c : report.cases)
+        ran += std::to_string(c.caseNumber) + "\n";
+    EXPECT_EQ(
+        resultstest::Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \"Case\" FROM PrLog ORDER BY rowid"),
+        ran);
 }

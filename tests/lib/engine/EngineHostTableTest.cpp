@@ -274,3 +274,68 @@ TEST_F(EngineHostTable, TheFirstRequestTakesTheTableSizesOfTheSettings)
         EXPECT_EQ(g_requests, s.requests);
     }
 }
+
+namespace
+{
+// Writes the keys and texts of the answer and only its first value: a host
+// leaves a table's empty cells as the buffers hold them.
+int SparseReadModelTable(const char*, const char*, int, int, int, int rowKeyWidth, int columnKeyWidth, int textWidth,
+                         int* rows, int* columns, int* textColumns, char* rowKeys, char* columnKeys, char* texts,
+                         float* values, char*, char*, int)
+{
+    const std::vector<float> all = std::move(g_answer.values);
+    g_answer.values.clear();
+    FakeReadModelTable("", "", 0, 0, 0, rowKeyWidth, columnKeyWidth, textWidth, rows, columns, textColumns, rowKeys,
+                       columnKeys, texts, values, nullptr, nullptr, 0);
+    values[0] = all[0];
+    g_answer.values = all;
+    return 0;
+}
+
+bool IsNone(float value)
+{
+    return std::memcmp(&value, &kNone, sizeof value) == 0;
+}
+} // namespace
+
+// Each engine call makes hosts of its own; the table buffers a host is done
+// with serve the next one, which still finds every cell the last table wrote
+// blank again, and buffers grown past their bound are let go.
+TEST_F(EngineHostTable, AHostsTableBuffersServeTheNextHostBlankedAgain)
+{
+    std::vector<EngineIssue> issues;
+    {
+        EngineHost first(&m_callbacks, &m_parameters, "KEPT1", 5);
+        g_answer = Base();
+        InputTable table;
+        ASSERT_EQ(first.ReadTable("BUY", table, issues), 0);
+        EXPECT_EQ(table.Values()[3], 300);
+    }
+    EXPECT_GT(EngineHost::KeptTableBufferBytes(), 0u);
+    EXPECT_LE(EngineHost::KeptTableBufferBytes(), EngineHost::kKeptTableBufferBytes);
+
+    m_callbacks.ReadModelTable = SparseReadModelTable;
+    {
+        EngineHost next(&m_callbacks, &m_parameters, "KEPT2", 5);
+        g_answer = Base();
+        g_answer.values = {7, 8, 9, 10};
+        InputTable table;
+        ASSERT_EQ(next.ReadTable("BUY", table, issues), 0);
+        ASSERT_EQ(table.Values().size(), 4u);
+        EXPECT_EQ(table.Values()[0], 7);
+        for (std::size_t i = 1; i < 4; ++i)
+            EXPECT_TRUE(IsNone(table.Values()[i])) << "cell " << i << ": " << table.Values()[i];
+    }
+    EXPECT_GT(EngineHost::KeptTableBufferBytes(), 0u);
+
+    // A model whose tables need buffers past the bound: they are not kept.
+    m_parameters.tableRowColumns = 4'000'000;
+    {
+        EngineHost large(&m_callbacks, &m_parameters, "KEPT3", 5);
+        g_answer = Base();
+        InputTable table;
+        ASSERT_EQ(large.ReadTable("BUY", table, issues), 0);
+    }
+    EXPECT_LE(EngineHost::KeptTableBufferBytes(), EngineHost::kKeptTableBufferBytes);
+    EXPECT_TRUE(issues.empty());
+}

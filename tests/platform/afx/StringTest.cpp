@@ -458,6 +458,51 @@ TEST(Codepage, RoundTripAllBytes)
     EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
 }
 
+// Texts of plain ASCII, and ASCII before other characters: the conversions
+// copy the ASCII start and convert the rest as before, a lossy text says so
+// and a strict one counts the bad character's index in characters.
+TEST(Codepage, AsciiStartsAndTheCharactersAfterThem)
+{
+    struct Case
+    {
+        std::string utf8, cp1252;
+        bool lossy;
+        size_t badIndex; // npos: every character has its byte
+    };
+    const Case cases[] = {
+        {"", "", false, std::string::npos},
+        {"SELECT * FROM PrCase", "SELECT * FROM PrCase", false, std::string::npos},
+        {"caf\xC3\xA9 \xE2\x82\xAC"
+         "5",
+         "caf\xE9 \x80"
+         "5",
+         false, std::string::npos},
+        {"ab\xE2\x82\xAC"
+         "c\xE4\xB8\x80"
+         "d",
+         "ab\x80"
+         "c?d",
+         true, 4},
+        {"\xE4\xB8\x80", "?", true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.utf8);
+        bool lossy = !c.lossy;
+        EXPECT_EQ(Utf8ToCp1252(c.utf8, &lossy), c.cp1252);
+        EXPECT_EQ(lossy, c.lossy);
+        std::string strict = "untouched";
+        size_t badIndex = std::string::npos;
+        EXPECT_EQ(Utf8ToCp1252Strict(c.utf8, strict, &badIndex), !c.lossy);
+        EXPECT_EQ(badIndex, c.badIndex);
+        EXPECT_EQ(strict, c.lossy ? std::string("untouched") : c.cp1252);
+        if (!c.lossy)
+        {
+            EXPECT_EQ(Cp1252ToUtf8(c.cp1252), c.utf8);
+        }
+    }
+}
+
 TEST(Codepage, OemCodePage850)
 {
     // é, ø and the no-break space have OEM bytes; the euro sign has none.

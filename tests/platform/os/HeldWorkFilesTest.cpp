@@ -103,6 +103,30 @@ TEST_F(HeldWorkFilesTest, TheFolderServicesSeeAHeldFileWhereItStands)
     EXPECT_FALSE(FindFileInFolder(Folder(), "stale.fil", actual));
 }
 
+// A held file is the same file under every spelling of its folder: the
+// folder's parts "." and "..", doubled separators and the name's case; a
+// file of the same name in another folder is not held.
+TEST_F(HeldWorkFilesTest, AHeldFileIsFoundUnderEverySpellingOfItsFolder)
+{
+    fs::create_directory(m_dir.path() / "sub");
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"work.fil"});
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "in memory"));
+    for (const std::string& spelling : {At("WORK.FIL"), m_dir.str() + "/./work.fil", m_dir.str() + "//work.fil",
+                                        m_dir.str() + "/sub/../work.fil", m_dir.str() + "/sub/./../Work.fil"})
+    {
+        SCOPED_TRACE(spelling);
+        EXPECT_TRUE(heldfiles::InMemory(spelling));
+        const auto bytes = heldfiles::Read(spelling);
+        ASSERT_TRUE(bytes != nullptr);
+        EXPECT_EQ(*bytes, "in memory");
+    }
+    for (const std::string& elsewhere : {At("sub/work.fil"), m_dir.str() + "/sub/./work.fil", At("work.fil/")})
+    {
+        SCOPED_TRACE(elsewhere);
+        EXPECT_FALSE(heldfiles::InMemory(elsewhere));
+    }
+}
+
 // The files in memory stay within their total limit however many a run
 // writes (a flowsheet a case): past it the one written longest ago goes to
 // the folder, and the files written again since stay in memory.

@@ -3,6 +3,7 @@
 // text, entities and CDATA, ISO dates, uncalculated formulas, and damaged
 // sheet parts.
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxPackage.h"
 #include "tests/platform/workbook/ZipPackage.h"
 #include "tests/support/TempFolder.h"
 
@@ -302,3 +303,28 @@ TEST(XlsxParts, PackageWithoutWorkbookIsNoWorkbook)
     EXPECT_EQ(wb.GetStatus(), WorkbookStatus::NotAWorkbook);
 }
 } // namespace
+
+// Every part of a package, small or large, is deflated at the fastest level
+// (the general-purpose flags of its directory entry say so): a run writes
+// many small workbooks, and the library's best compression costs several
+// times as long.
+TEST(XlsxParts, EveryPartIsDeflatedAtTheFastestLevel)
+{
+    const std::string small = "<Types/>", large(200'000, 'x');
+    const std::vector<CPackagePart> parts = {{"[Content_Types].xml", &small, nullptr},
+                                             {"xl/worksheets/sheet1.xml", &large, nullptr}};
+    std::string out, error;
+    ASSERT_TRUE(ZipPackageParts(parts, out, error)) << error;
+    int entries = 0;
+    for (size_t i = 0; i + 46 <= out.size(); ++i)
+    {
+        if (std::memcmp(&out[i], "PK\x01\x02", 4) != 0)
+            continue;
+        ++entries;
+        const unsigned flags = static_cast<unsigned char>(out[i + 8]);
+        const unsigned method = static_cast<unsigned char>(out[i + 10]);
+        EXPECT_EQ(method, 8u) << "entry " << entries;
+        EXPECT_EQ(flags & 0x06u, 0x04u) << "entry " << entries << ": the fast level's flag bits";
+    }
+    EXPECT_EQ(entries, 2);
+}
