@@ -2,6 +2,7 @@
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbRecordset.h"
 #include "platform/db/DbValue.h"
 #include "platform/os/Path.h"
 
