@@ -259,9 +259,9 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     // The reports written ahead were chosen by the selection file in their
     // held folder, which becomes the model folder's when it still holds.
     const CString earlierSelection =
-        ahead ? JoinDirectoryAndFile(JoinDirectoryAndFile(JoinDirectoryAndFile(homeDirectory, model.m_strModelName),
-                                                          kHeldReportsFolder),
-                                     kRunReportSelectionFile)
+        ahead ? JoinDirectoryAndFile(
+                    JoinDirectoryAndFile(JoinDirectoryAndFile(homeDirectory, model.m_strModelName), kHeldReportsFolder),
+                    kRunReportSelectionFile)
               : CString();
     std::unique_ptr<IReportGenerator> generator = ahead ? std::move(ahead) : CreateReportGenerator();
     if (!generator)
