@@ -246,9 +246,16 @@ void KeepWithinTotalLimit(Holding& h, const std::string& keep)
 {
     for (;;)
     {
+        // Bytes two names share (a copy made in memory: the base case's
+        // matrix and the matrix it was copied from) are held once.
         std::size_t total = 0;
+        std::vector<const std::string*> counted;
         for (const auto& [key, file] : h.files)
-            total += file.bytes->size();
+            if (std::find(counted.begin(), counted.end(), file.bytes.get()) == counted.end())
+            {
+                counted.push_back(file.bytes.get());
+                total += file.bytes->size();
+            }
         if (total <= kHeldTotalLimit)
             return;
         auto oldest = h.files.end();

@@ -156,6 +156,8 @@ public:
     std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
     {
         std::vector<int> known(wanted.size(), -1);
+        if (!Watched(dir))
+            return known;
         const char* path = dir.empty() ? "." : dir.c_str();
         struct stat st
         {
@@ -184,6 +186,8 @@ public:
     // absent costs no failed look-up.
     int Known(const std::string& dir, const std::string& part, const std::string& wanted, std::string& found)
     {
+        if (!Watched(dir))
+            return -1;
         const char* path = dir.empty() ? "." : dir.c_str();
         struct stat st
         {
@@ -205,6 +209,15 @@ public:
 
 private:
     static constexpr std::size_t kListings = 8;
+
+    // Whether a listing of `dir` is kept by notices, before the folder is
+    // looked at: a folder without one costs no look here.
+    bool Watched(const std::string& dir)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::any_of(m_listings.begin(), m_listings.end(),
+                           [&](const Listing& l) { return l.dir == dir && l.watch >= 0; });
+    }
 
     // How long before the listing is read the folder's last change must be
     // for the listing to be kept. A change is stamped with the system's

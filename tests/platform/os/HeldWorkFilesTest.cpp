@@ -154,6 +154,22 @@ TEST_F(HeldWorkFilesTest, TheFileWrittenLongestAgoGoesToTheFolderPastTheTotalLim
     EXPECT_EQ(heldfiles::Read(At("case01.flo")), nullptr);
 }
 
+// A copy made in memory (the base case's copy of the matrix) shares its
+// bytes with its source and counts once within the total limit.
+TEST_F(HeldWorkFilesTest, ACopyInMemoryCountsOnceWithinTheTotalLimit)
+{
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"matrix.mps", "matrix.tps", "work.fil"});
+    const std::string third(heldfiles::kHeldTotalLimit / 3, 'x');
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "w" + third));
+    ASSERT_TRUE(heldfiles::Write(At("matrix.mps"), "m" + third));
+    ASSERT_TRUE(heldfiles::Copy(At("matrix.mps"), At("matrix.tps")));
+    for (const char* name : {"work.fil", "matrix.mps", "matrix.tps"})
+    {
+        EXPECT_TRUE(heldfiles::InMemory(At(name))) << name;
+        EXPECT_FALSE(fs::exists(At(name))) << name;
+    }
+}
+
 // A program handed the folder finds the held files there, and what it writes
 // there is what the run reads afterwards.
 TEST_F(HeldWorkFilesTest, AProgramStartedOnTheFolderFindsTheHeldFilesThere)
