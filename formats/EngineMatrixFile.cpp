@@ -2,13 +2,17 @@
 
 #include "formats/FixedFields.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace formats
 {
@@ -282,6 +286,23 @@ bool FormatInto(std::string& out, const std::string& stamp1, const std::string& 
 
 } // namespace
 
+namespace
+{
+// Whether the folder's entry of the matrix's name is absent or a file (an
+// earlier run's matrix): anything else at its place (a folder) fails the
+// write now, as the folder's write would, not once the run's memory is
+// written to the folder at its end.
+bool PlaceTakesAFile(const std::string& utf8)
+{
+    if (KnownInFolderListing(utf8) == 0)
+        return true;
+    struct stat st
+    {
+    };
+    return ::lstat(utf8.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+} // namespace
+
 std::string FormatEngineMatrix(const EngineMatrix& m)
 {
     std::string out;
@@ -294,20 +315,54 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
                        const std::vector<EngineMatrixRow>& rows, const std::vector<EngineMatrixColumn>& columns,
                        CString& error, const std::vector<EngineMatrixSos>& sos)
 {
+    const std::string utf8 = PathToUtf8(path);
     CAtomicFile file;
     file.SetSync(false);
     std::string err;
     std::string out;
     out.reserve((1 << 20) + 4096);
-    const bool written = file.Open(PathToUtf8(path), err) &&
-                         FormatInto(out, stamp1, stamp2, rows, columns, sos,
-                                    [&](std::string& chunk)
-                                    {
-                                        const bool ok = file.Write(chunk, err);
-                                        chunk.clear();
-                                        return ok;
-                                    }) &&
-                         file.Commit(err);
+    // A matrix the run holds in memory is formatted there while it stays
+    // within the held files' limit; a larger one goes to the folder from its
+    // first chunk on, as it always did.
+    bool inMemory = heldfiles::IsHeld(utf8) && (heldfiles::InMemory(utf8) || PlaceTakesAFile(utf8));
+    std::string whole;
+    bool opened = false;
+    const auto toFile = [&](std::string_view chunk)
+    {
+        if (!opened && !file.Open(utf8, err))
+            return false;
+        opened = true;
+        return file.Write(chunk, err);
+    };
+    const bool formatted = FormatInto(out, stamp1, stamp2, rows, columns, sos,
+                                      [&](std::string& chunk)
+                                      {
+                                          bool ok = true;
+                                          if (inMemory && whole.size() + chunk.size() <= heldfiles::kHeldFileLimit)
+                                              whole += chunk;
+                                          else
+                                          {
+                                              if (inMemory)
+                                              {
+                                                  inMemory = false;
+                                                  ok = toFile(whole);
+                                                  std::string().swap(whole);
+                                              }
+                                              ok = ok && toFile(chunk);
+                                          }
+                                          chunk.clear();
+                                          return ok;
+                                      });
+    bool written = false;
+    if (formatted && inMemory && heldfiles::Write(utf8, whole))
+        written = true;
+    else if (formatted)
+    {
+        written = (inMemory ? toFile(whole) : (opened || toFile({}))) && file.Commit(err);
+        // The folder's new file is the matrix now, not a copy held before.
+        if (written)
+            heldfiles::Remove(utf8);
+    }
     if (!written)
         error.Format("Error writing \"%s\": %s", path.GetString(), err.c_str());
     return written;

@@ -389,13 +389,19 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
     // A work file written again with the bytes it holds (the table cache of a
     // case that changes no table, the penalties of the same matrix) is left
     // as it is: a new file of the same bytes would only cost its making.
-    if (!durable && HoldsBytes(fsPath, bytes))
+    // A name the folder's kept listing does not hold is neither compared nor
+    // looked at before the new file takes its place.
+    const bool absent = !durable && KnownInFolderListing(fsPath) == 0;
+    if (!durable && !absent && HoldsBytes(fsPath, bytes))
         return true;
     // Without `durable` the file is still replaced whole, only not synced to disk.
     CAtomicFile file;
     file.SetSync(durable);
     std::string err;
-    if (!file.Open(fsPath, err) || !file.Write(bytes, err) || !file.Commit(err))
+    const bool opened = file.Open(fsPath, err);
+    if (opened && absent)
+        file.SetTargetKnownAbsent();
+    if (!opened || !file.Write(bytes, err) || !file.Commit(err))
     {
         error.Format("Error writing \"%s\": %s", PathForMessage(path).GetString(), err.c_str());
         return false;

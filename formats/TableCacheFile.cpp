@@ -1272,8 +1272,12 @@ bool WriteCaseRecord(const CString& strPath, std::int32_t nKey, std::string_view
         return WriteWholeFile(strPath, out, error);
     }
     // A file the run holds in memory is appended to there, the long way
-    // (it is small: a larger one is not held).
-    switch (held ? RecordAppend::NotPlain : AppendCaseRecord(existing, nKey, bytes, error))
+    // (it is small: a larger one is not held). One of a held name that is
+    // in the folder (larger than the memory holds) is appended to in place:
+    // read back and written whole, each case's record made the next one's
+    // copy larger, two copies of every case's tables at once by the last.
+    switch (held && heldfiles::InMemory(PathToUtf8(strPath)) ? RecordAppend::NotPlain
+                                                             : AppendCaseRecord(existing, nKey, bytes, error))
     {
     case RecordAppend::Written: return true;
     case RecordAppend::Failed: return false;

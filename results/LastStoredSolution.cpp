@@ -2,6 +2,7 @@
 
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbDialect.h"
+#include "platform/db/DbRecordset.h"
 #include "platform/db/DbValue.h"
 #include "platform/os/Path.h"
 
@@ -82,14 +83,12 @@ bool ReadNewestSolution(CDbConnection& c, long& solutionId, CString& dateTime)
         return false;
     const CDbDialect& d = c.GetDialect();
     const CString table = d.QuoteIdentifier("PrSolution"), id = d.QuoteIdentifier("SolutionID");
-    const CDbValue last = c.QueryValue("SELECT MAX(" + id + ") FROM " + table);
-    if (last.IsNull())
+    auto rows = c.OpenRecordset("SELECT " + id + ", " + d.QuoteIdentifier("DateTime") + " FROM " + table + " WHERE " +
+                                id + " = (SELECT MAX(" + id + ") FROM " + table + ")");
+    if (rows->IsEOF() || rows->GetValue(0).IsNull())
         return false;
-    solutionId = static_cast<long>(last.AsInt());
-    CString idText;
-    idText.Format("%ld", solutionId);
-    const CDbValue when =
-        c.QueryValue("SELECT " + d.QuoteIdentifier("DateTime") + " FROM " + table + " WHERE " + id + " = " + idText);
+    solutionId = static_cast<long>(rows->GetValue(0).AsInt());
+    const CDbValue when = rows->GetValue(1);
     dateTime = when.IsNull() ? CString() : when.AsText();
     return true;
 }

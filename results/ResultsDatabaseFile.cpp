@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -111,6 +109,33 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
 
 namespace
 {
+// The image marked for the write-ahead log's mode: the file's two version
+// bytes (18 and 19 of its header) are 2.
+std::string WriteAheadImage(const std::string& bytes)
+{
+    std::string marked = bytes;
+    if (marked.size() >= 100)
+        marked[18] = marked[19] = 2;
+    return marked;
+}
+
+// A file made here in the write-ahead log's mode, which holds nothing but
+// its image, put in the ordinary mode: its version bytes set to 1 and the
+// log and shared memory a failed open left beside it removed (the library
+// would take a log beside the file for the log's mode again).
+bool MarkRollbackMode(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const char versions[2] = {1, 1};
+    const bool marked = ::pwrite(fd, versions, 2, 18) == 2;
+    ::close(fd);
+    for (const char* companion : {"-wal", "-shm"})
+        (void)::unlink((path + companion).c_str());
+    return marked;
+}
+
 // Writes the image into a file made here; false (the file left empty) when
 // it cannot be written whole.
 bool WriteImage(int fd, const std::string& bytes)
@@ -135,17 +160,31 @@ bool WriteImage(int fd, const std::string& bytes)
 BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
                                     const CResultsFileImage* pImage)
 {
+    return OpenFile(
+        strPath, strError, nNewFileMode, bWriteAhead,
+        pImage ? ImageSource([pImage] { return std::shared_ptr<const CResultsFileImage>(pImage, [](auto*) {}); })
+               : ImageSource());
+}
+
+BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
+                                    const ImageSource& image)
+{
     m_templateTables.clear();
     const std::string path = PathToUtf8(strPath);
-    // Messages name the file as the file system spells it.
-    const CString shown = PathForMessage(strPath);
-    m_strName = shown;
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
     struct stat st
     {
     };
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    // Messages name the file as the file system spells it; a file not there
+    // (yet) by its folder's spelling and the name it is made with.
+    const std::size_t leaf = path.rfind('/');
+    const CString shown = exists || leaf == std::string::npos || leaf == 0
+                              ? PathForMessage(strPath)
+                              : PathForMessage(PathFromUtf8(path.substr(0, leaf))) + PathFromUtf8(path.substr(leaf));
+    m_strName = shown;
+    if (exists && S_ISLNK(st.st_mode))
     {
         strError = "The results database " + shown + " is a symbolic link; a link is not followed.";
         return FALSE;
@@ -163,28 +202,38 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
                        " is a symbolic link; a link is not followed.";
             return FALSE;
         }
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(static_cast<const char*>(strPath), ec);
     // A journal left beside a missing file would be played back into the
     // image: the file is then made empty, as the library makes it.
-    if (!exists && (nNewFileMode != 0 || (pImage && !companions)))
+    bool made = false;
+    bool madeWriteAhead = false; // made here in the write-ahead log's mode
+    // Asked for before the file is made, so that the file is written whole
+    // right after it appears.
+    const std::shared_ptr<const CResultsFileImage> first = !exists && image && !companions ? image() : nullptr;
+    if (!exists && (nNewFileMode != 0 || first))
     {
         // Made with its mode first, so it is never readable wider than asked.
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, nNewFileMode != 0 ? 0600 : 0644);
         if (fd >= 0)
         {
+            made = true;
             if (nNewFileMode != 0)
                 (void)::fchmod(fd, nNewFileMode & 0666);
-            if (pImage && !companions && WriteImage(fd, pImage->bytes))
+            // A run's writer keeps its commits in the write-ahead log from
+            // its first: a file made here starts in that mode, so that it
+            // is never changed to it (nor written through a rollback
+            // journal). Until the image is written whole the file is empty,
+            // which the library takes as a new database.
+            if (first && WriteImage(fd, bWriteAhead ? WriteAheadImage(first->bytes) : first->bytes))
             {
-                m_templateTables = pImage->tables;
-                m_bTemplateKeyIndexes = pImage->keyIndexes;
+                m_templateTables = first->tables;
+                m_bTemplateKeyIndexes = first->keyIndexes;
+                madeWriteAhead = bWriteAhead;
             }
             ::close(fd);
         }
     }
-    if (exists && ::access(strPath, W_OK) != 0)
+    if (exists && ::access(path.c_str(), W_OK) != 0)
     {
         strError = "The results database " + shown + " cannot be written (the file is read-only).";
         return FALSE;
@@ -206,44 +255,62 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             openPath = PathFromUtf8(std::string(resolved) + "/" +
                                     (slash == std::string::npos ? path : path.substr(slash + 1)));
     }
-    try
-    {
-        m_conn.OpenFile(openPath, false, true, true);
-        m_bBatched = IsSqlite();
-        m_bLargeBatches = false;
-        m_bClientSideValues = false;
-        m_bCopyRows = false;
-        // Reading the catalogue fails at once on a file that only looks like
-        // a database (the SQLite connection read it as it opened).
-        if (!IsSqlite())
-            m_conn.ListTables();
-        m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
-        // Room for a large case's pages (up to 64 MB, taken as needed): the
-        // transaction of one case does not write pages out before its commit.
-        m_conn.Execute("PRAGMA cache_size = -65536");
-        // A file left in the write-ahead log's mode by a run that did not
-        // end is put back in its ordinary mode when this connection closes.
-        m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
-        if (m_bWriteAhead)
-            m_conn.Execute("PRAGMA synchronous = NORMAL");
-        m_bWantWriteAhead = bWriteAhead && !m_bWriteAhead;
-        m_nCommits = 0;
-        // The write lock is taken now, so a file held by another writer is
-        // refused before anything is written.
-        EnsureTransaction();
-    }
-    catch (CDbException* e)
-    {
-        CString text = TakeDbExceptionText(e);
-        m_bInTransaction = false;
-        m_conn.Close();
-        if (text.Find("locked") >= 0 || text.Find("busy") >= 0)
-            strError = "The results database " + shown + " is held by another writer: " + text;
-        else
-            strError = "The results database " + shown + " cannot be opened: " + text;
-        return FALSE;
-    }
-    return TRUE;
+    for (;;)
+        try
+        {
+            OpenWriter(openPath, !exists && !made, bWriteAhead);
+            return TRUE;
+        }
+        catch (CDbException* e)
+        {
+            CString text = TakeDbExceptionText(e);
+            m_bInTransaction = false;
+            m_conn.Close();
+            const bool held = text.Find("locked") >= 0 || text.Find("busy") >= 0;
+            // A file system that cannot hold the log's shared memory: the
+            // file made here goes back to the ordinary mode, as a file that
+            // was there would stay in it, and is opened again.
+            if (!held && madeWriteAhead)
+            {
+                madeWriteAhead = false;
+                if (MarkRollbackMode(path))
+                    continue;
+            }
+            if (held)
+                strError = "The results database " + shown + " is held by another writer: " + text;
+            else
+                strError = "The results database " + shown + " cannot be opened: " + text;
+            return FALSE;
+        }
+}
+
+void CResultsDatabaseFile::OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead)
+{
+    // A file that is there (or was made above) is opened as it is: the
+    // library creates only a file that is missing.
+    m_conn.OpenFile(openPath, false, bCreate, true);
+    m_bBatched = IsSqlite();
+    m_bLargeBatches = false;
+    m_bClientSideValues = false;
+    m_bCopyRows = false;
+    // Reading the catalogue fails at once on a file that only looks like
+    // a database (the SQLite connection read it as it opened).
+    if (!IsSqlite())
+        m_conn.ListTables();
+    m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
+    // Room for a large case's pages (up to 64 MB, taken as needed): the
+    // transaction of one case does not write pages out before its commit.
+    m_conn.Execute("PRAGMA cache_size = -65536");
+    // A file left in the write-ahead log's mode by a run that did not
+    // end is put back in its ordinary mode when this connection closes.
+    m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
+    if (m_bWriteAhead)
+        m_conn.Execute("PRAGMA synchronous = NORMAL");
+    m_bWantWriteAhead = bWriteAhead && !m_bWriteAhead;
+    m_nCommits = 0;
+    // The write lock is taken now, so a file held by another writer is
+    // refused before anything is written.
+    EnsureTransaction();
 }
 
 namespace
@@ -426,10 +493,26 @@ void CResultsDatabaseFile::StartWriteAhead()
     m_bWantWriteAhead = false;
     try
     {
+        // The change rewrites the file's first page with only its version
+        // bytes and change counter changed, all in the header's first 100
+        // bytes: a write cut short leaves either header, each whole. It goes
+        // without a rollback journal (the library changes the mode that way
+        // from the journal kept in memory), so it makes no file beside it.
+        m_conn.Execute("PRAGMA journal_mode = MEMORY");
         const CDbValue mode = m_conn.QueryValue("PRAGMA journal_mode = WAL");
         m_bWriteAhead = !mode.IsNull() && mode.AsText().CompareNoCase("wal") == 0;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+    }
+    try
+    {
+        // The file's transactions keep a journal on the disk in either mode.
         if (m_bWriteAhead)
             m_conn.Execute("PRAGMA synchronous = NORMAL");
+        else
+            m_conn.Execute("PRAGMA journal_mode = DELETE");
     }
     catch (CDbException* e)
     {
@@ -446,7 +529,12 @@ void CResultsDatabaseFile::EndWriteAhead()
         // log is then merged by the last connection to close.
         m_conn.Execute("PRAGMA busy_timeout = 0");
         m_conn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
-        m_conn.Execute("PRAGMA journal_mode = DELETE");
+        // With the log merged, leaving its mode rewrites the first page with
+        // only the header's version bytes and change counter changed (see
+        // StartWriteAhead): no rollback journal is made for it. The
+        // connection closes right after, writing nothing more in the mode
+        // kept in memory (the file's next connection takes its ordinary one).
+        m_conn.Execute("PRAGMA journal_mode = MEMORY");
     }
     catch (CDbException* e)
     {

@@ -12,6 +12,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbValue.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,6 +133,10 @@ public:
     void SetWriterWait(int nMilliseconds) { m_nWriterWait = nMilliseconds; }
     BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode = 0, bool bWriteAhead = false,
                   const CResultsFileImage* pImage = nullptr);
+    // The same with the image asked for only when the file is made here.
+    using ImageSource = std::function<std::shared_ptr<const CResultsFileImage>()>;
+    BOOL OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
+                  const ImageSource& image);
     // Opens an ODBC connection text; the reason names the source without its password.
     BOOL OpenOdbc(const CString& strConnect, CString& strError);
     BOOL IsOpen() const { return m_conn.IsOpen(); }
@@ -184,11 +189,15 @@ public:
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
 
 private:
+    // The connection of OpenFile's file and its settings, with the write
+    // lock taken; throws CDbException*.
+    void OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead);
     void DetachTables();
     // Puts the file in the write-ahead log's mode (see OpenFile).
     void StartWriteAhead();
-    // Ends the write-ahead log (see OpenFile); a failure leaves the file as
-    // it is, whole, with its log merged when the last connection closes.
+    // Ends the write-ahead log (see OpenFile) as the connection closes; a
+    // failure leaves the file as it is, whole, with its log merged when the
+    // last connection closes.
     void EndWriteAhead();
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);

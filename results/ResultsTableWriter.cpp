@@ -216,11 +216,10 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
             ::stat(PathToUtf8(owner->GetModelFileFullPath()).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             mode = static_cast<unsigned>(st.st_mode & 0666);
         // A new results file starts with the results tables its settings ask for.
-        std::shared_ptr<const CResultsFileImage> image;
-        std::error_code ec;
-        if (!bLog && AccessWanted() && !std::filesystem::exists(PathToUtf8(path), ec))
-            image = GetResultsFileImage(Settings());
-        ok = db->OpenFile(path, error, mode, true, image.get());
+        CResultsDatabaseFile::ImageSource image;
+        if (!bLog && AccessWanted())
+            image = [this] { return GetResultsFileImage(Settings()); };
+        ok = db->OpenFile(path, error, mode, !bLog, image);
     }
     if (!ok)
     {

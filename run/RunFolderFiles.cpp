@@ -99,7 +99,12 @@ bool RunFolder::Copy(const CString& from, const CString& to, CString& error) con
 
 bool RunFolder::SameBytes(const CString& a, const CString& b) const
 {
-    const std::string pathA = PathToUtf8(Path(a)), pathB = PathToUtf8(Path(b));
+    // A file the run's memory and the folder's listing both lack is known to
+    // be absent: it is not opened.
+    CString actualA, actualB;
+    if (!FindFileInFolder(m_folder, a, actualA) || !FindFileInFolder(m_folder, b, actualB))
+        return false;
+    const std::string pathA = PathToUtf8(JoinPath(m_folder, actualA)), pathB = PathToUtf8(JoinPath(m_folder, actualB));
     if (heldfiles::InMemory(pathA) || heldfiles::InMemory(pathB))
     {
         std::shared_ptr<const std::string> bytesA, bytesB;

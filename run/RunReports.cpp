@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -99,10 +101,10 @@ constexpr int kGenerated = 1;
 // The selection file and the generation block, which always ends with
 // EndReports; `failure` says why it did not generate.
 int RunGenerationBlock(IReportGenerator& generator, CQuorModelFile& model, const CString& folder, long long solutionId,
-                       CString& failure)
+                       CString& failure, const CString& earlierSelection = CString())
 {
     const CString selectionPath = JoinDirectoryAndFile(folder, kRunReportSelectionFile);
-    if (!WriteRunReportSelectionFile(model, selectionPath, failure))
+    if (!WriteRunReportSelectionFile(model, selectionPath, failure, earlierSelection))
         return kNoSelection;
     const CModelSettingValues& s = model.m_settings;
     generator.SetReportSelectionFile(selectionPath);
@@ -131,7 +133,7 @@ std::string ModelReportSelectionXml(CQuorModelFile& model)
     return xml;
 }
 
-BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error)
+BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error, const CString& earlier)
 {
     CXmlDocument selection;
     if (!selection.LoadFromString(ModelReportSelectionXml(model), "ReportConfiguration"))
@@ -167,10 +169,20 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
             return FALSE;
         localPlant.SetAttribute("PlantType", "Local");
     }
+    const std::string text = run.SaveToString();
+    std::string why;
+    if (!earlier.IsEmpty())
+    {
+        std::ifstream in(PathToUtf8(earlier), std::ios::binary);
+        const std::string held(in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string());
+        in.close();
+        if (!held.empty() && held == text && MoveFileReplacing(PathToUtf8(earlier), PathToUtf8(path), why, false))
+            return TRUE;
+        why.clear();
+    }
     // The file is made anew by every run for the reports it writes: it is
     // replaced whole, as the reports are, without waiting for the disk.
-    std::string why;
-    if (!WriteOutputFileAtomically(PathToUtf8(path), run.SaveToString(), why))
+    if (!WriteOutputFileAtomically(PathToUtf8(path), text, why))
     {
         error = "The report selection file " + path + " could not be written.";
         return FALSE;
@@ -244,6 +256,13 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     CReportSelection selection;
     if (selection.Load(ModelReportSelectionXml(model)) && !selection.HasSelectedReport())
         return FALSE;
+    // The reports written ahead were chosen by the selection file in their
+    // held folder, which becomes the model folder's when it still holds.
+    const CString earlierSelection =
+        ahead ? JoinDirectoryAndFile(
+                    JoinDirectoryAndFile(JoinDirectoryAndFile(homeDirectory, model.m_strModelName), kHeldReportsFolder),
+                    kRunReportSelectionFile)
+              : CString();
     std::unique_ptr<IReportGenerator> generator = ahead ? std::move(ahead) : CreateReportGenerator();
     if (!generator)
     {
@@ -295,7 +314,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     for (const int number : caseNumbers)
         if (!skipInfeasible || std::find(infeasible.begin(), infeasible.end(), number) == infeasible.end())
             generator->AddCaseToReport(number);
-    const int block = RunGenerationBlock(*generator, model, folder, AppSession().SolutionId(), error);
+    const int block = RunGenerationBlock(*generator, model, folder, AppSession().SolutionId(), error, earlierSelection);
     if (block != kGenerated)
     {
         ReportRunError(error);

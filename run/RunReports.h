@@ -32,8 +32,12 @@ constexpr const char* kRunReportSelectionFile = "QuorReports.xml";
 // the default (LoadReportSelectionXml), or the default when it has none.
 std::string ModelReportSelectionXml(CQuorModelFile& model);
 // Writes the run's selection file; FALSE (with the reason) when the model's
-// selection cannot be parsed or the file cannot be written.
-BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error);
+// selection cannot be parsed or the file cannot be written. `earlier`, when
+// given, is a selection file the run wrote before (the one its reports
+// written ahead were chosen by): when it holds the same text it is moved into
+// place instead of a new file being made.
+BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error,
+                                 const CString& earlier = CString());
 
 // The reports of the run's cases when reports are asked for (HTML or text
 // reports on) and the run stored its results. The tables the scenario tool

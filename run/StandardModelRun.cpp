@@ -436,7 +436,8 @@ BOOL StandardRun::Run()
     BeginRunOutput(COleDateTime::GetCurrentTime());
     // The work files the run's steps and the engine hand each other (the
     // solver's saved problem, the base case's copy of it, the last basis, the
-    // solution, the updates, the case's state and its side files) and the
+    // solution, the updates, the case's state and its side files, the matrix)
+    // and the
     // report listings the cases append to pass between them in memory and
     // reach the folder once, when the run ends or before another program
     // reads the folder (those the run removes before its end not at all).
@@ -449,6 +450,10 @@ BOOL StandardRun::Run()
     std::string caseFlowsheets = runfiles::kFlowsheetOfCase;
     caseFlowsheets.replace(caseFlowsheets.find("%03d"), 4, "???");
     heldNames.push_back(caseFlowsheets);
+    // The matrix each generation writes and the base case's copy of it (a
+    // large model's matrix, above the held files' limit, goes to the folder).
+    heldNames.push_back(runfiles::kMatrix);
+    heldNames.push_back(BaseCaseFiles::SavedMatrix());
     // The table cache of the run's matrix: the classic files and the case
     // files of the matrix's own case.
     heldNames.push_back(runfiles::kTableFile);

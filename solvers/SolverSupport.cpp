@@ -104,14 +104,19 @@ const CModelSettingValues& CurrentModelSettings()
 
 BOOL ModelFileExists(const CLpDriver& driver, const char* name)
 {
-    const CString path = driver.BuildPath(name);
-    return heldfiles::InMemory(PathToUtf8(path)) || IsFilePath(path);
+    CString path;
+    return driver.FindModelFile(name, path) && IsFilePath(path);
 }
 
 void DeleteModelFile(const CLpDriver& driver, const char* name)
 {
-    const CString path = driver.BuildPath(name);
-    heldfiles::Remove(PathToUtf8(path));
+    CString path;
+    bool found = driver.FindModelFile(name, path);
+    if (heldfiles::Remove(PathToUtf8(path)))
+        found = driver.FindModelFile(name, path); // a copy in the folder too
+    // A name the folder does not hold (its listing says so) is not looked at.
+    if (!found)
+        return;
     // A link goes too, dangling or not: the next write of the name makes a
     // file of its own there instead of writing through it.
     std::error_code ec;

@@ -19,8 +19,13 @@ model folder under strace (every thread and child process), and per run
     bench/run/count-run-files.py QUOR MODEL_FOLDER...
 
 QUOR_BENCH_BEFORE names another build's quor: its run of a fresh copy is
-counted beside each model's. The counts do not depend on the load; the
-copies and traces go to a temporary folder that is removed at the end.
+counted beside each model's, with a home folder (settings, cache) of its
+own. QUOR_BENCH_BESIDE names folders copied beside each model folder (a
+global model's plants: examples/NorthPlant examples/SouthPlant for
+examples/Global); the files the run keeps in them are counted with the
+model's, and their names are shown from the folder that holds them all. The
+counts do not depend on the load; the copies and traces go to a temporary
+folder that is removed at the end.
 """
 import collections
 import os
@@ -104,16 +109,23 @@ def count(trace, folder):
 
 
 def measure(quor, model, work, label, env):
-    target = os.path.join(work, label, os.path.basename(model.rstrip("/")))
+    home = os.path.join(work, label)
+    target = os.path.join(home, os.path.basename(model.rstrip("/")))
     shutil.copytree(model, target, symlinks=True)
-    before = snapshot(target)
+    folders = [target]
+    for beside in os.environ.get("QUOR_BENCH_BESIDE", "").split():
+        folders.append(os.path.join(home, os.path.basename(os.path.abspath(beside).rstrip("/"))))
+        shutil.copytree(os.path.abspath(beside), folders[-1], symlinks=True)
+    before = [snapshot(f) for f in folders]
     trace = os.path.join(work, label + ".trace")
     done = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + CALLS, quor, "run", target],
                           capture_output=True, text=True, env=env, cwd=work)
-    after = snapshot(target)
-    kept = [name for name, seen in after.items() if before.get(name) != seen]
-    counts, created, missed = count(trace, target)
-    return done.returncode, counts, created, missed, len(kept)
+    kept = 0
+    for folder, seen_before in zip(folders, before):
+        after = snapshot(folder)
+        kept += sum(1 for name, seen in after.items() if seen_before.get(name) != seen)
+    counts, created, missed = count(trace, target if len(folders) == 1 else home)
+    return done.returncode, counts, created, missed, kept
 
 
 def main():
@@ -122,13 +134,17 @@ def main():
     quor = os.path.abspath(sys.argv[1])
     before = os.environ.get("QUOR_BENCH_BEFORE")
     work = tempfile.mkdtemp(prefix="run-files-")
-    env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(work, "settings"), HOME=work)
     try:
         for model in sys.argv[2:]:
             builds = [("this build", quor)] + ([("before", os.path.abspath(before))] if before else [])
             for k, (label, program) in enumerate(builds):
+                # Each build's runs have a home (settings, cache folder) of their own: a build
+                # whose run comes second would otherwise find the first's cached files.
+                home = os.path.join(work, "home-%d" % k)
+                env = dict(os.environ, QUOR_SETTINGS_DIR=os.path.join(home, "settings"), HOME=home,
+                           XDG_CACHE_HOME=os.path.join(home, ".cache"))
                 rc, counts, created, missed, kept = measure(program, os.path.abspath(model), work,
-                                                    "%s-%d" % (os.path.basename(model.rstrip("/")), k), env)
+                                                            "%s-%d" % (os.path.basename(model.rstrip("/")), k), env)
                 print("%s, %s (exit %d): %d kept files; creates %d (%.2f per kept file), renames %d, removals %d, "
                       "failed opens %d, stats %d (failed %d), syncs %d" %
                       (model, label, rc, kept, counts["creates"], counts["creates"] / max(kept, 1),

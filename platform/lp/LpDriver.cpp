@@ -3,6 +3,7 @@
 #include "platform/lp/LpBinaryFile.h"
 #include "platform/lp/MpsModel.h"
 #include "platform/lp/MpsReader.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "platform/os/NoFollowFile.h"
 
@@ -50,6 +51,13 @@ char* CLpDriver::bldPath(const char* directory, const char* fileName, char* buff
 
 CString CLpDriver::BuildPath(const char* fileName) const
 {
+    CString path;
+    FindModelFile(fileName, path);
+    return path;
+}
+
+bool CLpDriver::FindModelFile(const char* fileName, CString& path) const
+{
     // The path is shown in the run log as it stands, so it is joined with the
     // separator of this platform whether or not the file exists yet.
     CString folder = m_modelDirectory;
@@ -58,8 +66,12 @@ CString CLpDriver::BuildPath(const char* fileName) const
     // Files in the model directory are found without regard to case.
     CString actual;
     if (FindFileInFolder(m_modelDirectory, CString(fileName), actual))
-        return folder + actual;
-    return folder + fileName;
+    {
+        path = folder + actual;
+        return true;
+    }
+    path = folder + fileName;
+    return false;
 }
 
 std::string CLpDriver::FsPath(const CString& path)
@@ -74,9 +86,17 @@ BOOL CLpDriver::legalMpsFile(const char* fileName)
 
 void CLpDriver::setReadLimits(const char* fileName)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(FsPath(BuildPath(fileName)), ec);
-    m_entryCapacity = lp::MpsReader::EstimateEntries(ec ? 0 : static_cast<size_t>(size));
+    const std::string path = FsPath(BuildPath(fileName));
+    std::size_t size = 0;
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
+        size = held->size();
+    else
+    {
+        std::error_code ec;
+        const auto onDisk = std::filesystem::file_size(path, ec);
+        size = ec ? 0 : static_cast<std::size_t>(onDisk);
+    }
+    m_entryCapacity = lp::MpsReader::EstimateEntries(size);
     if (m_entryLimit > 0 && m_entryCapacity > m_entryLimit)
         m_entryCapacity = m_entryLimit;
     m_entryCapacity2 = m_entryCapacity / 10 + 1;

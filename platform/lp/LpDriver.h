@@ -74,6 +74,10 @@ public:
     // result is cut to fit); returns the buffer.
     static char* bldPath(const char* directory, const char* fileName, char* buffer, int size);
     CString BuildPath(const char* fileName) const;
+    // The same, true when the model directory holds the file (the run's
+    // memory or the folder, its listing asked first: an absent file costs no
+    // failed look at it).
+    bool FindModelFile(const char* fileName, CString& path) const;
     // The file-system form (UTF-8) of a program path.
     static std::string FsPath(const CString& path);
 

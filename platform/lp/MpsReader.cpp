@@ -1,5 +1,7 @@
 #include "platform/lp/MpsReader.h"
 
+#include "platform/os/HeldWorkFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -910,6 +912,9 @@ std::size_t MpsReader::EstimateEntries(std::size_t fileSize)
 
 bool MpsReader::HasMarkerByte(const std::string& path)
 {
+    // A matrix the run holds in memory is looked at there.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
+        return held->size() >= 68 && static_cast<unsigned char>((*held)[67]) == 0xFF;
     std::FILE* fp = std::fopen(path.c_str(), "rb");
     if (!fp)
         return false;
@@ -956,6 +961,8 @@ bool MpsReader::ReadText(const std::string& text, const std::string& displayName
 
 bool MpsReader::Read(const std::string& path, MpsModel& model, std::string& error) const
 {
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
+        return ReadText(*held, path, model, error);
     std::string text;
     const char* failure = ReadWholeFile(path, text);
     if (failure)

@@ -47,6 +47,11 @@ public:
     // Without syncing, Commit is faster and still atomic, but a crash of the
     // system (not of the program) may lose the new content.
     void SetSync(bool sync) { m_sync = sync; }
+    // The caller knows the target to be absent (its folder's kept listing
+    // holds no such name): Commit does not look at it first; its rename
+    // refuses to replace what is there after all, which is then looked at and
+    // replaced as any other target.
+    void SetTargetKnownAbsent() { m_knownAbsent = true; }
     bool Write(std::string_view bytes, std::string& err);
     // Overwrites bytes already written (e.g. a header completed at the end).
     bool WriteAt(unsigned long long offset, std::string_view bytes, std::string& err);

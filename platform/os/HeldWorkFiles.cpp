@@ -1,6 +1,7 @@
 #include "platform/os/HeldWorkFiles.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/Path.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -179,29 +180,51 @@ bool FlushHeld(std::string& err)
     // so that no write, removal or eviction of a file comes between.
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    bool ok = true;
-    for (auto it = h.files.begin(); it != h.files.end();)
+    // In the order they were written, so that the folder's files are dated
+    // in the order the run wrote them (a global model's plant matrices
+    // before its own).
+    std::vector<std::map<std::string, HeldFile>::iterator> pending;
+    for (auto it = h.files.begin(); it != h.files.end(); ++it)
+        if (it->second.pending)
+            pending.push_back(it);
+    std::sort(pending.begin(), pending.end(),
+              [](const auto& a, const auto& b) { return a->second.written < b->second.written; });
+    // The names each folder's kept listing does not hold are put in place
+    // without a look at their targets first.
+    std::vector<int> known(pending.size(), -1);
+    std::map<std::string, std::vector<std::size_t>> byFolder;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        byFolder[std::filesystem::path(pending[i]->second.path).parent_path().string()].push_back(i);
+    for (const auto& [folder, members] : byFolder)
     {
+        std::vector<std::string> names;
+        for (const std::size_t i : members)
+            names.push_back(std::filesystem::path(pending[i]->second.path).filename().string());
+        const std::vector<int> answers = KnownInFolderListing(folder.empty() ? std::string(".") : folder, names);
+        for (std::size_t k = 0; k < members.size(); ++k)
+            known[members[k]] = answers[k];
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto it = pending[i];
         HeldFile& file = it->second;
-        if (!file.pending)
-        {
-            ++it;
-            continue;
-        }
         // Work files, made again by every run: replaced whole, not synced.
         CAtomicFile out;
         out.SetSync(false);
         std::string why;
-        if (out.Open(file.path, why) && out.Write(*file.bytes, why) && out.Commit(why))
+        const bool opened = out.Open(file.path, why);
+        if (opened && known[i] == 0)
+            out.SetTargetKnownAbsent();
+        if (opened && out.Write(*file.bytes, why) && out.Commit(why))
         {
             // The folder holds the file now, and is the one copy of it: a
             // program the folder is handed to may change it there.
-            it = h.files.erase(it);
+            h.files.erase(it);
             continue;
         }
         err += (err.empty() ? "" : "; ") + file.path + ": " + why;
         ok = false;
-        ++it;
     }
     return ok;
 }
@@ -223,9 +246,16 @@ void KeepWithinTotalLimit(Holding& h, const std::string& keep)
 {
     for (;;)
     {
+        // Bytes two names share (a copy made in memory: the base case's
+        // matrix and the matrix it was copied from) are held once.
         std::size_t total = 0;
+        std::vector<const std::string*> counted;
         for (const auto& [key, file] : h.files)
-            total += file.bytes->size();
+            if (std::find(counted.begin(), counted.end(), file.bytes.get()) == counted.end())
+            {
+                counted.push_back(file.bytes.get());
+                total += file.bytes->size();
+            }
         if (total <= kHeldTotalLimit)
             return;
         auto oldest = h.files.end();

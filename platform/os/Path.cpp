@@ -152,6 +152,33 @@ public:
         return Pick(*it, wanted, found);
     }
 
+    // Known for several names of one folder, with one look at it.
+    std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
+    {
+        std::vector<int> known(wanted.size(), -1);
+        if (!Watched(dir))
+            return known;
+        const char* path = dir.empty() ? "." : dir.c_str();
+        struct stat st
+        {
+        };
+        if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
+            return known;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TakeNotices();
+        const auto it =
+            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
+        if (it == m_listings.end() || it->watch < 0 || !it->Current(st))
+            return known;
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            if (!wanted[i].empty())
+            {
+                const auto hit = it->byFolded.find(wanted[i]);
+                known[i] = hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
+            }
+        return known;
+    }
+
     // From a listing kept in step by the folder's notices: 1 with the entry
     // of `dir` spelled `part` (failing it, the smallest whose folded form is
     // `wanted`), 0 when the folder has none, -1 when no such listing is kept
@@ -159,6 +186,8 @@ public:
     // absent costs no failed look-up.
     int Known(const std::string& dir, const std::string& part, const std::string& wanted, std::string& found)
     {
+        if (!Watched(dir))
+            return -1;
         const char* path = dir.empty() ? "." : dir.c_str();
         struct stat st
         {
@@ -180,6 +209,15 @@ public:
 
 private:
     static constexpr std::size_t kListings = 8;
+
+    // Whether a listing of `dir` is kept by notices, before the folder is
+    // looked at: a folder without one costs no look here.
+    bool Watched(const std::string& dir)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::any_of(m_listings.begin(), m_listings.end(),
+                           [&](const Listing& l) { return l.dir == dir && l.watch >= 0; });
+    }
 
     // How long before the listing is read the folder's last change must be
     // for the listing to be kept. A change is stamped with the system's
@@ -507,6 +545,36 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     return TRUE;
 }
 
+int KnownInFolderListing(const std::string& utf8Path)
+{
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == utf8Path.size())
+        return -1;
+    const std::string dir = slash == 0 ? std::string("/") : utf8Path.substr(0, slash);
+    const std::string part = utf8Path.substr(slash + 1);
+    std::string wanted;
+    if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
+        return -1;
+    wanted = quor_os::FoldName(wanted);
+    std::string found;
+    return Listings().Known(dir, part, wanted, found);
+}
+
+std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names)
+{
+    std::vector<std::string> wanted(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] != "." && names[i] != ".." && names[i].find('/') == std::string::npos &&
+            Utf8ToCp1252Strict(names[i], wanted[i]))
+            wanted[i] = quor_os::FoldName(wanted[i]);
+        else
+            wanted[i].clear(); // not answered: -1
+    std::string dir = utf8Folder;
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return Listings().KnownMany(dir, wanted);
+}
+
 std::size_t FolderReadsForLookUps()
 {
     return FolderListings::s_reads.load(std::memory_order_relaxed);
@@ -533,7 +601,20 @@ BOOL ResolvePathNoCase(const CString& path, CString& resolved)
     for (size_t i = 0; i + 1 < parts.size(); ++i)
         folder = JoinFs(folder, parts[i]);
     std::string last;
-    if (!parts.empty() && Exists(p))
+    // The folder's listing kept by its notices answers for the last part
+    // (and that the folder is there as spelled) without a look at the file.
+    int known = -1;
+    std::string wanted;
+    if (parts.size() > 1 && Utf8ToCp1252Strict(parts.back(), wanted) && parts.back() != "." && parts.back() != "..")
+        known = Listings().Known(folder, parts.back(), quor_os::FoldName(wanted), last);
+    if (known >= 0)
+    {
+        found.assign(parts.begin(), parts.end() - 1);
+        if (known == 1)
+            found.push_back(last);
+        n = found.size();
+    }
+    else if (!parts.empty() && Exists(p))
     {
         found = parts;
         n = parts.size();

@@ -24,6 +24,7 @@
 #include "platform/afx/Types.h"
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 std::string PathToUtf8(const CString& path);
@@ -40,6 +41,16 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
 // differ only in case the first in byte order is taken. On success `actual`
 // receives the relative path as spelled on disk, parts joined by '/'.
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual);
+// What the listing of `utf8Path`'s folder kept in step by the folder's change
+// notices (the listing FindFileInFolder reads and keeps) says of its last
+// part: 1 when the folder holds an entry of that name without regard to case,
+// 0 when it holds none (the file is absent in every spelling: no look at it is
+// needed), -1 when no such listing is kept (another file system, a folder not
+// yet listed): the caller looks at the file itself. A file another program
+// makes in the folder is in the listing from then on.
+int KnownInFolderListing(const std::string& utf8Path);
+// The same for several names of one folder, with one look at the folder.
+std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names);
 // How many times a folder's entries have been read for such look-ups (the
 // folders' listings are kept between them); for tests and benchmarks.
 std::size_t FolderReadsForLookUps();

@@ -2407,14 +2407,18 @@ BOOL IsWorkbookLockedByOther(const CString& path, CString& message)
     std::error_code ec;
     // In a folder of the process's own (its held reports), no other
     // program has put a file: nothing it has not saved there is looked for.
+    // Elsewhere a folder's listing kept in step by its change notices holds
+    // every lock file another program has made there: a name it does not
+    // hold is not looked for either.
+    const auto absent = [](const std::string& utf8) { return IsKnownAbsent(utf8) || KnownInFolderListing(utf8) == 0; };
     for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
-        if (!IsKnownAbsent((folder / lock).string()) && std::filesystem::exists(folder / lock, ec))
+        if (!absent((folder / lock).string()) && std::filesystem::exists(folder / lock, ec))
         {
             message = "The workbook " + path + " is open in another program (its lock file " + PathFromUtf8(lock) +
                       " is present). Close it there and try again.";
             return TRUE;
         }
-    if (IsKnownAbsent(p.string()))
+    if (absent(p.string()))
         return FALSE;
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

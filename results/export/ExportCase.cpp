@@ -6,6 +6,7 @@
 #include "model/settings/SettingItem.h"
 #include "results/export/ExportHooks.h"
 #include "results/manager/DbManager.h"
+#include "platform/os/MemoryArena.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 
@@ -168,9 +169,6 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     if (!wanted || !solveOn)
         return TRUE;
 
-    job->manager = std::make_unique<CDbManager>(m_pMainModel, &c);
-    if (m_nUnifiedTagsId != 0)
-        job->manager->m_nUnifiedTagsId = m_nUnifiedTagsId;
     c.RunFolder().ClearTableMap(m_pMainModel);
     if (m_pLocalModels)
         for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
@@ -178,8 +176,20 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     CString line;
     line.Format("CASE %d, DB OUTPUT START\n", nCaseNumber);
     c.LogExport(line);
-    if (!job->manager->FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
-                                    bExplicitCase ? strCaseText : CString()))
+    bool filled = false;
+    {
+        // The result tree and what its fill allocates on this thread live in
+        // an arena of their own, handed back whole once the writer has freed
+        // the tree: among the run's longer-lived allocations the tree's
+        // pages stayed pinned in this thread's heap case after case.
+        const CMemoryArenaWindow arena;
+        job->manager = std::make_unique<CDbManager>(m_pMainModel, &c);
+        if (m_nUnifiedTagsId != 0)
+            job->manager->m_nUnifiedTagsId = m_nUnifiedTagsId;
+        filled = job->manager->FillSolution(m_pMainModel, bExplicitCase, bExplicitCase ? nFillCaseNumber : 1,
+                                            bExplicitCase ? strCaseText : CString()) != FALSE;
+    }
+    if (!filled)
     {
         const CString why = c.m_strLastError;
         c.m_strLastError = "The results of the case could not be filled: " + why;

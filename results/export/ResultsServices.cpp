@@ -9,6 +9,7 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "model/QuorModelFile.h"
 #include "platform/afx/OleDateTime.h"
+#include "platform/os/MemoryArena.h"
 #include "platform/os/MemoryTuning.h"
 #include "platform/db/DaoWorkspace.h"
 #include "platform/db/DbConnection.h"
@@ -159,6 +160,7 @@ BOOL CResultsCaseExport::HandOver(std::unique_ptr<CCaseWrite> job, bool bWait, C
             // The case's result tree is written: only its outcome is kept
             // until the run looks at it, so a run holds no written case.
             pJob->manager.reset();
+            MemoryArenas::ReleaseFreePages();
             ReleaseFreedMemory();
         });
     if (!bWait)
@@ -300,6 +302,10 @@ BOOL CResultsCaseExport::ExportCase(const CRunOutputContext& context, CString& m
     e.m_dCaseEnd = static_cast<double>(COleDateTime::GetCurrentTime());
     // A case filled before and not handed over goes first.
     StartCaseWrite();
+    // The case before's write ends before this case's tree is filled: that
+    // tree's arena goes back whole then, so a run holds one case's tree at a
+    // time, however many cases it has and however far the writer lags.
+    m_writer.Wait();
     // The run's tables written once go with its first exported case, also
     // when cases before it were not solved.
     std::unique_ptr<CCaseWrite> job;
@@ -761,6 +767,10 @@ BOOL CResultsDatabaseService::GetLastStoredSolution(const CString& database, lon
     try
     {
         auto c = OpenResults(database, false);
+        // The table's look-up and the query in one read of the file (each
+        // read outside a transaction looks for the file's journal and
+        // write-ahead log again).
+        c->BeginTrans();
         return ReadNewestSolution(*c, solutionId, dateTime) ? TRUE : FALSE;
     }
     catch (CDbException* e)

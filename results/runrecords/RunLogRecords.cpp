@@ -1,7 +1,9 @@
 // The run log and the solution header: one record per case in PrLog and
-// QRLOG11 of the run-log database, and in QRSOLUTN of each model's results
-// database, all written through the application's export object.
+// QRLOG11 of the run-log database (held until the run ends and written then),
+// and in QRSOLUTN of each model's results database (written after each case),
+// all through the application's export object.
 #include "appcore/QUOR32App.h"
+#include "appcore/RunLog.h"
 #include "model/ModelOpenLists.h"
 #include "model/ProgramSettings.h"
 #include "model/QuorModelFile.h"
@@ -15,6 +17,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
 CRunLogState& GetRunLogState()
 {
@@ -106,23 +110,86 @@ bool DeclareAll(CExportTable& t, const CExportTable::Field* fields, size_t count
     return true;
 }
 
-} // namespace
-
-BOOL WriteRunLog(CQUOR32App& app)
+// One case's run-log record as the case left the run's state. A run's
+// records are held until its end and written then in one transaction of the
+// run-log database, which the folder's other runs share: each case would
+// otherwise take that file's write lock and make its journal once more.
+struct RunLogRecord
 {
-    if (!RunLogWanted(app))
-        return TRUE;
-    CResultsContext* e = GetPreparedExport();
-    if (!e)
-        return FALSE;
-    CExportTable t(*e, "PrLog", CString());
+    bool legacy = false; // QRLOG11 too (the older output format)
+    CString runId;
+    double runStart = 0;
+    CString legacySystem; // QRLOG11's system code: the state's as it stood
+    CString system;       // PrLog's: the model's type unless the state held four letters
+    CString version;
+    CString model;
+    CString homeDir;
+    int caseNumber = 0;
+    int passes = 0;
+    double objective = 0;
+    long iot = 0;
+    CString status;
+    CString solveTime;
+    CString totalTime; // from the run's start to the case's end
+    long solutionId = 0;
+    int diagnostics[5] = {0, 0, 0, 0, 0};
+    double firstCondition = 1e30;
+    double lastCondition = 1e30;
+};
+
+std::mutex g_pendingMutex;
+std::vector<RunLogRecord> g_pending;
+
+RunLogRecord TakeRunLogRecord(const CQUOR32App& app, bool legacy)
+{
+    RunLogRecord r;
+    r.legacy = legacy;
+    const CRunLogState& state = GetRunLogState();
+    r.runId = app.m_runIdText;
+    r.runStart = app.m_dtRunStart;
+    r.legacySystem = state.systemCode;
+    r.system = state.systemCode.GetLength() == 4 ? state.systemCode : SystemCodeOfModel(*app.m_model);
+    r.version = app.m_strVersion.Left(11);
+    r.model = app.m_model->m_strModelName.Left(254);
+    r.homeDir = GetProgramOptions().HomeDirectory.Left(254);
+    r.caseNumber = app.m_nCurrentCaseNumber;
+    r.passes = app.m_nStatusPassCount;
+    r.objective = app.m_dObjective;
+    r.iot = state.iotCount;
+    r.status = app.m_strRunStatus;
+    r.solveTime = FormatRunSpan(state.solveStart, state.solveEnd);
+    r.totalTime = FormatRunSpan(app.m_dtRunStart, RunEnd(app));
+    r.solutionId = app.m_nSolutionId;
+    for (int i = 0; i < 5; ++i)
+        r.diagnostics[i] = state.recursionDiagnostics[i];
+    r.firstCondition = app.m_firstConditionNumber;
+    r.lastCondition = app.m_lastConditionNumber;
+    return r;
+}
+
+bool WriteLegacyRecord(CResultsContext& e, const RunLogRecord& r)
+{
+    CExportTable t(e, "QRLOG11", CString());
+    if (!DeclareAll(t, kLegacyLogFields, std::size(kLegacyLogFields)) || !t.End() || !t.Add())
+        return false;
+    return t.Text("RUNID", r.runId) && t.Date("DATE", r.runStart) &&
+           t.Text("TIME", TimeOfDay(COleDateTime(r.runStart))) && t.Text("SYSTEM", r.legacySystem) &&
+           t.Text("VERSION", r.version) && t.Text("MODEL", r.model) && t.Text("HOMEDIR", r.homeDir) &&
+           t.Short("CASE", r.caseNumber) && t.Double("OBJFN", r.objective) && t.Short("PASSES", r.passes) &&
+           t.Long("IOT", r.iot) && (r.status.IsEmpty() || t.Text("STATUS", r.status)) &&
+           t.Text("SOLVETIME", r.solveTime) && t.Text("TOTALTIME", r.totalTime) && t.Update();
+}
+
+bool WritePrLogRecord(CResultsContext& e, const RunLogRecord& r, const CString& totalTime)
+{
+    CExportTable t(e, "PrLog", CString());
     const CExportTable::Field fields[] = {
         {"SolutionID", kColLong, 0}, {"Date", kColDate, 0},     {"Time", kColText, 8},      {"System", kColText, 4},
         {"Version", kColText, 11},   {"Model", kColText, 254},  {"HomeDir", kColText, 254}, {"Case", kColShort, 0},
         {"Passes", kColShort, 0},    {"ObjFn", kColDouble, 0},  {"IOT", kColLong, 0},       {"Status", kColText, 18},
         {"SolveTime", kColText, 8},  {"TotalTime", kColText, 8}};
     if (!DeclareAll(t, fields, std::size(fields)))
-        return FALSE;
+        return false;
     // The diagnostics are declared without warnings: a database without them still gets the record.
     const CExportTable::Field diagnostics[] = {{"DOT", kColLong, 0},          {"ErrorsAtBound", kColLong, 0},
                                                {"DistrGr1", kColLong, 0},     {"PoolsLessFSMALL", kColLong, 0},
@@ -132,44 +199,27 @@ BOOL WriteRunLog(CQUOR32App& app)
     for (const auto& f : diagnostics)
         withDiagnostics = t.Define(f, FALSE) && withDiagnostics;
     if (!t.End() || !t.Add())
-        return FALSE;
-    if (GetRunLogState().systemCode.GetLength() != 4)
-        GetRunLogState().systemCode = SystemCodeOfModel(*app.m_model);
-    const CString status = app.m_strRunStatus;
-    bool ok = t.Long("SolutionID", app.m_nSolutionId) && t.Date("Date", app.m_dtRunStart) &&
-              t.Text("Time", TimeOfDay(app.m_dtRunStart)) && t.Text("System", GetRunLogState().systemCode) &&
-              t.Text("Version", app.m_strVersion.Left(11)) && t.Text("Model", app.m_model->m_strModelName.Left(254)) &&
-              t.Text("HomeDir", GetProgramOptions().HomeDirectory.Left(254)) &&
-              t.Short("Case", app.m_nCurrentCaseNumber) && t.Double("ObjFn", app.m_dObjective) &&
-              t.Short("Passes", app.m_nStatusPassCount) && t.Long("IOT", GetRunLogState().iotCount) &&
-              (status.IsEmpty() || t.Text("Status", status)) &&
-              t.Text("SolveTime", FormatRunSpan(GetRunLogState().solveStart, GetRunLogState().solveEnd)) &&
-              t.Text("TotalTime", FormatRunSpan(app.m_dtRunStart, RunEnd(app)));
+        return false;
+    bool ok = t.Long("SolutionID", r.solutionId) && t.Date("Date", r.runStart) &&
+              t.Text("Time", TimeOfDay(COleDateTime(r.runStart))) && t.Text("System", r.system) &&
+              t.Text("Version", r.version) && t.Text("Model", r.model) && t.Text("HomeDir", r.homeDir) &&
+              t.Short("Case", r.caseNumber) && t.Double("ObjFn", r.objective) && t.Short("Passes", r.passes) &&
+              t.Long("IOT", r.iot) && (r.status.IsEmpty() || t.Text("Status", r.status)) &&
+              t.Text("SolveTime", r.solveTime) && t.Text("TotalTime", totalTime);
     if (ok && withDiagnostics)
     {
         const char* const names[] = {"DOT", "ErrorsAtBound", "DistrGr1", "PoolsLessFSMALL", "CoeffSetZero"};
         for (int i = 0; i < 5 && ok; ++i)
-            ok = t.Long(names[i], GetRunLogState().recursionDiagnostics[i]);
-        if (ok && app.m_firstConditionNumber != 1e30)
-            ok = t.Double("InitCond", app.m_firstConditionNumber);
-        if (ok && app.m_lastConditionNumber != 1e30)
-            ok = t.Double("FinalCond", app.m_lastConditionNumber);
+            ok = t.Long(names[i], r.diagnostics[i]);
+        if (ok && r.firstCondition != 1e30)
+            ok = t.Double("InitCond", r.firstCondition);
+        if (ok && r.lastCondition != 1e30)
+            ok = t.Double("FinalCond", r.lastCondition);
     }
     return ok && t.Update();
 }
 
-BOOL WriteLegacyRunLog(CQUOR32App& app)
-{
-    if (!RunLogWanted(app))
-        return TRUE;
-    CResultsContext* e = GetPreparedExport();
-    if (!e)
-        return FALSE;
-    CExportTable t(*e, "QRLOG11", CString());
-    if (!DeclareAll(t, kLegacyLogFields, std::size(kLegacyLogFields)) || !t.End() || !t.Add())
-        return FALSE;
-    return SetLegacyLogValues(t, app) && t.Update();
-}
+} // namespace
 
 BOOL WriteSolutionHeader(CQUOR32App& app, CQuorModelFile* pModel)
 {
@@ -197,60 +247,58 @@ BOOL WriteSolutionHeader(CQUOR32App& app, CQuorModelFile* pModel)
 BOOL WriteCaseRunRecords(CQUOR32App& app)
 {
     app.m_dtRunEnd = COleDateTime::GetCurrentTime();
-    if (app.m_model && app.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0)
+    const bool legacy = app.m_model && app.m_model->m_settings.m_UseOldOutputDatabaseFormatOn.GetValue() != 0;
+    const bool wanted = RunLogWanted(app);
+    if (wanted)
     {
-        if (!WriteLegacyRunLog(app) || !WriteSolutionHeader(app, app.m_model.get()))
-            return FALSE;
+        RunLogRecord record = TakeRunLogRecord(app, legacy);
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        g_pending.push_back(std::move(record));
+    }
+    BOOL ok = TRUE;
+    if (legacy)
+    {
+        // The solution headers take the system code as it stood, as QRLOG11 does.
+        ok = WriteSolutionHeader(app, app.m_model.get());
         const CLocalModelLists& lists = GetLocalModelLists(app);
-        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+        for (int i = 0; ok && i < lists.m_localModelFiles.GetSize(); ++i)
         {
             CQuorModelFile* local = lists.m_localModelFiles.GetAt(i);
             bool reported = false;
             for (int j = 0; local && j < lists.m_reportedLocalModelNames.GetSize() && !reported; ++j)
                 reported = lists.m_reportedLocalModelNames[j].CompareNoCase(local->m_strModelName) == 0;
             if (reported && !WriteSolutionHeader(app, local))
-                return FALSE;
+                ok = FALSE;
         }
     }
-    return WriteRunLog(app);
+    if (wanted && GetRunLogState().systemCode.GetLength() != 4)
+        GetRunLogState().systemCode = SystemCodeOfModel(*app.m_model);
+    return ok;
 }
 
 BOOL UpdateRunLogTotalTime(CQUOR32App& app)
 {
-    if (!RunLogWanted(app))
+    std::vector<RunLogRecord> records;
     {
-        CloseOutputFiles(app);
-        return TRUE;
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        records.swap(g_pending);
     }
-    CResultsContext* e = GetPreparedExport();
-    if (!e)
-        return FALSE;
-    CExportTable t(*e, "PrLog", CString());
-    if (!t.IsOpen())
-        return FALSE;
     BOOL result = TRUE;
-    if (!t.End(FALSE))
+    CResultsContext* e = records.empty() ? nullptr : GetPreparedExport();
+    if (!records.empty() && !e)
         result = FALSE;
-    else if (!t.Handle()->m_bDefining && t.Handle()->FindColumn("SolutionID") >= 0)
+    // In the order the cases ended, each on its own as when it was written
+    // after its case; the last gets the run's total time.
+    for (std::size_t i = 0; e && i < records.size(); ++i)
     {
-        // Only the last record, and only when it is this run's.
-        CResultsDatabaseFile* db = t.Handle()->m_pDb;
-        long last = -1;
-        bool any = false;
-        try
-        {
-            CDbValue v = db->Connection().QueryValue("SELECT " + db->Quote("SolutionID") + " FROM " +
-                                                     db->Quote("PrLog") + " ORDER BY rowid DESC LIMIT 1");
-            any = !v.IsNull();
-            last = any ? static_cast<long>(v.AsInt()) : -1;
-        }
-        catch (CDbException* ex)
-        {
-            ex->Delete();
-            result = FALSE;
-        }
-        if (result && any && last == app.m_nSolutionId)
-            result = t.Edit() && t.Text("TotalTime", FormatRunSpan(app.m_dtRunStart, RunEnd(app))) && t.Update();
+        const RunLogRecord& r = records[i];
+        const CString total = i + 1 == records.size() ? FormatRunSpan(r.runStart, RunEnd(app)) : r.totalTime;
+        if ((!r.legacy || WriteLegacyRecord(*e, r)) && WritePrLogRecord(*e, r, total))
+            continue;
+        result = FALSE;
+        CString line;
+        line.Format("Case %d: its run log record could not be written to the run-log database", r.caseNumber);
+        WriteRunMessage(line, RUNMSG_WARNING);
     }
     CloseOutputFiles(app);
     return result;

@@ -5,7 +5,7 @@
 // results-export object (GetApplicationExport, DbExportTableWriter.h).
 //
 // The run calls them in this order:
-//   after each case's listings    WriteCaseRunRecords (QRLOG11, QRSOLUTN, PrLog)
+//   after each case's listings    WriteCaseRunRecords (QRSOLUTN; QRLOG11 and PrLog held)
 //   at the end of a run           WriteTagMappingTables; for a global model with
 //                                 the older format MergeQrCapIdTable,
 //                                 WriteQrDayDemandTable, WriteQrDaySupplyTable;
@@ -75,23 +75,27 @@ struct CRunLogState
     // DOT, ErrorsAtBound, DistrGr1, PoolsLessFSMALL, CoeffSetZero of the recursion.
     int recursionDiagnostics[5] = {0, 0, 0, 0, 0};
     // "QUOZ", "PQRZ", "MQRZ" or "XQRZ"; any other text is replaced by the main
-    // model's type when PrLog is written.
+    // model's type when a case's PrLog record is taken.
     CString systemCode;
 };
 CRunLogState& GetRunLogState();
 
-// Each answers TRUE when the record was written or nothing was wanted
-// (program option CreateLogDatabase or the main model's SolveOn off), FALSE
-// when the table could not be opened or a value not written.
-BOOL WriteRunLog(CQUOR32App& app);
-BOOL WriteLegacyRunLog(CQUOR32App& app);
+// The model's QRSOLUTN record: TRUE when written or nothing was wanted
+// (program option CreateLogDatabase or the main model's SolveOn off, no
+// results asked for), FALSE when the table could not be opened or a value not
+// written.
 BOOL WriteSolutionHeader(CQUOR32App& app, CQuorModelFile* pModel);
 // The run-log records of a finished case: the run end is now; with
-// UseOldOutputDatabaseFormatOn QRLOG11, then QRSOLUTN for the main model and
-// each local model reported on (the first failure answers FALSE); then PrLog.
+// UseOldOutputDatabaseFormatOn QRSOLUTN is written for the main model and
+// each local model reported on (the first failure answers FALSE). The case's
+// PrLog record (and QRLOG11 with the older format) is held for the run's end
+// unless CreateLogDatabase or SolveOn is off.
 BOOL WriteCaseRunRecords(CQUOR32App& app);
-// At the end of a run: PrLog's last record, when it is this run's, gets the
-// total run time; the output files are closed. FALSE on a failure.
+// At the end of a run, also a stopped or failed one: the run's held run-log
+// records are written in the order their cases ended, in one transaction of
+// the run-log database, the last with the run's total time; the output files
+// are closed. FALSE when a record could not be written (the run log says
+// which). A run that is killed leaves no run-log record.
 BOOL UpdateRunLogTotalTime(CQUOR32App& app);
 // The run id of the model's last QRLOG11 record in the run-log database;
 // empty when CreateLogDatabase is off, the database or table is missing, it

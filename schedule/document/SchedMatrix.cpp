@@ -13,6 +13,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "util/MessageBoxes.h"
 
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
@@ -318,7 +319,18 @@ BOOL CSchedDoc::ReadMpsBcdMatrix()
 
 BOOL CSchedDoc::ReadMpsBcdMatrixFile(const CString& path)
 {
-    std::ifstream in(PathToUtf8(path), std::ios::binary);
+    // The run's matrix may be held in memory (platform/os/HeldWorkFiles.h).
+    std::istringstream heldIn;
+    std::ifstream fileIn;
+    std::istream* stream = &fileIn;
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(path)))
+    {
+        heldIn.str(*held);
+        stream = &heldIn;
+    }
+    else
+        fileIn.open(PathToUtf8(path), std::ios::binary);
+    std::istream& in = *stream;
     if (!in)
         return ShowWarningFormat1(IDS_CANNOT_OPEN_FILE, path);
     CMatrixReading reading(*this);

@@ -3,6 +3,7 @@
 #include "solvers/tags/ExtendedTagProcessor.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
@@ -55,7 +56,18 @@ BOOL RewriteFile(const CString& sourcePath, const CString& targetPath, Rewrite r
     CString actual;
     if (!ResolvePathNoCase(sourcePath, actual) || !IsFilePath(actual))
         return FALSE;
-    std::ifstream in(PathToUtf8(actual), std::ios::binary);
+    // The run's matrix may be held in memory (platform/os/HeldWorkFiles.h).
+    std::istringstream heldIn;
+    std::ifstream fileIn;
+    std::istream* stream = &fileIn;
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(actual)))
+    {
+        heldIn.str(*held);
+        stream = &heldIn;
+    }
+    else
+        fileIn.open(PathToUtf8(actual), std::ios::binary);
+    std::istream& in = *stream;
     if (!in)
         return FALSE;
     std::string out;

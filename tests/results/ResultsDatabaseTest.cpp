@@ -4,8 +4,10 @@
 // access layer's rules.
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/SqliteImage.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
+#include "results/ResultsFileTemplate.h"
 #include "results/ResultsSchema.h"
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
@@ -17,6 +19,7 @@
 #include "util/MessageBoxes.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <chrono>
@@ -396,6 +399,148 @@ TEST_F(ResultsDbTest, RunWritesThroughAWriteAheadLogAndEndsAsOneFile)
     EXPECT_FALSE(fs::exists(DbFile() + "-wal"));
     EXPECT_FALSE(fs::exists(DbFile() + "-shm"));
     EXPECT_EQ(Sqlite(DbFile(), "SELECT CaseID FROM PrCase ORDER BY CaseID"), "1\n2\n");
+}
+
+// Counts the rollback journals the library opens while it lives.
+class CJournalOpenCounter
+{
+public:
+    CJournalOpenCounter()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_counting = *s_real;
+        m_counting.zName = "counting-journal-opens";
+        m_counting.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
+        {
+            if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0)
+                ++s_journals;
+            return s_real->xOpen(s_real, name, file, flags, out);
+        };
+        s_journals = 0;
+        sqlite3_vfs_register(&m_counting, 1);
+    }
+    ~CJournalOpenCounter()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&m_counting);
+    }
+    CJournalOpenCounter(const CJournalOpenCounter&) = delete;
+    CJournalOpenCounter& operator=(const CJournalOpenCounter&) = delete;
+    static int Journals() { return s_journals; }
+
+private:
+    sqlite3_vfs m_counting{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline int s_journals = 0;
+};
+
+// A run's writer makes no rollback journal beside its file once it writes
+// through the write-ahead log: a file it makes starts in the log's mode, a
+// file that was there (in its ordinary mode) keeps its journal for its first
+// transaction only, and the changes of mode make none. Another program reads
+// each commit, and the closed file is in its ordinary mode, one file.
+TEST(ResultsDatabaseFile, AWritersFileHasNoJournalBesideItsWriteAheadLog)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    for (const bool made : {true, false})
+    {
+        SCOPED_TRACE(made ? "a file made by the writer" : "a file that was there");
+        testsupport::TempFolder dir("results-journal");
+        const std::string path = dir.File("Results.Mdb");
+        CString error;
+        CResultsFileImage image;
+        if (made)
+            image.bytes = MakeSqliteImage({"CREATE TABLE T(v INTEGER)"}, error);
+        else
+            Sqlite(path, "CREATE TABLE T(v INTEGER)");
+        ASSERT_FALSE(made && image.bytes.empty()) << error.str();
+        CJournalOpenCounter counter;
+        {
+            CResultsDatabaseFile db;
+            ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, made ? &image : nullptr)) << error.str();
+            for (int i = 1; i <= 3; ++i)
+            {
+                db.EnsureTransaction();
+                db.Connection().Execute("INSERT INTO T VALUES (" + CString(std::to_string(i).c_str()) + ")");
+                ASSERT_TRUE(db.Commit(error)) << error.str();
+                EXPECT_EQ(Sqlite(path, "SELECT count(*) FROM T"), std::to_string(i) + "\n");
+            }
+            EXPECT_EQ(Sqlite(path, "PRAGMA journal_mode"), "wal\n");
+            ASSERT_TRUE(db.Close(error)) << error.str();
+        }
+        EXPECT_EQ(CJournalOpenCounter::Journals(), made ? 0 : 1);
+        EXPECT_EQ(Sqlite(path, "PRAGMA journal_mode"), "delete\n");
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(path + companion)) << companion;
+        EXPECT_EQ(Sqlite(path, "SELECT group_concat(v) FROM T; PRAGMA integrity_check"), "1,2,3\nok\n");
+    }
+}
+
+// A file system whose files have no shared memory (the library's files offer
+// no shared-memory methods), on which the write-ahead log cannot be had.
+class CNoSharedMemory
+{
+public:
+    CNoSharedMemory()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "no-shared-memory";
+        m_vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
+        {
+            const int rc = s_real->xOpen(s_real, name, file, flags, out);
+            if (rc == SQLITE_OK && file->pMethods != nullptr)
+            {
+                s_methods = *file->pMethods;
+                s_methods.iVersion = 1;
+                file->pMethods = &s_methods;
+            }
+            return rc;
+        };
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~CNoSharedMemory()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&m_vfs);
+    }
+    CNoSharedMemory(const CNoSharedMemory&) = delete;
+    CNoSharedMemory& operator=(const CNoSharedMemory&) = delete;
+
+private:
+    sqlite3_vfs m_vfs{};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_io_methods s_methods{};
+};
+
+// Where the write-ahead log cannot be had, a file the writer makes in the
+// log's mode is put back in the ordinary mode and written through its
+// journal, as a file that was there is.
+TEST(ResultsDatabaseFile, AWriterWithoutTheWriteAheadLogMakesItsFileInTheOrdinaryMode)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    testsupport::TempFolder dir("results-no-shm");
+    const std::string path = dir.File("Results.Mdb");
+    CString error;
+    CResultsFileImage image;
+    image.bytes = MakeSqliteImage({"CREATE TABLE T(v INTEGER)"}, error);
+    ASSERT_FALSE(image.bytes.empty()) << error.str();
+    {
+        CNoSharedMemory noSharedMemory;
+        CResultsDatabaseFile db;
+        ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, &image)) << error.str();
+        for (int i = 1; i <= 2; ++i)
+        {
+            db.EnsureTransaction();
+            db.Connection().Execute("INSERT INTO T VALUES (" + CString(std::to_string(i).c_str()) + ")");
+            ASSERT_TRUE(db.Commit(error)) << error.str();
+        }
+        ASSERT_TRUE(db.Close(error)) << error.str();
+    }
+    EXPECT_EQ(Sqlite(path, "PRAGMA journal_mode"), "delete\n");
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(fs::exists(path + companion)) << companion;
+    EXPECT_EQ(Sqlite(path, "SELECT group_concat(v) FROM T; PRAGMA integrity_check"), "1,2\nok\n");
 }
 
 TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)

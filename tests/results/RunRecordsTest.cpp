@@ -255,30 +255,41 @@ TEST_F(RunRecordsTest, RunLogRecordsEachCaseAndTheRunsTotalTime)
 
     ASSERT_TRUE(WriteCaseRunRecords(app));
     CloseOutputFiles(app);
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT SolutionID, Time, System, Version, Model, \"Case\", Passes, ObjFn, "
-                                "Status IS NULL, SolveTime, InitCond IS NULL, FinalCond FROM PrLog"),
-              "4|08:00:00|QUOZ|12.34.56789|MAIN|2|5|1180.5|1|01:02:03|1|7.5\n");
-    // QRLOG11 came first and has the system code as it stood.
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT RUNID, SYSTEM, STATUS IS NULL, SOLVETIME FROM QRLOG11"), "R007|?|1|01:02:03\n");
+    // The solution header is stored with the case; the run-log records wait
+    // for the run's end, which writes them all at once.
     EXPECT_EQ(Sqlite(ResultsFile(), "SELECT RUNID, MODEL, OPT, OPT_VER FROM QRSOLUTN"),
               "R007|MAIN|XPRESS|Optimizer 1.17.\n");
+    EXPECT_FALSE(fs::exists(LogFile()));
+    // A second case, whose run state the run took meanwhile.
+    app.m_nCurrentCaseNumber = 3;
+    app.m_dObjective = 990.25;
+    ASSERT_TRUE(WriteCaseRunRecords(app));
 
-    // The end of the run: a run of 26 hours keeps its hours.
+    // The end of the run: a run of 26 hours keeps its hours in the last record.
     app.m_dtRunEnd = COleDateTime(2026, 1, 6, 10, 0, 0);
     EXPECT_TRUE(UpdateRunLogTotalTime(app));
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT TotalTime FROM PrLog"), "26:00:00\n");
+    EXPECT_EQ(Sqlite(LogFile(), "SELECT SolutionID, Time, System, Version, Model, \"Case\", Passes, ObjFn, "
+                                "Status IS NULL, SolveTime, InitCond IS NULL, FinalCond FROM PrLog ORDER BY rowid"),
+              "4|08:00:00|QUOZ|12.34.56789|MAIN|2|5|1180.5|1|01:02:03|1|7.5\n"
+              "4|08:00:00|QUOZ|12.34.56789|MAIN|3|5|990.25|1|01:02:03|1|7.5\n");
+    // Each case's record keeps the time up to its case's end (the clock's now: over 99 hours here).
+    EXPECT_EQ(Sqlite(LogFile(), "SELECT TotalTime FROM PrLog ORDER BY rowid"), "99:59:59\n26:00:00\n");
+    // QRLOG11 came first and has the system code as it stood.
+    EXPECT_EQ(
+        Sqlite(LogFile(), "SELECT RUNID, \"CASE\", SYSTEM, STATUS IS NULL, SOLVETIME FROM QRLOG11 ORDER BY rowid"),
+        "R007|2|?|1|01:02:03\nR007|3|QUOZ|1|01:02:03\n");
 
-    // A record of another run is left alone.
+    // The records are written once: the end of another run without cases leaves them.
     app.m_nSolutionId = 5;
     app.m_dtRunEnd = COleDateTime(2026, 1, 5, 9, 0, 0);
     EXPECT_TRUE(UpdateRunLogTotalTime(app));
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT TotalTime FROM PrLog"), "26:00:00\n");
+    EXPECT_EQ(Sqlite(LogFile(), "SELECT TotalTime FROM PrLog ORDER BY rowid"), "99:59:59\n26:00:00\n");
 
     // Without SolveOn nothing is written.
     s.m_SolveOn.SetValue(0);
     EXPECT_TRUE(WriteCaseRunRecords(app));
-    CloseOutputFiles(app);
-    EXPECT_EQ(Sqlite(LogFile(), "SELECT COUNT(*) FROM PrLog"), "1\n");
+    EXPECT_TRUE(UpdateRunLogTotalTime(app));
+    EXPECT_EQ(Sqlite(LogFile(), "SELECT COUNT(*) FROM PrLog"), "2\n");
 }
 
 TEST_F(RunRecordsTest, GlobalRunEndMergesAndCompletesTheOlderTables)

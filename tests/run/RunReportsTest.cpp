@@ -23,6 +23,7 @@
 #include <iterator>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <memory>
 
 namespace
@@ -222,6 +223,38 @@ TEST(RunReportsTest, AGlobalRunSelectionHoldsTheFirstLocalModelsSelection)
     ASSERT_NE(g, std::string::npos);
     ASSERT_NE(l, std::string::npos);
     EXPECT_LT(g, l);
+}
+
+// The selection file the reports written ahead were chosen by becomes the
+// model folder's when it holds the run's selection (moved, no new file), and
+// is left where it is when the selection changed since.
+TEST(RunReportsTest, TheHeldSelectionFileIsMovedIntoPlaceWhenItStillHolds)
+{
+    testsupport::TempFolder folder("heldselection");
+    std::filesystem::create_directories(folder.path() / "HeldReports.tmp");
+    CQuorModelFile model;
+    const CString held((folder.path() / "HeldReports.tmp" / "QuorReports.xml").string().c_str());
+    const CString path((folder.path() / "QuorReports.xml").string().c_str());
+    const auto inode = [](const CString& p)
+    {
+        struct stat st
+        {
+        };
+        return ::stat(p.str().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    CString error;
+    ASSERT_TRUE(WriteRunReportSelectionFile(model, held, error)) << error.str();
+    const auto heldInode = inode(held);
+    ASSERT_TRUE(WriteRunReportSelectionFile(model, path, error, held)) << error.str();
+    EXPECT_EQ(inode(path), heldInode);
+    EXPECT_FALSE(std::filesystem::exists(held.str()));
+
+    std::ofstream(held.str()) << "<AllPlants/>";
+    ASSERT_TRUE(WriteRunReportSelectionFile(model, path, error, held)) << error.str();
+    EXPECT_TRUE(std::filesystem::exists(held.str()));
+    std::ifstream in(path.str());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("PlantType=\"Local\""), std::string::npos);
 }
 
 // Without a reporting component the run log notes that no reports were

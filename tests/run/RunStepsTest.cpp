@@ -9,6 +9,9 @@
 #include "run/StandardRunSteps.h"
 #include "formats/RunFiles.h"
 #include "model/QuorModelFile.h"
+#include "formats/EngineMatrixFile.h"
+#include "formats/MpsFileIo.h"
+#include "platform/lp/MpsReader.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,80 @@ TEST_F(RunStepsFolder, AStackWorkerSilentPastTheLimitIsEndedAndOneThatBeatsIsWai
             EXPECT_EQ(worker->output, "stacked\n") << "the beats are not part of the worker's words";
         }
     }
+}
+
+namespace
+{
+// A matrix of `columns` columns whose first column's cost is `cost`.
+formats::EngineMatrix SmallMatrix(double cost, int columns = 2)
+{
+    formats::EngineMatrix m;
+    m.stamp1 = "Model";
+    m.stamp2 = "2027-01-02 10:00:00";
+    m.rows = {{"OBJFN", 'N'}, {"R1", 'L', 10.0}};
+    for (int c = 0; c < columns; ++c)
+    {
+        formats::EngineMatrixColumn column;
+        column.name = "X" + std::to_string(c);
+        column.entries = {{0, c == 0 ? cost : 1.0}, {1, 2.0}};
+        m.columns.push_back(std::move(column));
+    }
+    return m;
+}
+
+// The first column's cost as the LP layer's reader and as the nonlinear
+// generators' reader read the matrix at `path`; both must agree.
+double CostReadBack(const fs::path& path)
+{
+    lp::MpsReadOptions options;
+    options.requireMarkerByte = true;
+    lp::MpsModel model;
+    std::string error;
+    EXPECT_TRUE(lp::MpsReader::HasMarkerByte(path.string()));
+    EXPECT_TRUE(lp::MpsReader(options).Read(path.string(), model, error)) << error;
+    CMpsFile file;
+    CString fileError;
+    EXPECT_TRUE(ReadMpsFile(PathFromUtf8(path.string()), file, fileError)) << fileError.str();
+    if (model.NumCols() == 0 || file.m_Cols.GetSize() == 0)
+        return -1;
+    const CMpsRowVal* value = file.m_Cols.Find(CMpsCol("X0"))->FindValue("OBJFN");
+    EXPECT_NE(value, nullptr);
+    EXPECT_EQ(model.value[0], value ? value->m_dValue : -1);
+    return model.value[0];
+}
+} // namespace
+
+// The run's matrix is held in memory while it is small enough: each
+// generation's matrix replaces the last there, the LP layer's reader and the
+// nonlinear generators' reader read it from there, and the folder gets the
+// last one alone, byte for byte, at the holding's end. A matrix above the
+// held files' limit goes to the folder as it is written, and the readers
+// read that one, not an older copy in memory.
+TEST_F(RunStepsFolder, TheMatrixIsHeldReadFromMemoryAndTheLastReachesTheFolder)
+{
+    const fs::path matrix = m_dir / runfiles::kMatrix;
+    Write(runfiles::kMatrix, "left by an earlier run");
+    const CString path = PathFromUtf8(matrix.string());
+    CString error;
+    {
+        heldfiles::CHeldWorkFiles held(m_dir.string(), {runfiles::kMatrix});
+        for (const double cost : {3.0, 5.0})
+        {
+            ASSERT_TRUE(formats::WriteEngineMatrix(path, SmallMatrix(cost), error)) << error.str();
+            EXPECT_EQ(Read(runfiles::kMatrix), "left by an earlier run");
+            EXPECT_EQ(CostReadBack(matrix), cost);
+        }
+    }
+    EXPECT_EQ(Read(runfiles::kMatrix), formats::FormatEngineMatrix(SmallMatrix(5.0)));
+
+    heldfiles::CHeldWorkFiles held(m_dir.string(), {runfiles::kMatrix});
+    ASSERT_TRUE(formats::WriteEngineMatrix(path, SmallMatrix(7.0), error)) << error.str();
+    const formats::EngineMatrix large = SmallMatrix(9.0, 40000);
+    ASSERT_GT(formats::FormatEngineMatrix(large).size(), heldfiles::kHeldFileLimit);
+    ASSERT_TRUE(formats::WriteEngineMatrix(path, large, error)) << error.str();
+    EXPECT_FALSE(heldfiles::InMemory(matrix.string()));
+    EXPECT_EQ(Read(runfiles::kMatrix), formats::FormatEngineMatrix(large));
+    EXPECT_EQ(CostReadBack(matrix), 9.0);
 }
 
 // A worker's copy of the model folder holds the run's inputs, never what

@@ -61,6 +61,7 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/RecordingFileOpenings.h"
 #include "tests/support/TempFolder.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -2573,8 +2574,12 @@ TEST_F(StandardModelRunTest, TheBaseMatrixIsCopiedBackOnlyAfterACaseGeneratedIts
             std::string matrix;
         };
         std::vector<Seen> seen;
-        static std::uintmax_t Inode(const fs::path& p)
+        // The file the name stands for: its bytes in the run's memory while
+        // it is held there, else its inode in the folder.
+        static std::uintmax_t Identity(const fs::path& p)
         {
+            if (const std::shared_ptr<const std::string> held = heldfiles::Read(p.string()))
+                return reinterpret_cast<std::uintmax_t>(held.get());
             struct stat st
             {
             };
@@ -2582,10 +2587,16 @@ TEST_F(StandardModelRunTest, TheBaseMatrixIsCopiedBackOnlyAfterACaseGeneratedIts
         }
         void OnCaseEnd(const CRunCaseOutcome&) override
         {
-            std::ifstream in(folder / "MPSPROB.MPS", std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            seen.push_back({Inode(folder / "MPSPROB.MPS"), Inode(folder / "Vtworg.dat"), bytes.str()});
+            const fs::path matrix = folder / "MPSPROB.MPS";
+            std::string bytes;
+            if (const std::shared_ptr<const std::string> held = heldfiles::Read(matrix.string()))
+                bytes = *held;
+            else
+            {
+                std::ifstream in(matrix, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            seen.push_back({Identity(matrix), Identity(folder / "Vtworg.dat"), bytes});
         }
     } files;
     files.folder = Folder();
@@ -3054,6 +3065,7 @@ TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
         ~RestoreStore() { InstallSqlServerStore(); }
     } restore;
     Open();
+    GetProgramOptions().CreateLogDatabase = 1;
     CModelSettingValues& s = theApp.m_model->m_settings;
     s.m_DatabaseOutputFormat.SetValue("SQL Server");
     s.m_CreateAccessDbAlso.SetValue(1);
@@ -3080,4 +3092,11 @@ TEST_F(StandardModelRunTest, AFailedResultsWriteFailsItsCaseAndStopsTheRun)
                                         ", which was solved meanwhile.";
     EXPECT_NE(log.find("Case 3: its results were not stored"), std::string::npos) << log;
     EXPECT_NE(log.find(after), std::string::npos) << log;
+    // The run log records every case that ran, the one whose write failed too.
+    std::string ran;
+    for (const CRunCaseOutcome& c : report.cases)
+        ran += std::to_string(c.caseNumber) + "\n";
+    EXPECT_EQ(
+        resultstest::Sqlite((m_home.path() / "QRLOG11.Mdb").string(), "SELECT \"Case\" FROM PrLog ORDER BY rowid"),
+        ran);
 }

@@ -150,6 +150,12 @@ void KillLoop(const char* example, std::size_t cases, bool nonlinear = false)
         const bool softly = interrupt(random);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round) + ", " +
                      (softly ? "interrupt" : "kill") + " at " + std::to_string(at) + " us");
+        // Every other round the killed run makes its results file anew (in
+        // the write-ahead log's mode from its first case); the others write
+        // into the file the last whole run left.
+        const fs::path results = model / "Results.Mdb";
+        if (round % 2 == 1)
+            fs::remove(results);
         const pid_t pid = StartRun(model, settings, log);
         std::this_thread::sleep_for(std::chrono::microseconds(at));
         ::kill(pid, softly ? SIGINT : SIGKILL);
@@ -184,17 +190,27 @@ void KillLoop(const char* example, std::size_t cases, bool nonlinear = false)
         else
             Wait(pid);
 
-        const fs::path results = model / "Results.Mdb";
-        if (fs::exists(results))
-        {
-            EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
-        }
+        for (const fs::path& database : {results, home.path() / "QRLOG11.Mdb"})
+            if (fs::exists(database))
+            {
+                EXPECT_EQ(Command("sqlite3 '" + database.string() + "' 'pragma integrity_check' 2>&1"), "ok\n")
+                    << database;
+            }
 
+        const std::string runLog = (home.path() / "QRLOG11.Mdb").string();
+        const auto logged = [&] { return Command("sqlite3 '" + runLog + "' 'select count(*) from PrLog' 2>&1"); };
+        const std::string loggedBefore = logged();
         ASSERT_EQ(Wait(StartRun(model, settings, log)), 0) << Slurp(log);
         EXPECT_EQ(Objectives(Slurp(log)), reference) << Slurp(log);
         // The reports written ahead of the cases are whole again, none missing.
         EXPECT_EQ(Reports(model), reports);
         EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma integrity_check' 2>&1"), "ok\n");
+        // The whole run leaves the file in its ordinary mode, one file, and
+        // its cases' records in the run log.
+        EXPECT_EQ(Command("sqlite3 '" + results.string() + "' 'pragma journal_mode' 2>&1"), "delete\n");
+        EXPECT_FALSE(fs::exists(model / "Results.Mdb-wal"));
+        EXPECT_EQ(Command("sqlite3 '" + runLog + "' 'pragma integrity_check' 2>&1"), "ok\n");
+        EXPECT_EQ(std::stoul(logged()), std::stoul(loggedBefore) + cases);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,33 @@ protected:
 
     testsupport::TempFolder m_dir{"held-files"};
 };
+
+// A name the folder's kept listing does not hold is put in place at the end
+// without a look at it first; a file another program made at a held name
+// after the listing was read is replaced as any other, never left as it is.
+TEST_F(HeldWorkFilesTest, TheEndsWritesReplaceWhatAnotherProgramMadeMeanwhile)
+{
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(Folder(), "absent.fil", actual)); // the folder's listing is kept from here
+    {
+        heldfiles::CHeldWorkFiles held(m_dir.str(), {"new.fil", "taken.fil"});
+        ASSERT_TRUE(heldfiles::Write(At("new.fil"), "first"));
+        ASSERT_TRUE(heldfiles::Write(At("taken.fil"), "second"));
+        ASSERT_EQ(std::system(("echo other > '" + At("taken.fil") + "'").c_str()), 0);
+    }
+    EXPECT_EQ(Slurp(At("new.fil")), "first");
+    EXPECT_EQ(Slurp(At("taken.fil")), "second");
+    EXPECT_TRUE(heldfiles::PendingNames().empty());
+
+    // A target taken to be absent that another program made after all.
+    CAtomicFile out;
+    std::string err;
+    ASSERT_TRUE(out.Open(At("late.fil"), err)) << err;
+    out.SetTargetKnownAbsent();
+    ASSERT_EQ(std::system(("echo other > '" + At("late.fil") + "'").c_str()), 0);
+    ASSERT_TRUE(out.Write("mine", err) && out.Commit(err)) << err;
+    EXPECT_EQ(Slurp(At("late.fil")), "mine");
+}
 
 TEST_F(HeldWorkFilesTest, TheFolderServicesSeeAHeldFileWhereItStands)
 {
@@ -124,6 +152,22 @@ TEST_F(HeldWorkFilesTest, TheFileWrittenLongestAgoGoesToTheFolderPastTheTotalLim
     CString actual;
     EXPECT_TRUE(FindFileInFolder(Folder(), "case01.flo", actual));
     EXPECT_EQ(heldfiles::Read(At("case01.flo")), nullptr);
+}
+
+// A copy made in memory (the base case's copy of the matrix) shares its
+// bytes with its source and counts once within the total limit.
+TEST_F(HeldWorkFilesTest, ACopyInMemoryCountsOnceWithinTheTotalLimit)
+{
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"matrix.mps", "matrix.tps", "work.fil"});
+    const std::string third(heldfiles::kHeldTotalLimit / 3, 'x');
+    ASSERT_TRUE(heldfiles::Write(At("work.fil"), "w" + third));
+    ASSERT_TRUE(heldfiles::Write(At("matrix.mps"), "m" + third));
+    ASSERT_TRUE(heldfiles::Copy(At("matrix.mps"), At("matrix.tps")));
+    for (const char* name : {"work.fil", "matrix.mps", "matrix.tps"})
+    {
+        EXPECT_TRUE(heldfiles::InMemory(At(name))) << name;
+        EXPECT_FALSE(fs::exists(At(name))) << name;
+    }
 }
 
 // A program handed the folder finds the held files there, and what it writes

@@ -192,6 +192,37 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
     }
 }
 
+// A folder's listing kept by its change notices answers for a name it does
+// not hold without a look at the file (KnownInFolderListing, and the
+// case-blind resolution of a whole path), and a file another program makes
+// there afterwards is seen at once, in any case, as is its removal.
+TEST(Path, TheKeptListingAnswersForAbsentNamesAndSeesOtherProgramsFiles)
+{
+    testsupport::TempFolder dir;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const std::string lock = dir.File(".~lock.Book.xlsx#");
+    EXPECT_EQ(KnownInFolderListing(lock), -1) << "no listing is kept before a look-up reads one";
+    CString actual, resolved;
+    EXPECT_FALSE(FindFileInFolder(PathFromUtf8(dir.str()), "absent.dat", actual));
+    EXPECT_EQ(KnownInFolderListing(lock), 0);
+    EXPECT_FALSE(ResolvePathNoCase(PathFromUtf8(dir.File("Hbaldef.xls")), resolved));
+    EXPECT_EQ(resolved, PathFromUtf8(dir.File("Hbaldef.xls")));
+
+    ASSERT_EQ(std::system(("touch '" + lock + "' '" + dir.File("HBALDEF.Xls") + "'").c_str()), 0);
+    EXPECT_EQ(KnownInFolderListing(lock), 1);
+    EXPECT_EQ(KnownInFolderListing(dir.File(".~LOCK.book.XLSX#")), 1) << "without regard to case";
+    EXPECT_TRUE(ResolvePathNoCase(PathFromUtf8(dir.File("Hbaldef.xls")), resolved));
+    EXPECT_EQ(resolved, PathFromUtf8(dir.File("HBALDEF.Xls")));
+
+    ASSERT_EQ(std::system(("rm '" + lock + "'").c_str()), 0);
+    EXPECT_EQ(KnownInFolderListing(lock), 0);
+}
+
 TEST(Path, FileOperations)
 {
     testsupport::TempFolder dir;

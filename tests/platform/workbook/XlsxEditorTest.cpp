@@ -769,3 +769,27 @@ TEST(XlsxEditor, NoLockIsLookedForInAFolderOfTheProcessesOwn)
     EXPECT_TRUE(IsWorkbookLockedByOther(book, message));
     EXPECT_NE(message.Find("open in another program"), -1) << message.str();
 }
+
+// In the model folder, whose listing the run keeps by its change notices, a
+// lock file another program (a spreadsheet program holding the workbook
+// open) makes after the listing was read still stops the overwrite; once it
+// goes, the workbook may be written again.
+TEST(XlsxEditor, AnotherProgramsLockFileIsSeenThroughTheKeptListing)
+{
+    TempDir dir;
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(CString(dir.path.string()), "absent.dat", actual)); // its listing is kept from here
+    const CString book = dir.File("Report.xlsx");
+    CString message;
+    EXPECT_FALSE(IsWorkbookLockedByOther(book, message));
+    for (const char* lock : {".~lock.Report.xlsx#", "~$Report.xlsx"})
+    {
+        const std::string path = (dir.path / lock).string();
+        ASSERT_EQ(std::system(("touch '" + path + "'").c_str()), 0);
+        message.Empty();
+        EXPECT_TRUE(IsWorkbookLockedByOther(book, message)) << lock;
+        EXPECT_NE(message.Find(lock), -1) << message.str();
+        ASSERT_EQ(std::system(("rm '" + path + "'").c_str()), 0);
+        EXPECT_FALSE(IsWorkbookLockedByOther(book, message)) << lock;
+    }
+}

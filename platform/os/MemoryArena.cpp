@@ -1,0 +1,720 @@
+#include "platform/os/MemoryArena.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
+#define QUOR_ARENAS_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QUOR_ARENAS_OFF 1
+#endif
+#endif
+
+namespace
+{
+
+// The arenas' address range, reserved once without access and mapped block by
+// block: a pointer is an arena's by one comparison, and a block goes back to
+// the system whole.
+constexpr unsigned kBlockShift = 20;
+constexpr std::size_t kBlockSize = std::size_t{1} << kBlockShift;
+constexpr std::size_t kBlocks = 65536; // 64 GB of addresses
+constexpr std::size_t kRangeSize = kBlocks * kBlockSize;
+constexpr std::size_t kPage = 4096;
+// Larger allocations take blocks of their own; beyond the last size the C
+// library maps them on their own anyway.
+constexpr std::size_t kLargestChunk = 256 << 10;
+constexpr std::size_t kLargestSpan = std::size_t{32} << 20;
+constexpr std::size_t kDefaultAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+// The size classes, each a multiple of 16 (every chunk aligned to 16). A
+// block of a class is cut into units (whole pages) of chunks that do not
+// cross a unit's end, so that a unit whose chunks are all freed can go back.
+constexpr std::uint32_t kClassSizes[] = {
+    16,    32,    48,    64,    80,    96,    112,    128,    144,    160,    176,    192,    208,   224,   240,
+    256,   288,   320,   352,   384,   416,   448,    480,    512,    576,    640,    704,    768,   832,   896,
+    960,   1024,  1360,  1632,  2048,  2720,  3264,   4096,   8192,   12288,  16384,  20480,  24576, 28672, 32768,
+    40960, 49152, 57344, 65536, 81920, 98304, 114688, 131072, 163840, 196608, 229376, 262144,
+};
+constexpr std::size_t kClasses = sizeof kClassSizes / sizeof kClassSizes[0];
+constexpr std::size_t kMaxUnits = kBlockSize / kPage;
+
+// The unit of a class: the first of one to four pages whose slack is at most
+// a sixteenth, or the class itself above a page.
+constexpr std::uint32_t UnitOfClass(std::uint32_t size)
+{
+    if (size > kPage)
+        return size;
+    for (std::uint32_t pages = 1; pages <= 4; ++pages)
+    {
+        const std::uint32_t unit = pages * static_cast<std::uint32_t>(kPage);
+        if ((unit % size) * 16 <= unit)
+            return unit;
+    }
+    return 4 * static_cast<std::uint32_t>(kPage);
+}
+
+struct Arena;
+
+// What the range keeps of each block, in a table beside it. The counts
+// written by the owner are written only by the thread of the open window
+// (and read by others once they have seen the arena closed); every other
+// free is counted in the atomic ones.
+struct BlockInfo
+{
+    Arena* arena;
+    std::uint32_t span;      // the blocks of a large allocation, at its first; 0 for a block of chunks
+    std::uint32_t sizeClass; // a block of chunks: its class
+    std::uint32_t unitSize;
+    std::uint32_t perUnit;
+    std::uint32_t units;
+    std::uint32_t fresh; // chunks handed out so far, in order
+    std::int32_t prev;   // the arena's other blocks
+    std::int32_t next;
+    bool held; // mapped for an arena; under Lock()
+    // Its arena's window is closed: the owner's counts are final.
+    std::atomic<bool> closed;
+    std::int32_t ownerLive;
+    std::atomic<std::int32_t> freedElsewhere;
+    std::uint64_t unitsGivenBack[kMaxUnits / 64];
+    std::int32_t unitOwnerLive[kMaxUnits];
+    std::atomic<std::int32_t> unitFreedElsewhere[kMaxUnits];
+};
+
+struct Arena
+{
+    bool closed = false; // under Lock()
+    void* freeChunks[kClasses] = {};
+    std::int32_t current[kClasses];
+    std::int32_t firstBlock = -1;
+    std::size_t blocks = 0;
+    Arena* prevArena = nullptr;
+    Arena* nextArena = nullptr;
+};
+
+std::atomic<std::uintptr_t> g_base{0};
+std::atomic<std::uintptr_t> g_size{0};
+BlockInfo* g_blocks = nullptr;
+std::atomic<std::size_t> g_mapped{0};
+std::atomic<std::size_t> g_givenBack{0};
+std::atomic<std::size_t> g_arenas{0};
+
+// Everything but a chunk's own allocation and free: the blocks' map, the
+// arenas' lists, the hand-backs. Taken about once per block.
+std::mutex& Lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::uint64_t g_used[kBlocks / 64];
+std::size_t g_searchFrom = 0;
+Arena* g_firstArena = nullptr;
+bool g_reserveTried = false;
+
+constinit thread_local Arena* t_current __attribute__((tls_model("initial-exec"))) = nullptr;
+
+std::uintptr_t BlockAddress(std::size_t index)
+{
+    return g_base.load(std::memory_order_relaxed) + (index << kBlockShift);
+}
+
+std::size_t ClassOf(std::size_t size)
+{
+    if (size <= 256)
+        return size == 0 ? 0 : (size - 1) / 16;
+    std::size_t lo = 16;
+    std::size_t hi = kClasses - 1;
+    while (lo < hi)
+    {
+        const std::size_t mid = (lo + hi) / 2;
+        if (kClassSizes[mid] >= size)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+// Reserves the range and the table of its blocks on the first window;
+// under Lock().
+[[maybe_unused]] bool Reserve()
+{
+    if (g_size.load(std::memory_order_relaxed) != 0)
+        return true;
+    if (g_reserveTried)
+        return false;
+    g_reserveTried = true;
+    if (static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) != kPage)
+        return false;
+    void* range =
+        ::mmap(nullptr, kRangeSize + kBlockSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (range == MAP_FAILED)
+        return false;
+    void* table = ::mmap(nullptr, kBlocks * sizeof(BlockInfo), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (table == MAP_FAILED)
+    {
+        ::munmap(range, kRangeSize + kBlockSize);
+        return false;
+    }
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(range);
+    const std::uintptr_t aligned = (start + kBlockSize - 1) & ~(kBlockSize - 1);
+    // The block table's zero pages are its entries' first state.
+    g_blocks = static_cast<BlockInfo*>(table);
+    g_base.store(aligned, std::memory_order_relaxed);
+    g_size.store(kRangeSize, std::memory_order_release);
+    return true;
+}
+
+bool Used(std::size_t i)
+{
+    return (g_used[i / 64] >> (i % 64)) & 1U;
+}
+
+void MarkUsed(std::size_t first, std::size_t count, bool used)
+{
+    for (std::size_t i = first; i < first + count; ++i)
+    {
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        if (used)
+            g_used[i / 64] |= bit;
+        else
+            g_used[i / 64] &= ~bit;
+    }
+}
+
+// The first run of `count` free blocks from the last place taken; -1 when
+// the range is full. Under Lock().
+std::int64_t FindFreeBlocks(std::size_t count)
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::size_t i = pass == 0 ? g_searchFrom : 0;
+        const std::size_t end = pass == 0 ? kBlocks : g_searchFrom;
+        while (i + count <= kBlocks && i < end + count)
+        {
+            if (g_used[i / 64] == ~std::uint64_t{0})
+            {
+                i = (i / 64 + 1) * 64;
+                continue;
+            }
+            std::size_t n = 0;
+            while (n < count && !Used(i + n))
+                ++n;
+            if (n == count)
+                return static_cast<std::int64_t>(i);
+            i += n + 1;
+        }
+    }
+    return -1;
+}
+
+// Maps `count` blocks for the arena; the first one's index, or -1.
+std::int64_t MapBlocks(Arena& arena, std::size_t count)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    const std::int64_t found = FindFreeBlocks(count);
+    if (found < 0)
+        return -1;
+    const std::size_t first = static_cast<std::size_t>(found);
+    void* at = reinterpret_cast<void*>(BlockAddress(first));
+    if (::mmap(at, count * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+        MAP_FAILED)
+        return -1;
+    MarkUsed(first, count, true);
+    g_searchFrom = first + count;
+    BlockInfo& b = g_blocks[first];
+    b.arena = &arena;
+    b.span = 0;
+    b.held = true;
+    b.closed.store(false, std::memory_order_relaxed);
+    b.ownerLive = 0;
+    b.freedElsewhere.store(0, std::memory_order_relaxed);
+    b.prev = -1;
+    b.next = arena.firstBlock;
+    if (arena.firstBlock >= 0)
+        g_blocks[arena.firstBlock].prev = static_cast<std::int32_t>(first);
+    arena.firstBlock = static_cast<std::int32_t>(first);
+    ++arena.blocks;
+    g_mapped.fetch_add(count * kBlockSize, std::memory_order_relaxed);
+    return found;
+}
+
+void DestroyArena(Arena* arena)
+{
+    if (arena->prevArena)
+        arena->prevArena->nextArena = arena->nextArena;
+    else
+        g_firstArena = arena->nextArena;
+    if (arena->nextArena)
+        arena->nextArena->prevArena = arena->prevArena;
+    arena->~Arena();
+    std::free(arena);
+    g_arenas.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t BlocksOf(const BlockInfo& b)
+{
+    return b.span != 0 ? b.span : 1;
+}
+
+std::size_t GivenBackBytes(const BlockInfo& b)
+{
+    std::size_t bytes = 0;
+    if (b.span == 0)
+        for (std::uint32_t u = 0; u < b.units; ++u)
+            if ((b.unitsGivenBack[u / 64] >> (u % 64)) & 1U)
+                bytes += b.unitSize;
+    return bytes;
+}
+
+// Hands a block back to the system (its address range stays reserved) and
+// the arena with its last block once closed. Under Lock().
+void UnmapBlock(std::size_t index)
+{
+    BlockInfo& b = g_blocks[index];
+    if (!b.held)
+        return;
+    Arena* arena = b.arena;
+    const std::size_t count = BlocksOf(b);
+    ::mmap(reinterpret_cast<void*>(BlockAddress(index)), count * kBlockSize, PROT_NONE,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    g_givenBack.fetch_sub(GivenBackBytes(b), std::memory_order_relaxed);
+    g_mapped.fetch_sub(count * kBlockSize, std::memory_order_relaxed);
+    MarkUsed(index, count, false);
+    if (index < g_searchFrom)
+        g_searchFrom = index;
+    if (b.prev >= 0)
+        g_blocks[b.prev].next = b.next;
+    else
+        arena->firstBlock = b.next;
+    if (b.next >= 0)
+        g_blocks[b.next].prev = b.prev;
+    b.held = false;
+    b.arena = nullptr;
+    --arena->blocks;
+    if (arena->blocks == 0 && arena->closed)
+        DestroyArena(arena);
+}
+
+// Whether all the block's allocations are freed; only once its arena is
+// closed, or on the window's own thread.
+bool BlockEmpty(const BlockInfo& b)
+{
+    return b.freedElsewhere.load() == b.ownerLive;
+}
+
+void* AllocateLarge(Arena& arena, std::size_t size)
+{
+    const std::int64_t first = MapBlocks(arena, (size + kBlockSize - 1) / kBlockSize);
+    if (first < 0)
+        return nullptr;
+    BlockInfo& b = g_blocks[first];
+    b.span = static_cast<std::uint32_t>((size + kBlockSize - 1) / kBlockSize);
+    b.units = 0;
+    b.ownerLive = 1;
+    return reinterpret_cast<void*>(BlockAddress(static_cast<std::size_t>(first)));
+}
+
+BlockInfo* NewChunkBlock(Arena& arena, std::size_t sizeClass)
+{
+    const std::int64_t index = MapBlocks(arena, 1);
+    if (index < 0)
+        return nullptr;
+    BlockInfo& b = g_blocks[index];
+    b.sizeClass = static_cast<std::uint32_t>(sizeClass);
+    b.unitSize = UnitOfClass(kClassSizes[sizeClass]);
+    b.perUnit = b.unitSize / kClassSizes[sizeClass];
+    b.units = static_cast<std::uint32_t>(kBlockSize / b.unitSize);
+    b.fresh = 0;
+    std::memset(b.unitsGivenBack, 0, sizeof b.unitsGivenBack);
+    std::memset(b.unitOwnerLive, 0, sizeof(std::int32_t) * b.units);
+    for (std::uint32_t u = 0; u < b.units; ++u)
+        b.unitFreedElsewhere[u].store(0, std::memory_order_relaxed);
+    arena.current[sizeClass] = static_cast<std::int32_t>(index);
+    return &b;
+}
+
+std::size_t IndexOf(const void* p)
+{
+    return (reinterpret_cast<std::uintptr_t>(p) - g_base.load(std::memory_order_relaxed)) >> kBlockShift;
+}
+
+std::uint32_t UnitOf(const BlockInfo& b, const void* p)
+{
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) & (kBlockSize - 1);
+    return static_cast<std::uint32_t>(offset / b.unitSize);
+}
+
+[[maybe_unused]] void* Allocate(Arena& arena, std::size_t size)
+{
+    if (size > kLargestChunk)
+        return size <= kLargestSpan ? AllocateLarge(arena, size) : nullptr;
+    const std::size_t c = ClassOf(size);
+    if (void* chunk = arena.freeChunks[c])
+    {
+        arena.freeChunks[c] = *static_cast<void**>(chunk);
+        BlockInfo& b = g_blocks[IndexOf(chunk)];
+        ++b.ownerLive;
+        ++b.unitOwnerLive[UnitOf(b, chunk)];
+        return chunk;
+    }
+    BlockInfo* b = arena.current[c] >= 0 ? &g_blocks[arena.current[c]] : nullptr;
+    if (!b || b->fresh == b->units * b->perUnit)
+        b = NewChunkBlock(arena, c);
+    if (!b)
+        return nullptr;
+    const std::uint32_t unit = b->fresh / b->perUnit;
+    const std::uint32_t place = b->fresh % b->perUnit;
+    ++b->fresh;
+    ++b->ownerLive;
+    ++b->unitOwnerLive[unit];
+    const std::size_t index = static_cast<std::size_t>(b - g_blocks);
+    return reinterpret_cast<void*>(BlockAddress(index) + std::size_t{unit} * b->unitSize +
+                                   std::size_t{place} * kClassSizes[c]);
+}
+
+[[maybe_unused]] void Free(void* p)
+{
+    const std::size_t index = IndexOf(p);
+    BlockInfo& b = g_blocks[index];
+    Arena* arena = b.arena;
+    if (arena == t_current)
+    {
+        // The window's own thread: the chunk serves the window again.
+        if (b.span != 0)
+        {
+            std::lock_guard<std::mutex> guard(Lock());
+            --b.ownerLive;
+            UnmapBlock(index);
+            return;
+        }
+        --b.ownerLive;
+        --b.unitOwnerLive[UnitOf(b, p)];
+        *static_cast<void**>(p) = arena->freeChunks[b.sizeClass];
+        arena->freeChunks[b.sizeClass] = p;
+        return;
+    }
+    if (b.span == 0)
+        b.unitFreedElsewhere[UnitOf(b, p)].fetch_add(1, std::memory_order_release);
+    const std::int32_t freed = b.freedElsewhere.fetch_add(1) + 1;
+    // The owner's count is read only once the block is seen closed: the
+    // window's thread writes it no more then. The window's close marks its
+    // blocks before it looks at their counts, so one of the two sees the
+    // last free.
+    if (b.closed.load() && freed == b.ownerLive)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (b.held && b.closed.load() && BlockEmpty(b))
+            UnmapBlock(index);
+    }
+}
+
+[[noreturn]] void ThrowBadAlloc()
+{
+    throw std::bad_alloc();
+}
+
+[[maybe_unused]] void* MallocOrThrow(std::size_t size)
+{
+    if (size == 0)
+        size = 1;
+    for (;;)
+    {
+        if (void* p = std::malloc(size))
+            return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            ThrowBadAlloc();
+        handler();
+    }
+}
+
+[[maybe_unused]] void* AlignedOrThrow(std::size_t size, std::size_t alignment)
+{
+    if (size == 0)
+        size = 1;
+    for (;;)
+    {
+        void* p = nullptr;
+        if (::posix_memalign(&p, alignment, size) == 0)
+            return p;
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            ThrowBadAlloc();
+        handler();
+    }
+}
+
+#if !defined(QUOR_ARENAS_OFF)
+void* New(std::size_t size)
+{
+    if (Arena* arena = t_current)
+        if (void* p = Allocate(*arena, size))
+            return p;
+    return MallocOrThrow(size);
+}
+
+void* NewAligned(std::size_t size, std::align_val_t alignment)
+{
+    const auto a = static_cast<std::size_t>(alignment);
+    if (a <= kDefaultAlignment)
+        return New(size);
+    return AlignedOrThrow(size, a);
+}
+
+void Delete(void* p)
+{
+    if (MemoryArenas::Holds(p))
+        Free(p);
+    else
+        std::free(p);
+}
+#endif
+
+} // namespace
+
+CMemoryArenaWindow::CMemoryArenaWindow()
+{
+#if !defined(QUOR_ARENAS_OFF)
+    void* memory = std::malloc(sizeof(Arena));
+    if (!memory)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        if (!Reserve())
+        {
+            std::free(memory);
+            return;
+        }
+        Arena* arena = new (memory) Arena;
+        for (std::int32_t& c : arena->current)
+            c = -1;
+        arena->nextArena = g_firstArena;
+        if (g_firstArena)
+            g_firstArena->prevArena = arena;
+        g_firstArena = arena;
+        g_arenas.fetch_add(1, std::memory_order_relaxed);
+        m_pArena = arena;
+    }
+    m_pPrevious = t_current;
+    t_current = static_cast<Arena*>(m_pArena);
+#endif
+}
+
+CMemoryArenaWindow::~CMemoryArenaWindow()
+{
+    if (!m_pArena)
+        return;
+    Arena* arena = static_cast<Arena*>(m_pArena);
+    t_current = static_cast<Arena*>(m_pPrevious);
+    // From here every free counts as one from elsewhere; the blocks already
+    // empty go now, the others with their last free, and the arena with its
+    // last block.
+    std::lock_guard<std::mutex> guard(Lock());
+    arena->closed = true;
+    if (arena->blocks == 0)
+    {
+        DestroyArena(arena);
+        return;
+    }
+    std::int32_t i = arena->firstBlock;
+    while (i >= 0)
+    {
+        BlockInfo& b = g_blocks[i];
+        const std::int32_t next = b.next;
+        b.closed.store(true);
+        if (BlockEmpty(b))
+            UnmapBlock(static_cast<std::size_t>(i));
+        i = next;
+    }
+}
+
+namespace MemoryArenas
+{
+bool Holds(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) - g_base.load(std::memory_order_relaxed) <
+           g_size.load(std::memory_order_relaxed);
+}
+
+std::size_t MappedBytes()
+{
+    return g_mapped.load(std::memory_order_relaxed);
+}
+
+std::size_t HeldBytes()
+{
+    return g_mapped.load(std::memory_order_relaxed) - g_givenBack.load(std::memory_order_relaxed);
+}
+
+std::size_t LiveArenas()
+{
+    return g_arenas.load(std::memory_order_relaxed);
+}
+
+void ReleaseFreePages()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    for (Arena* arena = g_firstArena; arena; arena = arena->nextArena)
+    {
+        if (!arena->closed)
+            continue;
+        for (std::int32_t i = arena->firstBlock; i >= 0; i = g_blocks[i].next)
+        {
+            BlockInfo& b = g_blocks[i];
+            if (b.span != 0)
+                continue;
+            // Runs of free units, each handed back in one call.
+            const std::uintptr_t block = BlockAddress(static_cast<std::size_t>(i));
+            std::uint32_t runStart = 0;
+            std::uint32_t runLength = 0;
+            auto flush = [&]
+            {
+                if (runLength != 0)
+                    ::madvise(reinterpret_cast<void*>(block + std::size_t{runStart} * b.unitSize),
+                              std::size_t{runLength} * b.unitSize, MADV_DONTNEED);
+                runLength = 0;
+            };
+            for (std::uint32_t u = 0; u < b.units; ++u)
+            {
+                const bool givenBack = (b.unitsGivenBack[u / 64] >> (u % 64)) & 1U;
+                const bool touched = u * b.perUnit < b.fresh;
+                if (!givenBack && touched &&
+                    b.unitFreedElsewhere[u].load(std::memory_order_acquire) == b.unitOwnerLive[u])
+                {
+                    b.unitsGivenBack[u / 64] |= std::uint64_t{1} << (u % 64);
+                    g_givenBack.fetch_add(b.unitSize, std::memory_order_relaxed);
+                    if (runLength == 0)
+                        runStart = u;
+                    ++runLength;
+                    continue;
+                }
+                flush();
+            }
+            flush();
+        }
+    }
+}
+} // namespace MemoryArenas
+
+// The program's allocation functions: those of the C++ library, but for an
+// open window's thread, whose allocations its arena serves.
+#if !defined(QUOR_ARENAS_OFF)
+void* operator new(std::size_t size)
+{
+    return New(size);
+}
+void* operator new[](std::size_t size)
+{
+    return New(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return New(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return New(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return NewAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return NewAligned(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return NewAligned(size, alignment);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return NewAligned(size, alignment);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* p) noexcept
+{
+    Delete(p);
+}
+void operator delete[](void* p) noexcept
+{
+    Delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    Delete(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    Delete(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    Delete(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    Delete(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    Delete(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    Delete(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    Delete(p);
+}
+#endif
