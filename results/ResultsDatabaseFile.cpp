@@ -260,6 +260,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         try
         {
             OpenWriter(openPath, !exists && !made, bWriteAhead);
+            // What the file is now: a later look tells whether another program changed it.
+            (void)ChangedByOthers();
             return TRUE;
         }
         catch (CDbException* e)
@@ -492,6 +494,9 @@ void CResultsDatabaseFile::StartWriteAhead()
     // Tried once: the mode cannot be had while another connection reads the
     // file (the run then goes on writing in the ordinary mode).
     m_bWantWriteAhead = false;
+    // The change of mode moves the data version of this connection too: what
+    // others changed before it is noted first, and the version looked at again after.
+    const bool seen = ChangedByOthers();
     try
     {
         // The change rewrites the file's first page with only its version
@@ -519,6 +524,8 @@ void CResultsDatabaseFile::StartWriteAhead()
     {
         e->Delete();
     }
+    (void)ChangedByOthers();
+    m_bChangeSeen = seen;
 }
 
 void CResultsDatabaseFile::EndWriteAhead()
@@ -601,6 +608,27 @@ const CResultsTableDef* CResultsDatabaseFile::TakeTemplateTable(const CString& s
             return def;
         }
     return nullptr;
+}
+
+bool CResultsDatabaseFile::ChangedByOthers()
+{
+    if (!IsSqlite() || !m_conn.IsOpen())
+        return true;
+    try
+    {
+        const long long version = m_conn.QueryValue("PRAGMA data_version").AsInt();
+        const bool changed = m_bChangeSeen || version != m_nDataVersion;
+        m_bChangeSeen = false;
+        m_nDataVersion = version;
+        return changed;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        m_nDataVersion = -1;
+        m_bChangeSeen = false;
+        return true;
+    }
 }
 
 void CResultsDatabaseFile::ForgetTable(const CString& strName)

@@ -73,6 +73,12 @@ public:
     // the table is being declared: a declaration that matches it keeps the
     // table (and its key index) as the image made it.
     const CResultsTableDef* m_pTemplate = nullptr;
+    // The declaration the table was last declared with in full (the results
+    // tables' own, OpenResultTable and CreateResultTables) and whether the
+    // column names then had "QR_" in front: a later case that declares it
+    // alike need not declare it again. Null once the table is dropped.
+    const CResultsTableDef* m_pDeclaredAs = nullptr;
+    bool m_bDeclaredAlternate = false;
     int m_nTag = 0; // the number the caller keeps with the table
     std::vector<Column> m_columns;
     std::vector<CDbValue> m_row; // the row being built, one value per column
@@ -177,6 +183,11 @@ public:
     COpenResultsTable* AddTable(const CString& strName);
     bool TableExists(const CString& strName);
     std::vector<CString> OpenTableNames() const;
+    // TRUE when another connection committed a change to the file since the
+    // file was opened or since the last look (SQLite's data_version, which
+    // this connection's own commits leave as it is); TRUE too when it cannot
+    // be told (another kind of database, a failed read).
+    bool ChangedByOthers();
     // Detaches the open table of that name (after it was dropped or failed to open).
     void ForgetTable(const CString& strName);
     // A table of the file's first image not opened yet: its declaration,
@@ -237,6 +248,8 @@ private:
     std::vector<const CResultsTableDef*> m_templateTables;
     bool m_bTemplateKeyIndexes = false;
     bool m_bMadeByThisWriter = false;
+    long long m_nDataVersion = -1; // data_version at the last look (ChangedByOthers)
+    bool m_bChangeSeen = false;    // a change seen by a look that was not asked for
 };
 
 class CDbException;

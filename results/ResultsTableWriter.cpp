@@ -439,6 +439,7 @@ BOOL CResultsTableWriter::DeleteTable(const CString& strTable, const CQuorModelF
         {
             // The handle forgets its columns: the next open creates the table anew.
             open->m_bEnded = false;
+            open->m_pDeclaredAs = nullptr;
             open->m_insert.reset();
         }
         db->Connection().DropTable(strTable, true);
@@ -490,7 +491,7 @@ CDbValue CResultsTableWriter::StoredText(const CString& strText, int nSize)
 
 bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
                                               const std::vector<COpenResultsTable::Column>& columns,
-                                              const std::vector<std::vector<CDbValue>>& rows)
+                                              const std::function<std::vector<std::vector<CDbValue>>()>& rows)
 {
     CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
     if (!db || db->MadeByThisWriter() || columns.empty() || db->FindTable(strTable) != nullptr ||
@@ -548,7 +549,7 @@ bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
         auto stored = backend.Prepare("SELECT * FROM " + db->Quote(strTable) + " ORDER BY rowid");
         stored->Execute({});
         std::vector<CDbValue> row;
-        for (const auto& want : rows)
+        for (const auto& want : rows())
             if (!stored->Fetch(row) || row != want)
                 return false;
         return !stored->Fetch(row);
@@ -570,10 +571,50 @@ bool CResultsTableWriter::PurgesCases() const
            s.m_OnlyUniqueCasesInTablesOn.GetValue() != 0 && s.m_DatabasePurgeOn.GetValue() == 0;
 }
 
+bool CResultsTableWriter::DeclarationsStand()
+{
+    CResultsDatabaseFile* db = GetOpenDatabase();
+    if (!db || !db->IsOpen())
+        return false;
+    if (!db->ChangedByOthers())
+        return true;
+    // Another program wrote to the file: a table may be gone or made otherwise.
+    LetGoTablesNotAsHeld(*db);
+    return false;
+}
+
+void CResultsTableWriter::LetGoTablesNotAsHeld(CResultsDatabaseFile& db)
+{
+    for (const CString& name : db.OpenTableNames())
+    {
+        const COpenResultsTable* t = db.FindTable(name);
+        bool held = false;
+        try
+        {
+            db.EnsureTransaction();
+            if (t && db.TableExists(name))
+            {
+                const std::vector<CDbColumnInfo> listed = db.Connection().ListColumns(name);
+                held = listed.size() == t->m_columns.size();
+                for (std::size_t i = 0; held && i < listed.size(); ++i)
+                    held = listed[i].m_strName.CompareNoCase(t->m_columns[i].name) == 0;
+            }
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+        if (!held)
+            db.ForgetTable(name);
+    }
+}
+
 void CResultsTableWriter::PurgeOpenTablesForCase(int nCase)
 {
     if (std::find(m_runCases.begin(), m_runCases.end(), nCase) == m_runCases.end())
         m_runCases.push_back(nCase);
+    // The results file's tables as another program may have left them between cases.
+    (void)DeclarationsStand();
     if (!PurgesCases())
         return;
     for (auto& [key, db] : m_databases)

@@ -15,6 +15,7 @@
 #include "platform/afx/Types.h"
 #include "results/ResultsDatabaseFile.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -156,8 +157,9 @@ public:
     // value. A table written whole every run that is so held can be kept.
     // FALSE when the table is open in this run, on any other database or
     // with the rows handed to a server store as well.
+    // The rows are asked for only when the file may hold the table.
     bool HoldsTableAsWritten(const CString& strTable, const std::vector<COpenResultsTable::Column>& columns,
-                             const std::vector<std::vector<CDbValue>>& rows);
+                             const std::function<std::vector<std::vector<CDbValue>>()>& rows);
     // A text as CSetTextValue stores it in a column of that size (0: no limit).
     static CDbValue StoredText(const CString& strText, int nSize);
     // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
@@ -166,6 +168,15 @@ public:
     const CModelSettingValues& Settings() const;
     // The main model's settings declare the results file's tables.
     bool AccessWanted() const;
+
+    // A case's write begins: when another program committed a change to the
+    // main model's file since the last look, each table open in it that the
+    // file no longer holds with the handle's columns (gone, or made with
+    // other columns) is let go, to be looked up and declared again at its
+    // next open, and FALSE is answered; TRUE when nothing but this run
+    // changed the file, so that the tables it declared there stand as
+    // declared. FALSE too without an open file.
+    bool DeclarationsStand();
 
     // --- Purges.
 
@@ -199,6 +210,8 @@ private:
     // The table's declared columns are those of the file's first image (m_pTemplate).
     bool DeclaredAsTemplate(const COpenResultsTable& table) const;
     BOOL PrepareInsert(COpenResultsTable* pTable, CString& strError);
+    // The open tables of the file that it no longer holds with their handle's columns are let go.
+    void LetGoTablesNotAsHeld(CResultsDatabaseFile& db);
     void PurgeCaseRows(CResultsDatabaseFile& db, const CString& strTable);
     // The solutions the run's model stored in the database in earlier runs
     // (PrModel names it, with its home folder, under the solution's own

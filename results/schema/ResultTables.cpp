@@ -13,13 +13,32 @@ bool AccessWanted(const CModelSettingValues& s)
     return ResultsFileTablesDeclared(s);
 }
 
+bool AlternateColumns(const CResultsContext& e)
+{
+    return e.Settings().m_AlternateDatabaseCols.GetValue() != 0;
+}
+
 COpenResultsTable* OpenDeclared(CResultsContext& e, const CResultsTableDef& def)
 {
     COpenResultsTable* t = e.Tables().OpenTable(def.name, e.MainModelName());
     BOOL ok = t != nullptr;
     for (size_t i = 0; ok && i < def.columns.size(); ++i)
         ok = e.Tables().CDefineField(t, def.columns[i].name, def.columns[i].kind, def.columns[i].size, TRUE);
-    return ok && e.Tables().CEndDefineFields(t, TRUE) ? t : nullptr;
+    if (!ok || !e.Tables().CEndDefineFields(t, TRUE))
+        return nullptr;
+    t->m_pDeclaredAs = &def;
+    t->m_bDeclaredAlternate = AlternateColumns(e);
+    return t;
+}
+
+// The table is open in the results file as this run declared it from the
+// same declaration, with the column names made alike, and ready for rows.
+bool StillDeclared(CResultsContext& e, const CResultsTableDef& def)
+{
+    CResultsDatabaseFile* db = e.Tables().GetOpenDatabase();
+    const COpenResultsTable* t = db ? db->FindTable(def.name) : nullptr;
+    return t && t->m_pDeclaredAs == &def && t->m_bEnded && t->m_insert && t->m_pDb == db &&
+           t->m_bDeclaredAlternate == AlternateColumns(e);
 }
 
 } // namespace
@@ -27,9 +46,14 @@ COpenResultsTable* OpenDeclared(CResultsContext& e, const CResultsTableDef& def)
 BOOL CreateResultTables(CResultsContext& e)
 {
     const CModelSettingValues& s = e.Settings();
+    // The tables an earlier case declared stand unless another program
+    // changed the file since (then every table is looked up again).
+    const bool stand = e.Tables().DeclarationsStand();
     for (const CResultsTableDef& def : GetResultsSchema())
     {
         if (def.writtenBefore || !IsResultsTableWanted(def, s))
+            continue;
+        if (stand && StillDeclared(e, def))
             continue;
         const CString name = def.name;
         if (!OpenDeclared(e, def) && name != "PrRangeRHS" && name != "PrRangeCost")
@@ -264,7 +288,7 @@ BOOL CDbEnumTable::WriteTable()
         columns.insert(columns.end(), {{"Tag1", ResultsColumnKind::Text, 50}, {"Tag2", ResultsColumnKind::Text, 50}});
     // A file that holds the table as this run would write it keeps it: the
     // drop and the table made again cost a catalogue change each.
-    if (declared)
+    const auto rowsAsWritten = [&]
     {
         std::vector<std::vector<CDbValue>> rows;
         rows.reserve(m_records.size());
@@ -278,13 +302,13 @@ BOOL CDbEnumTable::WriteTable()
                 row = {CDbValue(static_cast<int>(static_cast<short>(r.m_nId))),
                        CResultsTableWriter::StoredText(r.m_strText, 50)};
             if (penaltyTable)
-                row.insert(row.end(),
-                           {CResultsTableWriter::StoredText(r.m_strTag1, 50),
-                            CResultsTableWriter::StoredText(r.m_strTag2, 50)});
+                row.insert(row.end(), {CResultsTableWriter::StoredText(r.m_strTag1, 50),
+                                       CResultsTableWriter::StoredText(r.m_strTag2, 50)});
         }
-        if (e.Tables().HoldsTableAsWritten(m_strName, columns, rows))
-            return TRUE;
-    }
+        return rows;
+    };
+    if (declared && e.Tables().HoldsTableAsWritten(m_strName, columns, rowsAsWritten))
+        return TRUE;
     e.Tables().DeleteTable(m_strName);
     COpenResultsTable* t = e.Tables().OpenTable(m_strName, e.MainModelName());
     if (!t)

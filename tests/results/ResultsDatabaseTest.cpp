@@ -796,7 +796,7 @@ TEST_F(ResultsDbTest, CodeTablesHeldAsWrittenAreKeptAndAnyOtherIsWrittenAgain)
         EndRun();
     };
     run();
-    const std::vector<std::string> codeTables = {"PrDBVersion", "PrSolutionStatus", "PrBlendType", "PrUnitType",
+    const std::vector<std::string> codeTables = {"PrDBVersion", "PrSolutionStatus", "PrBlendType",  "PrUnitType",
                                                  "PrRFGArea",   "PrPenaltyType",    "PrSettingType"};
     std::map<std::string, std::string> first;
     for (const std::string& t : codeTables)
@@ -825,4 +825,15 @@ TEST_F(ResultsDbTest, CodeTablesHeldAsWrittenAreKeptAndAnyOtherIsWrittenAgain)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE tbl_name = 'PrUnitType'"), "1\n");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT type FROM pragma_table_info('PrRFGArea') WHERE name = 'Description'"),
               "VARCHAR(50)\n");
+}
+
+TEST_F(ResultsDbTest, ATableAnotherProgramDroppedBetweenCasesIsMadeAgain)
+{
+    ASSERT_TRUE(ExportCase(1, true));
+    Sqlite(DbFile(), "DROP TABLE PrPrimalRow;");
+    ASSERT_TRUE(ExportCase(2, false));
+    ASSERT_TRUE(ExportCase(3, false));
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT CaseID, count(*) > 0 FROM PrPrimalRow GROUP BY CaseID"), "2|1\n3|1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE name = 'PrPrimalRow key'"), "1\n");
 }
