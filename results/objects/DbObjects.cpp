@@ -601,15 +601,16 @@ void CDbCase::CreateEcoSums(long nModelId)
 
 BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId)
 {
-    if (!m_pExport->Tables().OpenTable("PrSetting", m_pExport->MainModelName()))
+    // One row for each setting, all of them into the one table opened here.
+    COpenResultsTable* t = m_pExport->Tables().OpenTable("PrSetting", m_pExport->MainModelName());
+    if (!t)
         return FALSE;
     int i = 0;
     for (POSITION pos = settings.m_list.GetHeadPosition(); pos; ++i)
     {
         const CSettingItem* item = settings.m_list.GetNext(pos);
-        COpenResultsTable* t = StartRow("PrSetting");
-        if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", m_nId) ||
-            !SetLong(t, "ModelID", nModelId) || !SetLong(t, "SettingTypeID", i + 1))
+        if (!m_pExport->Tables().CAddNewRecord(t) || !SetLong(t, "SolutionID", nSolutionId) ||
+            !SetLong(t, "CaseID", m_nId) || !SetLong(t, "ModelID", nModelId) || !SetLong(t, "SettingTypeID", i + 1))
             return FALSE;
         BOOL ok = TRUE;
         switch (item ? item->GetValueType() : -1)
