@@ -574,7 +574,9 @@ bool CResultsTableWriter::PurgesCases() const
 bool CResultsTableWriter::DeclarationsStand()
 {
     CResultsDatabaseFile* db = GetOpenDatabase();
-    if (!db || !db->IsOpen())
+    // A server database has no cheap sign of another program's change: its
+    // tables are declared every case, as they always were.
+    if (!db || !db->IsOpen() || !db->IsSqlite())
         return false;
     if (!db->ChangedByOthers())
         return true;

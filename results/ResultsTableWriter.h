@@ -175,7 +175,8 @@ public:
     // other columns) is let go, to be looked up and declared again at its
     // next open, and FALSE is answered; TRUE when nothing but this run
     // changed the file, so that the tables it declared there stand as
-    // declared. FALSE too without an open file.
+    // declared. FALSE too without an open SQLite file (a server database's
+    // tables are declared every case).
     bool DeclarationsStand();
 
     // --- Purges.
