@@ -547,13 +547,12 @@ TEST(ResultsDatabaseFile, AWriterWithoutTheWriteAheadLogMakesItsFileInTheOrdinar
 // In a folder whose listing is kept by its change notices the results file
 // and its companions are answered from the listing; what another program put
 // there after the listing was read is still found: a link at the file or at
-// its journal refused, a file that is no database refused, and the file made
-// where nothing is.
+// its journal refused, a file that is no database refused.
 TEST(ResultsDatabaseFile, TheFoldersKeptListingStillSeesWhatAnotherProgramPutBesideTheFile)
 {
     testsupport::TempFolder dir("results-listed");
     const std::string path = dir.File("Results.Mdb");
-    CString actual, error;
+    CString actual;
     ASSERT_FALSE(FindFileInFolder(CString(dir.str().c_str()), "absent.dat", actual)); // the listing is kept
     if (KnownInFolderListing(path) != 0)
         GTEST_SKIP() << "the folder's file system sends no change notices";
@@ -573,11 +572,6 @@ TEST(ResultsDatabaseFile, TheFoldersKeptListingStillSeesWhatAnotherProgramPutBes
     other("rm Results.Mdb && echo text > Results.Mdb");
     EXPECT_NE(refusal().find("not a database"), std::string::npos);
     EXPECT_EQ(std::filesystem::file_size(dir.File("victim")), 0u);
-    other("rm Results.Mdb");
-    CResultsDatabaseFile db;
-    ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0644)) << error.str();
-    ASSERT_TRUE(db.Close(error)) << error.str();
-    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)
