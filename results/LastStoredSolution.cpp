@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <mutex>
@@ -110,16 +111,31 @@ bool NotedNewestSolution(const CString& path, bool& found, long& solutionId, CSt
     const std::optional<CFileStamp> stamp = StampOf(path);
     if (!stamp)
         return false;
-    const std::lock_guard<std::mutex> lock(g_noteLock);
-    for (const CNote& n : g_notes)
-        if (n.stamp == *stamp)
+    {
+        const std::lock_guard<std::mutex> lock(g_noteLock);
+        const auto n =
+            std::find_if(g_notes.begin(), g_notes.end(), [&](const CNote& note) { return note.stamp == *stamp; });
+        if (n == g_notes.end())
+            return false;
+        found = n->found;
+        solutionId = found ? n->solutionId : 0;
+        dateTime = found ? n->dateTime : CString();
+    }
+    // Commits another program keeps in a write-ahead log, or a journal a
+    // writer left, change what the file reads as without changing the file.
+    const std::string native = PathToUtf8(path);
+    struct stat side
+    {
+    };
+    for (const char* suffix : {"-wal", "-journal"})
+        if (::stat((native + suffix).c_str(), &side) == 0)
         {
-            found = n.found;
-            solutionId = found ? n.solutionId : 0;
-            dateTime = found ? n.dateTime : CString();
-            return true;
+            found = false;
+            solutionId = 0;
+            dateTime.Empty();
+            return false;
         }
-    return false;
+    return true;
 }
 
 void ForgetNewestSolution()

@@ -4,7 +4,8 @@
 // (is the newest solution this run's?) need not open it again, read its whole
 // schema and look for its journals. The note answers only while the file is
 // the one the writer left (the same file, size, times and SQLite header);
-// a file changed since is read again.
+// a file changed since, or one beside which a write-ahead log or a journal
+// lies, is read again.
 #pragma once
 
 #include "platform/afx/String.h"

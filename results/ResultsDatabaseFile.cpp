@@ -264,6 +264,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             openPath = PathFromUtf8(std::string(resolved) + "/" +
                                     (slash == std::string::npos ? path : path.substr(slash + 1)));
     }
+    m_bMadeByThisWriter = !exists;
     for (;;)
         try
         {

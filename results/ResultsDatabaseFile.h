@@ -184,6 +184,8 @@ public:
     const CResultsTableDef* TakeTemplateTable(const CString& strName);
     // The image's tables have their key indexes.
     bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
+    // The file was not there when this writer opened it: it holds only what this run wrote.
+    bool MadeByThisWriter() const { return m_bMadeByThisWriter; }
 
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
@@ -234,6 +236,7 @@ private:
     // The tables the file's first image brought that no handle opened yet.
     std::vector<const CResultsTableDef*> m_templateTables;
     bool m_bTemplateKeyIndexes = false;
+    bool m_bMadeByThisWriter = false;
 };
 
 class CDbException;

@@ -477,6 +477,90 @@ BOOL CResultsTableWriter::DeleteTableForRewrite(const CString& strTable)
     return TRUE;
 }
 
+CDbValue CResultsTableWriter::StoredText(const CString& strText, int nSize)
+{
+    CString text = strText;
+    text.TrimRight(" ");
+    const char last = text.IsEmpty() ? 'x' : text[text.GetLength() - 1];
+    if (last >= '\t' && last <= '\r')
+        text.TrimRight();
+    if (text.IsEmpty())
+        return CDbValue();
+    return CDbValue(nSize > 0 && text.GetLength() > nSize ? text.Left(nSize) : text);
+}
+
+bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
+                                              const std::vector<COpenResultsTable::Column>& columns,
+                                              const std::vector<std::vector<CDbValue>>& rows)
+{
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db || db->MadeByThisWriter() || columns.empty() || db->FindTable(strTable) != nullptr ||
+        Settings().NamesSqlServerOutput())
+        return false;
+    CDbConnection& conn = db->Connection();
+    const CDbDialect& d = conn.GetDialect();
+    if (d.GetKind() != CDbDialect::dialectSqlite)
+        return false;
+    // The catalogue's entries as a table made now would have them.
+    CDbTableDefInfo def;
+    def.m_strName = strTable;
+    for (const auto& c : columns)
+    {
+        CString name = c.name;
+        name.TrimRight();
+        def.m_columns.push_back(ResultsColumnInfo(MakeFieldName(name), c.kind, c.size));
+    }
+    std::vector<std::pair<CString, CString>> expected = {{"table", d.CreateTableStatement(def)}};
+    if (KeyIndexesWanted(Settings()))
+    {
+        std::vector<CString> keys;
+        GetTableKeyColumns(strTable, keys);
+        bool complete = !keys.empty();
+        for (CString& k : keys)
+        {
+            k = MakeFieldName(k);
+            complete = complete && std::any_of(def.m_columns.begin(), def.m_columns.end(),
+                                               [&](const CDbColumnInfo& c) { return c.m_strName == k; });
+        }
+        if (complete)
+        {
+            CDbIndexInfo index;
+            index.m_strName = strTable + " key";
+            index.m_fields = keys;
+            expected.emplace_back("index", d.CreateIndexStatement(strTable, index.m_strName, index));
+        }
+    }
+    try
+    {
+        db->EnsureTransaction();
+        CDbBackend& backend = conn.GetBackend();
+        // Every entry on the table (its indexes and triggers too), the table's first.
+        auto catalogue = backend.Prepare("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
+                                         "ORDER BY type = 'table' DESC, name");
+        catalogue->Execute({CDbValue(strTable)});
+        std::vector<CDbValue> entry;
+        std::size_t n = 0;
+        for (; catalogue->Fetch(entry); ++n)
+            if (n >= expected.size() || entry.size() != 2 || entry[0] != CDbValue(expected[n].first) ||
+                entry[1] != CDbValue(expected[n].second))
+                return false;
+        if (n != expected.size())
+            return false;
+        auto stored = backend.Prepare("SELECT * FROM " + db->Quote(strTable) + " ORDER BY rowid");
+        stored->Execute({});
+        std::vector<CDbValue> row;
+        for (const auto& want : rows)
+            if (!stored->Fetch(row) || row != want)
+                return false;
+        return !stored->Fetch(row);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Purges
 

@@ -148,6 +148,18 @@ public:
     // declared and written again with the same columns: a table this run made
     // is emptied in place, any other is dropped (DeleteTable).
     BOOL DeleteTableForRewrite(const CString& strTable);
+    // TRUE when the main model's SQLite results file holds the table exactly
+    // as declaring these columns (named as CDefineField takes them) and
+    // storing these rows would leave a table made anew: the catalogue's
+    // entries on it are the table's own statement and the key index these
+    // settings make, nothing else, and its rows are these, in order, value by
+    // value. A table written whole every run that is so held can be kept.
+    // FALSE when the table is open in this run, on any other database or
+    // with the rows handed to a server store as well.
+    bool HoldsTableAsWritten(const CString& strTable, const std::vector<COpenResultsTable::Column>& columns,
+                             const std::vector<std::vector<CDbValue>>& rows);
+    // A text as CSetTextValue stores it in a column of that size (0: no limit).
+    static CDbValue StoredText(const CString& strText, int nSize);
     // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
     CString MakeFieldName(const CString& strColumn) const;
     // The settings of the main model (defaults when none is set).

@@ -378,11 +378,7 @@ bool LookAtTarget(const std::string& target, struct stat& st)
 class COwnFolders
 {
 public:
-    static COwnFolders& Get()
-    {
-        static COwnFolders* const folders = new COwnFolders; // never destroyed: saves at exit still ask
-        return *folders;
-    }
+    static COwnFolders& Get() { return *s_folders; }
 
     void Hold(std::string folder)
     {
@@ -472,7 +468,14 @@ private:
     std::atomic<bool> m_any{false};
     pid_t m_owner = ::getpid();
     std::vector<Folder> m_folders;
+
+    static COwnFolders* const s_folders;
 };
+
+// Made as the program or library is loaded, before any thread saves, so that
+// the writers' threads share one made object instead of racing to make it;
+// never destroyed: saves at exit still ask.
+COwnFolders* const COwnFolders::s_folders = new COwnFolders;
 } // namespace
 
 void SetAtomicWriteFailureForTesting(bool fail)

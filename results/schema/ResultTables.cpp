@@ -250,21 +250,50 @@ BOOL CDbDatabaseVersion::WriteTable()
 BOOL CDbEnumTable::WriteTable()
 {
     CResultsContext& e = *m_pExport;
+    const bool settingTable = m_nNumber == 21;
+    const bool penaltyTable = m_nNumber == 11;
+    const bool declared = AccessWanted(e.Settings());
+    std::vector<COpenResultsTable::Column> columns;
+    if (settingTable)
+        columns = {{m_strKeyColumn, ResultsColumnKind::Long, 0},
+                   {"Keyword", ResultsColumnKind::Text, 50},
+                   {"DataTypeID", ResultsColumnKind::Short, 0}};
+    else
+        columns = {{m_strKeyColumn, ResultsColumnKind::Short, 0}, {"Description", ResultsColumnKind::Text, 50}};
+    if (penaltyTable)
+        columns.insert(columns.end(), {{"Tag1", ResultsColumnKind::Text, 50}, {"Tag2", ResultsColumnKind::Text, 50}});
+    // A file that holds the table as this run would write it keeps it: the
+    // drop and the table made again cost a catalogue change each.
+    if (declared)
+    {
+        std::vector<std::vector<CDbValue>> rows;
+        rows.reserve(m_records.size());
+        for (const CDbEnumRecord& r : m_records)
+        {
+            std::vector<CDbValue>& row = rows.emplace_back();
+            if (settingTable)
+                row = {CDbValue(r.m_nId), CResultsTableWriter::StoredText(r.m_strText, 50),
+                       CDbValue(static_cast<int>(static_cast<short>(r.m_nDataType)))};
+            else
+                row = {CDbValue(static_cast<int>(static_cast<short>(r.m_nId))),
+                       CResultsTableWriter::StoredText(r.m_strText, 50)};
+            if (penaltyTable)
+                row.insert(row.end(),
+                           {CResultsTableWriter::StoredText(r.m_strTag1, 50),
+                            CResultsTableWriter::StoredText(r.m_strTag2, 50)});
+        }
+        if (e.Tables().HoldsTableAsWritten(m_strName, columns, rows))
+            return TRUE;
+    }
     e.Tables().DeleteTable(m_strName);
     COpenResultsTable* t = e.Tables().OpenTable(m_strName, e.MainModelName());
     if (!t)
         return FALSE;
-    const bool settingTable = m_nNumber == 21;
-    const bool penaltyTable = m_nNumber == 11;
-    if (AccessWanted(e.Settings()))
+    if (declared)
     {
-        BOOL ok = settingTable ? e.Tables().CDefineLongIntegerField(t, m_strKeyColumn) &&
-                                     e.Tables().CDefineTextField(t, "Keyword", 50) &&
-                                     e.Tables().CDefineShortIntegerField(t, "DataTypeID")
-                               : e.Tables().CDefineShortIntegerField(t, m_strKeyColumn) &&
-                                     e.Tables().CDefineTextField(t, "Description", 50);
-        if (ok && penaltyTable)
-            ok = e.Tables().CDefineTextField(t, "Tag1", 50) && e.Tables().CDefineTextField(t, "Tag2", 50);
+        BOOL ok = TRUE;
+        for (const auto& c : columns)
+            ok = ok && e.Tables().CDefineField(t, c.name, c.kind, c.size);
         if (!ok || !e.Tables().CEndDefineFields(t))
             return FALSE;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,20 @@ TEST(NewestSolutionNote, AnswersWhileTheFileIsAsNotedAndReadsItOnceChanged)
     EXPECT_EQ(when, CString("noted"));
     NoteNewestSolution(path, false, 0, "");
     EXPECT_FALSE(service.GetLastStoredSolution(path, id, when));
+
+    // A write-ahead log or a journal beside the file: it is read.
+    for (const char* suffix : {"-wal", "-journal"})
+    {
+        SCOPED_TRACE(suffix);
+        NoteNewestSolution(path, true, 7, "noted");
+        const fs::path side = file.string() + suffix;
+        {
+            std::ofstream(side) << "";
+        }
+        ASSERT_TRUE(service.GetLastStoredSolution(path, id, when));
+        EXPECT_EQ(id, 2);
+        fs::remove(side);
+    }
 
     // A solution stored since: the file is read.
     NoteNewestSolution(path, true, 7, "noted");

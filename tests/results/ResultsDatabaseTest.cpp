@@ -813,3 +813,47 @@ TEST_F(ResultsDbTest, TheRunLogDatabaseWaitsForAnotherWriter)
     EndRun();
     EXPECT_EQ(Sqlite(log, "SELECT A FROM QrWaited"), "7\n");
 }
+
+TEST_F(ResultsDbTest, CodeTablesHeldAsWrittenAreKeptAndAnyOtherIsWrittenAgain)
+{
+    // A catalogue entry keeps its rowid while its table stands; a table made
+    // again gets a new one.
+    const auto entry = [this](const char* table)
+    { return Sqlite(DbFile(), std::string("SELECT rowid FROM sqlite_master WHERE name = '") + table + "'"); };
+    const auto run = [this]
+    {
+        ASSERT_TRUE(ExportCase(1, true));
+        ASSERT_TRUE(ExportCase(2, false));
+        EndRun();
+    };
+    run();
+    const std::vector<std::string> codeTables = {"PrDBVersion", "PrSolutionStatus", "PrBlendType", "PrUnitType",
+                                                 "PrRFGArea",   "PrPenaltyType",    "PrSettingType"};
+    std::map<std::string, std::string> first;
+    for (const std::string& t : codeTables)
+        first[t] = entry(t.c_str());
+    const std::string statuses = Sqlite(DbFile(), "SELECT * FROM PrSolutionStatus ORDER BY rowid");
+    const std::string penalties = Sqlite(DbFile(), "SELECT * FROM PrPenaltyType ORDER BY rowid");
+    run();
+    for (const std::string& t : codeTables)
+        EXPECT_EQ(entry(t.c_str()), first[t]) << t << " was made again though the file held it as written";
+
+    // Another program changes some of them (a row, a row more, an index on
+    // one, a column's size, a trailing blank): each such table is written as
+    // before.
+    Sqlite(DbFile(), "UPDATE PrSolutionStatus SET Description = 'Solved' WHERE StatusID = 1;"
+                     "INSERT INTO PrBlendType VALUES (3, 'Other');"
+                     "CREATE INDEX \"PrUnitType by name\" ON PrUnitType (Description);"
+                     "ALTER TABLE PrRFGArea RENAME TO Old; CREATE TABLE PrRFGArea (RFGAreaID SMALLINT, "
+                     "Description VARCHAR(80)); INSERT INTO PrRFGArea SELECT * FROM Old; DROP TABLE Old;"
+                     "UPDATE PrPenaltyType SET Tag2 = 'Quality ' WHERE PenaltyTypeID = 3;");
+    run();
+    EXPECT_EQ(entry("PrDBVersion"), first["PrDBVersion"]);
+    EXPECT_EQ(entry("PrSettingType"), first["PrSettingType"]);
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT * FROM PrSolutionStatus ORDER BY rowid"), statuses);
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT * FROM PrPenaltyType ORDER BY rowid"), penalties);
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*), max(BlendTypeID) FROM PrBlendType"), "3|2\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE tbl_name = 'PrUnitType'"), "1\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT type FROM pragma_table_info('PrRFGArea') WHERE name = 'Description'"),
+              "VARCHAR(50)\n");
+}
