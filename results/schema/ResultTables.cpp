@@ -278,9 +278,8 @@ BOOL CDbEnumTable::WriteTable()
                 row = {CDbValue(static_cast<int>(static_cast<short>(r.m_nId))),
                        CResultsTableWriter::StoredText(r.m_strText, 50)};
             if (penaltyTable)
-                row.insert(row.end(),
-                           {CResultsTableWriter::StoredText(r.m_strTag1, 50),
-                            CResultsTableWriter::StoredText(r.m_strTag2, 50)});
+                row.insert(row.end(), {CResultsTableWriter::StoredText(r.m_strTag1, 50),
+                                       CResultsTableWriter::StoredText(r.m_strTag2, 50)});
         }
         if (e.Tables().HoldsTableAsWritten(m_strName, columns, rows))
             return TRUE;

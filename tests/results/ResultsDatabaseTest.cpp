@@ -827,7 +827,7 @@ TEST_F(ResultsDbTest, CodeTablesHeldAsWrittenAreKeptAndAnyOtherIsWrittenAgain)
         EndRun();
     };
     run();
-    const std::vector<std::string> codeTables = {"PrDBVersion", "PrSolutionStatus", "PrBlendType", "PrUnitType",
+    const std::vector<std::string> codeTables = {"PrDBVersion", "PrSolutionStatus", "PrBlendType",  "PrUnitType",
                                                  "PrRFGArea",   "PrPenaltyType",    "PrSettingType"};
     std::map<std::string, std::string> first;
     for (const std::string& t : codeTables)
