@@ -294,7 +294,7 @@ namespace
 // written to the folder at its end.
 bool PlaceTakesAFile(const std::string& utf8)
 {
-    if (KnownInFolderListing(utf8) == 0)
+    if (KnownAbsentInFolderListing(utf8))
         return true;
     struct stat st
     {

@@ -391,7 +391,7 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
     // as it is: a new file of the same bytes would only cost its making.
     // A name the folder's kept listing does not hold is neither compared nor
     // looked at before the new file takes its place.
-    const bool absent = !durable && KnownInFolderListing(fsPath) == 0;
+    const bool absent = !durable && KnownAbsentInFolderListing(fsPath);
     if (!durable && !absent && HoldsBytes(fsPath, bytes))
         return true;
     // Without `durable` the file is still replaced whole, only not synced to disk.
@@ -419,7 +419,9 @@ bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
         content.append(*held).append(bytes);
         return WriteWholeFile(path, content, error);
     }
-    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // A file its folder's kept listing holds no entry for has nothing to keep.
+    const bool absent = KnownAbsentInFolderListing(fsPath);
+    const int fd = absent ? -1 : ::open(fsPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0)
     {
         struct stat st
@@ -446,7 +448,7 @@ bool AppendToFile(const CString& path, std::string_view bytes, CString& error)
         }
         ::close(fd);
     }
-    else if (errno != ENOENT && errno != ELOOP)
+    else if (!absent && errno != ENOENT && errno != ELOOP)
     {
         error.Format("Cannot open \"%s\" for appending: %s", PathForMessage(path).GetString(), std::strerror(errno));
         return false;

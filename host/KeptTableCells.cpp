@@ -340,6 +340,9 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
         return;
     f.loaded = true;
     const Release release{*this};
+    // A file its folder's kept listing holds no entry for is not opened.
+    if (KnownAbsentInFolderListing(FilePath(folder)))
+        return;
     const OpenFile file(FilePath(folder));
     const WksFileStamp fileStamp = file.fd >= 0 ? GetWksFileStampOfDescriptor(file.fd) : WksFileStamp();
     const std::int64_t least = static_cast<std::int64_t>(sizeof kMagic + sizeof(std::uint64_t));

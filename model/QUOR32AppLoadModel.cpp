@@ -118,7 +118,8 @@ BOOL SaveOriginalCopy(const FoundModelFile& found, const CString& strTo, CString
     struct stat st
     {
     };
-    if (::lstat(PathToUtf8(strTo).c_str(), &st) == 0)
+    // A copy its folder's kept listing holds no entry for is not looked at.
+    if (!KnownAbsentInFolderListing(PathToUtf8(strTo)) && ::lstat(PathToUtf8(strTo).c_str(), &st) == 0)
     {
         if (S_ISREG(st.st_mode))
             return TRUE;

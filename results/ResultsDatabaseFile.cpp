@@ -176,7 +176,15 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     struct stat st
     {
     };
-    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    // A file its folder's kept listing holds no entry for is not looked at
+    // (nor, below, are such companions).
+    const std::size_t cut = path.rfind('/');
+    const std::vector<int> listed =
+        cut == std::string::npos ? std::vector<int>(4, -1)
+                                 : KnownInFolderListing(cut == 0 ? std::string("/") : path.substr(0, cut),
+                                                        {path.substr(cut + 1), path.substr(cut + 1) + "-journal",
+                                                         path.substr(cut + 1) + "-wal", path.substr(cut + 1) + "-shm"});
+    const bool exists = listed[0] != 0 && ::lstat(path.c_str(), &st) == 0;
     // Messages name the file as the file system spells it; a file not there
     // (yet) by its folder's spelling and the name it is made with.
     const std::size_t leaf = path.rfind('/');
@@ -192,8 +200,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     // Nor through the files the database library keeps beside it: a link
     // planted at its journal would turn a commit into a write elsewhere.
     bool companions = false;
+    int listedAt = 0;
     for (const char* companion : {"-journal", "-wal", "-shm"})
-        if (::lstat((path + companion).c_str(), &st) == 0)
+        if (listed[static_cast<std::size_t>(++listedAt)] != 0 && ::lstat((path + companion).c_str(), &st) == 0)
         {
             companions = true;
             if (!S_ISLNK(st.st_mode))

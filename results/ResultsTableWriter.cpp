@@ -258,8 +258,9 @@ long CResultsTableWriter::NextSolutionId()
         // results share the database: then the id follows theirs. A file not
         // made yet holds nobody's.
         std::error_code ec;
+        const std::string file = PathToUtf8(GetOutputDatabasePath(nullptr, m_pOwner->ResultsBaseDirectory()));
         if (m_pOwner->ResultsConnection().IsEmpty() &&
-            !std::filesystem::exists(PathToUtf8(GetOutputDatabasePath(nullptr, m_pOwner->ResultsBaseDirectory())), ec))
+            (KnownAbsentInFolderListing(file) || !std::filesystem::exists(file, ec)))
             return 1;
         CResultsDatabaseFile* open = OpenOrCreateDatabase(nullptr, FALSE);
         bool others = false;

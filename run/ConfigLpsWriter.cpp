@@ -41,6 +41,9 @@ std::string BasisNumber(int value)
 // The file at `path` holds exactly `bytes`.
 bool SameFileContent(const std::string& path, std::string_view bytes)
 {
+    // A file its folder's kept listing holds no entry for holds nothing.
+    if (HintFromFolderListing(path) == 0)
+        return false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         return false;

@@ -113,8 +113,12 @@ public:
 private:
     static std::optional<std::filesystem::file_time_type> Stamp(const CString& path)
     {
+        // A file its folder's kept listing holds no entry for has no stamp.
+        const std::string file = PathToUtf8(path);
+        if (KnownAbsentInFolderListing(file))
+            return std::nullopt;
         std::error_code ec;
-        const auto stamp = std::filesystem::last_write_time(PathToUtf8(path), ec);
+        const auto stamp = std::filesystem::last_write_time(file, ec);
         return ec ? std::nullopt : std::optional(stamp);
     }
     std::vector<std::pair<CString, std::optional<std::filesystem::file_time_type>>> m_files;

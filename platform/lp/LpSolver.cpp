@@ -3,8 +3,10 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Environment.h"
 #include "platform/os/HeldWorkFiles.h"
+#include "platform/os/MemoryArena.h"
 
 #include <memory>
+#include <optional>
 #include <coin/CbcBranchActual.hpp>
 #include <coin/CbcBranchLotsize.hpp>
 #include <coin/CbcCompareDepth.hpp>
@@ -622,6 +624,11 @@ LpStatus LpSolver::SolveLp(LpMethod method)
         s.basisPending = false;
         s.haveBasis = true;
     }
+    // The solve's own work (the presolve's copies of the problem, the
+    // factorization, the work arrays) lives in an arena of its own, handed
+    // back whole once the solver is dropped: among the run's longer-lived
+    // allocations its pages stayed pinned in this thread's heap.
+    std::optional<CMemoryArenaWindow> arena(std::in_place);
     if (s.haveBasis && method != LpMethod::Barrier)
     {
         // Warm start from the basis: no presolve, which would discard it.
@@ -652,6 +659,7 @@ LpStatus LpSolver::SolveLp(LpMethod method)
         so.setSpecialOption(kSolveOptionInterrupt, kNoSolverInterruptHandler);
         model.initialSolve(so);
     }
+    arena.reset();
     model.setPerturbation(defaultPerturbation);
     s.status = s.MapClpStatus(model);
     if (s.status == LpStatus::Error)

@@ -1,6 +1,7 @@
 #include "platform/os/AtomicFile.h"
 
 #include "platform/os/HeldWorkFiles.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <atomic>
@@ -766,6 +767,10 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     // the file in place refuses to replace whatever is there after all,
     // which is then looked at and replaced as any other. Its file stays
     // open until then, to be settled again.
+    // So is one the folder's kept listing holds no entry for: a wrong
+    // answer costs that look after the refused rename, never a replaced file.
+    if (!m_knownAbsent && HintFromFolderListing(m_target) == 0)
+        m_knownAbsent = true;
     struct stat old
     {
     };
@@ -963,6 +968,18 @@ bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, s
     {
         err = "cannot move " + fromUtf8 + ": it is not a regular file";
         return false;
+    }
+    // A target its folder's kept listing holds no entry for is not looked
+    // at: the rename refuses to replace what is there after all, which is
+    // then looked at as any other target.
+    if (HintFromFolderListing(toUtf8) == 0)
+    {
+        NoteMadeInOwnFolder(toUtf8);
+        if (::renameat2(AT_FDCWD, fromUtf8.c_str(), AT_FDCWD, toUtf8.c_str(), RENAME_NOREPLACE) == 0)
+        {
+            heldfiles::Remove(toUtf8);
+            return true;
+        }
     }
     struct stat target
     {

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string_view>
 
 namespace heldfiles
@@ -422,6 +424,13 @@ std::shared_ptr<const std::string> Read(const std::string& utf8Path)
         return bytes;
     }
     return LocalRead(utf8Path);
+}
+
+std::unique_ptr<std::istream> OpenForReading(const std::string& utf8Path)
+{
+    if (const std::shared_ptr<const std::string> held = Read(utf8Path))
+        return std::make_unique<std::istringstream>(*held);
+    return std::make_unique<std::ifstream>(utf8Path, std::ios::binary);
 }
 
 bool InMemory(const std::string& utf8Path)

@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <istream>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -106,6 +107,10 @@ bool Write(const std::string& utf8Path, std::string bytes);
 // The bytes of a held file in memory; null when the memory holds none (the
 // path is not held, or the file was never written or was removed).
 std::shared_ptr<const std::string> Read(const std::string& utf8Path);
+// A stream over the file: its bytes in memory when the memory holds it,
+// else the file itself (check the stream before reading: a file that cannot
+// be opened gives a failed stream).
+std::unique_ptr<std::istream> OpenForReading(const std::string& utf8Path);
 // Whether the memory holds the file.
 bool InMemory(const std::string& utf8Path);
 // Drops the file from memory; true when it was there.

@@ -1,5 +1,7 @@
 #include "platform/os/NoFollowFile.h"
 
+#include "platform/os/Path.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +40,19 @@ int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mo
     bool there = false;
     if (!IsSystemFile(utf8Path))
     {
+        // A file its folder's kept listing holds no entry for is made
+        // exclusively without a look first: whatever is there after all (a
+        // link too) makes the open fail, and it is then looked at as below.
+        if (HintFromFolderListing(utf8Path) == 0)
+        {
+            const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_CREAT | O_EXCL | (append ? O_APPEND : 0);
+            int fd;
+            do
+                fd = ::open(utf8Path.c_str(), flags, static_cast<mode_t>(mode));
+            while (fd < 0 && errno == EINTR);
+            if (fd >= 0)
+                return fd;
+        }
         struct stat st
         {
         };

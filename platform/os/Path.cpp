@@ -152,6 +152,21 @@ public:
         return Pick(*it, wanted, found);
     }
 
+    // Known without the look at the folder (HintFromFolderListing).
+    int Hint(const std::string& dir, const std::string& wanted)
+    {
+        if (!Watched(dir))
+            return -1;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TakeNotices();
+        const auto it =
+            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
+        if (it == m_listings.end() || it->watch < 0)
+            return -1;
+        const auto hit = it->byFolded.find(wanted);
+        return hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
+    }
+
     // Known for several names of one folder, with one look at it.
     std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
     {
@@ -441,8 +456,9 @@ FolderListings& Listings()
     return listings;
 }
 
-// The entry of `dir` that matches `part` (UTF-8) without regard to case.
-bool MatchInDir(const std::string& dir, const std::string& part, std::string& found)
+// The entry of `dir` that matches `part` (UTF-8) without regard to case;
+// `spelledAbsent`: a look at `part` as spelled has just failed.
+bool MatchInDir(const std::string& dir, const std::string& part, std::string& found, bool spelledAbsent = false)
 {
     if (part == "." || part == "..")
     {
@@ -457,7 +473,7 @@ bool MatchInDir(const std::string& dir, const std::string& part, std::string& fo
         if (const int known = Listings().Known(dir, part, wanted, found); known >= 0)
             return known == 1;
     }
-    if (Exists(JoinFs(dir, part)))
+    if (!spelledAbsent && Exists(JoinFs(dir, part)))
     {
         found = part;
         return true;
@@ -560,6 +576,23 @@ int KnownInFolderListing(const std::string& utf8Path)
     return Listings().Known(dir, part, wanted, found);
 }
 
+int HintFromFolderListing(const std::string& utf8Path)
+{
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == utf8Path.size())
+        return -1;
+    const std::string part = utf8Path.substr(slash + 1);
+    std::string wanted;
+    if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
+        return -1;
+    return Listings().Hint(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
+}
+
+bool KnownAbsentInFolderListing(const std::string& utf8Path)
+{
+    return HintFromFolderListing(utf8Path) == 0 && KnownInFolderListing(utf8Path) == 0;
+}
+
 std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names)
 {
     std::vector<std::string> wanted(names.size());
@@ -622,7 +655,7 @@ BOOL ResolvePathNoCase(const CString& path, CString& resolved)
     else if (parts.size() > 1 && Exists(folder))
     {
         found.assign(parts.begin(), parts.end() - 1);
-        if (MatchInDir(folder, parts.back(), last))
+        if (MatchInDir(folder, parts.back(), last, true))
             found.push_back(last);
         n = found.size();
     }
@@ -686,6 +719,9 @@ BOOL RemovePath(const CString& path)
     // A work file held in memory goes from there, and a copy an earlier step
     // left in the folder with it.
     const bool held = heldfiles::Remove(p);
+    // Nothing to remove where the folder's kept listing holds no such name.
+    if (KnownAbsentInFolderListing(p))
+        return held;
     struct stat st
     {
     };
@@ -702,6 +738,9 @@ BOOL RemovePathTree(const CString& path)
     std::error_code ec;
     const std::string p = PathToUtf8(path);
     ReleaseOwnFolder(p);
+    // Nothing to remove where the folder's kept listing holds no such name.
+    if (KnownAbsentInFolderListing(p))
+        return FALSE;
     auto n = fs::remove_all(p, ec);
     return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
 }

@@ -51,6 +51,17 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
 int KnownInFolderListing(const std::string& utf8Path);
 // The same for several names of one folder, with one look at the folder.
 std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names);
+// The same answer without the look at the folder that makes it sure: the
+// listing kept for the folder the path named when it was listed, as its
+// notices have it now. Only for a caller that a wrong answer cannot mislead:
+// a save whose rename refuses to replace a file it was told is absent, an
+// open that creates the file exclusively, each of which then looks at what
+// is there as it would have without the answer.
+int HintFromFolderListing(const std::string& utf8Path);
+// Whether the file is surely absent by its folder's kept listing
+// (KnownInFolderListing answers 0); asked of the listing first, so that a
+// file the listing holds costs no look at the folder.
+bool KnownAbsentInFolderListing(const std::string& utf8Path);
 // How many times a folder's entries have been read for such look-ups (the
 // folders' listings are kept between them); for tests and benchmarks.
 std::size_t FolderReadsForLookUps();

@@ -2410,7 +2410,7 @@ BOOL IsWorkbookLockedByOther(const CString& path, CString& message)
     // Elsewhere a folder's listing kept in step by its change notices holds
     // every lock file another program has made there: a name it does not
     // hold is not looked for either.
-    const auto absent = [](const std::string& utf8) { return IsKnownAbsent(utf8) || KnownInFolderListing(utf8) == 0; };
+    const auto absent = [](const std::string& utf8) { return IsKnownAbsent(utf8) || KnownAbsentInFolderListing(utf8); };
     for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
         if (!absent((folder / lock).string()) && std::filesystem::exists(folder / lock, ec))
         {

@@ -224,8 +224,8 @@ BOOL CQuorDbExport::OpenExistingCaseFile(CCaseWrite& job)
     const CString path = c.m_tables.GetOutputDatabasePath(nullptr, c.m_strBaseDirectory);
     const CString fillError = c.m_strLastError;
     c.m_strLastError = job.errorBeforeFill;
-    if (c.m_strOutputConnection.IsEmpty() && !path.IsEmpty() && ::lstat(PathToUtf8(path).c_str(), &st) == 0 &&
-        !c.OpenCaseDatabase())
+    if (c.m_strOutputConnection.IsEmpty() && !path.IsEmpty() && !KnownAbsentInFolderListing(PathToUtf8(path)) &&
+        ::lstat(PathToUtf8(path).c_str(), &st) == 0 && !c.OpenCaseDatabase())
         return FALSE;
     c.m_strLastError = fillError;
     job.fileOpened = true;

@@ -20,7 +20,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -320,16 +319,7 @@ BOOL CSchedDoc::ReadMpsBcdMatrix()
 BOOL CSchedDoc::ReadMpsBcdMatrixFile(const CString& path)
 {
     // The run's matrix may be held in memory (platform/os/HeldWorkFiles.h).
-    std::istringstream heldIn;
-    std::ifstream fileIn;
-    std::istream* stream = &fileIn;
-    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(path)))
-    {
-        heldIn.str(*held);
-        stream = &heldIn;
-    }
-    else
-        fileIn.open(PathToUtf8(path), std::ios::binary);
+    const std::unique_ptr<std::istream> stream = heldfiles::OpenForReading(PathToUtf8(path));
     std::istream& in = *stream;
     if (!in)
         return ShowWarningFormat1(IDS_CANNOT_OPEN_FILE, path);

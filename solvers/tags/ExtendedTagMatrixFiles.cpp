@@ -7,7 +7,6 @@
 #include "platform/os/Path.h"
 #include "util/PathUtils.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace
@@ -57,16 +56,7 @@ BOOL RewriteFile(const CString& sourcePath, const CString& targetPath, Rewrite r
     if (!ResolvePathNoCase(sourcePath, actual) || !IsFilePath(actual))
         return FALSE;
     // The run's matrix may be held in memory (platform/os/HeldWorkFiles.h).
-    std::istringstream heldIn;
-    std::ifstream fileIn;
-    std::istream* stream = &fileIn;
-    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(actual)))
-    {
-        heldIn.str(*held);
-        stream = &heldIn;
-    }
-    else
-        fileIn.open(PathToUtf8(actual), std::ios::binary);
+    const std::unique_ptr<std::istream> stream = heldfiles::OpenForReading(PathToUtf8(actual));
     std::istream& in = *stream;
     if (!in)
         return FALSE;

@@ -5,6 +5,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/SqliteImage.h"
+#include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsFileTemplate.h"
@@ -541,6 +542,36 @@ TEST(ResultsDatabaseFile, AWriterWithoutTheWriteAheadLogMakesItsFileInTheOrdinar
     for (const char* companion : {"-journal", "-wal", "-shm"})
         EXPECT_FALSE(fs::exists(path + companion)) << companion;
     EXPECT_EQ(Sqlite(path, "SELECT group_concat(v) FROM T; PRAGMA integrity_check"), "1,2\nok\n");
+}
+
+// In a folder whose listing is kept by its change notices the results file
+// and its companions are answered from the listing; what another program put
+// there after the listing was read is still found: a link at the file or at
+// its journal refused, a file that is no database refused.
+TEST(ResultsDatabaseFile, TheFoldersKeptListingStillSeesWhatAnotherProgramPutBesideTheFile)
+{
+    testsupport::TempFolder dir("results-listed");
+    const std::string path = dir.File("Results.Mdb");
+    CString actual;
+    ASSERT_FALSE(FindFileInFolder(CString(dir.str().c_str()), "absent.dat", actual)); // the listing is kept
+    if (KnownInFolderListing(path) != 0)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const auto other = [&](const std::string& command)
+    { ASSERT_EQ(std::system(("cd '" + dir.str() + "' && " + command).c_str()), 0) << command; };
+    const auto refusal = [&]
+    {
+        CResultsDatabaseFile db;
+        CString why;
+        EXPECT_FALSE(db.OpenFile(CString(path.c_str()), why)) << "opened";
+        return std::string(why.str());
+    };
+    other("touch victim && ln -s victim Results.Mdb-journal");
+    EXPECT_NE(refusal().find("Results.Mdb-journal is a symbolic link"), std::string::npos);
+    other("rm Results.Mdb-journal && ln -s victim Results.Mdb");
+    EXPECT_NE(refusal().find("is a symbolic link"), std::string::npos);
+    other("rm Results.Mdb && echo text > Results.Mdb");
+    EXPECT_NE(refusal().find("not a database"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(dir.File("victim")), 0u);
 }
 
 TEST_F(ResultsDbTest, FilesThatCannotBeWrittenAreRefusedNamingThem)

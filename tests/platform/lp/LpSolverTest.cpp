@@ -1,5 +1,6 @@
 #include "platform/lp/LpSolver.h"
 #include "platform/os/HeldWorkFiles.h"
+#include "platform/os/MemoryArena.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +596,51 @@ TEST(LpSolver, ColdSolvesCertifiedOptimalWithAndWithoutPresolve)
             }
         }
     }
+}
+
+// A solve's own work is served by an arena of the solve (the program's
+// allocation functions; a sanitized build keeps the C++ library's) and goes
+// back to the system once the solve returns, all of it with the solver,
+// while the solver keeps its solution and solves again from its basis.
+TEST(LpSolver, ASolvesWorkGoesBackToTheSystem)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+#endif
+    const LpProblem p = Transport(60, false);
+    const std::size_t mapped = MemoryArenas::MappedBytes();
+    const std::size_t arenas = MemoryArenas::LiveArenas();
+    {
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(p));
+        for (const bool warm : {false, true})
+        {
+            SCOPED_TRACE(warm ? "from the basis" : "cold, with the presolve");
+            if (warm)
+            {
+                // The cheapest column made dear: the basis changes.
+                ASSERT_TRUE(solver.SetObjCoef(0, 1e4));
+            }
+            std::size_t mappedInside = 0;
+            solver.SetEventHandler(
+                [&](LpEvent)
+                {
+                    mappedInside = std::max(mappedInside, MemoryArenas::MappedBytes());
+                    return LpAction::Continue;
+                });
+            const std::size_t mappedBefore = MemoryArenas::MappedBytes();
+            ASSERT_EQ(solver.SolveLp(LpMethod::Dual), LpStatus::Optimal);
+            if (!warm)
+            {
+                EXPECT_GT(mappedInside, mappedBefore);
+            }
+            // What the solver keeps of the solve holds a block at most.
+            EXPECT_LE(MemoryArenas::HeldBytes(), mapped + (std::size_t{1} << 20));
+            ExpectCertifiedOptimum(solver.Problem(), solver);
+        }
+    }
+    EXPECT_EQ(MemoryArenas::MappedBytes(), mapped);
+    EXPECT_EQ(MemoryArenas::LiveArenas(), arenas);
 }
 
 TEST(LpSolver, EventHandlerStopsLongSolves)

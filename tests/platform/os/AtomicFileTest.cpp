@@ -1,4 +1,5 @@
 #include "platform/os/AtomicFile.h"
+#include "platform/os/NoFollowFile.h"
 #include "platform/os/Path.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -465,4 +467,140 @@ TEST(AtomicFile, SavesIntoAFolderOfTheProcessesOwnLookAtNoTarget)
     ASSERT_TRUE(WriteOutputFileAtomically((own / "Report1.htm").string(), "third", err)) << err;
     EXPECT_EQ(AtomicTargetLooks(), before + 1);
     std::filesystem::remove_all(dir);
+}
+
+// In a folder whose listing is kept by its change notices, a save, a move and
+// an open that makes a file look at no target the listing does not hold, and
+// a removal of such a name touches nothing; what another program made there
+// after the listing was read is still found and handled as before: a file
+// replaced keeping its mode, appended to, removed, a folder refused, a link
+// replaced and never written through.
+TEST(AtomicFile, TheFoldersKeptListingSparesLooksAndStillSeesOtherProgramsFiles)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(tmpl, &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    }
+    CString actual;
+    ASSERT_FALSE(FindFileInFolder(CString(tmpl), "absent.dat", actual)); // the listing is read and kept
+    ASSERT_EQ(KnownInFolderListing((dir / "Report.htm").string()), 0);
+    const auto other = [&](const std::string& command)
+    { ASSERT_EQ(std::system(("cd '" + dir.string() + "' && " + command).c_str()), 0) << command; };
+    std::string err;
+
+    // Saves: a new name is not looked at; a name saved before is.
+    size_t looks = AtomicTargetLooks();
+    ASSERT_TRUE(WriteOutputFileAtomically((dir / "Report.htm").string(), "first", err)) << err;
+    EXPECT_EQ(AtomicTargetLooks(), looks);
+    ASSERT_TRUE(WriteOutputFileAtomically((dir / "Report.htm").string(), "second", err)) << err;
+    EXPECT_EQ(AtomicTargetLooks(), looks + 1);
+    EXPECT_EQ(ReadAll(dir / "Report.htm"), "second");
+
+    other("echo planted > Planted.htm && chmod 600 Planted.htm && mkdir Folder.htm && echo keep > outside && "
+          "ln -s outside Linked.htm");
+    ASSERT_TRUE(WriteOutputFileAtomically((dir / "Planted.htm").string(), "saved", err)) << err;
+    EXPECT_EQ(ReadAll(dir / "Planted.htm"), "saved");
+    EXPECT_EQ(std::filesystem::status(dir / "Planted.htm").permissions(), std::filesystem::perms(0600));
+    EXPECT_FALSE(WriteOutputFileAtomically((dir / "Folder.htm").string(), "x", err));
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Folder.htm"));
+
+    // Moves: onto a new name, onto another program's file (replaced), onto its folder (refused).
+    std::ofstream(dir / "a.tmp") << "a";
+    ASSERT_TRUE(MoveFileReplacing((dir / "a.tmp").string(), (dir / "Moved.lst").string(), err)) << err;
+    EXPECT_EQ(ReadAll(dir / "Moved.lst"), "a");
+    other("echo theirs > Theirs.lst");
+    std::ofstream(dir / "b.tmp") << "b";
+    ASSERT_TRUE(MoveFileReplacing((dir / "b.tmp").string(), (dir / "Theirs.lst").string(), err)) << err;
+    EXPECT_EQ(ReadAll(dir / "Theirs.lst"), "b");
+    std::ofstream(dir / "c.tmp") << "c";
+    EXPECT_FALSE(MoveFileReplacing((dir / "c.tmp").string(), (dir / "Folder.htm").string(), err));
+    EXPECT_NE(err.find("it is a folder"), std::string::npos) << err;
+
+    // Opens that make the file: a new name, another program's file appended
+    // to, and its link replaced by a file of ours.
+    const auto write = [](const std::string& path, bool append, const std::string& text)
+    {
+        const int fd = OpenDescriptorNoFollow(path, append);
+        EXPECT_GE(fd, 0) << path;
+        if (fd >= 0)
+        {
+            EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(fd);
+        }
+    };
+    write((dir / "IterationLog.lst").string(), true, "one\n");
+    EXPECT_EQ(ReadAll(dir / "IterationLog.lst"), "one\n");
+    other("printf 'theirs\\n' > Log.lst");
+    write((dir / "Log.lst").string(), true, "ours\n");
+    EXPECT_EQ(ReadAll(dir / "Log.lst"), "theirs\nours\n");
+    write((dir / "Linked.htm").string(), false, "ours");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "Linked.htm"));
+    EXPECT_EQ(ReadAll(dir / "Linked.htm"), "ours");
+    EXPECT_EQ(ReadAll(dir / "outside"), "keep\n");
+
+    // Removals: a name the listing does not hold, and another program's file.
+    EXPECT_FALSE(RemovePath(CString((dir / "Never.csv").string().c_str())));
+    other("touch Profile.csv");
+    EXPECT_TRUE(RemovePath(CString((dir / "Profile.csv").string().c_str())));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Profile.csv"));
+    other("mkdir -p Held.tmp/sub && touch Held.tmp/sub/x");
+    EXPECT_TRUE(RemovePathTree(CString((dir / "Held.tmp").string().c_str())));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Held.tmp"));
+    std::filesystem::remove_all(dir);
+}
+
+// The listing kept for a folder whose path another program has since given
+// to another folder (an enclosing folder renamed, a new one made in its
+// place) says nothing of the new one's files: each of them is still found,
+// and replaced, appended to, moved onto or removed as it is.
+TEST(AtomicFile, AListingOfAFolderThePathNoLongerNamesMisleadsNothing)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path top(tmpl);
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(tmpl, &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    {
+        std::filesystem::remove_all(top);
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    }
+    const std::filesystem::path dir = top / "Model" / "Run";
+    std::filesystem::create_directories(dir);
+    CString actual;
+    ASSERT_FALSE(FindFileInFolder(CString(dir.string().c_str()), "absent.dat", actual));
+    ASSERT_EQ(std::system(("cd '" + top.string() + "' && mv Model Old && mkdir -p Model/Run && cd Model/Run && " +
+                           "echo old > Saved.htm && chmod 600 Saved.htm && echo old > Log.lst && " +
+                           "echo old > Moved.lst && echo old > Profile.csv")
+                              .c_str()),
+              0);
+    EXPECT_EQ(HintFromFolderListing((dir / "Saved.htm").string()), 0) << "the old folder's listing answers";
+    std::string err;
+    ASSERT_TRUE(WriteOutputFileAtomically((dir / "Saved.htm").string(), "new", err)) << err;
+    EXPECT_EQ(ReadAll(dir / "Saved.htm"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "Saved.htm").permissions(), std::filesystem::perms(0600));
+    const int fd = OpenDescriptorNoFollow((dir / "Log.lst").string(), true);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, "new\n", 4), 4);
+    ::close(fd);
+    EXPECT_EQ(ReadAll(dir / "Log.lst"), "old\nnew\n");
+    std::ofstream(dir / "m.tmp") << "new";
+    ASSERT_TRUE(MoveFileReplacing((dir / "m.tmp").string(), (dir / "Moved.lst").string(), err)) << err;
+    EXPECT_EQ(ReadAll(dir / "Moved.lst"), "new");
+    EXPECT_FALSE(std::filesystem::exists(dir / "m.tmp"));
+    EXPECT_FALSE(KnownAbsentInFolderListing((dir / "Profile.csv").string()));
+    EXPECT_TRUE(RemovePath(CString((dir / "Profile.csv").string().c_str())));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Profile.csv"));
+    std::filesystem::remove_all(top);
 }
