@@ -96,6 +96,14 @@ def copy_keeping_times(source, target):
     shutil.copytree(source, target, copy_function=shutil.copy2)
 
 
+def copy_beside(home):
+    """The folders QUOR_BENCH_BESIDE names (a global model's plants), copied
+    beside the model in its home."""
+    for beside in os.environ.get("QUOR_BENCH_BESIDE", "").split():
+        beside = os.path.abspath(beside)
+        copy_keeping_times(beside, os.path.join(home, os.path.basename(beside.rstrip("/"))))
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -141,9 +149,7 @@ def main():
                     os.makedirs(home)
                     model = os.path.join(home, name)
                     copy_keeping_times(source, model)
-                    for beside in os.environ.get("QUOR_BENCH_BESIDE", "").split():
-                        beside = os.path.abspath(beside)
-                        copy_keeping_times(beside, os.path.join(home, os.path.basename(beside.rstrip("/"))))
+                    copy_beside(home)
                     w, c, code, mb = timed([program, "run", model], cwd=home, env=side_env)
                     if code != 0:
                         print(f"quor run {name} failed (exit {code}, {program})")
@@ -201,6 +207,7 @@ def main():
                     shutil.rmtree(home, ignore_errors=True)
                     os.makedirs(home)
                     copy_keeping_times(source, os.path.join(home, name))
+                    copy_beside(home)
                     ran = instructions([program, "run", os.path.join(home, name)], cwd=home, env=side_env)
                     print(f"{name:>10} instructions, every thread: run {ran:,}, import {imported:,}, "
                           f"clp {solved:,} ({solves} solves), run / floor {ran / floor:.2f}x {label}")
