@@ -2,6 +2,7 @@
 
 #include "platform/workbook/XlsxEditor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -402,9 +403,11 @@ GeneratedModelFolder WriteGeneratedModel(const fs::path& home, const GeneratedMo
                         "</Value>\n    </Setting>\n";
         };
         setting("SummarySolutionReportOn", "1");
-        setting("LPMatrixRows", std::to_string(units * 21 + 100));
-        setting("LPMatrixColumns", std::to_string(units * 60 + 100));
-        setting("LPNonZeros", std::to_string(units * 300 + 1000));
+        // The matrix's sizes, each at least the least value the setting takes
+        // (a smaller one stops the run before it starts).
+        setting("LPMatrixRows", std::to_string(std::max(units * 21 + 100, 1000)));
+        setting("LPMatrixColumns", std::to_string(std::max(units * 60 + 100, 2000)));
+        setting("LPNonZeros", std::to_string(std::max(units * 300 + 1000, 50000)));
     }
     if (options.periods > 0)
         WritePeriods(x, options.periods, table, settings, mod, dat);
