@@ -277,12 +277,33 @@ std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vecto
     std::vector<CDbValue> values;
     for (size_t i = 0; i < query.caseConditions; ++i)
         values.insert(values.end(), key.begin(), key.end());
+    values.insert(values.end(), query.values.begin(), query.values.end());
     return values;
 }
 
-CCaseQuery BuildCaseSettingsQuery()
+CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords)
 {
-    return BuildCaseReportQuery("RN_Settings");
+    // The setting types of the keywords first, so that only their rows of
+    // the case are read, through the index of the case's settings by type,
+    // in the order a read of all the case's settings gives them.
+    std::set<CString> upper;
+    for (CString keyword : keywords)
+        upper.insert(keyword.MakeUpper());
+    CCaseQuery q{"SELECT PrSettingType.Keyword, PrSetting.TextValue, PrSetting.IntegerValue, PrSetting.DoubleValue "
+                 "FROM PrSetting INNER JOIN PrSettingType ON PrSetting.SettingTypeID = PrSettingType.SettingTypeID "
+                 "WHERE PrSetting.SolutionID = ? AND PrSetting.CaseID = ? AND PrSetting.SettingTypeID IN (SELECT "
+                 "SettingTypeID FROM PrSettingType WHERE upper(Keyword) IN (",
+                 1,
+                 {}};
+    for (const CString& keyword : upper)
+    {
+        q.sql += q.values.empty() ? "?" : ", ?";
+        q.values.emplace_back(keyword);
+    }
+    if (q.values.empty())
+        q.sql += "NULL";
+    q.sql += "))";
+    return q;
 }
 
 namespace

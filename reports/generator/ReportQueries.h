@@ -32,16 +32,22 @@ struct CCaseQuery
 {
     CString sql;
     size_t caseConditions = 0;
+    // The values of the parameters after the case conditions' (none but
+    // the settings query's keywords).
+    std::vector<CDbValue> values;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
 // name is neither a report query nor a results table name.
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString());
 // The values of a case query's parameters: `key` (solution id, case id)
-// once for each of its case conditions.
+// once for each of its case conditions, then the query's own values.
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key);
-// The settings of one case (the RN_Settings query): Keyword, TextValue,
-// IntegerValue, DoubleValue; parameters as above.
-CCaseQuery BuildCaseSettingsQuery();
+// The settings of one case that a case's reports read: the rows of the
+// given keywords (whatever the case of their letters) as Keyword, TextValue,
+// IntegerValue, DoubleValue, in the order of the case's settings (by setting
+// type); parameters as above. A case holds hundreds of settings and its
+// reports read two or three of them.
+CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords);
 
 // What a solution's reports are split by: the highest model type of its
 // models (a global model's own row carries 2 or 3, a periodic model 1), the

@@ -788,6 +788,17 @@ struct CChosenReport
     std::vector<const CReportSectionDef*> sections;
 };
 
+// The settings the chosen reports read of each case: the lines a page of
+// each kind holds and the settings naming report files.
+CCaseQuery SettingsQueryOf(const std::vector<CChosenReport>& chosen)
+{
+    std::set<CString> keywords{"HtmlLinesPerPage", "TextLinesPerPage"};
+    for (const CChosenReport& c : chosen)
+        if (c.report->nameSetting[0])
+            keywords.insert(c.report->nameSetting);
+    return BuildCaseSettingsQuery(keywords);
+}
+
 // What the reports of every case of a run share.
 struct CReportPlan
 {
@@ -968,10 +979,10 @@ public:
             facts.ending = QueryCaseEnding(m_db, m_plan.solutionId, caseNumber);
         auto settings = OpenCaseRows(m_plan.settingsQuery, key);
         const int keyword = settings->GetFieldIndex("Keyword");
+        const int columns[] = {settings->GetFieldIndex("TextValue"), settings->GetFieldIndex("IntegerValue"),
+                               settings->GetFieldIndex("DoubleValue")};
         for (; !settings->IsEOF(); settings->MoveNext())
         {
-            const int columns[] = {settings->GetFieldIndex("TextValue"), settings->GetFieldIndex("IntegerValue"),
-                                   settings->GetFieldIndex("DoubleValue")};
             for (const int c : columns)
                 if (c >= 0 && !settings->GetValue(c).IsNull())
                 {
@@ -1763,7 +1774,7 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
     try
     {
         CReportConnection connection = held->connections.Take();
-        held->plan.settingsQuery = BuildCaseSettingsQuery();
+        held->plan.settingsQuery = SettingsQueryOf(held->plan.chosen);
         held->plan.layout = QuerySolutionLayout(*connection.db, solutionId);
         held->connections.Give(std::move(connection));
     }
@@ -1987,7 +1998,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     bool failed = false;
     try
     {
-        plan.settingsQuery = BuildCaseSettingsQuery();
+        plan.settingsQuery = SettingsQueryOf(plan.chosen);
         plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
         if (WritesOnWorkers() && !m_cases.empty())
             return WriteCasesSideBySide(plan, error);

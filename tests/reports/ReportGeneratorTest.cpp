@@ -259,6 +259,41 @@ TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
         EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).sql.IsEmpty()) << s.query;
 }
 
+// A case's reports read two or three of its hundreds of settings: the query
+// gives the rows of the keywords asked for (whatever the case of their
+// letters) of that case alone, in the order of the case's settings by type,
+// so that of two models' rows of one keyword the later is the one kept.
+TEST(ReportQueries, TheSettingsQueryReadsOnlyTheKeywordsAskedForInTheCasesOrder)
+{
+    testsupport::TempFolder folder("settingsquery");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    db.Execute("CREATE TABLE PrSetting (SolutionID INTEGER, CaseID INTEGER, ModelID INTEGER, SettingTypeID INTEGER, "
+               "TextValue VARCHAR(255), IntegerValue INTEGER, DoubleValue DOUBLE, DateValue DATETIME)");
+    db.Execute("CREATE INDEX \"PrSetting key\" ON PrSetting (SolutionID, CaseID, SettingTypeID)");
+    db.Execute("CREATE TABLE PrSettingType (SettingTypeID INTEGER, Keyword VARCHAR(50), DataTypeID SMALLINT)");
+    db.Execute("CREATE INDEX \"PrSettingType key\" ON PrSettingType (SettingTypeID)");
+    db.Execute("INSERT INTO PrSettingType VALUES (1, 'HtmlLinesPerPage', 1), (2, 'Other', 1), (3, 'ReportName', 0), "
+               "(4, 'TextLinesPerPage', 1)");
+    db.Execute("INSERT INTO PrSetting VALUES (1, 1, 1, 3, 'North', NULL, NULL, NULL), "
+               "(1, 1, 1, 2, 'x', NULL, NULL, NULL), (1, 1, 1, 1, NULL, 40, NULL, NULL), "
+               "(1, 1, 2, 3, 'South', NULL, NULL, NULL), (1, 1, 1, 4, NULL, NULL, 2.5, NULL), "
+               "(1, 2, 1, 1, NULL, 99, NULL, NULL), (2, 1, 1, 3, 'Other run', NULL, NULL, NULL)");
+    const CCaseQuery query = BuildCaseSettingsQuery({"htmllinesperpage", "ReportName", "TEXTlinesPERpage", "Missing"});
+    auto rs = OpenResultsQuery(db, query.sql, CaseReportValues(query, {CDbValue(1), CDbValue(1)}));
+    std::vector<std::string> rows;
+    for (; !rs->IsEOF(); rs->MoveNext())
+    {
+        std::string row;
+        for (int i = 0; i < rs->GetFieldCount(); ++i)
+            row += std::string(rs->GetValue(i).IsNull() ? "-" : rs->GetValue(i).AsText().GetString()) + "|";
+        rows.push_back(row);
+    }
+    const std::vector<std::string> expected{"HtmlLinesPerPage|-|40|-|", "ReportName|North|-|-|",
+                                            "ReportName|South|-|-|", "TextLinesPerPage|-|-|2.5|"};
+    EXPECT_EQ(rows, expected);
+}
+
 // A case's query keeps only that case in what it reads, yet gives the rows
 // the stored view over every case gives for it: checked for every stored
 // query on a file holding rows of two solutions and two cases.
