@@ -1579,6 +1579,13 @@ struct CHeldReports
     std::atomic<bool> casesEnded{false};
     // The workers' connections, for the workers ahead and after.
     CReportConnections connections{[this] { return Connect(); }};
+    // What was prepared on the connection the generator took from the
+    // workers' (its case queries and section queries), kept until the
+    // generator lends that connection back, so that the writers after the
+    // run do not prepare them again; `generationDb` is the connection they
+    // belong to.
+    CReportConnection generation;
+    const CDbConnection* generationDb = nullptr;
 
     ~CHeldReports()
     {
@@ -1615,6 +1622,36 @@ struct CHeldReports
         if (idle == 0 && workers.size() < most && (workers.empty() || queue.size() > 1))
             workers.emplace_back([this] { Work(); });
         changed.notify_all();
+    }
+
+    // A connection of the workers' for the generator: its prepared queries
+    // wait here while the generator has it.
+    std::unique_ptr<CDbConnection> TakeForGeneration(std::chrono::milliseconds patience)
+    {
+        CReportConnection taken = connections.TakeWaiting(patience);
+        std::unique_ptr<CDbConnection> db = std::move(taken.db);
+        generation = std::move(taken);
+        generationDb = db.get();
+        return db;
+    }
+
+    // The generator's connection lent to the workers, with what was
+    // prepared on it when it was theirs.
+    void LendToWorkers(std::unique_ptr<CDbConnection> db)
+    {
+        CReportConnection connection;
+        if (db.get() == generationDb)
+            connection = std::move(generation);
+        ForgetGeneration();
+        connection.db = std::move(db);
+        connections.Give(std::move(connection));
+    }
+
+    // The generator lets its connection go (or opens another in its place).
+    void ForgetGeneration()
+    {
+        generation = CReportConnection();
+        generationDb = nullptr;
     }
 
     // A read-only connection to the results file that waits for the run's
@@ -1849,10 +1886,9 @@ bool CRunReportGenerator::Open(CString& error)
             // After a run that wrote reports ahead, a connection of its
             // report workers serves, its catalogue read already.
             if (m_held && m_held->resultsPath == m_path)
-                db = m_held->connections
-                         .TakeWaiting(m_held->largestRows.load() < kRowsForReportThreads ? kSmallCaseConnectionWait
-                                                                                         : std::chrono::milliseconds(0))
-                         .db;
+                db = m_held->TakeForGeneration(m_held->largestRows.load() < kRowsForReportThreads
+                                                   ? kSmallCaseConnectionWait
+                                                   : std::chrono::milliseconds(0));
             else
             {
                 db->OpenFile(m_path, true, false);
@@ -1863,6 +1899,8 @@ bool CRunReportGenerator::Open(CString& error)
     }
     catch (CDbException* e)
     {
+        if (m_held && db.get() == m_held->generationDb)
+            m_held->ForgetGeneration();
         error = "The results database " + name + " cannot be read: " + TakeError(e);
         return false;
     }
@@ -1965,6 +2003,13 @@ void CRunReportGenerator::BeginReports()
     // by side from now on, if the run has not said so before.
     EndCasesAhead();
     m_written.clear();
+}
+
+void CRunReportGenerator::DropConnection()
+{
+    if (m_held)
+        m_held->ForgetGeneration();
+    m_db.reset();
 }
 
 void CRunReportGenerator::EndReports()
@@ -2142,7 +2187,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     // the workers' own, with their case queries prepared on it.
     const bool lent = held && m_db && held->resultsPath == m_path;
     if (lent)
-        held->connections.Give(CReportConnection{std::move(m_db), {}, {}});
+        held->LendToWorkers(std::move(m_db));
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(count, kMaxReportWorkers); ++w)
         workers.emplace_back(work);
@@ -2202,7 +2247,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     if (lent)
         try
         {
-            m_db = held->connections.Take().db;
+            m_db = held->TakeForGeneration(std::chrono::milliseconds(0));
         }
         catch (CDbException* e)
         {
@@ -2257,14 +2302,14 @@ BOOL CRunReportGenerator::GenerateCaseComparison(const CString& connectionAndCas
         else if (path.Find(';') >= 0)
             path = path.Left(path.Find(';'));
         if (m_path != path)
-            m_db.reset();
+            DropConnection();
         m_path = path;
         m_connection.Empty();
     }
     else if (!connection.IsEmpty())
     {
         if (m_connection != connection)
-            m_db.reset();
+            DropConnection();
         m_connection = connection;
     }
     IReportProgressSink& sink = m_sink ? *m_sink : GetReportEventSink();

@@ -46,6 +46,8 @@ public:
 
 private:
     bool Open(CString& error);
+    // Closes the generator's connection (another file or store is named).
+    void DropConnection();
     // The newest solution of the reported model (of the database without one).
     CDbValue NewestSolutionOfModel();
     // Whether cases are written on report workers (the held reports too).

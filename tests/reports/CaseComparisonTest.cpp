@@ -699,6 +699,52 @@ TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
     EXPECT_LE(opens("shared-connection", true), 2);
 }
 
+// The generator's connection, taken from the report workers' and lent back
+// to the writers of its cases, keeps what was made for it between
+// generations: a large case's further reading connections are opened once.
+TEST_F(CaseComparisonRun, TheGeneratorsConnectionKeepsItsReadersFromGenerationToGeneration)
+{
+    if (std::thread::hardware_concurrency() < 4)
+        GTEST_SKIP() << "sections are read side by side on machines of four cores or more";
+    const std::filesystem::path folder = s_home->path() / "kept-readers";
+    const std::filesystem::path held = folder / "held";
+    std::filesystem::create_directories(held);
+    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+    const std::string db = (folder / "Results.Mdb").string();
+    std::filesystem::copy_file(Folder() / "Results.Mdb", db);
+    // The case's primal rows 500 times over: more rows than a small case's
+    // reports are read with.
+    Sqlite(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) "
+               "INSERT INTO PrPrimalRow SELECT SolutionID, CaseID, PeriodID, NodeID, SequenceID + 1000 * k, "
+               "RowName || k, Status, Activity, Slack, LoRHS, HiRHS, MarginalValue, VWBasisConverted "
+               "FROM PrPrimalRow, n WHERE CaseID = 1");
+    const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+    const CResultsOpenCounter counter;
+    CRunReportGenerator generator;
+    generator.SetResultsDatabasePath(CString(db.c_str()));
+    generator.SetOutputFolder(CString(folder.string().c_str()));
+    generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
+    ASSERT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+    CString error;
+    ASSERT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+    generator.AddCaseToReport(1);
+    generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+    // The first generation finds the case large, the second reads it side
+    // by side (opening the further connections), the third as the second.
+    std::vector<int> opens;
+    for (int generation = 1; generation <= 3; ++generation)
+    {
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        EXPECT_FALSE(generator.GetWrittenFiles().empty());
+        opens.push_back(CResultsOpenCounter::Opens());
+    }
+    generator.EndReports();
+    EXPECT_EQ(opens[0], 1);
+    EXPECT_GT(opens[1], opens[0]);
+    EXPECT_EQ(opens[2], opens[1]);
+}
+
 // A large case written ahead while the run's cases go on is read on the
 // workers' one connection: its sections read side by side came beside the
 // next case's write and collection. Once the run says its cases have ended,
