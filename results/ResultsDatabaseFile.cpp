@@ -310,14 +310,12 @@ void CResultsDatabaseFile::OpenWriter(const CString& openPath, bool bCreate, boo
     if (!IsSqlite())
         m_conn.ListTables();
     m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
-    // Room for a large case's pages (up to 64 MB, taken as needed): the
-    // transaction of one case does not write pages out before its commit.
-    m_conn.Execute("PRAGMA cache_size = -65536");
     // A file left in the write-ahead log's mode by a run that did not
     // end is put back in its ordinary mode when this connection closes.
     m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
     if (m_bWriteAhead)
         m_conn.Execute("PRAGMA synchronous = NORMAL");
+    BoundPageCache();
     m_bWantWriteAhead = bWriteAhead && !m_bWriteAhead;
     m_nCommits = 0;
     // The write lock is taken now, so a file held by another writer is
@@ -498,6 +496,20 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
     return ok;
 }
 
+void CResultsDatabaseFile::BoundPageCache()
+{
+    // In the write-ahead log's mode a transaction's pages beyond the cache go
+    // to the log as the case is written (readers of the file do not see them
+    // before the commit, and the writer takes no lock for them): a case's
+    // pages (15-18 MB for a large model) are not all held until its commit,
+    // beside the next case's solve and the reports' reads. In the ordinary
+    // mode pages written out before the commit take the file's exclusive
+    // lock while the case is written, shutting out the reports that read
+    // it: there the cache has room for a large case's pages (up to 64 MB,
+    // taken as needed) and the case's pages go to the file at its commit.
+    m_conn.Execute(m_bWriteAhead ? "PRAGMA cache_size = -1024" : "PRAGMA cache_size = -65536");
+}
+
 void CResultsDatabaseFile::StartWriteAhead()
 {
     // Tried once: the mode cannot be had while another connection reads the
@@ -528,6 +540,7 @@ void CResultsDatabaseFile::StartWriteAhead()
             m_conn.Execute("PRAGMA synchronous = NORMAL");
         else
             m_conn.Execute("PRAGMA journal_mode = DELETE");
+        BoundPageCache();
     }
     catch (CDbException* e)
     {

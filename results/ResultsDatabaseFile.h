@@ -206,6 +206,8 @@ private:
     // lock taken; throws CDbException*.
     void OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead);
     void DetachTables();
+    // Sets the connection's page cache for the file's journal mode.
+    void BoundPageCache();
     // Puts the file in the write-ahead log's mode (see OpenFile).
     void StartWriteAhead();
     // Ends the write-ahead log (see OpenFile) as the connection closes; a

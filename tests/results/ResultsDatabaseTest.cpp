@@ -477,6 +477,36 @@ TEST(ResultsDatabaseFile, AWritersFileHasNoJournalBesideItsWriteAheadLog)
     }
 }
 
+// In the write-ahead log's mode a large case's pages go to the log as they
+// are written rather than all being held in the writer's memory until the
+// commit; another program sees none of them before the commit and all of
+// them after it.
+TEST(ResultsDatabaseFile, ALargeCasesPagesAreNotAllHeldUntilItsCommit)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    testsupport::TempFolder dir("results-cache");
+    const std::string path = dir.File("Results.Mdb");
+    CString error;
+    CResultsFileImage image;
+    image.bytes = MakeSqliteImage({"CREATE TABLE T(v BLOB)"}, error);
+    ASSERT_FALSE(image.bytes.empty()) << error.str();
+    CResultsDatabaseFile db;
+    ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, &image)) << error.str();
+    ASSERT_EQ(Sqlite(path, "PRAGMA journal_mode"), "wal\n");
+    db.EnsureTransaction();
+    // About 24 MB of pages in one transaction: most of them are in the log
+    // before the commit.
+    db.Connection().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                            "INSERT INTO T SELECT randomblob(4000) FROM n");
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(path + "-wal", ec), std::uintmax_t{16} << 20) << ec.message();
+    EXPECT_EQ(Sqlite(path, "SELECT count(*) FROM T"), "0\n");
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    EXPECT_EQ(Sqlite(path, "SELECT count(*), sum(length(v)) FROM T"), "6000|24000000\n");
+    ASSERT_TRUE(db.Close(error)) << error.str();
+    EXPECT_EQ(Sqlite(path, "PRAGMA integrity_check"), "ok\n");
+}
+
 // A file system whose files have no shared memory (the library's files offer
 // no shared-memory methods), on which the write-ahead log cannot be had.
 class CNoSharedMemory
