@@ -1,9 +1,11 @@
 #include "platform/os/MemoryArena.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
@@ -79,6 +81,10 @@ struct BlockInfo
     std::int32_t prev;   // the arena's other blocks
     std::int32_t next;
     bool held; // mapped for an arena; under Lock()
+    // The bytes from the block's start whose pages may be resident: what its
+    // uses since it was mapped have touched. Kept while the block waits in
+    // the pool.
+    std::uint32_t dirty;
     // Its arena's window is closed: the owner's counts are final.
     std::atomic<bool> closed;
     std::int32_t ownerLive;
@@ -105,6 +111,31 @@ BlockInfo* g_blocks = nullptr;
 std::atomic<std::size_t> g_mapped{0};
 std::atomic<std::size_t> g_givenBack{0};
 std::atomic<std::size_t> g_arenas{0};
+
+// Blocks emptied by a window, kept mapped for the next windows: a window
+// maps a block for each size class it uses, and every window of a run (each
+// solve, each case's result tree) mapped its own again, faulted its pages in
+// zero-filled, and unmapped them as it emptied, each unmap flushing the
+// address translations of every thread. The pool holds at most kPoolBytes of
+// pages that may be resident (what the blocks' uses touched) in at most
+// kPoolBlocks blocks; a block beyond either goes back to the system as
+// before. Blocks of one large allocation that span several go back at once.
+// A block mapped while the pool is empty comes with kMapAhead - 1 others in
+// the same call, kept in the pool untouched (no page of theirs resident).
+constexpr std::size_t kPoolBytes = MemoryArenas::kPoolLimit;
+constexpr std::size_t kPoolBlocks = 128;
+constexpr std::size_t kMapAhead = 8;
+// A block from the pool that an allocation outlives its window on hands
+// back the pages its earlier uses touched beyond this one's, once they are
+// this many bytes or more.
+constexpr std::uint32_t kStaleTail = 64 << 10;
+// The pool's blocks, each list linked by next from the last one in: those
+// a window has used (their touched pages are taken again first) and those
+// mapped ahead. Under Lock().
+std::int32_t g_pooledUsed = -1;
+std::int32_t g_pooledFresh = -1;
+std::size_t g_pooledBlocks = 0;
+std::atomic<std::size_t> g_pooledBytes{0};
 
 // Everything but a chunk's own allocation and free: the blocks' map, the
 // arenas' lists, the hand-backs. Taken about once per block.
@@ -216,10 +247,23 @@ std::int64_t FindFreeBlocks(std::size_t count)
     return -1;
 }
 
-// Maps `count` blocks for the arena; the first one's index, or -1.
-std::int64_t MapBlocks(Arena& arena, std::size_t count)
+// Takes a block out of the pool; -1 when it is empty. Under Lock().
+std::int64_t TakePooled()
 {
-    std::lock_guard<std::mutex> guard(Lock());
+    std::int32_t& list = g_pooledUsed >= 0 ? g_pooledUsed : g_pooledFresh;
+    if (list < 0)
+        return -1;
+    const std::size_t index = static_cast<std::size_t>(list);
+    list = g_blocks[index].next;
+    --g_pooledBlocks;
+    g_pooledBytes.fetch_sub(g_blocks[index].dirty, std::memory_order_relaxed);
+    return static_cast<std::int64_t>(index);
+}
+
+// Maps `count` free blocks from the range in one call, their pages not yet
+// touched; the first one's index, or -1. Under Lock().
+std::int64_t MapFresh(std::size_t count)
+{
     const std::int64_t found = FindFreeBlocks(count);
     if (found < 0)
         return -1;
@@ -230,6 +274,37 @@ std::int64_t MapBlocks(Arena& arena, std::size_t count)
         return -1;
     MarkUsed(first, count, true);
     g_searchFrom = first + count;
+    g_blocks[first].dirty = 0;
+    return found;
+}
+
+// Maps `count` blocks for the arena, one from the pool when it has one;
+// the first one's index, or -1.
+std::int64_t MapBlocks(Arena& arena, std::size_t count)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    std::int64_t found = count == 1 ? TakePooled() : -1;
+    if (found < 0 && count == 1)
+    {
+        // The pool is empty: the blocks ahead go into it.
+        const std::size_t ahead = std::min(kMapAhead, kPoolBlocks - g_pooledBlocks + 1);
+        if (ahead > 1 && (found = MapFresh(ahead)) >= 0)
+            for (std::size_t i = static_cast<std::size_t>(found) + ahead - 1; i > static_cast<std::size_t>(found); --i)
+            {
+                BlockInfo& b = g_blocks[i];
+                b.held = false;
+                b.arena = nullptr;
+                b.dirty = 0;
+                b.next = g_pooledFresh;
+                g_pooledFresh = static_cast<std::int32_t>(i);
+                ++g_pooledBlocks;
+            }
+    }
+    if (found < 0)
+        found = MapFresh(count);
+    if (found < 0)
+        return -1;
+    const std::size_t first = static_cast<std::size_t>(found);
     BlockInfo& b = g_blocks[first];
     b.arena = &arena;
     b.span = 0;
@@ -244,7 +319,7 @@ std::int64_t MapBlocks(Arena& arena, std::size_t count)
     arena.firstBlock = static_cast<std::int32_t>(first);
     ++arena.blocks;
     g_mapped.fetch_add(count * kBlockSize, std::memory_order_relaxed);
-    return found;
+    return static_cast<std::int64_t>(first);
 }
 
 void DestroyArena(Arena* arena)
@@ -275,8 +350,35 @@ std::size_t GivenBackBytes(const BlockInfo& b)
     return bytes;
 }
 
-// Hands a block back to the system (its address range stays reserved) and
-// the arena with its last block once closed. Under Lock().
+// The bytes from a block's start that its present use has touched: chunks
+// are handed out in order from the start; a large allocation keeps its size
+// in pages in `fresh`.
+std::uint32_t UsedExtent(const BlockInfo& b)
+{
+    if (b.span != 0)
+        return b.fresh * static_cast<std::uint32_t>(kPage);
+    return (b.fresh + b.perUnit - 1) / b.perUnit * b.unitSize;
+}
+
+// Whether an emptied block waits in the pool rather than going back; takes
+// it in then. Under Lock().
+bool Pool(std::size_t index)
+{
+    BlockInfo& b = g_blocks[index];
+    if (b.span > 1)
+        return false;
+    b.dirty = std::max(b.dirty, UsedExtent(b));
+    const std::size_t pooled = g_pooledBytes.load(std::memory_order_relaxed);
+    if (g_pooledBlocks >= kPoolBlocks || pooled + b.dirty > kPoolBytes)
+        return false;
+    g_pooledBytes.store(pooled + b.dirty, std::memory_order_relaxed);
+    ++g_pooledBlocks;
+    return true;
+}
+
+// Hands an emptied block to the pool, or back to the system (its address
+// range stays reserved), and the arena with its last block once closed.
+// Under Lock().
 void UnmapBlock(std::size_t index)
 {
     BlockInfo& b = g_blocks[index];
@@ -284,13 +386,17 @@ void UnmapBlock(std::size_t index)
         return;
     Arena* arena = b.arena;
     const std::size_t count = BlocksOf(b);
-    ::mmap(reinterpret_cast<void*>(BlockAddress(index)), count * kBlockSize, PROT_NONE,
-           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    const bool pooled = Pool(index);
+    if (!pooled)
+    {
+        ::mmap(reinterpret_cast<void*>(BlockAddress(index)), count * kBlockSize, PROT_NONE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+        MarkUsed(index, count, false);
+        if (index < g_searchFrom)
+            g_searchFrom = index;
+    }
     g_givenBack.fetch_sub(GivenBackBytes(b), std::memory_order_relaxed);
     g_mapped.fetch_sub(count * kBlockSize, std::memory_order_relaxed);
-    MarkUsed(index, count, false);
-    if (index < g_searchFrom)
-        g_searchFrom = index;
     if (b.prev >= 0)
         g_blocks[b.prev].next = b.next;
     else
@@ -299,6 +405,11 @@ void UnmapBlock(std::size_t index)
         g_blocks[b.next].prev = b.prev;
     b.held = false;
     b.arena = nullptr;
+    if (pooled)
+    {
+        b.next = g_pooledUsed;
+        g_pooledUsed = static_cast<std::int32_t>(index);
+    }
     --arena->blocks;
     if (arena->blocks == 0 && arena->closed)
         DestroyArena(arena);
@@ -319,6 +430,9 @@ void* AllocateLarge(Arena& arena, std::size_t size)
     BlockInfo& b = g_blocks[first];
     b.span = static_cast<std::uint32_t>((size + kBlockSize - 1) / kBlockSize);
     b.units = 0;
+    b.fresh = static_cast<std::uint32_t>((size + kPage - 1) / kPage);
+    if (b.span == 1)
+        b.dirty = std::max(b.dirty, UsedExtent(b));
     b.ownerLive = 1;
     return reinterpret_cast<void*>(BlockAddress(static_cast<std::size_t>(first)));
 }
@@ -454,11 +568,38 @@ std::uint32_t UnitOf(const BlockInfo& b, const void* p)
 }
 
 #if !defined(QUOR_ARENAS_OFF)
+constinit thread_local bool t_heapReserved __attribute__((tls_model("initial-exec"))) = false;
+
+// A thread's heap from the C library grows a page at a time, each page a
+// system call that takes the process's address-space lock for writing
+// against every other thread's page faults: a run's report workers and
+// results writer made hundreds of them. The thread's first allocation
+// through these functions grows its heap by kReservedHeap at once and frees
+// it: the space stays in the heap (below its trim threshold) with no page of
+// it touched, and the heap grows into it with no call (with the mapping
+// threshold TuneMemoryAllocator sets; below it the block is mapped on its
+// own and the heap is left as it was). The main thread's heap grows by the
+// C library's own padding already.
+constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
+
+[[gnu::noinline]] void ReserveThreadHeap()
+{
+    t_heapReserved = true;
+    if (::getpid() == ::gettid())
+        return;
+    void* p = std::malloc(kReservedHeap);
+    // Kept from being folded away with its free.
+    asm volatile("" : : "r"(p) : "memory");
+    std::free(p);
+}
+
 void* New(std::size_t size)
 {
     if (Arena* arena = t_current)
         if (void* p = Allocate(*arena, size))
             return p;
+    if (!t_heapReserved) [[unlikely]]
+        ReserveThreadHeap();
     return MallocOrThrow(size);
 }
 
@@ -533,6 +674,16 @@ CMemoryArenaWindow::~CMemoryArenaWindow()
         b.closed.store(true);
         if (BlockEmpty(b))
             UnmapBlock(static_cast<std::size_t>(i));
+        else if (b.dirty >= UsedExtent(b) + kStaleTail)
+        {
+            // A block from the pool that an allocation outlives the window
+            // on: the pages its earlier uses touched beyond this one's serve
+            // nothing more.
+            const std::uint32_t used = UsedExtent(b);
+            ::madvise(reinterpret_cast<void*>(BlockAddress(static_cast<std::size_t>(i)) + used), b.dirty - used,
+                      MADV_DONTNEED);
+            b.dirty = used;
+        }
         i = next;
     }
 }
@@ -553,6 +704,30 @@ std::size_t MappedBytes()
 std::size_t HeldBytes()
 {
     return g_mapped.load(std::memory_order_relaxed) - g_givenBack.load(std::memory_order_relaxed);
+}
+
+std::size_t PooledBytes()
+{
+    return g_pooledBytes.load(std::memory_order_relaxed);
+}
+
+void ReleasePool()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    for (std::int32_t* list : {&g_pooledUsed, &g_pooledFresh})
+        while (*list >= 0)
+        {
+            const std::size_t index = static_cast<std::size_t>(*list);
+            *list = g_blocks[index].next;
+            ::mmap(reinterpret_cast<void*>(BlockAddress(index)), kBlockSize, PROT_NONE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+            MarkUsed(index, 1, false);
+            if (index < g_searchFrom)
+                g_searchFrom = index;
+            g_pooledBytes.fetch_sub(g_blocks[index].dirty, std::memory_order_relaxed);
+            g_blocks[index].dirty = 0;
+            --g_pooledBlocks;
+        }
 }
 
 std::size_t LiveArenas()

@@ -11,8 +11,9 @@
 // window's own arena; allocations of other threads, and of this thread
 // outside the window, are served as before. Memory freed inside the window
 // by its thread is reused by size class; an arena's blocks are handed back
-// to the system as they empty once the window is closed, and the whole arena
-// goes with its last allocation, whichever thread frees it. An allocation
+// as they empty once the window is closed (to a small pool that the next
+// windows take their blocks from, the rest to the system), and the whole
+// arena goes with its last allocation, whichever thread frees it. An allocation
 // that outlives the others keeps its block mapped and stays valid.
 //
 // A window is a scope on one thread; windows nest (the inner one's arena
@@ -41,6 +42,14 @@ namespace MemoryArenas
 bool Holds(const void* p);
 // The bytes of arena blocks mapped now, in every arena.
 std::size_t MappedBytes();
+// Emptied blocks wait in a pool for the next windows rather than going back
+// to the system at once: PooledBytes is what their pages may hold resident
+// (what their uses touched), at most kPoolLimit; a block beyond it goes back.
+// Blocks mapped ahead and never touched count nothing.
+constexpr std::size_t kPoolLimit = std::size_t{1} << 20;
+std::size_t PooledBytes();
+// Hands back every block of the pool.
+void ReleasePool();
 // The same less the free pages already handed back inside blocks that a
 // longer-lived allocation holds.
 std::size_t HeldBytes();

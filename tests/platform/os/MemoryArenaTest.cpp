@@ -1,14 +1,19 @@
 #include "platform/os/MemoryArena.h"
+#include "platform/os/MemoryTuning.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace
 {
@@ -218,3 +223,151 @@ TEST(MemoryArenaTest, EveryFormAndSizeKeepsItsOwnBytes)
     EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
     EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
 }
+
+namespace
+{
+std::uintptr_t BlockOf(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) & ~(kBlock - 1);
+}
+
+// Whether the page at p is resident.
+bool Resident(std::uintptr_t p)
+{
+    unsigned char in = 0;
+    return ::mincore(reinterpret_cast<void*>(p & ~std::uintptr_t{4095}), 4096, &in) == 0 && (in & 1U) != 0;
+}
+} // namespace
+
+// A window's emptied block waits, its touched pages resident, for the next
+// window, which takes it rather than mapping another.
+TEST(MemoryArenaTest, TheNextWindowTakesTheBlocksTheLastOneEmptied)
+{
+    MemoryArenas::ReleasePool();
+    const ArenaCounts before;
+    std::uintptr_t first = 0;
+    {
+        const CMemoryArenaWindow window;
+        SKIP_UNLESS_SERVING(window);
+        auto* p = new char[64];
+        std::memset(p, 1, 64);
+        first = BlockOf(p);
+        delete[] p;
+    }
+    EXPECT_EQ(MemoryArenas::PooledBytes(), std::size_t{4096});
+    EXPECT_TRUE(Resident(first));
+    std::uintptr_t second = 0;
+    {
+        const CMemoryArenaWindow window;
+        auto* p = new char[64];
+        second = BlockOf(p);
+        delete[] p;
+    }
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
+    MemoryArenas::ReleasePool();
+    EXPECT_EQ(MemoryArenas::PooledBytes(), 0u);
+    EXPECT_FALSE(Resident(first));
+}
+
+// Windows that touch more than the pool keeps: after each, the pool is within
+// its bound and the blocks beyond it have gone back to the system.
+TEST(MemoryArenaTest, ThePoolKeepsItsBoundAndTheRestGoesBack)
+{
+    MemoryArenas::ReleasePool();
+    const ArenaCounts before;
+    for (int round = 0; round < 20; ++round)
+    {
+        std::vector<std::uintptr_t> blocks;
+        {
+            const CMemoryArenaWindow window;
+            SKIP_UNLESS_SERVING(window);
+            std::vector<std::unique_ptr<char[]>> large;
+            for (int i = 0; i < 3; ++i)
+            {
+                large.push_back(std::make_unique<char[]>(900 << 10));
+                std::memset(large.back().get(), 2, 900 << 10);
+                blocks.push_back(BlockOf(large.back().get()));
+            }
+            // Chunks of a few classes besides.
+            std::vector<std::unique_ptr<std::string>> texts;
+            for (int i = 0; i < 2000; ++i)
+                texts.push_back(std::make_unique<std::string>(static_cast<std::size_t>(20 + i % 300), 't'));
+        }
+        ASSERT_LE(MemoryArenas::PooledBytes(), MemoryArenas::kPoolLimit);
+        int resident = 0;
+        for (const std::uintptr_t block : blocks)
+            resident += Resident(block) ? 1 : 0;
+        EXPECT_LE(resident, 1) << "round " << round;
+    }
+    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
+    EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
+    MemoryArenas::ReleasePool();
+}
+
+// A block from the pool that an allocation outlives its new window on keeps
+// none of the pages its earlier use touched beyond the new one's.
+TEST(MemoryArenaTest, ABlockFromThePoolHeldPastItsWindowHandsBackItsOldPages)
+{
+    MemoryArenas::ReleasePool();
+    const ArenaCounts before;
+    std::uintptr_t block = 0;
+    {
+        const CMemoryArenaWindow window;
+        SKIP_UNLESS_SERVING(window);
+        auto large = std::make_unique<char[]>(900 << 10);
+        std::memset(large.get(), 3, 900 << 10);
+        block = BlockOf(large.get());
+    }
+    ASSERT_TRUE(Resident(block + (800 << 10)));
+    char* kept = nullptr;
+    {
+        const CMemoryArenaWindow window;
+        kept = new char[64];
+        std::memset(kept, 4, 64);
+    }
+    ASSERT_EQ(BlockOf(kept), block);
+    EXPECT_TRUE(Resident(block));
+    EXPECT_FALSE(Resident(block + (800 << 10)));
+    EXPECT_EQ(kept[63], 4);
+    delete[] kept;
+    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
+    EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
+    MemoryArenas::ReleasePool();
+}
+
+#if defined(__GLIBC__)
+// A new thread's heap from the C library is grown by megabytes on its first
+// allocation, not a page at a time as it fills (with the program's
+// allocator settings, which serve such a block from the heap).
+TEST(MemoryArenaTest, ANewThreadsHeapIsGrownAtOnce)
+{
+    if (!kArenasBuiltIn)
+        GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+    TuneMemoryAllocator();
+    std::size_t writable = 0;
+    std::thread(
+        [&writable]
+        {
+            auto p = std::make_unique<int>(5);
+            const auto at = reinterpret_cast<std::uintptr_t>(p.get());
+            // The writable span of the thread's heap around the allocation.
+            std::ifstream maps("/proc/self/maps");
+            std::string line;
+            while (std::getline(maps, line))
+            {
+                std::istringstream fields(line);
+                std::string range;
+                std::string access;
+                fields >> range >> access;
+                const std::size_t dash = range.find('-');
+                const std::uintptr_t from = std::stoull(range.substr(0, dash), nullptr, 16);
+                const std::uintptr_t to = std::stoull(range.substr(dash + 1), nullptr, 16);
+                if (from <= at && at < to && access.rfind("rw", 0) == 0)
+                    writable = to - from;
+            }
+        })
+        .join();
+    EXPECT_GE(writable, std::size_t{4} << 20);
+}
+#endif
