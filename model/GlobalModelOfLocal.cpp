@@ -58,6 +58,14 @@ BOOL FindGlobalModelOfLocal(const CString& modelFolder, CGlobalModelOfLocal& glo
     {
         const CString name = PathFromUtf8(candidate.filename().string());
         const CString dir = PathFromUtf8(candidate.string());
+        // A planner's folder holds many models and few global ones: a
+        // neighbour whose model file says it is not global is not loaded.
+        // One whose file does not tell (damaged, unreadable) is left to the
+        // load, which decides as for any other.
+        QuorModelType type = MODELTYPE_STANDARD;
+        if (CQuorModelFile::ReadModelTypeOfFile(JoinPath(dir, CQuorModelFile::kModelFileName), type) &&
+            !IsGlobalModelType(type))
+            continue;
         // A neighbour is only looked at: its external models are not read,
         // so no engine starts for a model that is not opened.
         CQuorModelFile model;

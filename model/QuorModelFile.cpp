@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -52,10 +54,33 @@ const char* const kMultiBlend[] = {
     "ZBL_Products", "ZBL_Tanks",     "ZBL_Qualities",     "ZBL_Product_Specs", nullptr};
 const char* const kSubmodels[] = {"CAPS", "GASPLANT", "PROCLIM", "SUBMODS", nullptr};
 
-void AddGroup(CQuorModelFile& model, int nKind, const char* const* names)
+// The names of a table list, to add the standard tables each once without
+// walking the list for every name. A name counts up to its first NUL, as the
+// list's own compare has it.
+class CListedTableNames
+{
+public:
+    explicit CListedTableNames(const CAutoDestructArray<CPtrArray, CQuorModelFileTable*>& tables)
+    {
+        m_names.reserve(static_cast<std::size_t>(tables.GetSize()) + 200);
+        for (int i = 0; i < tables.GetSize(); ++i)
+            if (const CQuorModelFileTable* t = tables[i])
+                m_names.emplace(t->m_strName.GetString());
+    }
+    // TRUE when the name was not listed; it is from now on.
+    bool Add(const char* name) { return m_names.emplace(name).second; }
+
+private:
+    std::unordered_set<std::string> m_names;
+};
+
+// Appends an entry (name, kind, no sources) for each name not yet listed.
+void AddGroup(CAutoDestructArray<CPtrArray, CQuorModelFileTable*>& tables, CListedTableNames& listed, int nKind,
+              const char* const* names)
 {
     for (; *names; ++names)
-        model.AddTableIfMissing(*names, nKind);
+        if (listed.Add(*names))
+            tables.Add(new CQuorModelFileTable(*names, nKind));
 }
 
 // The first entry whose name equals the given one ignoring case.
@@ -385,13 +410,14 @@ void CQuorModelFile::CompleteLoad(bool bSkipIndexTables)
         {TABLEKIND_PERIODIC, kPeriodic},
         {TABLEKIND_GLOBAL, kGlobal},
     };
+    CListedTableNames listed(m_tables);
     for (const StandardTableGroup& g : groups)
-        AddGroup(*this, g.nKind, g.names);
+        AddGroup(m_tables, listed, g.nKind, g.names);
     if (m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC)
-        AddGroup(*this, TABLEKIND_PERIODIC, kGlobalPeriodic);
-    AddGroup(*this, TABLEKIND_SCHEDULING, kScheduling);
-    AddGroup(*this, TABLEKIND_MULTIBLEND, kMultiBlend);
-    AddGroup(*this, TABLEKIND_SUBMODELS, kSubmodels);
+        AddGroup(m_tables, listed, TABLEKIND_PERIODIC, kGlobalPeriodic);
+    AddGroup(m_tables, listed, TABLEKIND_SCHEDULING, kScheduling);
+    AddGroup(m_tables, listed, TABLEKIND_MULTIBLEND, kMultiBlend);
+    AddGroup(m_tables, listed, TABLEKIND_SUBMODELS, kSubmodels);
 
     TakeConnectionFromSettings();
 

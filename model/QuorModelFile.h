@@ -183,6 +183,12 @@ public:
     // Reads the version and the settings from a plain model file text.
     BOOL ReadVersionAndSettings(const std::string& strText);
 
+    // The model type a model file gives without loading the model: its
+    // settings' "ModelType" as a load takes it (each value in file order, a
+    // value the setting refuses leaving the one before, the default when the
+    // file gives none). FALSE when the file is missing, cannot be read or
+    // unprotected, or is not an XML document: only a load then tells.
+    static BOOL ReadModelTypeOfFile(const CString& strPath, QuorModelType& type);
     // TRUE when no file exists at the path or its text does not begin with "<".
     static BOOL IsModelFileTextProtected(const CString& strPath);
     // The file's text as XML (UTF-8 bytes as read; a protected file is

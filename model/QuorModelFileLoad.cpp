@@ -123,6 +123,35 @@ BOOL CQuorModelFile::ReadModelFileText(const CString& strPath, std::string& strT
     return TRUE;
 }
 
+BOOL CQuorModelFile::ReadModelTypeOfFile(const CString& strPath, QuorModelType& type)
+{
+    std::string text;
+    CString error;
+    if (!FileExists(strPath, TRUE) || !ReadModelFileText(strPath, text, error))
+        return FALSE;
+    CXmlDocument doc;
+    if (text.empty() || !doc.LoadFromMemory(text.data(), text.size(), strPath))
+        return FALSE;
+    // The setting alone, taking the file's values as ReadSettings does.
+    const CSettingInt& fallback = GetDefaultModelSettings().m_ModelType;
+    CSettingInt setting(nullptr, fallback.GetGroup(), fallback.GetName(), fallback.GetPage(), fallback.GetValue());
+    for (CXmlElement section = doc.GetRoot().FirstChild(); section; section = section.NextSibling())
+    {
+        if (section.GetName() != "Settings")
+            continue;
+        for (const CXmlElement& element : section.GetChildren("Setting"))
+        {
+            if (element.GetChildText("Name").Compare(setting.GetName()) != 0)
+                continue;
+            const CString value = element.GetChildText("Value");
+            if (SettingValueProblem(setting, value).IsEmpty())
+                setting.SetValueText(value);
+        }
+    }
+    type = static_cast<QuorModelType>(setting.GetValue());
+    return TRUE;
+}
+
 // ---------------------------------------------------------------------------
 // Loading
 

@@ -20,7 +20,7 @@ MARKER = '<!-- Written by scripts/help-pages.py; edit the script, not this page.
 STRING = re.compile(r'\{(\d+),\s*"((?:[^"\\]|\\.)*)"\}')
 ARRAY = re.compile(r'const char\* const (k\w+)\[\]\s*=\s*\{(.*?)\};', re.S)
 GROUP = re.compile(r'\{(TABLEKIND_\w+),\s*(k\w+)\}')
-ADD_GROUP = re.compile(r'AddGroup\(\*this,\s*(TABLEKIND_\w+),\s*(k\w+)\)')
+ADD_GROUP = re.compile(r'AddGroup\((?:\*this|m_tables,\s*listed),\s*(TABLEKIND_\w+),\s*(k\w+)\)')
 KIND = re.compile(r'(TABLEKIND_\w+)\s*=\s*(\d+)')
 TREE_GROUP = re.compile(r'group\(\w+,\s*TreeCategory::\w+,\s*(\d+),\s*(\d+)\)')
 ROW = re.compile(r'\{"([^"]*)",\s*"([^"]+)"\}')
