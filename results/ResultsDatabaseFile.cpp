@@ -619,6 +619,12 @@ const CResultsTableDef* CResultsDatabaseFile::TakeTemplateTable(const CString& s
     return nullptr;
 }
 
+bool CResultsDatabaseFile::HoldsTemplateTable(const CString& strName) const
+{
+    return std::any_of(m_templateTables.begin(), m_templateTables.end(),
+                       [&](const CResultsTableDef* def) { return strName.CompareNoCase(def->name) == 0; });
+}
+
 bool CResultsDatabaseFile::ChangedByOthers()
 {
     if (!IsSqlite() || !m_conn.IsOpen())

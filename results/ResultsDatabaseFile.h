@@ -193,6 +193,8 @@ public:
     // A table of the file's first image not opened yet: its declaration,
     // answered once (the table is then the caller's to open); null otherwise.
     const CResultsTableDef* TakeTemplateTable(const CString& strName);
+    // The table is one of the file's first image not opened yet (nothing taken).
+    bool HoldsTemplateTable(const CString& strName) const;
     // The image's tables have their key indexes.
     bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
     // The file was not there when this writer opened it: it holds only what this run wrote.

@@ -32,6 +32,10 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
 
 // Every results table, in creation order.
 const std::vector<CResultsTableDef>& GetResultsSchema();
+// The tables a run's first case writes whole before the solution's (the
+// database version, the code tables, the setting defaults), each as its
+// writer declares it, in the order they are written.
+const std::vector<CResultsTableDef>& GetResultsReferenceTables();
 // The table of that exact name; null when it is not a results table.
 const CResultsTableDef* FindResultsTable(const CString& strName);
 // Appends the key columns of the named table (exact, case-sensitive name);

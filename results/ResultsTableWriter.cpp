@@ -459,7 +459,12 @@ BOOL CResultsTableWriter::DeleteTableForRewrite(const CString& strTable)
     if (!db)
         return TRUE;
     COpenResultsTable* open = db->FindTable(strTable);
-    if (open == nullptr || !open->m_bEnded || !open->m_bMadeHere)
+    // A table a new file's image made stays too: its declaration, when the
+    // table is opened, keeps it or makes it anew (CEndDefineFields), so a
+    // new file's first case changes its catalogue only for tables the
+    // image does not hold.
+    const bool image = open == nullptr && db->HoldsTemplateTable(strTable);
+    if (!image && (open == nullptr || !open->m_bEnded || !open->m_bMadeHere))
         return DeleteTable(strTable);
     // Made anew from the same declaration it would be the same table: its
     // rows go, the table and its statements stay (dropping and making it

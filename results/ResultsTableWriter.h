@@ -147,7 +147,8 @@ public:
     BOOL DeleteTable(const CString& strTable, const CQuorModelFile* pModel = nullptr);
     // The rows of a table of the main model's database go before the table is
     // declared and written again with the same columns: a table this run made
-    // is emptied in place, any other is dropped (DeleteTable).
+    // (also one a new file's image holds, not opened yet) is emptied in
+    // place, any other is dropped (DeleteTable).
     BOOL DeleteTableForRewrite(const CString& strTable);
     // TRUE when the main model's SQLite results file holds the table exactly
     // as declaring these columns (named as CDefineField takes them) and

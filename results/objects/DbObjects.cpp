@@ -753,7 +753,7 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
     if (bFirstCase && !bScenarioBatch && access)
     {
         // PrSolutionID holds exactly the run's solution id: dropped and made anew.
-        e.Tables().DeleteTable("PrSolutionID");
+        e.Tables().DeleteTableForRewrite("PrSolutionID");
         COpenResultsTable* t = e.Tables().OpenTable("PrSolutionID", model);
         if (t && e.Tables().CDefineLongIntegerField(t, "SolutionID") && e.Tables().CEndDefineFields(t) &&
             e.Tables().CAddNewRecord(t) && e.Tables().CSetIntegerValue(t, "SolutionID", m_nId))
