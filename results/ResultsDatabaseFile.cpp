@@ -419,6 +419,26 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         Rollback();
         return FALSE;
     }
+    // The image's tables that only a run's first case writes (the code
+    // tables, the solution's row) and that none took go: a file committed
+    // without that case holds only the tables written into it.
+    for (auto it = m_templateTables.begin(); it != m_templateTables.end();)
+    {
+        if (!(*it)->writtenBefore)
+        {
+            ++it;
+            continue;
+        }
+        try
+        {
+            m_conn.Execute("DROP TABLE " + Quote((*it)->name));
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+        it = m_templateTables.erase(it);
+    }
     // Prepared statements are finished first so the commit is not held up by them.
     for (auto& t : m_tables)
         t->m_bRowOpen = false;

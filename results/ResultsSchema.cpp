@@ -56,7 +56,7 @@ const std::vector<CResultsTableDef>& GetResultsReferenceTables()
         std::vector<CResultsTableDef> made;
         made.push_back({"PrDatabaseVersion",
                         "",
-                        false,
+                        true,
                         {{"Version", kText, 20},
                          {"Build", kText, 10},
                          {"CompatibleWith", kText, 50},
@@ -88,21 +88,21 @@ const std::vector<CResultsTableDef>& GetResultsReferenceTables()
         };
         for (const auto& [name, key] : kCodes)
         {
-            CResultsTableDef def{name, "", false, {{key, ResultsColumnKind::Short, 0}, {"Description", kText, 50}}, {}};
+            CResultsTableDef def{name, "", true, {{key, ResultsColumnKind::Short, 0}, {"Description", kText, 50}}, {}};
             if (std::strcmp(name, "PrPenaltyType") == 0)
                 def.columns.insert(def.columns.end(), {{"Tag1", kText, 50}, {"Tag2", kText, 50}});
             made.push_back(std::move(def));
         }
         made.push_back({"PrSettingType",
                         "",
-                        false,
+                        true,
                         {{"SettingTypeID", ResultsColumnKind::Long, 0},
                          {"Keyword", kText, 50},
                          {"DataTypeID", ResultsColumnKind::Short, 0}},
                         {}});
         made.push_back({"PrSettingDefault",
                         "",
-                        false,
+                        true,
                         {{"SettingTypeID", ResultsColumnKind::Long, 0},
                          {"TextValue", kText, 255},
                          {"IntegerValue", ResultsColumnKind::Long, 0},

@@ -13,7 +13,8 @@ struct CResultsTableDef
     // Blank-separated setting names that must all be on; "!" before a name:
     // that setting must be off. Empty for a table created always.
     const char* condition;
-    // PrSolutionID and PrSolution: written by the solution write sequence
+    // PrSolutionID and PrSolution (and the tables of
+    // GetResultsReferenceTables): written by the solution write sequence
     // before the other tables are created.
     bool writtenBefore;
     std::vector<CResultsColumnDef> columns;
