@@ -10,6 +10,9 @@
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsFileTemplate.h"
 #include "results/ResultsSchema.h"
+#include "results/export/ExportHooks.h"
+#include "results/export/ReportViewTable.h"
+#include "results/runrecords/LegacyTables.h"
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -351,6 +355,85 @@ TEST_F(ResultsDbTest, FixtureLpCaseReadBackBySqliteAndPython)
     // The key indexes are there and named apart from their tables.
     EXPECT_EQ(Sqlite(DbFile(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PrPrimalRow'"),
               "PrPrimalRow key\n");
+}
+
+// A new file's cases make no table its image holds: the image has every
+// table the first case writes (the code tables, the solution's, the
+// settings' defaults, the ranges') but the run's table sources, which go
+// before any insert is prepared. So no statement of the writer is prepared
+// again, and the file's catalogue changes only by the tables not in the image.
+TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
+    // The report views over the tables, as the run's results service gives them.
+    SetResultsFileViews(
+        []
+        {
+            std::vector<CResultsFileView> views;
+            for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
+                views.push_back({v.name, v.sql, v.sourceTable});
+            return views;
+        });
+    // The run's table sources written, as by the program.
+    InstallLegacyTablesWriter(nullptr);
+    struct Cleared
+    {
+        ~Cleared()
+        {
+            SetResultsFileViews({});
+            SetLegacyTablesWriter(nullptr);
+        }
+    } cleared;
+    for (int nCase = 1; nCase <= 2; ++nCase)
+    {
+        ASSERT_TRUE(ExportCase(nCase, nCase == 1)) << m_export.GetLastError();
+        CResultsDatabaseFile* db = m_export.Tables().GetOpenDatabase();
+        ASSERT_NE(db, nullptr);
+        // The inserts of every table the cases wrote.
+        long long again = 0;
+        for (const CString& name : db->OpenTableNames())
+            if (const COpenResultsTable* t = db->FindTable(name))
+                for (const CDbStatement* st : {t->m_insert.get(), t->m_batchInsert.get()})
+                    again += st ? st->TimesPreparedAgain() : 0;
+        EXPECT_EQ(again, 0) << "case " << nCase;
+    }
+    EndRun();
+    ASSERT_NE(Sqlite(DbFile(), "SELECT count(*) FROM PrSettingType"), "0\n");
+
+    // The kept image, its check out of the header.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(m_home.path() / "cache" / "quor"))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string image = m_home.File("image.db");
+    fs::copy_file(kept[0], image);
+    {
+        std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(60);
+        const std::array<char, 8> zeros{};
+        f.write(zeros.data(), zeros.size());
+    }
+    const std::string entries = "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1";
+    std::istringstream inImage(Sqlite(image, entries)), inFile(Sqlite(DbFile(), entries));
+    std::set<std::string> imageEntries;
+    std::string line;
+    while (std::getline(inImage, line))
+        imageEntries.insert(line);
+    for (const char* table : {"table PrPenaltyType", "table PrSettingDefault", "table PrSolutionID",
+                              "index PrSolution key", "table PrRangeRHS", "table PrKpi"})
+        EXPECT_TRUE(imageEntries.count(table)) << table;
+    int made = 0;
+    while (std::getline(inFile, line))
+        if (!imageEntries.count(line))
+        {
+            EXPECT_NE(line.find("PrSpreadsheetTables"), std::string::npos) << line;
+            ++made;
+        }
+    EXPECT_EQ(made, 2); // PrSpreadsheetTables and its key index
+    // Each change of the catalogue moves the schema's version: a table of the
+    // image dropped and made again would move it twice.
+    EXPECT_EQ(std::stoi(Sqlite(DbFile(), "PRAGMA schema_version")),
+              std::stoi(Sqlite(image, "PRAGMA schema_version")) + made);
 }
 
 TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
