@@ -503,19 +503,47 @@ bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
     if (!db || db->MadeByThisWriter() || columns.empty() || db->FindTable(strTable) != nullptr ||
         Settings().NamesSqlServerOutput())
         return false;
-    CDbConnection& conn = db->Connection();
+    if (db->Connection().GetDialect().GetKind() != CDbDialect::dialectSqlite)
+        return false;
+    std::vector<COpenResultsTable::Column> named;
+    for (const auto& c : columns)
+    {
+        CString name = c.name;
+        name.TrimRight();
+        named.push_back({MakeFieldName(name), c.kind, c.size});
+    }
+    if (!CatalogueHoldsTableAsDeclared(*db, strTable, named))
+        return false;
+    try
+    {
+        CDbBackend& backend = db->Connection().GetBackend();
+        auto stored = backend.Prepare("SELECT * FROM " + db->Quote(strTable) + " ORDER BY rowid");
+        stored->Execute({});
+        std::vector<CDbValue> row;
+        for (const auto& want : rows())
+            if (!stored->Fetch(row) || row != want)
+                return false;
+        return !stored->Fetch(row);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
+bool CResultsTableWriter::CatalogueHoldsTableAsDeclared(CResultsDatabaseFile& db, const CString& strTable,
+                                                        const std::vector<COpenResultsTable::Column>& columns)
+{
+    CDbConnection& conn = db.Connection();
     const CDbDialect& d = conn.GetDialect();
-    if (d.GetKind() != CDbDialect::dialectSqlite)
+    if (d.GetKind() != CDbDialect::dialectSqlite || columns.empty())
         return false;
     // The catalogue's entries as a table made now would have them.
     CDbTableDefInfo def;
     def.m_strName = strTable;
     for (const auto& c : columns)
-    {
-        CString name = c.name;
-        name.TrimRight();
-        def.m_columns.push_back(ResultsColumnInfo(MakeFieldName(name), c.kind, c.size));
-    }
+        def.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
     std::vector<std::pair<CString, CString>> expected = {{"table", d.CreateTableStatement(def)}};
     if (KeyIndexesWanted(Settings()))
     {
@@ -538,27 +566,15 @@ bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
     }
     try
     {
-        db->EnsureTransaction();
-        CDbBackend& backend = conn.GetBackend();
+        db.EnsureTransaction();
         // Every entry on the table (its indexes and triggers too), the table's first.
-        auto catalogue = backend.Prepare("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
-                                         "ORDER BY type = 'table' DESC, name");
-        catalogue->Execute({CDbValue(strTable)});
-        std::vector<CDbValue> entry;
-        std::size_t n = 0;
-        for (; catalogue->Fetch(entry); ++n)
-            if (n >= expected.size() || entry.size() != 2 || entry[0] != CDbValue(expected[n].first) ||
-                entry[1] != CDbValue(expected[n].second))
-                return false;
-        if (n != expected.size())
+        const std::vector<std::pair<CString, CString>>& entries = db.CatalogueEntriesOf(strTable);
+        if (entries.size() != expected.size())
             return false;
-        auto stored = backend.Prepare("SELECT * FROM " + db->Quote(strTable) + " ORDER BY rowid");
-        stored->Execute({});
-        std::vector<CDbValue> row;
-        for (const auto& want : rows())
-            if (!stored->Fetch(row) || row != want)
+        for (std::size_t n = 0; n < entries.size(); ++n)
+            if (entries[n].first != expected[n].first || entries[n].second != expected[n].second)
                 return false;
-        return !stored->Fetch(row);
+        return true;
     }
     catch (CDbException* e)
     {
@@ -862,10 +878,14 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
         }
         bool exists = db->TableExists(table);
         // The run-log database keeps every record of every run: its tables are never made anew.
+        // Made anew: once declared, it is dropped and made as declared, or
+        // kept and emptied when it stands exactly as it would be made (a
+        // drop and a make change the file's catalogue twice, for the same
+        // empty table).
         if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0 && pModel != nullptr &&
             !PurgeOwnRowsOnly(*db, table))
         {
-            db->Connection().DropTable(table);
+            h->m_bPurgeWhenDeclared = true;
             exists = false;
         }
         if (exists)
@@ -1041,9 +1061,20 @@ BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bRepo
     {
         db.EnsureTransaction();
         const bool created = pTable->m_bDefining && !pTable->m_bEnded;
+        // A table made anew that stands as declared is emptied and kept.
+        bool emptied = false;
+        if (created && pTable->m_bPurgeWhenDeclared)
+        {
+            pTable->m_bPurgeWhenDeclared = false;
+            emptied = CatalogueHoldsTableAsDeclared(db, pTable->m_strName, pTable->m_columns);
+            if (emptied)
+                db.Connection().Execute("DELETE FROM " + db.Quote(pTable->m_strName));
+            else
+                db.Connection().DropTable(pTable->m_strName);
+        }
         // A table the file's first image made as declared now is kept with
         // its key index; one declared otherwise is made anew as declared.
-        const bool fromImage = created && pTable->m_pTemplate && DeclaredAsTemplate(*pTable);
+        const bool fromImage = emptied || (created && pTable->m_pTemplate && DeclaredAsTemplate(*pTable));
         if (created && pTable->m_pTemplate && !fromImage)
             db.Connection().DropTable(pTable->m_strName);
         pTable->m_pTemplate = nullptr;

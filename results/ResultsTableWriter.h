@@ -161,6 +161,11 @@ public:
     // The rows are asked for only when the file may hold the table.
     bool HoldsTableAsWritten(const CString& strTable, const std::vector<COpenResultsTable::Column>& columns,
                              const std::function<std::vector<std::vector<CDbValue>>()>& rows);
+    // The SQLite file's catalogue holds the table exactly as these columns
+    // (names as stored) would make it now: its statement and the key index
+    // these settings give it, nothing else (no other index, no trigger).
+    bool CatalogueHoldsTableAsDeclared(CResultsDatabaseFile& db, const CString& strTable,
+                                       const std::vector<COpenResultsTable::Column>& columns);
     // A text as CSetTextValue stores it in a column of that size (0: no limit).
     static CDbValue StoredText(const CString& strText, int nSize);
     // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.

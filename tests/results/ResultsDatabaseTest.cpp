@@ -727,6 +727,34 @@ TEST_F(ResultsDbTest, PurgeOnRecreatesTablesOnTheFirstCaseOnly)
               "2|1\n");
 }
 
+// A purge-on run makes its tables anew: one that stands as the run declares
+// it is emptied in place (its catalogue entry stays where it was), one
+// another program changed (an index of its own) is dropped and made as
+// declared, and a table of another program stays as it is.
+TEST_F(ResultsDbTest, PurgeOnEmptiesTablesStandingAsDeclaredAndMakesChangedOnesAnew)
+{
+    ASSERT_TRUE(ExportCase(1, true));
+    EndRun();
+    Sqlite(DbFile(), "CREATE INDEX Theirs ON PrPrimalColumn (ColumnName); CREATE TABLE Notes (Note VARCHAR(20)); "
+                     "INSERT INTO Notes VALUES ('kept')");
+    const auto entry = [&](const char* name)
+    { return Sqlite(DbFile(), std::string("SELECT rowid FROM sqlite_master WHERE name = '") + name + "'"); };
+    const std::string row = entry("PrPrimalRow");
+    const std::string column = entry("PrPrimalColumn");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(ExportCase(1, true));
+    ASSERT_TRUE(ExportCase(2, false));
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID FROM PrCase ORDER BY 2"), "1|1\n1|2\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalRow"), "6\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalColumn"), "4\n");
+    EXPECT_EQ(entry("PrPrimalRow"), row);
+    EXPECT_NE(entry("PrPrimalColumn"), column);
+    EXPECT_EQ(entry("Theirs"), "");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT Note FROM Notes"), "kept\n");
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA quick_check"), "ok\n");
+}
+
 TEST_F(ResultsDbTest, AccessLayerRules)
 {
     // A null handle: declarations succeed, rows fail.
