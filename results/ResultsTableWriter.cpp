@@ -1193,6 +1193,32 @@ BOOL CResultsTableWriter::SetValue(const char* pszOperation, COpenResultsTable* 
     const int i = pTable->FindColumn(column);
     if (i < 0)
         return ReportTableFailure(pszOperation, CString(column), pTable, "the table has no such column");
+    return SetValueAt(pszOperation, pTable, i, std::move(value));
+}
+
+int CResultsTableWriter::ColumnIndex(const COpenResultsTable* pTable, const char* pszColumn) const
+{
+    if (!pTable)
+        return -1;
+    std::string_view column(pszColumn);
+    const char last = column.empty() ? 'x' : column.back();
+    const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
+    if (!trailingBlank && Settings().m_AlternateDatabaseCols.GetValue() == 0)
+        return pTable->FindColumn(column);
+    CString made(column);
+    made.TrimRight();
+    return pTable->FindColumn(MakeFieldName(made));
+}
+
+BOOL CResultsTableWriter::SetValueAt(const char* pszOperation, COpenResultsTable* pTable, int i, CDbValue&& value)
+{
+    if (!pTable)
+        return FALSE;
+    if (!pTable->m_pDb || !pTable->m_bRowOpen)
+        return ReportTableFailure(pszOperation, CString(), pTable, "no record is being added");
+    if (i < 0 || static_cast<std::size_t>(i) >= pTable->m_columns.size() ||
+        static_cast<std::size_t>(i) >= pTable->m_row.size())
+        return ReportTableFailure(pszOperation, CString(), pTable, "the table has no such column");
     if (value.GetKind() == CDbValue::kindText)
     {
         const int size = pTable->m_columns[static_cast<size_t>(i)].size;
@@ -1253,12 +1279,13 @@ BOOL CResultsTableWriter::CSetShortIntegerValue(COpenResultsTable* pTable, const
     return SetValue("CSetShortIntegerValue", pTable, pszColumn, CDbValue(static_cast<int>(value)));
 }
 
-BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
-                                  const CString& strText)
+namespace
 {
-    if (!pTable)
-        return FALSE;
-    // Trailing blanks go; a text without them is taken without a copy.
+// The text as the setters store it, its trailing blanks gone; false for a
+// text of blanks only, which leaves the column as it is.
+bool TextToStore(const CString& strText, CDbValue& value)
+{
+    // A text without trailing blanks is taken without a copy.
     int length = strText.GetLength();
     while (length > 0 && strText[length - 1] == ' ')
         --length;
@@ -1268,13 +1295,52 @@ BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* p
         CString text = strText;
         text.TrimRight();
         if (text.IsEmpty())
-            return TRUE;
-        return SetValue(pszOperation, pTable, column, CDbValue(text));
+            return false;
+        value = CDbValue(text);
+        return true;
     }
     if (length == 0)
+        return false;
+    value = CDbValue(length == strText.GetLength() ? strText : strText.Left(length));
+    return true;
+}
+} // namespace
+
+BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                                  const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    CDbValue value;
+    if (!TextToStore(strText, value))
         return TRUE;
-    return SetValue(pszOperation, pTable, column,
-                    CDbValue(length == strText.GetLength() ? strText : strText.Left(length)));
+    return SetValue(pszOperation, pTable, column, std::move(value));
+}
+
+BOOL CResultsTableWriter::CSetIntegerValueAt(COpenResultsTable* pTable, int nColumn, long value)
+{
+    return SetValueAt("CSetIntegerValue", pTable, nColumn, CDbValue(value));
+}
+
+BOOL CResultsTableWriter::CSetDoubleValueAt(COpenResultsTable* pTable, int nColumn, double value)
+{
+    return SetValueAt("CSetDoubleValue", pTable, nColumn, CDbValue(value));
+}
+
+BOOL CResultsTableWriter::CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate)
+{
+    return SetValueAt("CSetDateTimeValue", pTable, nColumn,
+                      oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+}
+
+BOOL CResultsTableWriter::CSetTextValueAt(COpenResultsTable* pTable, int nColumn, const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    CDbValue value;
+    if (!TextToStore(strText, value))
+        return TRUE;
+    return SetValueAt("CSetTextValue", pTable, nColumn, std::move(value));
 }
 
 BOOL CResultsTableWriter::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)

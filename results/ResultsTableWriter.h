@@ -103,6 +103,15 @@ public:
     BOOL CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
     // The same with the column named by a C string (the writers' literals), without a copy of the name.
     BOOL CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate);
+    // The place of the column in the table's rows, its name taken as the
+    // setters take it; -1 when the table has none. A writer that sets the
+    // same columns row after row looks them up once and sets them by place
+    // (the values stored as by name).
+    int ColumnIndex(const COpenResultsTable* pTable, const char* pszColumn) const;
+    BOOL CSetIntegerValueAt(COpenResultsTable* pTable, int nColumn, long value);
+    BOOL CSetDoubleValueAt(COpenResultsTable* pTable, int nColumn, double value);
+    BOOL CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate);
+    BOOL CSetTextValueAt(COpenResultsTable* pTable, int nColumn, const CString& strText);
     BOOL CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value);
     BOOL CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value);
     BOOL CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value);
@@ -212,6 +221,7 @@ private:
     // of the run's solution in it go too. false (reported) when refused.
     bool ClearServerRows(const CString& strTable);
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
+    BOOL SetValueAt(const char* pszOperation, COpenResultsTable* pTable, int nColumn, CDbValue&& value);
     BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     // The table's declared columns are those of the file's first image (m_pTemplate).

@@ -784,6 +784,16 @@ TEST_F(ResultsDbTest, AccessLayerRules)
     EXPECT_FALSE(m_export.Tables().CSetDoubleValue(t, "NoSuchColumn", 1));
     EXPECT_NE(std::string(m_export.GetLastError()).find("QR_NoSuchColumn"), std::string::npos);
     ASSERT_TRUE(m_export.Tables().CUpdateRecord(t));
+    // The same row by the columns' places, looked up as the setters take names.
+    CResultsTableWriter& w = m_export.Tables();
+    EXPECT_EQ(w.ColumnIndex(t, "NoSuchColumn"), -1);
+    ASSERT_TRUE(w.CAddNewRecord(t));
+    EXPECT_TRUE(w.CSetIntegerValueAt(t, w.ColumnIndex(t, "SolutionID"), 4));
+    EXPECT_TRUE(w.CSetTextValueAt(t, w.ColumnIndex(t, "Tag "), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
+    EXPECT_TRUE(w.CSetTextValueAt(t, w.ColumnIndex(t, "Description"), "      "));
+    EXPECT_TRUE(w.CSetDateTimeValueAt(t, w.ColumnIndex(t, "Seen"), 0.0));
+    EXPECT_FALSE(w.CSetDoubleValueAt(t, -1, 1));
+    ASSERT_TRUE(w.CUpdateRecord(t));
     // With bRefuse nothing opens.
     EXPECT_EQ(m_export.Tables().OpenTable("PrDepot", "FIXLP", TRUE, wasOpen), nullptr);
     // A name with a quote cannot end the identifier early.
@@ -792,7 +802,7 @@ TEST_F(ResultsDbTest, AccessLayerRules)
     ASSERT_TRUE(m_export.Tables().CDefineTextField(odd, "A\"b", 5) && m_export.Tables().CEndDefineFields(odd));
     ASSERT_TRUE(m_export.CommitResults());
     EXPECT_EQ(Sqlite(DbFile(), "SELECT QR_SolutionID, QR_Tag, QR_Description IS NULL, QR_Seen IS NULL FROM PrDepot"),
-              "4|ABCDEFGHIJKLMNOPQRST|1|1\n");
+              "4|ABCDEFGHIJKLMNOPQRST|1|1\n4|ABCDEFGHIJKLMNOPQRST|1|1\n");
 }
 
 // Rows of an SQLite results file are held back and inserted in batches: they
