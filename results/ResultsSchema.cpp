@@ -65,26 +65,16 @@ const std::vector<CResultsTableDef>& GetResultsReferenceTables()
                         {}});
         // The code tables: a number and its text.
         static const char* const kCodes[][2] = {
-            {"PrDBVersion", "DatabaseVersion"},
-            {"PrVWBasis", "VWBasisID"},
-            {"PrBlendType", "BlendTypeID"},
-            {"PrDataType", "DataTypeID"},
-            {"PrRangeType", "RangeTypeID"},
-            {"PrQualityOrigin", "OriginID"},
-            {"PrModelType", "ModelTypeID"},
-            {"PrPRowType", "PRowTypeID"},
-            {"PrSolutionStatus", "StatusID"},
-            {"PrRecursionType", "RecursionTypeID"},
-            {"PrPenaltyType", "PenaltyTypeID"},
-            {"PrInteractionType", "InteractionTypeID"},
-            {"PrUnitType", "UnitTypeID"},
-            {"PrRFGEquation", "RFGEquationID"},
-            {"PrRFGArea", "RFGAreaID"},
-            {"PrRFGSeason", "RFGSeasonID"},
-            {"PrRFGPhase", "RFGPhaseID"},
-            {"PrRFGBlendType", "RFGBlendTypeID"},
-            {"PrRFGQualityType", "RFGQualityID"},
-            {"PrEconomicSummaryType", "EconomicSummaryTypeID"},
+            {"PrDBVersion", "DatabaseVersion"},   {"PrVWBasis", "VWBasisID"},
+            {"PrBlendType", "BlendTypeID"},       {"PrDataType", "DataTypeID"},
+            {"PrRangeType", "RangeTypeID"},       {"PrQualityOrigin", "OriginID"},
+            {"PrModelType", "ModelTypeID"},       {"PrPRowType", "PRowTypeID"},
+            {"PrSolutionStatus", "StatusID"},     {"PrRecursionType", "RecursionTypeID"},
+            {"PrPenaltyType", "PenaltyTypeID"},   {"PrInteractionType", "InteractionTypeID"},
+            {"PrUnitType", "UnitTypeID"},         {"PrRFGEquation", "RFGEquationID"},
+            {"PrRFGArea", "RFGAreaID"},           {"PrRFGSeason", "RFGSeasonID"},
+            {"PrRFGPhase", "RFGPhaseID"},         {"PrRFGBlendType", "RFGBlendTypeID"},
+            {"PrRFGQualityType", "RFGQualityID"}, {"PrEconomicSummaryType", "EconomicSummaryTypeID"},
         };
         for (const auto& [name, key] : kCodes)
         {

@@ -1329,8 +1329,7 @@ BOOL CResultsTableWriter::CSetDoubleValueAt(COpenResultsTable* pTable, int nColu
 
 BOOL CResultsTableWriter::CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate)
 {
-    return SetValueAt("CSetDateTimeValue", pTable, nColumn,
-                      oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+    return SetValueAt("CSetDateTimeValue", pTable, nColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
 }
 
 BOOL CResultsTableWriter::CSetTextValueAt(COpenResultsTable* pTable, int nColumn, const CString& strText)

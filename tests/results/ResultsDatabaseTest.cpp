@@ -753,6 +753,14 @@ TEST_F(ResultsDbTest, PurgeOnEmptiesTablesStandingAsDeclaredAndMakesChangedOnesA
     EXPECT_EQ(entry("Theirs"), "");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT Note FROM Notes"), "kept\n");
     EXPECT_EQ(Sqlite(DbFile(), "PRAGMA quick_check"), "ok\n");
+
+    // A table to be made anew whose declaration never ended goes at the
+    // commit, as it went when it was opened.
+    m_export.BeginRun(46001.5);
+    ASSERT_NE(m_export.Tables().OpenTable("PrNode", "FIXLP"), nullptr);
+    ASSERT_TRUE(m_export.CommitResults());
+    EndRun();
+    EXPECT_EQ(entry("PrNode"), "");
 }
 
 TEST_F(ResultsDbTest, AccessLayerRules)
