@@ -417,6 +417,41 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         Rollback();
         return FALSE;
     }
+    // A table to be made anew whose declaration did not end goes, as it
+    // would have gone when it was opened.
+    for (auto& t : m_tables)
+        if (t->m_bPurgeWhenDeclared && !t->m_bEnded)
+        {
+            t->m_bPurgeWhenDeclared = false;
+            try
+            {
+                m_conn.Execute("DROP TABLE IF EXISTS " + Quote(t->m_strName));
+            }
+            catch (CDbException* e)
+            {
+                e->Delete();
+            }
+        }
+    // The image's tables that only a run's first case writes (the code
+    // tables, the solution's row) and that none took go: a file committed
+    // without that case holds only the tables written into it.
+    for (auto it = m_templateTables.begin(); it != m_templateTables.end();)
+    {
+        if (!(*it)->writtenBefore)
+        {
+            ++it;
+            continue;
+        }
+        try
+        {
+            m_conn.Execute("DROP TABLE " + Quote((*it)->name));
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+        it = m_templateTables.erase(it);
+    }
     // Prepared statements are finished first so the commit is not held up by them.
     for (auto& t : m_tables)
         t->m_bRowOpen = false;
@@ -630,6 +665,34 @@ const CResultsTableDef* CResultsDatabaseFile::TakeTemplateTable(const CString& s
             return def;
         }
     return nullptr;
+}
+
+const std::vector<std::pair<CString, CString>>& CResultsDatabaseFile::CatalogueEntriesOf(const CString& strTable)
+{
+    // Any change of the catalogue (this connection's or another's) moves the version.
+    const long long version = m_conn.QueryValue("PRAGMA schema_version").AsInt();
+    if (version != m_nCatalogueVersion)
+    {
+        m_catalogue.clear();
+        m_nCatalogueVersion = -1;
+        auto rows = m_conn.GetBackend().Prepare(
+            "SELECT tbl_name, type, sql FROM sqlite_master ORDER BY type = 'table' DESC, name");
+        rows->Execute({});
+        std::vector<CDbValue> row;
+        while (rows->Fetch(row))
+            if (row.size() == 3 && !row[0].IsNull())
+                m_catalogue[FoldedTableName(row[0].AsText())].emplace_back(row[1].AsText(), row[2].AsText());
+        m_nCatalogueVersion = version;
+    }
+    static const std::vector<std::pair<CString, CString>> none;
+    const auto it = m_catalogue.find(FoldedTableName(strTable));
+    return it == m_catalogue.end() ? none : it->second;
+}
+
+bool CResultsDatabaseFile::HoldsTemplateTable(const CString& strName) const
+{
+    return std::any_of(m_templateTables.begin(), m_templateTables.end(),
+                       [&](const CResultsTableDef* def) { return strName.CompareNoCase(def->name) == 0; });
 }
 
 bool CResultsDatabaseFile::ChangedByOthers()

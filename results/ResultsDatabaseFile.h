@@ -73,6 +73,10 @@ public:
     // the table is being declared: a declaration that matches it keeps the
     // table (and its key index) as the image made it.
     const CResultsTableDef* m_pTemplate = nullptr;
+    // A table the run makes anew (DatabasePurgeOn) still there while it is
+    // being declared: a declaration it stands as exactly is kept, emptied;
+    // any other drops it (as does a commit before its declaration ends).
+    bool m_bPurgeWhenDeclared = false;
     // The declaration the table was last declared with in full (the results
     // tables' own, OpenResultTable and CreateResultTables) and whether the
     // column names then had "QR_" in front: a later case that declares it
@@ -193,6 +197,13 @@ public:
     // A table of the file's first image not opened yet: its declaration,
     // answered once (the table is then the caller's to open); null otherwise.
     const CResultsTableDef* TakeTemplateTable(const CString& strName);
+    // The SQLite file's catalogue entries on the table (its own, its indexes
+    // and triggers: type and statement, the table's first, then by name),
+    // the catalogue read once while the file's schema version stands.
+    // Throws CDbException*.
+    const std::vector<std::pair<CString, CString>>& CatalogueEntriesOf(const CString& strTable);
+    // The table is one of the file's first image not opened yet (nothing taken).
+    bool HoldsTemplateTable(const CString& strName) const;
     // The image's tables have their key indexes.
     bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
     // The file was not there when this writer opened it: it holds only what this run wrote.
@@ -241,6 +252,9 @@ private:
     // The tables by their names in lower case (the first of names that differ
     // only in case): a case's write opens each of its tables by name again.
     std::unordered_map<std::string, COpenResultsTable*> m_tableIndex;
+    // The catalogue's entries by table (names folded) and the schema version read with them.
+    std::unordered_map<std::string, std::vector<std::pair<CString, CString>>> m_catalogue;
+    long long m_nCatalogueVersion = -1;
     // The table found last: rows of one table are written one after another.
     mutable COpenResultsTable* m_pLastFound = nullptr;
     // Handles detached by a rollback, kept until the database closes so that

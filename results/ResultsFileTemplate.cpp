@@ -81,12 +81,20 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
     const bool indexes = KeyIndexesWanted(s);
     plan.keyIndexes = indexes;
     const auto field = [&](const CString& name) { return alternate ? "QR_" + name : name; };
+    // The tables a run's first case writes before the solution's come
+    // first, then the solution's: a new file's first case then makes no
+    // table of its own, so that no statement it prepared is prepared again
+    // after a change of the file's catalogue.
+    std::vector<const CResultsTableDef*> wanted;
+    for (const CResultsTableDef& def : GetResultsReferenceTables())
+        wanted.push_back(&def);
     for (const CResultsTableDef& def : GetResultsSchema())
+        wanted.push_back(&def);
+    for (const CResultsTableDef* planned : wanted)
     {
+        const CResultsTableDef& def = *planned;
         const CString name = def.name;
-        // The range tables keep their own declaration (their writers may
-        // find them made before, with other columns).
-        if (def.writtenBefore || !IsResultsTableWanted(def, s) || name == "PrRangeRHS" || name == "PrRangeCost")
+        if (!IsResultsTableWanted(def, s))
             continue;
         CDbTableDefInfo table;
         table.m_strName = name;
@@ -150,7 +158,7 @@ std::uint64_t PlanKey(const CTemplatePlan& plan)
         for (std::size_t i = 0; i < n; ++i)
             h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
     };
-    static const char kForm[] = "results tables, empty, form 1\n";
+    static const char kForm[] = "results tables, empty, form 2\n";
     add(kForm, sizeof kForm - 1);
     for (const CString& sql : plan.statements)
     {

@@ -48,6 +48,62 @@ const std::vector<CResultsTableDef>& GetResultsSchema()
     return tables;
 }
 
+const std::vector<CResultsTableDef>& GetResultsReferenceTables()
+{
+    static const std::vector<CResultsTableDef> tables = []
+    {
+        constexpr ResultsColumnKind kText = ResultsColumnKind::Text;
+        std::vector<CResultsTableDef> made;
+        made.push_back({"PrDatabaseVersion",
+                        "",
+                        true,
+                        {{"Version", kText, 20},
+                         {"Build", kText, 10},
+                         {"CompatibleWith", kText, 50},
+                         {"Note", kText, 100},
+                         {"DateCreated", ResultsColumnKind::Date, 0}},
+                        {}});
+        // The code tables: a number and its text.
+        static const char* const kCodes[][2] = {
+            {"PrDBVersion", "DatabaseVersion"},   {"PrVWBasis", "VWBasisID"},
+            {"PrBlendType", "BlendTypeID"},       {"PrDataType", "DataTypeID"},
+            {"PrRangeType", "RangeTypeID"},       {"PrQualityOrigin", "OriginID"},
+            {"PrModelType", "ModelTypeID"},       {"PrPRowType", "PRowTypeID"},
+            {"PrSolutionStatus", "StatusID"},     {"PrRecursionType", "RecursionTypeID"},
+            {"PrPenaltyType", "PenaltyTypeID"},   {"PrInteractionType", "InteractionTypeID"},
+            {"PrUnitType", "UnitTypeID"},         {"PrRFGEquation", "RFGEquationID"},
+            {"PrRFGArea", "RFGAreaID"},           {"PrRFGSeason", "RFGSeasonID"},
+            {"PrRFGPhase", "RFGPhaseID"},         {"PrRFGBlendType", "RFGBlendTypeID"},
+            {"PrRFGQualityType", "RFGQualityID"}, {"PrEconomicSummaryType", "EconomicSummaryTypeID"},
+        };
+        for (const auto& [name, key] : kCodes)
+        {
+            CResultsTableDef def{name, "", true, {{key, ResultsColumnKind::Short, 0}, {"Description", kText, 50}}, {}};
+            if (std::strcmp(name, "PrPenaltyType") == 0)
+                def.columns.insert(def.columns.end(), {{"Tag1", kText, 50}, {"Tag2", kText, 50}});
+            made.push_back(std::move(def));
+        }
+        made.push_back({"PrSettingType",
+                        "",
+                        true,
+                        {{"SettingTypeID", ResultsColumnKind::Long, 0},
+                         {"Keyword", kText, 50},
+                         {"DataTypeID", ResultsColumnKind::Short, 0}},
+                        {}});
+        made.push_back({"PrSettingDefault",
+                        "",
+                        true,
+                        {{"SettingTypeID", ResultsColumnKind::Long, 0},
+                         {"TextValue", kText, 255},
+                         {"IntegerValue", ResultsColumnKind::Long, 0},
+                         {"DoubleValue", ResultsColumnKind::Double, 0},
+                         {"DateValue", ResultsColumnKind::Date, 0}},
+                        {}});
+        return made;
+    }();
+    return tables;
+}
+
 const CResultsTableDef* FindResultsTable(const CString& strName)
 {
     for (const CResultsTableDef& t : GetResultsSchema())

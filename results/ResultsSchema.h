@@ -13,7 +13,8 @@ struct CResultsTableDef
     // Blank-separated setting names that must all be on; "!" before a name:
     // that setting must be off. Empty for a table created always.
     const char* condition;
-    // PrSolutionID and PrSolution: written by the solution write sequence
+    // PrSolutionID and PrSolution (and the tables of
+    // GetResultsReferenceTables): written by the solution write sequence
     // before the other tables are created.
     bool writtenBefore;
     std::vector<CResultsColumnDef> columns;
@@ -32,6 +33,10 @@ bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValu
 
 // Every results table, in creation order.
 const std::vector<CResultsTableDef>& GetResultsSchema();
+// The tables a run's first case writes whole before the solution's (the
+// database version, the code tables, the setting defaults), each as its
+// writer declares it, in the order they are written.
+const std::vector<CResultsTableDef>& GetResultsReferenceTables();
 // The table of that exact name; null when it is not a results table.
 const CResultsTableDef* FindResultsTable(const CString& strName);
 // Appends the key columns of the named table (exact, case-sensitive name);

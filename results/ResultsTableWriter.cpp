@@ -459,7 +459,12 @@ BOOL CResultsTableWriter::DeleteTableForRewrite(const CString& strTable)
     if (!db)
         return TRUE;
     COpenResultsTable* open = db->FindTable(strTable);
-    if (open == nullptr || !open->m_bEnded || !open->m_bMadeHere)
+    // A table a new file's image made stays too: its declaration, when the
+    // table is opened, keeps it or makes it anew (CEndDefineFields), so a
+    // new file's first case changes its catalogue only for tables the
+    // image does not hold.
+    const bool image = open == nullptr && db->HoldsTemplateTable(strTable);
+    if (!image && (open == nullptr || !open->m_bEnded || !open->m_bMadeHere))
         return DeleteTable(strTable);
     // Made anew from the same declaration it would be the same table: its
     // rows go, the table and its statements stay (dropping and making it
@@ -498,19 +503,47 @@ bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
     if (!db || db->MadeByThisWriter() || columns.empty() || db->FindTable(strTable) != nullptr ||
         Settings().NamesSqlServerOutput())
         return false;
-    CDbConnection& conn = db->Connection();
+    if (db->Connection().GetDialect().GetKind() != CDbDialect::dialectSqlite)
+        return false;
+    std::vector<COpenResultsTable::Column> named;
+    for (const auto& c : columns)
+    {
+        CString name = c.name;
+        name.TrimRight();
+        named.push_back({MakeFieldName(name), c.kind, c.size});
+    }
+    if (!CatalogueHoldsTableAsDeclared(*db, strTable, named))
+        return false;
+    try
+    {
+        CDbBackend& backend = db->Connection().GetBackend();
+        auto stored = backend.Prepare("SELECT * FROM " + db->Quote(strTable) + " ORDER BY rowid");
+        stored->Execute({});
+        std::vector<CDbValue> row;
+        for (const auto& want : rows())
+            if (!stored->Fetch(row) || row != want)
+                return false;
+        return !stored->Fetch(row);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
+bool CResultsTableWriter::CatalogueHoldsTableAsDeclared(CResultsDatabaseFile& db, const CString& strTable,
+                                                        const std::vector<COpenResultsTable::Column>& columns)
+{
+    CDbConnection& conn = db.Connection();
     const CDbDialect& d = conn.GetDialect();
-    if (d.GetKind() != CDbDialect::dialectSqlite)
+    if (d.GetKind() != CDbDialect::dialectSqlite || columns.empty())
         return false;
     // The catalogue's entries as a table made now would have them.
     CDbTableDefInfo def;
     def.m_strName = strTable;
     for (const auto& c : columns)
-    {
-        CString name = c.name;
-        name.TrimRight();
-        def.m_columns.push_back(ResultsColumnInfo(MakeFieldName(name), c.kind, c.size));
-    }
+        def.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
     std::vector<std::pair<CString, CString>> expected = {{"table", d.CreateTableStatement(def)}};
     if (KeyIndexesWanted(Settings()))
     {
@@ -533,27 +566,15 @@ bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
     }
     try
     {
-        db->EnsureTransaction();
-        CDbBackend& backend = conn.GetBackend();
+        db.EnsureTransaction();
         // Every entry on the table (its indexes and triggers too), the table's first.
-        auto catalogue = backend.Prepare("SELECT type, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE "
-                                         "ORDER BY type = 'table' DESC, name");
-        catalogue->Execute({CDbValue(strTable)});
-        std::vector<CDbValue> entry;
-        std::size_t n = 0;
-        for (; catalogue->Fetch(entry); ++n)
-            if (n >= expected.size() || entry.size() != 2 || entry[0] != CDbValue(expected[n].first) ||
-                entry[1] != CDbValue(expected[n].second))
-                return false;
-        if (n != expected.size())
+        const std::vector<std::pair<CString, CString>>& entries = db.CatalogueEntriesOf(strTable);
+        if (entries.size() != expected.size())
             return false;
-        auto stored = backend.Prepare("SELECT * FROM " + db->Quote(strTable) + " ORDER BY rowid");
-        stored->Execute({});
-        std::vector<CDbValue> row;
-        for (const auto& want : rows())
-            if (!stored->Fetch(row) || row != want)
+        for (std::size_t n = 0; n < entries.size(); ++n)
+            if (entries[n].first != expected[n].first || entries[n].second != expected[n].second)
                 return false;
-        return !stored->Fetch(row);
+        return true;
     }
     catch (CDbException* e)
     {
@@ -857,10 +878,14 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
         }
         bool exists = db->TableExists(table);
         // The run-log database keeps every record of every run: its tables are never made anew.
+        // Made anew: once declared, it is dropped and made as declared, or
+        // kept and emptied when it stands exactly as it would be made (a
+        // drop and a make change the file's catalogue twice, for the same
+        // empty table).
         if (exists && m_bRecreate && Settings().m_DatabasePurgeOn.GetValue() != 0 && pModel != nullptr &&
             !PurgeOwnRowsOnly(*db, table))
         {
-            db->Connection().DropTable(table);
+            h->m_bPurgeWhenDeclared = true;
             exists = false;
         }
         if (exists)
@@ -1036,9 +1061,20 @@ BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bRepo
     {
         db.EnsureTransaction();
         const bool created = pTable->m_bDefining && !pTable->m_bEnded;
+        // A table made anew that stands as declared is emptied and kept.
+        bool emptied = false;
+        if (created && pTable->m_bPurgeWhenDeclared)
+        {
+            pTable->m_bPurgeWhenDeclared = false;
+            emptied = CatalogueHoldsTableAsDeclared(db, pTable->m_strName, pTable->m_columns);
+            if (emptied)
+                db.Connection().Execute("DELETE FROM " + db.Quote(pTable->m_strName));
+            else
+                db.Connection().DropTable(pTable->m_strName);
+        }
         // A table the file's first image made as declared now is kept with
         // its key index; one declared otherwise is made anew as declared.
-        const bool fromImage = created && pTable->m_pTemplate && DeclaredAsTemplate(*pTable);
+        const bool fromImage = emptied || (created && pTable->m_pTemplate && DeclaredAsTemplate(*pTable));
         if (created && pTable->m_pTemplate && !fromImage)
             db.Connection().DropTable(pTable->m_strName);
         pTable->m_pTemplate = nullptr;
@@ -1157,6 +1193,32 @@ BOOL CResultsTableWriter::SetValue(const char* pszOperation, COpenResultsTable* 
     const int i = pTable->FindColumn(column);
     if (i < 0)
         return ReportTableFailure(pszOperation, CString(column), pTable, "the table has no such column");
+    return SetValueAt(pszOperation, pTable, i, std::move(value));
+}
+
+int CResultsTableWriter::ColumnIndex(const COpenResultsTable* pTable, const char* pszColumn) const
+{
+    if (!pTable)
+        return -1;
+    std::string_view column(pszColumn);
+    const char last = column.empty() ? 'x' : column.back();
+    const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
+    if (!trailingBlank && Settings().m_AlternateDatabaseCols.GetValue() == 0)
+        return pTable->FindColumn(column);
+    CString made(column);
+    made.TrimRight();
+    return pTable->FindColumn(MakeFieldName(made));
+}
+
+BOOL CResultsTableWriter::SetValueAt(const char* pszOperation, COpenResultsTable* pTable, int i, CDbValue&& value)
+{
+    if (!pTable)
+        return FALSE;
+    if (!pTable->m_pDb || !pTable->m_bRowOpen)
+        return ReportTableFailure(pszOperation, CString(), pTable, "no record is being added");
+    if (i < 0 || static_cast<std::size_t>(i) >= pTable->m_columns.size() ||
+        static_cast<std::size_t>(i) >= pTable->m_row.size())
+        return ReportTableFailure(pszOperation, CString(), pTable, "the table has no such column");
     if (value.GetKind() == CDbValue::kindText)
     {
         const int size = pTable->m_columns[static_cast<size_t>(i)].size;
@@ -1217,12 +1279,13 @@ BOOL CResultsTableWriter::CSetShortIntegerValue(COpenResultsTable* pTable, const
     return SetValue("CSetShortIntegerValue", pTable, pszColumn, CDbValue(static_cast<int>(value)));
 }
 
-BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
-                                  const CString& strText)
+namespace
 {
-    if (!pTable)
-        return FALSE;
-    // Trailing blanks go; a text without them is taken without a copy.
+// The text as the setters store it, its trailing blanks gone; false for a
+// text of blanks only, which leaves the column as it is.
+bool TextToStore(const CString& strText, CDbValue& value)
+{
+    // A text without trailing blanks is taken without a copy.
     int length = strText.GetLength();
     while (length > 0 && strText[length - 1] == ' ')
         --length;
@@ -1232,13 +1295,51 @@ BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* p
         CString text = strText;
         text.TrimRight();
         if (text.IsEmpty())
-            return TRUE;
-        return SetValue(pszOperation, pTable, column, CDbValue(text));
+            return false;
+        value = CDbValue(text);
+        return true;
     }
     if (length == 0)
+        return false;
+    value = CDbValue(length == strText.GetLength() ? strText : strText.Left(length));
+    return true;
+}
+} // namespace
+
+BOOL CResultsTableWriter::SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column,
+                                  const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    CDbValue value;
+    if (!TextToStore(strText, value))
         return TRUE;
-    return SetValue(pszOperation, pTable, column,
-                    CDbValue(length == strText.GetLength() ? strText : strText.Left(length)));
+    return SetValue(pszOperation, pTable, column, std::move(value));
+}
+
+BOOL CResultsTableWriter::CSetIntegerValueAt(COpenResultsTable* pTable, int nColumn, long value)
+{
+    return SetValueAt("CSetIntegerValue", pTable, nColumn, CDbValue(value));
+}
+
+BOOL CResultsTableWriter::CSetDoubleValueAt(COpenResultsTable* pTable, int nColumn, double value)
+{
+    return SetValueAt("CSetDoubleValue", pTable, nColumn, CDbValue(value));
+}
+
+BOOL CResultsTableWriter::CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate)
+{
+    return SetValueAt("CSetDateTimeValue", pTable, nColumn, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+}
+
+BOOL CResultsTableWriter::CSetTextValueAt(COpenResultsTable* pTable, int nColumn, const CString& strText)
+{
+    if (!pTable)
+        return FALSE;
+    CDbValue value;
+    if (!TextToStore(strText, value))
+        return TRUE;
+    return SetValueAt("CSetTextValue", pTable, nColumn, std::move(value));
 }
 
 BOOL CResultsTableWriter::CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText)

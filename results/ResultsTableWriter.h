@@ -103,6 +103,15 @@ public:
     BOOL CSetTextValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
     // The same with the column named by a C string (the writers' literals), without a copy of the name.
     BOOL CSetDateTimeValue(COpenResultsTable* pTable, const char* pszColumn, double oleDate);
+    // The place of the column in the table's rows, its name taken as the
+    // setters take it; -1 when the table has none. A writer that sets the
+    // same columns row after row looks them up once and sets them by place
+    // (the values stored as by name).
+    int ColumnIndex(const COpenResultsTable* pTable, const char* pszColumn) const;
+    BOOL CSetIntegerValueAt(COpenResultsTable* pTable, int nColumn, long value);
+    BOOL CSetDoubleValueAt(COpenResultsTable* pTable, int nColumn, double value);
+    BOOL CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate);
+    BOOL CSetTextValueAt(COpenResultsTable* pTable, int nColumn, const CString& strText);
     BOOL CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value);
     BOOL CSetIntegerValue(COpenResultsTable* pTable, const char* pszColumn, long value);
     BOOL CSetShortIntegerValue(COpenResultsTable* pTable, const char* pszColumn, short value);
@@ -147,7 +156,8 @@ public:
     BOOL DeleteTable(const CString& strTable, const CQuorModelFile* pModel = nullptr);
     // The rows of a table of the main model's database go before the table is
     // declared and written again with the same columns: a table this run made
-    // is emptied in place, any other is dropped (DeleteTable).
+    // (also one a new file's image holds, not opened yet) is emptied in
+    // place, any other is dropped (DeleteTable).
     BOOL DeleteTableForRewrite(const CString& strTable);
     // TRUE when the main model's SQLite results file holds the table exactly
     // as declaring these columns (named as CDefineField takes them) and
@@ -160,6 +170,11 @@ public:
     // The rows are asked for only when the file may hold the table.
     bool HoldsTableAsWritten(const CString& strTable, const std::vector<COpenResultsTable::Column>& columns,
                              const std::function<std::vector<std::vector<CDbValue>>()>& rows);
+    // The SQLite file's catalogue holds the table exactly as these columns
+    // (names as stored) would make it now: its statement and the key index
+    // these settings give it, nothing else (no other index, no trigger).
+    bool CatalogueHoldsTableAsDeclared(CResultsDatabaseFile& db, const CString& strTable,
+                                       const std::vector<COpenResultsTable::Column>& columns);
     // A text as CSetTextValue stores it in a column of that size (0: no limit).
     static CDbValue StoredText(const CString& strText, int nSize);
     // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
@@ -206,6 +221,7 @@ private:
     // of the run's solution in it go too. false (reported) when refused.
     bool ClearServerRows(const CString& strTable);
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
+    BOOL SetValueAt(const char* pszOperation, COpenResultsTable* pTable, int nColumn, CDbValue&& value);
     BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     // The table's declared columns are those of the file's first image (m_pTemplate).

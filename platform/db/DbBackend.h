@@ -26,6 +26,10 @@ public:
     // Ends the current run (rows not fetched are dropped), so that a statement
     // kept for another run holds no read of the database meanwhile.
     virtual void Reset() {}
+    // How many times the statement was prepared again, the database's
+    // tables having changed since it was prepared (0 where the back end
+    // does not tell).
+    virtual long long TimesPreparedAgain() const { return 0; }
 };
 
 class CDbBackend

@@ -237,6 +237,11 @@ public:
 
     const std::vector<CDbColumnInfo>& GetColumns() const override { return m_columns; }
 
+    long long TimesPreparedAgain() const override
+    {
+        return sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
+
     bool Fetch(std::vector<CDbValue>& values) override
     {
         if (!m_bHasRow)

@@ -265,15 +265,10 @@ BOOL CQuorDbExport::WriteCase(CCaseWrite& job)
             c.RollbackResults();
             return FALSE;
         }
-        if (!job.manager->WriteSolution(bFirstCase))
-        {
-            c.RollbackResults();
-            const CString why = c.m_strLastError;
-            c.m_strLastError = "The results of the case could not be written: " + why;
-            c.LogExport("Failed to write solution data to database\n");
-            return FALSE;
-        }
-        c.LogExport("Succeeded to write solution data to database\n");
+        // The run's table sources go first: in a new file theirs is the one
+        // table the case makes (the file's image holds the others), and a
+        // table made before any of the case's inserts is prepared leaves
+        // none of them to be prepared again.
         if (bFirstCase)
         {
             CString why;
@@ -285,6 +280,15 @@ BOOL CQuorDbExport::WriteCase(CCaseWrite& job)
                 return FALSE;
             }
         }
+        if (!job.manager->WriteSolution(bFirstCase))
+        {
+            c.RollbackResults();
+            const CString why = c.m_strLastError;
+            c.m_strLastError = "The results of the case could not be written: " + why;
+            c.LogExport("Failed to write solution data to database\n");
+            return FALSE;
+        }
+        c.LogExport("Succeeded to write solution data to database\n");
         c.m_tables.PurgeOrphanedSolutions();
         if (!c.CreateReportViews())
         {

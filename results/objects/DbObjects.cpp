@@ -11,6 +11,7 @@
 #include "platform/afx/Exception.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <functional>
@@ -602,15 +603,37 @@ void CDbCase::CreateEcoSums(long nModelId)
 BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId)
 {
     // One row for each setting, all of them into the one table opened here.
-    COpenResultsTable* t = m_pExport->Tables().OpenTable("PrSetting", m_pExport->MainModelName());
+    CResultsTableWriter& w = m_pExport->Tables();
+    COpenResultsTable* t = w.OpenTable("PrSetting", m_pExport->MainModelName());
     if (!t)
         return FALSE;
+    // The columns looked up once for the case's 757 rows; a table without
+    // one of them is written by name, which names the missing column.
+    enum Column
+    {
+        kSolution,
+        kCase,
+        kModel,
+        kType,
+        kText,
+        kInteger,
+        kDouble,
+        kDate
+    };
+    const char* const kNames[] = {"SolutionID", "CaseID",       "ModelID",     "SettingTypeID",
+                                  "TextValue",  "IntegerValue", "DoubleValue", "DateValue"};
+    std::array<int, 8> at{};
+    bool placed = true;
+    for (std::size_t c = 0; c < at.size(); ++c)
+        placed = placed && (at[c] = w.ColumnIndex(t, kNames[c])) >= 0;
+    const auto setLong = [&](Column c, long v)
+    { return placed ? w.CSetIntegerValueAt(t, at[c], v) : SetLong(t, kNames[c], v); };
     int i = 0;
     for (POSITION pos = settings.m_list.GetHeadPosition(); pos; ++i)
     {
         const CSettingItem* item = settings.m_list.GetNext(pos);
-        if (!m_pExport->Tables().CAddNewRecord(t) || !SetLong(t, "SolutionID", nSolutionId) ||
-            !SetLong(t, "CaseID", m_nId) || !SetLong(t, "ModelID", nModelId) || !SetLong(t, "SettingTypeID", i + 1))
+        if (!w.CAddNewRecord(t) || !setLong(kSolution, nSolutionId) || !setLong(kCase, m_nId) ||
+            !setLong(kModel, nModelId) || !setLong(kType, i + 1))
             return FALSE;
         BOOL ok = TRUE;
         switch (item ? item->GetValueType() : -1)
@@ -622,22 +645,22 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
             text.TrimRight(" ");
             if (text.Right(3) == "###" && text.Right(6) != "######")
                 text += "###";
-            ok = SetText(t, "TextValue", text, 254);
+            ok = placed ? w.CSetTextValueAt(t, at[kText], text.Left(254)) : SetText(t, kNames[kText], text, 254);
             break;
         }
-        case SETTING_TYPE_INT:
-            ok = SetLong(t, "IntegerValue", static_cast<const CSettingInt*>(item)->GetValue());
-            break;
+        case SETTING_TYPE_INT: ok = setLong(kInteger, static_cast<const CSettingInt*>(item)->GetValue()); break;
         case SETTING_TYPE_DOUBLE:
         {
             const double v = static_cast<const CSettingDouble*>(item)->GetValue();
-            ok = v == 1e30 || SetDouble(t, "DoubleValue", v);
+            ok = v == 1e30 || (placed ? w.CSetDoubleValueAt(t, at[kDouble], v) : SetDouble(t, kNames[kDouble], v));
             break;
         }
         case SETTING_TYPE_DATETIME:
         {
             const COleDateTime& d = static_cast<const CSettingDateTime*>(item)->GetValue();
-            ok = d.GetStatus() != COleDateTime::valid || SetDate(t, "DateValue", static_cast<double>(d));
+            ok = d.GetStatus() != COleDateTime::valid ||
+                 (placed ? w.CSetDateTimeValueAt(t, at[kDate], static_cast<double>(d))
+                         : SetDate(t, kNames[kDate], static_cast<double>(d)));
             break;
         }
         default: break;
@@ -753,7 +776,7 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
     if (bFirstCase && !bScenarioBatch && access)
     {
         // PrSolutionID holds exactly the run's solution id: dropped and made anew.
-        e.Tables().DeleteTable("PrSolutionID");
+        e.Tables().DeleteTableForRewrite("PrSolutionID");
         COpenResultsTable* t = e.Tables().OpenTable("PrSolutionID", model);
         if (t && e.Tables().CDefineLongIntegerField(t, "SolutionID") && e.Tables().CEndDefineFields(t) &&
             e.Tables().CAddNewRecord(t) && e.Tables().CSetIntegerValue(t, "SolutionID", m_nId))

@@ -251,7 +251,7 @@ BOOL CDbDatabaseVersion::WriteTable()
 {
     CResultsContext& e = *m_pExport;
     // Written whole each time, so the table holds exactly its rows.
-    e.Tables().DeleteTable("PrDatabaseVersion");
+    e.Tables().DeleteTableForRewrite("PrDatabaseVersion");
     COpenResultsTable* t = e.Tables().OpenTable("PrDatabaseVersion", e.MainModelName());
     if (!t)
         return FALSE;
@@ -309,7 +309,7 @@ BOOL CDbEnumTable::WriteTable()
     };
     if (declared && e.Tables().HoldsTableAsWritten(m_strName, columns, rowsAsWritten))
         return TRUE;
-    e.Tables().DeleteTable(m_strName);
+    e.Tables().DeleteTableForRewrite(m_strName);
     COpenResultsTable* t = e.Tables().OpenTable(m_strName, e.MainModelName());
     if (!t)
         return FALSE;
@@ -344,7 +344,7 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
 {
     // Written whole: a table that gained a full set of rows at every run would
     // hold each setting many times.
-    e.Tables().DeleteTable("PrSettingDefault");
+    e.Tables().DeleteTableForRewrite("PrSettingDefault");
     COpenResultsTable* t = e.Tables().OpenTable("PrSettingDefault", e.MainModelName());
     if (!t)
         return FALSE;

@@ -10,6 +10,9 @@
 #include "results/ResultsDatabaseFile.h"
 #include "results/ResultsFileTemplate.h"
 #include "results/ResultsSchema.h"
+#include "results/export/ExportHooks.h"
+#include "results/export/ReportViewTable.h"
+#include "results/runrecords/LegacyTables.h"
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
 #include "tests/results/SqliteQuery.h"
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -353,6 +357,85 @@ TEST_F(ResultsDbTest, FixtureLpCaseReadBackBySqliteAndPython)
               "PrPrimalRow key\n");
 }
 
+// A new file's cases make no table its image holds: the image has every
+// table the first case writes (the code tables, the solution's, the
+// settings' defaults, the ranges') but the run's table sources, which go
+// before any insert is prepared. So no statement of the writer is prepared
+// again, and the file's catalogue changes only by the tables not in the image.
+TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
+    // The report views over the tables, as the run's results service gives them.
+    SetResultsFileViews(
+        []
+        {
+            std::vector<CResultsFileView> views;
+            for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
+                views.push_back({v.name, v.sql, v.sourceTable});
+            return views;
+        });
+    // The run's table sources written, as by the program.
+    InstallLegacyTablesWriter(nullptr);
+    struct Cleared
+    {
+        ~Cleared()
+        {
+            SetResultsFileViews({});
+            SetLegacyTablesWriter(nullptr);
+        }
+    } cleared;
+    for (int nCase = 1; nCase <= 2; ++nCase)
+    {
+        ASSERT_TRUE(ExportCase(nCase, nCase == 1)) << m_export.GetLastError();
+        CResultsDatabaseFile* db = m_export.Tables().GetOpenDatabase();
+        ASSERT_NE(db, nullptr);
+        // The inserts of every table the cases wrote.
+        long long again = 0;
+        for (const CString& name : db->OpenTableNames())
+            if (const COpenResultsTable* t = db->FindTable(name))
+                for (const CDbStatement* st : {t->m_insert.get(), t->m_batchInsert.get()})
+                    again += st ? st->TimesPreparedAgain() : 0;
+        EXPECT_EQ(again, 0) << "case " << nCase;
+    }
+    EndRun();
+    ASSERT_NE(Sqlite(DbFile(), "SELECT count(*) FROM PrSettingType"), "0\n");
+
+    // The kept image, its check out of the header.
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(m_home.path() / "cache" / "quor"))
+        kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string image = m_home.File("image.db");
+    fs::copy_file(kept[0], image);
+    {
+        std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(60);
+        const std::array<char, 8> zeros{};
+        f.write(zeros.data(), zeros.size());
+    }
+    const std::string entries = "SELECT type || ' ' || name FROM sqlite_master ORDER BY 1";
+    std::istringstream inImage(Sqlite(image, entries)), inFile(Sqlite(DbFile(), entries));
+    std::set<std::string> imageEntries;
+    std::string line;
+    while (std::getline(inImage, line))
+        imageEntries.insert(line);
+    for (const char* table : {"table PrPenaltyType", "table PrSettingDefault", "table PrSolutionID",
+                              "index PrSolution key", "table PrRangeRHS", "table PrKpi"})
+        EXPECT_TRUE(imageEntries.count(table)) << table;
+    int made = 0;
+    while (std::getline(inFile, line))
+        if (!imageEntries.count(line))
+        {
+            EXPECT_NE(line.find("PrSpreadsheetTables"), std::string::npos) << line;
+            ++made;
+        }
+    EXPECT_EQ(made, 2); // PrSpreadsheetTables and its key index
+    // Each change of the catalogue moves the schema's version: a table of the
+    // image dropped and made again would move it twice.
+    EXPECT_EQ(std::stoi(Sqlite(DbFile(), "PRAGMA schema_version")),
+              std::stoi(Sqlite(image, "PRAGMA schema_version")) + made);
+}
+
 TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
 {
     m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
@@ -674,6 +757,42 @@ TEST_F(ResultsDbTest, PurgeOnRecreatesTablesOnTheFirstCaseOnly)
               "2|1\n");
 }
 
+// A purge-on run makes its tables anew: one that stands as the run declares
+// it is emptied in place (its catalogue entry stays where it was), one
+// another program changed (an index of its own) is dropped and made as
+// declared, and a table of another program stays as it is.
+TEST_F(ResultsDbTest, PurgeOnEmptiesTablesStandingAsDeclaredAndMakesChangedOnesAnew)
+{
+    ASSERT_TRUE(ExportCase(1, true));
+    EndRun();
+    Sqlite(DbFile(), "CREATE INDEX Theirs ON PrPrimalColumn (ColumnName); CREATE TABLE Notes (Note VARCHAR(20)); "
+                     "INSERT INTO Notes VALUES ('kept')");
+    const auto entry = [&](const char* name)
+    { return Sqlite(DbFile(), std::string("SELECT rowid FROM sqlite_master WHERE name = '") + name + "'"); };
+    const std::string row = entry("PrPrimalRow");
+    const std::string column = entry("PrPrimalColumn");
+    ASSERT_FALSE(row.empty());
+    ASSERT_TRUE(ExportCase(1, true));
+    ASSERT_TRUE(ExportCase(2, false));
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, CaseID FROM PrCase ORDER BY 2"), "1|1\n1|2\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalRow"), "6\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM PrPrimalColumn"), "4\n");
+    EXPECT_EQ(entry("PrPrimalRow"), row);
+    EXPECT_NE(entry("PrPrimalColumn"), column);
+    EXPECT_EQ(entry("Theirs"), "");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT Note FROM Notes"), "kept\n");
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA quick_check"), "ok\n");
+
+    // A table to be made anew whose declaration never ended goes at the
+    // commit, as it went when it was opened.
+    m_export.BeginRun(46001.5);
+    ASSERT_NE(m_export.Tables().OpenTable("PrNode", "FIXLP"), nullptr);
+    ASSERT_TRUE(m_export.CommitResults());
+    EndRun();
+    EXPECT_EQ(entry("PrNode"), "");
+}
+
 TEST_F(ResultsDbTest, AccessLayerRules)
 {
     // A null handle: declarations succeed, rows fail.
@@ -703,6 +822,16 @@ TEST_F(ResultsDbTest, AccessLayerRules)
     EXPECT_FALSE(m_export.Tables().CSetDoubleValue(t, "NoSuchColumn", 1));
     EXPECT_NE(std::string(m_export.GetLastError()).find("QR_NoSuchColumn"), std::string::npos);
     ASSERT_TRUE(m_export.Tables().CUpdateRecord(t));
+    // The same row by the columns' places, looked up as the setters take names.
+    CResultsTableWriter& w = m_export.Tables();
+    EXPECT_EQ(w.ColumnIndex(t, "NoSuchColumn"), -1);
+    ASSERT_TRUE(w.CAddNewRecord(t));
+    EXPECT_TRUE(w.CSetIntegerValueAt(t, w.ColumnIndex(t, "SolutionID"), 4));
+    EXPECT_TRUE(w.CSetTextValueAt(t, w.ColumnIndex(t, "Tag "), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"));
+    EXPECT_TRUE(w.CSetTextValueAt(t, w.ColumnIndex(t, "Description"), "      "));
+    EXPECT_TRUE(w.CSetDateTimeValueAt(t, w.ColumnIndex(t, "Seen"), 0.0));
+    EXPECT_FALSE(w.CSetDoubleValueAt(t, -1, 1));
+    ASSERT_TRUE(w.CUpdateRecord(t));
     // With bRefuse nothing opens.
     EXPECT_EQ(m_export.Tables().OpenTable("PrDepot", "FIXLP", TRUE, wasOpen), nullptr);
     // A name with a quote cannot end the identifier early.
@@ -711,7 +840,7 @@ TEST_F(ResultsDbTest, AccessLayerRules)
     ASSERT_TRUE(m_export.Tables().CDefineTextField(odd, "A\"b", 5) && m_export.Tables().CEndDefineFields(odd));
     ASSERT_TRUE(m_export.CommitResults());
     EXPECT_EQ(Sqlite(DbFile(), "SELECT QR_SolutionID, QR_Tag, QR_Description IS NULL, QR_Seen IS NULL FROM PrDepot"),
-              "4|ABCDEFGHIJKLMNOPQRST|1|1\n");
+              "4|ABCDEFGHIJKLMNOPQRST|1|1\n4|ABCDEFGHIJKLMNOPQRST|1|1\n");
 }
 
 // Rows of an SQLite results file are held back and inserted in batches: they
