@@ -409,6 +409,25 @@ protected:
     }
     static std::filesystem::path Folder() { return s_home->path() / "Refinery"; }
 
+    // A copy of the example's results file in `folder` whose cases that
+    // `cases` picks hold their primal rows 500 times over (more rows than a
+    // small case's reports are read with), the report selection held in
+    // `folder`/held; answers the copy's path.
+    static std::string LargeCasesCopy(const std::filesystem::path& folder, const std::string& cases)
+    {
+        const std::filesystem::path held = folder / "held";
+        std::filesystem::create_directories(held);
+        std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+        const std::string db = (folder / "Results.Mdb").string();
+        std::filesystem::copy_file(Folder() / "Results.Mdb", db);
+        Sqlite(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) "
+                   "INSERT INTO PrPrimalRow SELECT SolutionID, CaseID, PeriodID, NodeID, SequenceID + 1000 * k, "
+                   "RowName || k, Status, Activity, Slack, LoRHS, HiRHS, MarginalValue, VWBasisConverted "
+                   "FROM PrPrimalRow, n WHERE " +
+                       cases);
+        return db;
+    }
+
     testsupport::AppStateGuard m_guard;
     static testsupport::TempFolder* s_home;
 };
@@ -708,16 +727,7 @@ TEST_F(CaseComparisonRun, TheGeneratorsConnectionKeepsItsReadersFromGenerationTo
         GTEST_SKIP() << "sections are read side by side on machines of four cores or more";
     const std::filesystem::path folder = s_home->path() / "kept-readers";
     const std::filesystem::path held = folder / "held";
-    std::filesystem::create_directories(held);
-    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
-    const std::string db = (folder / "Results.Mdb").string();
-    std::filesystem::copy_file(Folder() / "Results.Mdb", db);
-    // The case's primal rows 500 times over: more rows than a small case's
-    // reports are read with.
-    Sqlite(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) "
-               "INSERT INTO PrPrimalRow SELECT SolutionID, CaseID, PeriodID, NodeID, SequenceID + 1000 * k, "
-               "RowName || k, Status, Activity, Slack, LoRHS, HiRHS, MarginalValue, VWBasisConverted "
-               "FROM PrPrimalRow, n WHERE CaseID = 1");
+    const std::string db = LargeCasesCopy(folder, "CaseID = 1");
     const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
     const CResultsOpenCounter counter;
     CRunReportGenerator generator;
@@ -755,16 +765,7 @@ TEST_F(CaseComparisonRun, LargeCasesAheadAreReadSideBySideOnlyOnceTheCasesHaveEn
         GTEST_SKIP() << "sections are read side by side on machines of four cores or more";
     const std::filesystem::path folder = s_home->path() / "large-ahead";
     const std::filesystem::path held = folder / "held";
-    std::filesystem::create_directories(held);
-    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
-    const std::string db = (folder / "Results.Mdb").string();
-    std::filesystem::copy_file(Folder() / "Results.Mdb", db);
-    // Each case's primal rows 500 times over: more rows than a small case's
-    // reports are read with.
-    Sqlite(db, "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 500) "
-               "INSERT INTO PrPrimalRow SELECT SolutionID, CaseID, PeriodID, NodeID, SequenceID + 1000 * k, "
-               "RowName || k, Status, Activity, Slack, LoRHS, HiRHS, MarginalValue, VWBasisConverted "
-               "FROM PrPrimalRow, n WHERE CaseID <= 3");
+    const std::string db = LargeCasesCopy(folder, "CaseID <= 3");
     const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
     const CResultsOpenCounter counter;
     CRunReportGenerator generator;
