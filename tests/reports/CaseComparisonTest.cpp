@@ -428,6 +428,17 @@ protected:
         return db;
     }
 
+    // The generator holding the reports of such a copy `db` made in `folder`.
+    static bool HoldReportsOfCopy(CRunReportGenerator& generator, const std::filesystem::path& folder,
+                                  const std::string& db)
+    {
+        const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+        generator.SetResultsDatabasePath(CString(db.c_str()));
+        generator.SetOutputFolder(CString(folder.string().c_str()));
+        generator.SetReportSelectionFile(CString((folder / "held" / "QuorReports.xml").string().c_str()));
+        return generator.HoldReports(std::stoll(solution), CString(folder.string().c_str()));
+    }
+
     testsupport::AppStateGuard m_guard;
     static testsupport::TempFolder* s_home;
 };
@@ -726,15 +737,10 @@ TEST_F(CaseComparisonRun, TheGeneratorsConnectionKeepsItsReadersFromGenerationTo
     if (std::thread::hardware_concurrency() < 4)
         GTEST_SKIP() << "sections are read side by side on machines of four cores or more";
     const std::filesystem::path folder = s_home->path() / "kept-readers";
-    const std::filesystem::path held = folder / "held";
     const std::string db = LargeCasesCopy(folder, "CaseID = 1");
-    const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
     const CResultsOpenCounter counter;
     CRunReportGenerator generator;
-    generator.SetResultsDatabasePath(CString(db.c_str()));
-    generator.SetOutputFolder(CString(folder.string().c_str()));
-    generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
-    ASSERT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+    ASSERT_TRUE(HoldReportsOfCopy(generator, folder, db));
     CString error;
     ASSERT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
     generator.AddCaseToReport(1);
@@ -766,13 +772,9 @@ TEST_F(CaseComparisonRun, LargeCasesAheadAreReadSideBySideOnlyOnceTheCasesHaveEn
     const std::filesystem::path folder = s_home->path() / "large-ahead";
     const std::filesystem::path held = folder / "held";
     const std::string db = LargeCasesCopy(folder, "CaseID <= 3");
-    const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
     const CResultsOpenCounter counter;
     CRunReportGenerator generator;
-    generator.SetResultsDatabasePath(CString(db.c_str()));
-    generator.SetOutputFolder(CString(folder.string().c_str()));
-    generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
-    ASSERT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+    ASSERT_TRUE(HoldReportsOfCopy(generator, folder, db));
     // A case's reports are written once all its sections are read.
     const auto waitForReportsOf = [&](const std::string& number)
     {
