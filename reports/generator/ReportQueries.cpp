@@ -20,12 +20,6 @@
 namespace
 {
 
-const std::vector<CReportViewText>& Queries()
-{
-    static const std::vector<CReportViewText> queries = GetStoredReportQueries();
-    return queries;
-}
-
 // A name as CompareNoCase compares it: up to its first NUL, ASCII letters in
 // lower case.
 std::string FoldedName(const std::string& name)
@@ -39,18 +33,20 @@ std::string FoldedName(const std::string& name)
 
 // The stored query of a name, whatever the case of its letters (the first of
 // two names that differ only so). A report's queries name several others and
-// there are thousands of stored queries: they are found by their folded names.
+// there are hundreds of stored queries: they are found by their folded names,
+// and only the ones found have their texts made.
 const CReportViewText* FindQuery(const CString& name)
 {
-    static const std::unordered_map<std::string, const CReportViewText*> byName = []
+    static const std::unordered_map<std::string, std::size_t> byName = []
     {
-        std::unordered_map<std::string, const CReportViewText*> index;
-        for (const CReportViewText& q : Queries())
-            index.emplace(FoldedName(q.name.str()), &q);
+        std::unordered_map<std::string, std::size_t> index;
+        const std::vector<CString>& names = GetStoredReportQueryNames();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            index.emplace(FoldedName(names[i].str()), i);
         return index;
     }();
     const auto found = byName.find(FoldedName(name.str()));
-    return found != byName.end() ? found->second : nullptr;
+    return found != byName.end() ? &GetStoredReportQuery(found->second) : nullptr;
 }
 
 bool IsWordCharacter(char c)

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -508,11 +509,13 @@ CString OrderOf(const CViewDef& v, const Columns& columns, const CString& strQua
     return " ORDER BY " + Join(keys, ", ");
 }
 
-CReportViewText Build(const CViewDef& v)
+// The view's text; `sourceColumns` are the columns of the view it reads (none
+// when it reads a results table or a view not known), `columns` gets the
+// columns it shows.
+CReportViewText Build(const CViewDef& v, const Columns* sourceColumns, Columns& columns)
 {
     CReportViewText out;
     out.name = v.name;
-    Columns columns;
     CString sql;
     const CResultsTableDef* table = FindResultsTable(v.source);
     const CString src = v.source;
@@ -524,9 +527,8 @@ CReportViewText Build(const CViewDef& v)
     else
     {
         // Over a view: every column of it.
-        const auto it = KnownColumns().find(src);
-        if (it != KnownColumns().end())
-            columns = it->second;
+        if (sourceColumns)
+            columns = *sourceColumns;
         sql = "SELECT " + src + ".*";
         if (v.flags & kUtilityPrices)
             sql += ", UP.Cost AS PurchaseCost, US.Price AS SalePrice, UP.Activity AS PurchaseActivity, US.Activity AS "
@@ -566,8 +568,16 @@ CReportViewText Build(const CViewDef& v)
     if (!conditions.empty())
         sql += " WHERE " + Join(conditions, " AND ");
     sql += OrderOf(v, columns, table ? CString() : src);
-    KnownColumns()[out.name] = columns;
     out.sql = sql;
+    return out;
+}
+
+CReportViewText Build(const CViewDef& v)
+{
+    const auto known = KnownColumns().find(v.source);
+    Columns columns;
+    CReportViewText out = Build(v, known != KnownColumns().end() ? &known->second : nullptr, columns);
+    KnownColumns()[out.name] = columns;
     return out;
 }
 
@@ -579,7 +589,7 @@ struct CFixedView
     const char* columns; // blank-separated
 };
 
-void AddFixed(std::vector<CReportViewText>& out, const CFixedView& f, const char* sourceTable = "")
+Columns ColumnsOf(const CFixedView& f)
 {
     Columns columns;
     std::string s(f.columns);
@@ -593,8 +603,52 @@ void AddFixed(std::vector<CReportViewText>& out, const CFixedView& f, const char
             columns.push_back(CString(s.substr(at, end - at).c_str()));
         at = end + 1;
     }
-    KnownColumns()[f.name] = columns;
+    return columns;
+}
+
+void AddFixed(std::vector<CReportViewText>& out, const CFixedView& f, const char* sourceTable = "")
+{
+    KnownColumns()[f.name] = ColumnsOf(f);
     out.push_back({f.name, f.sql, sourceTable});
+}
+
+// A view kept as its definition until its text is first asked for.
+struct CViewRecipe
+{
+    std::string name;
+    CViewDef def{};
+    bool fixed = false;
+    CFixedView fixedView{};
+    const char* sourceTable = "";
+};
+
+using Recipes = std::vector<CViewRecipe>;
+
+void AddFixed(Recipes& out, const CFixedView& f, const char* sourceTable = "")
+{
+    CViewRecipe r;
+    r.name = f.name;
+    r.fixed = true;
+    r.fixedView = f;
+    r.sourceTable = sourceTable;
+    out.push_back(std::move(r));
+}
+
+// Adds the view, or for kTwins the down and across pair RN_x and RN_Acrossx.
+void Add(Recipes& out, CViewDef v)
+{
+    if (!(v.flags & kTwins))
+    {
+        out.push_back({v.name, v});
+        return;
+    }
+    const CString base = v.name;
+    v.flags &= ~kTwins;
+    CViewDef d = v, a = v;
+    d.flags |= kDown;
+    a.flags |= kAcross;
+    out.push_back({v.name, d});
+    out.push_back({std::string(("RN_Across" + base.Mid(3)).GetString()), a});
 }
 
 // Adds the view, or for kTwins the down and across pair RN_x and RN_Acrossx.
@@ -681,7 +735,7 @@ void AddBasisPair(std::vector<CReportViewText>& out, const char* name, const cha
 }
 
 // The VN_ views over the results tables.
-void AddViewsOverResultTables(std::vector<CReportViewText>& vn)
+void AddViewsOverResultTables(Recipes& vn)
 {
     const CViewDef views[] = {
         {"VN_Blend", "PrBlendQuantity"},
@@ -788,7 +842,7 @@ void AddViewsOverResultTables(std::vector<CReportViewText>& vn)
 }
 
 // The VN_ views over other views: totals and column heads.
-void AddViewsOverViews(std::vector<CReportViewText>& vn)
+void AddViewsOverViews(Recipes& vn)
 {
     const CFixedView views[] = {
         {"VN_BlendRecipeUsedTotals",
@@ -819,7 +873,7 @@ void AddViewsOverViews(std::vector<CReportViewText>& vn)
 }
 
 // The RN_ views that are sorted selections of a VN_ view, down and across.
-void AddSortedSelectionViews(std::vector<CReportViewText>& rn)
+void AddSortedSelectionViews(Recipes& rn)
 {
     const CViewDef views[] = {
         {"RN_BlendQualitiesWithoutGroups", "VN_BlendQualitiesWithoutGroups", "", "BlendReportOrder, QualityReportOrder",
@@ -859,7 +913,7 @@ void AddSortedSelectionViews(std::vector<CReportViewText>& rn)
 }
 
 // The remaining down-page RN_ views over VN_ views.
-void AddDownPageViews(std::vector<CReportViewText>& rn)
+void AddDownPageViews(Recipes& rn)
 {
     const CViewDef views[] = {
         {"RN_AdditiveUsage", "VN_BlendRecipeUsed", "BlendID >= 10000", "BlendReportOrder", kDown},
@@ -904,7 +958,7 @@ void AddDownPageViews(std::vector<CReportViewText>& rn)
 
 // The RN_ views straight over the results tables, the units that belong to no
 // unit group last.
-void AddViewsOfResultTables(std::vector<CReportViewText>& rn)
+void AddViewsOfResultTables(Recipes& rn)
 {
     const CViewDef views[] = {
         {"RN_AlternatePurchaseAndSale", "PrAlternateStream", "", "StreamReportOrder", 0},
@@ -953,7 +1007,7 @@ void AddViewsOfResultTables(std::vector<CReportViewText>& rn)
 }
 
 // The RN_ views with totals and counts, over views.
-void AddTotalViews(std::vector<CReportViewText>& rn)
+void AddTotalViews(Recipes& rn)
 {
     const CFixedView views[] = {
         {"RN_CapacityUtilizationSum",
@@ -1032,21 +1086,142 @@ bool NewHtmlReportViewsWanted()
     return std::atol(value) == 0;
 }
 
-const std::vector<CReportViewText>& GetNewReportViews()
+namespace
 {
-    static const std::vector<CReportViewText> views = []
+
+// The RN_ and VN_ views, each made when it is first asked for. A view over
+// another view shows that view's columns as the views defined before it give
+// them: the texts are the same whatever order they are asked for in.
+class CNewViews
+{
+public:
+    static CNewViews& Get()
     {
-        std::vector<CReportViewText> vn, rn;
+        static CNewViews views;
+        return views;
+    }
+
+    std::size_t Count() const { return m_order.size(); }
+    const CString& Name(std::size_t at) const { return m_names[at]; }
+
+    const CReportViewText& View(std::size_t at)
+    {
+        // The report-writer views' columns, which views over them show, are
+        // made first, as when every view was made at once.
+        GetReportWriterViews();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return Make(m_order[at]);
+    }
+
+private:
+    struct CMade
+    {
+        bool made = false;
+        CReportViewText text;
+        Columns columns;
+    };
+
+    CNewViews()
+    {
+        Recipes vn, rn;
         AddViewsOverResultTables(vn);
         AddViewsOverViews(vn);
         AddSortedSelectionViews(rn);
         AddDownPageViews(rn);
         AddViewsOfResultTables(rn);
         AddTotalViews(rn);
-        std::stable_sort(rn.begin(), rn.end(), LessNoCase);
-        std::stable_sort(vn.begin(), vn.end(), LessNoCase);
-        rn.insert(rn.end(), vn.begin(), vn.end());
-        return rn;
+        // Definition order: the VN_ views, then the RN_ views; the list is
+        // the RN_ views sorted by name, then the VN_ views sorted.
+        m_recipes = vn;
+        m_recipes.insert(m_recipes.end(), rn.begin(), rn.end());
+        m_made.resize(m_recipes.size());
+        for (std::size_t i = 0; i < m_recipes.size(); ++i)
+            m_definedAt[CString(m_recipes[i].name.c_str())].push_back(i);
+        std::vector<std::size_t> rnOrder, vnOrder;
+        for (std::size_t i = 0; i < m_recipes.size(); ++i)
+            (i < vn.size() ? vnOrder : rnOrder).push_back(i);
+        const auto byName = [this](std::size_t a, std::size_t b)
+        { return CString(m_recipes[a].name.c_str()).CompareNoCase(m_recipes[b].name.c_str()) < 0; };
+        std::stable_sort(rnOrder.begin(), rnOrder.end(), byName);
+        std::stable_sort(vnOrder.begin(), vnOrder.end(), byName);
+        m_order = rnOrder;
+        m_order.insert(m_order.end(), vnOrder.begin(), vnOrder.end());
+        for (const std::size_t i : m_order)
+            m_names.push_back(m_recipes[i].name.c_str());
+    }
+
+    // The columns of the view `source` as the view defined at `at` sees them:
+    // the last view of that name defined before it, else a report-writer
+    // view's.
+    const Columns* SourceColumns(const CString& source, std::size_t at)
+    {
+        const auto defined = m_definedAt.find(source);
+        if (defined != m_definedAt.end())
+            for (auto i = defined->second.rbegin(); i != defined->second.rend(); ++i)
+                if (*i < at)
+                {
+                    Make(*i);
+                    return &m_made[*i].columns;
+                }
+        const auto known = KnownColumns().find(source);
+        return known != KnownColumns().end() ? &known->second : nullptr;
+    }
+
+    const CReportViewText& Make(std::size_t at)
+    {
+        CMade& made = m_made[at];
+        if (made.made)
+            return made.text;
+        const CViewRecipe& r = m_recipes[at];
+        if (r.fixed)
+        {
+            made.columns = ColumnsOf(r.fixedView);
+            made.text = {r.fixedView.name, r.fixedView.sql, r.sourceTable};
+        }
+        else
+        {
+            CViewDef v = r.def;
+            v.name = r.name.c_str();
+            const Columns* sourceColumns = FindResultsTable(v.source) ? nullptr : SourceColumns(v.source, at);
+            made.text = Build(v, sourceColumns, made.columns);
+        }
+        made.made = true;
+        return made.text;
+    }
+
+    Recipes m_recipes;
+    std::vector<CMade> m_made;
+    std::map<CString, std::vector<std::size_t>> m_definedAt;
+    std::vector<std::size_t> m_order;
+    std::vector<CString> m_names;
+    std::mutex m_mutex;
+};
+
+} // namespace
+
+std::size_t GetNewReportViewCount()
+{
+    return CNewViews::Get().Count();
+}
+
+const CString& GetNewReportViewName(std::size_t at)
+{
+    return CNewViews::Get().Name(at);
+}
+
+const CReportViewText& GetNewReportView(std::size_t at)
+{
+    return CNewViews::Get().View(at);
+}
+
+const std::vector<CReportViewText>& GetNewReportViews()
+{
+    static const std::vector<CReportViewText> views = []
+    {
+        std::vector<CReportViewText> all;
+        for (std::size_t i = 0; i < GetNewReportViewCount(); ++i)
+            all.push_back(GetNewReportView(i));
+        return all;
     }();
     return views;
 }

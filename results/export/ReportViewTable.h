@@ -6,6 +6,7 @@
 
 #include "platform/afx/String.h"
 
+#include <cstddef>
 #include <vector>
 
 struct CReportViewText
@@ -19,6 +20,11 @@ struct CReportViewText
 // The RN_ and VN_ views in creation order (RN_Settings excepted: it is made
 // with the report-writer views, since the program reads it itself).
 const std::vector<CReportViewText>& GetNewReportViews();
+// The same views one by one, each text made when it is first asked for (from
+// any thread): their number, the name of each and its text.
+std::size_t GetNewReportViewCount();
+const CString& GetNewReportViewName(std::size_t at);
+const CReportViewText& GetNewReportView(std::size_t at);
 // The report-writer (RW_) views not written out by hand, in creation order.
 const std::vector<CReportViewText>& GetReportWriterViews();
 
@@ -33,6 +39,11 @@ std::vector<CReportViewText> GetReportViewsToCreate(bool newViews);
 // RN_ and VN_ set. Report writers run them as they stand (as common table
 // expressions), so they need no view in the database.
 std::vector<CReportViewText> GetStoredReportQueries();
+// The stored report queries' names, in the order GetStoredReportQueries
+// gives them, and the query of each place in that list, its text made when it
+// is first asked for (from any thread): a report reads a few of them.
+const std::vector<CString>& GetStoredReportQueryNames();
+const CReportViewText& GetStoredReportQuery(std::size_t at);
 
 // TRUE when the environment variable NEW_HTML_REPORT_ON asks for the RN_ and
 // VN_ views: it is set, not empty, and reads as the number 0 (a value not

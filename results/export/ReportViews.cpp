@@ -186,6 +186,39 @@ std::vector<CReportViewText> GetStoredReportQueries()
     return GetReportViewsToCreate(true);
 }
 
+namespace
+{
+
+// The node, settings and solution-value views, then the report-writer views:
+// the stored queries before the RN_ and VN_ set.
+const std::vector<CReportViewText>& StoredQueriesBeforeNewViews()
+{
+    static const std::vector<CReportViewText> queries = GetReportViewsToCreate(false);
+    return queries;
+}
+
+} // namespace
+
+const std::vector<CString>& GetStoredReportQueryNames()
+{
+    static const std::vector<CString> names = []
+    {
+        std::vector<CString> all;
+        for (const CReportViewText& q : StoredQueriesBeforeNewViews())
+            all.push_back(q.name);
+        for (std::size_t i = 0; i < GetNewReportViewCount(); ++i)
+            all.push_back(GetNewReportViewName(i));
+        return all;
+    }();
+    return names;
+}
+
+const CReportViewText& GetStoredReportQuery(std::size_t at)
+{
+    const std::vector<CReportViewText>& before = StoredQueriesBeforeNewViews();
+    return at < before.size() ? before[at] : GetNewReportView(at - before.size());
+}
+
 BOOL CQuorDbExport::CreateReportViews()
 {
     CResultsDatabaseFile* db = m_tables.GetOpenDatabase();

@@ -1,0 +1,82 @@
+// The stored report queries: each query's text is made when it is first
+// asked for, and every text stays what the whole list gives.
+#include "results/export/ReportViewTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+// FNV-1a over each query's name, text and source table, in list order.
+std::uint64_t Digest(const std::vector<CReportViewText>& queries)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    const auto add = [&h](const CString& s)
+    {
+        for (const char c : std::string(s.GetString()))
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        h = (h ^ 0xffu) * 1099511628211ull;
+    };
+    for (const CReportViewText& q : queries)
+    {
+        add(q.name);
+        add(q.sql);
+        add(q.sourceTable);
+    }
+    return h;
+}
+
+} // namespace
+
+// Views over views asked for before what they read, from several threads at
+// once (as the report workers ask), answer what the whole list holds.
+TEST(StoredReportQueries, EachQueryAskedForAloneIsTheOneOfTheWholeList)
+{
+    const std::vector<CString>& names = GetStoredReportQueryNames();
+    ASSERT_FALSE(names.empty());
+    constexpr std::size_t kThreads = 4;
+    std::vector<std::vector<CReportViewText>> asked(kThreads, std::vector<CReportViewText>(names.size()));
+    {
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < kThreads; ++t)
+            threads.emplace_back(
+                [&, t]
+                {
+                    // Last to first, each thread from another place.
+                    for (std::size_t k = 0; k < names.size(); ++k)
+                    {
+                        const std::size_t at = (names.size() - 1 - k + t * names.size() / kThreads) % names.size();
+                        asked[t][at] = GetStoredReportQuery(at);
+                    }
+                });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    const std::vector<CReportViewText> whole = GetStoredReportQueries();
+    ASSERT_EQ(whole.size(), names.size());
+    for (std::size_t i = 0; i < whole.size(); ++i)
+    {
+        EXPECT_EQ(names[i], whole[i].name);
+        for (std::size_t t = 0; t < kThreads; ++t)
+        {
+            EXPECT_EQ(asked[t][i].name, whole[i].name);
+            EXPECT_EQ(asked[t][i].sql, whole[i].sql) << whole[i].name;
+            EXPECT_EQ(asked[t][i].sourceTable, whole[i].sourceTable) << whole[i].name;
+        }
+    }
+    EXPECT_EQ(Digest(whole), 6709128280713170715ull);
+}
+
+TEST(StoredReportQueries, TheTextsAreTheOnesTheViewsAlwaysHad)
+{
+    const std::vector<CReportViewText> queries = GetStoredReportQueries();
+    // The queries' texts as the program made them before they were made one
+    // by one (a deliberate change of a view's definition changes this digest).
+    EXPECT_EQ(queries.size(), 245u);
+    EXPECT_EQ(Digest(queries), 6709128280713170715ull);
+}
