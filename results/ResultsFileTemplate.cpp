@@ -70,6 +70,46 @@ bool KeyIndexesWanted(const CModelSettingValues& settings)
 namespace
 {
 
+// PrSpreadsheetTables as its writer declares it in the results file.
+const CResultsTableDef& SpreadsheetTablesTable()
+{
+    constexpr ResultsColumnKind kText = ResultsColumnKind::Text;
+    static const CResultsTableDef table{"PrSpreadsheetTables",
+                                        "",
+                                        true,
+                                        {{"SolutionID", ResultsColumnKind::Long, 0},
+                                         {"ModelID", ResultsColumnKind::Long, 0},
+                                         {"TableName", kText, 8},
+                                         {"Workbook", kText, 254},
+                                         {"Sheet", kText, 254},
+                                         {"Enabled", ResultsColumnKind::Short, 0}},
+                                        {}};
+    return table;
+}
+
+// The report views over the plan's tables so far, as the export makes them.
+void AddViews(CTemplatePlan& plan)
+{
+    const CDbDialect dialect(CDbDialect::dialectSqlite);
+    std::function<std::vector<CResultsFileView>()> source;
+    {
+        const std::lock_guard<std::mutex> lock(ViewsMutex());
+        source = ViewsSource();
+    }
+    if (!source)
+        return;
+    for (const CResultsFileView& v : source())
+    {
+        bool over = v.sourceTable.IsEmpty();
+        for (const CResultsTableDef* t : plan.tables)
+            over = over || v.sourceTable == t->name;
+        if (!over)
+            continue;
+        plan.statements.push_back("CREATE VIEW " + dialect.QuoteIdentifier(v.name) + " AS " + v.sql);
+        plan.catalogue.push_back({"view", v.name, plan.statements.back()});
+    }
+}
+
 // The statements the results tables of these settings are made with, the
 // same texts the results writer would execute table by table, and the
 // report views over them as the export makes them.
@@ -90,9 +130,18 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
         wanted.push_back(&def);
     for (const CResultsTableDef& def : GetResultsSchema())
         wanted.push_back(&def);
-    for (const CResultsTableDef* planned : wanted)
+    // The run's table sources, which the first case writes before the
+    // solution's tables when its writer is there (a file committed without
+    // them drops the table, as any of the image's first-case tables no writer
+    // took). Their entries come last, after the views: where the first case
+    // made the table, it stood there in the catalogue.
+    const std::size_t sourcesAt = wanted.size();
+    wanted.push_back(&SpreadsheetTablesTable());
+    for (std::size_t at = 0; at < wanted.size(); ++at)
     {
-        const CResultsTableDef& def = *planned;
+        if (at == sourcesAt)
+            AddViews(plan);
+        const CResultsTableDef& def = *wanted[at];
         const CString name = def.name;
         if (!IsResultsTableWanted(def, s))
             continue;
@@ -128,23 +177,6 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
                 indexName += " index";
         plan.statements.push_back(dialect.CreateIndexStatement(name, indexName, index));
         plan.catalogue.push_back({"index", indexName, plan.statements.back()});
-    }
-    std::function<std::vector<CResultsFileView>()> source;
-    {
-        const std::lock_guard<std::mutex> lock(ViewsMutex());
-        source = ViewsSource();
-    }
-    if (!source)
-        return plan;
-    for (const CResultsFileView& v : source())
-    {
-        bool over = v.sourceTable.IsEmpty();
-        for (const CResultsTableDef* t : plan.tables)
-            over = over || v.sourceTable == t->name;
-        if (!over)
-            continue;
-        plan.statements.push_back("CREATE VIEW " + dialect.QuoteIdentifier(v.name) + " AS " + v.sql);
-        plan.catalogue.push_back({"view", v.name, plan.statements.back()});
     }
     return plan;
 }

@@ -232,9 +232,15 @@ BOOL CQuorDbExport::CreateReportViews()
         // committed, there is nothing to check.
         CResultsWriteState::ReportViewBasis basis;
         basis.newReportViews = NewHtmlReportViewsWanted();
+        // A table of a new file's image that no writer took goes at the commit:
+        // it is not one of the tables the views stand on.
         auto rs = db->Connection().OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table'");
         for (; !rs->IsEOF(); rs->MoveNext())
-            basis.tables.insert(rs->GetValue(0).AsText());
+        {
+            const CString name = rs->GetValue(0).AsText();
+            if (!db->HoldsTemplateTable(name))
+                basis.tables.insert(name);
+        }
         rs.reset();
         const auto made = m_pWriteState->reportViewsMade.find(db->GetName());
         if (made != m_pWriteState->reportViewsMade.end() && made->second == basis)

@@ -932,6 +932,9 @@ TEST_F(ResultObjectsTest, ReportViewsAreCheckedOncePerTableSet)
                               "('RW_Models', 'RN_Trancol', 'RN_TrancolCount') ORDER BY name)";
     ASSERT_TRUE(exportCase(1)) << m_export.GetLastError();
     EXPECT_EQ(Query(views), "RW_Models\n");
+    // No writer of the run's table sources here: the file keeps none of
+    // the image's table of them.
+    EXPECT_EQ(Query("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'PrSpreadsheetTables'"), "0\n");
 
     // The next case of the run finds the same tables and checks no view
     // again: one dropped behind the export's back stays dropped.

@@ -357,11 +357,11 @@ TEST_F(ResultsDbTest, FixtureLpCaseReadBackBySqliteAndPython)
               "PrPrimalRow key\n");
 }
 
-// A new file's cases make no table its image holds: the image has every
-// table the first case writes (the code tables, the solution's, the
-// settings' defaults, the ranges') but the run's table sources, which go
-// before any insert is prepared. So no statement of the writer is prepared
-// again, and the file's catalogue changes only by the tables not in the image.
+// A new file's cases make no table: the image has every table the first case
+// writes (the code tables, the solution's, the settings' defaults, the
+// ranges', the run's table sources). So no statement of the writer is
+// prepared again, and the file's catalogue is the image's (a reader that read
+// it before the first case need not read it again).
 TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
 {
     const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
@@ -419,21 +419,21 @@ TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
     std::string line;
     while (std::getline(inImage, line))
         imageEntries.insert(line);
-    for (const char* table : {"table PrPenaltyType", "table PrSettingDefault", "table PrSolutionID",
-                              "index PrSolution key", "table PrRangeRHS", "table PrKpi"})
+    for (const char* table :
+         {"table PrPenaltyType", "table PrSettingDefault", "table PrSolutionID", "index PrSolution key",
+          "table PrRangeRHS", "table PrKpi", "table PrSpreadsheetTables", "index PrSpreadsheetTables key"})
         EXPECT_TRUE(imageEntries.count(table)) << table;
     int made = 0;
     while (std::getline(inFile, line))
         if (!imageEntries.count(line))
         {
-            EXPECT_NE(line.find("PrSpreadsheetTables"), std::string::npos) << line;
+            ADD_FAILURE() << "not in the image: " << line;
             ++made;
         }
-    EXPECT_EQ(made, 2); // PrSpreadsheetTables and its key index
+    EXPECT_EQ(made, 0);
     // Each change of the catalogue moves the schema's version: a table of the
     // image dropped and made again would move it twice.
-    EXPECT_EQ(std::stoi(Sqlite(DbFile(), "PRAGMA schema_version")),
-              std::stoi(Sqlite(image, "PRAGMA schema_version")) + made);
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(image, "PRAGMA schema_version"));
 }
 
 TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
