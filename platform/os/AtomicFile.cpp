@@ -219,11 +219,7 @@ void RemoveStaleTemporaries(const std::string& target)
 class CLateRelease
 {
 public:
-    static void Close(int fd)
-    {
-        static CLateRelease* const release = new CLateRelease; // never destroyed: the thread may outlive exit
-        release->Take(fd);
-    }
+    static void Close(int fd) { s_release->Take(fd); }
 
 private:
     static constexpr size_t kMostPending = 256;
@@ -280,7 +276,14 @@ private:
     std::condition_variable m_wake;
     std::deque<int> m_pending;
     std::atomic<pid_t> m_owner{0};
+
+    static CLateRelease* const s_release;
 };
+
+// Made as the program or library is loaded, before the engine's writer
+// threads drop files, so that they share one made object instead of racing to
+// make it; never destroyed: its thread may outlive exit.
+CLateRelease* const CLateRelease::s_release = new CLateRelease;
 
 // Whether a file of the file system of `fd` may be held open while its name
 // goes. Network and user-space file systems emulate that: NFS and FUSE
