@@ -1175,19 +1175,8 @@ BOOL CResultsTableWriter::SetValue(const char* pszOperation, COpenResultsTable* 
 {
     if (!pTable)
         return FALSE;
-    // Column names mostly come without trailing blanks and the "QR_" prefix
-    // is seldom asked for: then the name is used as given, without a copy.
-    const char last = column.empty() ? 'x' : column.back();
-    const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
-    const bool rebuilt = trailingBlank || Settings().m_AlternateDatabaseCols.GetValue() != 0;
     CString made;
-    if (rebuilt)
-    {
-        made = CString(column);
-        made.TrimRight();
-        made = MakeFieldName(made);
-        column = std::string_view(made.GetString(), static_cast<std::size_t>(made.GetLength()));
-    }
+    column = StoredColumnName(column, made);
     if (!pTable->m_pDb || !pTable->m_bRowOpen)
         return ReportTableFailure(pszOperation, CString(column), pTable, "no record is being added");
     const int i = pTable->FindColumn(column);
@@ -1200,14 +1189,22 @@ int CResultsTableWriter::ColumnIndex(const COpenResultsTable* pTable, const char
 {
     if (!pTable)
         return -1;
-    std::string_view column(pszColumn);
+    CString made;
+    return pTable->FindColumn(StoredColumnName(pszColumn, made));
+}
+
+std::string_view CResultsTableWriter::StoredColumnName(std::string_view column, CString& made) const
+{
+    // Column names mostly come without trailing blanks and the "QR_" prefix
+    // is seldom asked for: then the name is used as given, without a copy.
     const char last = column.empty() ? 'x' : column.back();
     const bool trailingBlank = last == ' ' || (last >= '\t' && last <= '\r');
     if (!trailingBlank && Settings().m_AlternateDatabaseCols.GetValue() == 0)
-        return pTable->FindColumn(column);
-    CString made(column);
+        return column;
+    made = CString(column);
     made.TrimRight();
-    return pTable->FindColumn(MakeFieldName(made));
+    made = MakeFieldName(made);
+    return std::string_view(made.GetString(), static_cast<std::size_t>(made.GetLength()));
 }
 
 BOOL CResultsTableWriter::SetValueAt(const char* pszOperation, COpenResultsTable* pTable, int i, CDbValue&& value)

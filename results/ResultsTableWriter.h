@@ -222,6 +222,9 @@ private:
     bool ClearServerRows(const CString& strTable);
     BOOL SetValue(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, CDbValue&& value);
     BOOL SetValueAt(const char* pszOperation, COpenResultsTable* pTable, int nColumn, CDbValue&& value);
+    // The column's name as stored (trailing blanks gone, "QR_" in front when
+    // that setting is on): the name itself, or one made in `made`.
+    std::string_view StoredColumnName(std::string_view column, CString& made) const;
     BOOL SetText(const char* pszOperation, COpenResultsTable* pTable, std::string_view column, const CString& strText);
     BOOL UpdateEditedRecord(COpenResultsTable* pTable);
     // The table's declared columns are those of the file's first image (m_pTemplate).
