@@ -651,25 +651,17 @@ void Add(Recipes& out, CViewDef v)
     out.push_back({std::string(("RN_Across" + base.Mid(3)).GetString()), a});
 }
 
-// Adds the view, or for kTwins the down and across pair RN_x and RN_Acrossx.
-void Add(std::vector<CReportViewText>& out, CViewDef v)
+// Adds the view's text, or for kTwins those of the down and across pair.
+void Add(std::vector<CReportViewText>& out, const CViewDef& v)
 {
-    if (!(v.flags & kTwins))
+    Recipes views;
+    Add(views, v);
+    for (const CViewRecipe& r : views)
     {
-        out.push_back(Build(v));
-        return;
+        CViewDef d = r.def;
+        d.name = r.name.c_str();
+        out.push_back(Build(d));
     }
-    const CString base = v.name;
-    const CString down = base, across = "RN_Across" + base.Mid(3);
-    const std::string downName(down.GetString()), acrossName(across.GetString());
-    v.flags &= ~kTwins;
-    CViewDef d = v, a = v;
-    d.name = downName.c_str();
-    d.flags |= kDown;
-    a.name = acrossName.c_str();
-    a.flags |= kAcross;
-    out.push_back(Build(d));
-    out.push_back(Build(a));
 }
 
 bool LessNoCase(const CReportViewText& a, const CReportViewText& b)
