@@ -16,6 +16,8 @@
 #include "util/SystemUtils.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -74,6 +76,45 @@ const StyleClass kStyleClasses[] = {
     {"c0", "center", false, false, kBlueEnding},  {"r0", "right", false, false, kBlueEnding},
 };
 
+// Whether the text holds a byte outside ASCII (a character the charset may
+// write otherwise), looked at eight bytes at a time.
+bool HasHighBytes(std::string_view text)
+{
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i)
+        seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ull) != 0;
+}
+
+std::string MakeStyleSheet()
+{
+    CString text = "<style>\n@media print\n{\nhr { display:none; }\n}\n";
+    CString line;
+    line.Format("body { font-family:verdana; font-size:%dpt; }\n", kFontSize);
+    text += line;
+    line.Format("td { text-align:right;  text-valign:top; white-space:nowrap; font-size:%dpt; }\n", kFontSize);
+    text += line;
+    for (const StyleClass& c : kStyleClasses)
+    {
+        const CString alignment = c.alignment;
+        const char* blanks = alignment == "left" ? "   " : alignment == "right" ? "  " : " ";
+        line.Format(".%s { text-align:%s;%stext-valign:top; white-space:nowrap; %sfont-size:%d%s", c.name, c.alignment,
+                    blanks, c.bold ? "font-weight:bold; " : "", c.large ? kFontSize + 2 : kFontSize,
+                    c.ending ? c.ending : "pt; }\n");
+        text += line;
+    }
+    text += "</style>\n";
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+
 } // namespace
 
 bool PumpReportMessages(bool bRaise)
@@ -121,7 +162,7 @@ void CHtmlReport::Write(std::string_view text)
     if (!m_bOpen || m_bWriteFailed)
         return;
     std::string encoded;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (HasHighBytes(text))
     {
         encoded = Encoded(text);
         text = encoded;
@@ -325,24 +366,12 @@ CString CHtmlReport::GetDocumentHeader()
 
 CString CHtmlReport::GetStyleSheet()
 {
-    CString text = "<style>\n@media print\n{\nhr { display:none; }\n}\n";
-    CString line;
-    line.Format("body { font-family:verdana; font-size:%dpt; }\n", kFontSize);
-    text += line;
-    line.Format("td { text-align:right;  text-valign:top; white-space:nowrap; font-size:%dpt; }\n", kFontSize);
-    text += line;
-    for (const StyleClass& c : kStyleClasses)
-    {
-        const CString alignment = c.alignment;
-        const char* blanks = alignment == "left" ? "   " : alignment == "right" ? "  " : " ";
-        line.Format(".%s { text-align:%s;%stext-valign:top; white-space:nowrap; %sfont-size:%d%s", c.name, c.alignment,
-                    blanks, c.bold ? "font-weight:bold; " : "", c.large ? kFontSize + 2 : kFontSize,
-                    c.ending ? c.ending : "pt; }\n");
-        text += line;
-    }
-    text += "</style>\n";
-    return text;
+    // The same for every report: made once a process (a run's reports and
+    // their menus each begin with it).
+    static const std::string sheet = MakeStyleSheet();
+    return CString(sheet);
 }
+
 
 CString CHtmlReport::GetBannerPage()
 {

@@ -1,9 +1,12 @@
 #include "platform/workbook/XlsxPackage.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -54,6 +57,110 @@ zip_int64_t ReadPartSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
+// A part deflated here, or ahead, handed to the library as a stream it copies
+// as it stands (its method, sizes and checksum given with it). The library's
+// own deflate sets zlib up for every part (a hash table of 128 KB cleared),
+// which for the few small parts of a report's workbook cost more than their
+// compression; libdeflate compresses a buffer whole for a fraction of that.
+struct CDeflatedSource
+{
+    const CDeflatedPart* part = nullptr;
+    CDeflatedPart owned; // the part's stream when deflated for this package
+    uint64_t offset = 0;
+    zip_error_t error;
+};
+
+// The general-purpose flag bits of a part deflated at the fast level, as the
+// library sets them for its own compression at level 1.
+constexpr zip_uint16_t kFastDeflateFlags = 0x04;
+constexpr zip_uint16_t kDeflateLevelMask = 0x06;
+
+zip_int64_t ReadDeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<CDeflatedSource*>(state);
+    const CDeflatedPart& part = *source->part;
+    switch (command)
+    {
+    case ZIP_SOURCE_OPEN: source->offset = 0; return 0;
+    case ZIP_SOURCE_READ:
+    {
+        const uint64_t n = std::min<uint64_t>(length, part.stream.size() - source->offset);
+        if (n > 0)
+            std::memcpy(data, part.stream.data() + source->offset, n);
+        source->offset += n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT:
+    {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = part.size;
+        st->comp_size = part.stream.size();
+        st->crc = part.crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->valid |=
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+    {
+        if (length < sizeof(zip_file_attributes_t))
+        {
+            zip_error_set(&source->error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* attributes = static_cast<zip_file_attributes_t*>(data);
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->general_purpose_bit_flags = kFastDeflateFlags;
+        attributes->general_purpose_bit_mask = kDeflateLevelMask;
+        return 0;
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_SUPPORTS) |
+               ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_GET_FILE_ATTRIBUTES);
+    default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+// The fastest level's compressor, made when a part first needs it.
+class CPartCompressor
+{
+public:
+    CPartCompressor() = default;
+    CPartCompressor(const CPartCompressor&) = delete;
+    CPartCompressor& operator=(const CPartCompressor&) = delete;
+    ~CPartCompressor()
+    {
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
+    }
+
+    bool Deflate(std::string_view bytes, CDeflatedPart& part)
+    {
+        if (!m_compressor && !(m_compressor = libdeflate_alloc_compressor(1)))
+            return false;
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, bytes.size());
+        std::unique_ptr<char[]> stream(new char[bound]);
+        const size_t n = libdeflate_deflate_compress(m_compressor, bytes.data(), bytes.size(), stream.get(), bound);
+        if (n == 0)
+            return false;
+        part.stream.assign(stream.get(), n);
+        part.size = bytes.size();
+        part.crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+        return true;
+    }
+
+private:
+    libdeflate_compressor* m_compressor = nullptr;
+};
+
 } // namespace
 
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
@@ -87,9 +194,11 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
     }
     zip_error_fini(&ze);
     bool ok = true;
+    CPartCompressor compressor;
     for (const CPackagePart& part : parts)
     {
         zip_source_t* s = nullptr;
+        bool deflated = false;
         if (part.reader)
         {
             std::unique_ptr<CReaderSource> source(new CReaderSource{part.reader, {}});
@@ -102,7 +211,24 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         }
         else
         {
-            s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
+            auto source = std::make_unique<CDeflatedSource>();
+            source->part = part.deflated;
+            if (!source->part && compressor.Deflate(*part.bytes, source->owned))
+                source->part = &source->owned;
+            if (source->part)
+            {
+                zip_error_init(&source->error);
+                s = zip_source_function(z, ReadDeflatedSource, source.get());
+                if (s)
+                {
+                    source.release(); // libzip's now: ZIP_SOURCE_FREE ends it
+                    deflated = true;
+                }
+                else
+                    zip_error_fini(&source->error);
+            }
+            else
+                s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
         }
         const zip_int64_t index = s ? zip_file_add(z, part.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0)
@@ -116,8 +242,9 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         // Every part is deflated at the fastest level: a save writes every
         // part again, and the library's default (its best compression) costs
         // several times as long for a package a few per cent smaller; a run
-        // writes many small workbooks.
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+        // writes many small workbooks. A part deflated here keeps its stream.
+        if (!deflated)
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok)
     {
@@ -150,6 +277,12 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         return false;
     }
     return true;
+}
+
+bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part)
+{
+    CPartCompressor compressor;
+    return compressor.Deflate(bytes, part);
 }
 
 std::string EscapePackageText(std::string_view utf8)
