@@ -43,9 +43,17 @@ void AppendBlankPadded(std::string& out, std::string_view text, std::size_t widt
 
 CString FixedFieldText(const char* field, std::size_t width)
 {
-    std::size_t n = 0;
-    while (n < width && field[n] != '\0')
-        ++n;
+    // Wide fields (a model name's 256 bytes) are mostly blanks: the zero is
+    // looked for at once and the blanks dropped eight at a time.
+    const void* nul = std::memchr(field, '\0', width);
+    std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width;
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t word = 0; n >= 8; n -= 8)
+    {
+        std::memcpy(&word, field + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+    }
     while (n > 0 && field[n - 1] == ' ')
         --n;
     return CString(std::string_view(field, n));

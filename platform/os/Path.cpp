@@ -504,7 +504,16 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 
 std::string PathToUtf8(const CString& path)
 {
-    std::string s = path.str();
+    // A path already in this system's form (no backslash, no doubled
+    // separator, no drive letter) is only converted to UTF-8: most paths a
+    // run hands over are so, and each used to be copied and walked a
+    // character at a time first.
+    const std::string& given = path.str();
+    const bool driveLetter = given.size() >= 2 && given[1] == ':' &&
+                             ((given[0] >= 'A' && given[0] <= 'Z') || (given[0] >= 'a' && given[0] <= 'z'));
+    if (!driveLetter && given.find('\\') == std::string::npos && given.find("//") == std::string::npos)
+        return Cp1252PathToUtf8(given);
+    std::string s = given;
     if (s.size() >= 4 && IsSep(s[0]) && IsSep(s[1]) && s[2] == '?' && IsSep(s[3]))
     {
         s.erase(0, 4);
