@@ -462,29 +462,25 @@ void CHtmlReport::WriteTocAnchors(const char* pszText)
         size_t indent = 0;
         while (indent < raw.size() && raw[indent] == '-')
             ++indent;
-        const CString item = raw.substr(indent).c_str();
-        if (item.IsEmpty())
+        const std::string item = raw.substr(indent);
+        if (item.empty())
             continue;
-        CString anchor = item;
-        for (int i = 0; i < anchor.GetLength(); ++i)
-            if (isspace(static_cast<unsigned char>(anchor[i])))
-                anchor.SetAt(i, '_');
-        CString line = "<a name=" + anchor;
+        std::string anchor = item;
+        for (char& c : anchor)
+            if (isspace(static_cast<unsigned char>(c)))
+                c = '_';
+        std::string line = "<a name=" + anchor;
         if (item != anchor)
             line += " dname=\"" + item + "\"";
         if (indent > 0)
-        {
-            CString n;
-            n.Format(" indent=%d", static_cast<int>(indent));
-            line += n;
-        }
+            line += " indent=" + std::to_string(indent);
         line += "></a>\n";
-        Write(line);
+        Write(std::string_view(line));
         auto entry = std::make_unique<CTocEntry>();
         entry->m_nPage = m_nPageNumber;
         entry->m_strLinkFile = GetTocLinkFile();
-        entry->m_strAnchor = anchor;
-        entry->m_strDisplay = item != anchor ? item : anchor;
+        entry->m_strAnchor = CString(anchor);
+        entry->m_strDisplay = CString(item);
         entry->m_nIndent = static_cast<int>(indent);
         AddTocEntry(std::move(entry));
     }
