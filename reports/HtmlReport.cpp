@@ -443,46 +443,54 @@ void CHtmlReport::WriteTocAnchors(const char* pszText)
 {
     if (!pszText || !*pszText)
         return;
-    const std::string text = pszText;
-    std::vector<std::string> items;
-    size_t start = 0;
-    for (;;)
+    // The items one after another ("#--" ends each but the last; a later item
+    // keeps the two "-" of its separator).
+    const std::string_view text = pszText;
+    std::string line;
+    for (size_t start = 0;;)
     {
         const size_t sep = text.find("#--", start);
-        if (sep == std::string::npos)
-        {
-            items.push_back(text.substr(start));
-            break;
-        }
-        items.push_back(text.substr(start, sep - start));
-        start = sep + 1; // a later item keeps the two "-" of its separator
-    }
-    for (const std::string& raw : items)
-    {
+        const std::string_view raw = text.substr(start, sep == std::string_view::npos ? sep : sep - start);
         size_t indent = 0;
         while (indent < raw.size() && raw[indent] == '-')
             ++indent;
-        const std::string item = raw.substr(indent);
-        if (item.empty())
-            continue;
-        std::string anchor = item;
-        for (char& c : anchor)
-            if (isspace(static_cast<unsigned char>(c)))
-                c = '_';
-        std::string line = "<a name=" + anchor;
-        if (item != anchor)
-            line += " dname=\"" + item + "\"";
-        if (indent > 0)
-            line += " indent=" + std::to_string(indent);
-        line += "></a>\n";
-        Write(std::string_view(line));
-        auto entry = std::make_unique<CTocEntry>();
-        entry->m_nPage = m_nPageNumber;
-        entry->m_strLinkFile = GetTocLinkFile();
-        entry->m_strAnchor = CString(anchor);
-        entry->m_strDisplay = CString(item);
-        entry->m_nIndent = static_cast<int>(indent);
-        AddTocEntry(std::move(entry));
+        if (indent < raw.size())
+        {
+            std::string item(raw.substr(indent));
+            std::string anchor = item;
+            bool blanks = false;
+            for (char& c : anchor)
+                if (isspace(static_cast<unsigned char>(c)))
+                {
+                    c = '_';
+                    blanks = true;
+                }
+            line.assign("<a name=");
+            line += anchor;
+            if (blanks)
+            {
+                line += " dname=\"";
+                line += item;
+                line += '"';
+            }
+            if (indent > 0)
+            {
+                line += " indent=";
+                line += std::to_string(indent);
+            }
+            line += "></a>\n";
+            Write(std::string_view(line));
+            auto entry = std::make_unique<CTocEntry>();
+            entry->m_nPage = m_nPageNumber;
+            entry->m_strLinkFile = GetTocLinkFile();
+            entry->m_strAnchor = CString(std::move(anchor));
+            entry->m_strDisplay = CString(std::move(item));
+            entry->m_nIndent = static_cast<int>(indent);
+            AddTocEntry(std::move(entry));
+        }
+        if (sep == std::string_view::npos)
+            break;
+        start = sep + 1;
     }
 }
 
