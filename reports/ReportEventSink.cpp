@@ -98,6 +98,18 @@ double RoundedToPrecision(double value, int precision)
     if (!std::isfinite(value))
         return value;
     const int decimals = precision < 0 ? 10 : std::min(precision, 30);
+    // A figure that is its nearest decimal of that many places (the decimal's
+    // quotient by the power of ten, correctly rounded, is the figure) is that
+    // decimal's value whichever way it would be rounded below: it is kept as
+    // it is without its texts.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals <= 15)
+    {
+        const double scaled = value * kPowers[decimals];
+        if (std::fabs(scaled) < 0x1p52 && std::nearbyint(scaled) / kPowers[decimals] == value)
+            return value;
+    }
     // Most figures already have no more decimals than that: their shortest
     // text says so, and rounding would give them back unchanged.
     char shortest[32];
