@@ -115,7 +115,6 @@ std::string MakeStyleSheet()
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-
 } // namespace
 
 bool PumpReportMessages(bool bRaise)
@@ -376,7 +375,6 @@ CString CHtmlReport::GetStyleSheet()
     return CString(sheet);
 }
 
-
 CString CHtmlReport::GetBannerPage()
 {
     m_nPageNumber = 0;
@@ -581,8 +579,8 @@ bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, 
         spaces.clear();
         for (int i = 0; i < entry->m_nIndent; ++i)
             spaces += "&nbsp;";
-        const std::string_view pageText(page, static_cast<size_t>(
-                                                  std::to_chars(page, page + sizeof page, entry->m_nPage).ptr - page));
+        const std::string_view pageText(
+            page, static_cast<size_t>(std::to_chars(page, page + sizeof page, entry->m_nPage).ptr - page));
         const CString link = EscapeReportHtml(entry->m_strLinkFile);
         text += "<tr><td class=";
         text += entry->m_nIndent < 1 ? "bl>" : "lt>";

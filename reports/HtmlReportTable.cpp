@@ -195,9 +195,9 @@ void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const C
     char digits[24];
     for (int c = 0; c < nColumns && c < kReportMaxColumns; ++c)
     {
-        const std::string_view columnClass =
-            c < classes.GetSize() ? std::string_view(classes[c].GetString(), classes[c].GetLength())
-                                  : std::string_view("l");
+        const std::string_view columnClass = c < classes.GetSize()
+                                                 ? std::string_view(classes[c].GetString(), classes[c].GetLength())
+                                                 : std::string_view("l");
         // The cell's opening by the row's kind and the column's class letter.
         if (kind == REPORT_ROW_DATA && columnClass == "r")
             row += "<td";

@@ -252,9 +252,7 @@ TEST_F(HtmlReport, EveryRowKindOpensItsCellsAndEachRowStandsAlone)
         [](TestReport& r)
         {
             ListSource source({"Name", "Centre", "Right"}, {"l", "c", "r"},
-                              {{REPORT_ROW_DATA,
-                                {CString("a much longer first row's text"), -42, 2.5},
-                                {'*', 0, '*'}},
+                              {{REPORT_ROW_DATA, {CString("a much longer first row's text"), -42, 2.5}, {'*', 0, '*'}},
                                {REPORT_ROW_BOLD_ALL, {CString(" b"), 3, -1234567.25}, {}},
                                {REPORT_ROW_BOLD_MESSAGE, {CString("note")}, {}},
                                {9, {CString("c"), CReportValue(), 0.0}, {}}});

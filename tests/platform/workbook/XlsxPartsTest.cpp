@@ -341,7 +341,8 @@ uint32_t Le32(const std::string& bytes, size_t at)
 
 uint32_t Le16(const std::string& bytes, size_t at)
 {
-    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+    return static_cast<unsigned char>(bytes[at]) |
+           (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
 }
 } // namespace
 
@@ -359,7 +360,8 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
         state = state * 1103515245u + 12345u;
         c = static_cast<char>(state >> 24);
     }
-    const std::string empty, small = "<Types/>", repeated(200'000, 'x'), shared = "<styleSheet>" + repeated + "</styleSheet>";
+    const std::string empty, small = "<Types/>", repeated(200'000, 'x'),
+                             shared = "<styleSheet>" + repeated + "</styleSheet>";
     CDeflatedPart ahead;
     ASSERT_TRUE(DeflatePackagePart(shared, ahead));
     ASSERT_LT(ahead.stream.size(), shared.size());
