@@ -18,13 +18,6 @@ namespace
 constexpr int kMinimumTableLines = 5;
 constexpr double kInfinity = 1e20;
 
-CString TrimmedOrSpace(const CString& text)
-{
-    CString trimmed = text;
-    trimmed.TrimLeft(' ');
-    return trimmed.IsEmpty() ? CString("&nbsp;") : trimmed;
-}
-
 } // namespace
 
 void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc,
@@ -33,7 +26,14 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
 {
     const CString title = pszTitle ? CString(pszTitle) : CString();
     CString toc = pszToc ? CString(pszToc) : CString();
-    CReportRowValues values;
+    // The row values are the report's, kept from table to table (256 cells,
+    // each able to hold a text): each table starts with every cell empty.
+    if (!m_rowValues)
+        m_rowValues = std::make_unique<CReportRowValues>();
+    CReportRowValues& values = *m_rowValues;
+    for (CReportValue& value : values)
+        if (value.index() != 0)
+            value = std::monostate();
     CReportRowMarks marks{};
     CStringArray texts;
     CStringArray classes;
@@ -126,29 +126,49 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
     }
     const int groupColumn = static_cast<int>(nColumns - static_cast<int>(nGroupSpan) - static_cast<int>(nTrailing));
     bool extraLineTaken = false;
-    Write("<tr>");
+    // The heading row made in one text, as the data rows are.
+    std::string& row = m_row;
+    row.assign("<tr>");
+    char digits[16];
+    const auto appendSpan = [&row, &digits](unsigned span)
+    {
+        row += " colspan=";
+        const auto written = std::to_chars(digits, digits + sizeof digits, span);
+        row.append(digits, written.ptr);
+    };
     for (int c = 0; c < nColumns;)
     {
         const bool grouped = nGroupSpan > 1 && c == groupColumn;
-        const CString columnClass = grouped ? CString("c") : (c < classes.GetSize() ? classes[c] : CString("l"));
-        CString cell = "<td class=" + columnClass + "h";
+        row += "<td class=";
+        if (grouped)
+            row += 'c';
+        else if (c < classes.GetSize())
+            row.append(classes[c].GetString(), classes[c].GetLength());
+        else
+            row += 'l';
+        row += 'h';
         bool leadApplied = false;
-        CString span;
         if (nLeadSpan > 1 && c == 0)
         {
-            span.Format(" colspan=%u", nLeadSpan);
+            appendSpan(nLeadSpan);
             leadApplied = true;
         }
         else if (grouped)
-            span.Format(" colspan=%u", nGroupSpan);
-        cell += span + ">";
-        if (!extraLineTaken && texts[c].Find("<br>") >= 0)
+            appendSpan(nGroupSpan);
+        row += '>';
+        const std::string_view text(texts[c].GetString(), texts[c].GetLength());
+        if (!extraLineTaken && text.find("<br>") != std::string_view::npos)
         {
             UseLines(1);
             extraLineTaken = true;
         }
-        cell += TrimmedOrSpace(texts[c]) + "</td>";
-        Write(cell);
+        // The text without its leading blanks; a blank cell when none is left.
+        const size_t start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            row += "&nbsp;";
+        else
+            row += text.substr(start);
+        row += "</td>";
         if (leadApplied)
             c += static_cast<int>(nLeadSpan) - 1;
         else if (grouped)
@@ -159,7 +179,8 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
         }
         ++c;
     }
-    Write("</tr>\n");
+    row += "</tr>\n";
+    Write(std::string_view(row));
     UseLines(1);
 }
 
@@ -174,9 +195,9 @@ void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const C
     char digits[24];
     for (int c = 0; c < nColumns && c < kReportMaxColumns; ++c)
     {
-        const std::string_view columnClass =
-            c < classes.GetSize() ? std::string_view(classes[c].GetString(), classes[c].GetLength())
-                                  : std::string_view("l");
+        const std::string_view columnClass = c < classes.GetSize()
+                                                 ? std::string_view(classes[c].GetString(), classes[c].GetLength())
+                                                 : std::string_view("l");
         // The cell's opening by the row's kind and the column's class letter.
         if (kind == REPORT_ROW_DATA && columnClass == "r")
             row += "<td";

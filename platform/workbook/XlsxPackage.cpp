@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -57,17 +58,76 @@ zip_int64_t ReadPartSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
-// A part deflated here, or ahead, handed to the library as a stream it copies
-// as it stands (its method, sizes and checksum given with it). The library's
-// own deflate sets zlib up for every part (a hash table of 128 KB cleared),
-// which for the few small parts of a report's workbook cost more than their
-// compression; libdeflate compresses a buffer whole for a fraction of that.
+// The fastest level's compressor, made when a part first needs it.
+class CPartCompressor
+{
+public:
+    CPartCompressor() = default;
+    CPartCompressor(const CPartCompressor&) = delete;
+    CPartCompressor& operator=(const CPartCompressor&) = delete;
+    ~CPartCompressor()
+    {
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
+    }
+
+    // The bytes' raw deflate stream into `stream` (its length in `length`);
+    // false when the compressor or the room cannot be had.
+    bool Deflate(std::string_view bytes, std::unique_ptr<char[]>& stream, size_t& length)
+    {
+        if (!m_compressor && !(m_compressor = libdeflate_alloc_compressor(1)))
+            return false;
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, bytes.size());
+        stream.reset(new (std::nothrow) char[bound]);
+        if (!stream)
+            return false;
+        length = libdeflate_deflate_compress(m_compressor, bytes.data(), bytes.size(), stream.get(), bound);
+        return length > 0;
+    }
+
+private:
+    libdeflate_compressor* m_compressor = nullptr;
+};
+
+// A part handed to the library as a deflate stream it copies as it stands
+// (its method, sizes and checksum given with it): a stream deflated ahead,
+// or the part's bytes deflated here when the library first asks for the
+// part, the stream let go once the library has copied it (one part's stream
+// held at a time). The library's own deflate sets zlib up for every part (a
+// hash table of 128 KB cleared), which for the few small parts of a report's
+// workbook cost more than their compression; libdeflate compresses a buffer
+// whole for a fraction of that.
 struct CDeflatedSource
 {
-    const CDeflatedPart* part = nullptr;
-    CDeflatedPart owned; // the part's stream when deflated for this package
+    const CDeflatedPart* ahead = nullptr;
+    const std::string* bytes = nullptr;
+    CPartCompressor* compressor = nullptr;
+    std::unique_ptr<char[]> stream; // the stream deflated here, while the library copies it
+    size_t compressed = 0;
+    uint32_t crc = 0;
+    bool counted = false; // the sizes and checksum of the stream deflated here are known
     uint64_t offset = 0;
     zip_error_t error;
+
+    // The stream deflated here (again, when it was let go); false when it
+    // cannot be had.
+    bool Deflate()
+    {
+        if (ahead || stream)
+            return true;
+        if (!compressor->Deflate(*bytes, stream, compressed))
+        {
+            stream.reset();
+            zip_error_set(&error, ZIP_ER_MEMORY, 0);
+            return false;
+        }
+        if (!counted)
+            crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes->data(), bytes->size()));
+        counted = true;
+        return true;
+    }
+    const char* Data() const { return ahead ? ahead->stream.data() : stream.get(); }
+    uint64_t Compressed() const { return ahead ? ahead->stream.size() : compressed; }
 };
 
 // The general-purpose flag bits of a part deflated at the fast level, as the
@@ -75,29 +135,41 @@ struct CDeflatedSource
 constexpr zip_uint16_t kFastDeflateFlags = 0x04;
 constexpr zip_uint16_t kDeflateLevelMask = 0x06;
 
+// Parts above this size are left to the library's own deflate, which streams
+// them: zlib's setting up is small beside their compression, and a stream
+// deflated here would be held whole beside the part.
+constexpr size_t kLargestPartDeflatedHere = size_t{4} << 20;
+
 zip_int64_t ReadDeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* source = static_cast<CDeflatedSource*>(state);
-    const CDeflatedPart& part = *source->part;
     switch (command)
     {
-    case ZIP_SOURCE_OPEN: source->offset = 0; return 0;
+    case ZIP_SOURCE_OPEN:
+        if (!source->Deflate())
+            return -1;
+        source->offset = 0;
+        return 0;
     case ZIP_SOURCE_READ:
     {
-        const uint64_t n = std::min<uint64_t>(length, part.stream.size() - source->offset);
+        const uint64_t n = std::min<uint64_t>(length, source->Compressed() - source->offset);
         if (n > 0)
-            std::memcpy(data, part.stream.data() + source->offset, n);
+            std::memcpy(data, source->Data() + source->offset, n);
         source->offset += n;
         return static_cast<zip_int64_t>(n);
     }
-    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_CLOSE:
+        source->stream.reset(); // copied; its sizes and checksum are kept
+        return 0;
     case ZIP_SOURCE_STAT:
     {
+        if (!source->ahead && !source->counted && !source->Deflate())
+            return -1;
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = part.size;
-        st->comp_size = part.stream.size();
-        st->crc = part.crc;
+        st->size = source->ahead ? source->ahead->size : source->bytes->size();
+        st->comp_size = source->Compressed();
+        st->crc = source->ahead ? source->ahead->crc : source->crc;
         st->comp_method = ZIP_CM_DEFLATE;
         st->encryption_method = ZIP_EM_NONE;
         st->valid |=
@@ -128,38 +200,6 @@ zip_int64_t ReadDeflatedSource(void* state, void* data, zip_uint64_t length, zip
     default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }
-
-// The fastest level's compressor, made when a part first needs it.
-class CPartCompressor
-{
-public:
-    CPartCompressor() = default;
-    CPartCompressor(const CPartCompressor&) = delete;
-    CPartCompressor& operator=(const CPartCompressor&) = delete;
-    ~CPartCompressor()
-    {
-        if (m_compressor)
-            libdeflate_free_compressor(m_compressor);
-    }
-
-    bool Deflate(std::string_view bytes, CDeflatedPart& part)
-    {
-        if (!m_compressor && !(m_compressor = libdeflate_alloc_compressor(1)))
-            return false;
-        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, bytes.size());
-        std::unique_ptr<char[]> stream(new char[bound]);
-        const size_t n = libdeflate_deflate_compress(m_compressor, bytes.data(), bytes.size(), stream.get(), bound);
-        if (n == 0)
-            return false;
-        part.stream.assign(stream.get(), n);
-        part.size = bytes.size();
-        part.crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
-        return true;
-    }
-
-private:
-    libdeflate_compressor* m_compressor = nullptr;
-};
 
 } // namespace
 
@@ -209,27 +249,24 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
             else
                 zip_error_fini(&source->error);
         }
-        else
+        else if (part.deflated || part.bytes->size() <= kLargestPartDeflatedHere)
         {
             auto source = std::make_unique<CDeflatedSource>();
-            source->part = part.deflated;
-            if (!source->part && compressor.Deflate(*part.bytes, source->owned))
-                source->part = &source->owned;
-            if (source->part)
+            source->ahead = part.deflated;
+            source->bytes = part.bytes;
+            source->compressor = &compressor;
+            zip_error_init(&source->error);
+            s = zip_source_function(z, ReadDeflatedSource, source.get());
+            if (s)
             {
-                zip_error_init(&source->error);
-                s = zip_source_function(z, ReadDeflatedSource, source.get());
-                if (s)
-                {
-                    source.release(); // libzip's now: ZIP_SOURCE_FREE ends it
-                    deflated = true;
-                }
-                else
-                    zip_error_fini(&source->error);
+                source.release(); // libzip's now: ZIP_SOURCE_FREE ends it
+                deflated = true;
             }
             else
-                s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
+                zip_error_fini(&source->error);
         }
+        else
+            s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
         const zip_int64_t index = s ? zip_file_add(z, part.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0)
         {
@@ -282,7 +319,14 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
 bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part)
 {
     CPartCompressor compressor;
-    return compressor.Deflate(bytes, part);
+    std::unique_ptr<char[]> stream;
+    size_t length = 0;
+    if (!compressor.Deflate(bytes, stream, length))
+        return false;
+    part.stream.assign(stream.get(), length);
+    part.size = bytes.size();
+    part.crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+    return true;
 }
 
 std::string EscapePackageText(std::string_view utf8)

@@ -87,15 +87,24 @@ void AppendDouble(std::string& out, double value)
 
 void AppendXmlText(std::string& out, std::string_view text)
 {
-    for (const char c : text)
-        switch (c)
+    // The runs between markup characters appended whole.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char* entity = nullptr;
+        switch (text[i])
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(text.data() + start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
 }
 
 bool NeedsEscape(std::string_view text)

@@ -252,9 +252,7 @@ TEST_F(HtmlReport, EveryRowKindOpensItsCellsAndEachRowStandsAlone)
         [](TestReport& r)
         {
             ListSource source({"Name", "Centre", "Right"}, {"l", "c", "r"},
-                              {{REPORT_ROW_DATA,
-                                {CString("a much longer first row's text"), -42, 2.5},
-                                {'*', 0, '*'}},
+                              {{REPORT_ROW_DATA, {CString("a much longer first row's text"), -42, 2.5}, {'*', 0, '*'}},
                                {REPORT_ROW_BOLD_ALL, {CString(" b"), 3, -1234567.25}, {}},
                                {REPORT_ROW_BOLD_MESSAGE, {CString("note")}, {}},
                                {9, {CString("c"), CReportValue(), 0.0}, {}}});
@@ -268,6 +266,43 @@ TEST_F(HtmlReport, EveryRowKindOpensItsCellsAndEachRowStandsAlone)
               std::string::npos)
         << html;
     EXPECT_EQ(Count(html, "first row's text"), 1u);
+}
+
+// A heading's lead cell spans its columns, a centred group spans its own, and
+// the columns after the group follow (none when there are no trailing ones).
+TEST_F(HtmlReport, HeadingSpansTheLeadAndTheGroup)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource trailing({"  Lead", "x", "Group<br>two", "y", "Tail"}, {"l", "r", "r", "r", "r"},
+                                {{REPORT_ROW_DATA, {1, 2, 3, 4, 5}, {}}});
+            r.WriteSourceTable(nullptr, trailing, nullptr, 2, 2, 1, false, true, true);
+            ListSource grouped({"Lead", "", "Both"}, {"l", "r", "r"}, {{REPORT_ROW_DATA, {1, 2, 3}, {}}});
+            r.WriteSourceTable(nullptr, grouped, nullptr, 1, 2, 0, false, true, true);
+        });
+    EXPECT_NE(html.find("<tr><td class=lh colspan=2>Lead</td><td class=ch colspan=2>Group<br>two</td>"
+                        "<td class=rh>Tail</td></tr>\r\n"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<tr><td class=lh>Lead</td><td class=ch colspan=2>&nbsp;</td></tr>\r\n"), std::string::npos)
+        << html;
+}
+
+// Each table starts with every cell empty: a cell the last table's rows held
+// is not shown in a table whose rows leave it out.
+TEST_F(HtmlReport, ATablesCellsStartEmpty)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource first({"A", "B"}, {"l", "l"}, {{REPORT_ROW_DATA, {CString("one"), CString("stale")}, {}}});
+            r.WriteSourceTable(nullptr, first, nullptr, 1, 0, 0, false, true, true);
+            ListSource second({"A", "B"}, {"l", "l"}, {{REPORT_ROW_DATA, {CString("two")}, {}}});
+            r.WriteSourceTable(nullptr, second, nullptr, 1, 0, 0, false, true, true);
+        });
+    EXPECT_EQ(Count(html, "stale"), 1u);
+    EXPECT_NE(html.find("<tr><td class=lg>two</td><td class=lg>&nbsp;</td></tr>"), std::string::npos) << html;
 }
 
 // A byte outside ASCII is converted wherever it stands in a text written (the

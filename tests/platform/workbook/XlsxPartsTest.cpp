@@ -341,7 +341,8 @@ uint32_t Le32(const std::string& bytes, size_t at)
 
 uint32_t Le16(const std::string& bytes, size_t at)
 {
-    return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+    return static_cast<unsigned char>(bytes[at]) |
+           (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
 }
 } // namespace
 
@@ -349,7 +350,8 @@ uint32_t Le16(const std::string& bytes, size_t at)
 // deflated ahead goes into every package as its stream stands: each entry
 // reads back whole with its checksum, and each local header says what the
 // central directory says (method, flags, checksum, sizes). Parts empty,
-// incompressible and shared by two packages.
+// incompressible, shared by two packages, and one large enough to be left to
+// the library's own deflate.
 TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
 {
     std::string noise(300'000, '\0');
@@ -359,7 +361,11 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
         state = state * 1103515245u + 12345u;
         c = static_cast<char>(state >> 24);
     }
-    const std::string empty, small = "<Types/>", repeated(200'000, 'x'), shared = "<styleSheet>" + repeated + "</styleSheet>";
+    const std::string empty, small = "<Types/>", repeated(200'000, 'x'),
+                             shared = "<styleSheet>" + repeated + "</styleSheet>";
+    std::string large;
+    while (large.size() < (5u << 20))
+        large += "<row r=\"" + std::to_string(large.size()) + "\"><c><v>1.5</v></c></row>";
     CDeflatedPart ahead;
     ASSERT_TRUE(DeflatePackagePart(shared, ahead));
     ASSERT_LT(ahead.stream.size(), shared.size());
@@ -369,8 +375,9 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
         const std::vector<CPackagePart> parts = {{"empty.xml", &empty, nullptr},
                                                  {"[Content_Types].xml", &first, nullptr},
                                                  {"xl/styles.xml", nullptr, nullptr, &ahead},
-                                                 {"xl/worksheets/sheet1.xml", &repeated, nullptr}};
-        const std::vector<const std::string*> expected = {&empty, &first, &shared, &repeated};
+                                                 {"xl/worksheets/sheet1.xml", &repeated, nullptr},
+                                                 {"xl/worksheets/sheet2.xml", &large, nullptr}};
+        const std::vector<const std::string*> expected = {&empty, &first, &shared, &repeated, &large};
         std::string out, error;
         ASSERT_TRUE(ZipPackageParts(parts, out, error)) << error;
 
@@ -380,8 +387,8 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
         zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
         ASSERT_NE(z, nullptr) << zip_error_strerror(&ze);
         zip_error_fini(&ze);
-        ASSERT_EQ(zip_get_num_entries(z, 0), 4);
-        for (zip_uint64_t i = 0; i < 4; ++i)
+        ASSERT_EQ(zip_get_num_entries(z, 0), 5);
+        for (zip_uint64_t i = 0; i < 5; ++i)
         {
             EXPECT_STREQ(zip_get_name(z, i, 0), parts[i].name.c_str());
             zip_stat_t st;
@@ -427,6 +434,6 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
             for (const size_t field : {14u, 18u, 22u}) // checksum, compressed and whole sizes
                 EXPECT_EQ(Le32(out, local + field), Le32(out, c + field + 2)) << "entry " << entries;
         }
-        EXPECT_EQ(entries, 4);
+        EXPECT_EQ(entries, 5);
     }
 }
