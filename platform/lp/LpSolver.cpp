@@ -846,6 +846,9 @@ LpStatus LpSolver::SolveMip()
         inner->setSolveOptions(options);
     }
 
+    // The search's first solve presolves the problem too: a large process
+    // hands back what its heaps hold freed first, as a cold LP solve does.
+    ReleaseFreedMemory();
     model.initialSolve();
     if (model.isInitialSolveProvenPrimalInfeasible())
     {

@@ -677,26 +677,30 @@ std::vector<void*> TouchedBlocks(std::size_t bytes)
 
 // A cold solve's presolve copies the problem into fresh pages: a large
 // process first hands back what its heaps hold freed, so that the copies do
-// not come on top of it. A solve from the basis has no presolve and leaves
-// the heaps as they are.
+// not come on top of it; the integer search's first solve as well.
 TEST(LpSolver, AColdSolveOfALargeProcessHandsFreedMemoryBackFirst)
 {
-    LpSolver solver;
-    ASSERT_TRUE(solver.Load(Transport(20, false)));
-    // 64 MB held, and 48 MB freed below a held top of the heap: only a walk
-    // of the heap's free blocks hands those back.
-    std::vector<void*> held = TouchedBlocks(std::size_t{64} << 20);
-    std::vector<void*> freed = TouchedBlocks(std::size_t{48} << 20);
-    held.push_back(std::malloc(64 << 10));
-    std::memset(held.back(), 1, 64 << 10);
-    for (void* block : freed)
-        std::free(block);
-    const long long before = ResidentBytes();
-    ASSERT_EQ(solver.SolveLp(LpMethod::Dual), LpStatus::Optimal);
-    EXPECT_LT(ResidentBytes(), before - (32LL << 20)) << "the freed memory stayed beside the solve";
-    ExpectCertifiedOptimum(solver.Problem(), solver);
-    for (void* block : held)
-        std::free(block);
+    for (const bool integer : {false, true})
+    {
+        SCOPED_TRACE(integer ? "the integer search" : "a cold LP solve");
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(Transport(20, integer)));
+        // 64 MB held, and 48 MB freed below a held top of the heap: only a
+        // walk of the heap's free blocks hands those back.
+        std::vector<void*> held = TouchedBlocks(std::size_t{64} << 20);
+        std::vector<void*> freed = TouchedBlocks(std::size_t{48} << 20);
+        held.push_back(std::malloc(64 << 10));
+        std::memset(held.back(), 1, 64 << 10);
+        for (void* block : freed)
+            std::free(block);
+        const long long before = ResidentBytes();
+        ASSERT_EQ(integer ? solver.SolveMip() : solver.SolveLp(LpMethod::Dual), LpStatus::Optimal);
+        EXPECT_LT(ResidentBytes(), before - (32LL << 20)) << "the freed memory stayed beside the solve";
+        if (!integer)
+            ExpectCertifiedOptimum(solver.Problem(), solver);
+        for (void* block : held)
+            std::free(block);
+    }
 }
 #endif
 
