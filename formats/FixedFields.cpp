@@ -390,7 +390,7 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
     // A work file the run holds goes into memory (and reaches the folder once,
     // at the holding's end); a durable write, or one too large to hold, takes
     // the memory's copy's place in the folder.
-    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::Write(fsPath, std::string(bytes)))
+    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::WriteCopy(fsPath, bytes))
         return true;
     if (durable)
         heldfiles::Remove(fsPath);
