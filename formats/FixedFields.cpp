@@ -45,6 +45,8 @@ CString FixedFieldText(const char* field, std::size_t width)
 {
     // Wide fields (a model name's 256 bytes) are mostly blanks: the zero is
     // looked for at once and the blanks dropped eight at a time.
+    if (width == 0)
+        return CString();
     const void* nul = std::memchr(field, '\0', width);
     std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width;
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
