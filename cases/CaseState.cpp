@@ -72,8 +72,8 @@ namespace
 
 // Whether the state's copies of the local models and periods are the app's
 // already: the case state is asked for at every table the engine reads
-// (thousands of times in a periodic run), and making the lists again freed
-// and made each name every time.
+// (thousands of times in a periodic run), and the lists are made again, each
+// name freed and made anew, only when they differ.
 bool SameLocalModels(const CLocalModelLists* lists, const CCaseState& state)
 {
     if (lists == nullptr)
