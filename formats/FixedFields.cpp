@@ -45,6 +45,8 @@ CString FixedFieldText(const char* field, std::size_t width)
 {
     // Wide fields (a model name's 256 bytes) are mostly blanks: the zero is
     // looked for at once and the blanks dropped eight at a time.
+    if (width == 0)
+        return CString();
     const void* nul = std::memchr(field, '\0', width);
     std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width;
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
@@ -390,7 +392,7 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
     // A work file the run holds goes into memory (and reaches the folder once,
     // at the holding's end); a durable write, or one too large to hold, takes
     // the memory's copy's place in the folder.
-    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::Write(fsPath, std::string(bytes)))
+    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::WriteCopy(fsPath, bytes))
         return true;
     if (durable)
         heldfiles::Remove(fsPath);

@@ -66,6 +66,17 @@ public:
         v = static_cast<std::int16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
         return true;
     }
+    // `count` values into out[0], out[stride], out[2 * stride], ...
+    bool Int16s(std::int16_t* out, std::size_t count, std::size_t stride = 1)
+    {
+        const char* p = nullptr;
+        if (!Bytes(2 * count, p))
+            return false;
+        for (std::size_t i = 0; i < count; ++i, p += 2)
+            out[i * stride] =
+                static_cast<std::int16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+        return true;
+    }
     bool Float32(float& v)
     {
         const char* p = nullptr;
@@ -340,9 +351,8 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     for (int i = 0; i < nA; ++i)
         cur.Int16(s.m_pCodeShorts[i]);
     s.m_pGrid.assign(4 * CTableMapSummary::kGridRecords, 0);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < CTableMapSummary::kGridRecords; ++r)
-            cur.Int16(s.m_pGrid[4 * r + c]);
+    for (std::size_t c = 0; c < 4; ++c)
+        cur.Int16s(s.m_pGrid.data() + c, CTableMapSummary::kGridRecords, 4);
 
     std::int32_t nC = 0, nD = 0, nE = 0, nF = 0;
     if (!cur.Count(nC) || !cur.Count(nD) || !cur.Count(nE) || !cur.Count(nF))
@@ -373,8 +383,7 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     for (int i = 0; i < nA; ++i)
         cur.Float32(s.m_pCodeValues[i]);
     s.m_pCodeShorts2.assign(CTableMapSummary::kCodeShorts2Count, 0);
-    for (auto& v : s.m_pCodeShorts2)
-        cur.Int16(v);
+    cur.Int16s(s.m_pCodeShorts2.data(), s.m_pCodeShorts2.size());
     cur.Int32(s.m_nWord1);
     cur.Int32(s.m_nWord2);
 

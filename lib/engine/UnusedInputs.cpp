@@ -34,9 +34,10 @@ void NameBlendOptimizerTables(const EngineHost& host)
     std::string model = host.ModelName();
     model.resize(kModelNameWidth, ' ');
     // One optional text column: only the rows are counted. A table is
-    // asked for with room for a few rows, which the host blanks before it
-    // reads; one with more rows (the host answers that they did not fit) is
-    // read again whole, as the host then records it in the input image.
+    // asked for with a small buffer (kBlendProbeRows rows), which the host
+    // blanks before it reads; one with more rows (the host answers that they
+    // did not fit) is read again whole, as the host then records it in the
+    // input image.
     const std::string textName(kNameFieldWidth, ' ');
     const int optional = 1;
     std::vector<char> texts(static_cast<std::size_t>(kBlendProbeRows) * 8, ' ');

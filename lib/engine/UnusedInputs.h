@@ -11,7 +11,7 @@ namespace qengine
 // optimizer is not available on this platform. Each is asked for with
 // room for kBlendProbeRows rows, and read again with room for
 // kBlendTableRows when it holds more.
-constexpr int kBlendProbeRows = 8;
+constexpr int kBlendProbeRows = 1024;
 constexpr int kBlendTableRows = 1 << 16;
 void NameBlendOptimizerTables(const EngineHost& host);
 

@@ -505,9 +505,8 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 std::string PathToUtf8(const CString& path)
 {
     // A path already in this system's form (no backslash, no doubled
-    // separator, no drive letter) is only converted to UTF-8: most paths a
-    // run hands over are so, and each used to be copied and walked a
-    // character at a time first.
+    // separator, no drive letter), as most paths a run hands over are, is
+    // only converted to UTF-8, without a copy walked a character at a time.
     const std::string& given = path.str();
     const bool driveLetter = given.size() >= 2 && given[1] == ':' &&
                              ((given[0] >= 'A' && given[0] <= 'Z') || (given[0] >= 'a' && given[0] <= 'z'));

@@ -1,5 +1,5 @@
 // The blend optimizer's tables a model holds rows of are named once in a
-// run; each is asked for with room for a few rows, which the host blanks
+// run; each is asked for with a small buffer, which the host blanks
 // before it reads, and only a table holding more is read again whole.
 #include "lib/engine/UnusedInputs.h"
 #include "formats/engine/TableRequest.h"
@@ -54,7 +54,7 @@ void FakeMessage(const char*, const char* message256, int, const char* table, co
 
 } // namespace
 
-TEST(UnusedInputs, BlendOptimizerTablesAreAskedForWithRoomForAFewRows)
+TEST(UnusedInputs, BlendOptimizerTablesAreAskedForWithASmallBuffer)
 {
     QuorHostCallbackTable callbacks{};
     callbacks.HostReadBlendOptimizationTables = FakeBlendRead;
@@ -69,7 +69,7 @@ TEST(UnusedInputs, BlendOptimizerTablesAreAskedForWithRoomForAFewRows)
     qengine::NameBlendOptimizerTables(host);
 
     EXPECT_EQ(g_named, (std::vector<std::string>{"ZBL_Components", "ZBL_Tanks"}));
-    // Ten tables asked for with room for a few rows each; the one holding
+    // Ten tables asked for with the small buffer each; the one holding
     // more read again whole, right after.
     ASSERT_EQ(g_asked.size(), 11u);
     for (std::size_t i = 0; i < g_asked.size(); ++i)
