@@ -196,6 +196,34 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
     }
 }
 
+// Each look-up reads the change notices queued for the kept listings once
+// when they fit in one read (none to find the queue empty), and on until
+// they are all read when more are queued than one read takes.
+TEST(Path, TheKeptListingsNoticesAreReadOnceWhenOneReadTakesThemAll)
+{
+    testsupport::TempFolder dir;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const CString folder = PathFromUtf8(dir.str());
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(folder, "absent.dat", actual));
+    Touch(dir.File("One.dat"));
+    const std::size_t reads = FolderNoticeReadsForLookUps();
+    EXPECT_TRUE(FindFileInFolder(folder, "one.dat", actual));
+    EXPECT_EQ(FolderNoticeReadsForLookUps(), reads + 1);
+
+    // 200 names of 120 characters: more notices than one read takes.
+    for (int i = 0; i < 200; ++i)
+        Touch(dir.File(std::string(116, 'n') + std::to_string(1000 + i)));
+    const std::string last = std::string(116, 'n') + "1199";
+    EXPECT_TRUE(FindFileInFolder(folder, CString(last.c_str()), actual));
+    EXPECT_EQ(actual, CString(last.c_str()));
+}
+
 // A folder's listing kept by its change notices answers for a name it does
 // not hold without a look at the file (KnownInFolderListing, and the
 // case-blind resolution of a whole path), and a file another program makes
