@@ -3,6 +3,7 @@
 #include "formats/engine/TableRequest.h"
 #include "lib/engine/ExpertRules.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ void NameBlendOptimizerTables(const EngineHost& host)
     const std::string textName(kNameFieldWidth, ' ');
     const int optional = 1;
     constexpr int kCapacity = 1 << 16;
-    std::vector<char> texts(static_cast<std::size_t>(kCapacity) * 8, ' ');
+    // Only the rows are counted: the texts are never read, so the buffer is
+    // not filled here (the host clears what a table it finds needs).
+    const std::unique_ptr<char[]> texts(new char[static_cast<std::size_t>(kCapacity) * 8]);
     float value = 0;
     for (const auto& [engineName, table] : kShortNames)
     {
@@ -41,7 +44,7 @@ void NameBlendOptimizerTables(const EngineHost& host)
         field.resize(8, ' ');
         int rows = 0;
         const int code = cb.HostReadBlendOptimizationTables(field.c_str(), model.c_str(), 0, 1, kNameFieldWidth, 8,
-                                                            kCapacity, nullptr, textName.c_str(), &rows, texts.data(),
+                                                            kCapacity, nullptr, textName.c_str(), &rows, texts.get(),
                                                             &value, nullptr, &optional);
         if (code == 10 || code == 100 || ((code == 0 || code == 121) && rows == 0))
             continue;
