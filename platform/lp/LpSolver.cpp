@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <fstream>
 #include <type_traits>
 
@@ -101,16 +102,27 @@ std::string LongBasisLine(const std::string& path)
     constexpr std::size_t kLongestCard = 150;
     std::ifstream in(path, std::ios::binary);
     std::size_t line = 1, length = 0;
-    for (char ch; in.get(ch);)
+    // Read in blocks and searched for the line ends: a basis is read at every
+    // solve of a recursion pass.
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
     {
-        if (ch == '\n')
+        const char* at = block;
+        const char* const end = block + in.gcount();
+        while (at < end)
         {
+            const char* const newline =
+                static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            length += static_cast<std::size_t>((newline != nullptr ? newline : end) - at);
+            if (length > kLongestCard)
+                return "the file is damaged (line " + std::to_string(line) + " is longer than " +
+                       std::to_string(kLongestCard) + " characters)";
+            if (newline == nullptr)
+                break;
             ++line;
             length = 0;
+            at = newline + 1;
         }
-        else if (++length > kLongestCard)
-            return "the file is damaged (line " + std::to_string(line) + " is longer than " +
-                   std::to_string(kLongestCard) + " characters)";
     }
     return std::string();
 }

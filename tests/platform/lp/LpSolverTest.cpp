@@ -276,6 +276,33 @@ TEST(LpSolver, ABasisFileWithALineLongerThanACardIsRefused)
     EXPECT_FALSE(solver.ReadBasisFile(path));
     EXPECT_NE(solver.LastError().find("line 1 is longer than 150 characters"), std::string::npos) << solver.LastError();
     EXPECT_EQ(solver.SolveLp(), LpStatus::Optimal);
+
+    // The line is named wherever it lies, one across the reader's blocks of
+    // 64 KB too; a line of a card's length is read.
+    std::string comments;
+    for (int i = 0; i < 700; ++i)
+        comments += "*" + std::string(98, ' ') + "\n"; // 70,000 bytes: line 701 starts in the second block
+    const struct
+    {
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {"NAME\n XU C0 R0\n" + std::string(151, ' ') + "\nENDATA\n", "line 3 is longer"},
+        {"NAME\n" + comments.substr(0, 65451) + std::string(160, 'V') + "\nENDATA\n", "line 656 is longer"},
+        {comments + std::string(151, 'V') + "\nENDATA\n", "line 701 is longer"},
+        {"NAME\n XU C0 R0" + std::string(141, ' ') + "\nENDATA\n", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        LpSolver again;
+        ASSERT_TRUE(again.Load(SmallLp(ObjSense::Maximize)));
+        const bool read = again.ReadBasisFile(path);
+        if (c.named == nullptr)
+            EXPECT_TRUE(read) << again.LastError();
+        else
+            EXPECT_NE(again.LastError().find(c.named), std::string::npos) << again.LastError();
+    }
 }
 
 // The LP library asks for the working folder, and asks on without end when it
