@@ -19,6 +19,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqliteImage.h"
 #include "platform/os/Path.h"
+#include "platform/os/SmallBlocks.h"
 
 namespace
 {
@@ -660,15 +661,56 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The library's memory: its parse trees, schemas and statements are made of
+// small blocks by the thousand, each freed soon after; the threads' kept
+// blocks serve them again without the heap's slow road (and without the
+// size the library's own allocator keeps before each block).
+void* SqliteMalloc(int size)
+{
+    return SmallBlocks::Allocate(static_cast<std::size_t>(size));
+}
+void SqliteFree(void* p)
+{
+    SmallBlocks::Free(p);
+}
+void* SqliteRealloc(void* p, int size)
+{
+    return std::realloc(p, static_cast<std::size_t>(size));
+}
+int SqliteSize(void* p)
+{
+    return static_cast<int>(SmallBlocks::UsableSize(p));
+}
+int SqliteRoundup(int size)
+{
+    return static_cast<int>(SmallBlocks::RoundUp(static_cast<std::size_t>(size)));
+}
+int SqliteMemoryInit(void*)
+{
+    return SQLITE_OK;
+}
+void SqliteMemoryShutdown(void*) {}
+} // namespace
+
 // The library's settings for the whole program, made before its first
 // connection: no allocation statistics (nothing reads them, and keeping them
-// takes a global lock on every allocation).
+// takes a global lock on every allocation), and its memory from the threads'
+// kept small blocks.
 void ConfigureLibrary()
 {
     static const bool configured = []
     {
-        // Refused (and harmless) when the library was started already.
+        // Each refused (and harmless) when the library was started already.
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        if (SmallBlocks::Keeping())
+        {
+            static const sqlite3_mem_methods methods = {SqliteMalloc,         SqliteFree,    SqliteRealloc,
+                                                        SqliteSize,           SqliteRoundup, SqliteMemoryInit,
+                                                        SqliteMemoryShutdown, nullptr};
+            sqlite3_config(SQLITE_CONFIG_MALLOC, &methods);
+        }
         return true;
     }();
     (void)configured;
