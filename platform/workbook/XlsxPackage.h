@@ -9,8 +9,9 @@
 #include <vector>
 
 // Zips the named parts, in their order, into `out` (deflated at the fastest
-// level: the parts held whole by libdeflate, their streams handed to libzip as
-// they stand; a reader's part by libzip itself). False with the reason.
+// level: a part held whole, up to 4 MB, by libdeflate as libzip comes to it,
+// its stream handed over as it stands; a larger part and a reader's part by
+// libzip itself as it streams them). False with the reason.
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
                      std::string& error);
 
