@@ -109,16 +109,6 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
 
 namespace
 {
-// The image marked for the write-ahead log's mode: the file's two version
-// bytes (18 and 19 of its header) are 2.
-std::string WriteAheadImage(const std::string& bytes)
-{
-    std::string marked = bytes;
-    if (marked.size() >= 100)
-        marked[18] = marked[19] = 2;
-    return marked;
-}
-
 // A file made here in the write-ahead log's mode, which holds nothing but
 // its image, put in the ordinary mode: its version bytes set to 1 and the
 // log and shared memory a failed open left beside it removed (the library
@@ -136,24 +126,44 @@ bool MarkRollbackMode(const std::string& path)
     return marked;
 }
 
-// Writes the image into a file made here; false (the file left empty) when
-// it cannot be written whole.
-bool WriteImage(int fd, const std::string& bytes)
+// Writes `size` bytes at the file's offset; false when they cannot all be.
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
     std::size_t done = 0;
-    while (done < bytes.size())
+    while (done < size)
     {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-        {
-            (void)::ftruncate(fd, 0);
             return false;
-        }
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Writes the image into a file made here; false (the file left empty) when
+// it cannot be written whole. For the write-ahead log's mode the file's two
+// version bytes (18 and 19 of its header) are 2: set in a copy of the
+// header alone, the shared image left as it is.
+bool WriteImage(int fd, const std::string& bytes, bool bWriteAhead)
+{
+    constexpr std::size_t kHeader = 100;
+    std::size_t from = 0;
+    bool written = true;
+    if (bWriteAhead && bytes.size() >= kHeader)
+    {
+        char header[kHeader];
+        std::memcpy(header, bytes.data(), kHeader);
+        header[18] = header[19] = 2;
+        written = WriteAll(fd, header, kHeader);
+        from = kHeader;
+    }
+    if (written)
+        written = WriteAll(fd, bytes.data() + from, bytes.size() - from);
+    if (!written)
+        (void)::ftruncate(fd, 0);
+    return written;
 }
 } // namespace
 
@@ -233,7 +243,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             // is never changed to it (nor written through a rollback
             // journal). Until the image is written whole the file is empty,
             // which the library takes as a new database.
-            if (first && WriteImage(fd, bWriteAhead ? WriteAheadImage(first->bytes) : first->bytes))
+            if (first && WriteImage(fd, first->bytes, bWriteAhead))
             {
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
