@@ -80,7 +80,8 @@ public:
     {
         const auto* same = dynamic_cast<const CSettingStr*>(&source);
         return same && m_value.GetLength() == same->m_value.GetLength() &&
-               std::memcmp(m_value.GetString(), same->m_value.GetString(), static_cast<std::size_t>(m_value.GetLength())) == 0;
+               std::memcmp(m_value.GetString(), same->m_value.GetString(),
+                           static_cast<std::size_t>(m_value.GetLength())) == 0;
     }
 
     // TRUE (and assigns) only when the text differs, case-sensitively.

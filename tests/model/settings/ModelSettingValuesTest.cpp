@@ -256,8 +256,7 @@ TEST(ModelSettingValues, ACopyHoldsItsSourcesValuesUntilAnyOneChanges)
         else if (auto* whole = dynamic_cast<CSettingInt*>(item))
             whole->SetValue(whole->GetValue() + 1);
         else if (auto* number = dynamic_cast<CSettingDouble*>(item))
-            number->SetValue(number->GetValue() == 0 || std::isinf(number->GetValue()) ? 1.0
-                                                                                       : number->GetValue() * 2);
+            number->SetValue(number->GetValue() == 0 || std::isinf(number->GetValue()) ? 1.0 : number->GetValue() * 2);
         else if (auto* date = dynamic_cast<CSettingDateTime*>(item))
             date->SetValue(COleDateTime(static_cast<double>(date->GetValue()) + 1.0));
         EXPECT_FALSE(copy.HoldsValuesOf(source)) << item->GetName().str();
@@ -282,8 +281,7 @@ TEST(ModelSettingValues, ACopyHoldsItsSourcesValuesUntilAnyOneChanges)
          [&](CModelSettingValues& s) { s.m_GALS.SetValue(nan); }, true},
         {"a text's case", [](CModelSettingValues& s) { s.m_DatabaseOutputFile.SetValue("Results.Mdb"); },
          [](CModelSettingValues& s) { s.m_DatabaseOutputFile.SetValue("RESULTS.MDB"); }, false},
-        {"a date's status",
-         [](CModelSettingValues& s) { s.m_StartDate.SetValue(COleDateTime(46000.5)); },
+        {"a date's status", [](CModelSettingValues& s) { s.m_StartDate.SetValue(COleDateTime(46000.5)); },
          [](CModelSettingValues& s)
          {
              COleDateTime invalid(46000.5);
