@@ -74,15 +74,41 @@ CResultsContext::CResultsContext(const CResultsContext& run, ForCase)
 
 CResultsContext::~CResultsContext() = default;
 
-void CResultsContext::TakeSettingsSnapshot()
+namespace
 {
+// A copy of `settings`: `last` when it holds their values still (the
+// copies are never changed once taken).
+std::shared_ptr<const CModelSettingValues> CopyUnlessHeld(const CModelSettingValues& settings,
+                                                          const std::shared_ptr<const CModelSettingValues>& last)
+{
+    if (last && last->HoldsValuesOf(settings))
+        return last;
+    return std::make_shared<const CModelSettingValues>(settings);
+}
+} // namespace
+
+void CResultsContext::TakeSettingsSnapshot(CResultsContext* pRun)
+{
+    static const std::shared_ptr<const CModelSettingValues> none;
     m_pSettingsSnapshot =
-        m_pMainModel ? std::make_shared<const CModelSettingValues>(m_pMainModel->m_settings) : nullptr;
+        m_pMainModel ? CopyUnlessHeld(m_pMainModel->m_settings, pRun ? pRun->m_pLastCaseSettings : none) : nullptr;
     m_localSettingsSnapshots.clear();
     if (m_pLocalModels)
         for (int i = 0; i < m_pLocalModels->GetSize(); ++i)
             if (const CQuorModelFile* local = m_pLocalModels->GetAt(i))
-                m_localSettingsSnapshots[local] = std::make_shared<const CModelSettingValues>(local->m_settings);
+            {
+                const std::shared_ptr<const CModelSettingValues>* last = &none;
+                if (pRun)
+                    if (const auto it = pRun->m_lastCaseLocalSettings.find(local);
+                        it != pRun->m_lastCaseLocalSettings.end())
+                        last = &it->second;
+                m_localSettingsSnapshots[local] = CopyUnlessHeld(local->m_settings, *last);
+            }
+    if (pRun)
+    {
+        pRun->m_pLastCaseSettings = m_pSettingsSnapshot;
+        pRun->m_lastCaseLocalSettings = m_localSettingsSnapshots;
+    }
 }
 
 const CModelSettingValues& CResultsContext::SettingsOf(const CQuorModelFile* pModel) const

@@ -177,8 +177,11 @@ public:
     // The same for the main or a local model (null: the main model).
     const CModelSettingValues& SettingsOfModel(const CQuorModelFile* pModel) const { return SettingsOf(pModel); }
     // Keeps a copy of the main and local models' settings as they stand: the
-    // writer goes by it while the run moves on to the next case.
-    void TakeSettingsSnapshot();
+    // writer goes by it while the run moves on to the next case. With
+    // `pRun` (the run's context), the run's last copies serve again where the
+    // settings still hold their values (a run's cases mostly change none),
+    // and the copies taken are kept there for the next case.
+    void TakeSettingsSnapshot(CResultsContext* pRun = nullptr);
 
     // What the writer keeps from case to case of the run, shared by the run's
     // context and the context of every case it writes.
@@ -298,6 +301,9 @@ private:
     // The copies TakeSettingsSnapshot took, by model (null: none taken).
     std::shared_ptr<const CModelSettingValues> m_pSettingsSnapshot;
     std::map<const CQuorModelFile*, std::shared_ptr<const CModelSettingValues>> m_localSettingsSnapshots;
+    // The last copies a case of the run took (on the run's context).
+    std::shared_ptr<const CModelSettingValues> m_pLastCaseSettings;
+    std::map<const CQuorModelFile*, std::shared_ptr<const CModelSettingValues>> m_lastCaseLocalSettings;
 
 protected:
     // The run's results-table writer; the context of a case shares its run's.

@@ -79,6 +79,21 @@ CModelSettingValues& CModelSettingValues::operator=(const CModelSettingValues& s
     return *this;
 }
 
+bool CModelSettingValues::HoldsValuesOf(const CModelSettingValues& source) const
+{
+    if (this == &source)
+        return true;
+    if (m_list.GetCount() != source.m_list.GetCount() ||
+        m_nOutputKindCache.load(std::memory_order_relaxed) != source.m_nOutputKindCache.load(std::memory_order_relaxed))
+        return false;
+    POSITION mine = m_list.GetHeadPosition();
+    POSITION from = source.m_list.GetHeadPosition();
+    while (mine && from)
+        if (!m_list.GetNext(mine)->HoldsValueOf(*source.m_list.GetNext(from)))
+            return false;
+    return true;
+}
+
 CModelSettingValues::~CModelSettingValues() = default;
 
 // ---------------------------------------------------------------------------

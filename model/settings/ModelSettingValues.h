@@ -53,6 +53,9 @@ public:
     // later changes to the source do not reach).
     CModelSettingValues(const CModelSettingValues& source);
     CModelSettingValues& operator=(const CModelSettingValues& source);
+    // Whether this record holds what a copy of `source` would: every value
+    // the same, bit for bit (HoldsValueOf), and the same output-kind cache.
+    bool HoldsValuesOf(const CModelSettingValues& source) const;
 
     // Number of settings in every record.
     static constexpr int kSettingCount = 757;

@@ -7,6 +7,8 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 
+#include <cstring>
+
 class CSettingItemList;
 
 // Value type codes; other Parts compare the numbers.
@@ -32,6 +34,10 @@ public:
     // Takes the value of an item of the same class as it is (no text round
     // trip); an item of another class is left unchanged.
     virtual void CopyValueFrom(const CSettingItem& source) = 0;
+    // Whether the item holds what CopyValueFrom(source) would give it: an
+    // item of the same class with the same value, bit for bit (a NaN holds
+    // the same NaN, 0 and -0 differ, texts by their bytes).
+    virtual bool HoldsValueOf(const CSettingItem& source) const = 0;
 
     const CString& GetName() const { return m_strName; }
     int GetPage() const { return m_nPage; }
@@ -70,6 +76,13 @@ public:
         if (const auto* same = dynamic_cast<const CSettingStr*>(&source))
             m_value = same->m_value;
     }
+    bool HoldsValueOf(const CSettingItem& source) const override
+    {
+        const auto* same = dynamic_cast<const CSettingStr*>(&source);
+        return same && m_value.GetLength() == same->m_value.GetLength() &&
+               std::memcmp(m_value.GetString(), same->m_value.GetString(),
+                           static_cast<std::size_t>(m_value.GetLength())) == 0;
+    }
 
     // TRUE (and assigns) only when the text differs, case-sensitively.
     BOOL SetValue(const char* pszValue);
@@ -92,6 +105,11 @@ public:
     {
         if (const auto* same = dynamic_cast<const CSettingInt*>(&source))
             m_value = same->m_value;
+    }
+    bool HoldsValueOf(const CSettingItem& source) const override
+    {
+        const auto* same = dynamic_cast<const CSettingInt*>(&source);
+        return same && m_value == same->m_value;
     }
 
     // Stores the value; TRUE when it differs from the old one.
@@ -116,6 +134,11 @@ public:
     {
         if (const auto* same = dynamic_cast<const CSettingDouble*>(&source))
             m_value = same->m_value;
+    }
+    bool HoldsValueOf(const CSettingItem& source) const override
+    {
+        const auto* same = dynamic_cast<const CSettingDouble*>(&source);
+        return same && std::memcmp(&m_value, &same->m_value, sizeof m_value) == 0;
     }
 
     // Stores the value; TRUE unless the two are exactly equal (a NaN on either
@@ -144,6 +167,12 @@ public:
     {
         if (const auto* same = dynamic_cast<const CSettingDateTime*>(&source))
             m_value = same->m_value;
+    }
+    bool HoldsValueOf(const CSettingItem& source) const override
+    {
+        const auto* same = dynamic_cast<const CSettingDateTime*>(&source);
+        return same && m_value.GetStatus() == same->m_value.GetStatus() &&
+               std::memcmp(&m_value.m_dt, &same->m_value.m_dt, sizeof m_value.m_dt) == 0;
     }
 
     // Stores the value; TRUE when the statuses differ, when both are invalid,

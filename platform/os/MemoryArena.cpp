@@ -595,13 +595,29 @@ constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
     std::free(p);
 }
 
-void* New(std::size_t size)
+[[gnu::noinline]] void* NewInArena(Arena& arena, std::size_t size)
 {
-    if (Arena* arena = t_current)
-        if (void* p = Allocate(*arena, size))
-            return p;
+    if (void* p = Allocate(arena, size))
+        return p;
+    return MallocOrThrow(size);
+}
+
+[[gnu::noinline]] void* NewOnFirstUse(std::size_t size)
+{
+    ReserveThreadHeap();
+    return MallocOrThrow(size);
+}
+
+// The common road (no window, the thread's heap grown, a block to give)
+// kept short; the others out of line.
+inline void* New(std::size_t size)
+{
+    if (Arena* arena = t_current) [[unlikely]]
+        return NewInArena(*arena, size);
     if (!t_heapReserved) [[unlikely]]
-        ReserveThreadHeap();
+        return NewOnFirstUse(size);
+    if (void* p = SmallBlocks::Allocate(size)) [[likely]]
+        return p;
     return MallocOrThrow(size);
 }
 

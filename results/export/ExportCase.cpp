@@ -160,7 +160,7 @@ BOOL CQuorDbExport::FillCase(bool bFirstCase, bool bExplicitCase, int nFillCaseN
     job->errorBeforeFill = m_strLastError;
     job->context = std::make_unique<CQuorDbExport>(*this, ForCase{});
     CQuorDbExport& c = *job->context;
-    c.TakeSettingsSnapshot();
+    c.TakeSettingsSnapshot(this);
     // The server store takes or refuses a case's rows only at the end of its
     // write: the run's first case is written before the run goes on, so that
     // a store refusing the run stops it there.

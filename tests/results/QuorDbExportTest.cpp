@@ -297,3 +297,29 @@ TEST_F(ExportFixture, PerCaseCacheWrittenByTheEngineWriterIsReadBack)
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("tables001.map"), -1);
 }
+
+// A case takes the last case's copy of the settings again while they hold its
+// values, and a copy of its own once one of them changes; the copies already
+// taken stay as they were.
+TEST_F(ExportFixture, ACaseSharesTheLastCasesSettingsCopyUntilOneChanges)
+{
+    CResultsContext first(m_export, CResultsContext::ForCase{});
+    first.TakeSettingsSnapshot(&m_export);
+    CResultsContext second(m_export, CResultsContext::ForCase{});
+    second.TakeSettingsSnapshot(&m_export);
+    EXPECT_EQ(&first.Settings(), &second.Settings());
+    EXPECT_NE(&second.Settings(), &m_model.m_settings);
+
+    const int passes = m_model.m_settings.m_MAXPASS.GetValue();
+    m_model.m_settings.m_MAXPASS.SetValue(passes + 1);
+    CResultsContext third(m_export, CResultsContext::ForCase{});
+    third.TakeSettingsSnapshot(&m_export);
+    EXPECT_NE(&third.Settings(), &second.Settings());
+    EXPECT_EQ(passes + 1, third.Settings().m_MAXPASS.GetValue());
+    EXPECT_EQ(passes, second.Settings().m_MAXPASS.GetValue());
+    // Without the run's context every case takes a copy of its own.
+    CResultsContext alone(m_export, CResultsContext::ForCase{});
+    alone.TakeSettingsSnapshot();
+    EXPECT_NE(&alone.Settings(), &third.Settings());
+    EXPECT_EQ(passes + 1, alone.Settings().m_MAXPASS.GetValue());
+}

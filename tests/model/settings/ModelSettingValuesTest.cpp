@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -234,6 +237,69 @@ TEST(ModelSettingValues, ACopyKeepsEveryValueExactlyAndStaysApart)
     EXPECT_EQ(CString("Other.Mdb"), copy.m_DatabaseOutputFile.GetValue());
     EXPECT_EQ(0.1 + 0.2, copy.m_GALS.GetValue());
     EXPECT_EQ(25, assigned.m_MAXPASS.GetValue());
+}
+
+// A copy holds its source's values until any one of them changes, in any of
+// the ways a copy would carry: each setting of the record in turn, and the
+// values that compare equal as numbers or texts but are not the same.
+TEST(ModelSettingValues, ACopyHoldsItsSourcesValuesUntilAnyOneChanges)
+{
+    CModelSettingValues source;
+    const CModelSettingValues copy(source);
+    EXPECT_TRUE(copy.HoldsValuesOf(source));
+    const std::vector<CSettingItem*> items = Items(source.m_list);
+    for (CSettingItem* item : items)
+    {
+        const CString before = item->GetValueText();
+        if (auto* text = dynamic_cast<CSettingStr*>(item))
+            text->SetValue(before + "x");
+        else if (auto* whole = dynamic_cast<CSettingInt*>(item))
+            whole->SetValue(whole->GetValue() + 1);
+        else if (auto* number = dynamic_cast<CSettingDouble*>(item))
+            number->SetValue(number->GetValue() == 0 || std::isinf(number->GetValue()) ? 1.0 : number->GetValue() * 2);
+        else if (auto* date = dynamic_cast<CSettingDateTime*>(item))
+            date->SetValue(COleDateTime(static_cast<double>(date->GetValue()) + 1.0));
+        EXPECT_FALSE(copy.HoldsValuesOf(source)) << item->GetName().str();
+        CModelSettingValues again(source);
+        EXPECT_TRUE(again.HoldsValuesOf(source)) << item->GetName().str();
+        source = copy;
+        ASSERT_TRUE(copy.HoldsValuesOf(source)) << item->GetName().str();
+    }
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Change
+    {
+        const char* what;
+        std::function<void(CModelSettingValues&)> from;
+        std::function<void(CModelSettingValues&)> to;
+        bool holds;
+    };
+    const Change changes[] = {
+        {"0 and -0", [](CModelSettingValues& s) { s.m_GALS.SetValue(0.0); },
+         [](CModelSettingValues& s) { s.m_GALS.SetValue(-0.0); }, false},
+        {"the same NaN", [&](CModelSettingValues& s) { s.m_GALS.SetValue(nan); },
+         [&](CModelSettingValues& s) { s.m_GALS.SetValue(nan); }, true},
+        {"a text's case", [](CModelSettingValues& s) { s.m_DatabaseOutputFile.SetValue("Results.Mdb"); },
+         [](CModelSettingValues& s) { s.m_DatabaseOutputFile.SetValue("RESULTS.MDB"); }, false},
+        {"a date's status", [](CModelSettingValues& s) { s.m_StartDate.SetValue(COleDateTime(46000.5)); },
+         [](CModelSettingValues& s)
+         {
+             COleDateTime invalid(46000.5);
+             invalid.SetStatus(COleDateTime::invalid);
+             s.m_StartDate.SetValue(invalid);
+         },
+         false},
+        {"the output kind found", [](CModelSettingValues& s) { s.ResetOutputKindCache(); },
+         [](CModelSettingValues& s) { (void)s.IsSqlServerOutput(); }, false},
+    };
+    for (const Change& c : changes)
+    {
+        CModelSettingValues a;
+        c.from(a);
+        const CModelSettingValues taken(a);
+        c.to(a);
+        EXPECT_EQ(c.holds, taken.HoldsValuesOf(a)) << c.what;
+    }
 }
 
 TEST(SettingValueOperations, OutputKindAndItsCache)
