@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 CString TakeDbExceptionText(CDbException* e)
@@ -109,16 +110,6 @@ CResultsDatabaseFile::~CResultsDatabaseFile()
 
 namespace
 {
-// The image marked for the write-ahead log's mode: the file's two version
-// bytes (18 and 19 of its header) are 2.
-std::string WriteAheadImage(const std::string& bytes)
-{
-    std::string marked = bytes;
-    if (marked.size() >= 100)
-        marked[18] = marked[19] = 2;
-    return marked;
-}
-
 // A file made here in the write-ahead log's mode, which holds nothing but
 // its image, put in the ordinary mode: its version bytes set to 1 and the
 // log and shared memory a failed open left beside it removed (the library
@@ -137,13 +128,36 @@ bool MarkRollbackMode(const std::string& path)
 }
 
 // Writes the image into a file made here; false (the file left empty) when
-// it cannot be written whole.
-bool WriteImage(int fd, const std::string& bytes)
+// it cannot be written whole. Marked for the write-ahead log's mode, the
+// file's two version bytes (18 and 19 of its header) are 2: written in their
+// place from a piece of their own, so that the image (about a megabyte) is
+// not copied to change them.
+bool WriteImage(int fd, const std::string& bytes, bool writeAhead)
 {
+    static const char kWriteAheadVersions[2] = {2, 2};
+    const bool marked = writeAhead && bytes.size() >= 100;
     std::size_t done = 0;
     while (done < bytes.size())
     {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        iovec pieces[3];
+        int count = 0;
+        const auto add = [&](const char* data, std::size_t from, std::size_t to)
+        {
+            if (done < to)
+            {
+                const std::size_t at = std::max(done, from);
+                pieces[count++] = {const_cast<char*>(data + (at - from)), to - at};
+            }
+        };
+        if (marked)
+        {
+            add(bytes.data(), 0, 18);
+            add(kWriteAheadVersions, 18, 20);
+            add(bytes.data() + 20, 20, bytes.size());
+        }
+        else
+            add(bytes.data(), 0, bytes.size());
+        const ssize_t n = ::writev(fd, pieces, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -233,7 +247,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             // is never changed to it (nor written through a rollback
             // journal). Until the image is written whole the file is empty,
             // which the library takes as a new database.
-            if (first && WriteImage(fd, bWriteAhead ? WriteAheadImage(first->bytes) : first->bytes))
+            if (first && WriteImage(fd, first->bytes, bWriteAhead))
             {
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;

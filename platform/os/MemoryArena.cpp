@@ -1,5 +1,7 @@
 #include "platform/os/MemoryArena.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -542,7 +544,7 @@ std::uint32_t UnitOf(const BlockInfo& b, const void* p)
         size = 1;
     for (;;)
     {
-        if (void* p = std::malloc(size))
+        if (void* p = SmallBlocks::Allocate(size))
             return p;
         std::new_handler handler = std::get_new_handler();
         if (!handler)
@@ -616,7 +618,15 @@ void Delete(void* p)
     if (MemoryArenas::Holds(p))
         Free(p);
     else
-        std::free(p);
+        SmallBlocks::Free(p);
+}
+
+void DeleteSized(void* p, std::size_t size)
+{
+    if (MemoryArenas::Holds(p))
+        Free(p);
+    else
+        SmallBlocks::FreeSized(p, size);
 }
 #endif
 
@@ -860,13 +870,13 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     Delete(p);
 }
-void operator delete(void* p, std::size_t) noexcept
+void operator delete(void* p, std::size_t size) noexcept
 {
-    Delete(p);
+    DeleteSized(p, size);
 }
-void operator delete[](void* p, std::size_t) noexcept
+void operator delete[](void* p, std::size_t size) noexcept
 {
-    Delete(p);
+    DeleteSized(p, size);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {

@@ -223,6 +223,10 @@ void BuildReferenceTables(CResultsContext* pExport, const CModelSettingValues& s
         CDbEnumTable t(text.number, pExport);
         t.m_strName = text.name;
         t.m_strKeyColumn = text.key;
+        // Room for the rows at once: PrSettingType's hundreds grown a row at a
+        // time touched twice its own size of new pages at every case.
+        t.m_records.reserve(text.rows.size() +
+                            (text.number == 21 ? static_cast<size_t>(settings.m_list.GetCount()) : 18));
         for (const auto& [id, desc] : text.rows)
             t.m_records.push_back({id, desc, 0, CString(), CString()});
         if (text.number == 11)

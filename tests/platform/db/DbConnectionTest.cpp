@@ -12,6 +12,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/os/SmallBlocks.h"
 #include "tests/support/TempFolder.h"
 
 namespace
@@ -122,6 +123,23 @@ TEST(DbConnection, SqliteRoundTripOfEveryValueKind)
     EXPECT_EQ(DbSqlType::Timestamp, rs->GetFieldInfo(3).m_nSqlType);
     EXPECT_EQ(DbSqlType::Bit, rs->GetFieldInfo(4).m_nSqlType);
     EXPECT_EQ(DbSqlType::LongVarChar, rs->GetFieldInfo(5).m_nSqlType);
+}
+
+// The library's memory is the threads' kept small blocks: what a statement's
+// parse and run freed waits for the next statements.
+TEST(DbConnection, SqliteMemoryIsTheThreadsKeptBlocks)
+{
+    if (!SmallBlocks::Keeping())
+        GTEST_SKIP() << "this build goes to the C library on every call";
+    UnitsFile f;
+    SmallBlocks::ReleaseThreadBlocks();
+    f.db.Execute("UPDATE Units SET Capacity = Count * 2.5 WHERE Name LIKE 'a%'");
+    {
+        auto rs = f.db.OpenRecordset("SELECT Name, Capacity FROM Units WHERE Capacity > 1 ORDER BY Name DESC");
+        EXPECT_EQ(2, rs->GetRecordCount());
+        EXPECT_EQ(CString("a2"), rs->GetValue("Name").AsText());
+    }
+    EXPECT_GT(SmallBlocks::ThreadKeptBytes(), 0U);
 }
 
 TEST(DbConnection, EditUpdateDeleteThroughTableRecordset)
