@@ -406,6 +406,23 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     // the solution and the case as two parameters of its own (see
     // CaseReportValues).
     const CString caseCondition = " WHERE SolutionID = ? AND CaseID = ?";
+    // A query that is every row of one query reading a results table first
+    // hand ("SELECT V.* FROM V") is that query's text narrowed to the case
+    // once: the same rows in the same order, with two selections fewer for
+    // the database to parse, resolve and flatten.
+    if (order.size() == 1 && ReadsCasesFirstHand(*order.front()))
+    {
+        CString plain = body;
+        plain.Trim();
+        const CString& read = order.front()->name;
+        if (plain == "SELECT " + read + ".* FROM " + read)
+        {
+            CCaseQuery q{"SELECT * FROM (" + order.front()->sql + ") AS ReportRows" + caseCondition, 1};
+            if (!keys.IsEmpty())
+                q.sql += " ORDER BY " + keys;
+            return narrow(q, 0);
+        }
+    }
     CCaseQuery q{CString(), 1};
     CString& sql = q.sql;
     for (const CReportViewText* read : order)

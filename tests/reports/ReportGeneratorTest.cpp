@@ -328,12 +328,21 @@ TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
 
 TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
 {
-    const CString sql = BuildCaseReportQuery("RN_MatPurch").sql;
+    const CString sql = BuildCaseReportQuery("RN_StreamDispSummary").sql;
     EXPECT_EQ(sql.Left(5), CString("WITH "));
-    EXPECT_NE(sql.Find("VN_MatPurch AS ("), -1);
+    EXPECT_NE(sql.Find("VN_UnitMaterials AS ("), -1) << sql.str();
     EXPECT_NE(sql.Find("WHERE SolutionID = ? AND CaseID = ?"), -1);
+    // A query of every row of one view reading a results table is that
+    // view's own text, narrowed to the case once.
+    const CCaseQuery purchases = BuildCaseReportQuery("RN_MatPurch");
+    EXPECT_EQ(purchases.sql.Find("WITH "), -1) << purchases.sql.str();
+    EXPECT_EQ(purchases.sql.Left(15), CString("SELECT * FROM ("));
+    EXPECT_EQ(purchases.caseConditions, 1u);
     // The outer order names the selection's columns, unqualified.
-    EXPECT_NE(sql.Find("ORDER BY SolutionID, CaseID, ModelID"), -1) << sql.str();
+    EXPECT_NE(purchases.sql.Find(") AS ReportRows WHERE SolutionID = ? AND CaseID = ? ORDER BY SolutionID, CaseID, "
+                                 "ModelID, PeriodID"),
+              -1)
+        << purchases.sql.str();
     EXPECT_EQ(BuildCaseReportQuery("PrPrimalRow", "RowName").sql,
               CString("SELECT * FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY PeriodID, RowName"));
     EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").sql.IsEmpty());
