@@ -94,6 +94,12 @@ public:
                 delete p;
         m_items.clear();
     }
+    // Clear, and the slots' own storage handed back too.
+    void Release()
+    {
+        Clear();
+        std::vector<T*>().swap(m_items);
+    }
 
     // Stable sort with the array's compare function; null slots first.
     void Sort()

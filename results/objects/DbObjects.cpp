@@ -9,6 +9,7 @@
 #include "model/settings/SecretSettings.h"
 #include "model/settings/SettingItem.h"
 #include "platform/afx/Exception.h"
+#include "platform/os/MemoryArena.h"
 
 #include <algorithm>
 #include <array>
@@ -342,7 +343,7 @@ CString MakeRWCasePeriod(long nCaseId, long nPeriodId)
     return casePart.Mid(1) + "-" + periodPart.Mid(1);
 }
 
-BOOL CDbPeriod::Write(long nSolutionId, long nCaseId)
+BOOL CDbPeriod::Write(long nSolutionId, long nCaseId, bool bReleaseRows)
 {
     COpenResultsTable* t = StartRow("PrPeriod");
     if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
@@ -353,7 +354,7 @@ BOOL CDbPeriod::Write(long nSolutionId, long nCaseId)
         !SetShort(t, "MIPFlag", m_bMip) || !SetShort(t, "ReportFlag", m_bReport) ||
         !SetText(t, "RWCasePeriod", MakeRWCasePeriod(nCaseId, m_nId)) || !Store(t))
         return FALSE;
-    WriteRows(nSolutionId, nCaseId, m_nModelType);
+    WriteRows(nSolutionId, nCaseId, m_nModelType, bReleaseRows);
     return TRUE;
 }
 
@@ -363,7 +364,7 @@ CDbPenalty* CDbPeriod::AddPenalty(std::unique_ptr<CDbPenalty> penalty)
     return m_penalties.Add(std::move(penalty));
 }
 
-void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
+void CDbPeriod::WriteRows(long sol, long cs, long nModelType, bool bReleaseRows)
 {
     const long per = m_nId;
     auto each = [](const auto& array, auto&& write)
@@ -372,32 +373,60 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
             if (p)
                 write(*p);
     };
-    auto group = [&](const CDbArray<CDbGroupTransaction>& array, int kind)
-    { each(array, [&](CDbGroupTransaction& r) { r.Write(sol, cs, per, kind); }); };
+    // A list whose rows (and its elements' own rows) are all stored. The
+    // tree's blocks go back to the system as they empty; the free pages of
+    // blocks still partly held go back here, while the rest of the case is
+    // written.
+    auto done = [&](auto&... arrays)
+    {
+        if (!bReleaseRows || (arrays.IsEmpty() && ...))
+            return;
+        (arrays.Release(), ...);
+        MemoryArenas::ReleaseFreePages();
+    };
+    auto group = [&](CDbArray<CDbGroupTransaction>& array, int kind)
+    {
+        each(array, [&](CDbGroupTransaction& r) { r.Write(sol, cs, per, kind); });
+        done(array);
+    };
     auto limits = [&](const CDbArray<CDbCapacityLimit>& array, int kind)
     { each(array, [&](CDbCapacityLimit& r) { r.Write(sol, cs, per, kind); }); };
     each(m_purchases, [&](CDbTransaction& r) { r.Write(sol, cs, per); });
+    done(m_purchases);
     group(m_groupPurchases, CDbGroupTransaction::KIND_PURCHASE);
     group(m_groupUtilityPurchases, CDbGroupTransaction::KIND_UTILITY_PURCHASE);
     each(m_sales, [&](CDbSale& r) { r.Write(sol, cs, per); });
+    done(m_sales);
     group(m_groupSales, CDbGroupTransaction::KIND_SALE);
     group(m_groupUtilitySales, CDbGroupTransaction::KIND_UTILITY_SALE);
     each(m_transfers, [&](CDbTransfer& r) { r.Write(sol, cs, per); });
+    done(m_transfers);
     each(m_localCostPrices, [&](CDbLocalCostPrice& r) { r.Write(sol, cs, per); });
+    done(m_localCostPrices);
     each(m_materialBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, true); });
+    done(m_materialBalances);
     each(m_inventories, [&](CDbInventory& r) { r.Write(sol, cs, per); });
+    done(m_inventories);
     group(m_groupInventories, CDbGroupTransaction::KIND_INVENTORY);
     each(m_groupInventoryQuantities, [&](CDbGroupInventoryQuantity& r) { r.Write(sol, cs, per); });
+    done(m_groupInventoryQuantities);
     each(m_groupMembers, [&](CDbGroupPeriod& g)
          { each(g.m_members, [&](CDbGroupMember& m) { m.Write(sol, cs, per, g.m_nOwnerId, g.m_nId); }); });
+    done(m_groupMembers);
     each(m_utilityPurchases, [&](CDbUtilityTransaction& r) { r.Write(sol, cs, per, false); });
+    done(m_utilityPurchases);
     each(m_utilitySales, [&](CDbUtilityTransaction& r) { r.Write(sol, cs, per, true); });
+    done(m_utilitySales);
     limits(m_processCapacityLimits, CDbCapacityLimit::KIND_PROCESS_CAPACITY);
+    done(m_processCapacityLimits);
     limits(m_capacityLimits, CDbCapacityLimit::KIND_CAPACITY);
+    done(m_capacityLimits);
     limits(m_blenderCapacityLimits, CDbCapacityLimit::KIND_BLENDER_CAPACITY);
     each(m_blenderCapacityLimits, [&](CDbCapacityLimit& l)
          { each(l.m_blendQuantities, [&](CDbBlenderBlendQuantity& q) { q.Write(sol, cs, per, l.m_nId); }); });
+    done(m_blenderCapacityLimits);
     limits(m_pumpCapacityLimits, CDbCapacityLimit::KIND_PUMP_CAPACITY);
+    done(m_pumpCapacityLimits);
     each(m_blendQualities, [&](CDbBlendQuality& r) { r.Write(sol, cs, per); });
     each(m_blendQualities,
          [&](CDbBlendQuality& q)
@@ -406,27 +435,47 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
              each(q.m_bonusInteractions,
                   [&](CDbBonusInteraction& b) { b.Write(sol, cs, per, q.m_nOwnerId, blend, q.m_nQualityID); });
          });
+    done(m_blendQualities);
     each(m_streamQualities, [&](CDbStreamQuality& r) { r.Write(sol, cs, per); });
+    done(m_streamQualities);
     each(m_groupQualities, [&](CDbGroupQuality& r) { r.Write(sol, cs, per); });
+    done(m_groupQualities);
     each(m_blendQuantities, [&](CDbBlendQuantity& r) { r.Write(sol, cs, per); });
     each(m_blendQuantities,
          [&](CDbBlendQuantity& q) { each(q.m_recipes, [&](CDbBlendRecipe& r) { r.Write(sol, cs, per, q.m_nId); }); });
+    done(m_blendQuantities);
     for (const CDbArray<CDbUnitOp>* ops : {&m_unitOpsMaterial, &m_unitOpsCapacity, &m_unitOpsUtility})
         each(*ops, [&](CDbUnitOp& r) { r.Write(sol, cs, per, false); });
     each(m_groupUnitOps, [&](CDbUnitOp& r) { r.Write(sol, cs, per, true); });
+    if (bReleaseRows)
+        m_pCurrentOperation = nullptr;
+    done(m_unitOpsMaterial, m_unitOpsCapacity, m_unitOpsUtility, m_groupUnitOps);
     each(m_susceptibilities, [&](CDbSusceptibility& r) { r.Write(sol, cs, per); });
+    done(m_susceptibilities);
     each(m_generalRecursions, [&](CDbGeneralRecursion& r) { r.Write(sol, cs, per); });
+    done(m_generalRecursions);
     each(m_pRows, [&](CDbPRow& r) { r.Write(sol, cs, per); });
+    done(m_pRows);
     each(m_vtws, [&](CDbVTW& r) { r.Write(sol, cs, per, false); });
+    done(m_vtws);
     each(m_economicSummary, [&](CDbEcoSum& r) { r.Write(sol, cs, per); });
+    done(m_economicSummary);
     each(m_penalties, [&](CDbPenalty& r) { r.Write(sol, cs, per); });
+    done(m_penalties);
     each(m_bounds, [&](CDbBound& r) { r.Write(sol, cs, per); });
+    done(m_bounds);
     each(m_rwUnitOps, [&](CDbUnitOp& r) { r.WriteReportWriter(sol, cs, per); });
+    done(m_rwUnitOps);
     each(m_rwBlendQuantities, [&](CDbBlendQuantity& r) { r.WriteReportWriter(sol, cs, per); });
+    done(m_rwBlendQuantities);
     each(m_rwVtws, [&](CDbVTW& r) { r.Write(sol, cs, per, true); });
+    done(m_rwVtws);
     each(m_updatedPGuesses, [&](CDbStreamQuality& r) { r.WriteUpdatedPGuess(sol, cs, per); });
+    done(m_updatedPGuesses);
     each(m_updatedPDists, [&](CDbTransfer& r) { r.WriteUpdatedPDist(sol, cs, per); });
+    done(m_updatedPDists);
     each(m_updatedQualities, [&](CDbStreamQuality& r) { r.WriteUpdatedQuality(sol, cs, per); });
+    done(m_updatedQualities);
     const CString linkPeriod = IsPeriodicModelType(nModelType) ? m_strName : CString("0");
     each(m_links,
          [&](CDbLinkData& r)
@@ -434,9 +483,13 @@ void CDbPeriod::WriteRows(long sol, long cs, long nModelType)
              r.Write(sol, cs, per, true);
              r.WriteLegacyLink(sol, cs, linkPeriod);
          });
+    done(m_links);
     each(m_utilityLinks, [&](CDbLinkData& r) { r.Write(sol, cs, per, false); });
+    done(m_utilityLinks);
     each(m_kpiValues, [&](CDbKpiValue& r) { r.Write(sol, cs, per); });
+    done(m_kpiValues);
     each(m_utilityBalances, [&](CDbMaterialBalance& r) { r.Write(sol, cs, per, false); });
+    done(m_utilityBalances);
 }
 
 BOOL CDbPeriod::WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row)
@@ -484,7 +537,7 @@ namespace
 constexpr int kSystemErrorStatus = 8;
 } // namespace
 
-BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
+BOOL CDbCase::Write(long nSolutionId, bool bFirstCase, bool bReleasePeriodRows)
 {
     if (m_states.empty() || m_states.front()->m_outOfTol.empty())
         return FALSE;
@@ -522,7 +575,7 @@ BOOL CDbCase::Write(long nSolutionId, bool bFirstCase)
         n->WriteToDatabase(nSolutionId, *this, bFirstCase);
     e.LogExport("Write period data to database\n");
     for (const auto& p : m_periods)
-        p->Write(nSolutionId, m_nId);
+        p->Write(nSolutionId, m_nId, bReleasePeriodRows);
 
     e.LogExport("Write recurion log data to database\n");
     const bool qlav = s.m_UseQlavOn.GetValue() != 0;
@@ -807,7 +860,10 @@ BOOL CDbSolution::WriteToDatabase(bool bFirstCase, bool bScenarioBatch)
 
     if (access && !CreateResultTables(e))
         return FALSE;
-    if (m_cases.empty() || !m_cases.front()->Write(m_nId, bFirstCase))
+    // The case's period rows and the primal rows are let go as they are
+    // stored: the write's later steps read neither, and the next case's
+    // solve runs beside them.
+    if (m_cases.empty() || !m_cases.front()->Write(m_nId, bFirstCase, true))
         return FALSE;
     for (const auto& n : m_primalNodes)
     {

@@ -158,8 +158,13 @@ class CDbPeriod : public CDbObject
 public:
     using CDbObject::CDbObject;
     // The PrPeriod row and, when it was stored, every child row (their
-    // failures are reported by the access layer and passed over).
-    BOOL Write(long nSolutionId, long nCaseId);
+    // failures are reported by the access layer and passed over). With
+    // bReleaseRows each list of child rows is let go once its rows are
+    // stored (the period stays, its lists empty): nothing written after the
+    // period reads them, and the rest of the case's write runs beside the
+    // next case's solve. The report-row definitions stay (the primal rows'
+    // write reads them).
+    BOOL Write(long nSolutionId, long nCaseId, bool bReleaseRows = false);
 
     long m_nId = 0;
     CString m_strName;
@@ -181,7 +186,7 @@ public:
     // Appends the penalty and adds its activity to the penalty total.
     CDbPenalty* AddPenalty(std::unique_ptr<CDbPenalty> penalty);
     // Every child row of the period, in the fixed order of the period writer.
-    void WriteRows(long nSolutionId, long nCaseId, long nModelType);
+    void WriteRows(long nSolutionId, long nCaseId, long nModelType, bool bReleaseRows = false);
     // The PrReportRow rows of a matrix row that match this period's
     // report-row definitions; FALSE when a row was refused.
     BOOL WriteReportRows(long nSolutionId, long nCaseId, long nNodeId, const CDbPrimal& row);
@@ -305,8 +310,10 @@ public:
     CDbCase(long nCase, CResultsContext* pExport) : CDbObject(pExport), m_nId(nCase) {}
 
     // The PrCase row, then markets, modes, nodes, periods, the recursion
-    // log, case sets and the settings of the main and local models.
-    BOOL Write(long nSolutionId, bool bFirstCase);
+    // log, case sets and the settings of the main and local models. With
+    // bReleasePeriodRows each period lets its child rows go as they are
+    // stored (CDbPeriod::Write).
+    BOOL Write(long nSolutionId, bool bFirstCase, bool bReleasePeriodRows = false);
     CDbNode* FindNode(const CString& strName) const;
     CDbNode* FindNodeById(long nNodeId) const;
     CDbPeriod* FindPeriod(const CString& strName) const;

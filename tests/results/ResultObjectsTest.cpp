@@ -340,6 +340,56 @@ TEST_F(ResultObjectsTest, PrimalRowsAndColumnsAreLetGoOnceStored)
               std::to_string(rows) + " " + std::to_string(columns) + "\n");
 }
 
+// A case's period rows are let go list by list as they are stored, their
+// elements' own rows included; the report-row definitions, which the primal
+// rows' write reads after the periods, stay and still give their rows.
+TEST_F(ResultObjectsTest, PeriodRowsAreLetGoOnceStored)
+{
+    CDbManager::SetSolutionCollector(
+        [&](CDbSolution& sol, CQuorModelFile&)
+        {
+            CResultsContext* e = sol.m_pExport;
+            AddMainModel(sol);
+            CDbPeriod& p = *sol.FirstCase().m_periods.front();
+            for (long i = 0; i < 3; ++i)
+            {
+                p.m_sales.Add(std::make_unique<CDbSale>(i, 1, 0, e))->m_dActivity = 1;
+                p.m_streamQualities.Add(std::make_unique<CDbStreamQuality>(i, 1, 4, e))->m_dValue = 2;
+                Make(p.m_vtws, e, i, 1L).m_dValue = 0.8;
+            }
+            CDbCapacityLimit& cap = Make(p.m_blenderCapacityLimits, e, 1L, 1L);
+            cap.m_blendQuantities.Add(std::make_unique<CDbBlenderBlendQuantity>(5, 1, e));
+            p.m_unitOpsMaterial.Add(std::make_unique<CDbUnitOp>(7, 1, 1, CDbUnitOp::KIND_MATERIAL, e))->m_dActivity = 3;
+            p.m_pCurrentOperation = p.m_unitOpsMaterial.GetLast();
+            CDbRwUnit& wild = Make(p.m_reportRows, e, CString("R*"));
+            wild.m_bWildcard = 1;
+            wild.m_strDescription = "All R rows";
+            return TRUE;
+        });
+    m_export.BeginRun(46000.5);
+    m_export.m_strRunStatusWord = "CONVERGED SOLUTION";
+    m_export.m_nCase = 1;
+    std::unique_ptr<CCaseWrite> job;
+    ASSERT_TRUE(m_export.FillCase(true, false, 1, CString(), 1, false, false, job)) << m_export.GetLastError();
+    ASSERT_TRUE(job && job->manager);
+    ASSERT_TRUE(CQuorDbExport::WriteCase(*job)) << job->context->GetLastError();
+    const CDbPeriod& p = *job->manager->Solution().FirstCase().m_periods.front();
+    EXPECT_TRUE(p.m_sales.IsEmpty());
+    EXPECT_TRUE(p.m_streamQualities.IsEmpty());
+    EXPECT_TRUE(p.m_vtws.IsEmpty());
+    EXPECT_TRUE(p.m_blenderCapacityLimits.IsEmpty());
+    EXPECT_TRUE(p.m_unitOpsMaterial.IsEmpty());
+    EXPECT_EQ(p.m_pCurrentOperation, nullptr);
+    EXPECT_EQ(p.m_reportRows.GetSize(), 1);
+    job.reset();
+    m_export.CloseDatabases();
+    EXPECT_EQ(Query("SELECT (SELECT count(*) FROM PrSale) || ' ' || (SELECT count(*) FROM PrStreamQuality) || ' ' || "
+                    "(SELECT count(*) FROM PrVTW) || ' ' || (SELECT count(*) FROM PrBlenderBlendQuantity) || ' ' || "
+                    "(SELECT count(*) FROM PrUnitOperationMaterial) || ' ' || "
+                    "(SELECT count(*) > 0 FROM PrReportRow WHERE Description = 'All R rows')"),
+              "3 3 3 1 1 1\n");
+}
+
 // Passwords and the output connection text are stored masked in PrSetting.
 TEST_F(ResultObjectsTest, SecretSettingsAreStoredMasked)
 {
