@@ -67,24 +67,74 @@ CCaseState& GetCaseState()
     return AppSession().Cases();
 }
 
+namespace
+{
+
+// Whether the state's copies of the local models and periods are the app's
+// already: the case state is asked for at every table the engine reads
+// (thousands of times in a periodic run), and the lists are made again, each
+// name freed and made anew, only when they differ.
+bool SameLocalModels(const CLocalModelLists* lists, const CCaseState& state)
+{
+    if (lists == nullptr)
+        return state.m_arrLocalModelFiles.empty() && state.m_arrLocalModels.empty();
+    if (state.m_arrLocalModelFiles.size() != static_cast<std::size_t>(lists->m_localModelFiles.GetSize()))
+        return false;
+    for (std::size_t i = 0; i < state.m_arrLocalModelFiles.size(); ++i)
+        if (state.m_arrLocalModelFiles[i] != lists->m_localModelFiles[static_cast<int>(i)])
+            return false;
+    std::size_t k = 0;
+    for (int i = 0; i < lists->m_localModelList.GetSize(); ++i)
+        if (const CLocalModel* p = lists->m_localModelList[i])
+        {
+            if (k >= state.m_arrLocalModels.size() || state.m_arrLocalModels[k].m_strTag != p->CodeString ||
+                state.m_arrLocalModels[k].m_strName != p->TextString)
+                return false;
+            ++k;
+        }
+    return k == state.m_arrLocalModels.size();
+}
+
+bool SamePeriods(const CQuorPeriodList* periods, const CCaseState& state)
+{
+    INT_PTR k = 0;
+    if (periods != nullptr)
+        for (int i = 0; i < periods->m_periods.GetSize(); ++i)
+            if (const CQuorPeriod* p = periods->m_periods[i])
+            {
+                if (k >= state.m_arrPeriods.GetSize() || state.m_arrPeriods[k] != p->name)
+                    return false;
+                ++k;
+            }
+    return k == state.m_arrPeriods.GetSize();
+}
+
+} // namespace
+
 void RefreshCaseContext(CQUOR32App& app, CCaseState& state)
 {
     state.m_pModel = app.m_model.get();
     state.m_nAnalysisMode = app.m_nAnalysisMode;
-    state.m_arrLocalModelFiles.clear();
-    state.m_arrLocalModels.clear();
-    state.m_arrPeriods.RemoveAll();
-    if (app.m_localModels)
+    if (!SameLocalModels(app.m_localModels.get(), state))
     {
-        const CLocalModelLists& lists = *app.m_localModels;
-        for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
-            state.m_arrLocalModelFiles.push_back(lists.m_localModelFiles[i]);
-        for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
-            if (const CLocalModel* p = lists.m_localModelList[i])
-                state.m_arrLocalModels.push_back({p->CodeString, p->TextString});
+        state.m_arrLocalModelFiles.clear();
+        state.m_arrLocalModels.clear();
+        if (app.m_localModels)
+        {
+            const CLocalModelLists& lists = *app.m_localModels;
+            for (int i = 0; i < lists.m_localModelFiles.GetSize(); ++i)
+                state.m_arrLocalModelFiles.push_back(lists.m_localModelFiles[i]);
+            for (int i = 0; i < lists.m_localModelList.GetSize(); ++i)
+                if (const CLocalModel* p = lists.m_localModelList[i])
+                    state.m_arrLocalModels.push_back({p->CodeString, p->TextString});
+        }
     }
-    if (app.m_periods)
-        for (int i = 0; i < app.m_periods->m_periods.GetSize(); ++i)
-            if (const CQuorPeriod* p = app.m_periods->m_periods[i])
-                state.m_arrPeriods.Add(p->name);
+    if (!SamePeriods(app.m_periods.get(), state))
+    {
+        state.m_arrPeriods.RemoveAll();
+        if (app.m_periods)
+            for (int i = 0; i < app.m_periods->m_periods.GetSize(); ++i)
+                if (const CQuorPeriod* p = app.m_periods->m_periods[i])
+                    state.m_arrPeriods.Add(p->name);
+    }
 }

@@ -43,9 +43,19 @@ void AppendBlankPadded(std::string& out, std::string_view text, std::size_t widt
 
 CString FixedFieldText(const char* field, std::size_t width)
 {
-    std::size_t n = 0;
-    while (n < width && field[n] != '\0')
-        ++n;
+    // Wide fields (a model name's 256 bytes) are mostly blanks: the zero is
+    // looked for at once and the blanks dropped eight at a time.
+    if (width == 0)
+        return CString();
+    const void* nul = std::memchr(field, '\0', width);
+    std::size_t n = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : width;
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t word = 0; n >= 8; n -= 8)
+    {
+        std::memcpy(&word, field + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+    }
     while (n > 0 && field[n - 1] == ' ')
         --n;
     return CString(std::string_view(field, n));
@@ -382,7 +392,7 @@ bool WriteWholeFile(const CString& path, std::string_view bytes, CString& error,
     // A work file the run holds goes into memory (and reaches the folder once,
     // at the holding's end); a durable write, or one too large to hold, takes
     // the memory's copy's place in the folder.
-    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::Write(fsPath, std::string(bytes)))
+    if (!durable && heldfiles::IsHeld(fsPath) && heldfiles::WriteCopy(fsPath, bytes))
         return true;
     if (durable)
         heldfiles::Remove(fsPath);

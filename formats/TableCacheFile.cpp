@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -63,6 +64,17 @@ public:
         if (!Bytes(2, p))
             return false;
         v = static_cast<std::int16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+        return true;
+    }
+    // `count` values into out[0], out[stride], out[2 * stride], ...
+    bool Int16s(std::int16_t* out, std::size_t count, std::size_t stride = 1)
+    {
+        const char* p = nullptr;
+        if (!Bytes(2 * count, p))
+            return false;
+        for (std::size_t i = 0; i < count; ++i, p += 2)
+            out[i * stride] =
+                static_cast<std::int16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
         return true;
     }
     bool Float32(float& v)
@@ -339,9 +351,8 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     for (int i = 0; i < nA; ++i)
         cur.Int16(s.m_pCodeShorts[i]);
     s.m_pGrid.assign(4 * CTableMapSummary::kGridRecords, 0);
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < CTableMapSummary::kGridRecords; ++r)
-            cur.Int16(s.m_pGrid[4 * r + c]);
+    for (std::size_t c = 0; c < 4; ++c)
+        cur.Int16s(s.m_pGrid.data() + c, CTableMapSummary::kGridRecords, 4);
 
     std::int32_t nC = 0, nD = 0, nE = 0, nF = 0;
     if (!cur.Count(nC) || !cur.Count(nD) || !cur.Count(nE) || !cur.Count(nF))
@@ -372,8 +383,7 @@ TrailerResult ReadClassicTrailer(std::string_view bytes, int nCapacity, CTableMa
     for (int i = 0; i < nA; ++i)
         cur.Float32(s.m_pCodeValues[i]);
     s.m_pCodeShorts2.assign(CTableMapSummary::kCodeShorts2Count, 0);
-    for (auto& v : s.m_pCodeShorts2)
-        cur.Int16(v);
+    cur.Int16s(s.m_pCodeShorts2.data(), s.m_pCodeShorts2.size());
     cur.Int32(s.m_nWord1);
     cur.Int32(s.m_nWord2);
 
@@ -578,34 +588,82 @@ bool AppendFixedNames(std::string& out, const CStringArray& names, int nWidth, c
     return true;
 }
 
+// The trailer's fixed-size runs are written in place: grown once, then
+// filled through a pointer (the trailer holds about 90 KB of them, and a
+// byte appended at a time cost most of a small model's cache write).
+char* GrowBy(std::string& out, std::size_t bytes)
+{
+    const std::size_t at = out.size();
+    out.resize(at + bytes);
+    return out.data() + at;
+}
+
+void PutInt16LE(char* p, std::int16_t v)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(p, &v, 2);
+    else
+    {
+        const auto u = static_cast<std::uint16_t>(v);
+        p[0] = static_cast<char>(u & 0xFF);
+        p[1] = static_cast<char>((u >> 8) & 0xFF);
+    }
+}
+
+// `nCount` values of `v`, zeros beyond its end.
+void AppendInt16Run(std::string& out, const std::vector<std::int16_t>& v, std::size_t nCount)
+{
+    char* p = GrowBy(out, 2 * nCount);
+    const std::size_t have = std::min(v.size(), nCount);
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (have > 0)
+            std::memcpy(p, v.data(), 2 * have);
+    }
+    else
+        for (std::size_t i = 0; i < have; ++i)
+            PutInt16LE(p + 2 * i, v[i]);
+    std::memset(p + 2 * have, 0, 2 * (nCount - have));
+}
+
 void AppendTrailerNames(std::string& out, const CFixedNameSlots& slots, int nFirst, int nCount, int nStep)
 {
-    for (int i = 0; i < nCount; ++i)
+    if (nCount <= 0)
+        return;
+    const std::size_t width = static_cast<std::size_t>(slots.GetTextWidth());
+    char* p = GrowBy(out, width * static_cast<std::size_t>(nCount));
+    for (int i = 0; i < nCount; ++i, p += width)
     {
-        const char* p = slots.Slot(nFirst + i * nStep);
-        std::string field(p, slots.GetTextWidth());
+        std::memcpy(p, slots.Slot(nFirst + i * nStep), width);
         // A slot's zero bytes after a shorter name are written as blanks.
-        const std::size_t nul = field.find('\0');
-        if (nul != std::string::npos)
-            std::fill(field.begin() + nul, field.end(), ' ');
-        out += field;
+        if (char* nul = static_cast<char*>(std::memchr(p, '\0', width)))
+            std::memset(nul, ' ', static_cast<std::size_t>(p + width - nul));
     }
 }
 
 void AppendClassicTrailer(std::string& out, const CTableMapSummary& s)
 {
-    auto shortAt = [](const std::vector<std::int16_t>& v, std::size_t i)
-    { return i < v.size() ? v[i] : std::int16_t(0); };
     AppendInt32LE(out, 0);
     AppendInt32LE(out, s.m_nCodes);
     AppendInt32LE(out, s.m_nCodes2);
     AppendTrailerNames(out, s.m_pCodes, 0, s.m_nCodes, 1);
     AppendTrailerNames(out, s.m_pCodes2, 0, s.m_nCodes2, 1);
-    for (int i = 0; i < s.m_nCodes; ++i)
-        AppendInt16LE(out, shortAt(s.m_pCodeShorts, i));
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < CTableMapSummary::kGridRecords; ++r)
-            AppendInt16LE(out, shortAt(s.m_pGrid, 4 * r + c));
+    AppendInt16Run(out, s.m_pCodeShorts, static_cast<std::size_t>(std::max(s.m_nCodes, 0)));
+    {
+        // The grid by columns: the four values of each record apart.
+        constexpr std::size_t kRecords = CTableMapSummary::kGridRecords;
+        char* p = GrowBy(out, 2 * 4 * kRecords);
+        const std::vector<std::int16_t>& grid = s.m_pGrid;
+        const std::size_t full = std::min(grid.size() / 4, kRecords);
+        for (std::size_t c = 0; c < 4; ++c)
+        {
+            std::size_t r = 0;
+            for (; r < full; ++r, p += 2)
+                PutInt16LE(p, grid[4 * r + c]);
+            for (; r < kRecords; ++r, p += 2)
+                PutInt16LE(p, 4 * r + c < grid.size() ? grid[4 * r + c] : std::int16_t(0));
+        }
+    }
     AppendInt32LE(out, s.m_nCodePairs);
     AppendInt32LE(out, s.m_nCodePairs2);
     AppendInt32LE(out, s.m_nNames);
@@ -616,26 +674,46 @@ void AppendClassicTrailer(std::string& out, const CTableMapSummary& s)
         AppendTrailerNames(out, s.m_pCodePairs2, half, s.m_nCodePairs2, 2);
     AppendTrailerNames(out, s.m_pNames, 0, s.m_nNames, 1);
     AppendTrailerNames(out, s.m_pNames2, 0, s.m_nNames2, 1);
-    for (int i = 0; i < s.m_nCodes; ++i)
-        AppendFloat32LE(out, i < static_cast<int>(s.m_pCodeValues.size()) ? s.m_pCodeValues[i] : 0.0f);
-    for (int i = 0; i < CTableMapSummary::kCodeShorts2Count; ++i)
-        AppendInt16LE(out, shortAt(s.m_pCodeShorts2, i));
+    if (s.m_nCodes > 0)
+    {
+        const std::size_t codes = static_cast<std::size_t>(s.m_nCodes);
+        const std::size_t have = std::min(s.m_pCodeValues.size(), codes);
+        AppendFloat32LE(out, s.m_pCodeValues.data(), have);
+        std::memset(GrowBy(out, 4 * (codes - have)), 0, 4 * (codes - have));
+    }
+    AppendInt16Run(out, s.m_pCodeShorts2, CTableMapSummary::kCodeShorts2Count);
     AppendInt32LE(out, s.m_nWord1);
     AppendInt32LE(out, s.m_nWord2);
     AppendInt32LE(out, s.m_nNames3);
     AppendTrailerNames(out, s.m_pNames3, 0, s.m_nNames3, 1);
-    for (int i = 0; i < s.m_nNames3; ++i)
-        AppendInt16LE(out, shortAt(s.m_pNames3Shorts, i));
+    AppendInt16Run(out, s.m_pNames3Shorts, static_cast<std::size_t>(std::max(s.m_nNames3, 0)));
     AppendInt32LE(out, s.m_nLongNames);
     AppendTrailerNames(out, s.m_pLongNames, 0, s.m_nLongNames, 1);
     for (const std::vector<char>* block : {&s.m_pBlock1, &s.m_pBlock2, &s.m_pBlock3})
     {
-        std::string b(CTableMapSummary::kBlockSize, '\0');
-        std::copy_n(block->begin(), std::min<std::size_t>(block->size(), b.size()), b.begin());
-        out += b;
+        constexpr std::size_t kBlock = CTableMapSummary::kBlockSize;
+        const std::size_t have = std::min(block->size(), kBlock);
+        char* p = GrowBy(out, kBlock);
+        if (have > 0)
+            std::memcpy(p, block->data(), have);
+        std::memset(p + have, 0, kBlock - have);
     }
     AppendInt32LE(out, s.m_nTexts);
     AppendTrailerNames(out, s.m_pTexts, 0, s.m_nTexts, 1);
+}
+
+// The trailer's size in bytes (counts below zero write nothing).
+std::size_t ClassicTrailerSize(const CTableMapSummary& s)
+{
+    const auto n = [](std::int32_t count) { return static_cast<std::size_t>(std::max(count, 0)); };
+    const auto names = [&](const CFixedNameSlots& slots, std::int32_t count)
+    { return n(count) * static_cast<std::size_t>(slots.GetTextWidth()); };
+    return 4 * 3 + names(s.m_pCodes, s.m_nCodes) + names(s.m_pCodes2, s.m_nCodes2) + 2 * n(s.m_nCodes) +
+           2 * 4 * CTableMapSummary::kGridRecords + 4 * 4 + 2 * names(s.m_pCodePairs, s.m_nCodePairs) +
+           2 * names(s.m_pCodePairs2, s.m_nCodePairs2) + names(s.m_pNames, s.m_nNames) +
+           names(s.m_pNames2, s.m_nNames2) + 4 * n(s.m_nCodes) + 2 * CTableMapSummary::kCodeShorts2Count + 4 * 3 +
+           names(s.m_pNames3, s.m_nNames3) + 2 * n(s.m_nNames3) + 4 + names(s.m_pLongNames, s.m_nLongNames) +
+           3 * CTableMapSummary::kBlockSize + 4 + names(s.m_pTexts, s.m_nTexts);
 }
 
 bool CheckSummaryCounts(const CTableMapSummary& s, CString& error)
@@ -671,9 +749,10 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     std::memset(index.data() + 4, ' ', 8 * M);
     auto putInt = [&](std::size_t offset, std::int32_t v)
     {
-        std::string b;
-        AppendInt32LE(b, v);
-        std::memcpy(index.data() + offset, b.data(), 4);
+        const auto u = static_cast<std::uint32_t>(v);
+        char* p = index.data() + offset;
+        for (int k = 0; k < 4; ++k)
+            p[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
     };
     putInt(0, N);
     // The data file's size, reserved at once: it runs to megabytes, and
@@ -721,6 +800,7 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
         AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
     mapBytes = std::move(index);
+    mapBytes.reserve(mapBytes.size() + ClassicTrailerSize(summary));
     AppendClassicTrailer(mapBytes, summary);
     return true;
 }

@@ -295,6 +295,7 @@ struct BlendRead
     const int* numberOptional = nullptr;
     const int* textOptional = nullptr;
     Buffers b;
+    int capacity = 0; // cells of each number column
     CString table;
     CString modelName;
     CStringArray numberList, textList;
@@ -327,8 +328,21 @@ struct BlendRead
     }
 };
 
-// Every capacity is checked before anything is written; then the buffers
-// are cleared (missing values, blank texts).
+// The buffers cleared (missing values, blank texts) once the table has a
+// source: a request for a table the model lacks leaves them as they are (a
+// model asks for each of the blend optimizer's tables, most often absent).
+void ClearBlendBuffers(const BlendRead& rd)
+{
+    const Buffers& b = rd.b;
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(b.n) * rd.capacity; ++i)
+        b.values[i] = kQuorMissingValue;
+    if (b.maxRows > 0)
+        std::memset(b.texts, ' ',
+                    static_cast<std::size_t>(b.maxRows) * static_cast<std::size_t>(b.a) *
+                        static_cast<std::size_t>(b.w));
+}
+
+// Every capacity is checked before anything is written.
 int CheckBlendRequest(BlendRead& rd, const char* tableName8, const char* modelName256, int c, char* texts,
                       float* values)
 {
@@ -353,11 +367,7 @@ int CheckBlendRequest(BlendRead& rd, const char* tableName8, const char* modelNa
     rd.b.maxRows = maxRows;
     rd.b.texts = texts;
     rd.b.values = values;
-    for (std::int64_t i = 0; i < static_cast<std::int64_t>(n) * c; ++i)
-        values[i] = kQuorMissingValue;
-    if (maxRows > 0)
-        std::memset(texts, ' ',
-                    static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(a) * static_cast<std::size_t>(w));
+    rd.capacity = c;
     rd.table = MapBlendOptimizationTableName(engtext::FromField(tableName8, 8));
     rd.modelName = engtext::FromField(modelName256, kModelNameWidth);
     return kGoOn;
@@ -378,6 +388,7 @@ int ChooseBlendSource(BlendRead& rd)
     {
         // The rules read from the model database go to the input image as a
         // workbook's would.
+        ClearBlendBuffers(rd);
         const int code = Services::Get().modelDb().ReadExpertRules(
             rd.choice.name, rd.table, rd.n, rd.a, rd.nameWidth, rd.w, rd.b.maxRows, rd.numberNames, rd.textNames,
             rd.rows, rd.b.texts, rd.b.values, rd.numberOptional, rd.textOptional);
@@ -388,6 +399,7 @@ int ChooseBlendSource(BlendRead& rd)
     }
     if (rd.choice.paths.GetSize() == 0)
         return 10;
+    ClearBlendBuffers(rd);
     rd.path = rd.choice.paths[0];
     rd.sheet = rd.choice.sheets[0];
     rd.shownSheet = rd.sheet;

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -37,82 +37,80 @@ bool IsOneOf(const CString& name, std::initializer_list<const char*> names)
     return false;
 }
 
-// A fixed set of table names, found by their hash: the list is made at every
-// engine call that asks for it, and each of the model's tables is looked up
-// in several of these sets.
-class CNameSet
+// The fixed sets of table names below, each table name found once with
+// every set it belongs to: the list is made at every engine call that asks
+// for it, and each of the model's tables is asked about in three of them.
+enum TableNameSets : unsigned
 {
-public:
-    CNameSet(std::initializer_list<std::string_view> names) : m_names(names) {}
-    bool Has(const CString& name) const { return m_names.count(std::string_view(name.str())) != 0; }
-
-private:
-    std::unordered_set<std::string_view> m_names;
+    kNeverListed = 1u << 0,          // tables the engine never reads through the list
+    kGlobalOnly = 1u << 1,           // tables of a global model only
+    kPeriodicOrGlobalOnly = 1u << 2, // tables of a periodic or global model only
+    kKeptByGlobal = 1u << 3,         // tables a global model keeps
+    kKeptByGlobalPeriodic = 1u << 4, // tables a global periodic model keeps besides
 };
 
-// Tables the engine never reads through the list.
-bool IsNeverListed(const CString& name)
+unsigned SetsOf(const CString& name)
 {
-    static const CNameSet names{"CASE",
-                                "CRDMIX",
-                                "EXPERT",
-                                "COMBINE",
-                                "HOLIDAYS",
-                                "MSGSUP",
-                                "NOTDAILY",
-                                "ZBL_Blend_Mix",
-                                "ZBL_Blend_Targets",
-                                "ZBL_Blenders",
-                                "ZBL_Components",
-                                "ZBL_Config",
-                                "ZBL_Initial_Tank_Service",
-                                "ZBL_Product_Specs",
-                                "ZBL_Products",
-                                "ZBL_Qualities",
-                                "ZBL_Tanks",
-                                "PERCASE",
-                                "RECEIVE",
-                                "SERVERS",
-                                "SEQUENCE",
-                                "SHIP",
-                                "SLICEMAP",
-                                "STATTANK",
-                                "SXSKDLNK",
-                                "SXSKDSRE",
-                                "SKDSLICE",
-                                "TIMEOFF",
-                                "OTHER",
-                                "TNK2TNK",
-                                "TRNSTIME",
-                                "EDITBNDS",
-                                "USER",
-                                "RWXLTS",
-                                "PARAOBJ"};
-    return names.Has(name);
+    static const std::unordered_map<std::string_view, unsigned> sets = []
+    {
+        std::unordered_map<std::string_view, unsigned> m;
+        const auto add = [&m](unsigned set, std::initializer_list<std::string_view> names)
+        {
+            for (std::string_view n : names)
+                m[n] |= set;
+        };
+        add(kNeverListed, {"CASE",
+                           "CRDMIX",
+                           "EXPERT",
+                           "COMBINE",
+                           "HOLIDAYS",
+                           "MSGSUP",
+                           "NOTDAILY",
+                           "ZBL_Blend_Mix",
+                           "ZBL_Blend_Targets",
+                           "ZBL_Blenders",
+                           "ZBL_Components",
+                           "ZBL_Config",
+                           "ZBL_Initial_Tank_Service",
+                           "ZBL_Product_Specs",
+                           "ZBL_Products",
+                           "ZBL_Qualities",
+                           "ZBL_Tanks",
+                           "PERCASE",
+                           "RECEIVE",
+                           "SERVERS",
+                           "SEQUENCE",
+                           "SHIP",
+                           "SLICEMAP",
+                           "STATTANK",
+                           "SXSKDLNK",
+                           "SXSKDSRE",
+                           "SKDSLICE",
+                           "TIMEOFF",
+                           "OTHER",
+                           "TNK2TNK",
+                           "TRNSTIME",
+                           "EDITBNDS",
+                           "USER",
+                           "RWXLTS",
+                           "PARAOBJ"});
+        add(kGlobalOnly, {"SUPPLY", "GSUPPLY", "MARKETS", "MODES", "MODELS", "DEMAND", "DEMALLOC", "MARKTGRP",
+                          "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX"});
+        add(kPeriodicOrGlobalOnly, {"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "ACCUQUAL"});
+        add(kKeptByGlobal, {"MODELS",   "DISPLAY", "SUPPLY",  "SOLNKPIS", "GROUPS",   "PRNTABS", "RATIO",    "GSUPPLY",
+                            "UNITS",    "LOCTAGS", "MARKETS", "DEMAND",   "DEMALLOC", "DISABLE", "MARKTGRP", "PLANTGRP",
+                            "TRANSFER", "MODES",   "ROWS",    "BOUNDS",   "CAPS",     "GASES",   "PROCLIM",  "BLNSPEC",
+                            "MIP",      "DEPOTS",  "REPORT",  "GBLNSPEC", "GBLNMIX",  "WSPECS",  "SCALE"});
+        add(kKeptByGlobalPeriodic, {"PERIODS", "RFORMAT", "DINV", "GBLNPER", "ACCUQUAL"});
+        return m;
+    }();
+    const auto it = sets.find(std::string_view(name.str()));
+    return it != sets.end() ? it->second : 0u;
 }
 
-bool IsGlobalOnly(const CString& name)
+bool KeptByGlobalModel(unsigned sets, bool globalPeriodic)
 {
-    static const CNameSet names{"SUPPLY",   "GSUPPLY",  "MARKETS",  "MODES",  "MODELS",  "DEMAND",   "DEMALLOC",
-                                "MARKTGRP", "PLANTGRP", "TRANSFER", "DEPOTS", "LOCTAGS", "GBLNSPEC", "GBLNMIX"};
-    return names.Has(name);
-}
-
-bool IsPeriodicOrGlobalOnly(const CString& name)
-{
-    static const CNameSet names{"PERIODS", "PINV", "PSPAN", "PBLNMIX", "PBLNPER", "PBLNSPEC", "ACCUQUAL"};
-    return names.Has(name);
-}
-
-bool IsKeptByGlobalModel(const CString& name, bool globalPeriodic)
-{
-    static const CNameSet kept{"MODELS",   "DISPLAY",  "SUPPLY",   "SOLNKPIS", "GROUPS", "PRNTABS",  "RATIO",
-                               "GSUPPLY",  "UNITS",    "LOCTAGS",  "MARKETS",  "DEMAND", "DEMALLOC", "DISABLE",
-                               "MARKTGRP", "PLANTGRP", "TRANSFER", "MODES",    "ROWS",   "BOUNDS",   "CAPS",
-                               "GASES",    "PROCLIM",  "BLNSPEC",  "MIP",      "DEPOTS", "REPORT",   "GBLNSPEC",
-                               "GBLNMIX",  "WSPECS",   "SCALE"};
-    static const CNameSet keptPeriodic{"PERIODS", "RFORMAT", "DINV", "GBLNPER", "ACCUQUAL"};
-    return kept.Has(name) || (globalPeriodic && keptPeriodic.Has(name));
+    return (sets & kKeptByGlobal) != 0 || (globalPeriodic && (sets & kKeptByGlobalPeriodic) != 0);
 }
 
 bool HasCandidate(const std::vector<CTableWorkbook>& candidates, const char* name)
@@ -237,17 +235,19 @@ extern "C"
                 continue;
             if (table->m_nKind == TABLEKIND_SHORTCUT_DISTILLATION && !shortcutTables)
                 continue;
-            if (IsNeverListed(table->m_strName) || (table->m_strName == "SHUTDOWN" && !scheduleModel))
+            const unsigned tableSets = SetsOf(table->m_strName);
+            if ((tableSets & kNeverListed) != 0 || (table->m_strName == "SHUTDOWN" && !scheduleModel))
                 continue;
             CString name = table->m_strName;
             if (extendedTags && table->m_nKind == TABLEKIND_SUBMODEL_TABLE)
                 name = Services::Get().tags().GetShortSalesName(name, preserveTags);
+            const unsigned sets = name == table->m_strName ? tableSets : SetsOf(name);
             CTableWorkbook candidate(name);
             if (!periodic && name == "RFORMAT")
                 continue;
-            if (!global && (IsGlobalOnly(name) || (!periodic && IsPeriodicOrGlobalOnly(name))))
+            if (!global && ((sets & kGlobalOnly) != 0 || (!periodic && (sets & kPeriodicOrGlobalOnly) != 0)))
                 continue;
-            if (global && !IsKeptByGlobalModel(name, modelType == MODELTYPE_GLOBAL_PERIODIC))
+            if (global && !KeptByGlobalModel(sets, modelType == MODELTYPE_GLOBAL_PERIODIC))
                 continue;
             for (int s = 0; s < table->GetSourceCount(); ++s)
             {

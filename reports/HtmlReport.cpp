@@ -16,6 +16,9 @@
 #include "util/SystemUtils.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -74,6 +77,44 @@ const StyleClass kStyleClasses[] = {
     {"c0", "center", false, false, kBlueEnding},  {"r0", "right", false, false, kBlueEnding},
 };
 
+// Whether the text holds a byte outside ASCII (a character the charset may
+// write otherwise), looked at eight bytes at a time.
+bool HasHighBytes(std::string_view text)
+{
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i)
+        seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ull) != 0;
+}
+
+std::string MakeStyleSheet()
+{
+    CString text = "<style>\n@media print\n{\nhr { display:none; }\n}\n";
+    CString line;
+    line.Format("body { font-family:verdana; font-size:%dpt; }\n", kFontSize);
+    text += line;
+    line.Format("td { text-align:right;  text-valign:top; white-space:nowrap; font-size:%dpt; }\n", kFontSize);
+    text += line;
+    for (const StyleClass& c : kStyleClasses)
+    {
+        const CString alignment = c.alignment;
+        const char* blanks = alignment == "left" ? "   " : alignment == "right" ? "  " : " ";
+        line.Format(".%s { text-align:%s;%stext-valign:top; white-space:nowrap; %sfont-size:%d%s", c.name, c.alignment,
+                    blanks, c.bold ? "font-weight:bold; " : "", c.large ? kFontSize + 2 : kFontSize,
+                    c.ending ? c.ending : "pt; }\n");
+        text += line;
+    }
+    text += "</style>\n";
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
 } // namespace
 
 bool PumpReportMessages(bool bRaise)
@@ -111,6 +152,9 @@ CHtmlReport::~CHtmlReport()
 
 std::string CHtmlReport::Encoded(std::string_view text) const
 {
+    // Plain ASCII reads the same in every charset.
+    if (!HasHighBytes(text))
+        return std::string(text);
     std::string out;
     ConvertWindows1252Text(text, m_charset, out);
     return out;
@@ -121,7 +165,7 @@ void CHtmlReport::Write(std::string_view text)
     if (!m_bOpen || m_bWriteFailed)
         return;
     std::string encoded;
-    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (HasHighBytes(text))
     {
         encoded = Encoded(text);
         text = encoded;
@@ -325,23 +369,10 @@ CString CHtmlReport::GetDocumentHeader()
 
 CString CHtmlReport::GetStyleSheet()
 {
-    CString text = "<style>\n@media print\n{\nhr { display:none; }\n}\n";
-    CString line;
-    line.Format("body { font-family:verdana; font-size:%dpt; }\n", kFontSize);
-    text += line;
-    line.Format("td { text-align:right;  text-valign:top; white-space:nowrap; font-size:%dpt; }\n", kFontSize);
-    text += line;
-    for (const StyleClass& c : kStyleClasses)
-    {
-        const CString alignment = c.alignment;
-        const char* blanks = alignment == "left" ? "   " : alignment == "right" ? "  " : " ";
-        line.Format(".%s { text-align:%s;%stext-valign:top; white-space:nowrap; %sfont-size:%d%s", c.name, c.alignment,
-                    blanks, c.bold ? "font-weight:bold; " : "", c.large ? kFontSize + 2 : kFontSize,
-                    c.ending ? c.ending : "pt; }\n");
-        text += line;
-    }
-    text += "</style>\n";
-    return text;
+    // The same for every report: made once a process (a run's reports and
+    // their menus each begin with it).
+    static const std::string sheet = MakeStyleSheet();
+    return CString(sheet);
 }
 
 CString CHtmlReport::GetBannerPage()
@@ -410,50 +441,54 @@ void CHtmlReport::WriteTocAnchors(const char* pszText)
 {
     if (!pszText || !*pszText)
         return;
-    const std::string text = pszText;
-    std::vector<std::string> items;
-    size_t start = 0;
-    for (;;)
+    // The items one after another ("#--" ends each but the last; a later item
+    // keeps the two "-" of its separator).
+    const std::string_view text = pszText;
+    std::string line;
+    for (size_t start = 0;;)
     {
         const size_t sep = text.find("#--", start);
-        if (sep == std::string::npos)
-        {
-            items.push_back(text.substr(start));
-            break;
-        }
-        items.push_back(text.substr(start, sep - start));
-        start = sep + 1; // a later item keeps the two "-" of its separator
-    }
-    for (const std::string& raw : items)
-    {
+        const std::string_view raw = text.substr(start, sep == std::string_view::npos ? sep : sep - start);
         size_t indent = 0;
         while (indent < raw.size() && raw[indent] == '-')
             ++indent;
-        const CString item = raw.substr(indent).c_str();
-        if (item.IsEmpty())
-            continue;
-        CString anchor = item;
-        for (int i = 0; i < anchor.GetLength(); ++i)
-            if (isspace(static_cast<unsigned char>(anchor[i])))
-                anchor.SetAt(i, '_');
-        CString line = "<a name=" + anchor;
-        if (item != anchor)
-            line += " dname=\"" + item + "\"";
-        if (indent > 0)
+        if (indent < raw.size())
         {
-            CString n;
-            n.Format(" indent=%d", static_cast<int>(indent));
-            line += n;
+            std::string item(raw.substr(indent));
+            std::string anchor = item;
+            bool blanks = false;
+            for (char& c : anchor)
+                if (isspace(static_cast<unsigned char>(c)))
+                {
+                    c = '_';
+                    blanks = true;
+                }
+            line.assign("<a name=");
+            line += anchor;
+            if (blanks)
+            {
+                line += " dname=\"";
+                line += item;
+                line += '"';
+            }
+            if (indent > 0)
+            {
+                line += " indent=";
+                line += std::to_string(indent);
+            }
+            line += "></a>\n";
+            Write(std::string_view(line));
+            auto entry = std::make_unique<CTocEntry>();
+            entry->m_nPage = m_nPageNumber;
+            entry->m_strLinkFile = GetTocLinkFile();
+            entry->m_strAnchor = CString(std::move(anchor));
+            entry->m_strDisplay = CString(std::move(item));
+            entry->m_nIndent = static_cast<int>(indent);
+            AddTocEntry(std::move(entry));
         }
-        line += "></a>\n";
-        Write(line);
-        auto entry = std::make_unique<CTocEntry>();
-        entry->m_nPage = m_nPageNumber;
-        entry->m_strLinkFile = GetTocLinkFile();
-        entry->m_strAnchor = anchor;
-        entry->m_strDisplay = item != anchor ? item : anchor;
-        entry->m_nIndent = static_cast<int>(indent);
-        AddTocEntry(std::move(entry));
+        if (sep == std::string_view::npos)
+            break;
+        start = sep + 1;
     }
 }
 
@@ -499,57 +534,96 @@ bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, 
 {
     // File names go into attributes: a folder or model name may hold markup.
     const CString reportName = EscapeReportHtml(FileNamePart(m_strOutputPath));
+    const auto add = [](std::string& to, const CString& text)
+    { to.append(text.GetString(), static_cast<size_t>(text.GetLength())); };
 
-    CString menu = GetDocumentHeader();
+    // The menu and the contents made as texts appended in place.
+    std::string menu;
+    add(menu, GetDocumentHeader());
     menu += "<table cols=2 width=\"100%\" border=0 cellspacing=1 cellpadding=0>\r\n";
-    menu += "<tr><td colspan=2 class=bl valign=top><font color=\"green\"><b>" + m_strTitle +
-            "</b></font></td></tr><tr><td class=bl valign=top>";
-    menu += LoadResourceString(IDS_CASE_LABEL_MODEL);
-    menu += "</td><td class=l0 valign=top>" + EscapeReportHtml(GetModelName()) +
-            "&nbsp;&nbsp;</td></tr><tr><td class=bl valign=top>";
-    menu += "</td><td class=l0 valign=top>" + EscapeReportHtml(GetModelTitle()) + "</td></tr>\r\n";
+    menu += "<tr><td colspan=2 class=bl valign=top><font color=\"green\"><b>";
+    add(menu, m_strTitle);
+    menu += "</b></font></td></tr><tr><td class=bl valign=top>";
+    add(menu, LoadResourceString(IDS_CASE_LABEL_MODEL));
+    menu += "</td><td class=l0 valign=top>";
+    add(menu, EscapeReportHtml(GetModelName()));
+    menu += "&nbsp;&nbsp;</td></tr><tr><td class=bl valign=top>";
+    menu += "</td><td class=l0 valign=top>";
+    add(menu, EscapeReportHtml(GetModelTitle()));
+    menu += "</td></tr>\r\n";
     menu += "<tr><td colspan=2 class=bl valign=top><hr size=\"1\"></td></tr>";
-    menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"" + reportName +
-            "#page_i\" target=\"REPORTPANE\">[Top of Report]</a></td></tr>\r\n";
+    menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"";
+    add(menu, reportName);
+    menu += "#page_i\" target=\"REPORTPANE\">[Top of Report]</a></td></tr>\r\n";
     menu += "<tr><td colspan=2 class=bl><hr size=\"1\"></td></tr>";
-    menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"" + reportName +
-            "#doc_toc\" target=\"REPORTPANE\">Table of Contents</a></td></tr>";
+    menu += "<tr><td colspan=2 class=bl>&nbsp;&nbsp;&nbsp;<a href=\"";
+    add(menu, reportName);
+    menu += "#doc_toc\" target=\"REPORTPANE\">Table of Contents</a></td></tr>";
     menu += "<tr><td colspan=2 class=bl>&nbsp;</td></tr>";
 
     const int htm = m_strOutputPath.Find(".htm");
     const CString base = htm >= 0 ? m_strOutputPath.Left(htm) : m_strOutputPath;
     const CString menuName = EscapeReportHtml(FileNamePart(base + "_menu.htm"));
 
-    contents = "<p class=mc>" + LoadResourceString(1485) + "</p>\r\n";
-    contents += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
+    std::string text = "<p class=mc>";
+    add(text, LoadResourceString(1485));
+    text += "</p>\r\n";
+    text += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
+    std::string spaces;
+    char page[16];
     for (const auto& entry : m_tocEntries)
     {
         if (PumpReportMessages(false))
             break;
-        const CString label = entry->m_strDisplay.IsEmpty() ? entry->m_strAnchor : entry->m_strDisplay;
-        CString spaces;
+        const CString& label = entry->m_strDisplay.IsEmpty() ? entry->m_strAnchor : entry->m_strDisplay;
+        spaces.clear();
         for (int i = 0; i < entry->m_nIndent; ++i)
             spaces += "&nbsp;";
-        CString page;
-        page.Format("%d", entry->m_nPage);
+        const std::string_view pageText(
+            page, static_cast<size_t>(std::to_chars(page, page + sizeof page, entry->m_nPage).ptr - page));
         const CString link = EscapeReportHtml(entry->m_strLinkFile);
-        contents += "<tr><td class=" + CString(entry->m_nIndent < 1 ? "bl>" : "lt>") + spaces + "<a href=\"" + link +
-                    "#" + entry->m_strAnchor + "\">" + label + "</a></td>\r\n";
-        contents += "<td width=\"100%\"><hr></td>\r\n";
-        contents += "<td class=br><a href=\"" + link + "#page_" + page + "\">" + page + "</a></td>\r\n</tr>\r\n";
-        menu += "<tr><td colspan=2 class=bl>" + spaces + "<a href=\"" + (link.IsEmpty() ? reportName : link) + "#" +
-                entry->m_strAnchor + "\" target=\"REPORTPANE\">" + label + "</a></td></tr>";
+        text += "<tr><td class=";
+        text += entry->m_nIndent < 1 ? "bl>" : "lt>";
+        text += spaces;
+        text += "<a href=\"";
+        add(text, link);
+        text += '#';
+        add(text, entry->m_strAnchor);
+        text += "\">";
+        add(text, label);
+        text += "</a></td>\r\n";
+        text += "<td width=\"100%\"><hr></td>\r\n";
+        text += "<td class=br><a href=\"";
+        add(text, link);
+        text += "#page_";
+        text += pageText;
+        text += "\">";
+        text += pageText;
+        text += "</a></td>\r\n</tr>\r\n";
+        menu += "<tr><td colspan=2 class=bl>";
+        menu += spaces;
+        menu += "<a href=\"";
+        add(menu, link.IsEmpty() ? reportName : link);
+        menu += '#';
+        add(menu, entry->m_strAnchor);
+        menu += "\" target=\"REPORTPANE\">";
+        add(menu, label);
+        menu += "</a></td></tr>";
     }
-    contents += "</table>";
-    menu += GetDocumentFooter();
+    text += "</table>";
+    add(menu, GetDocumentFooter());
     if (IsStopRequested())
+    {
+        contents = CString(std::move(text));
         return false;
-    contents += "</table>\n";
+    }
+    text += "</table>\n";
+    contents = CString(std::move(text));
 
     const CString frame =
         "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
         "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
-    menuText = Encoded(std::string_view(menu.GetString(), static_cast<size_t>(menu.GetLength())));
+    menuText = Encoded(menu);
     frameText = Encoded(std::string_view(frame.GetString(), static_cast<size_t>(frame.GetLength())));
     return true;
 }

@@ -143,6 +143,8 @@ private:
     bool m_bWriteFailed = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
     CString m_strStatusText;
+    std::string m_row;                             // the data row being made (WriteDataRow)
+    std::unique_ptr<CReportRowValues> m_rowValues; // the cells of a table's rows (WriteSourceTable)
 };
 
 // Lets the events waiting for the user-interface thread through and answers

@@ -7,7 +7,9 @@
 #include "util/MessageBoxes.h"
 #include "util/NumberFormat.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -15,29 +17,6 @@ namespace
 // A page needs at least this many lines left for a table to start on it.
 constexpr int kMinimumTableLines = 5;
 constexpr double kInfinity = 1e20;
-
-CString TrimmedOrSpace(const CString& text)
-{
-    CString trimmed = text;
-    trimmed.TrimLeft(' ');
-    return trimmed.IsEmpty() ? CString("&nbsp;") : trimmed;
-}
-
-// The cell opening of a data row by its kind and the column's class letter.
-CString CellOpening(int kind, const CString& columnClass, int nColumns)
-{
-    const auto colspan = [nColumns] { return CString(std::to_string(nColumns).c_str()); };
-    switch (kind)
-    {
-    case REPORT_ROW_DATA: return columnClass == "r" ? CString("<td") : "<td class=" + columnClass + "g";
-    case REPORT_ROW_BOLD: return "<td class=" + columnClass + "s";
-    case REPORT_ROW_BOLD_ALL: return "<td class=" + columnClass + "g";
-    case REPORT_ROW_MESSAGE: return "<td class=" + columnClass + "n colspan=" + colspan();
-    case REPORT_ROW_BOLD_MESSAGE: return "<td class=" + columnClass + "s colspan=" + colspan();
-    case REPORT_ROW_HEADING_STYLE: return "<td class=" + columnClass + "h";
-    default: return "<td class=" + columnClass;
-    }
-}
 
 } // namespace
 
@@ -47,7 +26,14 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
 {
     const CString title = pszTitle ? CString(pszTitle) : CString();
     CString toc = pszToc ? CString(pszToc) : CString();
-    CReportRowValues values;
+    // The row values are the report's, kept from table to table (256 cells,
+    // each able to hold a text): each table starts with every cell empty.
+    if (!m_rowValues)
+        m_rowValues = std::make_unique<CReportRowValues>();
+    CReportRowValues& values = *m_rowValues;
+    for (CReportValue& value : values)
+        if (value.index() != 0)
+            value = std::monostate();
     CReportRowMarks marks{};
     CStringArray texts;
     CStringArray classes;
@@ -140,29 +126,49 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
     }
     const int groupColumn = static_cast<int>(nColumns - static_cast<int>(nGroupSpan) - static_cast<int>(nTrailing));
     bool extraLineTaken = false;
-    Write("<tr>");
+    // The heading row made in one text, as the data rows are.
+    std::string& row = m_row;
+    row.assign("<tr>");
+    char digits[16];
+    const auto appendSpan = [&row, &digits](unsigned span)
+    {
+        row += " colspan=";
+        const auto written = std::to_chars(digits, digits + sizeof digits, span);
+        row.append(digits, written.ptr);
+    };
     for (int c = 0; c < nColumns;)
     {
         const bool grouped = nGroupSpan > 1 && c == groupColumn;
-        const CString columnClass = grouped ? CString("c") : (c < classes.GetSize() ? classes[c] : CString("l"));
-        CString cell = "<td class=" + columnClass + "h";
+        row += "<td class=";
+        if (grouped)
+            row += 'c';
+        else if (c < classes.GetSize())
+            row.append(classes[c].GetString(), classes[c].GetLength());
+        else
+            row += 'l';
+        row += 'h';
         bool leadApplied = false;
-        CString span;
         if (nLeadSpan > 1 && c == 0)
         {
-            span.Format(" colspan=%u", nLeadSpan);
+            appendSpan(nLeadSpan);
             leadApplied = true;
         }
         else if (grouped)
-            span.Format(" colspan=%u", nGroupSpan);
-        cell += span + ">";
-        if (!extraLineTaken && texts[c].Find("<br>") >= 0)
+            appendSpan(nGroupSpan);
+        row += '>';
+        const std::string_view text(texts[c].GetString(), texts[c].GetLength());
+        if (!extraLineTaken && text.find("<br>") != std::string_view::npos)
         {
             UseLines(1);
             extraLineTaken = true;
         }
-        cell += TrimmedOrSpace(texts[c]) + "</td>";
-        Write(cell);
+        // The text without its leading blanks; a blank cell when none is left.
+        const size_t start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            row += "&nbsp;";
+        else
+            row += text.substr(start);
+        row += "</td>";
         if (leadApplied)
             c += static_cast<int>(nLeadSpan) - 1;
         else if (grouped)
@@ -173,30 +179,68 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
         }
         ++c;
     }
-    Write("</tr>\n");
+    row += "</tr>\n";
+    Write(std::string_view(row));
     UseLines(1);
 }
 
 void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                                const CStringArray& classes, int nColumns)
 {
-    std::string row = "<tr>";
+    // The row is made in one text the report keeps (its room stays from row
+    // to row), its cells appended in place.
+    std::string& row = m_row;
+    row.assign("<tr>");
     const auto append = [&row](const CString& text) { row.append(text.GetString(), text.GetLength()); };
+    char digits[24];
     for (int c = 0; c < nColumns && c < kReportMaxColumns; ++c)
     {
-        const CString columnClass = c < classes.GetSize() ? classes[c] : CString("l");
-        append(CellOpening(kind, columnClass, nColumns));
+        const std::string_view columnClass = c < classes.GetSize()
+                                                 ? std::string_view(classes[c].GetString(), classes[c].GetLength())
+                                                 : std::string_view("l");
+        // The cell's opening by the row's kind and the column's class letter.
+        if (kind == REPORT_ROW_DATA && columnClass == "r")
+            row += "<td";
+        else
+        {
+            row += "<td class=";
+            row += columnClass;
+            switch (kind)
+            {
+            case REPORT_ROW_DATA:
+            case REPORT_ROW_BOLD_ALL: row += 'g'; break;
+            case REPORT_ROW_BOLD: row += 's'; break;
+            case REPORT_ROW_MESSAGE:
+            case REPORT_ROW_BOLD_MESSAGE:
+            {
+                row += kind == REPORT_ROW_MESSAGE ? "n colspan=" : "s colspan=";
+                const auto written = std::to_chars(digits, digits + sizeof digits, nColumns);
+                row.append(digits, written.ptr);
+                break;
+            }
+            case REPORT_ROW_HEADING_STYLE: row += 'h'; break;
+            default: break;
+            }
+        }
         row += '>';
         const char mark = marks[c];
         if (mark && columnClass == "l")
         {
             row += "<font color=red>";
-            row += mark == '<' ? "&lt;" : mark == '>' ? "&gt;" : std::string(1, mark);
+            if (mark == '<')
+                row += "&lt;";
+            else if (mark == '>')
+                row += "&gt;";
+            else
+                row += mark;
             row += "</font>";
         }
         const CReportValue& value = values[c];
         if (const int* n = std::get_if<int>(&value))
-            row += std::to_string(*n);
+        {
+            const auto written = std::to_chars(digits, digits + sizeof digits, *n);
+            row.append(digits, written.ptr);
+        }
         else if (const double* d = std::get_if<double>(&value))
         {
             if (*d >= kInfinity)
@@ -207,7 +251,15 @@ void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const C
                 row += FormatNumberGrouped(*d, GetDecimals(c));
         }
         else if (const CString* s = std::get_if<CString>(&value))
-            append(TrimmedOrSpace(*s));
+        {
+            // The text without its leading blanks; a blank cell when none is left.
+            const std::string_view text(s->GetString(), s->GetLength());
+            const size_t start = text.find_first_not_of(' ');
+            if (start == std::string_view::npos)
+                row += "&nbsp;";
+            else
+                row += text.substr(start);
+        }
         else
             row += "&nbsp;";
         if (mark && columnClass == "r")

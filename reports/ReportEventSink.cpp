@@ -98,6 +98,23 @@ double RoundedToPrecision(double value, int precision)
     if (!std::isfinite(value))
         return value;
     const int decimals = precision < 0 ? 10 : std::min(precision, 30);
+    // Below 2^52 once scaled by the power of ten, the decimal of that many
+    // places nearest the figure is its scaled product rounded to a whole
+    // number (the product's rounding keeps it on its side of every half),
+    // unless the product is a half itself; and the quotient of that whole
+    // number by the power of ten, correctly rounded, is the decimal's value,
+    // which is what reading the decimal's text gives (and the figure itself
+    // when the figure is that decimal's value). The texts below are made only
+    // for the figures this does not decide.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals <= 15)
+    {
+        const double scaled = value * kPowers[decimals];
+        const double magnitude = std::fabs(scaled);
+        if (magnitude < 0x1p52 && magnitude - std::floor(magnitude) != 0.5)
+            return std::nearbyint(scaled) / kPowers[decimals];
+    }
     // Most figures already have no more decimals than that: their shortest
     // text says so, and rounding would give them back unchanged.
     char shortest[32];

@@ -6,11 +6,27 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 CString EscapeReportHtml(const CString& text)
 {
+    // The text up to its first NUL; most texts need nothing changed and are
+    // copied whole.
+    const std::string_view whole(text.GetString());
+    const auto plain = [](char ch)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    };
+    size_t first = 0;
+    while (first < whole.size() && plain(whole[first]))
+        ++first;
+    if (first == whole.size())
+        return CString(whole);
     std::string out;
-    for (const char ch : std::string(text.GetString()))
+    out.reserve(whole.size() + 16);
+    out.append(whole.substr(0, first));
+    for (const char ch : whole.substr(first))
     {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c)
@@ -29,7 +45,7 @@ CString EscapeReportHtml(const CString& text)
                 out += ch;
         }
     }
-    return CString(out.c_str());
+    return CString(std::move(out));
 }
 
 bool ReadReportFile(const CString& path, std::string& bytes)

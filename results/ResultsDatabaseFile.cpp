@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 CString TakeDbExceptionText(CDbException* e)
@@ -126,44 +127,47 @@ bool MarkRollbackMode(const std::string& path)
     return marked;
 }
 
-// Writes `size` bytes at the file's offset; false when they cannot all be.
-bool WriteAll(int fd, const char* data, std::size_t size)
+// Writes the image into a file made here; false (the file left empty) when
+// it cannot be written whole. Marked for the write-ahead log's mode, the
+// file's two version bytes (18 and 19 of its header) are 2: written in their
+// place from a piece of their own, so that the image (about a megabyte) is
+// not copied to change them.
+bool WriteImage(int fd, const std::string& bytes, bool writeAhead)
 {
+    static const char kWriteAheadVersions[2] = {2, 2};
+    const bool marked = writeAhead && bytes.size() >= 100;
     std::size_t done = 0;
-    while (done < size)
+    while (done < bytes.size())
     {
-        const ssize_t n = ::write(fd, data + done, size - done);
+        iovec pieces[3];
+        int count = 0;
+        const auto add = [&](const char* data, std::size_t from, std::size_t to)
+        {
+            if (done < to)
+            {
+                const std::size_t at = std::max(done, from);
+                pieces[count++] = {const_cast<char*>(data + (at - from)), to - at};
+            }
+        };
+        if (marked)
+        {
+            add(bytes.data(), 0, 18);
+            add(kWriteAheadVersions, 18, 20);
+            add(bytes.data() + 20, 20, bytes.size());
+        }
+        else
+            add(bytes.data(), 0, bytes.size());
+        const ssize_t n = ::writev(fd, pieces, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
+        {
+            (void)::ftruncate(fd, 0);
             return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Writes the image into a file made here; false (the file left empty) when
-// it cannot be written whole. For the write-ahead log's mode the file's two
-// version bytes (18 and 19 of its header) are 2: set in a copy of the
-// header alone, the shared image left as it is.
-bool WriteImage(int fd, const std::string& bytes, bool bWriteAhead)
-{
-    constexpr std::size_t kHeader = 100;
-    std::size_t from = 0;
-    bool written = true;
-    if (bWriteAhead && bytes.size() >= kHeader)
-    {
-        char header[kHeader];
-        std::memcpy(header, bytes.data(), kHeader);
-        header[18] = header[19] = 2;
-        written = WriteAll(fd, header, kHeader);
-        from = kHeader;
-    }
-    if (written)
-        written = WriteAll(fd, bytes.data() + from, bytes.size() - from);
-    if (!written)
-        (void)::ftruncate(fd, 0);
-    return written;
 }
 } // namespace
 

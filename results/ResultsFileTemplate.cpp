@@ -210,13 +210,6 @@ bool SameCatalogue(const std::vector<CSqliteCatalogueEntry>& a, const std::vecto
     return true;
 }
 
-bool ImageHoldsPlan(const std::string& image, const CTemplatePlan& plan)
-{
-    std::vector<CSqliteCatalogueEntry> catalogue;
-    CString why;
-    return ReadEmptySqliteImage(image, catalogue, why) && SameCatalogue(catalogue, plan.catalogue);
-}
-
 // The image file's bytes: a regular file of this user (never through a
 // link), of a size an image of the results tables can have.
 bool ReadImageFile(const std::string& path, std::string& bytes)
@@ -271,8 +264,8 @@ std::string ImageName(std::uint64_t key)
 // The kept file carries a check of its bytes where the database's header
 // keeps the user version and the incremental-vacuum flag (offsets 60 to 67,
 // zero in the image itself): a file cut short, changed or made for other tables
-// fails it and is made again. The image is checked whole (ImageHoldsPlan)
-// before it is kept.
+// fails it and is made again. The image is checked whole as it is made
+// (empty, its catalogue the plan's) before it is kept.
 constexpr std::size_t kCheckAt = 60;
 
 std::uint64_t ImageCheck(std::uint64_t key, const std::string& bytes)
@@ -320,8 +313,9 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
     // Missing, damaged or not these tables: made again, and kept for the
     // next runs when the folder can be written (else for this process only).
     CString why;
-    image->bytes = MakeSqliteImage(plan.statements, why);
-    if (image->bytes.size() < 512 || !ImageHoldsPlan(image->bytes, plan))
+    std::vector<CSqliteCatalogueEntry> catalogue;
+    image->bytes = MakeSqliteImage(plan.statements, catalogue, why);
+    if (image->bytes.size() < 512 || !SameCatalogue(catalogue, plan.catalogue))
         return nullptr;
     std::memset(image->bytes.data() + kCheckAt, 0, 8);
     std::string error;

@@ -57,7 +57,11 @@ bool ReadEither(const std::string& path, std::shared_ptr<const std::string>& byt
         err = "cannot open " + path;
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks: a character at a time costs ten times the copy.
+    std::string text;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        text.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
     {
         err = "cannot read " + path;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,6 +78,46 @@ const char* Store(const std::string& text)
     return buffer;
 }
 
+// The "%.*f" text of a value whose figure at that many decimals can be had
+// from its product with the power of ten: the product below 2^31 (so within
+// 2^-22 of the exact one) and its fraction not within 2^-20 of a half, where
+// the product rounded to a whole number is the exact figure correctly
+// rounded. Most figures of a report are such; the others (0 here) take the
+// exact conversion. Holds at most 24 characters.
+size_t FixedTextByProduct(double value, unsigned nDecimals, char* out)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr uint32_t kWholePowers[] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+    if (nDecimals > 9)
+        return 0;
+    const double scaled = std::fabs(value) * kPowers[nDecimals];
+    if (!(scaled < 2147483648.0))
+        return 0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole; // exact
+    if (std::fabs(fraction - 0.5) <= 0x1p-20)
+        return 0;
+    const uint64_t figure = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    size_t n = 0;
+    if (std::signbit(value))
+        out[n++] = '-';
+    const uint64_t integer = figure / kWholePowers[nDecimals];
+    n = static_cast<size_t>(std::to_chars(out + n, out + 24, integer).ptr - out);
+    if (nDecimals > 0)
+    {
+        out[n++] = '.';
+        uint64_t decimals = figure % kWholePowers[nDecimals];
+        for (size_t i = nDecimals; i-- > 0;)
+        {
+            out[n + i] = static_cast<char>('0' + decimals % 10);
+            decimals /= 10;
+        }
+        n += nDecimals;
+    }
+    return n;
+}
+
 } // namespace
 
 void SetNumberGroupingSeparators(char cDecimal, char cThousands)
@@ -114,7 +156,7 @@ const char* FormatNumberGrouped(double value, unsigned nDecimals)
     // straight into the print buffer.
     char plain[512];
     size_t length = 0;
-    if (nDecimals < limit)
+    if (nDecimals < limit && (length = FixedTextByProduct(value, nDecimals, plain)) == 0)
     {
         const auto written =
             std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed, static_cast<int>(nDecimals));

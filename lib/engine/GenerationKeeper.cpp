@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace qengine
 {
@@ -35,6 +36,11 @@ std::mutex g_lock;
 // in its own folder and then the global model, which joins the plants'
 // generations again.
 std::map<std::string, std::shared_ptr<const KeptGeneration>> g_kept;
+// Beside a folder's kept generation made from a recursion pass's estimates,
+// the last one made from none (the case's own, which the recursion started
+// from): the case's listings and the plants' split solutions ask for that
+// one after the passes, and would generate it again each case.
+std::map<std::string, std::shared_ptr<const KeptGeneration>> g_keptWithoutEstimates;
 // More folders than a run of the largest global models uses.
 constexpr std::size_t kMostKept = 64;
 std::atomic<long> g_reuses{0};
@@ -174,12 +180,30 @@ std::shared_ptr<const KeptGeneration> MakeKept(const EngineHost& host, const Rec
     return kept;
 }
 
+bool WithoutEstimates(const KeptGeneration& kept)
+{
+    return kept.estimates.empty() && kept.distributions.empty();
+}
+
 void Keep(std::shared_ptr<const KeptGeneration> kept)
 {
+    // What this replaces is freed once the lock is let go.
+    std::shared_ptr<const KeptGeneration> replaced, replacedWithout;
     const std::lock_guard<std::mutex> lock(g_lock);
     if (g_kept.size() >= kMostKept && g_kept.count(kept->folder) == 0)
+    {
         g_kept.clear();
-    g_kept[kept->folder] = std::move(kept);
+        g_keptWithoutEstimates.clear();
+    }
+    std::shared_ptr<const KeptGeneration>& slot = g_kept[kept->folder];
+    std::shared_ptr<const KeptGeneration>& without = g_keptWithoutEstimates[kept->folder];
+    if (WithoutEstimates(*kept))
+        replacedWithout = std::move(without);
+    else if (slot != nullptr && WithoutEstimates(*slot))
+        replacedWithout = std::exchange(without, slot);
+    if (without == nullptr)
+        g_keptWithoutEstimates.erase(kept->folder);
+    replaced = std::exchange(slot, std::move(kept));
 }
 
 bool SameInputs(const KeptGeneration& kept, const EngineHost& host, const RecursionState* state)
@@ -222,6 +246,11 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         const std::lock_guard<std::mutex> lock(g_lock);
         if (const auto it = g_kept.find(host.Folder()); it != g_kept.end())
             kept = it->second;
+        // A call without estimates after a recursion pass's generation: the
+        // one made without them, when it is still kept.
+        if (kept != nullptr && Estimates(state).empty() && Distributions(state).empty() && !WithoutEstimates(*kept))
+            if (const auto it = g_keptWithoutEstimates.find(host.Folder()); it != g_keptWithoutEstimates.end())
+                kept = it->second;
     }
     // A global model's generation reads its plants' tables through their
     // own hosts, which its kept tables do not hold: it is made again each
@@ -319,12 +348,18 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
     // never held at once beside the matrix's model (the earlier case's write
     // runs meanwhile). Whatever this case makes is kept in its place.
     {
-        std::shared_ptr<const KeptGeneration> earlier;
+        std::shared_ptr<const KeptGeneration> earlier, earlierWithout;
         const std::lock_guard<std::mutex> lock(g_lock);
         if (const auto it = g_kept.find(host.Folder()); it != g_kept.end() && it->second->model != base->model)
         {
             earlier = std::move(it->second);
             g_kept.erase(it);
+        }
+        if (const auto it = g_keptWithoutEstimates.find(host.Folder());
+            it != g_keptWithoutEstimates.end() && it->second->model != base->model)
+        {
+            earlierWithout = std::move(it->second);
+            g_keptWithoutEstimates.erase(it);
         }
         // `earlier` is freed once the lock is let go, as Forget's drops are.
     }
@@ -385,10 +420,11 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
 
 void GenerationKeeper::Forget()
 {
-    std::map<std::string, std::shared_ptr<const KeptGeneration>> dropped;
+    std::map<std::string, std::shared_ptr<const KeptGeneration>> dropped, droppedWithout;
     std::map<std::string, std::vector<KeptMatrix>> droppedMatrices;
     const std::lock_guard<std::mutex> lock(g_lock);
     dropped.swap(g_kept);
+    droppedWithout.swap(g_keptWithoutEstimates);
     droppedMatrices.swap(g_matrices);
     g_generatedForJoin.clear();
 }
@@ -398,7 +434,7 @@ void GenerationKeeper::LeaveForProcessEnd()
 #if !defined(__SANITIZE_ADDRESS__)
     struct Left
     {
-        std::map<std::string, std::shared_ptr<const KeptGeneration>> kept;
+        std::map<std::string, std::shared_ptr<const KeptGeneration>> kept, keptWithout;
         std::map<std::string, std::vector<KeptMatrix>> matrices;
     };
     static Left* left = nullptr; // never freed
@@ -406,8 +442,10 @@ void GenerationKeeper::LeaveForProcessEnd()
     if (left == nullptr)
         left = new Left;
     left->kept.merge(g_kept);
+    left->keptWithout.merge(g_keptWithoutEstimates);
     left->matrices.merge(g_matrices);
     g_kept.clear();
+    g_keptWithoutEstimates.clear();
     g_matrices.clear();
     g_generatedForJoin.clear();
 #endif

@@ -4,6 +4,8 @@
 #include "lib/engine/ExpertRules.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qengine
@@ -12,6 +14,8 @@ namespace
 {
 
 constexpr int kNameFieldWidth = 16;
+// The host's answer to a read whose rows do not fit the buffers.
+constexpr int kBlendRowsDidNotFit = 12;
 
 } // namespace
 
@@ -29,20 +33,32 @@ void NameBlendOptimizerTables(const EngineHost& host)
         {"ZBLTnks", "ZBL_Tanks"},      {"ZBLInit", "ZBL_Initial_Tank_Service"}};
     std::string model = host.ModelName();
     model.resize(kModelNameWidth, ' ');
-    // One optional text column: only the rows are counted.
+    // One optional text column: only the rows are counted. A table is
+    // asked for with a small buffer (kBlendProbeRows rows), which the host
+    // blanks before it reads; one with more rows (the host answers that they
+    // did not fit) is read again whole, as the host then records it in the
+    // input image.
     const std::string textName(kNameFieldWidth, ' ');
     const int optional = 1;
-    constexpr int kCapacity = 1 << 16;
-    std::vector<char> texts(static_cast<std::size_t>(kCapacity) * 8, ' ');
+    std::vector<char> texts(static_cast<std::size_t>(kBlendProbeRows) * 8, ' ');
     float value = 0;
     for (const auto& [engineName, table] : kShortNames)
     {
         std::string field = engineName;
         field.resize(8, ' ');
-        int rows = 0;
-        const int code = cb.HostReadBlendOptimizationTables(field.c_str(), model.c_str(), 0, 1, kNameFieldWidth, 8,
-                                                            kCapacity, nullptr, textName.c_str(), &rows, texts.data(),
-                                                            &value, nullptr, &optional);
+        const auto read = [&](int capacity)
+        {
+            if (texts.size() < static_cast<std::size_t>(capacity) * 8)
+                texts.assign(static_cast<std::size_t>(capacity) * 8, ' ');
+            int rows = 0;
+            const int code = cb.HostReadBlendOptimizationTables(field.c_str(), model.c_str(), 0, 1, kNameFieldWidth, 8,
+                                                                capacity, nullptr, textName.c_str(), &rows,
+                                                                texts.data(), &value, nullptr, &optional);
+            return std::make_pair(code, rows);
+        };
+        auto [code, rows] = read(kBlendProbeRows);
+        if (code == kBlendRowsDidNotFit)
+            std::tie(code, rows) = read(kBlendTableRows);
         if (code == 10 || code == 100 || ((code == 0 || code == 121) && rows == 0))
             continue;
         host.Report({false,

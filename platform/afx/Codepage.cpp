@@ -1,5 +1,8 @@
 #include "platform/afx/Codepage.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 // Code points of bytes 0x80..0x9F; the rest of the code page equals Latin-1.
@@ -109,7 +112,14 @@ char32_t DecodeUtf8(std::string_view s, size_t& pos)
 
 size_t AsciiPrefixLength(std::string_view text)
 {
+    // Eight bytes at a time while none has its top bit set.
     size_t n = 0;
+    for (std::uint64_t word = 0; n + 8 <= text.size(); n += 8)
+    {
+        std::memcpy(&word, text.data() + n, 8);
+        if ((word & 0x8080808080808080ULL) != 0)
+            break;
+    }
     while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80)
         ++n;
     return n;

@@ -799,10 +799,78 @@ bool QueryText(sqlite3* db, const char* sql, std::string& value)
     sqlite3_finalize(stmt);
     return ok;
 }
+
+// The checks of an image's database, on a connection to it: a whole database
+// of `size` bytes whose structure is sound and whose tables and indexes hold
+// no rows; then its catalogue, in the order of its entries.
+bool CheckEmptyDatabase(sqlite3* db, std::size_t size, std::vector<CSqliteCatalogueEntry>& catalogue, CString& strError)
+{
+    catalogue.clear();
+    std::string value;
+    // The whole file is the database's pages, nothing more or less.
+    if (!QueryText(db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size", value) ||
+        value != std::to_string(size))
+    {
+        strError = "the file's size is not that of its pages";
+        return false;
+    }
+    if (!QueryText(db, "PRAGMA quick_check", value) || value != "ok")
+    {
+        strError = "the database is damaged (" + FromUtf8(value.c_str()) + ")";
+        return false;
+    }
+    if (!QueryText(db, "SELECT count(*) FROM dbstat WHERE ncell > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                   value) ||
+        value != "0")
+    {
+        strError = value.empty() ? FromUtf8(sqlite3_errmsg(db)) : CString("a table or an index holds rows");
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid", -1, &stmt, nullptr) !=
+        SQLITE_OK)
+    {
+        strError = FromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        const auto text = [&](int i) { return FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))); };
+        catalogue.push_back({text(0), text(1), text(2)});
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+    {
+        strError = FromUtf8(sqlite3_errmsg(db));
+        catalogue.clear();
+        return false;
+    }
+    // The integrity check passes over the kind of an entry: one of no kind
+    // a catalogue holds is damage too.
+    for (const CSqliteCatalogueEntry& e : catalogue)
+        if (e.type != "table" && e.type != "index" && e.type != "view" && e.type != "trigger")
+        {
+            strError = "the database is damaged (its catalogue entry " + e.name + " is of no known kind)";
+            catalogue.clear();
+            return false;
+        }
+    return true;
+}
+
+// The header of an image: the format's name, and versions 1 (no write-ahead log).
+bool HasRollbackHeader(const std::string& image)
+{
+    static const char kMagic[] = "SQLite format 3";
+    return image.size() >= 512 && std::memcmp(image.data(), kMagic, sizeof kMagic) == 0 && image[18] == 1 &&
+           image[19] == 1;
+}
 } // namespace
 
-std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError)
+std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
+                            CString& strError)
 {
+    catalogue.clear();
     MemoryDatabase m;
     if (!m.db)
     {
@@ -832,15 +900,29 @@ std::string MakeSqliteImage(const std::vector<CString>& statements, CString& str
     }
     std::string image(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
     sqlite3_free(bytes);
+    // Checked on the connection that made it, whose catalogue is the one its
+    // statements built: a connection to a copy of the bytes would read and
+    // parse the whole catalogue again first.
+    if (!HasRollbackHeader(image))
+    {
+        strError = "not a database file in the rollback journal's mode";
+        return {};
+    }
+    if (!CheckEmptyDatabase(m.db, image.size(), catalogue, strError))
+        return {};
     return image;
+}
+
+std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError)
+{
+    std::vector<CSqliteCatalogueEntry> catalogue;
+    return MakeSqliteImage(statements, catalogue, strError);
 }
 
 bool ReadEmptySqliteImage(const std::string& image, std::vector<CSqliteCatalogueEntry>& catalogue, CString& strError)
 {
     catalogue.clear();
-    // The header: the format's name, and versions 1 (no write-ahead log).
-    static const char kMagic[] = "SQLite format 3";
-    if (image.size() < 512 || std::memcmp(image.data(), kMagic, sizeof kMagic) != 0 || image[18] != 1 || image[19] != 1)
+    if (!HasRollbackHeader(image))
     {
         strError = "not a database file in the rollback journal's mode";
         return false;
@@ -865,53 +947,5 @@ bool ReadEmptySqliteImage(const std::string& image, std::vector<CSqliteCatalogue
         strError = m.Error();
         return false;
     }
-    std::string value;
-    // The whole file is the database's pages, nothing more or less.
-    if (!QueryText(m.db, "SELECT page_count * page_size FROM pragma_page_count, pragma_page_size", value) ||
-        value != std::to_string(image.size()))
-    {
-        strError = "the file's size is not that of its pages";
-        return false;
-    }
-    if (!QueryText(m.db, "PRAGMA quick_check", value) || value != "ok")
-    {
-        strError = "the database is damaged (" + FromUtf8(value.c_str()) + ")";
-        return false;
-    }
-    if (!QueryText(m.db, "SELECT count(*) FROM dbstat WHERE ncell > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                   value) ||
-        value != "0")
-    {
-        strError = value.empty() ? m.Error() : CString("a table or an index holds rows");
-        return false;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m.db, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid", -1, &stmt, nullptr) !=
-        SQLITE_OK)
-    {
-        strError = m.Error();
-        return false;
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-    {
-        const auto text = [&](int i) { return FromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))); };
-        catalogue.push_back({text(0), text(1), text(2)});
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-    {
-        strError = m.Error();
-        return false;
-    }
-    // The integrity check passes over the kind of an entry: one of no kind
-    // a catalogue holds is damage too.
-    for (const CSqliteCatalogueEntry& e : catalogue)
-        if (e.type != "table" && e.type != "index" && e.type != "view" && e.type != "trigger")
-        {
-            strError = "the database is damaged (its catalogue entry " + e.name + " is of no known kind)";
-            catalogue.clear();
-            return false;
-        }
-    return true;
+    return CheckEmptyDatabase(m.db, image.size(), catalogue, strError);
 }

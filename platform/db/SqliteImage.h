@@ -20,6 +20,12 @@ struct CSqliteCatalogueEntry
 // statement fails.
 std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError);
 
+// The same, the database checked as ReadEmptySqliteImage checks an image
+// (empty when it fails) and its catalogue answered, both on the connection
+// that made it: reading the bytes back would parse every entry again.
+std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
+                            CString& strError);
+
 // Reads the catalogue of an image (in the order of its entries) after
 // checking that it is a whole database in the rollback journal's mode whose
 // structure is sound and whose tables and indexes hold no rows; false, with

@@ -4,6 +4,7 @@
 #include "platform/os/Environment.h"
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/MemoryArena.h"
+#include "platform/os/MemoryTuning.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <fstream>
 #include <type_traits>
 
@@ -100,16 +102,27 @@ std::string LongBasisLine(const std::string& path)
     constexpr std::size_t kLongestCard = 150;
     std::ifstream in(path, std::ios::binary);
     std::size_t line = 1, length = 0;
-    for (char ch; in.get(ch);)
+    // Read in blocks and searched for the line ends: a basis is read at every
+    // solve of a recursion pass.
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
     {
-        if (ch == '\n')
+        const char* at = block;
+        const char* const end = block + in.gcount();
+        while (at < end)
         {
+            const char* const newline =
+                static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+            length += static_cast<std::size_t>((newline != nullptr ? newline : end) - at);
+            if (length > kLongestCard)
+                return "the file is damaged (line " + std::to_string(line) + " is longer than " +
+                       std::to_string(kLongestCard) + " characters)";
+            if (newline == nullptr)
+                break;
             ++line;
             length = 0;
+            at = newline + 1;
         }
-        else if (++length > kLongestCard)
-            return "the file is damaged (line " + std::to_string(line) + " is longer than " +
-                   std::to_string(kLongestCard) + " characters)";
     }
     return std::string();
 }
@@ -624,12 +637,22 @@ LpStatus LpSolver::SolveLp(LpMethod method)
         s.basisPending = false;
         s.haveBasis = true;
     }
+    const bool warm = s.haveBasis && method != LpMethod::Barrier;
+    // A cold solve's presolve copies the problem several times over (for a
+    // matrix of 180,000 elements, 25 MB for a few hundredths of a second),
+    // in fresh pages of its arena, while the freed pages the program's heaps
+    // keep stay resident beside them: in a run whose cases overlap (one
+    // written, another's reports read) those free pages are tens of
+    // megabytes. A large process hands them back first; a small one keeps
+    // them (see ReleaseFreedMemory).
+    if (!warm)
+        ReleaseFreedMemory();
     // The solve's own work (the presolve's copies of the problem, the
     // factorization, the work arrays) lives in an arena of its own, handed
     // back whole once the solver is dropped: among the run's longer-lived
     // allocations its pages stayed pinned in this thread's heap.
     std::optional<CMemoryArenaWindow> arena(std::in_place);
-    if (s.haveBasis && method != LpMethod::Barrier)
+    if (warm)
     {
         // Warm start from the basis: no presolve, which would discard it.
         if (method == LpMethod::Dual)
@@ -835,6 +858,9 @@ LpStatus LpSolver::SolveMip()
         inner->setSolveOptions(options);
     }
 
+    // The search's first solve presolves the problem too: a large process
+    // hands back what its heaps hold freed first, as a cold LP solve does.
+    ReleaseFreedMemory();
     model.initialSolve();
     if (model.isInitialSolveProvenPrimalInfeasible())
     {

@@ -2,6 +2,7 @@
 
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
+#include "platform/os/ProcessId.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,7 +130,7 @@ bool ProcessStartTime(long long& startNs)
     };
     static std::mutex mutex;
     static Start start;
-    const pid_t pid = ::getpid();
+    const pid_t pid = CurrentProcessId();
     std::lock_guard<std::mutex> lock(mutex);
     if (start.pid != pid)
     {
@@ -177,10 +178,10 @@ void RemoveStaleTemporaries(const std::string& target)
     const std::string folder = FolderOf(target);
     const std::string name = NameOf(target);
     std::lock_guard<std::mutex> lock(mutex);
-    if (listedBy != ::getpid()) // a forked child lists for itself
+    if (listedBy != CurrentProcessId()) // a forked child lists for itself
     {
         folders.clear();
-        listedBy = ::getpid();
+        listedBy = CurrentProcessId();
     }
     auto [it, first] = folders.try_emplace(folder);
     if (!first && it->second.byTarget.count(name) == 0)
@@ -226,7 +227,7 @@ private:
 
     void Take(int fd)
     {
-        const pid_t pid = ::getpid();
+        const pid_t pid = CurrentProcessId();
         const pid_t owner = m_owner.load();
         if (owner != 0 && owner != pid)
         {
@@ -359,10 +360,10 @@ mode_t CurrentUmask()
     static pid_t readBy = 0;
     static mode_t mask = 022;
     std::lock_guard<std::mutex> lock(mutex);
-    if (readBy != ::getpid()) // a forked child reads its own
+    if (readBy != CurrentProcessId()) // a forked child reads its own
     {
         mask = ReadUmask();
-        readBy = ::getpid();
+        readBy = CurrentProcessId();
     }
     return mask;
 }
@@ -447,9 +448,9 @@ private:
     // A forked child holds nothing: its parent goes on saving there.
     void Reset()
     {
-        if (m_owner != ::getpid())
+        if (m_owner != CurrentProcessId())
         {
-            m_owner = ::getpid();
+            m_owner = CurrentProcessId();
             m_folders.clear();
             m_any = false;
         }
@@ -469,7 +470,7 @@ private:
 
     std::mutex m_mutex;
     std::atomic<bool> m_any{false};
-    pid_t m_owner = ::getpid();
+    pid_t m_owner = CurrentProcessId();
     std::vector<Folder> m_folders;
 
     static COwnFolders* const s_folders;
@@ -529,16 +530,23 @@ CAtomicFile::~CAtomicFile()
 
 void CAtomicFile::Discard()
 {
+    bool remove = !m_tmp.empty();
     if (m_fd >= 0)
     {
+        // A file written under its own name goes only while that name is
+        // still its own: one replaced or removed meanwhile is left as it is.
+        struct stat st
+        {
+        };
+        if (m_inPlace && (::fstat(m_fd, &st) != 0 || st.st_nlink == 0))
+            remove = false;
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_tmp.empty())
-    {
+    if (remove)
         ::unlink(m_tmp.c_str());
-        m_tmp.clear();
-    }
+    m_tmp.clear();
+    m_inPlace = false;
     m_buffer.clear();
 }
 
@@ -562,6 +570,25 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
     m_knownAbsent = IsKnownAbsent(utf8Path);
     if (!m_knownAbsent)
         RemoveStaleTemporaries(utf8Path);
+    else
+    {
+        // In a folder of the process's own nobody else reads, a name never
+        // saved there is written under that name at once: no temporary file
+        // and no rename (the file is whole where the folder's files are
+        // later moved from). Still readable by its owner only until it is
+        // complete, and removed when the save fails. The name counts as
+        // saved from now, so a second save of it meanwhile goes through a
+        // temporary file. Something there after all (made some other way)
+        // leaves the save to go the usual way.
+        m_fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0)
+        {
+            m_tmp = utf8Path;
+            m_inPlace = true;
+            COwnFolders::Get().NoteSaved(utf8Path);
+            return true;
+        }
+    }
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         std::string suffix;
@@ -766,6 +793,40 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
             ::close(dfd);
         }
     };
+    if (m_inPlace)
+    {
+        const struct stat none
+        {
+        };
+        if (!settle(false, none))
+            return false;
+        if (step && !step(m_tmp, err))
+        {
+            Discard();
+            return false;
+        }
+        if (g_failBeforeRename)
+        {
+            err = "cannot replace " + m_target + ": write interrupted (test)";
+            Discard();
+            return false;
+        }
+        // The name is still this file's (nothing renamed over it or
+        // removed it while it was written).
+        struct stat self
+        {
+        };
+        const int looked = ::fstat(m_fd, &self);
+        if (looked != 0 || self.st_nlink == 0)
+            return Fail(err, "cannot write " + m_target + ": it was removed or replaced while it was written",
+                        looked != 0 ? errno : ENOENT);
+        m_tmp.clear();
+        m_inPlace = false;
+        if (!closeFile())
+            return false;
+        syncFolder();
+        return true;
+    }
     // A target known to be absent is not looked at: the rename that puts
     // the file in place refuses to replace whatever is there after all,
     // which is then looked at and replaced as any other. Its file stays

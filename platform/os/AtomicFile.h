@@ -89,6 +89,7 @@ private:
     unsigned m_mode = 0644;
     bool m_exactMode = false;
     bool m_knownAbsent = false; // the target is in a held folder and was never saved there
+    bool m_inPlace = false;     // written under the target's own name (a held folder's new file)
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
@@ -136,11 +137,13 @@ bool IsAtomicTemporaryName(std::string_view target, std::string_view name);
 
 // Folders this process made new for files of its own and holds alone while
 // they stand (a run's held reports, made by MakeOwnFolder): a name the
-// process has not saved in such a folder is known to be absent. A save into
-// one looks at no target (a file found there after all, made some other
-// way, is found by the rename, which never replaces it unseen, and is then
-// replaced as any other), and checks for other programs' files in it are
-// answered without a look. The folder is held from HoldOwnFolder until
+// process has not saved in such a folder is known to be absent. A save of
+// such a name is written under the name itself, with no temporary file nor
+// rename (removed again when it fails); one of a name saved there before
+// looks at no target (a file found there after all, made some other way, is
+// found by the rename, which never replaces it unseen, and is then replaced
+// as any other), and checks for other programs' files in it are answered
+// without a look. The folder is held from HoldOwnFolder until
 // ReleaseOwnFolder (RemovePathTree and RemovePath of it, or of a folder
 // above it, let it go).
 void HoldOwnFolder(const std::string& utf8Folder);

@@ -414,6 +414,13 @@ bool Write(const std::string& utf8Path, std::string bytes)
     return LocalWrite(utf8Path, std::move(bytes));
 }
 
+bool WriteCopy(const std::string& utf8Path, std::string_view bytes)
+{
+    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
+        return b->write(utf8Path.data(), utf8Path.size(), bytes.data(), bytes.size()) != 0;
+    return LocalWrite(utf8Path, std::string(bytes));
+}
+
 std::shared_ptr<const std::string> Read(const std::string& utf8Path)
 {
     if (const QuorHeldWorkFilesBridge* b = g_forward.load())

@@ -104,6 +104,8 @@ bool Holds(const std::string& utf8Path, std::size_t size);
 // or the bytes are more than the limit (the caller writes the file itself;
 // the memory's older copy is dropped).
 bool Write(const std::string& utf8Path, std::string bytes);
+// The same for bytes the caller keeps: copied once, where they are held.
+bool WriteCopy(const std::string& utf8Path, std::string_view bytes);
 // The bytes of a held file in memory; null when the memory holds none (the
 // path is not held, or the file was never written or was removed).
 std::shared_ptr<const std::string> Read(const std::string& utf8Path);

@@ -12,7 +12,9 @@ void TuneMemoryAllocator();
 // Hands the memory freed so far back to the system, in every thread's heap:
 // called after a large piece of work whose blocks are not needed again soon
 // (a case's reports, a case's write), so that what one case's work freed is
-// not kept beside the next case's while the thresholds above keep it.
+// not kept beside the next case's while the thresholds above keep it; and
+// before a piece of work that fills fresh pages of its own for a short while
+// (a cold LP solve's presolve), so that they do not come on top of it.
 // A process resident in less than 64 MB keeps what it freed for reuse:
 // handing it back would cost more than it saves.
 void ReleaseFreedMemory();

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -365,9 +366,14 @@ private:
         if (m_notices < 0)
             return;
         alignas(inotify_event) char buffer[16384];
+        // A read that leaves room for the largest notice took every notice
+        // queued when it was made: the queue is not read again to find it
+        // empty (a look-up had cost two reads of it, one to find nothing).
+        constexpr ssize_t kDrained = static_cast<ssize_t>(sizeof buffer - (sizeof(inotify_event) + NAME_MAX + 1));
         for (;;)
         {
             const ssize_t n = ::read(m_notices, buffer, sizeof buffer);
+            s_noticeReads.fetch_add(1, std::memory_order_relaxed);
             if (n <= 0)
                 return;
             for (ssize_t at = 0; at < n;)
@@ -407,6 +413,8 @@ private:
                 else if (notice->mask & (IN_DELETE | IN_MOVED_FROM))
                     listing->Remove(notice->name);
             }
+            if (n <= kDrained)
+                return;
         }
     }
 
@@ -443,6 +451,7 @@ private:
 
 public:
     static inline std::atomic<std::size_t> s_reads{0};
+    static inline std::atomic<std::size_t> s_noticeReads{0};
 
 private:
     std::mutex m_mutex;
@@ -504,7 +513,15 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 
 std::string PathToUtf8(const CString& path)
 {
-    std::string s = path.str();
+    // A path already in this system's form (no backslash, no doubled
+    // separator, no drive letter), as most paths a run hands over are, is
+    // only converted to UTF-8, without a copy walked a character at a time.
+    const std::string& given = path.str();
+    const bool driveLetter = given.size() >= 2 && given[1] == ':' &&
+                             ((given[0] >= 'A' && given[0] <= 'Z') || (given[0] >= 'a' && given[0] <= 'z'));
+    if (!driveLetter && given.find('\\') == std::string::npos && given.find("//") == std::string::npos)
+        return Cp1252PathToUtf8(given);
+    std::string s = given;
     if (s.size() >= 4 && IsSep(s[0]) && IsSep(s[1]) && s[2] == '?' && IsSep(s[3]))
     {
         s.erase(0, 4);
@@ -611,6 +628,11 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
 std::size_t FolderReadsForLookUps()
 {
     return FolderListings::s_reads.load(std::memory_order_relaxed);
+}
+
+std::size_t FolderNoticeReadsForLookUps()
+{
+    return FolderListings::s_noticeReads.load(std::memory_order_relaxed);
 }
 
 BOOL ResolvePathNoCase(const CString& path, CString& resolved)

@@ -65,6 +65,9 @@ bool KnownAbsentInFolderListing(const std::string& utf8Path);
 // How many times a folder's entries have been read for such look-ups (the
 // folders' listings are kept between them); for tests and benchmarks.
 std::size_t FolderReadsForLookUps();
+// How many times the queue of the kept listings' change notices has been
+// read (each look-up reads it until it is found drained); the same.
+std::size_t FolderNoticeReadsForLookUps();
 
 // Resolves every part of `path` case-insensitively as far as it exists.
 // `resolved` gets the file system spelling (as a program path with '/'), with

@@ -1,5 +1,7 @@
 #include "platform/workbook/SheetPrefetcher.h"
 
+#include "platform/os/ProcessId.h"
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -32,9 +34,9 @@ public:
     bool Post(Job job)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_owner != ::getpid())
+        if (m_owner != CurrentProcessId())
         {
-            m_owner = ::getpid();
+            m_owner = CurrentProcessId();
             m_jobs.clear();
             m_threads = 0;
             m_idle = 0;
@@ -98,7 +100,7 @@ private:
     std::deque<Job> m_jobs;
     int m_threads = 0;
     int m_idle = 0;
-    pid_t m_owner = ::getpid();
+    pid_t m_owner = CurrentProcessId();
 };
 } // namespace
 

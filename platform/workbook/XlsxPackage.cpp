@@ -1,10 +1,14 @@
 #include "platform/workbook/XlsxPackage.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -54,6 +58,149 @@ zip_int64_t ReadPartSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
+// The fastest level's compressor, made when a part first needs it.
+class CPartCompressor
+{
+public:
+    CPartCompressor() = default;
+    CPartCompressor(const CPartCompressor&) = delete;
+    CPartCompressor& operator=(const CPartCompressor&) = delete;
+    ~CPartCompressor()
+    {
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
+    }
+
+    // The bytes' raw deflate stream into `stream` (its length in `length`);
+    // false when the compressor or the room cannot be had.
+    bool Deflate(std::string_view bytes, std::unique_ptr<char[]>& stream, size_t& length)
+    {
+        if (!m_compressor && !(m_compressor = libdeflate_alloc_compressor(1)))
+            return false;
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, bytes.size());
+        stream.reset(new (std::nothrow) char[bound]);
+        if (!stream)
+            return false;
+        length = libdeflate_deflate_compress(m_compressor, bytes.data(), bytes.size(), stream.get(), bound);
+        return length > 0;
+    }
+
+private:
+    libdeflate_compressor* m_compressor = nullptr;
+};
+
+// A part handed to the library as a deflate stream it copies as it stands
+// (its method, sizes and checksum given with it): a stream deflated ahead,
+// or the part's bytes deflated here when the library first asks for the
+// part, the stream let go once the library has copied it (one part's stream
+// held at a time). The library's own deflate sets zlib up for every part (a
+// hash table of 128 KB cleared), which for the few small parts of a report's
+// workbook cost more than their compression; libdeflate compresses a buffer
+// whole for a fraction of that.
+struct CDeflatedSource
+{
+    const CDeflatedPart* ahead = nullptr;
+    const std::string* bytes = nullptr;
+    CPartCompressor* compressor = nullptr;
+    std::unique_ptr<char[]> stream; // the stream deflated here, while the library copies it
+    size_t compressed = 0;
+    uint32_t crc = 0;
+    bool counted = false; // the sizes and checksum of the stream deflated here are known
+    uint64_t offset = 0;
+    zip_error_t error;
+
+    // The stream deflated here (again, when it was let go); false when it
+    // cannot be had.
+    bool Deflate()
+    {
+        if (ahead || stream)
+            return true;
+        if (!compressor->Deflate(*bytes, stream, compressed))
+        {
+            stream.reset();
+            zip_error_set(&error, ZIP_ER_MEMORY, 0);
+            return false;
+        }
+        if (!counted)
+            crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes->data(), bytes->size()));
+        counted = true;
+        return true;
+    }
+    const char* Data() const { return ahead ? ahead->stream.data() : stream.get(); }
+    uint64_t Compressed() const { return ahead ? ahead->stream.size() : compressed; }
+};
+
+// The general-purpose flag bits of a part deflated at the fast level, as the
+// library sets them for its own compression at level 1.
+constexpr zip_uint16_t kFastDeflateFlags = 0x04;
+constexpr zip_uint16_t kDeflateLevelMask = 0x06;
+
+// Parts above this size are left to the library's own deflate, which streams
+// them: zlib's setting up is small beside their compression, and a stream
+// deflated here would be held whole beside the part.
+constexpr size_t kLargestPartDeflatedHere = size_t{4} << 20;
+
+zip_int64_t ReadDeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<CDeflatedSource*>(state);
+    switch (command)
+    {
+    case ZIP_SOURCE_OPEN:
+        if (!source->Deflate())
+            return -1;
+        source->offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+    {
+        const uint64_t n = std::min<uint64_t>(length, source->Compressed() - source->offset);
+        if (n > 0)
+            std::memcpy(data, source->Data() + source->offset, n);
+        source->offset += n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+        source->stream.reset(); // copied; its sizes and checksum are kept
+        return 0;
+    case ZIP_SOURCE_STAT:
+    {
+        if (!source->ahead && !source->counted && !source->Deflate())
+            return -1;
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = source->ahead ? source->ahead->size : source->bytes->size();
+        st->comp_size = source->Compressed();
+        st->crc = source->ahead ? source->ahead->crc : source->crc;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->valid |=
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+    {
+        if (length < sizeof(zip_file_attributes_t))
+        {
+            zip_error_set(&source->error, ZIP_ER_INVAL, 0);
+            return -1;
+        }
+        auto* attributes = static_cast<zip_file_attributes_t*>(data);
+        attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+        attributes->general_purpose_bit_flags = kFastDeflateFlags;
+        attributes->general_purpose_bit_mask = kDeflateLevelMask;
+        return 0;
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_SUPPORTS) |
+               ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_GET_FILE_ATTRIBUTES);
+    default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
 } // namespace
 
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
@@ -87,9 +234,11 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
     }
     zip_error_fini(&ze);
     bool ok = true;
+    CPartCompressor compressor;
     for (const CPackagePart& part : parts)
     {
         zip_source_t* s = nullptr;
+        bool deflated = false;
         if (part.reader)
         {
             std::unique_ptr<CReaderSource> source(new CReaderSource{part.reader, {}});
@@ -100,10 +249,24 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
             else
                 zip_error_fini(&source->error);
         }
-        else
+        else if (part.deflated || part.bytes->size() <= kLargestPartDeflatedHere)
         {
-            s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
+            auto source = std::make_unique<CDeflatedSource>();
+            source->ahead = part.deflated;
+            source->bytes = part.bytes;
+            source->compressor = &compressor;
+            zip_error_init(&source->error);
+            s = zip_source_function(z, ReadDeflatedSource, source.get());
+            if (s)
+            {
+                source.release(); // libzip's now: ZIP_SOURCE_FREE ends it
+                deflated = true;
+            }
+            else
+                zip_error_fini(&source->error);
         }
+        else
+            s = zip_source_buffer(z, part.bytes->data(), part.bytes->size(), 0);
         const zip_int64_t index = s ? zip_file_add(z, part.name.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
         if (index < 0)
         {
@@ -116,8 +279,9 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         // Every part is deflated at the fastest level: a save writes every
         // part again, and the library's default (its best compression) costs
         // several times as long for a package a few per cent smaller; a run
-        // writes many small workbooks.
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+        // writes many small workbooks. A part deflated here keeps its stream.
+        if (!deflated)
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok)
     {
@@ -149,6 +313,19 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         error = "the package could not be read back";
         return false;
     }
+    return true;
+}
+
+bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part)
+{
+    CPartCompressor compressor;
+    std::unique_ptr<char[]> stream;
+    size_t length = 0;
+    if (!compressor.Deflate(bytes, stream, length))
+        return false;
+    part.stream.assign(stream.get(), length);
+    part.size = bytes.size();
+    part.crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 // Zips the named parts, in their order, into `out` (deflated at the fastest
-// level). False with the reason.
+// level: a part held whole, up to 4 MB, by libdeflate as libzip comes to it,
+// its stream handed over as it stands; a larger part and a reader's part by
+// libzip itself as it streams them). False with the reason.
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
                      std::string& error);
 
@@ -26,12 +28,26 @@ public:
     virtual int64_t Read(char* to, uint64_t capacity) = 0;
 };
 
-// A part of a package: its bytes whole, or a reader of them.
+// A part's bytes deflated ahead (a raw deflate stream at the fastest level),
+// with the length and checksum of the bytes: a part that every package of a
+// writer holds the same is compressed once.
+struct CDeflatedPart
+{
+    std::string stream;
+    uint64_t size = 0;
+    uint32_t crc = 0;
+};
+
+// The bytes deflated into `part`; false when no compressor can be had.
+bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part);
+
+// A part of a package: its bytes whole, deflated ahead, or a reader of them.
 struct CPackagePart
 {
     std::string name;
     const std::string* bytes = nullptr;
     IPackagePartReader* reader = nullptr;
+    const CDeflatedPart* deflated = nullptr;
 };
 
 // The same for parts of either kind.

@@ -87,15 +87,24 @@ void AppendDouble(std::string& out, double value)
 
 void AppendXmlText(std::string& out, std::string_view text)
 {
-    for (const char c : text)
-        switch (c)
+    // The runs between markup characters appended whole.
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char* entity = nullptr;
+        switch (text[i])
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
+        out.append(text.data() + start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
 }
 
 bool NeedsEscape(std::string_view text)
@@ -373,13 +382,23 @@ bool CXlsxSheetWriter::SaveParts(const CString& path, const CPackagePart& sheet,
     AppendXmlText(workbook, m_sheetName);
     workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
 
-    const std::string contentTypes = kContentTypes, rootRels = kRootRels, workbookRels = kWorkbookRels,
-                      styles = kStyles;
-    const std::vector<CPackagePart> parts = {{"[Content_Types].xml", &contentTypes, nullptr},
-                                             {"_rels/.rels", &rootRels, nullptr},
+    // The parts every workbook of this writer holds the same are deflated once
+    // a process (a run writes a workbook for each report of each case).
+    struct CFixedPart
+    {
+        std::string bytes;
+        CDeflatedPart deflated;
+        bool ready;
+        explicit CFixedPart(const char* text) : bytes(text), ready(DeflatePackagePart(bytes, deflated)) {}
+        CPackagePart Named(const char* name) const { return {name, &bytes, nullptr, ready ? &deflated : nullptr}; }
+    };
+    static const CFixedPart contentTypes(kContentTypes), rootRels(kRootRels), workbookRels(kWorkbookRels),
+        styles(kStyles);
+    const std::vector<CPackagePart> parts = {contentTypes.Named("[Content_Types].xml"),
+                                             rootRels.Named("_rels/.rels"),
                                              {"xl/workbook.xml", &workbook, nullptr},
-                                             {"xl/_rels/workbook.xml.rels", &workbookRels, nullptr},
-                                             {"xl/styles.xml", &styles, nullptr},
+                                             workbookRels.Named("xl/_rels/workbook.xml.rels"),
+                                             styles.Named("xl/styles.xml"),
                                              sheet};
     std::string bytes, why;
     if (!ZipPackageParts(parts, bytes, why) || !WriteOutputFileAtomically(PathToUtf8(path), bytes, why))

@@ -468,12 +468,17 @@ public:
                  CStringArray& columnClasses) override
     {
         const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
-        if (columnTexts.GetSize() == 0)
+        if (columnTexts.GetSize() == 0 && columns > 0)
+        {
+            columnTexts.SetSize(static_cast<int>(columns));
+            columnClasses.SetSize(static_cast<int>(columns));
             for (size_t i = 0; i < columns; ++i)
             {
-                columnTexts.Add(EscapeReportHtml(m_section.headings[i]));
-                columnClasses.Add(m_section.kinds[i] == ReportColumnKind::text ? "l" : "r");
+                const int at = static_cast<int>(i);
+                columnTexts[at] = EscapeReportHtml(m_section.headings[i]);
+                columnClasses[at] = m_section.kinds[i] == ReportColumnKind::text ? "l" : "r";
             }
+        }
         if (m_next >= m_section.Count())
             return REPORT_ROW_END;
         m_section.Seek(m_next++);

@@ -218,17 +218,15 @@ void BuildReferenceTables(CResultsContext* pExport, const CModelSettingValues& s
     version.m_records.push_back(v);
 
     tables.clear();
-    tables.reserve(CodeTables().size());
     for (const CodeTableText& text : CodeTables())
     {
         CDbEnumTable t(text.number, pExport);
         t.m_strName = text.name;
         t.m_strKeyColumn = text.key;
-        // The settings' table has a row per setting (hundreds), made here
-        // for every case: made in place, not moved as the rows grow.
-        t.m_records.reserve(text.rows.size() + (text.number == 11 || text.number == 19 ? 14 : 0) +
-                            (text.number == 20 ? 18 : 0) +
-                            (text.number == 21 ? static_cast<std::size_t>(settings.m_list.GetCount()) : 0));
+        // Room for the rows at once: PrSettingType's hundreds grown a row at a
+        // time touched twice its own size of new pages at every case.
+        t.m_records.reserve(text.rows.size() +
+                            (text.number == 21 ? static_cast<size_t>(settings.m_list.GetCount()) : 18));
         for (const auto& [id, desc] : text.rows)
             t.m_records.push_back({id, desc, 0, CString(), CString()});
         if (text.number == 11)

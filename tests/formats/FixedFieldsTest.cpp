@@ -22,6 +22,35 @@ TEST(FixedFields, ByteFieldsAndColumns)
     EXPECT_TRUE(SplitLines("").empty());
 }
 
+// A field's text against the plain reading of it (up to the first zero
+// byte, trailing blanks dropped), for every place of the text's end, of a
+// blank inside it and of the zero in a wide field.
+TEST(FixedFields, AFieldsTextEndsAtItsZeroWithoutTrailingBlanks)
+{
+    const auto plain = [](const std::string& field)
+    {
+        std::string text = field.substr(0, field.find('\0'));
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    for (std::size_t width : {1u, 7u, 8u, 9u, 16u, 24u, 256u})
+        for (std::size_t length = 0; length <= width; ++length)
+            for (bool zero : {false, true})
+            {
+                std::string field(width, ' ');
+                for (std::size_t i = 0; i < length; ++i)
+                    field[i] = static_cast<char>('A' + i % 26);
+                if (length > 2)
+                    field[length / 2] = ' '; // a blank inside the text stays
+                if (zero && length < width)
+                {
+                    field[length] = '\0';
+                    if (length + 1 < width)
+                        field[width - 1] = 'Z'; // after the zero: not the text's
+                }
+                EXPECT_EQ(FixedFieldText(field.data(), width).str(), plain(field)) << width << " " << length;
+            }
+}
+
 TEST(FixedFields, NumberFieldsAcceptOnlyNumbers)
 {
     const std::pair<const char*, double> good[] = {

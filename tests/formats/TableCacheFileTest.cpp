@@ -232,6 +232,47 @@ TEST(TableCacheClassic, ReadsTheIndependentFixture)
     EXPECT_EQ(f.nonlinearNames[0], "NLNAME");
 }
 
+// The trailer written from the independent fixture's summary is the
+// fixture's trailer byte for byte: every count, name list (a slot's zero
+// bytes written as blanks), the grid by columns, the short and value
+// lists and the three blocks in their places.
+TEST(TableCacheClassic, TheTrailerWrittenIsTheFixturesByteForByte)
+{
+    const std::string fixture = ReadAll(kFixtureDir + "tables.map");
+    ASSERT_FALSE(fixture.empty());
+    constexpr int kCapacity = 10;
+    CTableMapSummary s;
+    CString error;
+    ASSERT_EQ(ReadClassicTrailer(fixture, kCapacity, s, error), TrailerResult::Complete) << error.GetString();
+    // Names set shorter than their slots, as the engine sets them: the rest
+    // of each slot is zero bytes, written as the fixture's blanks.
+    s.m_pCodes.Set(0, "abc", 3);
+    s.m_pTexts.Set(0, "NLNAME", 6);
+    CTableFilTable buy;
+    MakeTable(buy, "BUY", {"CRUDE1"}, {"COST"}, {1});
+    std::string map, fil;
+    ASSERT_TRUE(BuildClassicTableCache({&buy}, kCapacity, 3, s, map, fil, error)) << error.GetString();
+    const std::size_t trailer = 12 + 24 * kCapacity;
+    ASSERT_EQ(map.size(), fixture.size());
+    EXPECT_TRUE(map.compare(trailer, std::string::npos, fixture, trailer) == 0);
+    // A summary whose lists are shorter than their fixed counts is written
+    // with zeros in the rest, as before.
+    CTableMapSummary shortLists = s;
+    shortLists.m_pGrid.resize(3);
+    shortLists.m_pCodeShorts2.clear();
+    std::string shortMap;
+    ASSERT_TRUE(BuildClassicTableCache({&buy}, kCapacity, 3, shortLists, shortMap, fil, error)) << error.GetString();
+    ASSERT_EQ(shortMap.size(), map.size());
+    CTableMapSummary back;
+    ASSERT_EQ(ReadClassicTrailer(shortMap, kCapacity, back, error), TrailerResult::Complete) << error.GetString();
+    EXPECT_EQ(back.m_pGrid[2], s.m_pGrid[2]);
+    EXPECT_EQ(back.m_pGrid[3], 0);
+    EXPECT_EQ(back.m_pGrid[3999 * 4 + 3], 0);
+    EXPECT_EQ(back.m_pCodeShorts2[0], 0);
+    EXPECT_EQ(back.m_nTexts, s.m_nTexts);
+    EXPECT_EQ(back.m_pTexts.Get(0), "NLNAME");
+}
+
 TEST(TableCacheClassic, DamagedFilesAreRefusedWithAMessage)
 {
     const std::string map = ReadAll(kFixtureDir + "tables.map");

@@ -220,6 +220,9 @@ TEST_F(BlendOptimizationTablesTest, DeliversTheNamedColumnsInTheEnginesOrder)
     Request upper = req;
     EXPECT_EQ(upper.Read("ZBLTNKS"), 10);
     EXPECT_EQ(upper.rows, 0);
+    // Nothing was read: the buffers (of any size) are not cleared for it.
+    EXPECT_EQ(upper.Text(0, 0), std::string(12, '#'));
+    EXPECT_EQ(upper.Value(39, 1), -7.0f);
 }
 
 TEST_F(BlendOptimizationTablesTest, RequiredAndOptionalColumns)

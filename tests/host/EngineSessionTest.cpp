@@ -5,6 +5,7 @@
 #include "host/EngineMessages.h"
 #include "host/HostCallbackTable.h"
 #include "model/ModelOpenLists.h"
+#include "model/QuorPeriod.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,39 @@ TEST(EngineSessionTest, AskingWhetherPeriodsAndCasesAreMadeMakesNothing)
     EXPECT_EQ(session.CasesIfMade(), &session.Cases());
 
     theApp.m_periods.reset();
+    theApp.m_caseState.reset();
+}
+
+// The case state the table readers ask for at every table holds the app's
+// periods: asked again while they are the same, its names are left where
+// they are (not made again); a period renamed, added or removed is followed.
+TEST(EngineSessionTest, TheCaseStatesPeriodsFollowTheAppsAndAreNotMadeAgain)
+{
+    theApp.m_caseState.reset();
+    theApp.m_periods.reset();
+    const CString first = "the first period, named long enough to be held apart";
+    const CString second = "the second period, named long enough to be held apart";
+    CQuorPeriodList& periods = GetPeriodList(theApp);
+    periods.m_periods.Add(new CQuorPeriod(first));
+    periods.m_periods.Add(new CQuorPeriod(second));
+    const CCaseState& state = GetCaseState(theApp);
+    ASSERT_EQ(state.m_arrPeriods.GetSize(), 2);
+    const char* kept[] = {state.m_arrPeriods[0].GetString(), state.m_arrPeriods[1].GetString()};
+    for (int again = 0; again < 3; ++again)
+    {
+        GetCaseState(theApp);
+        ASSERT_EQ(state.m_arrPeriods.GetSize(), 2);
+        EXPECT_EQ(state.m_arrPeriods[0].GetString(), kept[0]);
+        EXPECT_EQ(state.m_arrPeriods[1].GetString(), kept[1]);
+    }
+    periods.m_periods[1]->name = "B";
+    EXPECT_EQ(GetCaseState(theApp).m_arrPeriods[1], "B");
+    periods.m_periods.Add(new CQuorPeriod("C"));
+    ASSERT_EQ(GetCaseState(theApp).m_arrPeriods.GetSize(), 3);
+    EXPECT_EQ(state.m_arrPeriods[0], first);
+    EXPECT_EQ(state.m_arrPeriods[2], "C");
+    theApp.m_periods.reset();
+    EXPECT_EQ(GetCaseState(theApp).m_arrPeriods.GetSize(), 0);
     theApp.m_caseState.reset();
 }
 

@@ -299,8 +299,9 @@ TEST_F(TableReadCacheTest, KeptTablesOfAChangedWorkbookOrADamagedOrForeignFileAr
     {
         const char* name;
         std::function<void(const std::string& kept, const std::string& workbook)> change;
-        float cost = 20.0f; // BUY's first cost as read again
+        float cost = 20.0f; // BUY's first cost as read again (-1: the cost the change wrote)
     };
+    float changedCost = 0.0f;
     auto rewrite = [](const std::string& path, const std::function<void(std::string&)>& edit)
     {
         std::ifstream in(path, std::ios::binary);
@@ -317,15 +318,23 @@ TEST_F(TableReadCacheTest, KeptTablesOfAChangedWorkbookOrADamagedOrForeignFileAr
              {
              };
              ASSERT_EQ(::stat(book.c_str(), &before), 0);
-             WriteWorkbook("other.xlsx", {{"BUY", BuySheet("40")}});
-             std::ifstream in((m_dir / "other.xlsx").string(), std::ios::binary);
-             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             // Another cost whose workbook deflates to the same size.
+             std::string bytes;
+             for (const char* cost : {"40", "30", "50", "60", "70", "80", "90", "21", "22", "23"})
+             {
+                 WriteWorkbook("other.xlsx", {{"BUY", BuySheet(cost)}});
+                 std::ifstream in((m_dir / "other.xlsx").string(), std::ios::binary);
+                 bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                 changedCost = std::stof(cost);
+                 if (bytes.size() == static_cast<std::size_t>(before.st_size))
+                     break;
+             }
              ASSERT_EQ(bytes.size(), static_cast<std::size_t>(before.st_size));
              std::ofstream(book, std::ios::binary | std::ios::trunc) << bytes;
              const struct timespec times[2] = {before.st_atim, before.st_mtim};
              ASSERT_EQ(::utimensat(AT_FDCWD, book.c_str(), times, 0), 0);
          },
-         40.0f},
+         -1.0f},
         {"the kept file damaged", [&](const std::string& kept, const std::string&)
          { rewrite(kept, [](std::string& b) { b[b.size() / 2] ^= 0x55; }); }},
         {"the kept file cut short", [&](const std::string& kept, const std::string&)
@@ -378,7 +387,7 @@ TEST_F(TableReadCacheTest, KeptTablesOfAChangedWorkbookOrADamagedOrForeignFileAr
         ASSERT_TRUE(std::filesystem::exists(KeptPath()));
         c.change(KeptPath(), workbook);
         AsInANewProcess();
-        EXPECT_FLOAT_EQ(CostOfAns(), c.cost);
+        EXPECT_FLOAT_EQ(CostOfAns(), c.cost < 0 ? changedCost : c.cost);
         EXPECT_EQ(Cache().Hits(), 0u);
         EXPECT_EQ(Cache().Stores(), 1u);
     }

@@ -3,6 +3,7 @@
 // files, and the COM error message.
 #include "reports/ComError.h"
 #include "reports/HtmlReport.h"
+#include "reports/ReportText.h"
 
 #include "appcore/QUOR32App.h"
 #include "tests/support/AppStateGuard.h"
@@ -241,6 +242,112 @@ TEST_F(HtmlReport, RowKindsValuesAndMarksAreStyledByTheirRule)
     EXPECT_NE(html.find("<tr><td class=lh>&nbsp;</td><td class=rh>&nbsp;</td></tr>"), std::string::npos);
     // "<html>" alone is 6 characters: an ordinary heading row.
     EXPECT_NE(html.find("<tr><td class=lh><html></td>"), std::string::npos);
+}
+
+// The kinds the rule above leaves out, and rows made one after another in the
+// same text: each row whole, nothing of a longer row before it left behind.
+TEST_F(HtmlReport, EveryRowKindOpensItsCellsAndEachRowStandsAlone)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource source({"Name", "Centre", "Right"}, {"l", "c", "r"},
+                              {{REPORT_ROW_DATA, {CString("a much longer first row's text"), -42, 2.5}, {'*', 0, '*'}},
+                               {REPORT_ROW_BOLD_ALL, {CString(" b"), 3, -1234567.25}, {}},
+                               {REPORT_ROW_BOLD_MESSAGE, {CString("note")}, {}},
+                               {9, {CString("c"), CReportValue(), 0.0}, {}}});
+            r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
+        });
+    EXPECT_NE(html.find("<tr><td class=lg><font color=red>*</font>a much longer first row's text</td>"
+                        "<td class=cg>-42</td><td>2.500<font color=red>*</font></td></tr>\r\n"
+                        "<tr><td class=lg>b</td><td class=cg>3</td><td class=rg>-1,234,567.250</td></tr>\r\n"
+                        "<tr><td class=ls colspan=3>note</td></tr>\r\n"
+                        "<tr><td class=l>c</td><td class=c>&nbsp;</td><td class=r>0</td></tr>\r\n"),
+              std::string::npos)
+        << html;
+    EXPECT_EQ(Count(html, "first row's text"), 1u);
+}
+
+// A heading's lead cell spans its columns, a centred group spans its own, and
+// the columns after the group follow (none when there are no trailing ones).
+TEST_F(HtmlReport, HeadingSpansTheLeadAndTheGroup)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource trailing({"  Lead", "x", "Group<br>two", "y", "Tail"}, {"l", "r", "r", "r", "r"},
+                                {{REPORT_ROW_DATA, {1, 2, 3, 4, 5}, {}}});
+            r.WriteSourceTable(nullptr, trailing, nullptr, 2, 2, 1, false, true, true);
+            ListSource grouped({"Lead", "", "Both"}, {"l", "r", "r"}, {{REPORT_ROW_DATA, {1, 2, 3}, {}}});
+            r.WriteSourceTable(nullptr, grouped, nullptr, 1, 2, 0, false, true, true);
+        });
+    EXPECT_NE(html.find("<tr><td class=lh colspan=2>Lead</td><td class=ch colspan=2>Group<br>two</td>"
+                        "<td class=rh>Tail</td></tr>\r\n"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<tr><td class=lh>Lead</td><td class=ch colspan=2>&nbsp;</td></tr>\r\n"), std::string::npos)
+        << html;
+}
+
+// Each table starts with every cell empty: a cell the last table's rows held
+// is not shown in a table whose rows leave it out.
+TEST_F(HtmlReport, ATablesCellsStartEmpty)
+{
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource first({"A", "B"}, {"l", "l"}, {{REPORT_ROW_DATA, {CString("one"), CString("stale")}, {}}});
+            r.WriteSourceTable(nullptr, first, nullptr, 1, 0, 0, false, true, true);
+            ListSource second({"A", "B"}, {"l", "l"}, {{REPORT_ROW_DATA, {CString("two")}, {}}});
+            r.WriteSourceTable(nullptr, second, nullptr, 1, 0, 0, false, true, true);
+        });
+    EXPECT_EQ(Count(html, "stale"), 1u);
+    EXPECT_NE(html.find("<tr><td class=lg>two</td><td class=lg>&nbsp;</td></tr>"), std::string::npos) << html;
+}
+
+// A byte outside ASCII is converted wherever it stands in a text written (the
+// texts are looked at eight bytes at a time, the last few one by one).
+TEST_F(HtmlReport, AByteOutsideAsciiIsConvertedWhereverItStands)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved ? saved : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            for (size_t at = 0; at < 19; ++at)
+                r.Put(CString((std::string(at, 'x') + "\xE9|\n").c_str()));
+        });
+    if (saved)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    for (size_t at = 0; at < 19; ++at)
+        EXPECT_NE(html.find("\n" + std::string(at, 'x') + "\xC3\xA9|\r\n"), std::string::npos) << "at " << at;
+    EXPECT_EQ(html.find('\xE9'), std::string::npos);
+}
+
+TEST(ReportText, HtmlEscapes)
+{
+    const struct
+    {
+        CString text;
+        const char* escaped;
+    } cases[] = {
+        {"", ""},
+        {"Plain text, 12.5 (kb/d) [ok]", "Plain text, 12.5 (kb/d) [ok]"},
+        {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&#39;f"},
+        {"<", "&lt;"},
+        {"it's", "it&#39;s"},
+        {"say \"x\"", "say &quot;x&quot;"},
+        {"R&D", "R&amp;D"},
+        {"5 > 4", "5 &gt; 4"},
+        {"Caf\xE9 \x80", "Caf&#233; &#8364;"},
+        {"tab\there\n", "tab here "},
+        {CString("cut\0<here>", 11), "cut"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(EscapeReportHtml(c.text).GetString(), c.escaped) << c.escaped;
 }
 
 TEST_F(HtmlReport, RawHeadingBlockTakesItsOwnLineCount)

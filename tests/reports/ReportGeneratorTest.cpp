@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <algorithm>
@@ -182,6 +185,87 @@ TEST(ReportEventSink, DataFileBecomesAWorkbookWithThePeriodLengths)
     std::ofstream(dataPath, std::ios::binary | std::ios::trunc) << cut;
     EXPECT_FALSE(CReportEventSink::ConvertDataFile(CString(dataPath.c_str())));
     EXPECT_FALSE(std::filesystem::exists(cutBook));
+}
+
+// A workbook's figure is stored as its fixed-point text at its precision
+// (-1: ten decimals) reads back: figures next to a half at their last
+// decimal, figures already at their decimals, and figures of many decimals.
+TEST(ReportEventSink, WorkbookFiguresAreTheirFixedPointTextsReadBack)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("figures");
+    const std::string book = (folder.path() / "Figures000001.xlsx").string();
+    struct CFigure
+    {
+        double value;
+        int precision;
+    };
+    std::vector<CFigure> figures = {{2.675, 2},
+                                    {1.005, 2},
+                                    {0.125, 2},
+                                    {0.375, 2},
+                                    {-0.0005, 3},
+                                    {2.5, 0},
+                                    {-2.5, 0},
+                                    {1e-7, -1},
+                                    {1234567.891, 0},
+                                    {0.1 + 0.2, 2},
+                                    {1e300, 2},
+                                    {-1e-300, 4},
+                                    {4503599627370495.5, 0},
+                                    {123.456, 15}};
+    uint64_t state = 2027;
+    const auto next = [&state]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int precision = static_cast<int>(next() % 9) - 1;
+        const int places = precision < 0 ? 10 : precision;
+        double value =
+            (static_cast<double>(next() % 100000000) + 0.5 * static_cast<double>(next() % 2)) / std::pow(10.0, places);
+        const int nudge = static_cast<int>(next() % 7) - 3;
+        for (int k = 0; k < std::abs(nudge); ++k)
+            value = std::nextafter(value, nudge < 0 ? 0.0 : 1e300);
+        if (next() % 3 == 0)
+            value =
+                static_cast<double>(next()) / 9007199254740992.0 * std::pow(10.0, static_cast<int>(next() % 12) - 4);
+        figures.push_back({next() % 2 ? -value : value, precision});
+    }
+    {
+        CReportWorkbookWriter writer(CString(book.c_str()), 1, nullptr);
+        for (size_t r = 0; r < figures.size(); ++r)
+        {
+            writer.Row(static_cast<int32_t>(r));
+            CReportDataCell cell;
+            cell.number = figures[r].value;
+            cell.precision = static_cast<int16_t>(figures[r].precision);
+            writer.Cell(cell);
+        }
+        ASSERT_TRUE(writer.Finish());
+    }
+    CWorkbook wb;
+    ASSERT_TRUE(wb.Open(CString(book.c_str()))) << wb.GetErrorMessage().str();
+    const CSheetCells* sheet = wb.GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    int wrong = 0;
+    for (size_t r = 0; r < figures.size() && wrong < 10; ++r)
+    {
+        const CFigure& f = figures[r];
+        std::vector<char> text(400);
+        std::snprintf(text.data(), text.size(), "%.*f", f.precision < 0 ? 10 : f.precision, f.value);
+        const double want = std::strtod(text.data(), nullptr);
+        const CWorkbookCell* cell = sheet->GetCell(static_cast<int>(r), 0);
+        ASSERT_NE(cell, nullptr) << r;
+        if (cell->m_dValue != want)
+        {
+            ++wrong;
+            ADD_FAILURE() << std::hexfloat << f.value << " at " << f.precision << ": " << cell->m_dValue << ", not "
+                          << want;
+        }
+    }
 }
 
 TEST(ReportCatalogue, AModelWithoutASelectionTakesTheDefaultOfItsType)

@@ -129,6 +129,31 @@ TEST_F(RunStepsFolder, HeldFilesAreHandledInMemoryAndReachTheFolderAtTheEnd)
     EXPECT_EQ(Read("held.fil"), "<missing>");
 }
 
+// A held file compared with one in the folder reads the folder's whole:
+// files of several read blocks and empty ones, a difference in the last byte.
+TEST_F(RunStepsFolder, AHeldFileIsComparedWithTheWholeOfAFolderFile)
+{
+    const RunFolder folder(Folder());
+    std::string large(200000, 'x');
+    for (std::size_t i = 0; i < large.size(); i += 97)
+        large[i] = static_cast<char>('a' + i % 26);
+    heldfiles::CHeldWorkFiles held(m_dir.string(), {"held.fil"});
+    for (const std::string& bytes : {large, std::string()})
+    {
+        Write("folder.fil", bytes);
+        ASSERT_TRUE(heldfiles::Write(PathToUtf8(folder.Path("held.fil")), bytes));
+        EXPECT_TRUE(folder.SameBytes("folder.fil", "held.fil")) << bytes.size() << " bytes";
+        EXPECT_TRUE(folder.SameBytes("held.fil", "folder.fil")) << bytes.size() << " bytes";
+    }
+    std::string last = large;
+    last.back() = '!';
+    Write("folder.fil", last);
+    ASSERT_TRUE(heldfiles::Write(PathToUtf8(folder.Path("held.fil")), large));
+    EXPECT_FALSE(folder.SameBytes("folder.fil", "held.fil"));
+    Write("folder.fil", large.substr(0, 1 << 16));
+    EXPECT_FALSE(folder.SameBytes("held.fil", "folder.fil")) << "a folder file one block long";
+}
+
 class RunStepsBaseCase : public RunStepsFolder
 {
 protected:

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,6 +74,51 @@ TEST(FormatNumberGrouped, DigitsAreThoseOfFixedPointPrinting)
         {
             EXPECT_EQ(shown, want) << value << " / " << decimals;
         }
+    }
+}
+
+// The figures most reports show (a few decimals, below 2^31 once scaled) and
+// the ones next to a half at the last decimal: the digits are those of
+// fixed-point printing, each half of the exact value rounded as printing
+// rounds it, a negative figure that rounds to zero keeping its sign.
+TEST(FormatNumberGrouped, FiguresNearAHalfRoundAsFixedPointPrinting)
+{
+    SeparatorGuard guard('.', ',');
+    uint64_t state = 42;
+    const auto next = [&state]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 11;
+    };
+    const auto check = [](double value, unsigned decimals)
+    {
+        std::string shown = FormatNumberGrouped(value, decimals);
+        shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+        char expected[512];
+        std::snprintf(expected, sizeof expected, "%.*f", static_cast<int>(decimals), value);
+        std::string want = expected;
+        if (want == "-0" || value == 0.0)
+            want = "0";
+        EXPECT_EQ(shown, want) << std::hexfloat << value << " / " << decimals;
+    };
+    for (const double value : {0.0005, 0.0015, 2.675, 1.005, 1.0005, 0.125, 0.375, -0.0004, -0.0005, 2147483.6475,
+                               2147483.6485, 2147483.648, 214748364.75, 0.5, 1.5, 2.5, -2.5, 1e-9, -1e-9})
+        for (unsigned decimals = 0; decimals <= 10; ++decimals)
+            check(value, decimals);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const unsigned decimals = static_cast<unsigned>(next() % 8);
+        const double scale = std::pow(10.0, static_cast<int>(decimals));
+        // A whole number of halves of the last decimal, nudged by a few units
+        // of the last place, or a figure of any size up to 2^32 scaled.
+        const double halves = static_cast<double>(next() % (1ull << 33));
+        double value = (halves + 0.5 * static_cast<double>(next() % 2)) / scale;
+        const int nudge = static_cast<int>(next() % 9) - 4;
+        for (int k = 0; k < std::abs(nudge); ++k)
+            value = std::nextafter(value, nudge < 0 ? 0.0 : 1e300);
+        if (next() % 4 == 0)
+            value = static_cast<double>(next()) / 9007199254740992.0 * std::pow(10.0, static_cast<int>(next() % 10));
+        check(next() % 2 ? -value : value, decimals);
     }
 }
 

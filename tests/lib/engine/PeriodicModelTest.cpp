@@ -834,3 +834,50 @@ TEST_F(PeriodicModel, AQualityWhoseNameEndsInAPeriodCodeKeepsItsSpecificationRow
     EXPECT_LT(second.objective, base.objective - 1e-6 * std::fabs(base.objective));
     EXPECT_GT(second.objective, objectives["ROX"] + 1e-6 * std::fabs(base.objective));
 }
+
+namespace
+{
+
+// The host's count of the engine's requests for the model's property
+// formulas, which each period's generation makes and a kept model spares.
+int g_formulaCounts = 0;
+decltype(QuorHostCallbackTable::HostCountPropertyFormulas) g_countFormulas = nullptr;
+
+int CountedFormulaCount(const char* model, int* active, int* used)
+{
+    ++g_formulaCounts;
+    return g_countFormulas(model, active, used);
+}
+
+} // namespace
+
+// The case's listings come after its recursion passes, each of which made
+// the model from its own estimates; a listing shows the model as generated
+// from none, which the case's first generation made. That one is kept beside
+// the passes' and handed to the listings while the tables still hold: none
+// of them generates the model again.
+TEST_F(PeriodicModel, TheListingsAfterTheRecursionPassesGenerateNothing)
+{
+    ASSERT_TRUE(OpenPeriodic("periodic-pool"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    QuorHostCallbackTable& callbacks = GetHostArea().callbacks;
+    g_countFormulas = callbacks.HostCountPropertyFormulas;
+    callbacks.HostCountPropertyFormulas = &CountedFormulaCount;
+    g_formulaCounts = 0;
+    int passes = 0;
+    for (; passes < 30; ++passes)
+    {
+        ASSERT_EQ(Recurse("    ").result, 0) << MessageText();
+        if (!Exists("recurse.dat"))
+            break;
+        ASSERT_EQ(Solve(false).result, 1);
+    }
+    const int byThePasses = g_formulaCounts;
+    g_formulaCounts = 0;
+    for (const char* kind : {"DOWN", "ACROSS", "FLOWMAP"})
+        EXPECT_EQ(Report("DOWN.LST", kind).result, 0) << kind << ": " << MessageText();
+    callbacks.HostCountPropertyFormulas = g_countFormulas;
+    EXPECT_GT(byThePasses, 0) << "the passes after the first generate the model from their estimates";
+    EXPECT_EQ(g_formulaCounts, 0) << "a listing generated the model again";
+}

@@ -458,6 +458,29 @@ TEST(Codepage, RoundTripAllBytes)
     EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");
 }
 
+// The ASCII start of a text ends at its first byte of 0x80 or above,
+// wherever that byte falls among the eight-byte words read at once.
+TEST(Codepage, AsciiPrefixEndsAtTheFirstHighByte)
+{
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 40u})
+    {
+        std::string text(length, 'a');
+        EXPECT_EQ(AsciiPrefixLength(text), length);
+        for (size_t at = 0; at < length; ++at)
+            for (char high : {'\x80', '\xff', '\xc3'})
+            {
+                std::string t = text;
+                t[at] = high;
+                if (at + 1 < length)
+                    t[length - 1] = '\xe9'; // a later high byte changes nothing
+                EXPECT_EQ(AsciiPrefixLength(t), at) << length << " " << at;
+            }
+    }
+    // A view into a longer text reads none of the bytes after it.
+    const std::string longer = std::string(9, 'a') + "\x80";
+    EXPECT_EQ(AsciiPrefixLength(std::string_view(longer).substr(0, 9)), 9u);
+}
+
 // Texts of plain ASCII, and ASCII before other characters: the conversions
 // copy the ASCII start and convert the rest as before, a lossy text says so
 // and a strict one counts the bad character's index in characters.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <string>
 #include <random>
 #include <unistd.h>
+#include <vector>
 
 using namespace lp;
 
@@ -272,6 +276,33 @@ TEST(LpSolver, ABasisFileWithALineLongerThanACardIsRefused)
     EXPECT_FALSE(solver.ReadBasisFile(path));
     EXPECT_NE(solver.LastError().find("line 1 is longer than 150 characters"), std::string::npos) << solver.LastError();
     EXPECT_EQ(solver.SolveLp(), LpStatus::Optimal);
+
+    // The line is named wherever it lies, one across the reader's blocks of
+    // 64 KB too; a line of a card's length is read.
+    std::string comments;
+    for (int i = 0; i < 700; ++i)
+        comments += "*" + std::string(98, ' ') + "\n"; // 70,000 bytes: line 701 starts in the second block
+    const struct
+    {
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {"NAME\n XU C0 R0\n" + std::string(151, ' ') + "\nENDATA\n", "line 3 is longer"},
+        {"NAME\n" + comments.substr(0, 65451) + std::string(160, 'V') + "\nENDATA\n", "line 656 is longer"},
+        {comments + std::string(151, 'V') + "\nENDATA\n", "line 701 is longer"},
+        {"NAME\n XU C0 R0" + std::string(141, ' ') + "\nENDATA\n", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+        LpSolver again;
+        ASSERT_TRUE(again.Load(SmallLp(ObjSense::Maximize)));
+        const bool read = again.ReadBasisFile(path);
+        if (c.named == nullptr)
+            EXPECT_TRUE(read) << again.LastError();
+        else
+            EXPECT_NE(again.LastError().find(c.named), std::string::npos) << again.LastError();
+    }
 }
 
 // The LP library asks for the working folder, and asks on without end when it
@@ -642,6 +673,63 @@ TEST(LpSolver, ASolvesWorkGoesBackToTheSystem)
     EXPECT_EQ(MemoryArenas::MappedBytes(), mapped);
     EXPECT_EQ(MemoryArenas::LiveArenas(), arenas);
 }
+
+#if defined(__GLIBC__)
+namespace
+{
+long long ResidentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long long size = 0;
+    long long pages = 0;
+    if (!f)
+        return -1;
+    const int read = std::fscanf(f, "%lld %lld", &size, &pages);
+    std::fclose(f);
+    return read == 2 ? pages * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Touched blocks of 64 KB (under the mapping threshold, so in the heap).
+std::vector<void*> TouchedBlocks(std::size_t bytes)
+{
+    std::vector<void*> blocks;
+    for (std::size_t done = 0; done < bytes; done += 64 << 10)
+    {
+        blocks.push_back(std::malloc(64 << 10));
+        std::memset(blocks.back(), 1, 64 << 10);
+    }
+    return blocks;
+}
+} // namespace
+
+// A cold solve's presolve copies the problem into fresh pages: a large
+// process first hands back what its heaps hold freed, so that the copies do
+// not come on top of it; the integer search's first solve as well.
+TEST(LpSolver, AColdSolveOfALargeProcessHandsFreedMemoryBackFirst)
+{
+    for (const bool integer : {false, true})
+    {
+        SCOPED_TRACE(integer ? "the integer search" : "a cold LP solve");
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(Transport(20, integer)));
+        // 64 MB held, and 48 MB freed below a held top of the heap: only a
+        // walk of the heap's free blocks hands those back.
+        std::vector<void*> held = TouchedBlocks(std::size_t{64} << 20);
+        std::vector<void*> freed = TouchedBlocks(std::size_t{48} << 20);
+        held.push_back(std::malloc(64 << 10));
+        std::memset(held.back(), 1, 64 << 10);
+        for (void* block : freed)
+            std::free(block);
+        const long long before = ResidentBytes();
+        ASSERT_EQ(integer ? solver.SolveMip() : solver.SolveLp(LpMethod::Dual), LpStatus::Optimal);
+        EXPECT_LT(ResidentBytes(), before - (32LL << 20)) << "the freed memory stayed beside the solve";
+        if (!integer)
+            ExpectCertifiedOptimum(solver.Problem(), solver);
+        for (void* block : held)
+            std::free(block);
+    }
+}
+#endif
 
 TEST(LpSolver, EventHandlerStopsLongSolves)
 {

@@ -413,6 +413,82 @@ TEST(AtomicFile, MoveReplacesALinkAtTheTargetAndRefusesOneAtTheSource)
     fs::remove_all(dir);
 }
 
+// A name never saved in a folder of the process's own is written under that
+// name, owner-only until complete, with no temporary file beside it; a save
+// that fails leaves nothing there, and one whose file was removed or replaced
+// meanwhile fails without removing what stands at the name.
+TEST(AtomicFile, ANewNameInAFolderOfTheProcessesOwnIsWrittenUnderItsName)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::filesystem::path own = dir / "Held.tmp";
+    ASSERT_TRUE(MakeOwnFolder(CString(own.string().c_str())));
+    const auto names = [&]
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(own))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    std::string err;
+    {
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open((own / "Report1.htm").string(), err, 0644)) << err;
+        ASSERT_TRUE(file.Write("body", err)) << err;
+        EXPECT_EQ(names(), std::set<std::string>{"Report1.htm"});
+        EXPECT_EQ(std::filesystem::status(own / "Report1.htm").permissions(), std::filesystem::perms(0600));
+        ASSERT_TRUE(file.Commit(err)) << err;
+    }
+    EXPECT_EQ(ReadAll(own / "Report1.htm"), "body");
+    EXPECT_EQ(std::filesystem::status(own / "Report1.htm").permissions(),
+              static_cast<std::filesystem::perms>(0644 & ~mask));
+
+    // Saved again: through a temporary file beside it, which replaces it.
+    {
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open((own / "Report1.htm").string(), err)) << err;
+        ASSERT_TRUE(file.Write("again", err)) << err;
+        EXPECT_EQ(names().size(), 2u);
+        ASSERT_TRUE(file.Commit(err)) << err;
+    }
+    EXPECT_EQ(ReadAll(own / "Report1.htm"), "again");
+
+    // Abandoned, or failing just before it would be in place: nothing left.
+    {
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open((own / "Report2.htm").string(), err)) << err;
+        ASSERT_TRUE(file.Write("half", err)) << err;
+    }
+    SetAtomicWriteFailureForTesting(true);
+    EXPECT_FALSE(WriteOutputFileAtomically((own / "Report3.htm").string(), "lost", err));
+    SetAtomicWriteFailureForTesting(false);
+    EXPECT_EQ(names(), std::set<std::string>{"Report1.htm"});
+
+    // Removed while written: the save fails. Replaced while written: the
+    // save fails and the file that replaced it stays.
+    {
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open((own / "Report4.htm").string(), err)) << err;
+        std::filesystem::remove(own / "Report4.htm");
+        EXPECT_FALSE(file.Commit(err));
+        EXPECT_NE(err.find("removed or replaced"), std::string::npos) << err;
+    }
+    {
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open((own / "Report5.htm").string(), err)) << err;
+        std::ofstream(dir / "other") << "other";
+        std::filesystem::rename(dir / "other", own / "Report5.htm");
+        EXPECT_FALSE(file.Commit(err));
+    }
+    EXPECT_EQ(ReadAll(own / "Report5.htm"), "other");
+    EXPECT_EQ(names(), (std::set<std::string>{"Report1.htm", "Report5.htm"}));
+    ASSERT_TRUE(RemovePathTree(CString(own.string().c_str())));
+    std::filesystem::remove_all(dir);
+}
+
 // A folder the process made new for its own files: saves into it look at no
 // target, and what is found there after all (made some other way) is still
 // replaced only as a regular file and keeps its mode.

@@ -42,6 +42,10 @@ TEST(Path, WindowsStylePathsMapToTheFileSystem)
         {"\\\\?\\UNC\\srv\\sh\\a", "/net/srv/sh/a"},
         {"Tables\\\\Sub/\\File.XLS", "Tables/Sub/File.XLS"},
         {"/home/user/model", "/home/user/model"},
+        {"/home//user/model/", "/home/user/model/"},
+        {"//server/share/f.txt", "/net/server/share/f.txt"},
+        {"x:/data/f.txt", "/data/f.txt"},
+        {"/data/a:b", "/data/a:b"},
         {"relative", "relative"},
         {"Caf\xE9\\\x80 r\xE9sum\xE9.txt", "Caf\xC3\xA9/\xE2\x82\xAC r\xC3\xA9sum\xC3\xA9.txt"},
         {"", ""},
@@ -190,6 +194,34 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
     {
         EXPECT_EQ(FolderReadsForLookUps(), reads);
     }
+}
+
+// Each look-up reads the change notices queued for the kept listings once
+// when they fit in one read (none to find the queue empty), and on until
+// they are all read when more are queued than one read takes.
+TEST(Path, TheKeptListingsNoticesAreReadOnceWhenOneReadTakesThemAll)
+{
+    testsupport::TempFolder dir;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const CString folder = PathFromUtf8(dir.str());
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(folder, "absent.dat", actual));
+    Touch(dir.File("One.dat"));
+    const std::size_t reads = FolderNoticeReadsForLookUps();
+    EXPECT_TRUE(FindFileInFolder(folder, "one.dat", actual));
+    EXPECT_EQ(FolderNoticeReadsForLookUps(), reads + 1);
+
+    // 200 names of 120 characters: more notices than one read takes.
+    for (int i = 0; i < 200; ++i)
+        Touch(dir.File(std::string(116, 'n') + std::to_string(1000 + i)));
+    const std::string last = std::string(116, 'n') + "1199";
+    EXPECT_TRUE(FindFileInFolder(folder, CString(last.c_str()), actual));
+    EXPECT_EQ(actual, CString(last.c_str()));
 }
 
 // A folder's listing kept by its change notices answers for a name it does

@@ -2,6 +2,7 @@
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/Path.h"
 #include "platform/os/Process.h"
+#include "platform/os/ProcessId.h"
 #include "platform/os/Shell.h"
 
 #include "tests/support/TempFolder.h"
@@ -10,6 +11,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -337,4 +339,31 @@ TEST(Process, ANetworkOfItsOwnHasOnlyLoopbackAndTheHandedOverListener)
     CProcess named;
     EXPECT_FALSE(named.StartUtf8("python3", {"-c", "pass"}, options));
     EXPECT_NE(named.GetLastError().Find("by its path"), -1) << named.GetLastError().GetString();
+}
+
+// The process's id is asked of the system once, and a child made by fork
+// has its own (not the parent's, which it had when it was made).
+TEST(ProcessId, AForkedChildHasItsOwn)
+{
+    const pid_t parent = CurrentProcessId();
+    EXPECT_EQ(parent, ::getpid());
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const pid_t seen = CurrentProcessId();
+        const char answer = seen == ::getpid() && seen != parent ? 'y' : 'n';
+        (void)::write(pipes[1], &answer, 1);
+        ::_exit(0);
+    }
+    ::close(pipes[1]);
+    char answer = 0;
+    EXPECT_EQ(::read(pipes[0], &answer, 1), 1);
+    ::close(pipes[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_EQ(CurrentProcessId(), parent);
 }

@@ -328,3 +328,112 @@ TEST(XlsxParts, EveryPartIsDeflatedAtTheFastestLevel)
     }
     EXPECT_EQ(entries, 2);
 }
+
+namespace
+{
+uint32_t Le32(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+uint32_t Le16(const std::string& bytes, size_t at)
+{
+    return static_cast<unsigned char>(bytes[at]) |
+           (static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8);
+}
+} // namespace
+
+// The parts held whole are deflated before the library sees them, and a part
+// deflated ahead goes into every package as its stream stands: each entry
+// reads back whole with its checksum, and each local header says what the
+// central directory says (method, flags, checksum, sizes). Parts empty,
+// incompressible, shared by two packages, and one large enough to be left to
+// the library's own deflate.
+TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
+{
+    std::string noise(300'000, '\0');
+    uint32_t state = 12345;
+    for (char& c : noise)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    const std::string empty, small = "<Types/>", repeated(200'000, 'x'),
+                             shared = "<styleSheet>" + repeated + "</styleSheet>";
+    std::string large;
+    while (large.size() < (5u << 20))
+        large += "<row r=\"" + std::to_string(large.size()) + "\"><c><v>1.5</v></c></row>";
+    CDeflatedPart ahead;
+    ASSERT_TRUE(DeflatePackagePart(shared, ahead));
+    ASSERT_LT(ahead.stream.size(), shared.size());
+
+    for (const std::string& first : {small, noise})
+    {
+        const std::vector<CPackagePart> parts = {{"empty.xml", &empty, nullptr},
+                                                 {"[Content_Types].xml", &first, nullptr},
+                                                 {"xl/styles.xml", nullptr, nullptr, &ahead},
+                                                 {"xl/worksheets/sheet1.xml", &repeated, nullptr},
+                                                 {"xl/worksheets/sheet2.xml", &large, nullptr}};
+        const std::vector<const std::string*> expected = {&empty, &first, &shared, &repeated, &large};
+        std::string out, error;
+        ASSERT_TRUE(ZipPackageParts(parts, out, error)) << error;
+
+        zip_error_t ze;
+        zip_error_init(&ze);
+        zip_source_t* src = zip_source_buffer_create(out.data(), out.size(), 0, &ze);
+        zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+        ASSERT_NE(z, nullptr) << zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        ASSERT_EQ(zip_get_num_entries(z, 0), 5);
+        for (zip_uint64_t i = 0; i < 5; ++i)
+        {
+            EXPECT_STREQ(zip_get_name(z, i, 0), parts[i].name.c_str());
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(z, i, 0, &st), 0);
+            EXPECT_EQ(st.comp_method, ZIP_CM_DEFLATE) << parts[i].name;
+            std::string back(expected[i]->size() + 1, '\0');
+            zip_file_t* f = zip_fopen_index(z, i, 0);
+            ASSERT_NE(f, nullptr);
+            zip_int64_t got = 0, n = 0;
+            while ((n = zip_fread(f, back.data() + got, back.size() - static_cast<size_t>(got))) > 0)
+                got += n;
+            EXPECT_EQ(n, 0) << parts[i].name; // a wrong checksum fails the read
+            zip_fclose(f);
+            back.resize(static_cast<size_t>(got));
+            EXPECT_TRUE(back == *expected[i]) << parts[i].name;
+        }
+        // The shared part's stream is the one deflated ahead.
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(z, 2, 0, &st), 0);
+        std::string raw(st.comp_size, '\0');
+        zip_file_t* f = zip_fopen_index(z, 2, ZIP_FL_COMPRESSED);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(zip_fread(f, raw.data(), raw.size()), static_cast<zip_int64_t>(raw.size()));
+        zip_fclose(f);
+        EXPECT_TRUE(raw == ahead.stream);
+        zip_discard(z);
+
+        int entries = 0;
+        for (size_t c = 0; c + 46 <= out.size(); ++c)
+        {
+            if (std::memcmp(&out[c], "PK\x01\x02", 4) != 0)
+                continue;
+            ++entries;
+            const size_t local = Le32(out, c + 42);
+            ASSERT_LT(local + 30, out.size());
+            ASSERT_EQ(std::memcmp(&out[local], "PK\x03\x04", 4), 0);
+            EXPECT_EQ(Le16(out, c + 8) & 0x06u, 0x04u) << "entry " << entries << ": the fast level's flag bits";
+            EXPECT_EQ(Le16(out, local + 6) & 0x06u, 0x04u) << "entry " << entries;
+            EXPECT_EQ(Le16(out, local + 8), Le16(out, c + 10)) << "entry " << entries << ": method";
+            const bool descriptor = Le16(out, local + 6) & 0x08u;
+            if (descriptor)
+                continue;
+            for (const size_t field : {14u, 18u, 22u}) // checksum, compressed and whole sizes
+                EXPECT_EQ(Le32(out, local + field), Le32(out, c + field + 2)) << "entry " << entries;
+        }
+        EXPECT_EQ(entries, 5);
+    }
+}
