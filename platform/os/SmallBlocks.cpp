@@ -23,8 +23,6 @@ namespace
 // B - 8. A size class here is one block size, so a block kept for a class
 // is exactly what malloc gives for any request of that class.
 constexpr std::size_t kClasses = (SmallBlocks::kLargest + 8 + 15) / 16 - 1;
-// At most a quarter of a thread's keep in one size.
-constexpr std::size_t kClassBytes = SmallBlocks::kThreadBytes / 4;
 
 constexpr std::size_t BlockBytes(std::size_t sizeClass)
 {
@@ -40,6 +38,9 @@ static_assert(BlockBytes(kClasses - 1) - 8 >= SmallBlocks::kLargest);
 static_assert(ClassOfRequest(SmallBlocks::kLargest) == kClasses - 1);
 
 #if !defined(QUOR_SMALL_BLOCKS_OFF)
+// At most a quarter of a thread's keep in one size.
+constexpr std::size_t kClassBytes = SmallBlocks::kThreadBytes / 4;
+
 enum : std::uint8_t
 {
     kNotStarted,
