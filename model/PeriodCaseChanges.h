@@ -35,6 +35,11 @@ using PeriodCaseChangesProvider = std::function<bool(PeriodCaseChanges& changes)
 void SetPeriodCaseChangesProvider(PeriodCaseChangesProvider provider);
 const PeriodCaseChangesProvider& GetPeriodCaseChangesProvider();
 
+// How many times the periods reader read PERIODS from its workbooks in this
+// process (for tests): the rows are kept while the workbooks stay as they
+// were, and the case's changes applied to them again.
+long PeriodsTableReads();
+
 // The same for the PERCASE table; ReadPerCaseTables asks it when it is given
 // no changes of its own.
 void SetPerCaseChangesProvider(PeriodCaseChangesProvider provider);

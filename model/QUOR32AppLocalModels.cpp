@@ -18,7 +18,10 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
+#include "tables/TableSourceList.h"
+#include "tables/TableText.h"
 #include "tables/worksheet/WksFile.h"
+#include "tables/worksheet/WksFileStamp.h"
 #include "appcore/RunLog.h"
 #include "resources/StringIds.h"
 #include "util/FileUtils.h"
@@ -29,11 +32,109 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace
 {
+
+// PERIODS as its workbooks held it: a run reads the table again for each
+// case, to apply the case's changes to it, and the workbooks stay as they
+// were. The rows are kept with the stamps of the table's workbooks, each
+// settled (see WksFileStamp.h); a workbook written since, or one written
+// too recently to tell, is read again.
+struct KeptPeriodRow
+{
+    CString name;
+    bool hasText = false, hasLength = false, hasPvf = false, hasDate = false;
+    CString text;
+    double length = 0, pvf = 0;
+    BYTE recurse = 0, mip = 0;
+    COleDateTime startDate;
+};
+
+struct KeptPeriodsTable
+{
+    std::string key;
+    std::vector<WksFileStamp> stamps;
+    bool recurseColumn = false, mipColumn = false;
+    std::vector<KeptPeriodRow> rows;
+};
+
+constexpr std::int64_t kPeriodsSettledMarginNs = 2'000'000'000;
+
+long g_periodsTableReads = 0;
+
+KeptPeriodsTable& KeptPeriods()
+{
+    static KeptPeriodsTable kept;
+    return kept;
+}
+
+// The key and stamps of PERIODS's sources now; false when one is not a
+// settled file (the table is then read every time and nothing is kept).
+bool PeriodsSourcesNow(const CQuorModelFile& model, std::string& key, std::vector<WksFileStamp>& stamps)
+{
+    CTableSourceListOf<CQuorModelFile> list(model);
+    CStringArray paths, sheets;
+    if (!list.GetTableSources("PERIODS", paths, sheets) || paths.GetSize() == 0)
+        return false;
+    key = model.GetModelFileFullPath().str();
+    const std::int64_t now = WksWallClockNs();
+    for (int i = 0; i < paths.GetSize(); ++i)
+    {
+        stamps.push_back(GetWksFileStamp(ResolveExistingPath(paths[i])));
+        if (!stamps.back().IsSet() || !IsWksFileStampSettled(stamps.back(), now, kPeriodsSettledMarginNs))
+            return false;
+        key +=
+            '\n' + std::string(paths[i].GetString()) + '[' + (i < sheets.GetSize() ? sheets[i].GetString() : "") + ']';
+    }
+    return true;
+}
+
+// The rows of PERIODS read from its workbooks; false when the table was not
+// read (its status in `status`).
+bool ReadPeriodRows(const CQuorModelFile& model, KeptPeriodsTable& out, int& status)
+{
+    ++g_periodsTableReads;
+    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("PERIODS", model);
+    status = table->GetReadStatus();
+    if (status != 0)
+        return false;
+    const int textColumn = table->FindColumn("TEXT");
+    const int lenColumn = table->FindColumn("LEN");
+    const int pvfColumn = table->FindColumn("PVF");
+    const int recurseColumn = table->FindColumn("RECURSE");
+    const int mipColumn = table->FindColumn("MIP");
+    const int dateColumn = table->FindColumn("StartDate");
+    out.recurseColumn = recurseColumn >= 0;
+    out.mipColumn = mipColumn >= 0;
+    out.rows.clear();
+    const int rows = table->GetRowCount();
+    for (int i = 0; i < rows; ++i)
+    {
+        KeptPeriodRow row;
+        table->GetRowName(row.name, i);
+        row.name.TrimRight(' ');
+        if (row.name.IsEmpty())
+            continue;
+        if ((row.hasText = textColumn >= 0 && !table->IsNull(i, textColumn)))
+            table->GetText(row.text, i, textColumn);
+        if ((row.hasLength = lenColumn >= 0 && !table->IsNull(i, lenColumn)))
+            row.length = table->GetDouble(i, lenColumn);
+        if ((row.hasPvf = pvfColumn >= 0 && !table->IsNull(i, pvfColumn)))
+            row.pvf = table->GetDouble(i, pvfColumn);
+        if (recurseColumn >= 0)
+            row.recurse = table->IsNull(i, recurseColumn) ? 0 : (table->GetDouble(i, recurseColumn) != 0.0);
+        if (mipColumn >= 0)
+            row.mip = table->IsNull(i, mipColumn) ? 0 : (table->GetDouble(i, mipColumn) != 0.0);
+        if ((row.hasDate = dateColumn >= 0 && !table->IsNull(i, dateColumn)))
+            table->GetDateTime(row.startDate, i, dateColumn);
+        out.rows.push_back(std::move(row));
+    }
+    return true;
+}
 
 PeriodCaseChangesProvider& Provider()
 {
@@ -132,6 +233,11 @@ void AppendSubmodelTexts(const CQuorModelFile& model, CLocalModelLists& lists)
 }
 
 } // namespace
+
+long PeriodsTableReads()
+{
+    return g_periodsTableReads;
+}
 
 void SetPeriodCaseChangesProvider(PeriodCaseChangesProvider provider)
 {
@@ -406,57 +512,59 @@ BOOL CQUOR32App::ReadPeriodsTable()
         periods.m_nPeriodCount = static_cast<int>(periods.m_periods.GetSize());
         return FALSE;
     }
+    // The table's rows as last read while its workbooks are as they were,
+    // else read again (and kept when its workbooks are settled files). The
+    // workbook cache is let go either way, as a read of the table lets it go.
     ReleaseWksFileCache();
-    std::unique_ptr<CQuorIoTable> table = ReadModelInputTable("PERIODS", model);
-    const bool read = table->GetReadStatus() == 0;
+    std::string key;
+    std::vector<WksFileStamp> stamps;
+    const bool keepable = PeriodsSourcesNow(model, key, stamps);
+    KeptPeriodsTable& kept = KeptPeriods();
+    bool read = keepable && !kept.key.empty() && kept.key == key && kept.stamps == stamps;
+    if (!read)
+    {
+        int status = 0;
+        kept.key.clear();
+        read = ReadPeriodRows(model, kept, status);
+        if (read && keepable)
+        {
+            kept.key = key;
+            kept.stamps = std::move(stamps);
+        }
+    }
     if (!read && periods.m_periods.GetSize() == 0)
     {
         periods.m_nPeriodCount = 0;
         return FALSE;
     }
 
-    const int textColumn = read ? table->FindColumn("TEXT") : -1;
-    const int lenColumn = read ? table->FindColumn("LEN") : -1;
-    const int pvfColumn = read ? table->FindColumn("PVF") : -1;
-    const int recurseColumn = read ? table->FindColumn("RECURSE") : -1;
-    const int mipColumn = read ? table->FindColumn("MIP") : -1;
-    const int dateColumn = read ? table->FindColumn("StartDate") : -1;
-    const int rows = read ? table->GetRowCount() : 0;
-    for (int i = 0; i < rows; ++i)
+    static const std::vector<KeptPeriodRow> kNoRows;
+    for (const KeptPeriodRow& row : read ? kept.rows : kNoRows)
     {
-        CString name;
-        table->GetRowName(name, i);
-        name.TrimRight(' ');
-        if (name.IsEmpty())
-            continue;
-        CQuorPeriod* period = periods.Find(name);
+        CQuorPeriod* period = periods.Find(row.name);
         if (!period)
         {
-            period = new CQuorPeriod(name);
+            period = new CQuorPeriod(row.name);
             periods.m_periods.Add(period);
         }
-        if (textColumn >= 0 && !table->IsNull(i, textColumn))
-        {
-            CString text;
-            table->GetText(text, i, textColumn);
-            period->text = text.GetLength() > 8 ? text.Left(8) : text;
-        }
-        if (lenColumn >= 0 && !table->IsNull(i, lenColumn))
-            period->length = table->GetDouble(i, lenColumn);
-        if (pvfColumn >= 0 && !table->IsNull(i, pvfColumn))
-            period->pvf = table->GetDouble(i, pvfColumn);
-        if (recurseColumn >= 0)
-            period->recurse = table->IsNull(i, recurseColumn) ? 0 : (table->GetDouble(i, recurseColumn) != 0.0);
-        if (mipColumn >= 0)
-            period->mip = table->IsNull(i, mipColumn) ? 0 : (table->GetDouble(i, mipColumn) != 0.0);
-        if (dateColumn >= 0 && !table->IsNull(i, dateColumn))
-            table->GetDateTime(period->startDate, i, dateColumn);
+        if (row.hasText)
+            period->text = row.text.GetLength() > 8 ? row.text.Left(8) : row.text;
+        if (row.hasLength)
+            period->length = row.length;
+        if (row.hasPvf)
+            period->pvf = row.pvf;
+        if (kept.recurseColumn)
+            period->recurse = row.recurse;
+        if (kept.mipColumn)
+            period->mip = row.mip;
+        if (row.hasDate)
+            period->startDate = row.startDate;
         else
             period->startDate.SetStatus(COleDateTime::invalid);
     }
 
-    bool recurseSeen = recurseColumn >= 0;
-    bool mipSeen = mipColumn >= 0;
+    bool recurseSeen = read && kept.recurseColumn;
+    bool mipSeen = read && kept.mipColumn;
 
     // The case being applied.
     PeriodCaseChanges changes;

@@ -87,10 +87,14 @@ void Reblank(std::vector<T>& buffer, std::size_t size, std::size_t dirty, T blan
 
 std::mutex g_keptBuffersLock;
 
+// A global model's host and its plant's hold buffers at once: each finds a
+// set given back.
+constexpr std::size_t kMostKeptBufferSets = 2;
+
 template <class Buffers>
-std::unique_ptr<Buffers>& KeptBuffers()
+std::vector<std::unique_ptr<Buffers>>& KeptBuffers()
 {
-    static std::unique_ptr<Buffers> kept;
+    static std::vector<std::unique_ptr<Buffers>> kept;
     return kept;
 }
 
@@ -168,7 +172,12 @@ EngineHost::TableBuffers& EngineHost::HeldTableBuffers::Get()
     {
         {
             const std::lock_guard<std::mutex> lock(g_keptBuffersLock);
-            m_buffers = std::move(KeptBuffers<TableBuffers>());
+            std::vector<std::unique_ptr<TableBuffers>>& kept = KeptBuffers<TableBuffers>();
+            if (!kept.empty())
+            {
+                m_buffers = std::move(kept.back());
+                kept.pop_back();
+            }
         }
         if (m_buffers == nullptr)
             m_buffers = std::make_unique<TableBuffers>();
@@ -180,17 +189,31 @@ EngineHost::HeldTableBuffers::~HeldTableBuffers()
 {
     if (m_buffers == nullptr || m_buffers->Bytes() > kKeptTableBufferBytes)
         return;
+    // The set that replaces a smaller one is freed once the lock is let go.
+    std::unique_ptr<TableBuffers> dropped;
     const std::lock_guard<std::mutex> lock(g_keptBuffersLock);
-    std::unique_ptr<TableBuffers>& kept = KeptBuffers<TableBuffers>();
-    if (kept == nullptr || kept->Bytes() < m_buffers->Bytes())
-        kept = std::move(m_buffers);
+    std::vector<std::unique_ptr<TableBuffers>>& kept = KeptBuffers<TableBuffers>();
+    if (kept.size() < kMostKeptBufferSets)
+    {
+        kept.push_back(std::move(m_buffers));
+        return;
+    }
+    const auto smallest = std::min_element(kept.begin(), kept.end(),
+                                           [](const auto& a, const auto& b) { return a->Bytes() < b->Bytes(); });
+    if ((*smallest)->Bytes() < m_buffers->Bytes())
+    {
+        dropped = std::move(*smallest);
+        *smallest = std::move(m_buffers);
+    }
 }
 
 std::size_t EngineHost::KeptTableBufferBytes()
 {
     const std::lock_guard<std::mutex> lock(g_keptBuffersLock);
-    const std::unique_ptr<TableBuffers>& kept = KeptBuffers<TableBuffers>();
-    return kept != nullptr ? kept->Bytes() : 0;
+    std::size_t bytes = 0;
+    for (const std::unique_ptr<TableBuffers>& set : KeptBuffers<TableBuffers>())
+        bytes += set->Bytes();
+    return bytes;
 }
 
 EngineHost EngineHost::PlantHost(const std::string& plantModelName, int plantModelType) const

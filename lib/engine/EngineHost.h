@@ -96,8 +96,9 @@ public:
     // Asks the host to handle its events; true when it answers "stop".
     bool StopRequested() const;
 
-    // The table buffers given back by a host, kept for the next one, up to
-    // this size (a large model's are let go), and their bytes now.
+    // The table buffers given back by a host, kept for the next one (two
+    // sets: a global model's host and its plant's read at once), each up to
+    // this size (a large model's are let go), and the bytes of all now.
     static constexpr std::size_t kKeptTableBufferBytes = std::size_t{4} << 20;
     static std::size_t KeptTableBufferBytes();
 

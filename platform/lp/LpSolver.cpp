@@ -34,8 +34,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <type_traits>
 
@@ -102,8 +102,8 @@ std::string LongBasisLine(const std::string& path)
     constexpr std::size_t kLongestCard = 150;
     std::ifstream in(path, std::ios::binary);
     std::size_t line = 1, length = 0;
-    // Read in blocks and searched for the line ends: a basis is read at every
-    // solve of a recursion pass.
+    // The file is read in blocks and searched for its line ends: a basis is
+    // read at every solve of a recursion pass.
     char block[1 << 16];
     while (in.read(block, sizeof block) || in.gcount() > 0)
     {

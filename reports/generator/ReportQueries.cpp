@@ -205,6 +205,148 @@ bool ReadsCasesFirstHand(const CReportViewText& q)
     return solution && caseId;
 }
 
+// The position of the first top-level occurrence of `word` (a keyword
+// between spaces or brackets) in `text` at or after `from`, npos if none.
+size_t FindTopLevelWord(const std::string& text, const char* word, size_t from)
+{
+    const size_t length = std::char_traits<char>::length(word);
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = from; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\'')
+            quoted = !quoted;
+        if (quoted)
+            continue;
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (depth == 0 && (i == 0 || !IsWordCharacter(text[i - 1])) && i + length <= text.size() &&
+                 CString(text.substr(i, length).c_str()).CompareNoCase(word) == 0 &&
+                 (i + length == text.size() || !IsWordCharacter(text[i + length])))
+            return i;
+    }
+    return std::string::npos;
+}
+
+// The items of a selection list, split at its top-level commas, trimmed.
+std::vector<std::string> SelectionItems(const std::string& list)
+{
+    std::vector<std::string> items;
+    int depth = 0;
+    bool quoted = false;
+    std::string item;
+    for (const char c : list)
+    {
+        if (c == '\'')
+            quoted = !quoted;
+        if (!quoted && c == '(')
+            ++depth;
+        else if (!quoted && c == ')')
+            --depth;
+        if (!quoted && depth == 0 && c == ',')
+        {
+            items.push_back(item);
+            item.clear();
+            continue;
+        }
+        item += c;
+    }
+    items.push_back(item);
+    for (std::string& i : items)
+    {
+        const size_t first = i.find_first_not_of(' ');
+        const size_t last = i.find_last_not_of(' ');
+        i = first == std::string::npos ? std::string() : i.substr(first, last - first + 1);
+    }
+    return items;
+}
+
+bool IsPlainName(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsWordCharacter) &&
+           !std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+// The names of the columns a stored query or results table gives, in their
+// order; false when its text is not of a form read here (the caller then
+// reads every column).
+bool ColumnsOf(const CString& name, std::vector<CString>& columns, int depth = 0);
+
+bool SelectionColumns(const CString& sql, std::vector<CString>& columns, int depth)
+{
+    const std::string text = sql.GetString();
+    if (depth > 8 || text.compare(0, 7, "SELECT ") != 0)
+        return false;
+    size_t start = 7;
+    if (CString(text.substr(start, 9).c_str()).CompareNoCase("DISTINCT ") == 0)
+        start += 9;
+    const size_t from = FindTopLevelWord(text, "FROM", start);
+    if (from == std::string::npos)
+        return false;
+    for (const std::string& item : SelectionItems(text.substr(start, from - start)))
+    {
+        // "Query.*" gives the columns of a query or table read.
+        if (item.size() > 2 && item.compare(item.size() - 2, 2, ".*") == 0)
+        {
+            if (!ColumnsOf(item.substr(0, item.size() - 2).c_str(), columns, depth + 1))
+                return false;
+            continue;
+        }
+        const size_t as = FindTopLevelWord(item, "AS", 0);
+        std::string column = as == std::string::npos ? item : item.substr(as + 3);
+        if (as == std::string::npos)
+        {
+            // "T.Column" gives Column.
+            const size_t dot = column.rfind('.');
+            if (dot != std::string::npos && IsPlainName(column.substr(0, dot)))
+                column = column.substr(dot + 1);
+        }
+        if (column.size() > 2 && column.front() == '"' && column.back() == '"')
+            column = column.substr(1, column.size() - 2);
+        if (!IsPlainName(column))
+            return false;
+        columns.emplace_back(column.c_str());
+    }
+    return true;
+}
+
+bool ColumnsOf(const CString& name, std::vector<CString>& columns, int depth)
+{
+    if (const CReportViewText* query = FindQuery(name))
+        return SelectionColumns(query->sql, columns, depth);
+    const CResultsTableDef* table = IsResultsTableName(name) ? FindResultsTable(name) : nullptr;
+    if (!table)
+        return false;
+    for (const CResultsColumnDef& c : table->columns)
+        columns.emplace_back(c.name);
+    return true;
+}
+
+// The selection list of the columns of `given` that `wanted` names (whatever
+// the case of their letters), in the order given; empty when the columns
+// given are not known or none is wanted.
+CString NarrowedSelection(const CString& name, const std::vector<CString>& wanted)
+{
+    std::vector<CString> given;
+    if (wanted.empty() || !ColumnsOf(name, given))
+        return CString();
+    CString list;
+    std::set<std::string> taken;
+    for (const CString& column : given)
+    {
+        if (!taken.insert(FoldedName(column.str())).second)
+            continue;
+        const bool read =
+            std::any_of(wanted.begin(), wanted.end(), [&](const CString& w) { return w.CompareNoCase(column) == 0; });
+        if (read)
+            list += (list.IsEmpty() ? "" : ", ") + column;
+    }
+    return list;
+}
+
 } // namespace
 
 std::unique_ptr<CDbRecordset> OpenResultsQuery(CDbConnection& db, const CString& sql,
@@ -218,11 +360,26 @@ CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vec
     return db.QueryValue(db.GetDialect().QuoteNamesOfQuery(sql), values);
 }
 
-CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
+CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn, const std::vector<CString>& columns)
 {
     for (const COwnQuery& own : kOwnQueries)
         if (name == own.name)
             return {own.sql, 1};
+    // The columns the caller reads, when it names them and the query's are
+    // known: fewer values to step through and copy, and no look at the rows
+    // of a joined table none of whose columns is read. The whole selection
+    // stays beside it for a results file that refuses the narrowed one (a
+    // table of an older program that lacks a column).
+    const CString narrowed = NarrowedSelection(name, columns);
+    // `q` selects "*" from `at` on.
+    const auto narrow = [&](CCaseQuery q, int at)
+    {
+        if (narrowed.IsEmpty())
+            return q;
+        q.whole = q.sql;
+        q.sql = q.sql.Left(at) + "SELECT " + narrowed + q.sql.Mid(at + 8);
+        return q;
+    };
     const CReportViewText* query = FindQuery(name);
     if (!query)
     {
@@ -233,7 +390,7 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
             sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
-        return {sql, 1};
+        return narrow({sql, 1}, 0);
     }
     std::vector<const CReportViewText*> order;
     std::set<const CReportViewText*> seen;
@@ -249,6 +406,23 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
     // the solution and the case as two parameters of its own (see
     // CaseReportValues).
     const CString caseCondition = " WHERE SolutionID = ? AND CaseID = ?";
+    // A query that is every row of one query reading a results table first
+    // hand ("SELECT V.* FROM V") is that query's text narrowed to the case
+    // once: the same rows in the same order, with two selections fewer for
+    // the database to parse, resolve and flatten.
+    if (order.size() == 1 && ReadsCasesFirstHand(*order.front()))
+    {
+        CString plain = body;
+        plain.Trim();
+        const CString& read = order.front()->name;
+        if (plain == "SELECT " + read + ".* FROM " + read)
+        {
+            CCaseQuery q{"SELECT * FROM (" + order.front()->sql + ") AS ReportRows" + caseCondition, 1};
+            if (!keys.IsEmpty())
+                q.sql += " ORDER BY " + keys;
+            return narrow(q, 0);
+        }
+    }
     CCaseQuery q{CString(), 1};
     CString& sql = q.sql;
     for (const CReportViewText* read : order)
@@ -262,10 +436,12 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn)
         else
             sql += read->sql + ")";
     }
-    sql += (sql.IsEmpty() ? "" : " ") + CString("SELECT * FROM (") + body + ") AS ReportRows" + caseCondition;
+    sql += sql.IsEmpty() ? "" : " ";
+    const int outer = sql.GetLength();
+    sql += "SELECT * FROM (" + body + ") AS ReportRows" + caseCondition;
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
-    return q;
+    return narrow(q, outer);
 }
 
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key)

@@ -35,10 +35,16 @@ struct CCaseQuery
     // The values of the parameters after the case conditions' (none but
     // the settings query's keywords).
     std::vector<CDbValue> values;
+    // When `sql` selects only some columns, the same query with all of
+    // them (same parameters, same rows in the same order).
+    CString whole;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
-// name is neither a report query nor a results table name.
-CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString());
+// name is neither a report query nor a results table name. Given `columns`,
+// the rows hold only those of them the query gives (whatever the case of
+// their letters), when the query's columns can be told from its text.
+CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString(),
+                                const std::vector<CString>& columns = {});
 // The values of a case query's parameters: `key` (solution id, case id)
 // once for each of its case conditions, then the query's own values.
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key);

@@ -231,6 +231,19 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
     return text;
 }
 
+// The columns SectionTables reads of a section's rows: the section's own,
+// and the plant, the period and the economic summary's type and figure that
+// split or pick them.
+std::vector<CString> SectionColumns(const CReportSectionDef* def)
+{
+    std::vector<CString> columns;
+    for (const CReportColumnDef& c : def->columns)
+        columns.emplace_back(c.field);
+    for (const char* more : {"ModelID", "PeriodID", "EconomicSummaryTypeID", "Activity"})
+        columns.emplace_back(more);
+    return columns;
+}
+
 // The tables of one section of a case. A global model's rows go to one table
 // per plant, a periodic model's to one per period (both for a global periodic
 // model), in the order of the rows; in a report with the periods across, a
@@ -1292,7 +1305,22 @@ private:
         {
             try
             {
-                read[i] = ReadCaseRows(db, statements, *queries[i], key);
+                try
+                {
+                    read[i] = ReadCaseRows(db, statements, *queries[i], key);
+                }
+                catch (CDbException* e)
+                {
+                    // A results file that lacks a column the narrowed query
+                    // names is read whole, as before.
+                    if (queries[i]->whole.IsEmpty())
+                        throw;
+                    e->Delete();
+                    CCaseQuery whole = *queries[i];
+                    whole.sql = whole.whole;
+                    whole.whole.Empty();
+                    read[i] = ReadCaseRows(db, statements, whole, key);
+                }
             }
             catch (CDbException* e)
             {
@@ -1392,12 +1420,17 @@ private:
         keep();
     }
 
-    // The case query of a section, built once.
+    // The case query of a section, built once: it reads the columns
+    // SectionTables reads.
     const CCaseQuery& SectionQuery(const CReportSectionDef* def)
     {
-        auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, def->columns.front().field));
+        const std::vector<CString> columns = SectionColumns(def);
+        CString names;
+        for (const CString& c : columns)
+            names += c + ",";
+        auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, names));
         if (added)
-            it->second = BuildCaseReportQuery(def->query, def->columns.front().field);
+            it->second = BuildCaseReportQuery(def->query, def->columns.front().field, columns);
         return it->second;
     }
 

@@ -25,6 +25,7 @@
 #include "util/MessageBoxes.h"
 
 #include "tests/support/TestData.h"
+#include "tests/support/WorkbookSheets.h"
 #include "tests/support/AppStateGuard.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -230,6 +232,36 @@ TEST_F(OpenModelTest, PeriodicModelReadsItsPeriods)
     ASSERT_TRUE(Open("Refinery"));
     EXPECT_EQ(Periods().m_nPeriodCount, 0);
     EXPECT_STREQ(theApp.GetPeriodNameList(), "");
+}
+
+// A run reads PERIODS again for each case: while its workbook is as it was
+// (a settled file of the same stamp) the rows are taken as last read, and a
+// workbook written since is read again.
+TEST_F(OpenModelTest, PeriodsAreReadAgainOnlyWhenTheirWorkbookChanged)
+{
+    const fs::path workbook = m_home / "Periodic" / "Periodic.xlsx";
+    const auto settle = [&]
+    { fs::last_write_time(workbook, fs::file_time_type::clock::now() - std::chrono::seconds(30)); };
+    settle();
+    ASSERT_TRUE(Open("Periodic"));
+    ASSERT_EQ(Periods().m_nPeriodCount, 3);
+    const long reads = PeriodsTableReads();
+    ASSERT_TRUE(theApp.ReadPeriodsTable());
+    EXPECT_EQ(PeriodsTableReads(), reads) << "the workbook is as it was";
+    ASSERT_EQ(Periods().m_nPeriodCount, 3);
+    EXPECT_DOUBLE_EQ(Periods().m_periods.GetAt(0)->length, 31.0);
+    EXPECT_EQ(Periods().m_periods.GetAt(1)->mip, 1);
+    EXPECT_EQ(Periods().m_periods.GetAt(1)->startDate.GetMonth(), 2);
+
+    // The workbook written again (another stamp) is read again.
+    testsupport::WriteSheets(
+        workbook, {{"PERIODS",
+                    {{"ROWNAMES", "TEXT", "LEN", "PVF"}, {"1", "January", 30.0, 1.0}, {"2", "February", 28.0, 0.99}}}});
+    settle();
+    ASSERT_TRUE(theApp.ReadPeriodsTable());
+    EXPECT_EQ(PeriodsTableReads(), reads + 1);
+    ASSERT_EQ(Periods().m_nPeriodCount, 2);
+    EXPECT_DOUBLE_EQ(Periods().m_periods.GetAt(0)->length, 30.0);
 }
 
 TEST_F(OpenModelTest, GlobalModelLoadsItsLocalModels)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -727,6 +728,46 @@ TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
     // The generator waits a while for the worker ahead to give its connection
     // back: on a slow machine it may open one of its own.
     EXPECT_LE(opens("shared-connection", true), 2);
+}
+
+// A section's query reads only the columns its reports show; a results file
+// whose table lacks one of them (written by another program) is read whole,
+// and the case's reports are all written as they were.
+TEST_F(CaseComparisonRun, ASectionOfATableLackingAColumnItShowsIsReadWhole)
+{
+    const auto written = [&](const std::string& name, const std::string& change)
+    {
+        const std::filesystem::path folder = s_home->path() / name;
+        std::filesystem::create_directories(folder);
+        const std::string db = (folder / "Results.Mdb").string();
+        std::filesystem::copy_file(Folder() / "Results.Mdb", db);
+        if (!change.empty())
+            Sqlite(db, change);
+        CRunReportGenerator generator;
+        generator.SetResultsDatabasePath(CString(db.c_str()));
+        generator.SetOutputFolder(CString(folder.string().c_str()));
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        generator.AddCaseToReport(1);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+        std::vector<std::string> files;
+        for (const CString& path : generator.GetWrittenFiles())
+            files.push_back(path.str().substr(path.str().find_last_of("/\\") + 1));
+        return files;
+    };
+    const std::vector<std::string> whole = written("column-kept", "");
+    EXPECT_NE(
+        std::find_if(whole.begin(), whole.end(), [](const std::string& f) { return f.rfind("PrimalDual", 0) == 0; }),
+        whole.end());
+    EXPECT_EQ(
+        written("column-lacking",
+                "PRAGMA legacy_alter_table = ON; ALTER TABLE PrPrimalRow RENAME TO Kept; CREATE TABLE PrPrimalRow AS "
+                "SELECT SolutionID, CaseID, PeriodID, NodeID, SequenceID, RowName, Status, Activity, LoRHS, "
+                "HiRHS, MarginalValue, VWBasisConverted FROM Kept; DROP TABLE Kept"),
+        whole);
 }
 
 // The generator's connection, taken from the report workers' and lent back

@@ -328,12 +328,21 @@ TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
 
 TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
 {
-    const CString sql = BuildCaseReportQuery("RN_MatPurch").sql;
+    const CString sql = BuildCaseReportQuery("RN_StreamDispSummary").sql;
     EXPECT_EQ(sql.Left(5), CString("WITH "));
-    EXPECT_NE(sql.Find("VN_MatPurch AS ("), -1);
+    EXPECT_NE(sql.Find("VN_UnitMaterials AS ("), -1) << sql.str();
     EXPECT_NE(sql.Find("WHERE SolutionID = ? AND CaseID = ?"), -1);
+    // A query of every row of one view reading a results table is that
+    // view's own text, narrowed to the case once.
+    const CCaseQuery purchases = BuildCaseReportQuery("RN_MatPurch");
+    EXPECT_EQ(purchases.sql.Find("WITH "), -1) << purchases.sql.str();
+    EXPECT_EQ(purchases.sql.Left(15), CString("SELECT * FROM ("));
+    EXPECT_EQ(purchases.caseConditions, 1u);
     // The outer order names the selection's columns, unqualified.
-    EXPECT_NE(sql.Find("ORDER BY SolutionID, CaseID, ModelID"), -1) << sql.str();
+    EXPECT_NE(purchases.sql.Find(") AS ReportRows WHERE SolutionID = ? AND CaseID = ? ORDER BY SolutionID, CaseID, "
+                                 "ModelID, PeriodID"),
+              -1)
+        << purchases.sql.str();
     EXPECT_EQ(BuildCaseReportQuery("PrPrimalRow", "RowName").sql,
               CString("SELECT * FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY PeriodID, RowName"));
     EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").sql.IsEmpty());
@@ -381,12 +390,16 @@ TEST(ReportQueries, TheSettingsQueryReadsOnlyTheKeywordsAskedForInTheCasesOrder)
 // A case's query keeps only that case in what it reads, yet gives the rows
 // the stored view over every case gives for it: checked for every stored
 // query on a file holding rows of two solutions and two cases.
-TEST(ReportQueries, EachCaseQueryGivesTheRowsOfTheViewOverEveryCase)
+namespace
 {
-    testsupport::TempFolder folder("casequeries");
-    CDbConnection db;
-    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
-    const std::pair<int, int> cases[] = {{1, 1}, {1, 2}, {2, 1}};
+
+const std::pair<int, int> kFilledCases[] = {{1, 1}, {1, 2}, {2, 1}};
+
+// A results file holding three rows of every results table for each of
+// kFilledCases, and every stored report query as a view.
+void FillEveryTableAndView(CDbConnection& db)
+{
+    const auto& cases = kFilledCases;
     db.Execute("BEGIN");
     for (const CResultsTableDef& t : GetResultsSchema())
     {
@@ -421,6 +434,18 @@ TEST(ReportQueries, EachCaseQueryGivesTheRowsOfTheViewOverEveryCase)
     for (const CReportViewText& q : queries)
         db.Execute(db.GetDialect().QuoteNamesOfQuery("CREATE VIEW " + q.name + " AS " + q.sql));
     db.Execute("COMMIT");
+}
+
+} // namespace
+
+TEST(ReportQueries, EachCaseQueryGivesTheRowsOfTheViewOverEveryCase)
+{
+    testsupport::TempFolder folder("casequeries");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    FillEveryTableAndView(db);
+    const auto& cases = kFilledCases;
+    const std::vector<CReportViewText> queries = GetStoredReportQueries();
     const auto rowsOf = [&](const CString& sql, const std::vector<CDbValue>& values)
     {
         std::vector<std::string> rows;
@@ -465,6 +490,98 @@ TEST(ReportQueries, EachCaseQueryGivesTheRowsOfTheViewOverEveryCase)
             compared += expected.empty() ? 0 : 1;
         }
     EXPECT_GT(compared, 100);
+}
+
+// A section's case query reads only the columns its reports read (its own,
+// and the plant, period and economic summary columns that split or pick its
+// rows): the same rows, in the same order, as the query of every column.
+TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrder)
+{
+    testsupport::TempFolder folder("sectionqueries");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    FillEveryTableAndView(db);
+    const auto rowsOf = [&](const CString& sql, const std::vector<CDbValue>& values, std::vector<CString>& names)
+    {
+        std::vector<std::vector<std::string>> rows;
+        auto rs = OpenResultsQuery(db, sql, values);
+        names.clear();
+        for (int i = 0; i < rs->GetFieldCount(); ++i)
+            names.push_back(rs->GetFieldInfo(i).m_strName);
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            rows.emplace_back();
+            for (int i = 0; i < rs->GetFieldCount(); ++i)
+                rows.back().push_back(rs->GetValue(i).IsNull() ? "null" : rs->GetValue(i).AsText().GetString());
+        }
+        return rows;
+    };
+    int narrowed = 0, compared = 0;
+    for (const CReportSectionDef& s : GetReportSections())
+    {
+        std::vector<CString> columns;
+        for (const CReportColumnDef& c : s.columns)
+            columns.emplace_back(c.field);
+        for (const char* more : {"ModelID", "PeriodID", "EconomicSummaryTypeID", "Activity"})
+            columns.emplace_back(more);
+        const CCaseQuery query = BuildCaseReportQuery(s.query, s.columns.front().field, columns);
+        const CCaseQuery whole = BuildCaseReportQuery(s.query, s.columns.front().field);
+        ASSERT_FALSE(query.sql.IsEmpty()) << s.query;
+        if (query.whole.IsEmpty())
+        {
+            EXPECT_EQ(query.sql, whole.sql) << s.query;
+            continue;
+        }
+        EXPECT_EQ(query.whole, whole.sql) << s.query;
+        ++narrowed;
+        for (const auto& [solution, caseId] : kFilledCases)
+        {
+            const std::vector<CDbValue> key{CDbValue(solution), CDbValue(caseId)};
+            std::vector<CString> names, allNames;
+            std::vector<std::vector<std::string>> rows, all;
+            try
+            {
+                all = rowsOf(whole.sql, CaseReportValues(whole, key), allNames);
+            }
+            catch (CDbException* e)
+            {
+                // A code table this file lacks (the economic summary's types, say).
+                e->Delete();
+                continue;
+            }
+            try
+            {
+                rows = rowsOf(query.sql, CaseReportValues(query, key), names);
+            }
+            catch (CDbException* e)
+            {
+                ADD_FAILURE() << s.query << ": " << e->m_strError.str();
+                e->Delete();
+                continue;
+            }
+            compared += all.empty() ? 0 : 1;
+            // Every column asked for that the whole query gives, and no other.
+            std::vector<size_t> at;
+            for (const CString& name : allNames)
+                if (std::any_of(columns.begin(), columns.end(),
+                                [&](const CString& c) { return c.CompareNoCase(name) == 0; }))
+                    at.push_back(&name - allNames.data());
+            ASSERT_EQ(names.size(), at.size()) << s.query;
+            EXPECT_LT(names.size(), allNames.size()) << s.query;
+            for (size_t i = 0; i < at.size(); ++i)
+                EXPECT_EQ(names[i].CompareNoCase(allNames[at[i]]), 0) << s.query;
+            std::vector<std::vector<std::string>> projected;
+            for (const std::vector<std::string>& row : all)
+            {
+                projected.emplace_back();
+                for (size_t i : at)
+                    projected.back().push_back(row[i]);
+            }
+            EXPECT_EQ(rows, projected) << s.query << " case " << caseId;
+        }
+    }
+    EXPECT_GT(narrowed, 20);
+    EXPECT_GT(compared, 40);
 }
 
 // Results that cannot be read stop the component with a message naming the

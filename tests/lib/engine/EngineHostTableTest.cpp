@@ -298,6 +298,31 @@ bool IsNone(float value)
 }
 } // namespace
 
+// A global model's host and its plant's read tables at once: both give their
+// buffers back, so that the next host finds a set while another holds one.
+TEST_F(EngineHostTable, TwoHostsReadingAtOnceBothGiveTheirBuffersBack)
+{
+    std::vector<EngineIssue> issues;
+    g_answer = Base();
+    const auto read = [&](const EngineHost& host)
+    {
+        InputTable table;
+        ASSERT_EQ(host.ReadTable("BUY", table, issues), 0);
+    };
+    {
+        const EngineHost global(&m_callbacks, &m_parameters, "GLOBAL", 6);
+        const EngineHost plant = global.PlantHost("PLANT", MODELTYPE_STANDARD);
+        const EngineHost other = global.PlantHost("OTHER", MODELTYPE_STANDARD);
+        read(global);
+        read(plant);
+        read(other);
+    }
+    const EngineHost next(&m_callbacks, &m_parameters, "GLOBAL", 6);
+    read(next);
+    EXPECT_GT(EngineHost::KeptTableBufferBytes(), 0u) << "a second set waits for the next plant's host";
+    EXPECT_TRUE(issues.empty());
+}
+
 // Each engine call makes hosts of its own; the table buffers a host is done
 // with serve the next one, which still finds every cell the last table wrote
 // blank again, and buffers grown past their bound are let go.
