@@ -721,9 +721,12 @@ struct Table
     }
 };
 
+// Never destroyed: nothing but memory, which the process's exit hands back
+// whole (its thousands of entries freed one by one at every exit), and any
+// text asked for while other objects go at the exit is still there.
 Table& GetTable()
 {
-    static Table table;
+    static Table& table = *new Table;
     return table;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/os/MemoryArena.h"
 
-#include "platform/os/SmallBlocks.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -544,7 +542,7 @@ std::uint32_t UnitOf(const BlockInfo& b, const void* p)
         size = 1;
     for (;;)
     {
-        if (void* p = SmallBlocks::Allocate(size))
+        if (void* p = std::malloc(size))
             return p;
         std::new_handler handler = std::get_new_handler();
         if (!handler)
@@ -595,29 +593,13 @@ constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
     std::free(p);
 }
 
-[[gnu::noinline]] void* NewInArena(Arena& arena, std::size_t size)
+void* New(std::size_t size)
 {
-    if (void* p = Allocate(arena, size))
-        return p;
-    return MallocOrThrow(size);
-}
-
-[[gnu::noinline]] void* NewOnFirstUse(std::size_t size)
-{
-    ReserveThreadHeap();
-    return MallocOrThrow(size);
-}
-
-// The common road (no window, the thread's heap grown, a block to give)
-// kept short; the others out of line.
-inline void* New(std::size_t size)
-{
-    if (Arena* arena = t_current) [[unlikely]]
-        return NewInArena(*arena, size);
+    if (Arena* arena = t_current)
+        if (void* p = Allocate(*arena, size))
+            return p;
     if (!t_heapReserved) [[unlikely]]
-        return NewOnFirstUse(size);
-    if (void* p = SmallBlocks::Allocate(size)) [[likely]]
-        return p;
+        ReserveThreadHeap();
     return MallocOrThrow(size);
 }
 
@@ -634,15 +616,7 @@ void Delete(void* p)
     if (MemoryArenas::Holds(p))
         Free(p);
     else
-        SmallBlocks::Free(p);
-}
-
-void DeleteSized(void* p, std::size_t size)
-{
-    if (MemoryArenas::Holds(p))
-        Free(p);
-    else
-        SmallBlocks::FreeSized(p, size);
+        std::free(p);
 }
 #endif
 
@@ -886,13 +860,13 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     Delete(p);
 }
-void operator delete(void* p, std::size_t size) noexcept
+void operator delete(void* p, std::size_t) noexcept
 {
-    DeleteSized(p, size);
+    Delete(p);
 }
-void operator delete[](void* p, std::size_t size) noexcept
+void operator delete[](void* p, std::size_t) noexcept
 {
-    DeleteSized(p, size);
+    Delete(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {

@@ -23,8 +23,6 @@ namespace
 // B - 8. A size class here is one block size, so a block kept for a class
 // is exactly what malloc gives for any request of that class.
 constexpr std::size_t kClasses = (SmallBlocks::kLargest + 8 + 15) / 16 - 1;
-// At most a quarter of a thread's keep in one size.
-constexpr std::size_t kClassBytes = SmallBlocks::kThreadBytes / 4;
 
 constexpr std::size_t BlockBytes(std::size_t sizeClass)
 {
@@ -48,7 +46,7 @@ enum : std::uint8_t
 };
 
 // A thread's kept blocks, linked through their first bytes. `room` and
-// `budget` are what more it may keep, of each class and in all: both 0
+// `budget` are how many more it may keep, of each class and in all: both 0
 // until the thread keeps its first block, and again once it ends, so that
 // the one test of a free's common road also finds those.
 struct Kept
@@ -74,7 +72,7 @@ void GiveBack(Kept& kept)
             void* next = *static_cast<void**>(p);
             std::free(p);
             ++kept.room[c];
-            kept.budget += BlockBytes(c);
+            ++kept.budget;
             p = next;
         }
         kept.first[c] = nullptr;
@@ -104,19 +102,18 @@ void ThreadEnds(void*)
         {
             kept.state = kKeeping;
             for (std::size_t c = 0; c < kClasses; ++c)
-                kept.room[c] = static_cast<std::uint16_t>(kClassBytes / BlockBytes(c));
-            kept.budget = SmallBlocks::kThreadBytes;
+                kept.room[c] = SmallBlocks::kClassBlocks;
+            kept.budget = SmallBlocks::kThreadBlocks;
         }
         else
             kept.state = kEnded;
     }
-    const std::size_t bytes = BlockBytes(sizeClass);
-    if (kept.state == kKeeping && kept.room[sizeClass] != 0 && kept.budget >= bytes)
+    if (kept.state == kKeeping && kept.room[sizeClass] != 0 && kept.budget != 0)
     {
         *static_cast<void**>(p) = kept.first[sizeClass];
         kept.first[sizeClass] = p;
         --kept.room[sizeClass];
-        kept.budget -= bytes;
+        --kept.budget;
         return;
     }
     std::free(p);
@@ -125,13 +122,12 @@ void ThreadEnds(void*)
 inline void Keep(void* p, std::size_t sizeClass)
 {
     Kept& kept = t_kept;
-    const std::size_t bytes = BlockBytes(sizeClass);
-    if (kept.room[sizeClass] != 0 && kept.budget >= bytes) [[likely]]
+    if (kept.room[sizeClass] != 0 && kept.budget != 0) [[likely]]
     {
         *static_cast<void**>(p) = kept.first[sizeClass];
         kept.first[sizeClass] = p;
         --kept.room[sizeClass];
-        kept.budget -= bytes;
+        --kept.budget;
         return;
     }
     KeepOrFree(p, sizeClass);
@@ -152,7 +148,7 @@ void* Allocate(std::size_t size) noexcept
         {
             kept.first[c] = *static_cast<void**>(p);
             ++kept.room[c];
-            kept.budget += BlockBytes(c);
+            ++kept.budget;
             return p;
         }
         return std::malloc(BlockBytes(c) - 8);
@@ -207,7 +203,11 @@ std::size_t ThreadKeptBytes() noexcept
 {
 #if !defined(QUOR_SMALL_BLOCKS_OFF)
     const Kept& kept = t_kept;
-    return kept.state == kKeeping ? SmallBlocks::kThreadBytes - kept.budget : 0;
+    std::size_t bytes = 0;
+    if (kept.state == kKeeping)
+        for (std::size_t c = 0; c < kClasses; ++c)
+            bytes += (SmallBlocks::kClassBlocks - kept.room[c]) * BlockBytes(c);
+    return bytes;
 #else
     return 0;
 #endif

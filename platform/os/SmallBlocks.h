@@ -6,19 +6,24 @@
 // allocations of the same size. The C library keeps seven freed blocks of
 // each size per thread; beyond them a free takes the heap's slow road (bins,
 // merging with the neighbours, the heap's lock) and the next allocation of
-// that size takes it back again: a run's parse trees, settings copies and
-// report rows are made and freed by the thousand, and the slow road was a
-// tenth of a small run's instructions. Every block here is an ordinary block
-// of the C library's heap: any of them may be freed with free(), and any
-// block from malloc() may be handed to Free. A thread keeps at most
-// kThreadBytes, by size, and gives them back to the heap as it ends.
+// that size takes it back again: SQLite's parse trees and statements are made
+// and freed by the thousand, and its memory is served from here
+// (SqliteBackend.cpp). Every block here is an ordinary block of the C
+// library's heap: any of them may be freed with free(), and any block from
+// malloc() may be handed to Free. A thread keeps at most kThreadBlocks blocks
+// (kClassBlocks of one size), and gives them back to the heap as it ends; the
+// bound is in blocks, not bytes, a kept block pinning the page it lies on.
+// The program's operator new does not come here: served from the keep, the
+// program's objects raised a ten-case run's peak by 2 to 5 MiB (whatever
+// the bound), SQLite's memory alone by nothing measurable.
 // Programs built with a sanitizer go to the C library on every call.
 namespace SmallBlocks
 {
 // The largest request kept (larger ones go to the C library each time).
 constexpr std::size_t kLargest = 1024;
-// What a thread keeps at most, in all its sizes.
-constexpr std::size_t kThreadBytes = std::size_t{256} << 10;
+// What a thread keeps at most, in all its sizes and in one.
+constexpr std::size_t kThreadBlocks = 256;
+constexpr std::size_t kClassBlocks = 64;
 
 // A block of at least `size` bytes aligned to 16; nullptr when the heap has
 // no more.

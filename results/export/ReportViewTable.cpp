@@ -1087,9 +1087,11 @@ namespace
 class CNewViews
 {
 public:
+    // Never destroyed: nothing but memory, which the process's exit hands
+    // back whole, rather than the views' texts freed one by one.
     static CNewViews& Get()
     {
-        static CNewViews views;
+        static CNewViews& views = *new CNewViews;
         return views;
     }
 

@@ -82,13 +82,14 @@ TEST(SmallBlocksTest, FreedBlocksServeTheNextAllocationsOfTheirSize)
     EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), kept);
 }
 
-// A thread keeps at most kThreadBytes, the rest going back to the heap as it
-// is freed, and what it keeps goes back as it ends.
-TEST(SmallBlocksTest, AThreadKeepsABoundedAmountAndGivesItBackAsItEnds)
+// A thread keeps at most kThreadBlocks blocks, the rest going back to the
+// heap as they are freed, and what it keeps goes back as it ends.
+TEST(SmallBlocksTest, AThreadKeepsABoundedNumberAndGivesThemBackAsItEnds)
 {
     SKIP_UNLESS_KEEPING();
     SmallBlocks::ReleaseThreadBlocks();
     const std::size_t before = HeapInUse();
+    constexpr std::size_t kLargestBlock = SmallBlocks::kLargest + 16;
     std::size_t keptAtEnd = 0;
     std::size_t inUseBeforeEnd = 0;
     std::thread(
@@ -96,9 +97,12 @@ TEST(SmallBlocksTest, AThreadKeepsABoundedAmountAndGivesItBackAsItEnds)
         {
             {
                 std::vector<void*> blocks;
-                // Sizes of every class, 8 MB in all.
+                blocks.reserve(18384);
+                // Sizes of every class, 8 MB in all, and 2,000 of the smallest.
                 for (std::size_t i = 0; i < 16384; ++i)
                     blocks.push_back(SmallBlocks::Allocate(16 + i % 64 * 16));
+                for (std::size_t i = 0; i < 2000; ++i)
+                    blocks.push_back(SmallBlocks::Allocate(16));
                 for (void* p : blocks)
                     SmallBlocks::Free(p);
             }
@@ -106,14 +110,28 @@ TEST(SmallBlocksTest, AThreadKeepsABoundedAmountAndGivesItBackAsItEnds)
             inUseBeforeEnd = HeapInUse();
         })
         .join();
-    EXPECT_GT(keptAtEnd, SmallBlocks::kThreadBytes / 2);
-    EXPECT_LE(keptAtEnd, SmallBlocks::kThreadBytes);
+    // The first 256 freed: four of each size.
+    EXPECT_EQ(keptAtEnd, 4 * (32 + 1040) * 64 / 2);
+    EXPECT_LE(keptAtEnd, SmallBlocks::kThreadBlocks * kLargestBlock);
     // Beside the C library's own seven blocks of each size.
-    EXPECT_LE(inUseBeforeEnd, before + SmallBlocks::kThreadBytes + (256 << 10));
+    EXPECT_LE(inUseBeforeEnd, before + SmallBlocks::kThreadBlocks * kLargestBlock + (256 << 10));
     // The thread's end gave its blocks back (the C library's own thread
     // bookkeeping aside).
     EXPECT_LE(HeapInUse(), before + (16 << 10));
 }
 
+// Blocks of one size count against their own bound too.
+TEST(SmallBlocksTest, OneSizeKeepsAtMostItsShare)
+{
+    SKIP_UNLESS_KEEPING();
+    std::vector<void*> blocks(200);
+    for (void*& p : blocks)
+        p = SmallBlocks::Allocate(48);
+    SmallBlocks::ReleaseThreadBlocks();
+    for (void* p : blocks)
+        SmallBlocks::Free(p);
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), SmallBlocks::kClassBlocks * (SmallBlocks::RoundUp(48) + 8));
+    SmallBlocks::ReleaseThreadBlocks();
+}
 } // namespace
 #endif
