@@ -793,13 +793,10 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
             ::close(dfd);
         }
     };
-    if (m_inPlace)
+    // The caller's last step before the file takes its name (a test may
+    // interrupt the write there); false, the file discarded, when it fails.
+    const auto lastStep = [&]
     {
-        const struct stat none
-        {
-        };
-        if (!settle(false, none))
-            return false;
         if (step && !step(m_tmp, err))
         {
             Discard();
@@ -811,6 +808,17 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
             Discard();
             return false;
         }
+        return true;
+    };
+    if (m_inPlace)
+    {
+        const struct stat none
+        {
+        };
+        if (!settle(false, none))
+            return false;
+        if (!lastStep())
+            return false;
         // The name is still this file's (nothing renamed over it or
         // removed it while it was written).
         struct stat self
@@ -841,17 +849,8 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     bool replacing = !m_knownAbsent && LookAtTarget(m_target, old);
     if (!settle(replacing, old) || (!m_knownAbsent && !closeFile()))
         return false;
-    if (step && !step(m_tmp, err))
-    {
-        Discard();
+    if (!lastStep())
         return false;
-    }
-    if (g_failBeforeRename)
-    {
-        err = "cannot replace " + m_target + ": write interrupted (test)";
-        Discard();
-        return false;
-    }
     if (m_knownAbsent)
     {
         if (::renameat2(AT_FDCWD, m_tmp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0)
