@@ -10,6 +10,7 @@
 #include "appcore/Services.h"
 #include "appcore/StatusDisplay.h"
 #include "model/QuorModelFile.h"
+#include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
@@ -77,23 +78,6 @@ const StyleClass kStyleClasses[] = {
     {"c0", "center", false, false, kBlueEnding},  {"r0", "right", false, false, kBlueEnding},
 };
 
-// Whether the text holds a byte outside ASCII (a character the charset may
-// write otherwise), looked at eight bytes at a time.
-bool HasHighBytes(std::string_view text)
-{
-    uint64_t seen = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8)
-    {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        seen |= word;
-    }
-    for (; i < text.size(); ++i)
-        seen |= static_cast<unsigned char>(text[i]);
-    return (seen & 0x8080808080808080ull) != 0;
-}
-
 std::string MakeStyleSheet()
 {
     CString text = "<style>\n@media print\n{\nhr { display:none; }\n}\n";
@@ -153,7 +137,7 @@ CHtmlReport::~CHtmlReport()
 std::string CHtmlReport::Encoded(std::string_view text) const
 {
     // Plain ASCII reads the same in every charset.
-    if (!HasHighBytes(text))
+    if (AsciiPrefixLength(text) == text.size())
         return std::string(text);
     std::string out;
     ConvertWindows1252Text(text, m_charset, out);
@@ -165,7 +149,7 @@ void CHtmlReport::Write(std::string_view text)
     if (!m_bOpen || m_bWriteFailed)
         return;
     std::string encoded;
-    if (HasHighBytes(text))
+    if (AsciiPrefixLength(text) < text.size())
     {
         encoded = Encoded(text);
         text = encoded;
