@@ -22,12 +22,7 @@ CLateBoundLibrary& Crypto()
 } // namespace
 
 // The library's own function, looked up once.
-#define QUOR_CRYPTO(name)                                                                                              \
-    []                                                                                                                 \
-    {                                                                                                                  \
-        static const auto f = Crypto().Function<decltype(&::name)>(#name);                                             \
-        return f;                                                                                                      \
-    }()
+#define QUOR_CRYPTO(name) QUOR_LATE_BOUND(Crypto, name)
 
 extern "C"
 {

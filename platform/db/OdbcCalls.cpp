@@ -21,12 +21,7 @@ CLateBoundLibrary& Odbc()
 } // namespace
 
 // The library's own function, looked up once.
-#define QUOR_ODBC(name)                                                                                                \
-    []                                                                                                                 \
-    {                                                                                                                  \
-        static const auto f = Odbc().Function<decltype(&::name)>(#name);                                               \
-        return f;                                                                                                      \
-    }()
+#define QUOR_ODBC(name) QUOR_LATE_BOUND(Odbc, name)
 
 extern "C"
 {

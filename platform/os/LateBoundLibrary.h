@@ -52,3 +52,12 @@ private:
     std::once_flag m_loaded;
     void* m_handle = nullptr;
 };
+
+// The function `name` of the library that `library()` gives, under the type
+// of the declaration of that name, looked up once at its first call.
+#define QUOR_LATE_BOUND(library, name)                                                                                 \
+    []                                                                                                                 \
+    {                                                                                                                  \
+        static const auto f = library().Function<decltype(&::name)>(#name);                                            \
+        return f;                                                                                                      \
+    }()

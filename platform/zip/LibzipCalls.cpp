@@ -23,12 +23,7 @@ CLateBoundLibrary& Libzip()
 } // namespace
 
 // The library's own function, looked up once.
-#define QUOR_LIBZIP(name)                                                                                              \
-    []                                                                                                                 \
-    {                                                                                                                  \
-        static const auto f = Libzip().Function<decltype(&::name)>(#name);                                             \
-        return f;                                                                                                      \
-    }()
+#define QUOR_LIBZIP(name) QUOR_LATE_BOUND(Libzip, name)
 
 namespace
 {
