@@ -33,8 +33,8 @@ CLateBoundLibrary& Lapack()
 // LAPACK's routines as gfortran compiles them: a character argument's
 // length follows the other arguments as a size_t.
 using Dgetrf = void (*)(const int*, const int*, double*, const int*, int*, int*);
-using Dgetrs = void (*)(const char*, const int*, const int*, const double*, const int*, const int*, double*,
-                        const int*, int*, std::size_t);
+using Dgetrs = void (*)(const char*, const int*, const int*, const double*, const int*, const int*, double*, const int*,
+                        int*, std::size_t);
 
 } // namespace
 
