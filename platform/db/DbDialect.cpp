@@ -428,10 +428,28 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
 
 CString CDbDialect::GetColumnDefinition(const CDbColumnInfo& column) const
 {
-    CString def = QuoteIdentifier(column.m_strName) + " " + GetTypeName(column);
-    if (!column.m_bNullable)
-        def += " NOT NULL";
+    CString def;
+    AppendColumnDefinition(def.str(), column);
     return def;
+}
+
+void CDbDialect::AppendColumnDefinition(std::string& out, const CDbColumnInfo& column) const
+{
+    // The name quoted in place: most names hold no closing quote to double.
+    const std::string& name = column.m_strName.str();
+    const std::string& close = m_strCloseQuote.str();
+    if (close.empty() || name.find(close) == std::string::npos)
+    {
+        out += m_strOpenQuote.str();
+        out += name;
+        out += close;
+    }
+    else
+        out += QuoteIdentifier(column.m_strName).str();
+    out += ' ';
+    out += GetTypeName(column).str();
+    if (!column.m_bNullable)
+        out += " NOT NULL";
 }
 
 CString CDbDialect::CreateTableStatement(const CDbTableDefInfo& table) const
@@ -439,8 +457,14 @@ CString CDbDialect::CreateTableStatement(const CDbTableDefInfo& table) const
     if (table.m_columns.empty())
         ThrowDbException(CDbException::errorBadArgument, "The table [" + table.m_strName + "] has no fields.");
     CString sql = "CREATE TABLE " + QuoteQualifiedName(table.m_strName) + " (";
+    std::string& out = sql.str();
+    out.reserve(out.size() + 32 * table.m_columns.size() + 2);
     for (size_t i = 0; i < table.m_columns.size(); ++i)
-        sql += (i ? ", " : "") + GetColumnDefinition(table.m_columns[i]);
+    {
+        if (i)
+            out += ", ";
+        AppendColumnDefinition(out, table.m_columns[i]);
+    }
     if (!table.m_primaryKey.empty())
     {
         sql += ", PRIMARY KEY (";
