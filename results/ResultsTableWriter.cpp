@@ -1158,7 +1158,8 @@ BOOL CResultsTableWriter::CAddNewRecord(COpenResultsTable* pTable)
     {
         return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
     }
-    std::fill(pTable->m_row.begin(), pTable->m_row.end(), CDbValue());
+    for (CDbValue& value : pTable->m_row)
+        value = CDbValue();
     pTable->m_nEditRowId = 0;
     pTable->m_bRowOpen = true;
     return TRUE;
