@@ -264,3 +264,30 @@ TEST(DbValue, DateTextsAndConversions)
     EXPECT_EQ(0.0, CDbValue("n/a").AsDouble());
     EXPECT_NE(CDbValue(1), CDbValue(1.0)); // kinds differ
 }
+
+// A value copied or moved onto another takes its kind, number, text and
+// bytes whole, whatever the slot held before.
+TEST(DbValue, AssignedOverAnyValueIsTheAssignedValue)
+{
+    const std::vector<CDbValue> values = {CDbValue(),
+                                          CDbValue(7L),
+                                          CDbValue(2.5),
+                                          CDbValue("text"),
+                                          CDbValue::FromDate(45000.25),
+                                          CDbValue::FromBinary({1, 2, 3})};
+    for (const CDbValue& before : values)
+        for (const CDbValue& assigned : values)
+        {
+            CDbValue copied = before;
+            copied = assigned;
+            EXPECT_EQ(copied, assigned);
+            EXPECT_EQ(copied.TextRef(), assigned.TextRef());
+            EXPECT_EQ(copied.AsBinary(), assigned.AsBinary());
+            CDbValue moved = before;
+            CDbValue source = assigned;
+            moved = std::move(source);
+            EXPECT_EQ(moved, assigned);
+            EXPECT_EQ(moved.TextRef(), assigned.TextRef());
+            EXPECT_EQ(moved.AsBinary(), assigned.AsBinary());
+        }
+}
