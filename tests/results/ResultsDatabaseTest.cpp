@@ -1075,9 +1075,8 @@ TEST_F(ResultsDbTest, ATableAnotherProgramMadeBetweenCasesGetsItsReportViews)
     // A view over a table the file does not hold.
     CReportViewText over;
     for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
-        if (!v.sourceTable.IsEmpty() &&
-            Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE name = '" + std::string(v.sourceTable) +
-                                 "'") == "0\n")
+        if (!v.sourceTable.IsEmpty() && Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE name = '" +
+                                                             std::string(v.sourceTable) + "'") == "0\n")
         {
             over = v;
             break;
