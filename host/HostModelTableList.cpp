@@ -113,17 +113,6 @@ bool KeptByGlobalModel(unsigned sets, bool globalPeriodic)
     return (sets & kKeptByGlobal) != 0 || (globalPeriodic && (sets & kKeptByGlobalPeriodic) != 0);
 }
 
-// Whether a table of the model file has a source the list takes: most of a
-// model's tables (the standard ones a load adds) have none, and are passed
-// over before their names are looked at.
-bool HasEnabledSource(const CQuorModelFileTable& table)
-{
-    for (int s = 0; s < table.GetSourceCount(); ++s)
-        if (const CTableFile* source = table.GetSource(s); source != nullptr && source->m_bEnabled)
-            return true;
-    return false;
-}
-
 bool HasCandidate(const std::vector<CTableWorkbook>& candidates, const char* name)
 {
     for (const CTableWorkbook& c : candidates)
@@ -242,7 +231,9 @@ extern "C"
         for (int t = 0; t < model->m_tables.GetSize(); ++t)
         {
             const CQuorModelFileTable* table = model->m_tables[t];
-            if (table == nullptr || !HasEnabledSource(*table))
+            // Most of a model's tables (the standard ones a load adds) have no
+            // source: they are passed over before their names are looked at.
+            if (table == nullptr || !table->HasEnabledSource())
                 continue;
             if (table->m_nKind == TABLEKIND_SHORTCUT_DISTILLATION && !shortcutTables)
                 continue;
