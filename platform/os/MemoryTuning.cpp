@@ -1,5 +1,6 @@
 #include "platform/os/MemoryTuning.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,6 +11,8 @@
 namespace
 {
 constexpr int kTrimThreshold = 8 << 20;
+// The freed top a heap keeps once the process is large (see ReleaseFreedMemory).
+constexpr int kLargeProcessTrimThreshold = 1 << 20;
 // The resident memory below which freed memory is not handed back.
 constexpr std::size_t kReleaseFromResident = std::size_t{64} << 20;
 
@@ -32,6 +35,8 @@ std::size_t ResidentBytes()
         return 0;
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
+// Whether the large process's threshold is set.
+std::atomic<bool> g_largeProcessTrim{false};
 } // namespace
 #endif
 
@@ -45,6 +50,7 @@ void TuneMemoryAllocator()
     // to 256 MB in each made a run's memory climb with its cases.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    g_largeProcessTrim.store(false);
 #endif
 }
 
@@ -59,6 +65,15 @@ void ReleaseFreedMemory()
     const std::size_t resident = ResidentBytes();
     if (resident != 0 && resident < kReleaseFromResident)
         return;
+    // malloc_trim hands back the free top of the main heap but, in a
+    // thread's heap, only the free blocks below its top: that top goes back
+    // only when a free of one of the heap's blocks finds it above the trim
+    // threshold. A large run's report threads, its writer and its readers
+    // each kept up to 8 MB of freed pages at their heaps' tops that way, a
+    // dozen heaps in all, beside the next case's work. From here on a heap
+    // keeps at most 1 MB at its top.
+    if (!g_largeProcessTrim.exchange(true))
+        ::mallopt(M_TRIM_THRESHOLD, kLargeProcessTrimThreshold);
     ::malloc_trim(0);
 #endif
 }
