@@ -1,6 +1,5 @@
 #include "platform/os/MemoryTuning.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
@@ -35,8 +34,6 @@ std::size_t ResidentBytes()
         return 0;
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
-// Whether the large process's threshold is set.
-std::atomic<bool> g_largeProcessTrim{false};
 } // namespace
 #endif
 
@@ -50,7 +47,6 @@ void TuneMemoryAllocator()
     // to 256 MB in each made a run's memory climb with its cases.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-    g_largeProcessTrim.store(false);
 #endif
 }
 
@@ -65,6 +61,7 @@ void ReleaseFreedMemory()
     const std::size_t resident = ResidentBytes();
     if (resident != 0 && resident < kReleaseFromResident)
         return;
+    ::malloc_trim(0);
     // malloc_trim hands back the free top of the main heap but, in a
     // thread's heap, only the free blocks below its top: that top goes back
     // only when a free of one of the heap's blocks finds it above the trim
@@ -72,8 +69,6 @@ void ReleaseFreedMemory()
     // each kept up to 8 MB of freed pages at their heaps' tops that way, a
     // dozen heaps in all, beside the next case's work. From here on a heap
     // keeps at most 1 MB at its top.
-    if (!g_largeProcessTrim.exchange(true))
-        ::mallopt(M_TRIM_THRESHOLD, kLargeProcessTrimThreshold);
-    ::malloc_trim(0);
+    ::mallopt(M_TRIM_THRESHOLD, kLargeProcessTrimThreshold);
 #endif
 }
