@@ -148,21 +148,30 @@ std::mutex& Lock()
 }
 
 // Whether the process has been resident in kSmallProcessPeak or more (its
-// peak, which never falls); asked only when the pool would pass kPoolBytes.
-// Under Lock().
+// peak, which never falls). The pool asks it only when it holds or would
+// hold more than kPoolBytes, and the system only every kPeakAskEvery times
+// or when the pool has grown by kPoolBytes since the last answer: a small run
+// pools hundreds of blocks and releases free pages as often, each ask a
+// system call. Under Lock().
+constexpr unsigned kPeakAskEvery = 32;
 bool g_largeProcess = false;
+std::size_t g_pooledWhenAsked = 0;
+unsigned g_asksSinceAnswer = 0;
 
-bool LargeProcess()
+bool LargeProcess(std::size_t pooled)
 {
-    if (!g_largeProcess)
+    if (g_largeProcess)
+        return true;
+    if (pooled < g_pooledWhenAsked + kPoolBytes && ++g_asksSinceAnswer < kPeakAskEvery)
+        return false;
+    g_asksSinceAnswer = 0;
+    g_pooledWhenAsked = pooled;
+    struct rusage usage
     {
-        struct rusage usage
-        {
-        };
-        if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
-            static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
-            g_largeProcess = true;
-    }
+    };
+    if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
+        static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
+        g_largeProcess = true;
     return g_largeProcess;
 }
 std::uint64_t g_used[kBlocks / 64];
@@ -386,7 +395,8 @@ std::uint32_t UsedExtent(const BlockInfo& b)
 // work again. Under Lock().
 void TrimPool()
 {
-    if (g_pooledBytes.load(std::memory_order_relaxed) <= kPoolBytes || !LargeProcess())
+    const std::size_t pooled = g_pooledBytes.load(std::memory_order_relaxed);
+    if (pooled <= kPoolBytes || !LargeProcess(pooled))
         return;
     while (g_pooledUsed >= 0 && g_pooledBytes.load(std::memory_order_relaxed) > kPoolBytes)
     {
@@ -416,7 +426,7 @@ bool Pool(std::size_t index)
         return false;
     if (pooled + b.dirty > kPoolBytes)
     {
-        const bool large = LargeProcess();
+        const bool large = LargeProcess(pooled + b.dirty);
         if (large)
             TrimPool();
         if (large || pooled + b.dirty > kSmallPoolBytes)

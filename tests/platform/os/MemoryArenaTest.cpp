@@ -399,7 +399,10 @@ TEST(MemoryArenaTest, ALargeProcesssPoolKeepsItsBoundAndTheRestGoesBack)
             if (MemoryArenas::PooledBytes() <= MemoryArenas::kPoolLimit)
                 return "the small child's pool kept no more than a large process's";
             BecomeLarge();
-            MemoryArenas::ReleaseFreePages();
+            // The pool looks at the process's peak now and then, not at
+            // every release.
+            for (int release = 0; release < 64 && MemoryArenas::PooledBytes() > MemoryArenas::kPoolLimit; ++release)
+                MemoryArenas::ReleaseFreePages();
             if (MemoryArenas::PooledBytes() > MemoryArenas::kPoolLimit)
                 return "the pool kept a small process's bound once large";
             for (int round = 0; round < 20; ++round)
