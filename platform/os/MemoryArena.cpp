@@ -120,7 +120,8 @@ std::atomic<std::size_t> g_arenas{0};
 // address translations of every thread. The pool holds at most kPoolBytes of
 // pages that may be resident (what the blocks' uses touched) in at most
 // kPoolBlocks blocks, kSmallPoolBytes while the process is small; a block
-// beyond either goes back to the system as before. Blocks of one large allocation that span several go back at once.
+// beyond either goes back to the system as before. Blocks of one large
+// allocation that span several go back at once.
 // A block mapped while the pool is empty comes with kMapAhead - 1 others in
 // the same call, kept in the pool untouched (no page of theirs resident).
 constexpr std::size_t kPoolBytes = MemoryArenas::kPoolLimit;

@@ -50,8 +50,9 @@ std::size_t MappedBytes();
 // kSmallProcessPoolLimit: there every hand-back and the faults of the pages
 // touched again after it cost more than the pages kept, and the pool cannot
 // take such a process above kSmallProcessPeak + kSmallProcessPoolLimit. Once
-// the process has been that large, the pool goes back to kPoolLimit at its
-// next hand-back or ReleaseFreePages.
+// the process's peak has reached kSmallProcessPeak, the pool goes back to
+// kPoolLimit at a later hand-back or ReleaseFreePages (the peak is looked at
+// now and then, not at every call).
 constexpr std::size_t kPoolLimit = std::size_t{1} << 20;
 constexpr std::size_t kSmallProcessPoolLimit = std::size_t{16} << 20;
 constexpr std::size_t kSmallProcessPeak = std::size_t{48} << 20;
