@@ -1,5 +1,7 @@
 #include "platform/os/MemoryTuning.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
@@ -59,6 +61,8 @@ void ReleaseFreedMemory()
     const std::size_t resident = ResidentBytes();
     if (resident != 0 && resident < kReleaseFromResident)
         return;
+    // The threads' kept small blocks hold their pages against the trim.
+    SmallBlocks::ReleaseEveryThread();
     ::malloc_trim(0);
 #endif
 }
