@@ -85,7 +85,8 @@ TEST(SmallBlocksTest, FreedBlocksServeTheNextAllocationsOfTheirSize)
 }
 
 // A thread keeps at most kThreadBytes, the rest going back to the heap as
-// they are freed, and what it keeps goes back as it ends.
+// they are freed, and what it keeps goes back as it ends, blocks another
+// thread made among them.
 TEST(SmallBlocksTest, AThreadKeepsBoundedBytesAndGivesThemBackAsItEnds)
 {
     SKIP_UNLESS_KEEPING();
@@ -93,9 +94,17 @@ TEST(SmallBlocksTest, AThreadKeepsBoundedBytesAndGivesThemBackAsItEnds)
     const std::size_t before = HeapInUse();
     std::size_t keptAtEnd = 0;
     std::size_t inUseBeforeEnd = 0;
+    std::size_t inUseWithOthersKept = 0;
+    // This thread's heap (the one the C library counts), freed by the other.
+    std::vector<void*> made(500);
+    for (void*& p : made)
+        p = SmallBlocks::Allocate(100);
     std::thread(
         [&]
         {
+            for (void* p : made)
+                SmallBlocks::Free(p);
+            inUseWithOthersKept = HeapInUse();
             {
                 std::vector<void*> blocks;
                 blocks.reserve(18384);
@@ -111,6 +120,7 @@ TEST(SmallBlocksTest, AThreadKeepsBoundedBytesAndGivesThemBackAsItEnds)
             inUseBeforeEnd = HeapInUse();
         })
         .join();
+    EXPECT_GE(inUseWithOthersKept, before + 500 * 100);
     // Filled to the bound by the last, smallest blocks.
     EXPECT_LE(keptAtEnd, SmallBlocks::kThreadBytes);
     EXPECT_GT(keptAtEnd, SmallBlocks::kThreadBytes - 32);
