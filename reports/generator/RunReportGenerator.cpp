@@ -1721,16 +1721,17 @@ struct CHeldReports
         };
         for (;;)
         {
+            ++idle;
             // No case waits: the small blocks the last one's reports freed
             // go back to the heap rather than wait beside the next case's
-            // work.
+            // work (counted idle meanwhile, so that a case queued now takes
+            // this worker rather than a new one).
             if (queue.empty() && SmallBlocks::ThreadKeptBytes() != 0)
             {
                 lock.unlock();
                 SmallBlocks::ReleaseThreadBlocks();
                 lock.lock();
             }
-            ++idle;
             changed.wait(lock, [this] { return stop.load() || !queue.empty(); });
             --idle;
             if (stop.load())
