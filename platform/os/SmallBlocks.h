@@ -29,7 +29,7 @@ namespace SmallBlocks
 // The largest request kept (larger ones go to the C library each time).
 constexpr std::size_t kLargest = 1024;
 // What a thread keeps at most, in all its sizes and in one.
-constexpr std::size_t kThreadBytes = std::size_t{256} << 10;
+constexpr std::size_t kThreadBytes = std::size_t{128} << 10;
 constexpr std::size_t kClassBlocks = 1024;
 
 // A block of at least `size` bytes aligned to 16; nullptr when the heap has
