@@ -1,5 +1,7 @@
 #include "platform/os/MemoryArena.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -655,13 +657,30 @@ constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
     std::free(p);
 }
 
-void* New(std::size_t size)
+[[gnu::noinline]] void* NewInArena(Arena& arena, std::size_t size)
 {
-    if (Arena* arena = t_current)
-        if (void* p = Allocate(*arena, size))
-            return p;
+    if (void* p = Allocate(arena, size))
+        return p;
+    return MallocOrThrow(size);
+}
+
+[[gnu::noinline]] void* NewOnFirstUse(std::size_t size)
+{
+    ReserveThreadHeap();
+    return MallocOrThrow(size);
+}
+
+// Outside a window the thread's kept small blocks serve first; the common
+// road (no window, the thread's heap grown, a block to give) kept short and
+// the others out of line.
+inline void* New(std::size_t size)
+{
+    if (Arena* arena = t_current) [[unlikely]]
+        return NewInArena(*arena, size);
     if (!t_heapReserved) [[unlikely]]
-        ReserveThreadHeap();
+        return NewOnFirstUse(size);
+    if (void* p = SmallBlocks::Allocate(size)) [[likely]]
+        return p;
     return MallocOrThrow(size);
 }
 
@@ -678,7 +697,15 @@ void Delete(void* p)
     if (MemoryArenas::Holds(p))
         Free(p);
     else
-        std::free(p);
+        SmallBlocks::Free(p);
+}
+
+void DeleteSized(void* p, std::size_t size)
+{
+    if (MemoryArenas::Holds(p))
+        Free(p);
+    else
+        SmallBlocks::FreeSized(p, size);
 }
 #endif
 
@@ -923,13 +950,13 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     Delete(p);
 }
-void operator delete(void* p, std::size_t) noexcept
+void operator delete(void* p, std::size_t size) noexcept
 {
-    Delete(p);
+    DeleteSized(p, size);
 }
-void operator delete[](void* p, std::size_t) noexcept
+void operator delete[](void* p, std::size_t size) noexcept
 {
-    Delete(p);
+    DeleteSized(p, size);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {

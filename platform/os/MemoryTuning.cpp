@@ -1,5 +1,7 @@
 #include "platform/os/MemoryTuning.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
@@ -61,6 +63,8 @@ void ReleaseFreedMemory()
     const std::size_t resident = ResidentBytes();
     if (resident != 0 && resident < kReleaseFromResident)
         return;
+    // The threads' kept small blocks hold their pages against the trim.
+    SmallBlocks::ReleaseEveryThread();
     ::malloc_trim(0);
     // malloc_trim hands back the free top of the main heap but, in a
     // thread's heap, only the free blocks below its top: that top goes back

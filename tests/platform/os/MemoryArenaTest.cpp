@@ -1,8 +1,10 @@
 #include "platform/os/MemoryArena.h"
 #include "platform/os/MemoryTuning.h"
+#include "platform/os/SmallBlocks.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -453,6 +455,31 @@ TEST(MemoryArenaTest, ABlockFromThePoolHeldPastItsWindowHandsBackItsOldPages)
     EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
     EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
     MemoryArenas::ReleasePool();
+}
+
+// Outside a window the program's allocation functions serve from the
+// thread's kept small blocks: what a delete frees, sized or not, waits there
+// for the next objects of its size.
+TEST(MemoryArenaTest, OutsideAWindowFreedObjectsWaitForTheNextOnes)
+{
+    if (!kArenasBuiltIn || !SmallBlocks::Keeping())
+        GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+    std::vector<std::unique_ptr<std::array<char, 200>>> objects;
+    objects.reserve(50);
+    for (int i = 0; i < 50; ++i)
+        objects.push_back(std::make_unique<std::array<char, 200>>());
+    void* unsized = ::operator new(300);
+    const std::size_t unsizedBytes = SmallBlocks::UsableSize(unsized) + 8;
+    const std::size_t objectBytes = SmallBlocks::RoundUp(200) + 8;
+    SmallBlocks::ReleaseThreadBlocks();
+    objects.clear();
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 50 * objectBytes);
+    ::operator delete(unsized);
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 50 * objectBytes + unsizedBytes);
+    auto again = std::make_unique<std::array<char, 200>>();
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 49 * objectBytes + unsizedBytes);
+    again.reset();
+    SmallBlocks::ReleaseThreadBlocks();
 }
 
 #if defined(__GLIBC__)

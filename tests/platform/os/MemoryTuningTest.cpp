@@ -1,4 +1,5 @@
 #include "platform/os/MemoryTuning.h"
+#include "platform/os/SmallBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,9 @@ TEST(MemoryTuningTest, FreedTopOfTheHeapIsHandedBack)
     EXPECT_LT(mallinfo2().keepcost, std::size_t{16} << 20);
 }
 
-// A large process hands back what it freed below the heap's top; a small one
-// keeps a few freed megabytes for its next piece of work.
+// A large process hands back what it freed below the heap's top, the
+// threads' kept small blocks with it; a small one keeps a few freed
+// megabytes for its next piece of work.
 TEST(MemoryTuningTest, FreedMemoryIsHandedBackOnlyByALargeProcess)
 {
     TuneMemoryAllocator();
@@ -118,9 +120,16 @@ TEST(MemoryTuningTest, FreedMemoryIsHandedBackOnlyByALargeProcess)
         std::memset(held.back(), 1, 64 << 10);
     }
     top = FreeBelowAHeldTop(std::size_t{64} << 20);
+    std::vector<void*> small(100);
+    for (void*& p : small)
+        p = SmallBlocks::Allocate(100);
+    for (void* p : small)
+        SmallBlocks::Free(p);
+    ASSERT_EQ(SmallBlocks::ThreadKeptBytes() != 0, SmallBlocks::Keeping());
     const long long largeBefore = Resident();
     ReleaseFreedMemory();
     EXPECT_LT(Resident(), largeBefore - (48LL << 20)) << "a large process kept its freed memory";
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 0U);
     std::free(top);
     for (void* block : held)
         std::free(block);
