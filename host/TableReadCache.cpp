@@ -1,6 +1,7 @@
 #include "host/TableReadCache.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 
@@ -8,7 +9,9 @@ namespace
 {
 void AppendInt(std::string& key, long long value)
 {
-    key += std::to_string(value);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    key.append(digits, static_cast<std::size_t>(end - digits));
     key += '\x1f';
 }
 

@@ -151,8 +151,24 @@ void CQuorModelFile::SortTables()
 
 CQuorModelFileTable* CQuorModelFile::FindTable(const CString& strTable) const
 {
-    CQuorModelFileTable probe(strTable);
-    return m_tables.BinarySearch(&probe);
+    // The halving of the C library's bsearch over the list sorted by name
+    // (SortTables), comparing the names alone: no probe table is made and a
+    // step compares once. The same steps find the same entry among tables of
+    // one name (a legacy model's several BLNPROP); an empty slot sorts first.
+    std::size_t low = 0, high = static_cast<std::size_t>(m_tables.GetSize());
+    while (low < high)
+    {
+        const std::size_t middle = (low + high) / 2;
+        CQuorModelFileTable* table = m_tables[static_cast<INT_PTR>(middle)];
+        const int order = table == nullptr ? 1 : strTable.Compare(table->m_strName);
+        if (order < 0)
+            high = middle;
+        else if (order > 0)
+            low = middle + 1;
+        else
+            return table;
+    }
+    return nullptr;
 }
 
 CQuorModelFileTable* CQuorModelFile::FindTableLinear(const CString& strTable) const

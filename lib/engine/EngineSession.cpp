@@ -16,6 +16,7 @@
 #include "lib/engine/GenerationKeeper.h"
 #include "lib/engine/GlobalResultTables.h"
 #include "lib/engine/LegacyResultTables.h"
+#include "lib/engine/ListingSolution.h"
 #include "lib/engine/PlantSolutions.h"
 #include "lib/engine/HelperTasks.h"
 #include "lib/engine/InputTable.h"
@@ -647,13 +648,15 @@ int EngineSession::Report(const std::string& listing, const std::string& kind, c
         return ENGINE_OK;
     }
     const GeneratedModel& model = *generated;
-    SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFileWithDoubles(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    const std::shared_ptr<const SolutionFileData> read =
+        ReadListingSolution(Path(m_host.RunFile(runfiles::kSolution)), err);
+    if (read == nullptr)
     {
         m_host.Report({true, err.str(), "", "", ""});
         return ENGINE_SKIP;
     }
+    const SolutionFileData& solution = *read;
     ReportContext context;
     context.modelName = m_host.ModelName();
     context.caseNumber = m_host.CurrentCase();
@@ -800,14 +803,15 @@ int EngineSession::WriteTablesOfTheSolvedCase(ResultTablesWriter writer)
         ReportIssues(issues);
         return ENGINE_SKIP;
     }
-    SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFileWithDoubles(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    const std::shared_ptr<const SolutionFileData> solution =
+        ReadListingSolution(Path(m_host.RunFile(runfiles::kSolution)), err);
+    if (solution == nullptr)
     {
         m_host.Report({true, "The older result tables were not written: " + err.str(), "", "", ""});
         return ENGINE_SKIP;
     }
-    return writer(m_host, *generated, solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
+    return writer(m_host, *generated, *solution) == 0 ? ENGINE_OK : ENGINE_SKIP;
 }
 
 int EngineSession::Split()
@@ -817,14 +821,15 @@ int EngineSession::Split()
         m_host.Report({false, "the report SPLIT takes a global model's solution apart by plant", "", "", ""});
         return ENGINE_OK;
     }
-    SolutionFileData solution;
     CString err;
-    if (!ReadSolutionFileWithDoubles(Path(m_host.RunFile(runfiles::kSolution)), solution, err))
+    const std::shared_ptr<const SolutionFileData> solution =
+        ReadListingSolution(Path(m_host.RunFile(runfiles::kSolution)), err);
+    if (solution == nullptr)
     {
         m_host.Report({true, err.str(), "", "", ""});
         return ENGINE_SKIP;
     }
-    for (const std::string& failure : WritePlantSolutions(m_host, solution))
+    for (const std::string& failure : WritePlantSolutions(m_host, *solution))
         m_host.Report({false, "the plant's solution file was not written: " + failure, "MODELS", "", ""});
     return ENGINE_OK;
 }
