@@ -79,6 +79,7 @@ void COpenResultsTable::AddColumn(const Column& column)
 {
     m_index[column.name.str()] = static_cast<int>(m_columns.size());
     m_columns.push_back(column);
+    m_places.clear();
 }
 
 CDbColumnInfo ResultsColumnInfo(const CString& strName, ResultsColumnKind kind, int size)
