@@ -172,7 +172,8 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
     if (m_pLastDatabase != nullptr && m_pLastDatabase->IsOpen() && pModel == m_pLastDatabaseModel &&
         (bLog || !pModel
              ? m_strLastDatabaseKey.IsEmpty()
-             : pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0 && !m_strLastDatabaseKey.IsEmpty()))
+             : !m_strLastDatabaseKey.IsEmpty() && (pModel->m_strModelName == m_strLastDatabaseName ||
+                                                   pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0)))
         return m_pLastDatabase;
     const CString key = bLog || !pModel ? CString() : UpperName(pModel->m_strModelName);
     auto it = m_databases.find(key);
@@ -181,6 +182,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
         m_pLastDatabase = it->second.get();
         m_pLastDatabaseModel = bLog ? nullptr : pModel;
         m_strLastDatabaseKey = key;
+        m_strLastDatabaseName = bLog || !pModel ? CString() : pModel->m_strModelName;
         return m_pLastDatabase;
     }
     // A database that failed is not tried again before the run's output closes.

@@ -272,10 +272,13 @@ private:
     // Databases that could not be opened in this run (by key).
     std::vector<CString> m_failedDatabases;
     // The database OpenOrCreateDatabase gave last: its model (null for the run
-    // log's) and its key, the model's name in upper case (empty for the run log's).
+    // log's) and its key, the model's name in upper case (empty for the run
+    // log's), with the name as it was spelled then (a name spelled the same
+    // is the key's without a comparison of letters).
     CResultsDatabaseFile* m_pLastDatabase = nullptr;
     const CQuorModelFile* m_pLastDatabaseModel = nullptr;
     CString m_strLastDatabaseKey;
+    CString m_strLastDatabaseName;
     // Open results databases by upper-case model name; "" is the run-log database.
     std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
 };
