@@ -150,7 +150,9 @@ void CResultsContext::MakeRunFilePath(CString& strPath, const CString& strFileNa
 
 CQuorModelFile* CResultsContext::FindModelFile(const CString& strName) const
 {
-    if (m_pMainModel && m_pMainModel->m_strModelName.CompareNoCase(strName) == 0)
+    // The main model's own name, as the writers mostly pass it, is found without a comparison of letters.
+    if (m_pMainModel &&
+        (m_pMainModel->m_strModelName == strName || m_pMainModel->m_strModelName.CompareNoCase(strName) == 0))
         return m_pMainModel;
     if (!m_pLocalModels)
         return nullptr;

@@ -79,6 +79,7 @@ void COpenResultsTable::AddColumn(const Column& column)
 {
     m_index[column.name.str()] = static_cast<int>(m_columns.size());
     m_columns.push_back(column);
+    m_places.clear();
 }
 
 CDbColumnInfo ResultsColumnInfo(const CString& strName, ResultsColumnKind kind, int size)
@@ -651,7 +652,8 @@ std::string FoldedTableName(const CString& name)
 
 COpenResultsTable* CResultsDatabaseFile::FindTable(const CString& strName) const
 {
-    if (m_pLastFound != nullptr && m_pLastFound->m_strName.CompareNoCase(strName) == 0)
+    if (m_pLastFound != nullptr &&
+        (m_pLastFound->m_strName == strName || m_pLastFound->m_strName.CompareNoCase(strName) == 0))
         return m_pLastFound;
     const auto found = m_tableIndex.find(FoldedTableName(strName));
     return found == m_tableIndex.end() ? nullptr : (m_pLastFound = found->second);

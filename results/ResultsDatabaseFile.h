@@ -63,6 +63,7 @@ public:
         return FindColumn(std::string_view(strName.GetString(), static_cast<std::size_t>(strName.GetLength())));
     }
     int FindColumn(const char* pszName) const { return FindColumn(std::string_view(pszName)); }
+    // Adds the column; the places kept for the writers' lists of names go.
     void AddColumn(const Column& column);
 
     CResultsDatabaseFile* m_pDb; // null once its database rolled back or closed
@@ -86,6 +87,17 @@ public:
     int m_nTag = 0; // the number the caller keeps with the table
     std::vector<Column> m_columns;
     std::vector<CDbValue> m_row; // the row being built, one value per column
+    // The places of a writer's list of column names (a list in static
+    // storage, known by its address) in the rows, looked up with or without
+    // the "QR_" prefix: -1 where the table has no such column. Kept until a
+    // column is added (CResultsTableWriter::ColumnPlaces).
+    struct Places
+    {
+        const char* const* names = nullptr;
+        bool alternate = false;
+        std::vector<int> at;
+    };
+    std::vector<Places> m_places;
     bool m_bRowOpen = false;
     // The stored row being changed (CEditRecord, SQLite row id); 0 while rows are added.
     long long m_nEditRowId = 0;

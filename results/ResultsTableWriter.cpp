@@ -172,7 +172,8 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
     if (m_pLastDatabase != nullptr && m_pLastDatabase->IsOpen() && pModel == m_pLastDatabaseModel &&
         (bLog || !pModel
              ? m_strLastDatabaseKey.IsEmpty()
-             : pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0 && !m_strLastDatabaseKey.IsEmpty()))
+             : !m_strLastDatabaseKey.IsEmpty() && (pModel->m_strModelName == m_strLastDatabaseName ||
+                                                   pModel->m_strModelName.CompareNoCase(m_strLastDatabaseKey) == 0)))
         return m_pLastDatabase;
     const CString key = bLog || !pModel ? CString() : UpperName(pModel->m_strModelName);
     auto it = m_databases.find(key);
@@ -181,6 +182,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
         m_pLastDatabase = it->second.get();
         m_pLastDatabaseModel = bLog ? nullptr : pModel;
         m_strLastDatabaseKey = key;
+        m_strLastDatabaseName = bLog || !pModel ? CString() : pModel->m_strModelName;
         return m_pLastDatabase;
     }
     // A database that failed is not tried again before the run's output closes.
@@ -1188,6 +1190,24 @@ int CResultsTableWriter::ColumnIndex(const COpenResultsTable* pTable, const char
     return pTable->FindColumn(StoredColumnName(pszColumn, made));
 }
 
+const int* CResultsTableWriter::ColumnPlaces(COpenResultsTable* pTable, const char* const* names,
+                                             std::size_t count) const
+{
+    if (!pTable)
+        return nullptr;
+    const bool alternate = Settings().m_AlternateDatabaseCols.GetValue() != 0;
+    for (const COpenResultsTable::Places& p : pTable->m_places)
+        if (p.names == names && p.alternate == alternate && p.at.size() == count)
+            return p.at.data();
+    COpenResultsTable::Places& p = pTable->m_places.emplace_back();
+    p.names = names;
+    p.alternate = alternate;
+    p.at.reserve(count);
+    for (std::size_t c = 0; c < count; ++c)
+        p.at.push_back(ColumnIndex(pTable, names[c]));
+    return p.at.data();
+}
+
 std::string_view CResultsTableWriter::StoredColumnName(std::string_view column, CString& made) const
 {
     // Column names mostly come without trailing blanks and the "QR_" prefix
@@ -1317,6 +1337,11 @@ BOOL CResultsTableWriter::CSetIntegerValueAt(COpenResultsTable* pTable, int nCol
 BOOL CResultsTableWriter::CSetDoubleValueAt(COpenResultsTable* pTable, int nColumn, double value)
 {
     return SetValueAt("CSetDoubleValue", pTable, nColumn, CDbValue(value));
+}
+
+BOOL CResultsTableWriter::CSetShortIntegerValueAt(COpenResultsTable* pTable, int nColumn, short value)
+{
+    return SetValueAt("CSetShortIntegerValue", pTable, nColumn, CDbValue(static_cast<int>(value)));
 }
 
 BOOL CResultsTableWriter::CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate)

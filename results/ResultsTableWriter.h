@@ -108,8 +108,15 @@ public:
     // same columns row after row looks them up once and sets them by place
     // (the values stored as by name).
     int ColumnIndex(const COpenResultsTable* pTable, const char* pszColumn) const;
+    // The places of a list of column names (in static storage: the list is
+    // known by its address) as ColumnIndex finds them, looked up at the
+    // list's first use on the handle and kept with it until a column is added
+    // or the "QR_" prefix setting changes; null for a null handle. The
+    // places hold until the next call on the handle or a column added.
+    const int* ColumnPlaces(COpenResultsTable* pTable, const char* const* names, std::size_t count) const;
     BOOL CSetIntegerValueAt(COpenResultsTable* pTable, int nColumn, long value);
     BOOL CSetDoubleValueAt(COpenResultsTable* pTable, int nColumn, double value);
+    BOOL CSetShortIntegerValueAt(COpenResultsTable* pTable, int nColumn, short value);
     BOOL CSetDateTimeValueAt(COpenResultsTable* pTable, int nColumn, double oleDate);
     BOOL CSetTextValueAt(COpenResultsTable* pTable, int nColumn, const CString& strText);
     BOOL CSetDoubleValue(COpenResultsTable* pTable, const char* pszColumn, double value);
@@ -265,10 +272,13 @@ private:
     // Databases that could not be opened in this run (by key).
     std::vector<CString> m_failedDatabases;
     // The database OpenOrCreateDatabase gave last: its model (null for the run
-    // log's) and its key, the model's name in upper case (empty for the run log's).
+    // log's) and its key, the model's name in upper case (empty for the run
+    // log's), with the name as it was spelled then (a name spelled the same
+    // is the key's without a comparison of letters).
     CResultsDatabaseFile* m_pLastDatabase = nullptr;
     const CQuorModelFile* m_pLastDatabaseModel = nullptr;
     CString m_strLastDatabaseKey;
+    CString m_strLastDatabaseName;
     // Open results databases by upper-case model name; "" is the run-log database.
     std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
 };

@@ -5,6 +5,8 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <cstddef>
+
 class CResultsContext;
 class COpenResultsTable;
 
@@ -34,4 +36,30 @@ protected:
     BOOL SetText(COpenResultsTable* t, const char* col, const CString& v, int nMax = 0);
     BOOL SetDate(COpenResultsTable* t, const char* col, double oleDate);
     BOOL Store(COpenResultsTable* t);
+
+    // A writer's rows set by the places of its list of column names (in
+    // static storage), looked up once per table handle: the values stored
+    // as the setters above store them. A column the table lacks is set by
+    // its name, which names it in the failure.
+    class CPlacedRow
+    {
+    public:
+        template <std::size_t N>
+        CPlacedRow(CDbObject& owner, COpenResultsTable* t, const char* const (&names)[N])
+            : CPlacedRow(owner, t, names, N)
+        {
+        }
+        BOOL Long(int c, long v);
+        BOOL Short(int c, int v);
+        BOOL Double(int c, double v);
+        BOOL Finite(int c, double v);
+        BOOL Text(int c, const CString& v, int nMax = 0);
+
+    private:
+        CPlacedRow(CDbObject& owner, COpenResultsTable* t, const char* const* names, std::size_t count);
+        CDbObject& m_owner;
+        COpenResultsTable* m_pTable;
+        const char* const* m_names;
+        const int* m_at;
+    };
 };

@@ -87,13 +87,53 @@ BOOL CDbObject::Store(COpenResultsTable* t)
     return m_pExport->Tables().CUpdateRecord(t);
 }
 
+CDbObject::CPlacedRow::CPlacedRow(CDbObject& owner, COpenResultsTable* t, const char* const* names, std::size_t count)
+    : m_owner(owner), m_pTable(t), m_names(names),
+      m_at(owner.m_pExport ? owner.m_pExport->Tables().ColumnPlaces(t, names, count) : nullptr)
+{
+}
+
+BOOL CDbObject::CPlacedRow::Long(int c, long v)
+{
+    return m_at && m_at[c] >= 0 ? m_owner.m_pExport->Tables().CSetIntegerValueAt(m_pTable, m_at[c], v)
+                                : m_owner.SetLong(m_pTable, m_names[c], v);
+}
+
+BOOL CDbObject::CPlacedRow::Short(int c, int v)
+{
+    return m_at && m_at[c] >= 0
+               ? m_owner.m_pExport->Tables().CSetShortIntegerValueAt(m_pTable, m_at[c], static_cast<short>(v))
+               : m_owner.SetShort(m_pTable, m_names[c], v);
+}
+
+BOOL CDbObject::CPlacedRow::Double(int c, double v)
+{
+    return m_at && m_at[c] >= 0 ? m_owner.m_pExport->Tables().CSetDoubleValueAt(m_pTable, m_at[c], v)
+                                : m_owner.SetDouble(m_pTable, m_names[c], v);
+}
+
+BOOL CDbObject::CPlacedRow::Finite(int c, double v)
+{
+    return IsUnsetResultValue(v) ? TRUE : Double(c, v);
+}
+
+BOOL CDbObject::CPlacedRow::Text(int c, const CString& v, int nMax)
+{
+    if (!m_at || m_at[c] < 0)
+        return m_owner.SetText(m_pTable, m_names[c], v, nMax);
+    return m_owner.m_pExport->Tables().CSetTextValueAt(m_pTable, m_at[c], nMax > 0 ? v.Left(nMax) : v);
+}
+
 COpenResultsTable* CDbDataObject::StartPeriodRow(const char* pszTable, long nSolutionId, long nCaseId, long nPeriodId,
                                                  const char* pszOwnerColumn, const char* pszIdColumn)
 {
+    static const char* const kKeys[] = {"SolutionID", "CaseID", "PeriodID"};
     COpenResultsTable* t = StartRow(pszTable);
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "PeriodID", nPeriodId) || !SetLong(t, pszOwnerColumn, m_nOwnerId) ||
-        !SetLong(t, pszIdColumn, m_nId))
+    if (!t)
+        return nullptr;
+    CPlacedRow row(*this, t, kKeys);
+    if (!row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nPeriodId) ||
+        !SetLong(t, pszOwnerColumn, m_nOwnerId) || !SetLong(t, pszIdColumn, m_nId))
         return nullptr;
     return t;
 }
@@ -199,6 +239,30 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
         return FALSE;
     const CDbNode* node = dbCase.FindNode(m_strName);
     const long nodeId = node ? node->m_nId : -1;
+    // The two tables' columns in the order they are set, the second column
+    // of values a row's slack and a column's cost.
+    enum Column
+    {
+        kSolution,
+        kCase,
+        kPeriod,
+        kNode,
+        kSequence,
+        kName,
+        kStatus,
+        kActivity,
+        kCost,
+        kLow,
+        kHigh,
+        kMarginal,
+        kConverted
+    };
+    static const char* const kRowColumns[] = {"SolutionID", "CaseID",        "PeriodID",        "NodeID", "SequenceID",
+                                              "RowName",    "Status",        "Activity",        "Slack",  "LoRHS",
+                                              "HiRHS",      "MarginalValue", "VWBasisConverted"};
+    static const char* const kColumnColumns[] = {"SolutionID", "CaseID",     "PeriodID", "NodeID",
+                                                 "SequenceID", "ColumnName", "Status",   "Activity",
+                                                 "Cost",       "LoBound",    "HiBound",  "MarginalValue"};
     // The largest absolute marginal values: overall, of rows, of columns.
     double maxAll = 0;
     double maxRow = 0;
@@ -216,14 +280,16 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(r->m_values[4]));
                 maxRow = std::max(maxRow, std::fabs(r->m_values[4]));
             }
-            if (!m_pExport->Tables().CAddNewRecord(rows) || !SetLong(rows, "SolutionID", nSolutionId) ||
-                !SetLong(rows, "CaseID", dbCase.m_nId) || !SetLong(rows, "PeriodID", periodId) ||
-                !SetLong(rows, "NodeID", nodeId) || !SetLong(rows, "SequenceID", r->m_nSequence) ||
-                !SetText(rows, "RowName", r->m_strReportedName, 128) || !SetText(rows, "Status", r->m_strStatus) ||
-                !SetDouble(rows, "Activity", r->m_values[0]) || !SetDouble(rows, "Slack", r->m_values[1]) ||
-                !SetFinite(rows, "LoRHS", r->m_values[2]) || !SetFinite(rows, "HiRHS", r->m_values[3]) ||
-                !SetDouble(rows, "MarginalValue", r->m_values[4]) ||
-                !SetShort(rows, "VWBasisConverted", r->m_bConverted == 1 ? 1 : 0) || !Store(rows))
+            if (!m_pExport->Tables().CAddNewRecord(rows))
+                return FALSE;
+            CPlacedRow row(*this, rows, kRowColumns);
+            if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, dbCase.m_nId) || !row.Long(kPeriod, periodId) ||
+                !row.Long(kNode, nodeId) || !row.Long(kSequence, r->m_nSequence) ||
+                !row.Text(kName, r->m_strReportedName, 128) || !row.Text(kStatus, r->m_strStatus) ||
+                !row.Double(kActivity, r->m_values[0]) || !row.Double(kCost, r->m_values[1]) ||
+                !row.Finite(kLow, r->m_values[2]) || !row.Finite(kHigh, r->m_values[3]) ||
+                !row.Double(kMarginal, r->m_values[4]) || !row.Short(kConverted, r->m_bConverted == 1 ? 1 : 0) ||
+                !Store(rows))
                 return FALSE;
         }
         if (casePeriod)
@@ -237,13 +303,15 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(c->m_values[4]));
                 maxColumn = std::max(maxColumn, std::fabs(c->m_values[4]));
             }
-            if (!m_pExport->Tables().CAddNewRecord(cols) || !SetLong(cols, "SolutionID", nSolutionId) ||
-                !SetLong(cols, "CaseID", dbCase.m_nId) || !SetLong(cols, "PeriodID", periodId) ||
-                !SetLong(cols, "NodeID", nodeId) || !SetLong(cols, "SequenceID", c->m_nSequence) ||
-                !SetText(cols, "ColumnName", c->m_strReportedName, 128) || !SetText(cols, "Status", c->m_strStatus) ||
-                !SetDouble(cols, "Activity", c->m_values[0]) || !SetDouble(cols, "Cost", c->m_values[1]) ||
-                !SetFinite(cols, "LoBound", c->m_values[2]) || !SetFinite(cols, "HiBound", c->m_values[3]) ||
-                !SetDouble(cols, "MarginalValue", c->m_values[4]) || !Store(cols))
+            if (!m_pExport->Tables().CAddNewRecord(cols))
+                return FALSE;
+            CPlacedRow row(*this, cols, kColumnColumns);
+            if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, dbCase.m_nId) || !row.Long(kPeriod, periodId) ||
+                !row.Long(kNode, nodeId) || !row.Long(kSequence, c->m_nSequence) ||
+                !row.Text(kName, c->m_strReportedName, 128) || !row.Text(kStatus, c->m_strStatus) ||
+                !row.Double(kActivity, c->m_values[0]) || !row.Double(kCost, c->m_values[1]) ||
+                !row.Finite(kLow, c->m_values[2]) || !row.Finite(kHigh, c->m_values[3]) ||
+                !row.Double(kMarginal, c->m_values[4]) || !Store(cols))
                 return FALSE;
         }
         if (casePeriod)

@@ -201,15 +201,29 @@ void CDbStream::MakeMissingAlternate()
 
 BOOL CDbStream::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
+    static const char* const kColumns[] = {"SolutionID",
+                                           "CaseID",
+                                           "NodeID",
+                                           "StreamID",
+                                           "Tag",
+                                           "Description",
+                                           "ReportOrder",
+                                           "ReportTag",
+                                           "DomainTag",
+                                           "DummyFlag",
+                                           "LiquidConversion",
+                                           "GlobalReportOrder",
+                                           "UserDefinedReportOrder"};
     COpenResultsTable* t = StartRow("PrStream");
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "StreamID", m_nId) || !SetText(t, "Tag", m_strTag) ||
-        !SetText(t, "Description", m_strDescription, 20) || !SetShort(t, "ReportOrder", m_nReportOrder) ||
-        !SetText(t, "ReportTag", m_strReportTag) || !SetText(t, "DomainTag", m_strDomainTag) ||
-        !SetShort(t, "DummyFlag", m_bDummy) || !SetDouble(t, "LiquidConversion", m_fLiquidConversion) ||
-        !SetShort(t, "GlobalReportOrder", m_nGlobalReportOrder))
+    if (!t)
         return FALSE;
-    if (m_nUserReportOrder >= 1 && !SetShort(t, "UserDefinedReportOrder", m_nUserReportOrder))
+    CPlacedRow row(*this, t, kColumns);
+    if (!row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) || !row.Long(3, m_nId) ||
+        !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) || !row.Short(6, m_nReportOrder) ||
+        !row.Text(7, m_strReportTag) || !row.Text(8, m_strDomainTag) || !row.Short(9, m_bDummy) ||
+        !row.Double(10, m_fLiquidConversion) || !row.Short(11, m_nGlobalReportOrder))
+        return FALSE;
+    if (m_nUserReportOrder >= 1 && !row.Short(12, m_nUserReportOrder))
         return FALSE;
     return Store(t);
 }
@@ -795,14 +809,23 @@ void CDbLink::AddEnd(CDbArray<CDbLink>& list, LinkUnitType nUnitType, long nItem
 
 BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bStream)
 {
+    // The columns in the order they are set, the item a stream or a utility.
+    static const char* const kStreamColumns[] = {
+        "SolutionID", "CaseID",           "PeriodID",      "ModelID",
+        "SourceID",   "SourceUnitTypeID", "DestinationID", "DestinationUnitTypeID",
+        "StreamID",   "FromValue",        "ToValue"};
+    static const char* const kUtilityColumns[] = {
+        "SolutionID", "CaseID",           "PeriodID",      "ModelID",
+        "SourceID",   "SourceUnitTypeID", "DestinationID", "DestinationUnitTypeID",
+        "UtilityID",  "FromValue",        "ToValue"};
     COpenResultsTable* t = StartRow(bStream ? "PrLink" : "PrUtilityLink");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
-           SetLong(t, "SourceID", m_nSourceID) && SetShort(t, "SourceUnitTypeID", m_nSourceUnitTypeID) &&
-           SetLong(t, "DestinationID", m_nDestinationID) &&
-           SetShort(t, "DestinationUnitTypeID", m_nDestinationUnitTypeID) &&
-           SetLong(t, bStream ? "StreamID" : "UtilityID", m_nId) && SetDouble(t, "FromValue", m_dFromValue * 1000) &&
-           SetDouble(t, "ToValue", m_dToValue * 1000) && Store(t);
+    if (!t)
+        return FALSE;
+    CPlacedRow row = bStream ? CPlacedRow(*this, t, kStreamColumns) : CPlacedRow(*this, t, kUtilityColumns);
+    return row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) && row.Long(3, m_nOwnerId) &&
+           row.Long(4, m_nSourceID) && row.Short(5, m_nSourceUnitTypeID) && row.Long(6, m_nDestinationID) &&
+           row.Short(7, m_nDestinationUnitTypeID) && row.Long(8, m_nId) && row.Double(9, m_dFromValue * 1000) &&
+           row.Double(10, m_dToValue * 1000) && Store(t);
 }
 
 BOOL CDbLinkData::WriteLegacyLink(long, long nCaseId, const CString& strPeriod)
@@ -852,12 +875,15 @@ void CDbGroupPeriod::AddMember(long nMemberId, long nMemberNodeId, long nMemberP
 
 BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, long nGroupNodeId, long nGroupId)
 {
+    static const char* const kColumns[] = {"SolutionID",   "CaseID",   "GroupNodeID",    "GroupID", "GroupPeriodID",
+                                           "MemberNodeID", "MemberID", "MemberPeriodID", "MarketID"};
     COpenResultsTable* t = StartRow("PrGroupMember");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "GroupNodeID", nGroupNodeId) && SetLong(t, "GroupID", nGroupId) &&
-           SetLong(t, "GroupPeriodID", nGroupPeriodId) && SetLong(t, "MemberNodeID", m_nOwnerId) &&
-           SetLong(t, "MemberID", m_nId) && SetLong(t, "MemberPeriodID", m_nMemberPeriodID) &&
-           SetLong(t, "MarketID", m_nMarketID) && Store(t);
+    if (!t)
+        return FALSE;
+    CPlacedRow row(*this, t, kColumns);
+    return row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nGroupNodeId) && row.Long(3, nGroupId) &&
+           row.Long(4, nGroupPeriodId) && row.Long(5, m_nOwnerId) && row.Long(6, m_nId) &&
+           row.Long(7, m_nMemberPeriodID) && row.Long(8, m_nMarketID) && Store(t);
 }
 
 double CDbUnitOp::GetReportedActivity()
@@ -920,16 +946,35 @@ BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGrou
     default: return FALSE;
     }
     const bool limit = m_nKind == KIND_PROCESS_LIMIT;
+    // Every column the seven tables are written with; a table is set only
+    // those of its own.
+    enum Column
+    {
+        kSolution,
+        kCase,
+        kPeriod,
+        kModel,
+        kGroupUnit,
+        kUnit,
+        kActivity,
+        kFeed,
+        kMarginal,
+        kOrder
+    };
+    static const char* const kColumns[] = {"SolutionID", "CaseID",   "PeriodID", "ModelID",       "GroupUnitID",
+                                           "UnitID",     "Activity", "FeedFlag", "MarginalValue", "ReportOrder"};
     COpenResultsTable* t = StartRow(table);
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        (!limit && !SetLong(t, "PeriodID", nPeriodId)) || !SetLong(t, "ModelID", m_nOwnerId) ||
-        !SetLong(t, bGroup ? "GroupUnitID" : "UnitID", m_nId) || !SetLong(t, item, m_nItemID))
+    if (!t)
         return FALSE;
-    if (!limit && !(SetDouble(t, "Activity", written) && SetShort(t, "FeedFlag", m_nFeedFlag)))
+    CPlacedRow row(*this, t, kColumns);
+    if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, nCaseId) || (!limit && !row.Long(kPeriod, nPeriodId)) ||
+        !row.Long(kModel, m_nOwnerId) || !row.Long(bGroup ? kGroupUnit : kUnit, m_nId) || !SetLong(t, item, m_nItemID))
         return FALSE;
-    if (m_nKind == KIND_MATERIAL && !SetDouble(t, "MarginalValue", m_dMarginalValue))
+    if (!limit && !(row.Double(kActivity, written) && row.Short(kFeed, m_nFeedFlag)))
         return FALSE;
-    return SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+    if (m_nKind == KIND_MATERIAL && !row.Double(kMarginal, m_dMarginalValue))
+        return FALSE;
+    return row.Short(kOrder, m_nReportOrder) && Store(t);
 }
 
 BOOL CDbUnitOp::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId)

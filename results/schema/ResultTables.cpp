@@ -5,6 +5,8 @@
 #include "results/ResultsContext.h"
 #include "results/ResultsSchema.h"
 
+#include <iterator>
+
 namespace
 {
 
@@ -358,36 +360,58 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
           e.Tables().CDefineLongIntegerField(t, "IntegerValue") && e.Tables().CDefineDoubleField(t, "DoubleValue") &&
           e.Tables().CDefineDateField(t, "DateValue") && e.Tables().CEndDefineFields(t)))
         return FALSE;
+    // The columns looked up once for the table's hundreds of rows; a column
+    // the table lacks is set by its name, which names it in the failure.
+    enum Column
+    {
+        kType,
+        kText,
+        kInteger,
+        kDouble,
+        kDate
+    };
+    static const char* const kNames[] = {"SettingTypeID", "TextValue", "IntegerValue", "DoubleValue", "DateValue"};
+    CResultsTableWriter& w = e.Tables();
+    const int* const at = w.ColumnPlaces(t, kNames, std::size(kNames));
+    const auto placed = [&](Column c) { return at != nullptr && at[c] >= 0; };
     long id = 1;
     for (POSITION pos = defaults.m_list.GetHeadPosition(); pos; ++id)
     {
         const CSettingItem* item = defaults.m_list.GetNext(pos);
-        BOOL ok = e.Tables().CAddNewRecord(t) && e.Tables().CSetIntegerValue(t, "SettingTypeID", id);
+        BOOL ok = w.CAddNewRecord(t) &&
+                  (placed(kType) ? w.CSetIntegerValueAt(t, at[kType], id) : w.CSetIntegerValue(t, kNames[kType], id));
         switch (item->GetValueType())
         {
         case SETTING_TYPE_STRING:
         {
             CString text = static_cast<const CSettingStr*>(item)->GetValue();
             text.TrimRight();
-            ok = ok && e.Tables().CSetTextValue(t, "TextValue", text.Left(254));
+            ok = ok && (placed(kText) ? w.CSetTextValueAt(t, at[kText], text.Left(254))
+                                      : w.CSetTextValue(t, kNames[kText], text.Left(254)));
             break;
         }
         case SETTING_TYPE_INT:
-            ok =
-                ok && e.Tables().CSetIntegerValue(t, "IntegerValue", static_cast<const CSettingInt*>(item)->GetValue());
+        {
+            const long v = static_cast<const CSettingInt*>(item)->GetValue();
+            ok = ok && (placed(kInteger) ? w.CSetIntegerValueAt(t, at[kInteger], v)
+                                         : w.CSetIntegerValue(t, kNames[kInteger], v));
             break;
+        }
         case SETTING_TYPE_DOUBLE:
         {
             const double d = static_cast<const CSettingDouble*>(item)->GetValue();
             if (d != 1e30)
-                ok = ok && e.Tables().CSetDoubleValue(t, "DoubleValue", d);
+                ok = ok && (placed(kDouble) ? w.CSetDoubleValueAt(t, at[kDouble], d)
+                                            : w.CSetDoubleValue(t, kNames[kDouble], d));
             break;
         }
         case SETTING_TYPE_DATETIME:
             if (s.IsAccessOutput())
-                ok = ok &&
-                     e.Tables().CSetDateTimeValue(
-                         t, "DateValue", static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
+            {
+                const double d = static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue());
+                ok = ok && (placed(kDate) ? w.CSetDateTimeValueAt(t, at[kDate], d)
+                                          : w.CSetDateTimeValue(t, kNames[kDate], d));
+            }
             break;
         default: break;
         }

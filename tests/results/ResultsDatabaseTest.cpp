@@ -843,6 +843,39 @@ TEST_F(ResultsDbTest, AccessLayerRules)
               "4|ABCDEFGHIJKLMNOPQRST|1|1\n4|ABCDEFGHIJKLMNOPQRST|1|1\n");
 }
 
+// A writer's list of column names is looked up once per table handle and
+// kept with it: a column added to the table later and the "QR_" prefix
+// setting turned on are seen at the list's next use.
+TEST_F(ResultsDbTest, ColumnPlacesKeptWithATableFollowItsColumnsAndThePrefix)
+{
+    static const char* const kNames[] = {"SolutionID", "Tag", "Seen"};
+    CResultsTableWriter& w = m_export.Tables();
+    EXPECT_EQ(w.ColumnPlaces(nullptr, kNames, 3), nullptr);
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "SolutionID") && w.CDefineTextField(t, "Tag", 20) &&
+                w.CEndDefineFields(t));
+    const auto places = [&]
+    {
+        const int* at = w.ColumnPlaces(t, kNames, 3);
+        return std::vector<int>(at, at + 3);
+    };
+    EXPECT_EQ(places(), (std::vector<int>{0, 1, -1}));
+    EXPECT_EQ(places(), (std::vector<int>{0, 1, -1}));
+    ASSERT_TRUE(w.CForceDefineField(t, "Seen", ResultsColumnKind::Double));
+    EXPECT_EQ(places(), (std::vector<int>{0, 1, 2}));
+    const int* at = w.ColumnPlaces(t, kNames, 3);
+    ASSERT_TRUE(w.CAddNewRecord(t) && w.CSetIntegerValueAt(t, at[0], 7) && w.CSetTextValueAt(t, at[1], "D1") &&
+                w.CSetDoubleValueAt(t, at[2], 2.5) && w.CUpdateRecord(t));
+    // The same names with the prefix are none of this table's columns.
+    m_model.m_settings.m_AlternateDatabaseCols.SetValue(1);
+    EXPECT_EQ(places(), (std::vector<int>{-1, -1, -1}));
+    m_model.m_settings.m_AlternateDatabaseCols.SetValue(0);
+    EXPECT_EQ(places(), (std::vector<int>{0, 1, 2}));
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID, Tag, Seen FROM PrDepot"), "7|D1|2.5\n");
+}
+
 // Rows of an SQLite results file are held back and inserted in batches: they
 // keep their order, any other statement on the file sees them, and a batch
 // that cannot be inserted fails the commit of the whole case.
