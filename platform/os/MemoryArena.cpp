@@ -393,6 +393,22 @@ std::uint32_t UsedExtent(const BlockInfo& b)
     return (b.fresh + b.perUnit - 1) / b.perUnit * b.unitSize;
 }
 
+// Takes the first block off a pool list and hands its pages back to the
+// system, the block free for the next window. Under Lock().
+void HandBackFirstPooled(std::int32_t& list)
+{
+    const std::size_t index = static_cast<std::size_t>(list);
+    list = g_blocks[index].next;
+    ::mmap(reinterpret_cast<void*>(BlockAddress(index)), kBlockSize, PROT_NONE,
+           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    MarkUsed(index, 1, false);
+    if (index < g_searchFrom)
+        g_searchFrom = index;
+    g_pooledBytes.fetch_sub(g_blocks[index].dirty, std::memory_order_relaxed);
+    g_blocks[index].dirty = 0;
+    --g_pooledBlocks;
+}
+
 // Hands back the pool's touched blocks beyond kPoolBytes once the process
 // is large: the room a small process's pool took goes to the process's own
 // work again. Under Lock().
@@ -402,18 +418,7 @@ void TrimPool()
     if (pooled <= kPoolBytes || !LargeProcess(pooled))
         return;
     while (g_pooledUsed >= 0 && g_pooledBytes.load(std::memory_order_relaxed) > kPoolBytes)
-    {
-        const std::size_t index = static_cast<std::size_t>(g_pooledUsed);
-        g_pooledUsed = g_blocks[index].next;
-        ::mmap(reinterpret_cast<void*>(BlockAddress(index)), kBlockSize, PROT_NONE,
-               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
-        MarkUsed(index, 1, false);
-        if (index < g_searchFrom)
-            g_searchFrom = index;
-        g_pooledBytes.fetch_sub(g_blocks[index].dirty, std::memory_order_relaxed);
-        g_blocks[index].dirty = 0;
-        --g_pooledBlocks;
-    }
+        HandBackFirstPooled(g_pooledUsed);
 }
 
 // Whether an emptied block waits in the pool rather than going back; takes
@@ -805,18 +810,7 @@ void ReleasePool()
     std::lock_guard<std::mutex> guard(Lock());
     for (std::int32_t* list : {&g_pooledUsed, &g_pooledFresh})
         while (*list >= 0)
-        {
-            const std::size_t index = static_cast<std::size_t>(*list);
-            *list = g_blocks[index].next;
-            ::mmap(reinterpret_cast<void*>(BlockAddress(index)), kBlockSize, PROT_NONE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
-            MarkUsed(index, 1, false);
-            if (index < g_searchFrom)
-                g_searchFrom = index;
-            g_pooledBytes.fetch_sub(g_blocks[index].dirty, std::memory_order_relaxed);
-            g_blocks[index].dirty = 0;
-            --g_pooledBlocks;
-        }
+            HandBackFirstPooled(*list);
 }
 
 std::size_t LiveArenas()
