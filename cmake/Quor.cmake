@@ -259,6 +259,9 @@ endfunction()
 #   property QUOR_LINK_FROM_ARCHIVES is on, the archives lib<name>.a in the
 #   order given followed by ARCHIVE_DEPS. A library's own sources, compiled
 #   outside any program, take the headers from the SHARED targets.
+#   A program's property QUOR_SHARED_OUTSIDE_LIBRARIES lists the <name>s it
+#   links shared all the same: those another module of its process may load
+#   (in the window, Qt's image plug-ins load libdeflate through libtiff).
 function(quor_outside_library name)
   cmake_parse_arguments(Q "" "" "SHARED;ARCHIVES;ARCHIVE_DEPS" ${ARGN})
   set(archives "")
@@ -267,7 +270,7 @@ function(quor_outside_library name)
     list(APPEND archives ${QUOR_ARCHIVE_${archive}})
   endforeach()
   # Evaluated on the program being linked, whichever library brings <name> in.
-  set(from_archives "$<BOOL:$<TARGET_PROPERTY:QUOR_LINK_FROM_ARCHIVES>>")
+  set(from_archives "$<AND:$<BOOL:$<TARGET_PROPERTY:QUOR_LINK_FROM_ARCHIVES>>,$<NOT:$<IN_LIST:${name},$<TARGET_PROPERTY:QUOR_SHARED_OUTSIDE_LIBRARIES>>>>")
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<${from_archives}:${archives};${Q_ARCHIVE_DEPS}>"
                                           "$<$<NOT:${from_archives}>:${Q_SHARED}>")

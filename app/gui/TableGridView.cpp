@@ -97,7 +97,7 @@ public:
         QPointer<CTableGridHostView> view = LastView();
         if (preview)
         {
-            QPrintPreviewDialog dialog(&m_printer, view);
+            QPrintPreviewDialog dialog(&Printer(), view);
             QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view,
                              [view](QPrinter* printer)
                              {
@@ -107,19 +107,30 @@ public:
             dialog.exec();
             return;
         }
-        QPrintDialog dialog(&m_printer, view);
+        QPrintDialog dialog(&Printer(), view);
         if (dialog.exec() == QDialog::Accepted && view)
-            view->PrintTo(m_printer);
+            view->PrintTo(Printer());
     }
     void PrintSetup() override
     {
-        QPrintDialog dialog(&m_printer, LastView().data());
+        QPrintDialog dialog(&Printer(), LastView().data());
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.exec();
     }
 
 private:
-    QPrinter m_printer;
+    // Made at the first print and kept for the next: a printer loads the
+    // platform's print support (CUPS and the libraries it stands on) and asks
+    // it for the default printer, which a window that never prints should not
+    // pay for at its start.
+    QPrinter& Printer()
+    {
+        if (!m_printer)
+            m_printer = std::make_unique<QPrinter>();
+        return *m_printer;
+    }
+
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 std::unique_ptr<CTableGridWindows>& Windows()
