@@ -807,14 +807,14 @@ struct CChosenReport
 };
 
 // The settings the chosen reports read of each case: the lines a page of
-// each kind holds and the settings naming report files.
-CCaseQuery SettingsQueryOf(const std::vector<CChosenReport>& chosen)
+// each kind holds and the settings naming report files, as `db` reads them.
+CCaseQuery SettingsQueryOf(const std::vector<CChosenReport>& chosen, const CDbConnection& db)
 {
     std::set<CString> keywords{"HtmlLinesPerPage", "TextLinesPerPage"};
     for (const CChosenReport& c : chosen)
         if (c.report->nameSetting[0])
             keywords.insert(c.report->nameSetting);
-    return BuildCaseSettingsQuery(keywords);
+    return BuildCaseSettingsQuery(keywords, db.GetDialect().GetKind() == CDbDialect::dialectSqlite);
 }
 
 // What the reports of every case of a run share.
@@ -1849,7 +1849,7 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
     try
     {
         CReportConnection connection = held->connections.Take();
-        held->plan.settingsQuery = SettingsQueryOf(held->plan.chosen);
+        held->plan.settingsQuery = SettingsQueryOf(held->plan.chosen, *connection.db);
         held->plan.layout = QuerySolutionLayout(*connection.db, solutionId);
         held->connections.Give(std::move(connection));
     }
@@ -2081,7 +2081,7 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     bool failed = false;
     try
     {
-        plan.settingsQuery = SettingsQueryOf(plan.chosen);
+        plan.settingsQuery = SettingsQueryOf(plan.chosen, *m_db);
         plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
         if (WritesOnWorkers() && !m_cases.empty())
             return WriteCasesSideBySide(plan, error);
