@@ -1015,9 +1015,18 @@ public:
         };
         // A case that is not large is read on the run's results writer's
         // connection between its writes, on that connection alone: one of
-        // the reports' own would read the file's whole catalogue first.
+        // the reports' own would read the file's whole catalogue first. A
+        // first case, which no case before sizes, is read there only when
+        // its matrix is small: the writer would write the next case later.
+        bool large = false;
+        const auto readBetween = [&](CDbConnection& db, CPreparedReads& prepared)
+        {
+            large = expected == 0 && LargeMatrix(db, prepared, key);
+            if (!large)
+                read(db, prepared);
+        };
         m_oneReader = expected < kRowsForReportThreads && m_betweenWrites;
-        const bool between = m_oneReader && m_betweenWrites(read);
+        const bool between = m_oneReader && m_betweenWrites(readBetween) && !large;
         m_oneReader = false;
         if (!between)
         {
@@ -1051,6 +1060,26 @@ public:
     }
 
 private:
+    // Whether the case's matrix rows and columns are as many as a large
+    // case's sections hold (a results file without them: not known large).
+    static bool LargeMatrix(CDbConnection& db, CPreparedReads& prepared, const std::vector<CDbValue>& key)
+    {
+        const CCaseQuery count{"SELECT (SELECT COUNT(*) FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ?) + "
+                               "(SELECT COUNT(*) FROM PrPrimalColumn WHERE SolutionID = ? AND CaseID = ?)",
+                               2,
+                               {}};
+        try
+        {
+            auto rs = OpenCaseRows(db, prepared, count, key);
+            return !rs->IsEOF() && rs->GetValue(0).AsInt() >= static_cast<long long>(kRowsForReportThreads);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+            return false;
+        }
+    }
+
     // Reads the case's facts and its sections' rows (false when the case is
     // not stored).
     bool ReadCase(const std::vector<CDbValue>& key, CCaseFacts& facts,

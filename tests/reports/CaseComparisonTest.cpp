@@ -847,6 +847,38 @@ TEST_F(CaseComparisonRun, AFilesWriterReadsTheReportsOfItsRunBetweenItsWrites)
     EXPECT_EQ(between, own);
 }
 
+// A run's first case, which no case before it sizes, is read on the
+// writer's connection only when its matrix is small: a large one goes to
+// the report workers' own connections, and the writer writes on.
+TEST_F(CaseComparisonRun, AFirstCaseOfALargeMatrixIsReadOnTheReportsOwnConnection)
+{
+    const std::filesystem::path folder = s_home->path() / "large-first-case";
+    const std::string db = LargeCasesCopy(folder, "CaseID = 1");
+    auto writer = std::make_unique<CWriterHoldingTheFile>(db);
+    CWriterHoldingTheFile* const holding = writer.get();
+    Services::Get().SetCaseExport(std::move(writer));
+    int opens = 0;
+    {
+        const CResultsOpenCounter counter;
+        holding->HandOverCase();
+        CRunReportGenerator generator;
+        EXPECT_TRUE(HoldReportsOfCopy(generator, folder, db));
+        generator.WriteCaseAhead(1);
+        holding->HandOverCase();
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        generator.AddCaseToReport(1);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+        EXPECT_FALSE(generator.GetWrittenFiles().empty());
+        opens = CResultsOpenCounter::Opens();
+    }
+    Services::Get().SetCaseExport(nullptr);
+    EXPECT_GE(opens, 1);
+}
+
 // A section's query reads only the columns its reports show; a results file
 // whose table lacks one of them (written by another program) is read whole,
 // and the case's reports are all written as they were.
