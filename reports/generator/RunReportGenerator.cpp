@@ -1526,7 +1526,19 @@ private:
             names += c + ",";
         auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, names));
         if (added)
-            it->second = BuildCaseReportQuery(def->query, def->columns.front().field, columns);
+        {
+            // A section's query depends on the section alone: it is built
+            // once a process, whichever connection and writer read it first
+            // (a worker reading between the run's writes keeps no connection
+            // of its own to keep them with).
+            static std::mutex mutex;
+            static CSectionQueries built;
+            std::lock_guard<std::mutex> lock(mutex);
+            auto [once, first] = built.try_emplace(it->first);
+            if (first)
+                once->second = BuildCaseReportQuery(def->query, def->columns.front().field, columns);
+            it->second = once->second;
+        }
         return it->second;
     }
 
