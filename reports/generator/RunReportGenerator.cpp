@@ -1015,18 +1015,9 @@ public:
         };
         // A case that is not large is read on the run's results writer's
         // connection between its writes, on that connection alone: one of
-        // the reports' own would read the file's whole catalogue first. A
-        // first case, which no case before sizes, is read there only when
-        // its matrix is small: the writer would write the next case later.
-        bool large = false;
-        const auto readBetween = [&](CDbConnection& db, CPreparedReads& prepared)
-        {
-            large = expected == 0 && LargeMatrix(db, prepared, key);
-            if (!large)
-                read(db, prepared);
-        };
+        // the reports' own would read the file's whole catalogue first.
         m_oneReader = expected < kRowsForReportThreads && m_betweenWrites;
-        const bool between = m_oneReader && m_betweenWrites(readBetween) && !large;
+        const bool between = m_oneReader && m_betweenWrites(read);
         m_oneReader = false;
         if (!between)
         {
@@ -1060,26 +1051,6 @@ public:
     }
 
 private:
-    // Whether the case's matrix rows and columns are as many as a large
-    // case's sections hold (a results file without them: not known large).
-    static bool LargeMatrix(CDbConnection& db, CPreparedReads& prepared, const std::vector<CDbValue>& key)
-    {
-        const CCaseQuery count{"SELECT (SELECT COUNT(*) FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ?) + "
-                               "(SELECT COUNT(*) FROM PrPrimalColumn WHERE SolutionID = ? AND CaseID = ?)",
-                               2,
-                               {}};
-        try
-        {
-            auto rs = OpenCaseRows(db, prepared, count, key);
-            return !rs->IsEOF() && rs->GetValue(0).AsInt() >= static_cast<long long>(kRowsForReportThreads);
-        }
-        catch (CDbException* e)
-        {
-            e->Delete();
-            return false;
-        }
-    }
-
     // Reads the case's facts and its sections' rows (false when the case is
     // not stored).
     bool ReadCase(const std::vector<CDbValue>& key, CCaseFacts& facts,
@@ -1620,6 +1591,27 @@ constexpr int kHeldReportBusyMilliseconds = 120000;
 // and the run's own thread lends it to the reports it waits for.
 constexpr std::chrono::milliseconds kBetweenWritesPatience{5000};
 
+// Whether the solution's cases stored so far hold as many matrix rows and
+// columns as a large case's sections (counted up to that many; a results
+// file without them is not known large).
+bool LargeSolution(CDbConnection& db, long long solutionId)
+{
+    CString sql;
+    sql.Format("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM PrPrimalRow WHERE SolutionID = ? LIMIT %zu)) + "
+               "(SELECT COUNT(*) FROM (SELECT 1 FROM PrPrimalColumn WHERE SolutionID = ? LIMIT %zu))",
+               kRowsForReportThreads, kRowsForReportThreads);
+    try
+    {
+        return QueryResultsValue(db, sql, {CDbValue(solutionId), CDbValue(solutionId)}).AsInt() >=
+               static_cast<long long>(kRowsForReportThreads);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
 // Reads on the run's writer's connection to the results file `path`
 // between its writes (ICaseResultsExport::ReadBetweenWrites).
 bool ReadBetweenWritesOf(const CString& path, const std::function<void(CDbConnection&, CPreparedReads&)>& read,
@@ -1744,6 +1736,12 @@ struct CHeldReports
     // The run's cases have ended: no case is collected or stored beside the
     // reports any more.
     std::atomic<bool> casesEnded{false};
+    // The cases are read on the run's writer's connection between its
+    // writes, where they can be; not those of a large solution, whose reads
+    // would hold the writer back, and whose workers' connection is opened
+    // by the run's thread as before (opened by a worker, a ten-case GEN1000
+    // run peaked 10 MiB higher).
+    bool betweenWrites = true;
     // The workers' connections, for the workers ahead and after.
     CReportConnections connections{[this] { return Connect(); }};
     // What was prepared on the connection the generator took from the
@@ -1880,8 +1878,10 @@ struct CHeldReports
                                            const CCaseReportWriter::WorkbookCellsOf& cells)
                                 { return WriteWorkbookOfCells(path, columns, cells, lengths); },
                                 [this] { return Connect(); }, &largestRows, &casesEnded,
-                                [this](const std::function<void(CDbConnection&, CPreparedReads&)>& read)
-                                { return ReadBetweenWritesOf(resultsPath, read, kBetweenWritesPatience, &stop); },
+                                [this](const std::function<void(CDbConnection&, CPreparedReads&)>& read) {
+                                    return betweenWrites &&
+                                           ReadBetweenWritesOf(resultsPath, read, kBetweenWritesPatience, &stop);
+                                },
                                 [this, &connection] { connection = connections.Take(); });
                         lengths = &held.periodLengths;
                         outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
@@ -1985,11 +1985,22 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
             plan.settingsQuery = SettingsQueryOf(plan.chosen, db);
             plan.layout = QuerySolutionLayout(db, solutionId);
         };
-        // On the run's writer's connection while it holds the file; the
-        // workers' first connection otherwise.
+        // On the run's writer's connection while it holds the file and its
+        // cases are small; the workers' first connection otherwise, opened
+        // here as the reports ahead start.
+        bool large = false;
         if (!ReadBetweenWritesOf(
-                m_path, [&](CDbConnection& db, CPreparedReads&) { read(db); }, std::chrono::milliseconds(0)))
+                m_path,
+                [&](CDbConnection& db, CPreparedReads&)
+                {
+                    large = LargeSolution(db, solutionId);
+                    if (!large)
+                        read(db);
+                },
+                std::chrono::milliseconds(0)) ||
+            large)
         {
+            held->betweenWrites = false;
             CReportConnection connection = held->connections.Take();
             read(*connection.db);
             held->connections.Give(std::move(connection));
@@ -2083,7 +2094,10 @@ bool CRunReportGenerator::Open(CString& error)
             // After a run that wrote reports ahead, the run's writer's
             // connection serves while it holds the file, or else a
             // connection of its report workers, its catalogue read already.
-            if (m_held && m_held->resultsPath == m_path &&
+            // After large cases, the workers' connection: the generation
+            // lends it to its workers, which read side by side.
+            if (m_held && m_held->resultsPath == m_path && m_held->betweenWrites &&
+                m_held->largestRows.load() < kRowsForReportThreads &&
                 ReadBetweenWritesOf(
                     m_path,
                     [](CDbConnection& writer, CPreparedReads&)
@@ -2391,11 +2405,12 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                 { return WriteWorkbookOfCells(path, columns, cells, &periodLengths); },
                                 [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows,
                                 nullptr,
-                                held ? CCaseReportWriter::ReadBetweenWrites(
-                                           [this,
-                                            &stop](const std::function<void(CDbConnection&, CPreparedReads&)>& read)
-                                           { return ReadBetweenWritesOf(m_path, read, kBetweenWritesPatience, &stop); })
-                                     : CCaseReportWriter::ReadBetweenWrites(),
+                                held && held->betweenWrites
+                                    ? CCaseReportWriter::ReadBetweenWrites(
+                                          [this,
+                                           &stop](const std::function<void(CDbConnection&, CPreparedReads&)>& read)
+                                          { return ReadBetweenWritesOf(m_path, read, kBetweenWritesPatience, &stop); })
+                                    : CCaseReportWriter::ReadBetweenWrites(),
                                 [this, held, &connection] {
                                     connection =
                                         held ? held->connections.Take() : CReportConnection{OpenFileConnection(), {}};
@@ -2426,7 +2441,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
         held->LendToWorkers(std::move(m_db));
     // The run's thread waits for the reports: its writer's file is theirs
     // meanwhile.
-    if (held)
+    if (held && held->betweenWrites)
         Services::Get().caseExport().LendResultsToReaders();
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(count, kMaxReportWorkers); ++w)

@@ -847,9 +847,9 @@ TEST_F(CaseComparisonRun, AFilesWriterReadsTheReportsOfItsRunBetweenItsWrites)
     EXPECT_EQ(between, own);
 }
 
-// A run's first case, which no case before it sizes, is read on the
-// writer's connection only when its matrix is small: a large one goes to
-// the report workers' own connections, and the writer writes on.
+// The reports of a solution whose first case holds a large matrix are
+// read on the report workers' own connections, as before, not on the
+// writer's, which writes the next cases meanwhile.
 TEST_F(CaseComparisonRun, AFirstCaseOfALargeMatrixIsReadOnTheReportsOwnConnection)
 {
     const std::filesystem::path folder = s_home->path() / "large-first-case";
