@@ -241,3 +241,34 @@ function(quor_check_headless_libraries)
     endwhile()
   endforeach()
 endfunction()
+
+# ---- Outside libraries from their static archives ----
+#
+# Every shared library a program loads at its start costs the dynamic linker
+# its relocations, and every symbol look-up of every module in the process
+# walks one more library. A program may therefore link some outside libraries
+# from their static archives (Debian's -dev packages ship them): only those
+# that no other module of its process links (the engine library, the
+# late-bound ZIP, ODBC, PostgreSQL, cryptography and LAPACK libraries, the
+# ODBC drivers, Qt and its plug-ins), since a library twice in one process
+# keeps two states (two SQLite copies break each other's locks of one file).
+# SQLite, zlib, bzip2 and the C++ run-time stay shared.
+#
+# quor_outside_library(<name> SHARED <targets...> ARCHIVES <names...> [ARCHIVE_DEPS <targets...>])
+#   An interface target <name>: the SHARED targets, or, in a program whose
+#   property QUOR_LINK_FROM_ARCHIVES is on, the archives lib<name>.a in the
+#   order given followed by ARCHIVE_DEPS. A library's own sources, compiled
+#   outside any program, take the headers from the SHARED targets.
+function(quor_outside_library name)
+  cmake_parse_arguments(Q "" "" "SHARED;ARCHIVES;ARCHIVE_DEPS" ${ARGN})
+  set(archives "")
+  foreach(archive IN LISTS Q_ARCHIVES)
+    find_library(QUOR_ARCHIVE_${archive} NAMES lib${archive}.a REQUIRED)
+    list(APPEND archives ${QUOR_ARCHIVE_${archive}})
+  endforeach()
+  # Evaluated on the program being linked, whichever library brings <name> in.
+  set(from_archives "$<BOOL:$<TARGET_PROPERTY:QUOR_LINK_FROM_ARCHIVES>>")
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<${from_archives}:${archives};${Q_ARCHIVE_DEPS}>"
+                                          "$<$<NOT:${from_archives}>:${Q_SHARED}>")
+endfunction()

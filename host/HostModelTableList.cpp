@@ -231,7 +231,9 @@ extern "C"
         for (int t = 0; t < model->m_tables.GetSize(); ++t)
         {
             const CQuorModelFileTable* table = model->m_tables[t];
-            if (table == nullptr)
+            // Most of a model's tables (the standard ones a load adds) have no
+            // source: they are passed over before their names are looked at.
+            if (table == nullptr || !table->HasEnabledSource())
                 continue;
             if (table->m_nKind == TABLEKIND_SHORTCUT_DISTILLATION && !shortcutTables)
                 continue;

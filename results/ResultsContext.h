@@ -68,6 +68,9 @@ struct CResultsWriteState
     {
         std::set<CString> tables;
         bool newReportViews = false;
+        // The file's schema version the tables were listed at: while it
+        // stands, no table came or went and the list need not be read again.
+        long long schemaVersion = -1;
         bool operator==(const ReportViewBasis& o) const
         {
             return tables == o.tables && newReportViews == o.newReportViews;

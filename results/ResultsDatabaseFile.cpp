@@ -635,7 +635,7 @@ void CResultsDatabaseFile::DetachTables()
     {
         DropPending(*t);
         t->m_pDb = nullptr;
-        t->m_insert.reset();
+        t->ForgetInsert();
         m_detached.push_back(std::move(t));
     }
     m_tables.clear();
@@ -749,7 +749,7 @@ void CResultsDatabaseFile::ForgetTable(const CString& strName)
             if (m_pLastFound == it->get())
                 m_pLastFound = nullptr;
             (*it)->m_pDb = nullptr;
-            (*it)->m_insert.reset();
+            (*it)->ForgetInsert();
             const std::string folded = FoldedTableName((*it)->m_strName);
             m_detached.push_back(std::move(*it));
             m_tables.erase(it);
@@ -811,11 +811,21 @@ int BatchRowsFor(std::size_t nColumns, bool bLarge, bool bClientSide, bool bCopy
 }
 } // namespace
 
+CDbStatement& CResultsDatabaseFile::OneRowInsert(COpenResultsTable& table)
+{
+    if (!table.m_insert)
+    {
+        table.m_insert = m_conn.GetBackend().Prepare(InsertSql(table, 1));
+        table.m_bInsertDue = false;
+    }
+    return *table.m_insert;
+}
+
 void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
 {
     if (!m_bBatched)
     {
-        table.m_insert->Execute(table.m_row);
+        OneRowInsert(table).Execute(table.m_row);
         return;
     }
     if (table.m_nBatchRows == 0)
@@ -856,15 +866,16 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
         }
         else
         {
-            if (!table.m_insert)
+            if (!table.HasInsert())
                 ThrowDbException(CDbException::errorGeneric, "the table's insert is no longer prepared");
+            CDbStatement& insert = OneRowInsert(table);
             for (int r = 0; r < table.m_nPending; ++r)
             {
                 const auto first =
                     table.m_pending.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(r));
                 m_oneRow.assign(std::make_move_iterator(first),
                                 std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
-                table.m_insert->Execute(m_oneRow);
+                insert.Execute(m_oneRow);
             }
         }
     }

@@ -89,7 +89,16 @@ public:
     bool m_bRowOpen = false;
     // The stored row being changed (CEditRecord, SQLite row id); 0 while rows are added.
     long long m_nEditRowId = 0;
+    // The one-row insert, prepared when a row first needs it: many tables a
+    // case declares get no row (m_bInsertDue while it is not prepared yet).
     std::unique_ptr<CDbStatement> m_insert;
+    bool m_bInsertDue = false;
+    bool HasInsert() const { return m_insert != nullptr || m_bInsertDue; }
+    void ForgetInsert()
+    {
+        m_insert.reset();
+        m_bInsertDue = false;
+    }
     // Rows stored but not yet inserted (SQLite files and PostgreSQL servers), column after
     // column and row after row: they go in batches of m_nBatchRows rows
     // through one statement, before anything else is done on the database.
@@ -164,6 +173,8 @@ public:
     // Stores the table's row being built: inserted now, or (SQLite files and
     // PostgreSQL servers) queued and inserted with the next rows of the table. Throws CDbException*.
     void StoreRow(COpenResultsTable& table);
+    // The table's one-row insert, prepared now when it is not yet.
+    CDbStatement& OneRowInsert(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the
     // commit, which then fails) when they cannot be inserted.
     bool FlushRows();

@@ -3,8 +3,8 @@
 #include "model/settings/ModelSettingValues.h"
 #include "model/settings/SettingItem.h"
 
+#include <cctype>
 #include <cstring>
-#include <sstream>
 
 namespace
 {
@@ -23,13 +23,21 @@ bool SettingOn(const CModelSettingValues& s, const std::string& name)
 
 bool IsResultsTableWanted(const CResultsTableDef& table, const CModelSettingValues& settings)
 {
-    std::istringstream words(table.condition);
-    std::string word;
-    while (words >> word)
+    // The condition's words, split at blanks in place (most tables have none).
+    const char* p = table.condition;
+    while (p && *p)
     {
-        const bool negate = word[0] == '!';
-        if (SettingOn(settings, negate ? word.substr(1) : word) == negate)
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        const char* end = p;
+        while (*end && !std::isspace(static_cast<unsigned char>(*end)))
+            ++end;
+        if (end == p)
+            break;
+        const bool negate = *p == '!';
+        if (SettingOn(settings, std::string(negate ? p + 1 : p, end)) == negate)
             return false;
+        p = end;
     }
     return true;
 }

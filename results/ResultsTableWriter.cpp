@@ -441,7 +441,7 @@ BOOL CResultsTableWriter::DeleteTable(const CString& strTable, const CQuorModelF
             // The handle forgets its columns: the next open creates the table anew.
             open->m_bEnded = false;
             open->m_pDeclaredAs = nullptr;
-            open->m_insert.reset();
+            open->ForgetInsert();
         }
         db->Connection().DropTable(strTable, true);
         db->ForgetTable(strTable);
@@ -1013,20 +1013,14 @@ BOOL CResultsTableWriter::CForceDefineField(COpenResultsTable* pTable, const CSt
 
 BOOL CResultsTableWriter::PrepareInsert(COpenResultsTable* pTable, CString& strError)
 {
-    CResultsDatabaseFile& db = *pTable->m_pDb;
-    try
-    {
-        // The rows held back go first, with the statements of the columns they were built for.
-        CDbBackend& backend = db.Connection().GetBackend();
-        pTable->m_batchInsert.reset();
-        pTable->m_nBatchRows = 0;
-        pTable->m_insert = backend.Prepare(db.InsertSql(*pTable, 1));
-    }
-    catch (CDbException* e)
-    {
-        strError = TakeDbExceptionText(e);
-        return FALSE;
-    }
+    // The insert of the columns is prepared when a row first needs it
+    // (CResultsDatabaseFile::OneRowInsert): of the ~140 tables a case
+    // declares, about half get no row.
+    (void)strError;
+    pTable->m_batchInsert.reset();
+    pTable->m_nBatchRows = 0;
+    pTable->m_insert.reset();
+    pTable->m_bInsertDue = true;
     pTable->m_row.assign(pTable->m_columns.size(), CDbValue());
     pTable->m_bRowOpen = false;
     return TRUE;
@@ -1125,7 +1119,7 @@ BOOL CResultsTableWriter::CEndDefineFields(COpenResultsTable* pTable, BOOL bRepo
     {
         return ReportTableFailure("CEndDefineFields", CString(), pTable, TakeDbExceptionText(e), bReport);
     }
-    const bool prepared = pTable->m_bEnded && pTable->m_insert != nullptr;
+    const bool prepared = pTable->m_bEnded && pTable->HasInsert();
     pTable->m_bDefining = false;
     pTable->m_bEnded = true;
     if (prepared)
@@ -1147,7 +1141,7 @@ BOOL CResultsTableWriter::CAddNewRecord(COpenResultsTable* pTable)
         return FALSE;
     if (!pTable->m_pDb)
         return ReportTableFailure("CAddNewRecord", CString(), pTable, "the table is no longer open");
-    if (!pTable->m_insert)
+    if (!pTable->HasInsert())
     {
         // An existing table written without declaring its columns.
         CString error;
@@ -1164,7 +1158,8 @@ BOOL CResultsTableWriter::CAddNewRecord(COpenResultsTable* pTable)
     {
         return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
     }
-    std::fill(pTable->m_row.begin(), pTable->m_row.end(), CDbValue());
+    for (CDbValue& value : pTable->m_row)
+        value = CDbValue();
     pTable->m_nEditRowId = 0;
     pTable->m_bRowOpen = true;
     return TRUE;
@@ -1358,7 +1353,7 @@ BOOL CResultsTableWriter::CUpdateRecord(COpenResultsTable* pTable)
 {
     if (!pTable)
         return FALSE;
-    if (!pTable->m_pDb || !pTable->m_bRowOpen || !pTable->m_insert)
+    if (!pTable->m_pDb || !pTable->m_bRowOpen || !pTable->HasInsert())
         return ReportTableFailure("CUpdateRecord", CString(), pTable, "no record is being added");
     if (pTable->m_nEditRowId != 0)
         return UpdateEditedRecord(pTable);

@@ -81,14 +81,17 @@ CString UnmetLimits(const CString& path)
 }
 
 // A REPORT row keyed FLMAP... (exactly) with 1 in its WK1 column asks for the
-// flow map of a periodic case; the first such row decides.
-bool FlowMapRequested(const CQuorModelFile& model)
+// flow map of a periodic case; the first such row decides. The table is read
+// for each case (a case may change it) into `reader`'s buffers, made once
+// for the model's table capacities and kept from case to case.
+bool FlowMapRequested(const CQuorModelFile& model, std::unique_ptr<CScenarioTableReader>& reader)
 {
     if (model.FindTable("REPORT") == nullptr)
         return false;
     CScenarioTable report;
-    CScenarioTableReader reader(model);
-    if (!reader.Read("REPORT", report))
+    if (reader == nullptr || !reader->MadeFor(model))
+        reader = std::make_unique<CScenarioTableReader>(model);
+    if (!reader->Read("REPORT", report))
         return false;
     const int wk1 = report.FindColumn("WK1");
     if (wk1 < 0)
@@ -97,6 +100,22 @@ bool FlowMapRequested(const CQuorModelFile& model)
         if (report.rows[static_cast<std::size_t>(r)].Left(5) == "FLMAP" && report.Value(r, wk1) == 1.0)
             return true;
     return false;
+}
+
+// The flow map's table buffers are kept for the next case only while small:
+// a model of large table capacities makes them for each case, as before,
+// rather than hold them through its solves.
+constexpr long long kMostFlowMapReaderBytes = 4LL << 20;
+
+void KeepFlowMapReaderIfSmall(const CQuorModelFile& model, std::unique_ptr<CScenarioTableReader>& reader)
+{
+    const CModelSettingValues& s = model.m_settings;
+    const auto atLeastZero = [](long long v) { return std::max(0LL, v); };
+    const long long bytes = atLeastZero(s.m_TableRows.GetValue()) * (9 + CModelTableBuffers::kTextWidth) +
+                            atLeastZero(s.m_TableColumns.GetValue()) * 9 +
+                            atLeastZero(s.m_TableRowColumns.GetValue()) * static_cast<long long>(sizeof(float));
+    if (bytes > kMostFlowMapReaderBytes)
+        reader.reset();
 }
 } // namespace
 
@@ -213,7 +232,9 @@ bool CaseOutput::WriteFlowMap()
     // Asked for by a REPORT row keyed FLMAP... with 1 in its WK1 column (a
     // column after the key and text columns); written into the down listing.
     const CString down = m_run.model.m_settings.m_DownReport.GetValue();
-    if (down.IsEmpty() || !FlowMapRequested(m_run.model))
+    const bool requested = !down.IsEmpty() && FlowMapRequested(m_run.model, m_flowMapReader);
+    KeepFlowMapReaderIfSmall(m_run.model, m_flowMapReader);
+    if (!requested)
         return true;
     m_control.Step("listing");
     const CString listing = down + ".lst";

@@ -409,9 +409,23 @@ int CScenarioTable::FindColumn(const char* name) const
 }
 
 CScenarioTableReader::CScenarioTableReader(const CQuorModelFile& model)
-    : m_modelName(model.m_strModelName),
+    : m_modelName(model.m_strModelName), m_shape(Shape(model)),
       m_buffers(model.m_settings, model.m_settings.m_ModelType.GetValue() == MODELTYPE_GLOBAL_PERIODIC ? 9 : 8)
 {
+}
+
+CString CScenarioTableReader::Shape(const CQuorModelFile& model)
+{
+    const CModelSettingValues& s = model.m_settings;
+    CString shape;
+    shape.Format("%d %d %d %d", s.m_TableRows.GetValue(), s.m_TableColumns.GetValue(), s.m_TableRowColumns.GetValue(),
+                 s.m_ModelType.GetValue());
+    return shape;
+}
+
+bool CScenarioTableReader::MadeFor(const CQuorModelFile& model) const
+{
+    return m_modelName == model.m_strModelName && m_shape == Shape(model);
 }
 
 BOOL CScenarioTableReader::Read(const CString& tableName, CScenarioTable& table)

@@ -44,9 +44,15 @@ public:
     explicit CScenarioTableReader(const CQuorModelFile& model);
     // FALSE when the table could not be read.
     BOOL Read(const CString& tableName, CScenarioTable& table);
+    // Whether the reader was made for this model as it stands: its name and
+    // the table capacities its settings give (a case may change them).
+    bool MadeFor(const CQuorModelFile& model) const;
 
 private:
+    static CString Shape(const CQuorModelFile& model);
+
     CString m_modelName;
+    CString m_shape;
     CModelTableBuffers m_buffers;
 };
 

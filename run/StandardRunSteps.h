@@ -17,6 +17,7 @@
 #include "platform/afx/String.h"
 #include "reports/ReportGenerator.h"
 #include "formats/CaseInfoFile.h"
+#include "run/ScenarioTableDocuments.h"
 
 #include <chrono>
 #include <cstdint>
@@ -338,6 +339,8 @@ private:
     const ModelKind& m_kind;
     Clock::time_point m_caseStart;
     int m_activeCase = -1; // the case being run and not yet finished (-1: none)
+    // The buffers table REPORT is read into for each periodic case's flow map.
+    std::unique_ptr<CScenarioTableReader> m_flowMapReader;
     bool m_outputTablesDropped = false;
     // An analysis solve was stored as a case: the run's solution is begun.
     bool m_analysisSolvesStored = false;

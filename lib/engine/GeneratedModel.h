@@ -253,6 +253,15 @@ struct GeneratedModel
     // Each period's own generation (names without the period code), for
     // what describes a period alone (the flowsheet).
     std::vector<std::shared_ptr<const GeneratedModel>> periodParts;
+    // A global model's plants as its generation joined them: each plant's
+    // code, its model (folder) name and the plant's generation itself.
+    struct JoinedPlant
+    {
+        char code = ' ';
+        std::string model;
+        std::shared_ptr<const GeneratedModel> generation;
+    };
+    std::vector<JoinedPlant> joinedPlants;
     std::vector<Inventory> inventories;
     bool standardModel = false;                           // any table of the standard model was generated
     std::vector<PoolEstimate> poolEstimates;              // in the order of the pools and their qualities

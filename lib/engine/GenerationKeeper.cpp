@@ -3,6 +3,7 @@
 #include "formats/ModelType.h"
 #include "formats/engine/EngineResult.h"
 #include "lib/engine/DirectCells.h"
+#include "lib/engine/GlobalGenerator.h"
 #include "lib/engine/ModelGenerator.h"
 #include "lib/engine/TableColumns.h"
 
@@ -253,11 +254,12 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
                 kept = it->second;
     }
     // A global model's generation reads its plants' tables through their
-    // own hosts, which its kept tables do not hold: it is made again each
-    // time, from its plants' kept generations.
+    // own hosts, which its kept tables do not hold: it is reused only when,
+    // beside its own tables, each plant it joined would be joined now as
+    // the very generation it joined.
     const bool global = IsGlobalModelType(host.ModelType()) && !host.IsPlant();
-    if (global)
-        use = Use::Fresh;
+    if (global && use == Use::Join)
+        use = Use::Reuse;
     if (use == Use::Join)
     {
         bool generatedForJoin = false;
@@ -279,7 +281,8 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     if (use == Use::Reuse && kept != nullptr && SameInputs(*kept, host, state))
     {
         bool stopped = false;
-        if (StillHolds(host, *kept->model, generated->tables, own, stopped))
+        const bool holds = StillHolds(host, *kept->model, generated->tables, own, stopped);
+        if (holds && (!global || GlobalGenerator::PlantsJoinedHold(host, state, *kept->model, stopped)))
         {
             model = kept->model;
             issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
@@ -288,6 +291,10 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         }
         if (stopped)
             return ENGINE_STOPPED;
+        // A global model's own tables held but a plant changed: the
+        // generation takes the tables as read, as the answers just compared.
+        if (holds)
+            generated->tables = kept->model->tables;
     }
     const int result = GenerateAndKeep(host, state, std::move(generated), own, model, issues);
     const std::lock_guard<std::mutex> lock(g_lock);

@@ -202,20 +202,58 @@ void GlobalGenerator::ReadPeriods()
     }
 }
 
+namespace
+{
+
+int PlantModelType(const EngineHost& global)
+{
+    return global.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
+}
+
+// The plant's generation as a global generation joins it: the plant's own
+// generation (in its folder, just before) as it is; a plant not generated
+// since the last global generation reused when its tables are still what it
+// read.
+int JoinedPlantGeneration(const EngineHost& global, const RecursionState* state, char code, const std::string& model,
+                          std::shared_ptr<const GeneratedModel>& generated, std::vector<EngineIssue>& issues)
+{
+    const EngineHost host = global.PlantHost(model, PlantModelType(global));
+    RecursionState own;
+    if (state != nullptr)
+        own = RecursionStateWithSuffix(*state, code);
+    return GenerationKeeper::Generate(host, state != nullptr ? &own : nullptr, GenerationKeeper::Use::Join, generated,
+                                      issues);
+}
+
+} // namespace
+
+bool GlobalGenerator::PlantsJoinedHold(const EngineHost& host, const RecursionState* state, const GeneratedModel& model,
+                                       bool& stopped)
+{
+    stopped = false;
+    if (model.joinedPlants.empty())
+        return false;
+    for (const GeneratedModel::JoinedPlant& plant : model.joinedPlants)
+    {
+        std::error_code ec;
+        if (!fs::is_directory(host.PlantHost(plant.model, PlantModelType(host)).Folder(), ec))
+            return false;
+        std::shared_ptr<const GeneratedModel> generated;
+        std::vector<EngineIssue> issues;
+        const int result = JoinedPlantGeneration(host, state, plant.code, plant.model, generated, issues);
+        if (result == ENGINE_STOPPED)
+            stopped = true;
+        if (result != ENGINE_OK || generated != plant.generation)
+            return false;
+    }
+    return true;
+}
+
 void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
 {
-    const int type = m_host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
-    const EngineHost host = m_host.PlantHost(plant.model, type);
-    RecursionState state;
-    if (m_state != nullptr)
-        state = RecursionStateWithSuffix(*m_state, plant.code);
-    // The plant's own generation (in its folder, just before) is joined as
-    // it is; a plant not generated since the last global generation is
-    // reused when its tables are still what it read.
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> partIssues;
-    const int result = GenerationKeeper::Generate(host, m_state != nullptr ? &state : nullptr,
-                                                  GenerationKeeper::Use::Join, generated, partIssues);
+    const int result = JoinedPlantGeneration(m_host, m_state, plant.code, plant.model, generated, partIssues);
     if (result == ENGINE_STOPPED)
         throw Stopped{};
     for (EngineIssue i : partIssues)
@@ -229,6 +267,7 @@ void GlobalGenerator::GeneratePlant(const GlobalPlant& plant)
     m_plantGroups[plant.code] = part.groups;
     m_plantModels[plant.code] = generated;
     m_plantBlendQualities[plant.code] = part.FindTable("BLNALL");
+    m_model->joinedPlants.push_back({plant.code, plant.model, generated});
     Join(part, plant.code);
 }
 
@@ -955,6 +994,10 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
 {
     m_model = &model;
     m_issues = &issues;
+    // The tables read already (a kept generation's, asked for again up to
+    // the first that differs) are taken as read.
+    for (const InputTable& t : model.tables)
+        m_read.emplace(t.Name(), &t);
     try
     {
         if (m_host.StopRequested())

@@ -85,6 +85,13 @@ public:
     // reported; empty when the table cannot be read).
     static std::vector<GlobalPlant> Plants(const EngineHost& host);
 
+    // Whether each plant that `model` (a global generation of this host
+    // from `state`) joined would be joined now as it was: its folder is
+    // there and its generation, asked for as the global generation asks for
+    // it, is the very one joined. `stopped` when the pump answered stop.
+    static bool PlantsJoinedHold(const EngineHost& host, const RecursionState* state, const GeneratedModel& model,
+                                 bool& stopped);
+
 private:
     struct Stopped
     {

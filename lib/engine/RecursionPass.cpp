@@ -21,6 +21,8 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <string>
+#include <unordered_map>
 
 namespace qengine
 {
@@ -40,9 +42,10 @@ void StoreOutByPeriod(std::vector<int> counts)
     g_lastOutByPeriod = std::move(counts);
 }
 
-// The values of the pass the servers may ask for.
+// The values of the pass the servers may ask for, by name (found, never
+// walked in order).
 std::mutex g_serverValuesLock;
-std::map<std::string, double> g_serverValues;
+std::unordered_map<std::string, double> g_serverValues;
 // While a plant's servers of a global model run: the plant code their names
 // take in the joined model.
 std::string g_serverPlantCode;
@@ -116,8 +119,9 @@ std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineH
 void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& x,
                        const SolutionFileData& solution)
 {
-    std::map<std::string, double> values;
+    std::unordered_map<std::string, double> values;
     const LpMatrix& m = model.matrix;
+    values.reserve(static_cast<std::size_t>(m.RowCount()) + static_cast<std::size_t>(m.ColumnCount()));
     for (int i = 0; i < m.RowCount(); ++i)
         values[m.Row(i).name] = solution.records[static_cast<std::size_t>(i)].values[0];
     for (int j = 0; j < m.ColumnCount(); ++j)

@@ -58,6 +58,8 @@ CString CDbDialect::GetName() const
 
 CString CDbDialect::QuoteIdentifier(const CString& strName) const
 {
+    if (strName.Find(m_strCloseQuote) < 0)
+        return m_strOpenQuote + strName + m_strCloseQuote;
     CString inner = strName;
     CString doubled = m_strCloseQuote + m_strCloseQuote;
     inner.Replace(m_strCloseQuote, doubled);
@@ -291,20 +293,29 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
 {
     namespace T = DbSqlType;
     short t = T::Normalize(c.m_nSqlType);
-    CString width;
-    width.Format("(%ld)", TextWidth(c));
+    // The width and precision texts, made only for the types that show them.
+    const auto width = [&c]
+    {
+        CString text;
+        text.Format("(%ld)", TextWidth(c));
+        return text;
+    };
     bool longText = t == T::LongVarChar || t == T::WLongVarChar;
     bool text = T::IsText(t);
-    CString precision;
-    if (c.m_lSize > 0)
-        precision.Format("(%ld,%d)", c.m_lSize, c.m_nDecimals);
+    const auto precision = [&c]
+    {
+        CString text;
+        if (c.m_lSize > 0)
+            text.Format("(%ld,%d)", c.m_lSize, c.m_nDecimals);
+        return text;
+    };
     switch (m_kind)
     {
     case dialectAccess:
         if (longText)
             return "MEMO";
         if (text)
-            return "TEXT" + width;
+            return "TEXT" + width();
         switch (t)
         {
         case T::Integer:
@@ -326,7 +337,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         if (longText)
             return "VARCHAR(MAX)";
         if (text)
-            return "VARCHAR" + width;
+            return "VARCHAR" + width();
         switch (t)
         {
         case T::Integer: return "INT";
@@ -338,7 +349,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         case T::Float:
         case T::Double: return "FLOAT";
         case T::Numeric:
-        case T::Decimal: return "DECIMAL" + precision;
+        case T::Decimal: return "DECIMAL" + precision();
         case T::Date: return "DATE";
         case T::Time: return "TIME";
         case T::Timestamp: return "DATETIME";
@@ -348,7 +359,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         if (longText)
             return "CLOB";
         if (text)
-            return "VARCHAR2" + width;
+            return "VARCHAR2" + width();
         switch (t)
         {
         case T::Integer: return "NUMBER(10)";
@@ -360,7 +371,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         case T::Float:
         case T::Double: return "BINARY_DOUBLE";
         case T::Numeric:
-        case T::Decimal: return "NUMBER" + precision;
+        case T::Decimal: return "NUMBER" + precision();
         case T::Date: return "DATE";
         case T::Time:
         case T::Timestamp: return "TIMESTAMP";
@@ -370,7 +381,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         if (longText)
             return "TEXT";
         if (text)
-            return "VARCHAR" + width;
+            return "VARCHAR" + width();
         switch (t)
         {
         case T::Integer: return "INTEGER";
@@ -382,7 +393,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         case T::Float:
         case T::Double: return "DOUBLE PRECISION";
         case T::Numeric:
-        case T::Decimal: return "NUMERIC" + precision;
+        case T::Decimal: return "NUMERIC" + precision();
         case T::Date: return "DATE";
         case T::Time: return "TIME";
         case T::Timestamp: return "TIMESTAMP";
@@ -394,7 +405,7 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         if (longText)
             return m_kind == dialectSqlite ? "TEXT" : "LONG VARCHAR";
         if (text)
-            return "VARCHAR" + width;
+            return "VARCHAR" + width();
         switch (t)
         {
         case T::Integer: return "INTEGER";
@@ -405,8 +416,8 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
         case T::Real: return "REAL";
         case T::Float: return "FLOAT";
         case T::Double: return m_kind == dialectSqlite ? "DOUBLE" : "DOUBLE PRECISION";
-        case T::Numeric: return "NUMERIC" + precision;
-        case T::Decimal: return "DECIMAL" + precision;
+        case T::Numeric: return "NUMERIC" + precision();
+        case T::Decimal: return "DECIMAL" + precision();
         case T::Date: return "DATE";
         case T::Time: return "TIME";
         case T::Timestamp: return m_kind == dialectSqlite ? "DATETIME" : "TIMESTAMP";
@@ -417,10 +428,28 @@ CString CDbDialect::GetTypeName(const CDbColumnInfo& c) const
 
 CString CDbDialect::GetColumnDefinition(const CDbColumnInfo& column) const
 {
-    CString def = QuoteIdentifier(column.m_strName) + " " + GetTypeName(column);
-    if (!column.m_bNullable)
-        def += " NOT NULL";
+    CString def;
+    AppendColumnDefinition(def.str(), column);
     return def;
+}
+
+void CDbDialect::AppendColumnDefinition(std::string& out, const CDbColumnInfo& column) const
+{
+    // The name quoted in place: most names hold no closing quote to double.
+    const std::string& name = column.m_strName.str();
+    const std::string& close = m_strCloseQuote.str();
+    if (close.empty() || name.find(close) == std::string::npos)
+    {
+        out += m_strOpenQuote.str();
+        out += name;
+        out += close;
+    }
+    else
+        out += QuoteIdentifier(column.m_strName).str();
+    out += ' ';
+    out += GetTypeName(column).str();
+    if (!column.m_bNullable)
+        out += " NOT NULL";
 }
 
 CString CDbDialect::CreateTableStatement(const CDbTableDefInfo& table) const
@@ -428,8 +457,14 @@ CString CDbDialect::CreateTableStatement(const CDbTableDefInfo& table) const
     if (table.m_columns.empty())
         ThrowDbException(CDbException::errorBadArgument, "The table [" + table.m_strName + "] has no fields.");
     CString sql = "CREATE TABLE " + QuoteQualifiedName(table.m_strName) + " (";
+    std::string& out = sql.str();
+    out.reserve(out.size() + 32 * table.m_columns.size() + 2);
     for (size_t i = 0; i < table.m_columns.size(); ++i)
-        sql += (i ? ", " : "") + GetColumnDefinition(table.m_columns[i]);
+    {
+        if (i)
+            out += ", ";
+        AppendColumnDefinition(out, table.m_columns[i]);
+    }
     if (!table.m_primaryKey.empty())
     {
         sql += ", PRIMARY KEY (";

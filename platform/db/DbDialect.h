@@ -6,6 +6,7 @@
 // per back end; a connection answers the dialect of the engine that actually
 // runs its statements.
 
+#include <string>
 #include <vector>
 
 #include "platform/db/DbTypes.h"
@@ -80,6 +81,8 @@ public:
     CString GetTypeName(const CDbColumnInfo& column) const;
     // The column definition: quoted name, type and NOT NULL when not nullable.
     CString GetColumnDefinition(const CDbColumnInfo& column) const;
+    // The same, appended to `out`.
+    void AppendColumnDefinition(std::string& out, const CDbColumnInfo& column) const;
     // The CREATE TABLE of the table (throws CDbException* when it has no column).
     CString CreateTableStatement(const CDbTableDefInfo& table) const;
     // The CREATE INDEX of the index on the table, under the name given.

@@ -5,6 +5,7 @@
 // days since 1899-12-30) or bytes. Values reach SQL only as bound parameters.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/String.h"
@@ -24,6 +25,33 @@ public:
     };
 
     CDbValue() = default;
+    CDbValue(const CDbValue&) = default;
+    CDbValue(CDbValue&&) noexcept = default;
+    // A value copied or moved onto another: the text and bytes go only when
+    // one side holds some (most values a writer sets are numbers or nulls
+    // over slots that hold none).
+    CDbValue& operator=(const CDbValue& other)
+    {
+        m_kind = other.m_kind;
+        m_int = other.m_int;
+        m_double = other.m_double;
+        if (!m_text.IsEmpty() || !other.m_text.IsEmpty())
+            m_text = other.m_text;
+        if (!m_bytes.empty() || !other.m_bytes.empty())
+            m_bytes = other.m_bytes;
+        return *this;
+    }
+    CDbValue& operator=(CDbValue&& other) noexcept
+    {
+        m_kind = other.m_kind;
+        m_int = other.m_int;
+        m_double = other.m_double;
+        if (!m_text.IsEmpty() || !other.m_text.IsEmpty())
+            m_text = std::move(other.m_text);
+        if (!m_bytes.empty() || !other.m_bytes.empty())
+            m_bytes = std::move(other.m_bytes);
+        return *this;
+    }
     CDbValue(bool b) : m_kind(kindBool), m_int(b ? 1 : 0) {}
     CDbValue(int n) : m_kind(kindInt), m_int(n) {}
     CDbValue(long n) : m_kind(kindInt), m_int(n) {}

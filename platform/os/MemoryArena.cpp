@@ -1,5 +1,7 @@
 #include "platform/os/MemoryArena.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
@@ -118,11 +121,13 @@ std::atomic<std::size_t> g_arenas{0};
 // zero-filled, and unmapped them as it emptied, each unmap flushing the
 // address translations of every thread. The pool holds at most kPoolBytes of
 // pages that may be resident (what the blocks' uses touched) in at most
-// kPoolBlocks blocks; a block beyond either goes back to the system as
-// before. Blocks of one large allocation that span several go back at once.
+// kPoolBlocks blocks, kSmallPoolBytes while the process is small; a block
+// beyond either goes back to the system as before. Blocks of one large
+// allocation that span several go back at once.
 // A block mapped while the pool is empty comes with kMapAhead - 1 others in
 // the same call, kept in the pool untouched (no page of theirs resident).
 constexpr std::size_t kPoolBytes = MemoryArenas::kPoolLimit;
+constexpr std::size_t kSmallPoolBytes = MemoryArenas::kSmallProcessPoolLimit;
 constexpr std::size_t kPoolBlocks = 128;
 constexpr std::size_t kMapAhead = 8;
 // A block from the pool that an allocation outlives its window on hands
@@ -143,6 +148,34 @@ std::mutex& Lock()
 {
     static std::mutex lock;
     return lock;
+}
+
+// Whether the process has been resident in kSmallProcessPeak or more (its
+// peak, which never falls). The pool asks it only when it holds or would
+// hold more than kPoolBytes, and the system only every kPeakAskEvery times
+// or when the pool has grown by kPoolBytes since the last answer: a small run
+// pools hundreds of blocks and releases free pages as often, each ask a
+// system call. Under Lock().
+constexpr unsigned kPeakAskEvery = 32;
+bool g_largeProcess = false;
+std::size_t g_pooledWhenAsked = 0;
+unsigned g_asksSinceAnswer = 0;
+
+bool LargeProcess(std::size_t pooled)
+{
+    if (g_largeProcess)
+        return true;
+    if (pooled < g_pooledWhenAsked + kPoolBytes && ++g_asksSinceAnswer < kPeakAskEvery)
+        return false;
+    g_asksSinceAnswer = 0;
+    g_pooledWhenAsked = pooled;
+    struct rusage usage
+    {
+    };
+    if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
+        static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
+        g_largeProcess = true;
+    return g_largeProcess;
 }
 std::uint64_t g_used[kBlocks / 64];
 std::size_t g_searchFrom = 0;
@@ -360,6 +393,29 @@ std::uint32_t UsedExtent(const BlockInfo& b)
     return (b.fresh + b.perUnit - 1) / b.perUnit * b.unitSize;
 }
 
+// Hands back the pool's touched blocks beyond kPoolBytes once the process
+// is large: the room a small process's pool took goes to the process's own
+// work again. Under Lock().
+void TrimPool()
+{
+    const std::size_t pooled = g_pooledBytes.load(std::memory_order_relaxed);
+    if (pooled <= kPoolBytes || !LargeProcess(pooled))
+        return;
+    while (g_pooledUsed >= 0 && g_pooledBytes.load(std::memory_order_relaxed) > kPoolBytes)
+    {
+        const std::size_t index = static_cast<std::size_t>(g_pooledUsed);
+        g_pooledUsed = g_blocks[index].next;
+        ::mmap(reinterpret_cast<void*>(BlockAddress(index)), kBlockSize, PROT_NONE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+        MarkUsed(index, 1, false);
+        if (index < g_searchFrom)
+            g_searchFrom = index;
+        g_pooledBytes.fetch_sub(g_blocks[index].dirty, std::memory_order_relaxed);
+        g_blocks[index].dirty = 0;
+        --g_pooledBlocks;
+    }
+}
+
 // Whether an emptied block waits in the pool rather than going back; takes
 // it in then. Under Lock().
 bool Pool(std::size_t index)
@@ -369,8 +425,16 @@ bool Pool(std::size_t index)
         return false;
     b.dirty = std::max(b.dirty, UsedExtent(b));
     const std::size_t pooled = g_pooledBytes.load(std::memory_order_relaxed);
-    if (g_pooledBlocks >= kPoolBlocks || pooled + b.dirty > kPoolBytes)
+    if (g_pooledBlocks >= kPoolBlocks)
         return false;
+    if (pooled + b.dirty > kPoolBytes)
+    {
+        const bool large = LargeProcess(pooled + b.dirty);
+        if (large)
+            TrimPool();
+        if (large || pooled + b.dirty > kSmallPoolBytes)
+            return false;
+    }
     g_pooledBytes.store(pooled + b.dirty, std::memory_order_relaxed);
     ++g_pooledBlocks;
     return true;
@@ -593,13 +657,30 @@ constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
     std::free(p);
 }
 
-void* New(std::size_t size)
+[[gnu::noinline]] void* NewInArena(Arena& arena, std::size_t size)
 {
-    if (Arena* arena = t_current)
-        if (void* p = Allocate(*arena, size))
-            return p;
+    if (void* p = Allocate(arena, size))
+        return p;
+    return MallocOrThrow(size);
+}
+
+[[gnu::noinline]] void* NewOnFirstUse(std::size_t size)
+{
+    ReserveThreadHeap();
+    return MallocOrThrow(size);
+}
+
+// Outside a window the thread's kept small blocks serve first; the common
+// road (no window, the thread's heap grown, a block to give) kept short and
+// the others out of line.
+inline void* New(std::size_t size)
+{
+    if (Arena* arena = t_current) [[unlikely]]
+        return NewInArena(*arena, size);
     if (!t_heapReserved) [[unlikely]]
-        ReserveThreadHeap();
+        return NewOnFirstUse(size);
+    if (void* p = SmallBlocks::Allocate(size)) [[likely]]
+        return p;
     return MallocOrThrow(size);
 }
 
@@ -616,7 +697,15 @@ void Delete(void* p)
     if (MemoryArenas::Holds(p))
         Free(p);
     else
-        std::free(p);
+        SmallBlocks::Free(p);
+}
+
+void DeleteSized(void* p, std::size_t size)
+{
+    if (MemoryArenas::Holds(p))
+        Free(p);
+    else
+        SmallBlocks::FreeSized(p, size);
 }
 #endif
 
@@ -738,6 +827,7 @@ std::size_t LiveArenas()
 void ReleaseFreePages()
 {
     std::lock_guard<std::mutex> guard(Lock());
+    TrimPool();
     for (Arena* arena = g_firstArena; arena; arena = arena->nextArena)
     {
         if (!arena->closed)
@@ -860,13 +950,13 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     Delete(p);
 }
-void operator delete(void* p, std::size_t) noexcept
+void operator delete(void* p, std::size_t size) noexcept
 {
-    Delete(p);
+    DeleteSized(p, size);
 }
-void operator delete[](void* p, std::size_t) noexcept
+void operator delete[](void* p, std::size_t size) noexcept
 {
-    Delete(p);
+    DeleteSized(p, size);
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {

@@ -45,8 +45,17 @@ std::size_t MappedBytes();
 // Emptied blocks wait in a pool for the next windows rather than going back
 // to the system at once: PooledBytes is what their pages may hold resident
 // (what their uses touched), at most kPoolLimit; a block beyond it goes back.
-// Blocks mapped ahead and never touched count nothing.
+// Blocks mapped ahead and never touched count nothing. A small process (its
+// peak resident below kSmallProcessPeak so far) keeps up to
+// kSmallProcessPoolLimit: there every hand-back and the faults of the pages
+// touched again after it cost more than the pages kept, and the pool cannot
+// take such a process above kSmallProcessPeak + kSmallProcessPoolLimit. Once
+// the process's peak has reached kSmallProcessPeak, the pool goes back to
+// kPoolLimit at a later hand-back or ReleaseFreePages (the peak is looked at
+// now and then, not at every call).
 constexpr std::size_t kPoolLimit = std::size_t{1} << 20;
+constexpr std::size_t kSmallProcessPoolLimit = std::size_t{16} << 20;
+constexpr std::size_t kSmallProcessPeak = std::size_t{48} << 20;
 std::size_t PooledBytes();
 // Hands back every block of the pool.
 void ReleasePool();

@@ -1,5 +1,7 @@
 #include "platform/os/MemoryTuning.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,6 +12,8 @@
 namespace
 {
 constexpr int kTrimThreshold = 8 << 20;
+// The freed top a heap keeps once the process is large (see ReleaseFreedMemory).
+constexpr int kLargeProcessTrimThreshold = 1 << 20;
 // The resident memory below which freed memory is not handed back.
 constexpr std::size_t kReleaseFromResident = std::size_t{64} << 20;
 
@@ -59,6 +63,16 @@ void ReleaseFreedMemory()
     const std::size_t resident = ResidentBytes();
     if (resident != 0 && resident < kReleaseFromResident)
         return;
+    // The threads' kept small blocks hold their pages against the trim.
+    SmallBlocks::ReleaseEveryThread();
     ::malloc_trim(0);
+    // malloc_trim hands back the free top of the main heap but, in a
+    // thread's heap, only the free blocks below its top: that top goes back
+    // only when a free of one of the heap's blocks finds it above the trim
+    // threshold. A large run's report threads, its writer and its readers
+    // each kept up to 8 MB of freed pages at their heaps' tops that way, a
+    // dozen heaps in all, beside the next case's work. From here on a heap
+    // keeps at most 1 MB at its top.
+    ::mallopt(M_TRIM_THRESHOLD, kLargeProcessTrimThreshold);
 #endif
 }

@@ -15,6 +15,9 @@ void TuneMemoryAllocator();
 // not kept beside the next case's while the thresholds above keep it; and
 // before a piece of work that fills fresh pages of its own for a short while
 // (a cold LP solve's presolve), so that they do not come on top of it.
+// The threads' kept small blocks (SmallBlocks) go back to the heap first.
 // A process resident in less than 64 MB keeps what it freed for reuse:
-// handing it back would cost more than it saves.
+// handing it back would cost more than it saves. A larger one keeps, from
+// its first call on, at most 1 MB freed at the top of each heap: a thread's
+// heap gives its top back on the frees of its blocks, never here.
 void ReleaseFreedMemory();

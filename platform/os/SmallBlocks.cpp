@@ -1,5 +1,6 @@
 #include "platform/os/SmallBlocks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -46,24 +47,30 @@ enum : std::uint8_t
 };
 
 // A thread's kept blocks, linked through their first bytes. `room` and
-// `budget` are how many more it may keep, of each class and in all: both 0
-// until the thread keeps its first block, and again once it ends, so that
-// the one test of a free's common road also finds those.
+// `budget` are how many more blocks of each class and bytes in all it may
+// keep: both 0 until the thread keeps its first block, and again once it
+// ends, so that the one test of a free's common road also finds those.
+// `release` is the last of ReleaseEveryThread's calls the thread has seen.
 struct Kept
 {
     void* first[kClasses];
     std::uint16_t room[kClasses];
     std::size_t budget;
+    std::uint32_t release;
     std::uint8_t state;
 };
 
 constinit thread_local Kept t_kept __attribute__((tls_model("initial-exec"))) = {};
+
+// ReleaseEveryThread's calls so far.
+std::atomic<std::uint32_t> g_releases{0};
 
 pthread_key_t g_threadEnd;
 bool g_threadEndMade = false;
 
 void GiveBack(Kept& kept)
 {
+    kept.release = g_releases.load(std::memory_order_relaxed);
     for (std::size_t c = 0; c < kClasses; ++c)
     {
         void* p = kept.first[c];
@@ -72,11 +79,18 @@ void GiveBack(Kept& kept)
             void* next = *static_cast<void**>(p);
             std::free(p);
             ++kept.room[c];
-            ++kept.budget;
+            kept.budget += BlockBytes(c);
             p = next;
         }
         kept.first[c] = nullptr;
     }
+}
+
+// Whether ReleaseEveryThread was called since the thread last gave its
+// blocks back.
+inline bool ReleaseAsked(const Kept& kept)
+{
+    return kept.release != g_releases.load(std::memory_order_relaxed);
 }
 
 void ThreadEnds(void*)
@@ -103,17 +117,20 @@ void ThreadEnds(void*)
             kept.state = kKeeping;
             for (std::size_t c = 0; c < kClasses; ++c)
                 kept.room[c] = SmallBlocks::kClassBlocks;
-            kept.budget = SmallBlocks::kThreadBlocks;
+            kept.budget = SmallBlocks::kThreadBytes;
+            kept.release = g_releases.load(std::memory_order_relaxed);
         }
         else
             kept.state = kEnded;
     }
-    if (kept.state == kKeeping && kept.room[sizeClass] != 0 && kept.budget != 0)
+    if (kept.state == kKeeping && ReleaseAsked(kept))
+        GiveBack(kept);
+    if (kept.state == kKeeping && kept.room[sizeClass] != 0 && kept.budget >= BlockBytes(sizeClass))
     {
         *static_cast<void**>(p) = kept.first[sizeClass];
         kept.first[sizeClass] = p;
         --kept.room[sizeClass];
-        --kept.budget;
+        kept.budget -= BlockBytes(sizeClass);
         return;
     }
     std::free(p);
@@ -122,15 +139,24 @@ void ThreadEnds(void*)
 inline void Keep(void* p, std::size_t sizeClass)
 {
     Kept& kept = t_kept;
-    if (kept.room[sizeClass] != 0 && kept.budget != 0) [[likely]]
+    if (kept.room[sizeClass] != 0 && kept.budget >= BlockBytes(sizeClass)) [[likely]]
     {
         *static_cast<void**>(p) = kept.first[sizeClass];
         kept.first[sizeClass] = p;
         --kept.room[sizeClass];
-        --kept.budget;
+        kept.budget -= BlockBytes(sizeClass);
         return;
     }
     KeepOrFree(p, sizeClass);
+}
+
+// An allocation the keep has no block for.
+[[gnu::noinline]] void* AllocateFromHeap(std::size_t sizeClass)
+{
+    Kept& kept = t_kept;
+    if (kept.state == kKeeping && ReleaseAsked(kept))
+        GiveBack(kept);
+    return std::malloc(BlockBytes(sizeClass) - 8);
 }
 #endif
 } // namespace
@@ -144,14 +170,14 @@ void* Allocate(std::size_t size) noexcept
     {
         const std::size_t c = ClassOfRequest(size);
         Kept& kept = t_kept;
-        if (void* p = kept.first[c])
+        if (void* p = kept.first[c]) [[likely]]
         {
             kept.first[c] = *static_cast<void**>(p);
             ++kept.room[c];
-            ++kept.budget;
+            kept.budget += BlockBytes(c);
             return p;
         }
-        return std::malloc(BlockBytes(c) - 8);
+        return AllocateFromHeap(c);
     }
 #endif
     return std::malloc(size);
@@ -205,8 +231,7 @@ std::size_t ThreadKeptBytes() noexcept
     const Kept& kept = t_kept;
     std::size_t bytes = 0;
     if (kept.state == kKeeping)
-        for (std::size_t c = 0; c < kClasses; ++c)
-            bytes += (SmallBlocks::kClassBlocks - kept.room[c]) * BlockBytes(c);
+        bytes = SmallBlocks::kThreadBytes - kept.budget;
     return bytes;
 #else
     return 0;
@@ -216,6 +241,14 @@ std::size_t ThreadKeptBytes() noexcept
 void ReleaseThreadBlocks() noexcept
 {
 #if !defined(QUOR_SMALL_BLOCKS_OFF)
+    GiveBack(t_kept);
+#endif
+}
+
+void ReleaseEveryThread() noexcept
+{
+#if !defined(QUOR_SMALL_BLOCKS_OFF)
+    g_releases.fetch_add(1, std::memory_order_relaxed);
     GiveBack(t_kept);
 #endif
 }

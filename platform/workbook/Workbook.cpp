@@ -45,6 +45,7 @@ void CWorkbook::Close()
 {
     m_prefetch.reset(); // its helpers read from the source
     m_nFirstSheetRead = -1;
+    m_nSheetBytes = -1;
     m_nPlannedFrom = m_nPlannedTo = -1;
     m_source.reset();
     m_sheetNames.clear();
@@ -226,10 +227,17 @@ void CWorkbook::ReadAhead(int index)
     if (!m_prefetch)
     {
         // A workbook read for one sheet is read as it always was; helpers
-        // only for a source that reads sheets side by side.
+        // only for a source that reads sheets side by side, and only for
+        // sheets that take longer to read than to hand to a helper and back
+        // (a small workbook's sheets are read in microseconds, while waking
+        // a helper and being woken by it cost the kernel more than that).
         if (m_nFirstSheetRead < 0)
             m_nFirstSheetRead = index;
         if (index == m_nFirstSheetRead || GetSheetCount() <= 2 || !m_source->CanReadSheetsConcurrently())
+            return;
+        if (m_nSheetBytes < 0)
+            m_nSheetBytes = static_cast<long long>(m_source->GetSheetBytes());
+        if (static_cast<std::uint64_t>(m_nSheetBytes) < ReadAheadFromBytes)
             return;
         m_prefetch =
             std::make_unique<CSheetPrefetcher>(*m_source, m_strPath, m_sheetNames, CSheetPrefetcher::HelperCount());

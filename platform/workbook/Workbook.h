@@ -14,6 +14,7 @@
 
 #include "platform/workbook/SheetCells.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -90,6 +91,9 @@ public:
 
     // How many sheets past the one asked are read ahead.
     static constexpr int SheetsAhead = 12;
+    // The sheets' bytes (before compression) from which a workbook's sheets
+    // are read ahead; a smaller workbook is read sheet by sheet as asked.
+    static constexpr std::uint64_t ReadAheadFromBytes = std::uint64_t{256} << 10;
 
 private:
     BOOL Fail(WorkbookStatus status, const CString& message);
@@ -109,6 +113,7 @@ private:
     std::vector<std::unique_ptr<CSheetCells>> m_sheets; // read sheets by index
     std::vector<CString> m_warnings;
     int m_nFirstSheetRead = -1;
+    long long m_nSheetBytes = -1;               // the source's GetSheetBytes, once asked
     int m_nPlannedFrom = -1, m_nPlannedTo = -1; // the sheets last planned to read ahead
     // After m_source, so that it goes first: its helpers read from the source.
     std::unique_ptr<CSheetPrefetcher> m_prefetch;

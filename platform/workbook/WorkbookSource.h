@@ -3,6 +3,8 @@
 
 #include "platform/workbook/Workbook.h"
 
+#include <cstdint>
+
 class CWorkbookSource
 {
 public:
@@ -20,6 +22,9 @@ public:
     // Whether ReadSheet may run for distinct sheets on several threads at
     // once (the workbook then reads sheets ahead of their use).
     virtual bool CanReadSheetsConcurrently() const { return false; }
+    // The bytes of the sheets' parts as stored before compression, what
+    // reading them all works through; 0 when the format does not tell.
+    virtual std::uint64_t GetSheetBytes() const { return 0; }
     // Reads sheet `index` completely into `sheet` (which the caller discards on
     // failure). Warnings are appended without the file name.
     virtual SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) = 0;

@@ -960,6 +960,22 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
     return WorkbookStatus::Ok;
 }
 
+std::uint64_t CXlsxReader::GetSheetBytes() const
+{
+    std::uint64_t bytes = 0;
+    std::lock_guard<std::mutex> zipLock(m_zipLock);
+    for (const std::string& part : m_sheetParts)
+    {
+        const long long index = FindPart(part);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (index >= 0 && zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
+            (st.valid & ZIP_STAT_SIZE))
+            bytes += std::min<std::uint64_t>(st.size, MaxPartSize);
+    }
+    return bytes;
+}
+
 CWorkbookSource::SheetResult CXlsxReader::ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings)
 {
     SheetResult result;

@@ -29,6 +29,9 @@ public:
     const std::vector<CString>& GetSheetNames() const override { return m_sheetNames; }
     // Distinct sheets may be read at the same time on several threads.
     bool CanReadSheetsConcurrently() const override { return true; }
+    // From the package's directory (its sizes are claims, enough for a
+    // guess at the work); a missing sheet counts nothing.
+    std::uint64_t GetSheetBytes() const override;
     SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) override;
 
     // Reads the XML of a sheet part (parsed in place) with the workbook's
@@ -64,7 +67,7 @@ private:
 
     std::vector<unsigned char> m_bytes;
     zip* m_zip = nullptr; // not safe across threads: used under m_zipLock
-    std::mutex m_zipLock;
+    mutable std::mutex m_zipLock;
     std::mutex m_spareLock;
     std::vector<std::unique_ptr<PartBuffers>> m_spare;      // buffers not in use, under m_spareLock
     std::unordered_map<std::string, long long> m_partIndex; // lower-case name, entry

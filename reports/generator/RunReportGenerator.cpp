@@ -26,6 +26,7 @@
 #include "platform/os/MemoryTuning.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
+#include "platform/os/SmallBlocks.h"
 #include "platform/xml/XmlDocument.h"
 #include "util/ModelFolderFiles.h"
 #include "util/MessageBoxes.h"
@@ -1848,6 +1849,16 @@ struct CHeldReports
         for (;;)
         {
             ++idle;
+            // No case waits: the small blocks the last one's reports freed
+            // go back to the heap rather than wait beside the next case's
+            // work (counted idle meanwhile, so that a case queued now takes
+            // this worker rather than a new one).
+            if (queue.empty() && SmallBlocks::ThreadKeptBytes() != 0)
+            {
+                lock.unlock();
+                SmallBlocks::ReleaseThreadBlocks();
+                lock.lock();
+            }
             changed.wait(lock, [this] { return stop.load() || !queue.empty(); });
             --idle;
             if (stop.load())

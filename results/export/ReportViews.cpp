@@ -232,6 +232,14 @@ BOOL CQuorDbExport::CreateReportViews()
         // committed, there is nothing to check.
         CResultsWriteState::ReportViewBasis basis;
         basis.newReportViews = NewHtmlReportViewsWanted();
+        // The tables are listed again only when the file's catalogue changed
+        // since they were listed for the views made last.
+        const CDbValue version = db->Connection().QueryValue("PRAGMA schema_version");
+        basis.schemaVersion = version.IsNull() ? -1 : version.AsInt();
+        const auto made = m_pWriteState->reportViewsMade.find(db->GetName());
+        if (made != m_pWriteState->reportViewsMade.end() && basis.schemaVersion >= 0 &&
+            made->second.schemaVersion == basis.schemaVersion && made->second.newReportViews == basis.newReportViews)
+            return TRUE;
         // A table of a new file's image that no writer took goes at the commit:
         // it is not one of the tables the views stand on.
         auto rs = db->Connection().OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table'");
@@ -242,9 +250,12 @@ BOOL CQuorDbExport::CreateReportViews()
                 basis.tables.insert(name);
         }
         rs.reset();
-        const auto made = m_pWriteState->reportViewsMade.find(db->GetName());
         if (made != m_pWriteState->reportViewsMade.end() && made->second == basis)
+        {
+            // Kept at this version once the case commits.
+            m_pWriteState->reportViewsPending[db->GetName()] = std::move(basis);
             return TRUE;
+        }
 
         // The stored text of each view, read once: a view whose text is
         // already stored is left alone, one whose text differs is replaced,

@@ -1,5 +1,7 @@
 #include "results/export/ResultsWriterThread.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -133,13 +135,24 @@ void CResultsWriterThread::Loop()
         // Tasks handed over before the end still run: a case filled is written.
         if (m_tasks.empty())
             return;
-        std::function<void()> task = std::move(m_tasks.front());
-        m_tasks.pop_front();
-        m_bRunning = true;
-        m_room.notify_all();
-        lock.unlock();
-        task();
+        {
+            std::function<void()> task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            m_bRunning = true;
+            m_room.notify_all();
+            lock.unlock();
+            task();
+        }
         lock.lock();
+        // A task run with none to follow yet: the small blocks it freed go
+        // back to the heap rather than wait beside the next case's work
+        // (before the thread counts as idle).
+        if (m_tasks.empty() && SmallBlocks::ThreadKeptBytes() != 0)
+        {
+            lock.unlock();
+            SmallBlocks::ReleaseThreadBlocks();
+            lock.lock();
+        }
         m_bRunning = false;
         if (m_tasks.empty() && m_reads.empty())
             m_idle.notify_all();

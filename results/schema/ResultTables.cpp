@@ -37,7 +37,7 @@ bool StillDeclared(CResultsContext& e, const CResultsTableDef& def)
 {
     CResultsDatabaseFile* db = e.Tables().GetOpenDatabase();
     const COpenResultsTable* t = db ? db->FindTable(def.name) : nullptr;
-    return t && t->m_pDeclaredAs == &def && t->m_bEnded && t->m_insert && t->m_pDb == db &&
+    return t && t->m_pDeclaredAs == &def && t->m_bEnded && t->HasInsert() && t->m_pDb == db &&
            t->m_bDeclaredAlternate == AlternateColumns(e);
 }
 

@@ -12,6 +12,8 @@
 #include "util/FileUtils.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -69,12 +71,11 @@ const char* WksFormatName(int format)
     }
 }
 
-int WksDetectFormat(LPCTSTR path)
+namespace
 {
-    // Only a regular file is opened: opening a FIFO would wait for a writer,
-    // and a device may never end.
-    if (!IsFilePath(CString(path ? path : "")))
-        return WksFormatUnknown;
+// The format of `path`, which was found a regular file.
+int DetectFormatOfFile(LPCTSTR path)
+{
     std::ifstream in(PathToUtf8(CString(path ? path : "")), std::ios::binary);
     if (!in)
         return WksFormatUnknown;
@@ -104,6 +105,51 @@ int WksDetectFormat(LPCTSTR path)
     if (StreamStartsWithBof5(container, "Workbook"))
         return WksFormatExcel8Actual;
     return WksFormatUnknown;
+}
+
+// What one look at the path tells an open: whether it names something on
+// the disk, and what.
+struct PathStatus
+{
+    bool there = false;
+    struct stat st
+    {
+    };
+};
+
+PathStatus LookAt(const CString& path)
+{
+    PathStatus status;
+    status.there = !path.IsEmpty() && ::stat(PathToUtf8(path).c_str(), &status.st) == 0;
+    return status;
+}
+
+// As WksDetectFormat, from the look the open made.
+int DetectFormat(const CString& path, const PathStatus& status)
+{
+    if (!status.there)
+        return WksDetectFormat(path); // a work file held in memory, or nothing
+    return S_ISREG(status.st.st_mode) ? DetectFormatOfFile(path) : WksFormatUnknown;
+}
+
+// As FileExists and IsFileReadOnly together, from the look the open made.
+bool ReadOnly(const CString& path, const PathStatus& status)
+{
+    if (!status.there)
+        return false;
+    if ((status.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(PathToUtf8(path).c_str(), W_OK) != 0;
+}
+} // namespace
+
+int WksDetectFormat(LPCTSTR path)
+{
+    // Only a regular file is opened: opening a FIFO would wait for a writer,
+    // and a device may never end.
+    if (!IsFilePath(CString(path ? path : "")))
+        return WksFormatUnknown;
+    return DetectFormatOfFile(path);
 }
 
 CString ReplaceFileExtension(LPCTSTR path, LPCTSTR extension)
@@ -168,13 +214,18 @@ void WksFile::Open(LPCTSTR pathText, LPCTSTR sheet, int mode)
     path = CString(pathText ? pathText : "").Left(259);
     m_strSheet = sheet ? sheet : "";
     // Paths in model data are often written in another letter case than the
-    // file on disk has.
+    // file on disk has. One look at the file serves its stamp, its format's
+    // look and whether it is read-only (each looked again before).
+    PathStatus status = LookAt(path);
     CString resolved;
-    if (!path.IsEmpty() && !PathExists(path) && ResolvePathNoCase(path, resolved))
+    if (!path.IsEmpty() && !status.there && ResolvePathNoCase(path, resolved))
+    {
         path = resolved;
-    m_stamp = GetWksFileStamp(path);
-    format = mode == WksOpenAutomation ? WksFormatExcel : WksDetectFormat(path);
-    readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
+        status = LookAt(path);
+    }
+    m_stamp = status.there ? GetWksFileStampOfStatus(status.st) : WksFileStamp();
+    format = mode == WksOpenAutomation ? WksFormatExcel : DetectFormat(path, status);
+    readOnly = ReadOnly(path, status) ? 1 : 0;
     CreateReader(mode, m_strSheet);
 }
 
@@ -263,9 +314,10 @@ void WksFile::Reopen()
     m_strError.Empty();
     m_strSheet.Empty();
     int mode = format == WksFormatExcel || format == WksFormatExcel8Actual ? WksOpenAutomatic : WksOpenOwnReaders;
-    m_stamp = GetWksFileStamp(path);
-    format = WksDetectFormat(path);
-    readOnly = FileExists(path) && IsFileReadOnly(path) ? 1 : 0;
+    const PathStatus status = LookAt(path);
+    m_stamp = status.there ? GetWksFileStampOfStatus(status.st) : WksFileStamp();
+    format = DetectFormat(path, status);
+    readOnly = ReadOnly(path, status) ? 1 : 0;
     CreateReader(mode, m_strSheet);
 }
 

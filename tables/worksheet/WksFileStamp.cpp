@@ -49,6 +49,11 @@ WksFileStamp GetWksFileStampOfDescriptor(int fd)
     return StampOfStatus(st, false);
 }
 
+WksFileStamp GetWksFileStampOfStatus(const struct stat& st)
+{
+    return StampOfStatus(st, false);
+}
+
 WksFileStamp GetWksFileStamp(const CString& path)
 {
     return StampOf(path, false);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct stat;
+
 struct WksFileStamp
 {
     std::uint64_t device = 0;
@@ -28,6 +30,8 @@ struct WksFileStamp
 WksFileStamp GetWksFileStamp(const CString& path);
 // The same for the file open as `fd`.
 WksFileStamp GetWksFileStampOfDescriptor(int fd);
+// The same from what a look at the file gave.
+WksFileStamp GetWksFileStampOfStatus(const struct stat& st);
 // The same for a folder: its times change when an entry is added, removed
 // or renamed.
 WksFileStamp GetWksFolderStamp(const CString& path);

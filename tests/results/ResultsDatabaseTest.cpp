@@ -1027,3 +1027,67 @@ TEST_F(ResultsDbTest, ATableAnotherProgramDroppedBetweenCasesIsMadeAgain)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT CaseID, count(*) > 0 FROM PrPrimalRow GROUP BY CaseID"), "2|1\n3|1\n");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE name = 'PrPrimalRow key'"), "1\n");
 }
+
+// A table's insert is prepared when its first row comes: the tables a case
+// declares and leaves empty hold no statement, and a row written into one
+// later in the run is stored.
+TEST_F(ResultsDbTest, ATablesInsertIsPreparedWhenItsFirstRowComes)
+{
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    CResultsDatabaseFile* db = m_export.Tables().GetOpenDatabase();
+    ASSERT_NE(db, nullptr);
+    CString empty;
+    int nEmpty = 0;
+    for (const CString& name : db->OpenTableNames())
+    {
+        const COpenResultsTable* t = db->FindTable(name);
+        ASSERT_NE(t, nullptr);
+        const std::string rows = Sqlite(DbFile(), "SELECT count(*) FROM \"" + std::string(name) + "\"");
+        if (rows != "0\n")
+            continue;
+        EXPECT_EQ(t->m_insert, nullptr) << std::string(name);
+        if (t->FindColumn("SolutionID") >= 0 && empty.IsEmpty())
+            empty = name;
+        ++nEmpty;
+    }
+    ASSERT_GT(nEmpty, 0);
+    ASSERT_FALSE(empty.IsEmpty());
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable(empty, m_export.MainModelName());
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CAddNewRecord(t));
+    ASSERT_TRUE(w.CSetIntegerValue(t, "SolutionID", 77L));
+    ASSERT_TRUE(w.CUpdateRecord(t));
+    ASSERT_TRUE(m_export.CommitResults());
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT SolutionID FROM \"" + std::string(empty) + "\""), "77\n");
+}
+
+// The report views are looked at again once the file's catalogue changed: a
+// table another program made between two cases gets the views made over it.
+TEST_F(ResultsDbTest, ATableAnotherProgramMadeBetweenCasesGetsItsReportViews)
+{
+    // The HTML reports' views, some of them over tables a case may not make.
+    const testsupport::ScopedEnv newViews("NEW_HTML_REPORT_ON", "0");
+    ASSERT_TRUE(NewHtmlReportViewsWanted());
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    ASSERT_TRUE(ExportCase(2, false)) << m_export.GetLastError();
+    // A view over a table the file does not hold.
+    CReportViewText over;
+    for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
+        if (!v.sourceTable.IsEmpty() && Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE name = '" +
+                                                             std::string(v.sourceTable) + "'") == "0\n")
+        {
+            over = v;
+            break;
+        }
+    ASSERT_FALSE(over.sourceTable.IsEmpty());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE name = '" + std::string(over.name) + "'"),
+              "0\n");
+    Sqlite(DbFile(), "CREATE TABLE \"" + std::string(over.sourceTable) + "\" (SolutionID INTEGER);");
+    ASSERT_TRUE(ExportCase(3, false)) << m_export.GetLastError();
+    EndRun();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = '" +
+                                   std::string(over.name) + "'"),
+              "1\n");
+}

@@ -1,5 +1,7 @@
 #include "results/export/ResultsWriterThread.h"
 
+#include "platform/os/SmallBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -186,4 +188,42 @@ TEST(ResultsWriterThread, ReadersOfOtherThreadsReadOnlyBetweenTheTasksWhileTheFi
     EXPECT_TRUE(thrown);
     writer.Wait();
     EXPECT_EQ(readElsewhere(0ms, nullptr), std::make_pair(false, false));
+}
+
+// The small blocks a task freed wait for the next task handed over while it
+// ran, and go back to the heap once the writer has no task left.
+TEST(ResultsWriterThread, AnIdleWriterHandsItsKeptBlocksBack)
+{
+    if (!SmallBlocks::Keeping())
+        GTEST_SKIP() << "this build goes to the C library on every call";
+    const auto keepSome = []
+    {
+        std::vector<void*> blocks(200);
+        for (void*& p : blocks)
+            p = SmallBlocks::Allocate(200);
+        for (void* p : blocks)
+            SmallBlocks::Free(p);
+        return SmallBlocks::ThreadKeptBytes();
+    };
+    std::atomic<bool> release{false};
+    std::size_t keptByFirst = 0;
+    std::size_t keptAtSecond = 0;
+    std::size_t keptAtThird = 0;
+    CResultsWriterThread writer;
+    writer.Post(
+        [&]
+        {
+            keptByFirst = keepSome();
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    writer.Post([&] { keptAtSecond = SmallBlocks::ThreadKeptBytes(); });
+    release = true;
+    writer.Wait();
+    writer.Post([&] { keptAtThird = SmallBlocks::ThreadKeptBytes(); });
+    writer.Wait();
+    EXPECT_GE(keptByFirst, 200 * (SmallBlocks::RoundUp(200) + 8));
+    EXPECT_GE(keptAtSecond, keptByFirst);
+    // At most a block of the writer's own queue, freed as the task was taken.
+    EXPECT_LT(keptAtThird, std::size_t{2} << 10);
 }

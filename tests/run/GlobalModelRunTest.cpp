@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1882,6 +1883,68 @@ TEST_F(GlobalModelRunTest, ACaseSettingADemandsPriceTakesEffect)
     EXPECT_NEAR(recorder.cases.at(5).objective, recorder.cases.at(6).objective,
                 1e-6 * std::fabs(recorder.cases.at(6).objective));
     EXPECT_NEAR(recorder.cases.at(5).objective, 19796.849940, 1e-6 * 19796.849940);
+}
+
+// The objective of a case's first recursion pass; `atLoad` runs at the
+// second LOAD of the run (the first case's, after its generation and before
+// its case entry).
+class FirstPassObjective : public IRunObserver
+{
+public:
+    explicit FirstPassObjective(std::function<void()> atLoad) : m_atLoad(std::move(atLoad)) {}
+    void OnSolve(const char* keyword, int) override
+    {
+        if (std::strcmp(keyword, "LOAD") == 0 && ++m_loads == 2 && m_atLoad)
+            m_atLoad();
+    }
+    void OnPass(int caseNumber, int pass, double objective, int, double) override
+    {
+        if (pass == 1)
+            objectives[caseNumber] = objective;
+    }
+    std::map<int, double> objectives;
+
+private:
+    std::function<void()> m_atLoad;
+    int m_loads = 0;
+};
+
+// A kept global generation is reused only while each plant it joined would
+// be joined as it is: North's crude unit limited in North's workbook after
+// the case's generation (between its LOAD and its case entry) is in the
+// case's first pass, as in a run whose workbook held the limit from the
+// start.
+TEST_F(GlobalModelRunTest, APlantWrittenAfterTheCasesGenerationIsInItsFirstPass)
+{
+    const auto limitNorthsCrudeUnit = [this]
+    {
+        CXlsxEditor book;
+        ASSERT_TRUE(book.Open(CString((Folder("NorthPlant") / "Plant.xlsx").string().c_str())));
+        const int caps = book.FindSheet("CAPS");
+        ASSERT_GE(caps, 0);
+        ASSERT_TRUE(book.SetNumber(caps, 1, 3, 50) && book.Save()) << book.GetErrorMessage().str(); // CCDU MAX
+    };
+    const auto firstPass = [this](const std::function<void()>& before, const std::function<void()>& atLoad)
+    {
+        fs::remove_all(Folder("NorthPlant"));
+        EXPECT_TRUE(testsupport::CopyExampleModel("NorthPlant", Folder("NorthPlant")));
+        if (before)
+            before();
+        ReleaseWksFileCache(TRUE);
+        Open();
+        FirstPassObjective observer(atLoad);
+        CRunRequest request;
+        request.cases = {1};
+        request.observer = &observer;
+        CRunReport report;
+        EXPECT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+        return observer.objectives.count(1) != 0 ? observer.objectives.at(1) : 0.0;
+    };
+    const double asItIs = firstPass({}, {});
+    const double limitedFromTheStart = firstPass(limitNorthsCrudeUnit, {});
+    const double limitedAfterTheGeneration = firstPass({}, limitNorthsCrudeUnit);
+    ASSERT_GT(std::fabs(limitedFromTheStart - asItIs), 1e-6 * std::fabs(asItIs)) << "the limit binds";
+    EXPECT_NEAR(limitedAfterTheGeneration, limitedFromTheStart, 1e-6 * std::fabs(limitedFromTheStart));
 }
 
 } // namespace

@@ -70,6 +70,40 @@ TEST(DbDialect, TypeNamesAndDbmsNames)
     EXPECT_EQ(CString("\"x\""), CDbDialect::FromDbmsName("Other", " ").QuoteIdentifier("x"));
 }
 
+// A table's statement: each name quoted with its closing quotes doubled, the
+// width and precision only where the type shows them, and the key.
+TEST(DbDialect, CreateTableStatementsPerBackEnd)
+{
+    CDbTableDefInfo table;
+    table.m_strName = "dbo.T";
+    CDbColumnInfo text;
+    text.m_strName = "a\"]b";
+    text.m_nSqlType = DbSqlType::VarChar;
+    text.m_lSize = 10;
+    text.m_bNullable = false;
+    CDbColumnInfo number;
+    number.m_strName = "n";
+    number.m_nSqlType = DbSqlType::Decimal;
+    number.m_lSize = 12;
+    number.m_nDecimals = 2;
+    CDbColumnInfo whole;
+    whole.m_strName = "i";
+    whole.m_nSqlType = DbSqlType::Integer;
+    whole.m_lSize = 10;
+    table.m_columns = {text, number, whole};
+    table.m_primaryKey = {"i"};
+    const std::pair<CDbDialect, const char*> cases[] = {
+        {CDbDialect(CDbDialect::dialectSqlite), "CREATE TABLE \"dbo\".\"T\" (\"a\"\"]b\" VARCHAR(10) NOT NULL, \"n\" "
+                                                "DECIMAL(12,2), \"i\" INTEGER, PRIMARY KEY (\"i\"))"},
+        {CDbDialect(CDbDialect::dialectSqlServer), "CREATE TABLE [dbo].[T] ([a\"]]b] VARCHAR(10) NOT NULL, [n] "
+                                                   "DECIMAL(12,2), [i] INT, PRIMARY KEY ([i]))"},
+        {CDbDialect(CDbDialect::dialectAccess),
+         "CREATE TABLE [dbo].[T] ([a\"]]b] TEXT(10) NOT NULL, [n] CURRENCY, [i] LONG, PRIMARY KEY ([i]))"},
+    };
+    for (const auto& [dialect, expected] : cases)
+        EXPECT_EQ(CString(expected), dialect.CreateTableStatement(table)) << dialect.GetName().GetString();
+}
+
 // A back end that folds bare names gets every name quoted; keywords,
 // functions, numbers, parameters, literals and quoted names stay.
 TEST(DbDialect, QueryNamesQuotedForABackEndThatFoldsThem)
@@ -229,4 +263,31 @@ TEST(DbValue, DateTextsAndConversions)
     EXPECT_TRUE(CDbValue("True").AsBool());
     EXPECT_EQ(0.0, CDbValue("n/a").AsDouble());
     EXPECT_NE(CDbValue(1), CDbValue(1.0)); // kinds differ
+}
+
+// A value copied or moved onto another takes its kind, number, text and
+// bytes whole, whatever the slot held before.
+TEST(DbValue, AssignedOverAnyValueIsTheAssignedValue)
+{
+    const std::vector<CDbValue> values = {CDbValue(),
+                                          CDbValue(7L),
+                                          CDbValue(2.5),
+                                          CDbValue("text"),
+                                          CDbValue::FromDate(45000.25),
+                                          CDbValue::FromBinary({1, 2, 3})};
+    for (const CDbValue& before : values)
+        for (const CDbValue& assigned : values)
+        {
+            CDbValue copied = before;
+            copied = assigned;
+            EXPECT_EQ(copied, assigned);
+            EXPECT_EQ(copied.TextRef(), assigned.TextRef());
+            EXPECT_EQ(copied.AsBinary(), assigned.AsBinary());
+            CDbValue moved = before;
+            CDbValue source = assigned;
+            moved = std::move(source);
+            EXPECT_EQ(moved, assigned);
+            EXPECT_EQ(moved.TextRef(), assigned.TextRef());
+            EXPECT_EQ(moved.AsBinary(), assigned.AsBinary());
+        }
 }

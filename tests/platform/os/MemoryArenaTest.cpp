@@ -1,9 +1,12 @@
 #include "platform/os/MemoryArena.h"
 #include "platform/os/MemoryTuning.h"
+#include "platform/os/SmallBlocks.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -14,6 +17,9 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -270,39 +276,154 @@ TEST(MemoryArenaTest, TheNextWindowTakesTheBlocksTheLastOneEmptied)
     EXPECT_FALSE(Resident(first));
 }
 
-// Windows that touch more than the pool keeps: after each, the pool is within
-// its bound and the blocks beyond it have gone back to the system.
-TEST(MemoryArenaTest, ThePoolKeepsItsBoundAndTheRestGoesBack)
+namespace
 {
-    MemoryArenas::ReleasePool();
-    const ArenaCounts before;
-    for (int round = 0; round < 20; ++round)
+// The process's peak resident so far.
+std::size_t PeakResident()
+{
+    struct rusage usage
     {
-        std::vector<std::uintptr_t> blocks;
-        {
-            const CMemoryArenaWindow window;
-            SKIP_UNLESS_SERVING(window);
-            std::vector<std::unique_ptr<char[]>> large;
-            for (int i = 0; i < 3; ++i)
-            {
-                large.push_back(std::make_unique<char[]>(900 << 10));
-                std::memset(large.back().get(), 2, 900 << 10);
-                blocks.push_back(BlockOf(large.back().get()));
-            }
-            // Chunks of a few classes besides.
-            std::vector<std::unique_ptr<std::string>> texts;
-            for (int i = 0; i < 2000; ++i)
-                texts.push_back(std::make_unique<std::string>(static_cast<std::size_t>(20 + i % 300), 't'));
-        }
-        ASSERT_LE(MemoryArenas::PooledBytes(), MemoryArenas::kPoolLimit);
-        int resident = 0;
-        for (const std::uintptr_t block : blocks)
-            resident += Resident(block) ? 1 : 0;
-        EXPECT_LE(resident, 1) << "round " << round;
+    };
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// Makes the process's peak resident large: touches and frees more than a
+// small process's peak.
+void BecomeLarge()
+{
+    const std::size_t bytes = MemoryArenas::kSmallProcessPeak + (std::size_t{8} << 20);
+    void* p = std::malloc(bytes);
+    std::memset(p, 1, bytes);
+    asm volatile("" : : "r"(p) : "memory");
+    std::free(p);
+}
+
+// A window that touches three large blocks and chunks of a few classes;
+// the blocks it used.
+std::vector<std::uintptr_t> TouchBlocksInAWindow(bool& serving)
+{
+    std::vector<std::uintptr_t> blocks;
+    const CMemoryArenaWindow window;
+    serving = window.Serving();
+    std::vector<std::unique_ptr<char[]>> large;
+    for (int i = 0; i < 3; ++i)
+    {
+        large.push_back(std::make_unique<char[]>(900 << 10));
+        std::memset(large.back().get(), 2, 900 << 10);
+        blocks.push_back(BlockOf(large.back().get()));
     }
-    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
-    EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
-    MemoryArenas::ReleasePool();
+    std::vector<std::unique_ptr<std::string>> texts;
+    for (int i = 0; i < 2000; ++i)
+        texts.push_back(std::make_unique<std::string>(static_cast<std::size_t>(20 + i % 300), 't'));
+    return blocks;
+}
+
+// Runs `check` in a forked child (whose peak resident starts from what it
+// holds, not from this process's); its complaint, empty when it has none.
+std::string InAChild(std::string (*check)())
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(fds[0]);
+        const std::string complaint = check();
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], complaint.data(), complaint.size());
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string complaint;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        complaint.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        complaint += " (the child did not end well)";
+    return complaint;
+}
+} // namespace
+
+// A small process keeps the blocks its windows emptied, touched pages and
+// all, up to the small process's bound: the next windows fault none of them
+// in again.
+TEST(MemoryArenaTest, ASmallProcessKeepsItsEmptiedBlocksForTheNextWindows)
+{
+    const std::string complaint = InAChild(
+        []() -> std::string
+        {
+            MemoryArenas::ReleasePool();
+            const ArenaCounts before;
+            if (PeakResident() >= MemoryArenas::kSmallProcessPeak)
+                return "the child starts large";
+            for (int round = 0; round < 20; ++round)
+            {
+                bool serving = false;
+                const std::vector<std::uintptr_t> blocks = TouchBlocksInAWindow(serving);
+                if (!serving)
+                    return kArenasBuiltIn ? "the window serves nothing" : "";
+                if (MemoryArenas::PooledBytes() <= MemoryArenas::kPoolLimit)
+                    return "round " + std::to_string(round) + ": the pool kept no more than a large process's";
+                if (MemoryArenas::PooledBytes() > MemoryArenas::kSmallProcessPoolLimit)
+                    return "round " + std::to_string(round) + ": the pool passed its bound";
+                for (const std::uintptr_t block : blocks)
+                    if (!Resident(block))
+                        return "round " + std::to_string(round) + ": a block went back";
+            }
+            if (MemoryArenas::MappedBytes() != before.mapped || MemoryArenas::LiveArenas() != before.arenas)
+                return "the windows left blocks or arenas behind";
+            MemoryArenas::ReleasePool();
+            return "";
+        });
+    EXPECT_EQ(complaint, "");
+}
+
+// Once the process has been large, the pool keeps a large process's bound:
+// what it kept while small goes back at the next release of free pages, and
+// after each window the blocks beyond the bound have gone back to the
+// system.
+TEST(MemoryArenaTest, ALargeProcesssPoolKeepsItsBoundAndTheRestGoesBack)
+{
+    const std::string complaint = InAChild(
+        []() -> std::string
+        {
+            MemoryArenas::ReleasePool();
+            const ArenaCounts before;
+            bool serving = false;
+            TouchBlocksInAWindow(serving);
+            if (!serving)
+                return kArenasBuiltIn ? "the window serves nothing" : "";
+            if (MemoryArenas::PooledBytes() <= MemoryArenas::kPoolLimit)
+                return "the small child's pool kept no more than a large process's";
+            BecomeLarge();
+            // The pool looks at the process's peak now and then, not at
+            // every release.
+            for (int release = 0; release < 64 && MemoryArenas::PooledBytes() > MemoryArenas::kPoolLimit; ++release)
+                MemoryArenas::ReleaseFreePages();
+            if (MemoryArenas::PooledBytes() > MemoryArenas::kPoolLimit)
+                return "the pool kept a small process's bound once large";
+            for (int round = 0; round < 20; ++round)
+            {
+                const std::vector<std::uintptr_t> blocks = TouchBlocksInAWindow(serving);
+                if (MemoryArenas::PooledBytes() > MemoryArenas::kPoolLimit)
+                    return "round " + std::to_string(round) + ": the pool passed its bound";
+                int resident = 0;
+                for (const std::uintptr_t block : blocks)
+                    resident += Resident(block) ? 1 : 0;
+                if (resident > 1)
+                    return "round " + std::to_string(round) + ": " + std::to_string(resident) + " blocks kept resident";
+            }
+            if (MemoryArenas::MappedBytes() != before.mapped || MemoryArenas::LiveArenas() != before.arenas)
+                return "the windows left blocks or arenas behind";
+            MemoryArenas::ReleasePool();
+            return "";
+        });
+    EXPECT_EQ(complaint, "");
 }
 
 // A block from the pool that an allocation outlives its new window on keeps
@@ -334,6 +455,31 @@ TEST(MemoryArenaTest, ABlockFromThePoolHeldPastItsWindowHandsBackItsOldPages)
     EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
     EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
     MemoryArenas::ReleasePool();
+}
+
+// Outside a window the program's allocation functions serve from the
+// thread's kept small blocks: what a delete frees, sized or not, waits there
+// for the next objects of its size.
+TEST(MemoryArenaTest, OutsideAWindowFreedObjectsWaitForTheNextOnes)
+{
+    if (!kArenasBuiltIn || !SmallBlocks::Keeping())
+        GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
+    std::vector<std::unique_ptr<std::array<char, 200>>> objects;
+    objects.reserve(50);
+    for (int i = 0; i < 50; ++i)
+        objects.push_back(std::make_unique<std::array<char, 200>>());
+    void* unsized = ::operator new(300);
+    const std::size_t unsizedBytes = SmallBlocks::UsableSize(unsized) + 8;
+    const std::size_t objectBytes = SmallBlocks::RoundUp(200) + 8;
+    SmallBlocks::ReleaseThreadBlocks();
+    objects.clear();
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 50 * objectBytes);
+    ::operator delete(unsized);
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 50 * objectBytes + unsizedBytes);
+    auto again = std::make_unique<std::array<char, 200>>();
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 49 * objectBytes + unsizedBytes);
+    again.reset();
+    SmallBlocks::ReleaseThreadBlocks();
 }
 
 #if defined(__GLIBC__)

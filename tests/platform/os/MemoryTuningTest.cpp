@@ -1,28 +1,36 @@
 #include "platform/os/MemoryTuning.h"
+#include "platform/os/SmallBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #if defined(__GLIBC__)
 namespace
 {
-// Resident bytes of this process.
+// Resident bytes of this process, read without allocating (a block
+// allocated after a thread's blocks would hold its heap's top in place).
 long long Resident()
 {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
     long long size = 0;
     long long pages = 0;
-    if (!f)
-        return -1;
-    const int read = std::fscanf(f, "%lld %lld", &size, &pages);
-    std::fclose(f);
-    return read == 2 ? pages * sysconf(_SC_PAGESIZE) : -1;
+    return std::sscanf(text, "%lld %lld", &size, &pages) == 2 ? pages * sysconf(_SC_PAGESIZE) : -1;
 }
 
 // Allocates `bytes` in 64 KB blocks, touched, and frees them all but the last
@@ -43,6 +51,30 @@ void* FreeBelowAHeldTop(std::size_t bytes)
     for (void* block : blocks)
         std::free(block);
     return top;
+}
+
+// The resident bytes a new thread hands back when it frees, from the top of
+// its heap down, `bytes` it allocated in 64 KB blocks and touched.
+long long HandedBackByAThreadsFrees(std::size_t bytes)
+{
+    long long handedBack = 0;
+    std::thread thread(
+        [&]
+        {
+            std::vector<void*> blocks;
+            blocks.reserve(bytes / (64 << 10) + 1); // allocated below the blocks
+            for (std::size_t done = 0; done < bytes; done += 64 << 10)
+            {
+                blocks.push_back(std::malloc(64 << 10));
+                std::memset(blocks.back(), 1, 64 << 10);
+            }
+            const long long before = Resident();
+            for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+                std::free(*it);
+            handedBack = before - Resident();
+        });
+    thread.join();
+    return handedBack;
 }
 } // namespace
 
@@ -65,8 +97,9 @@ TEST(MemoryTuningTest, FreedTopOfTheHeapIsHandedBack)
     EXPECT_LT(mallinfo2().keepcost, std::size_t{16} << 20);
 }
 
-// A large process hands back what it freed below the heap's top; a small one
-// keeps a few freed megabytes for its next piece of work.
+// A large process hands back what it freed below the heap's top, the
+// threads' kept small blocks with it; a small one keeps a few freed
+// megabytes for its next piece of work.
 TEST(MemoryTuningTest, FreedMemoryIsHandedBackOnlyByALargeProcess)
 {
     TuneMemoryAllocator();
@@ -87,11 +120,43 @@ TEST(MemoryTuningTest, FreedMemoryIsHandedBackOnlyByALargeProcess)
         std::memset(held.back(), 1, 64 << 10);
     }
     top = FreeBelowAHeldTop(std::size_t{64} << 20);
+    std::vector<void*> small(100);
+    for (void*& p : small)
+        p = SmallBlocks::Allocate(100);
+    for (void* p : small)
+        SmallBlocks::Free(p);
+    ASSERT_EQ(SmallBlocks::ThreadKeptBytes() != 0, SmallBlocks::Keeping());
     const long long largeBefore = Resident();
     ReleaseFreedMemory();
     EXPECT_LT(Resident(), largeBefore - (48LL << 20)) << "a large process kept its freed memory";
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 0U);
     std::free(top);
     for (void* block : held)
         std::free(block);
+}
+
+// A thread's heap gives its freed top back only on the frees of its blocks
+// (a trim leaves it): a small process keeps a few megabytes there, a large
+// one no more than 1 MB in each of its threads' heaps.
+TEST(MemoryTuningTest, AThreadsFreedTopIsKeptOnlyByASmallProcess)
+{
+    TuneMemoryAllocator();
+    ReleaseFreedMemory();
+    ASSERT_LT(Resident(), 48LL << 20) << "the test process is too large already";
+    EXPECT_LT(HandedBackByAThreadsFrees(std::size_t{6} << 20), 1LL << 20)
+        << "a small process's thread handed back its freed top";
+
+    std::vector<void*> held;
+    for (int i = 0; i < 1152; ++i)
+    {
+        held.push_back(std::malloc(64 << 10)); // 72 MB resident
+        std::memset(held.back(), 1, 64 << 10);
+    }
+    ReleaseFreedMemory();
+    EXPECT_GT(HandedBackByAThreadsFrees(std::size_t{6} << 20), 4LL << 20)
+        << "a large process's thread kept its freed top";
+    for (void* block : held)
+        std::free(block);
+    TuneMemoryAllocator();
 }
 #endif

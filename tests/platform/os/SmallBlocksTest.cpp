@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -82,19 +84,27 @@ TEST(SmallBlocksTest, FreedBlocksServeTheNextAllocationsOfTheirSize)
     EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), kept);
 }
 
-// A thread keeps at most kThreadBlocks blocks, the rest going back to the
-// heap as they are freed, and what it keeps goes back as it ends.
-TEST(SmallBlocksTest, AThreadKeepsABoundedNumberAndGivesThemBackAsItEnds)
+// A thread keeps at most kThreadBytes, the rest going back to the heap as
+// they are freed, and what it keeps goes back as it ends, blocks another
+// thread made among them.
+TEST(SmallBlocksTest, AThreadKeepsBoundedBytesAndGivesThemBackAsItEnds)
 {
     SKIP_UNLESS_KEEPING();
     SmallBlocks::ReleaseThreadBlocks();
     const std::size_t before = HeapInUse();
-    constexpr std::size_t kLargestBlock = SmallBlocks::kLargest + 16;
     std::size_t keptAtEnd = 0;
     std::size_t inUseBeforeEnd = 0;
+    std::size_t inUseWithOthersKept = 0;
+    // This thread's heap (the one the C library counts), freed by the other.
+    std::vector<void*> made(500);
+    for (void*& p : made)
+        p = SmallBlocks::Allocate(100);
     std::thread(
         [&]
         {
+            for (void* p : made)
+                SmallBlocks::Free(p);
+            inUseWithOthersKept = HeapInUse();
             {
                 std::vector<void*> blocks;
                 blocks.reserve(18384);
@@ -110,11 +120,12 @@ TEST(SmallBlocksTest, AThreadKeepsABoundedNumberAndGivesThemBackAsItEnds)
             inUseBeforeEnd = HeapInUse();
         })
         .join();
-    // The first 256 freed: four of each size.
-    EXPECT_EQ(keptAtEnd, 4 * (32 + 1040) * 64 / 2);
-    EXPECT_LE(keptAtEnd, SmallBlocks::kThreadBlocks * kLargestBlock);
+    EXPECT_GE(inUseWithOthersKept, before + 500 * 100);
+    // Filled to the bound by the last, smallest blocks.
+    EXPECT_LE(keptAtEnd, SmallBlocks::kThreadBytes);
+    EXPECT_GT(keptAtEnd, SmallBlocks::kThreadBytes - 32);
     // Beside the C library's own seven blocks of each size.
-    EXPECT_LE(inUseBeforeEnd, before + SmallBlocks::kThreadBlocks * kLargestBlock + (256 << 10));
+    EXPECT_LE(inUseBeforeEnd, before + SmallBlocks::kThreadBytes + (256 << 10));
     // The thread's end gave its blocks back (the C library's own thread
     // bookkeeping aside).
     EXPECT_LE(HeapInUse(), before + (16 << 10));
@@ -124,7 +135,7 @@ TEST(SmallBlocksTest, AThreadKeepsABoundedNumberAndGivesThemBackAsItEnds)
 TEST(SmallBlocksTest, OneSizeKeepsAtMostItsShare)
 {
     SKIP_UNLESS_KEEPING();
-    std::vector<void*> blocks(200);
+    std::vector<void*> blocks(SmallBlocks::kClassBlocks + 500);
     for (void*& p : blocks)
         p = SmallBlocks::Allocate(48);
     SmallBlocks::ReleaseThreadBlocks();
@@ -132,6 +143,84 @@ TEST(SmallBlocksTest, OneSizeKeepsAtMostItsShare)
         SmallBlocks::Free(p);
     EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), SmallBlocks::kClassBlocks * (SmallBlocks::RoundUp(48) + 8));
     SmallBlocks::ReleaseThreadBlocks();
+}
+
+// Asked of every thread, the blocks go back: the caller's at once, another
+// thread's at its next allocation its keep has no block for, and at its
+// next free its keep has no room for.
+TEST(SmallBlocksTest, EveryThreadGivesItsBlocksBackWhenAsked)
+{
+    SKIP_UNLESS_KEEPING();
+    std::mutex mutex;
+    std::condition_variable changed;
+    int step = 0;
+    const auto waitFor = [&](int wanted)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return step == wanted; });
+    };
+    const auto go = [&](int next)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            step = next;
+        }
+        changed.notify_all();
+    };
+    const auto keepSome = [](std::size_t size)
+    {
+        std::vector<void*> blocks(100);
+        for (void*& p : blocks)
+            p = SmallBlocks::Allocate(size);
+        for (void* p : blocks)
+            SmallBlocks::FreeSized(p, size);
+    };
+    std::size_t keptBefore = 0;
+    std::size_t keptAfterAKeptSize = 0;
+    std::size_t keptAfterAnotherSize = 0;
+    std::size_t keptAfterAFullFree = 0;
+    std::thread other(
+        [&]
+        {
+            keepSome(200);
+            keptBefore = SmallBlocks::ThreadKeptBytes();
+            go(1);
+            waitFor(2);
+            // A size the keep holds: served from it, nothing given back.
+            void* p = SmallBlocks::Allocate(200);
+            keptAfterAKeptSize = SmallBlocks::ThreadKeptBytes();
+            // A size it does not hold: every block goes back.
+            void* q = SmallBlocks::Allocate(900);
+            keptAfterAnotherSize = SmallBlocks::ThreadKeptBytes();
+            SmallBlocks::Free(p);
+            SmallBlocks::Free(q);
+            // Filled to one size's bound, then asked again.
+            std::vector<void*> blocks(SmallBlocks::kClassBlocks + 1);
+            for (void*& b : blocks)
+                b = SmallBlocks::Allocate(32);
+            for (std::size_t i = 0; i < SmallBlocks::kClassBlocks; ++i)
+                SmallBlocks::Free(blocks[i]);
+            go(3);
+            waitFor(4);
+            SmallBlocks::Free(blocks.back());
+            keptAfterAFullFree = SmallBlocks::ThreadKeptBytes();
+        });
+    waitFor(1);
+    keepSome(300);
+    ASSERT_GT(SmallBlocks::ThreadKeptBytes(), 0U);
+    SmallBlocks::ReleaseEveryThread();
+    EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), 0U);
+    go(2);
+    waitFor(3);
+    SmallBlocks::ReleaseEveryThread();
+    go(4);
+    other.join();
+    // (The vector of the blocks kept beside them where the program's
+    // operator new serves from the keep.)
+    EXPECT_GE(keptBefore, 100 * (SmallBlocks::RoundUp(200) + 8));
+    EXPECT_EQ(keptAfterAKeptSize, keptBefore - (SmallBlocks::RoundUp(200) + 8));
+    EXPECT_EQ(keptAfterAnotherSize, 0U);
+    EXPECT_EQ(keptAfterAFullFree, SmallBlocks::RoundUp(32) + 8);
 }
 } // namespace
 #endif

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,9 +41,11 @@ std::string CellXml(int s, int r, int c)
 }
 
 // A workbook of `sheets` sheets of `rows` rows each, with the sheets above
-// damaged, missing or lossy.
-std::vector<unsigned char> MakeBook(int sheets, int rows)
+// damaged, missing or lossy; `sheetBytes` gets the bytes of its sheets' XML.
+std::vector<unsigned char> MakeBook(int sheets, int rows, std::uint64_t* sheetBytes = nullptr)
 {
+    if (sheetBytes)
+        *sheetBytes = 0;
     std::vector<std::pair<std::string, std::string>> parts;
     std::string workbook = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
@@ -71,6 +74,8 @@ std::vector<unsigned char> MakeBook(int sheets, int rows)
         }
         if (s != DamagedSheet)
             xml += "</sheetData></worksheet>";
+        if (sheetBytes)
+            *sheetBytes += xml.size();
         parts.emplace_back("xl/worksheets/sheet" + n + ".xml", std::move(xml));
     }
     parts.emplace_back("xl/workbook.xml", workbook + "</sheets></workbook>");
@@ -126,7 +131,9 @@ void ExpectSame(const Outcome& got, const Outcome& want, int index, const std::s
 TEST(WorkbookReadAhead, AnyOrderReadsAsEachSheetAlone)
 {
     const int sheets = 40;
-    const std::vector<unsigned char> bytes = MakeBook(sheets, 60);
+    std::uint64_t sheetBytes = 0;
+    const std::vector<unsigned char> bytes = MakeBook(sheets, 60, &sheetBytes);
+    ASSERT_GE(sheetBytes, CWorkbook::ReadAheadFromBytes);
 
     // Each sheet from a workbook of its own: nothing is read ahead.
     std::vector<Outcome> alone;
@@ -192,7 +199,9 @@ TEST(WorkbookReadAhead, AnyOrderReadsAsEachSheetAlone)
 
 TEST(WorkbookReadAhead, OnlyForSeveralSheetsOfAPackage)
 {
-    const std::vector<unsigned char> bytes = MakeBook(3, 5);
+    std::uint64_t sheetBytes = 0;
+    const std::vector<unsigned char> bytes = MakeBook(3, 800, &sheetBytes);
+    ASSERT_GE(sheetBytes, CWorkbook::ReadAheadFromBytes);
     CWorkbook wb;
     ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "Tables.xlsx"));
     ASSERT_NE(wb.GetSheet(0), nullptr);
@@ -207,7 +216,7 @@ TEST(WorkbookReadAhead, OnlyForSeveralSheetsOfAPackage)
     EXPECT_FALSE(wb.IsReadingAhead());
 
     // Two sheets: nothing to read ahead.
-    const std::vector<unsigned char> two = MakeBook(2, 5);
+    const std::vector<unsigned char> two = MakeBook(2, 1200);
     ASSERT_TRUE(wb.OpenMemory(two.data(), two.size(), "Two.xlsx"));
     ASSERT_NE(wb.GetSheet(0), nullptr);
     ASSERT_NE(wb.GetSheet(1), nullptr);
@@ -263,7 +272,9 @@ TEST(WorkbookReadAhead, LaterWorkbooksReadOnTheSameHelperThreads)
     // A run reads its workbooks again for every case: each reading ahead
     // takes the helpers the ones before started, and starts no threads of
     // its own.
-    const std::vector<unsigned char> bytes = MakeBook(8, 50);
+    std::uint64_t sheetBytes = 0;
+    const std::vector<unsigned char> bytes = MakeBook(8, 300, &sheetBytes);
+    ASSERT_GE(sheetBytes, CWorkbook::ReadAheadFromBytes);
     const auto readAll = [&]
     {
         CWorkbook wb;
@@ -279,5 +290,30 @@ TEST(WorkbookReadAhead, LaterWorkbooksReadOnTheSameHelperThreads)
         readAll();
     // At most as many as one workbook engages at once, however many read.
     EXPECT_LE(CSheetPrefetcher::HelperThreadsStarted() - before, static_cast<size_t>(CSheetPrefetcher::HelperCount()));
+}
+} // namespace
+
+namespace
+{
+// A workbook of several sheets that are read in less time than handing them
+// to a helper and back takes is read sheet by sheet as asked: no helper
+// thread is started or woken for it, and it reads the same.
+TEST(WorkbookReadAhead, NotForAWorkbookOfSmallSheets)
+{
+    std::uint64_t sheetBytes = 0;
+    const std::vector<unsigned char> bytes = MakeBook(20, 40, &sheetBytes);
+    ASSERT_LT(sheetBytes, CWorkbook::ReadAheadFromBytes);
+    const size_t before = CSheetPrefetcher::HelperThreadsStarted();
+    CWorkbook wb;
+    ASSERT_TRUE(wb.OpenMemory(bytes.data(), bytes.size(), "Small.xlsx"));
+    for (int i = 0; i < wb.GetSheetCount(); ++i)
+    {
+        const Outcome got = Ask(wb, i);
+        EXPECT_FALSE(wb.IsReadingAhead()) << i;
+        CWorkbook alone;
+        ASSERT_TRUE(alone.OpenMemory(bytes.data(), bytes.size(), "Small.xlsx"));
+        ExpectSame(got, Ask(alone, i), i, "in turn");
+    }
+    EXPECT_EQ(CSheetPrefetcher::HelperThreadsStarted(), before);
 }
 } // namespace

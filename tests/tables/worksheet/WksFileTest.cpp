@@ -365,6 +365,18 @@ TEST(WksFileFixtures, PathInAnotherLetterCase)
     ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
     EXPECT_EQ(file->format, WksFormatExcel2);
     EXPECT_NE(file->path.Find("Plan.XLS"), -1);
+    // The stamp and the read-only state are the file's as found.
+    const WksFileStamp real = GetWksFileStamp(CString(tmp.Path("Plan.XLS").c_str()));
+    ASSERT_TRUE(real.IsSet());
+    EXPECT_EQ(file->OpenedStamp(), real);
+    EXPECT_EQ(file->readOnly, 0);
+    file.reset();
+    fs::permissions(tmp.Path("Plan.XLS"), fs::perms::owner_read, fs::perm_options::replace);
+    auto readOnly = OpenWksFile(given, "");
+    ASSERT_EQ(readOnly->error, 0);
+    EXPECT_EQ(readOnly->readOnly, 1);
+    EXPECT_EQ(readOnly->OpenedStamp(), GetWksFileStamp(CString(tmp.Path("Plan.XLS").c_str())));
+    fs::permissions(tmp.Path("Plan.XLS"), fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST(WksFileEdits, Biff2EditsSavedInPlace)
