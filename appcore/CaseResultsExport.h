@@ -6,7 +6,18 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
+
+class CDbConnection;
+class CDbStatement;
+
+// The statements readers prepared on a connection, kept with it.
+using CPreparedReads = std::map<CString, std::unique_ptr<CDbStatement>>;
 
 struct QuorEngineParameterBlock;
 
@@ -100,6 +111,28 @@ public:
     // writer ExportCase has written the case and both do nothing.
     virtual void StartCaseWrite() {}
     virtual std::vector<CCaseWriteFailure> TakeCaseWriteFailures() { return {}; }
+    // Runs `read` on the connection the run's writer holds open to the
+    // SQLite results file `path`, between the writer's writes, with what
+    // readers prepared on it before: on the run's thread once the writer is
+    // idle, on another thread once the writer writes or the run's thread
+    // lends it the file, waiting up to `patience` for that. False, without
+    // running it, when the writer has no such file open (or one with a
+    // transaction open) or it did not become free in time or while
+    // `cancel` was not set; a reader then opens a connection of its own.
+    // What `read` throws reaches the caller.
+    virtual bool ReadBetweenWrites(const CString& path,
+                                   const std::function<void(CDbConnection&, CPreparedReads&)>& read,
+                                   std::chrono::milliseconds patience, const std::atomic<bool>* cancel = nullptr)
+    {
+        (void)path;
+        (void)read;
+        (void)patience;
+        (void)cancel;
+        return false;
+    }
+    // The run's thread lends the results file to the readers of other
+    // threads until it next waits for the writer.
+    virtual void LendResultsToReaders() {}
 };
 
 // Used until the results database is built: stores nothing and says so.

@@ -292,7 +292,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
         {
             CString text = TakeDbExceptionText(e);
             m_bInTransaction = false;
-            m_conn.Close();
+            CloseConnection();
             const bool held = text.Find("locked") >= 0 || text.Find("busy") >= 0;
             // A file system that cannot hold the log's shared memory: the
             // file made here goes back to the ordinary mode, as a file that
@@ -387,7 +387,7 @@ BOOL CResultsDatabaseFile::OpenOdbc(const CString& strConnect, CString& strError
     }
     catch (CDbException* e)
     {
-        m_conn.Close();
+        CloseConnection();
         strError = "The results database cannot be opened: " + TakeDbExceptionText(e);
         return FALSE;
     }
@@ -522,10 +522,17 @@ void CResultsDatabaseFile::Rollback()
     }
 }
 
+void CResultsDatabaseFile::CloseConnection()
+{
+    m_readerStatements.clear();
+    m_conn.Close();
+}
+
 BOOL CResultsDatabaseFile::Close(CString& strError)
 {
     BOOL ok = TRUE;
     m_templateTables.clear();
+    m_readerStatements.clear();
     if (m_conn.IsOpen())
     {
         ok = Commit(strError);
@@ -535,7 +542,7 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
             EndWriteAhead();
         try
         {
-            m_conn.Close();
+            CloseConnection();
         }
         catch (CDbException* e)
         {

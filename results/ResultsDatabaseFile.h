@@ -205,6 +205,9 @@ public:
     void Rollback();
     // Commits, detaches every table and closes the connection.
     BOOL Close(CString& strError);
+    // What readers of the file between the writer's writes prepared on its
+    // connection; let go before the connection closes.
+    std::map<CString, std::unique_ptr<CDbStatement>>& ReaderStatements() { return m_readerStatements; }
 
     COpenResultsTable* FindTable(const CString& strName) const;
     COpenResultsTable* AddTable(const CString& strName);
@@ -251,8 +254,12 @@ private:
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);
     static void DropPending(COpenResultsTable& table);
+    // Lets the readers' statements go, then closes the connection.
+    void CloseConnection();
 
     CDbConnection m_conn;
+    // Declared after the connection: let go before it, if not before.
+    std::map<CString, std::unique_ptr<CDbStatement>> m_readerStatements;
     CString m_strName;
     bool m_bInTransaction = false;
     bool m_bWriteAhead = false;     // the file is in the write-ahead log's mode

@@ -41,6 +41,11 @@ std::string FileKey(const CString& strPath)
 
 CDbConnection::CDbConnection() = default;
 
+std::string CDbConnection::FileKeyOf(const CString& strPath)
+{
+    return FileKey(strPath);
+}
+
 void CDbConnection::FlushSharingConnections()
 {
     if (m_strFileKey.empty())

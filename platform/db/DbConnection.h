@@ -63,6 +63,10 @@ public:
     bool IsAccessInput() const { return m_bAccessInput; }
     // The file path or the source description (no password).
     CString GetName() const;
+    // The real path of the SQLite file this connects to (empty for other
+    // sources), and that of a file path, to tell two paths of one file.
+    const std::string& GetFileKey() const { return m_strFileKey; }
+    static std::string FileKeyOf(const CString& strPath);
     const CDbDialect& GetDialect() const;
 
     // Runs one statement; answers the rows changed (-1 when unknown).

@@ -54,6 +54,25 @@ bool IsWordCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
+// Whether `text` holds `word` at `at`, whatever the case of its ASCII
+// letters (as CompareNoCase compares), without copying either: the query
+// texts are scanned a character at a time.
+bool WordAt(const std::string& text, size_t at, const char* word)
+{
+    const size_t length = std::char_traits<char>::length(word);
+    if (at + length > text.size())
+        return false;
+    for (size_t k = 0; k < length; ++k)
+    {
+        const char a = text[at + k], b = word[k];
+        const char la = a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
+        const char lb = b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b;
+        if (la != lb)
+            return false;
+    }
+    return true;
+}
+
 // The stored queries that `sql` names as whole words.
 std::vector<const CReportViewText*> NamedQueries(const CString& sql)
 {
@@ -104,8 +123,7 @@ void SplitOrder(const CString& sql, CString& body, CString& order)
             ++depth;
         else if (text[i] == ')')
             --depth;
-        else if (depth == 0 && (i == 0 || !IsWordCharacter(text[i - 1])) &&
-                 CString(text.substr(i, 9).c_str()).CompareNoCase("ORDER BY ") == 0)
+        else if (depth == 0 && (i == 0 || !IsWordCharacter(text[i - 1])) && WordAt(text, i, "ORDER BY "))
             found = i;
     }
     if (found == std::string::npos)
@@ -223,8 +241,7 @@ size_t FindTopLevelWord(const std::string& text, const char* word, size_t from)
             ++depth;
         else if (c == ')')
             --depth;
-        else if (depth == 0 && (i == 0 || !IsWordCharacter(text[i - 1])) && i + length <= text.size() &&
-                 CString(text.substr(i, length).c_str()).CompareNoCase(word) == 0 &&
+        else if (depth == 0 && (i == 0 || !IsWordCharacter(text[i - 1])) && WordAt(text, i, word) &&
                  (i + length == text.size() || !IsWordCharacter(text[i + length])))
             return i;
     }
@@ -453,18 +470,22 @@ std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vecto
     return values;
 }
 
-CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords)
+CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords, bool sqlite)
 {
     // The setting types of the keywords first, so that only their rows of
     // the case are read, through the index of the case's settings by type,
-    // in the order a read of all the case's settings gives them.
+    // in the order a read of all the case's settings gives them. The types'
+    // hundreds of keywords are looked at for every case: SQLite compares
+    // them without case through the collation, which folds the same ASCII
+    // letters upper() does without making a folded copy of each.
     std::set<CString> upper;
     for (CString keyword : keywords)
         upper.insert(keyword.MakeUpper());
-    CCaseQuery q{"SELECT PrSettingType.Keyword, PrSetting.TextValue, PrSetting.IntegerValue, PrSetting.DoubleValue "
-                 "FROM PrSetting INNER JOIN PrSettingType ON PrSetting.SettingTypeID = PrSettingType.SettingTypeID "
-                 "WHERE PrSetting.SolutionID = ? AND PrSetting.CaseID = ? AND PrSetting.SettingTypeID IN (SELECT "
-                 "SettingTypeID FROM PrSettingType WHERE upper(Keyword) IN (",
+    CCaseQuery q{CString("SELECT PrSettingType.Keyword, PrSetting.TextValue, PrSetting.IntegerValue, "
+                         "PrSetting.DoubleValue FROM PrSetting INNER JOIN PrSettingType ON PrSetting.SettingTypeID = "
+                         "PrSettingType.SettingTypeID WHERE PrSetting.SolutionID = ? AND PrSetting.CaseID = ? AND "
+                         "PrSetting.SettingTypeID IN (SELECT SettingTypeID FROM PrSettingType WHERE ") +
+                     (sqlite ? "Keyword COLLATE NOCASE IN (" : "upper(Keyword) IN ("),
                  1,
                  {}};
     for (const CString& keyword : upper)

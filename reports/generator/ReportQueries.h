@@ -52,8 +52,9 @@ std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vecto
 // given keywords (whatever the case of their letters) as Keyword, TextValue,
 // IntegerValue, DoubleValue, in the order of the case's settings (by setting
 // type); parameters as above. A case holds hundreds of settings and its
-// reports read two or three of them.
-CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords);
+// reports read two or three of them. `sqlite`: for an SQLite results file
+// (the server store's dialect has no NOCASE collation).
+CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords, bool sqlite = false);
 
 // What a solution's reports are split by: the highest model type of its
 // models (a global model's own row carries 2 or 3, a periodic model 1), the

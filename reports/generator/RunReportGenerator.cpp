@@ -808,14 +808,14 @@ struct CChosenReport
 };
 
 // The settings the chosen reports read of each case: the lines a page of
-// each kind holds and the settings naming report files.
-CCaseQuery SettingsQueryOf(const std::vector<CChosenReport>& chosen)
+// each kind holds and the settings naming report files, as `db` reads them.
+CCaseQuery SettingsQueryOf(const std::vector<CChosenReport>& chosen, const CDbConnection& db)
 {
     std::set<CString> keywords{"HtmlLinesPerPage", "TextLinesPerPage"};
     for (const CChosenReport& c : chosen)
         if (c.report->nameSetting[0])
             keywords.insert(c.report->nameSetting);
-    return BuildCaseSettingsQuery(keywords);
+    return BuildCaseSettingsQuery(keywords, db.GetDialect().GetKind() == CDbDialect::dialectSqlite);
 }
 
 // What the reports of every case of a run share.
@@ -947,25 +947,34 @@ public:
     // workbook was not written (the writer has said why).
     using Convert = std::function<bool(const CString& workbookPath, int32_t columns, const WorkbookCellsOf& cells)>;
     using OpenConnection = std::function<std::unique_ptr<CDbConnection>()>;
+    // Reads a case on the run's results writer's connection to the file
+    // between its writes; false when that cannot be (the case is then read
+    // on this report writer's own connection).
+    using ReadBetweenWrites = std::function<bool(const std::function<void(CDbConnection&, CPreparedReads&)>&)>;
     // `openMore`, when given, opens further connections to the results file:
     // on a report worker, a case expected to hold kRowsForReportThreads rows
     // or more then has its sections read side by side, a connection each. A
     // case is expected to be as large as the largest read before, by this
     // writer or by those sharing `largestRows` with it.
     CCaseReportWriter(CDbConnection& db, const CReportPlan& plan, Notify notify)
-        : m_db(db), m_plan(plan), m_notify(std::move(notify)), m_prepared(m_ownPrepared),
+        : m_db(&db), m_plan(plan), m_notify(std::move(notify)), m_prepared(&m_ownPrepared),
           m_sectionQueries(m_ownSectionQueries), m_largestRows(nullptr), m_readers(m_ownReaders)
     {
     }
     // A writer on a connection of a run's report workers, whose prepared
     // queries and side connections stay with the connection for the next
-    // writer.
+    // writer. With `betweenWrites` a case that is not large is read on the
+    // run's writer's connection when it can be; `take` gives `connection`
+    // its connection when it has none and a case is read on it.
     CCaseReportWriter(CReportConnection& connection, const CReportPlan& plan, Notify notify, Convert convert,
                       OpenConnection openMore, std::atomic<size_t>* largestRows,
-                      const std::atomic<bool>* casesEnded = nullptr)
-        : m_db(*connection.db), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
-          m_prepared(connection.prepared), m_sectionQueries(connection.sectionQueries), m_openMore(std::move(openMore)),
-          m_largestRows(largestRows), m_casesEnded(casesEnded), m_readers(connection.readers)
+                      const std::atomic<bool>* casesEnded = nullptr, ReadBetweenWrites betweenWrites = {},
+                      std::function<void()> take = {})
+        : m_db(connection.db.get()), m_plan(plan), m_notify(std::move(notify)), m_convert(std::move(convert)),
+          m_prepared(&connection.prepared), m_sectionQueries(connection.sectionQueries),
+          m_openMore(std::move(openMore)), m_largestRows(largestRows), m_casesEnded(casesEnded),
+          m_readers(connection.readers), m_connection(&connection), m_betweenWrites(std::move(betweenWrites)),
+          m_take(std::move(take))
     {
     }
 
@@ -976,26 +985,95 @@ public:
         const std::vector<CDbValue> key{CDbValue(m_plan.solutionId), CDbValue(caseNumber)};
         CCaseFacts facts;
         facts.caseNumber = caseNumber;
-        auto caseRow = OpenResultsQuery(
-            m_db,
-            "SELECT Description, ObjectiveFunction, SolutionStatus FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
-            key);
-        if (caseRow->IsEOF())
+        // A case expected to be large waits for its turn on a report worker.
+        const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
+        const CLargeCaseTurn turn(m_openMore && ReportWorkerStop() && expected >= kRowsForReportThreads);
+        // Each section's rows are read once per case, whichever reports show
+        // them, all of them first; the reports then only read them.
+        std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>> recordsets;
+        // A section whose query the results refuse leaves out the reports
+        // that show it; the case's other reports are written.
+        std::map<const CReportSectionDef*, CString> unread;
+        bool stored = false;
+        const auto read = [&](CDbConnection& db, CPreparedReads& prepared)
+        {
+            CDbConnection* const ownDb = m_db;
+            CPreparedReads* const ownPrepared = m_prepared;
+            m_db = &db;
+            m_prepared = &prepared;
+            try
+            {
+                stored = ReadCase(key, facts, recordsets, unread);
+            }
+            catch (...)
+            {
+                m_db = ownDb;
+                m_prepared = ownPrepared;
+                throw;
+            }
+            m_db = ownDb;
+            m_prepared = ownPrepared;
+        };
+        // A case that is not large is read on the run's results writer's
+        // connection between its writes, on that connection alone: one of
+        // the reports' own would read the file's whole catalogue first.
+        m_oneReader = expected < kRowsForReportThreads && m_betweenWrites;
+        const bool between = m_oneReader && m_betweenWrites(read);
+        m_oneReader = false;
+        if (!between)
+        {
+            if (m_connection && !m_connection->db && m_take)
+            {
+                m_take();
+                m_db = m_connection->db.get();
+                m_prepared = &m_connection->prepared;
+            }
+            read(*m_db, *m_prepared);
+        }
+        if (!stored)
         {
             CString text;
             text.Format("Case %d is not in the results database: no reports were written for it.", caseNumber);
             m_notify(REPORT_PROGRESS_LOG, text);
             return true;
         }
+        size_t rows = 0;
+        for (const auto& [def, rs] : recordsets)
+            if (rs)
+                rows += static_cast<size_t>(rs->GetRecordCount());
+        m_expectedRows = std::max(m_expectedRows, rows);
+        if (m_largestRows)
+        {
+            size_t seen = m_largestRows->load();
+            while (seen < rows && !m_largestRows->compare_exchange_weak(seen, rows))
+                ;
+        }
+        return WriteCase(caseNumber, facts, recordsets, unread, rows, written, error);
+    }
+
+private:
+    // Reads the case's facts and its sections' rows (false when the case is
+    // not stored).
+    bool ReadCase(const std::vector<CDbValue>& key, CCaseFacts& facts,
+                  std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets,
+                  std::map<const CReportSectionDef*, CString>& unread)
+    {
+        const int caseNumber = facts.caseNumber;
+        auto caseRow = OpenResultsQuery(
+            *m_db,
+            "SELECT Description, ObjectiveFunction, SolutionStatus FROM PrCase WHERE SolutionID = ? AND CaseID = ?",
+            key);
+        if (caseRow->IsEOF())
+            return false;
         facts.periodic = m_plan.layout.periodic;
         facts.global = m_plan.layout.global;
         facts.plants = m_plan.layout.plants;
-        facts.periods = QueryPeriodLabels(m_db, m_plan.solutionId, caseNumber);
+        facts.periods = QueryPeriodLabels(*m_db, m_plan.solutionId, caseNumber);
         facts.description = caseRow->GetValue(0).AsText();
         facts.objective = caseRow->GetValue(1).AsDouble();
         facts.status = caseRow->GetValue(2).IsNull() ? 0 : static_cast<int>(caseRow->GetValue(2).AsInt());
         if (facts.NotOptimal())
-            facts.ending = QueryCaseEnding(m_db, m_plan.solutionId, caseNumber);
+            facts.ending = QueryCaseEnding(*m_db, m_plan.solutionId, caseNumber);
         auto settings = OpenCaseRows(m_plan.settingsQuery, key);
         const int keyword = settings->GetFieldIndex("Keyword");
         const int columns[] = {settings->GetFieldIndex("TextValue"), settings->GetFieldIndex("IntegerValue"),
@@ -1010,34 +1088,21 @@ public:
                 }
         }
 
-        // A case expected to be large waits for its turn on a report worker.
-        const CLargeCaseTurn turn(m_openMore && ReportWorkerStop() &&
-                                  std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0) >=
-                                      kRowsForReportThreads);
-        // Each section's rows are read once per case, whichever reports show
-        // them, all of them first; the reports then only read them.
-        std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>> recordsets;
         std::vector<const CReportSectionDef*> sections;
         for (const CChosenReport& c : m_plan.chosen)
             for (const CReportSectionDef* def : c.sections)
                 if (recordsets.try_emplace(def).second)
                     sections.push_back(def);
-        // A section whose query the results refuse leaves out the reports
-        // that show it; the case's other reports are written.
-        std::map<const CReportSectionDef*, CString> unread;
         ReadSections(sections, key, recordsets, unread);
-        size_t rows = 0;
-        for (const auto& [def, rs] : recordsets)
-            if (rs)
-                rows += static_cast<size_t>(rs->GetRecordCount());
-        m_expectedRows = std::max(m_expectedRows, rows);
-        if (m_largestRows)
-        {
-            size_t seen = m_largestRows->load();
-            while (seen < rows && !m_largestRows->compare_exchange_weak(seen, rows))
-                ;
-        }
+        return true;
+    }
 
+    // Writes the case's reports from what ReadCase read.
+    bool WriteCase(int caseNumber, const CCaseFacts& facts,
+                   std::map<const CReportSectionDef*, std::unique_ptr<CDbRowBlock>>& recordsets,
+                   std::map<const CReportSectionDef*, CString>& unread, size_t rows, std::vector<CString>& written,
+                   CString& error)
+    {
         CString number;
         number.Format("%06d", caseNumber);
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
@@ -1151,12 +1216,14 @@ public:
         return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
     }
 
+public:
     // Lets go of the pages the case's reads left in each connection's cache:
     // the next case reads other rows, and a worker keeps its connections for
     // the whole run.
     void ReleaseCaches()
     {
-        ReleaseConnectionCache(m_db);
+        if (m_db)
+            ReleaseConnectionCache(*m_db);
         for (CReportConnection& reader : m_readers)
             ReleaseConnectionCache(*reader.db);
     }
@@ -1262,7 +1329,7 @@ private:
 
     std::unique_ptr<CDbRecordset> OpenCaseRows(const CCaseQuery& query, const std::vector<CDbValue>& key)
     {
-        return OpenCaseRows(m_db, m_prepared, query, key);
+        return OpenCaseRows(*m_db, *m_prepared, query, key);
     }
 
     // A section's rows of a case, stepped through and packed.
@@ -1295,7 +1362,7 @@ private:
             queries.push_back(&SectionQuery(def));
         const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
         // Half the machine's cores at most: the run's own threads go on meanwhile.
-        const size_t readers = m_openMore && ReportWorkerStop() && expected >= kRowsForReportThreads
+        const size_t readers = m_openMore && ReportWorkerStop() && !m_oneReader && expected >= kRowsForReportThreads
                                    ? std::min({sections.size(), kMostSectionReaders,
                                                static_cast<size_t>(std::thread::hardware_concurrency() / 2)})
                                    : 1;
@@ -1344,7 +1411,7 @@ private:
         if (readers <= 1)
         {
             for (size_t i = 0; i < sections.size(); ++i)
-                readOne(m_db, m_prepared, i);
+                readOne(*m_db, *m_prepared, i);
             keep();
             return;
         }
@@ -1381,7 +1448,7 @@ private:
         {
             for (size_t i = next++; i < sections.size(); i = next++)
             {
-                readOne(m_db, m_prepared, i);
+                readOne(*m_db, *m_prepared, i);
                 if (threads.empty() && next < sections.size() && casesEnded())
                     startOthers();
             }
@@ -1431,16 +1498,30 @@ private:
             names += c + ",";
         auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, names));
         if (added)
-            it->second = BuildCaseReportQuery(def->query, def->columns.front().field, columns);
+        {
+            // A section's query depends on the section alone: it is built
+            // once a process, whichever connection and writer read it first
+            // (a worker reading between the run's writes keeps no connection
+            // of its own to keep them with).
+            static std::mutex mutex;
+            static CSectionQueries built;
+            std::lock_guard<std::mutex> lock(mutex);
+            auto [once, first] = built.try_emplace(it->first);
+            if (first)
+                once->second = BuildCaseReportQuery(def->query, def->columns.front().field, columns);
+            it->second = once->second;
+        }
         return it->second;
     }
 
-    CDbConnection& m_db;
+    // The connection read on (the run's writer's while a case is read
+    // between its writes; none before a worker's first case read on its own).
+    CDbConnection* m_db;
     const CReportPlan& m_plan;
     Notify m_notify;
     Convert m_convert;
     std::map<CString, std::unique_ptr<CDbStatement>> m_ownPrepared;
-    std::map<CString, std::unique_ptr<CDbStatement>>& m_prepared;
+    CPreparedReads* m_prepared;
     CSectionQueries m_ownSectionQueries;
     CSectionQueries& m_sectionQueries;
     OpenConnection m_openMore;
@@ -1451,6 +1532,11 @@ private:
     size_t m_expectedRows = 0;
     std::vector<CReportConnection> m_ownReaders;
     std::vector<CReportConnection>& m_readers; // the connections beside m_db
+    CReportConnection* m_connection = nullptr; // a worker's own, once it has one
+    ReadBetweenWrites m_betweenWrites;
+    std::function<void()> m_take;
+    // The case is read between the run's writes: on one connection.
+    bool m_oneReader = false;
 };
 
 // A report's workbook written by the application's sink from its cells as
@@ -1499,6 +1585,41 @@ bool SamePeriodLengths(const std::vector<CReportPeriodLength>& a, const std::vec
 // A report connection waits for the run's writer as long as one case's
 // commit may take instead of giving up after the usual few seconds.
 constexpr int kHeldReportBusyMilliseconds = 120000;
+
+// How long a report worker waits for the run's writer to let it read
+// between the writes before it opens a connection of its own: the file is
+// the writer's from a case's hand-over on, while the next case is solved,
+// and the run's own thread lends it to the reports it waits for.
+constexpr std::chrono::milliseconds kBetweenWritesPatience{5000};
+
+// Whether the solution's cases stored so far hold as many matrix rows and
+// columns as a large case's sections (counted up to that many; a results
+// file without them is not known large).
+bool LargeSolution(CDbConnection& db, long long solutionId)
+{
+    CString sql;
+    sql.Format("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM PrPrimalRow WHERE SolutionID = ? LIMIT %zu)) + "
+               "(SELECT COUNT(*) FROM (SELECT 1 FROM PrPrimalColumn WHERE SolutionID = ? LIMIT %zu))",
+               kRowsForReportThreads, kRowsForReportThreads);
+    try
+    {
+        return QueryResultsValue(db, sql, {CDbValue(solutionId), CDbValue(solutionId)}).AsInt() >=
+               static_cast<long long>(kRowsForReportThreads);
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
+// Reads on the run's writer's connection to the results file `path`
+// between its writes (ICaseResultsExport::ReadBetweenWrites).
+bool ReadBetweenWritesOf(const CString& path, const std::function<void(CDbConnection&, CPreparedReads&)>& read,
+                         std::chrono::milliseconds patience, const std::atomic<bool>* cancel = nullptr)
+{
+    return Services::Get().caseExport().ReadBetweenWrites(path, read, patience, cancel);
+}
 
 // Runs one case's report write on a worker, keeping what it threw for the
 // run's thread: a database that cannot be read, or any other failure.
@@ -1616,6 +1737,12 @@ struct CHeldReports
     // The run's cases have ended: no case is collected or stored beside the
     // reports any more.
     std::atomic<bool> casesEnded{false};
+    // The cases are read on the run's writer's connection between its
+    // writes, where they can be; not those of a large solution, whose reads
+    // would hold the writer back, and whose workers' connection is opened
+    // by the run's thread as before (opened by a worker, a ten-case GEN1000
+    // run peaked 10 MiB higher).
+    bool betweenWrites = true;
     // The workers' connections, for the workers ahead and after.
     CReportConnections connections{[this] { return Connect(); }};
     // What was prepared on the connection the generator took from the
@@ -1750,9 +1877,9 @@ struct CHeldReports
                     outcome,
                     [&]
                     {
+                        // The worker's connection is opened for the first case
+                        // that cannot be read between the run's writes.
                         if (!writer)
-                        {
-                            connection = connections.Take();
                             writer = std::make_unique<CCaseReportWriter>(
                                 connection, plan,
                                 [](int code, const CString& text) {
@@ -1761,8 +1888,12 @@ struct CHeldReports
                                 [&lengths](const CString& path, int32_t columns,
                                            const CCaseReportWriter::WorkbookCellsOf& cells)
                                 { return WriteWorkbookOfCells(path, columns, cells, lengths); },
-                                [this] { return Connect(); }, &largestRows, &casesEnded);
-                        }
+                                [this] { return Connect(); }, &largestRows, &casesEnded,
+                                [this](const std::function<void(CDbConnection&, CPreparedReads&)>& read) {
+                                    return betweenWrites &&
+                                           ReadBetweenWritesOf(resultsPath, read, kBetweenWritesPatience, &stop);
+                                },
+                                [this, &connection] { connection = connections.Take(); });
                         lengths = &held.periodLengths;
                         outcome.failed = !writer->Write(caseNumber, outcome.written, outcome.error);
                         writer->ReleaseCaches();
@@ -1859,10 +1990,32 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
         return FALSE;
     try
     {
-        CReportConnection connection = held->connections.Take();
-        held->plan.settingsQuery = SettingsQueryOf(held->plan.chosen);
-        held->plan.layout = QuerySolutionLayout(*connection.db, solutionId);
-        held->connections.Give(std::move(connection));
+        CReportPlan& plan = held->plan;
+        const auto read = [&](CDbConnection& db)
+        {
+            plan.settingsQuery = SettingsQueryOf(plan.chosen, db);
+            plan.layout = QuerySolutionLayout(db, solutionId);
+        };
+        // On the run's writer's connection while it holds the file and its
+        // cases are small; the workers' first connection otherwise, opened
+        // here as the reports ahead start.
+        bool large = false;
+        if (!ReadBetweenWritesOf(
+                m_path,
+                [&](CDbConnection& db, CPreparedReads&)
+                {
+                    large = LargeSolution(db, solutionId);
+                    if (!large)
+                        read(db);
+                },
+                std::chrono::milliseconds(0)) ||
+            large)
+        {
+            held->betweenWrites = false;
+            CReportConnection connection = held->connections.Take();
+            read(*connection.db);
+            held->connections.Give(std::move(connection));
+        }
     }
     catch (CDbException* e)
     {
@@ -1905,9 +2058,26 @@ std::unique_ptr<CDbConnection> CRunReportGenerator::OpenFileConnection() const
     return db;
 }
 
+void CRunReportGenerator::OnResults(const std::function<void(CDbConnection&)>& read)
+{
+    if (m_onWriter && ReadBetweenWritesOf(
+                          m_path, [&](CDbConnection& db, CPreparedReads&) { read(db); }, std::chrono::milliseconds(0)))
+        return;
+    OwnConnection();
+    read(*m_db);
+}
+
+void CRunReportGenerator::OwnConnection()
+{
+    if (m_onWriter && !m_db)
+        m_db = m_held && m_held->resultsPath == m_path ? m_held->TakeForGeneration(std::chrono::milliseconds(0))
+                                                       : OpenFileConnection();
+    m_onWriter = false;
+}
+
 bool CRunReportGenerator::Open(CString& error)
 {
-    if (m_db)
+    if (m_db || m_onWriter)
         return true;
     auto db = std::make_unique<CDbConnection>();
     const bool server = !m_connection.IsEmpty();
@@ -1932,8 +2102,22 @@ bool CRunReportGenerator::Open(CString& error)
                     "The results database " + PathForMessage(m_path) + " is not a results database of this program.";
                 return false;
             }
-            // After a run that wrote reports ahead, a connection of its
-            // report workers serves, its catalogue read already.
+            // After a run that wrote reports ahead, the run's writer's
+            // connection serves while it holds the file, or else a
+            // connection of its report workers, its catalogue read already.
+            // After large cases, the workers' connection: the generation
+            // lends it to its workers, which read side by side.
+            if (m_held && m_held->resultsPath == m_path && m_held->betweenWrites &&
+                m_held->largestRows.load() < kRowsForReportThreads &&
+                ReadBetweenWritesOf(
+                    m_path,
+                    [](CDbConnection& writer, CPreparedReads&)
+                    { QueryResultsValue(writer, "SELECT COUNT(*) FROM PrSolution"); },
+                    std::chrono::milliseconds(0)))
+            {
+                m_onWriter = true;
+                return true;
+            }
             if (m_held && m_held->resultsPath == m_path)
                 db = m_held->TakeForGeneration(m_held->largestRows.load() < kRowsForReportThreads
                                                    ? kSmallCaseConnectionWait
@@ -1957,11 +2141,11 @@ bool CRunReportGenerator::Open(CString& error)
     return true;
 }
 
-CDbValue CRunReportGenerator::NewestSolutionOfModel()
+CDbValue CRunReportGenerator::NewestSolutionOfModel(CDbConnection& db)
 {
     const CReportedModel& m = m_reportedModel;
     if (m.name.IsEmpty())
-        return QueryResultsValue(*m_db, "SELECT MAX(SolutionID) FROM PrSolution");
+        return QueryResultsValue(db, "SELECT MAX(SolutionID) FROM PrSolution");
     // The model's own runs: a PrModel row names it with its home folder (or
     // none recorded), as the results file's purge finds them.
     CString home = m.homeDirectory;
@@ -1972,7 +2156,7 @@ CDbValue CRunReportGenerator::NewestSolutionOfModel()
                   "SolutionID IN (SELECT SolutionID FROM PrSolution)";
     std::vector<CDbValue> values = {CDbValue(m.name), CDbValue(home)};
     // In a server store, who stored the run too, where that was recorded.
-    if (!m_connection.IsEmpty() && m_db->TableExists("QuorStoreRun"))
+    if (!m_connection.IsEmpty() && db.TableExists("QuorStoreRun"))
     {
         // Runs stored by earlier versions name the user "\\user" and the
         // machine "host." when there is no domain: they are this user's too.
@@ -1983,7 +2167,7 @@ CDbValue CRunReportGenerator::NewestSolutionOfModel()
         values.emplace_back(m.machineName);
         values.emplace_back(m.machineName.Find('.') < 0 ? m.machineName + "." : m.machineName);
     }
-    return QueryResultsValue(*m_db, sql, values);
+    return QueryResultsValue(db, sql, values);
 }
 
 int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, CString& error)
@@ -1994,10 +2178,14 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
     try
     {
         // Without a run's own solution id, the newest solution of the model.
-        const CDbValue found = solutionId > 0
-                                   ? QueryResultsValue(*m_db, "SELECT SolutionID FROM PrSolution WHERE SolutionID = ?",
-                                                       {CDbValue(solutionId)})
-                                   : NewestSolutionOfModel();
+        CDbValue found;
+        OnResults(
+            [&](CDbConnection& db)
+            {
+                found = solutionId > 0 ? QueryResultsValue(db, "SELECT SolutionID FROM PrSolution WHERE SolutionID = ?",
+                                                           {CDbValue(solutionId)})
+                                       : NewestSolutionOfModel(db);
+            });
         if (found.IsNull())
         {
             if (solutionId <= 0 && !m_reportedModel.name.IsEmpty())
@@ -2006,8 +2194,12 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
             return kReportSolutionMissing;
         }
         m_solutionId = found.AsInt();
-        const CDbValue cases =
-            QueryResultsValue(*m_db, "SELECT COUNT(*) FROM PrCase WHERE SolutionID = ?", {CDbValue(m_solutionId)});
+        CDbValue cases;
+        OnResults(
+            [&](CDbConnection& db) {
+                cases =
+                    QueryResultsValue(db, "SELECT COUNT(*) FROM PrCase WHERE SolutionID = ?", {CDbValue(m_solutionId)});
+            });
         return cases.AsInt() > 0 ? kReportSolutionAvailable : kReportSolutionMissing;
     }
     catch (CDbException* e)
@@ -2020,17 +2212,21 @@ int CRunReportGenerator::CheckSolution(long long solutionId, int /*reserved*/, C
 BOOL CRunReportGenerator::ListStoredCases(std::vector<int>& cases, CString& error)
 {
     cases.clear();
-    if (!m_db || m_solutionId == 0)
+    if ((!m_db && !m_onWriter) || m_solutionId == 0)
     {
         error = LoadResourceString(2694);
         return FALSE;
     }
     try
     {
-        auto rs = OpenResultsQuery(*m_db, "SELECT CaseID FROM PrCase WHERE SolutionID = ? ORDER BY CaseID",
-                                   {CDbValue(m_solutionId)});
-        for (; !rs->IsEOF(); rs->MoveNext())
-            cases.push_back(static_cast<int>(rs->GetValue(0).AsInt()));
+        OnResults(
+            [&](CDbConnection& db)
+            {
+                auto rs = OpenResultsQuery(db, "SELECT CaseID FROM PrCase WHERE SolutionID = ? ORDER BY CaseID",
+                                           {CDbValue(m_solutionId)});
+                for (; !rs->IsEOF(); rs->MoveNext())
+                    cases.push_back(static_cast<int>(rs->GetValue(0).AsInt()));
+            });
     }
     catch (CDbException* e)
     {
@@ -2059,11 +2255,13 @@ void CRunReportGenerator::DropConnection()
     if (m_held)
         m_held->ForgetGeneration();
     m_db.reset();
+    m_onWriter = false;
 }
 
 void CRunReportGenerator::EndReports()
 {
     m_db.reset();
+    m_onWriter = false;
     m_held.reset();
 }
 
@@ -2092,10 +2290,15 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     bool failed = false;
     try
     {
-        plan.settingsQuery = SettingsQueryOf(plan.chosen);
-        plan.layout = QuerySolutionLayout(*m_db, m_solutionId);
+        OnResults(
+            [&](CDbConnection& db)
+            {
+                plan.settingsQuery = SettingsQueryOf(plan.chosen, db);
+                plan.layout = QuerySolutionLayout(db, m_solutionId);
+            });
         if (WritesOnWorkers() && !m_cases.empty())
             return WriteCasesSideBySide(plan, error);
+        OwnConnection();
         m_held.reset();
         CCaseReportWriter writer(*m_db, plan, [this](int code, const CString& text) { Notify(code, text); });
         for (const int caseNumber : m_cases)
@@ -2198,10 +2401,10 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                     outcome,
                     [&]
                     {
+                        // Cases like those written ahead are read on several
+                        // connections; after a run, between its writes while
+                        // its writer holds the file.
                         if (!writer)
-                        {
-                            connection = held ? held->connections.Take() : CReportConnection{OpenFileConnection(), {}};
-                            // Cases like those written ahead are read on several connections.
                             writer = std::make_unique<CCaseReportWriter>(
                                 connection, plan,
                                 [](int code, const CString& text) {
@@ -2211,8 +2414,18 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                                 [&periodLengths](const CString& path, int32_t columns,
                                                  const CCaseReportWriter::WorkbookCellsOf& cells)
                                 { return WriteWorkbookOfCells(path, columns, cells, &periodLengths); },
-                                [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows);
-                        }
+                                [this] { return OpenFileConnection(); }, held ? &held->largestRows : &largestRows,
+                                nullptr,
+                                held && held->betweenWrites
+                                    ? CCaseReportWriter::ReadBetweenWrites(
+                                          [this,
+                                           &stop](const std::function<void(CDbConnection&, CPreparedReads&)>& read)
+                                          { return ReadBetweenWritesOf(m_path, read, kBetweenWritesPatience, &stop); })
+                                    : CCaseReportWriter::ReadBetweenWrites(),
+                                [this, held, &connection] {
+                                    connection =
+                                        held ? held->connections.Take() : CReportConnection{OpenFileConnection(), {}};
+                                });
                         outcome.failed = !writer->Write(m_cases[i], outcome.written, outcome.error);
                         writer->ReleaseCaches();
                     });
@@ -2237,6 +2450,10 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
     const bool lent = held && m_db && held->resultsPath == m_path;
     if (lent)
         held->LendToWorkers(std::move(m_db));
+    // The run's thread waits for the reports: its writer's file is theirs
+    // meanwhile.
+    if (held && held->betweenWrites)
+        Services::Get().caseExport().LendResultsToReaders();
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(count, kMaxReportWorkers); ++w)
         workers.emplace_back(work);
@@ -2325,6 +2542,7 @@ CString CRunReportGenerator::GetCaseSolutionList(const CString& modelFolder, CSt
         return CString();
     try
     {
+        OwnConnection();
         return QueryCaseSolutionList(*m_db, modelFolder);
     }
     catch (CDbException* e)
@@ -2372,6 +2590,7 @@ BOOL CRunReportGenerator::GenerateCaseComparison(const CString& connectionAndCas
     BOOL ok = FALSE;
     try
     {
+        OwnConnection();
         ok = WriteCaseComparisonReports(*m_db, m_selectionFile, ParseComparedCases(selected), folder, sink, m_written,
                                         error);
     }

@@ -9,6 +9,9 @@
 #include "platform/db/DbValue.h"
 #include "reports/ReportGenerator.h"
 
+#include <functional>
+#include <memory>
+
 class CDbConnection;
 struct CHeldReports;
 struct CReportPlan;
@@ -49,7 +52,13 @@ private:
     // Closes the generator's connection (another file or store is named).
     void DropConnection();
     // The newest solution of the reported model (of the database without one).
-    CDbValue NewestSolutionOfModel();
+    CDbValue NewestSolutionOfModel(CDbConnection& db);
+    // Runs `read` on the results: on the run's writer's connection while
+    // the generator reads through it, else on the generator's own (opened
+    // when the writer no longer holds the file). Throws CDbException*.
+    void OnResults(const std::function<void(CDbConnection&)>& read);
+    // The generator's own connection in place of the writer's.
+    void OwnConnection();
     // Whether cases are written on report workers (the held reports too).
     bool WritesOnWorkers() const;
     // Another read-only connection to the results file Open opened.
@@ -77,6 +86,8 @@ private:
     IReportProgressSink* m_sink = nullptr;
     std::vector<CString> m_written;
     std::unique_ptr<CDbConnection> m_db;
+    // The generator reads through the run's writer's connection (m_db is none).
+    bool m_onWriter = false;
     long long m_solutionId = 0;
     // The reports written ahead (HoldReports), until they are taken.
     std::unique_ptr<CHeldReports> m_held;

@@ -209,6 +209,41 @@ std::vector<CCaseWriteFailure> CResultsCaseExport::TakeCaseWriteFailures()
     return failures;
 }
 
+bool CResultsCaseExport::ReadBetweenWrites(const CString& path,
+                                           const std::function<void(CDbConnection&, CPreparedReads&)>& read,
+                                           std::chrono::milliseconds patience, const std::atomic<bool>* cancel)
+{
+    std::string key;
+    {
+        std::lock_guard<std::mutex> lock(m_readerMutex);
+        if (m_readerPath != path || m_readerKey.empty())
+        {
+            m_readerPath = path;
+            m_readerKey = CDbConnection::FileKeyOf(path);
+        }
+        key = m_readerKey;
+    }
+    bool ran = false;
+    const bool free = m_writer.ReadBetween(
+        [&]
+        {
+            // The run's results file, committed: its connection reads what
+            // a connection of the reader's own would.
+            CResultsDatabaseFile* db = m_export->Tables().GetOpenDatabase();
+            if (!db || !db->IsSqlite() || db->InTransaction() || db->Connection().GetFileKey() != key)
+                return;
+            ran = true;
+            read(db->Connection(), db->ReaderStatements());
+        },
+        patience, cancel);
+    return free && ran;
+}
+
+void CResultsCaseExport::LendResultsToReaders()
+{
+    m_writer.Lend();
+}
+
 BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& message)
 {
     CQuorDbExport& e = *m_export;

@@ -38,6 +38,9 @@ public:
     void EndRun(const CRunOutputContext& context) override;
     void StartCaseWrite() override;
     std::vector<CCaseWriteFailure> TakeCaseWriteFailures() override;
+    bool ReadBetweenWrites(const CString& path, const std::function<void(CDbConnection&, CPreparedReads&)>& read,
+                           std::chrono::milliseconds patience, const std::atomic<bool>* cancel) override;
+    void LendResultsToReaders() override;
 
     // The export once the writer is idle (a case filled and not yet handed
     // over stays waiting).
@@ -65,6 +68,10 @@ private:
     // Cases written (by the writer thread), waiting to be looked at.
     std::mutex m_writtenMutex;
     std::vector<std::unique_ptr<CCaseWrite>> m_written;
+    // The file a reader named last and its real path (looked up once).
+    std::mutex m_readerMutex;
+    CString m_readerPath;
+    std::string m_readerKey;
     // Declared last: it ends (and finishes its writes) before the export goes.
     // One filled case waits while another is written: a run that solves
     // faster than it writes holds no more cases than that.

@@ -6,8 +6,16 @@
 // A bound on the tasks waiting keeps a run that fills cases faster than they
 // are written from holding every filled case in memory: the one handing a
 // task over waits for room.
+//
+// Other threads may read the results file between the tasks (ReadBetween):
+// the file is the writer's from the moment a task is handed over until the
+// thread that hands them over next waits (that thread then uses the file
+// itself), and while that thread lends it (Lend). A read outside those
+// times waits for the next of them.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -34,16 +42,44 @@ public:
     // True while a task is waiting or running.
     bool Busy();
 
+    // Runs `read` where the results file is the caller's alone: on the
+    // thread that hands the tasks over, once the writer is idle (at once on
+    // the writer's own thread); on any other thread, on the writer's thread
+    // before its next task, once the file is the writer's or lent, waiting
+    // up to `patience` for that. False, without running it, when the file
+    // did not become free in time or `cancel` was set meanwhile. What
+    // `read` throws reaches the caller.
+    bool ReadBetween(const std::function<void()>& read, std::chrono::milliseconds patience,
+                     const std::atomic<bool>* cancel = nullptr);
+    // The thread that hands the tasks over lends the file to the readers of
+    // other threads until it next waits (it waits for them then).
+    void Lend();
+
 private:
     void Loop();
+
+    struct CRead
+    {
+        const std::function<void()>* read;
+        bool done = false;
+        std::exception_ptr failure;
+    };
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::condition_variable m_room;
+    // The file became the writer's or lent; a read ended.
+    std::condition_variable m_free;
+    std::condition_variable m_readDone;
     const std::size_t m_nMaxWaiting;
     std::deque<std::function<void()>> m_tasks;
+    std::deque<CRead*> m_reads;
     bool m_bRunning = false;
     bool m_bStop = false;
+    // The file is the writer's or lent: readers of other threads may go.
+    bool m_bFree = false;
+    // The thread that hands tasks over and waits for them.
+    std::thread::id m_owner;
     std::thread m_thread;
 };

@@ -6,6 +6,11 @@
 #include "reports/CaseComparisonConfig.h"
 #include "reports/ReportEventSink.h"
 #include "reports/generator/RunReportGenerator.h"
+#include "appcore/CaseResultsExport.h"
+#include "appcore/Services.h"
+#include "platform/db/DbBackend.h"
+#include "platform/db/DbConnection.h"
+#include "results/export/ResultsWriterThread.h"
 
 #include "platform/workbook/Workbook.h"
 #include "tests/support/AppStateGuard.h"
@@ -728,6 +733,150 @@ TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
     // The generator waits a while for the worker ahead to give its connection
     // back: on a slow machine it may open one of its own.
     EXPECT_LE(opens("shared-connection", true), 2);
+}
+
+// A run's case writer that holds the results file open and lets readers of
+// other threads read it between its tasks, as the run's export does.
+class CWriterHoldingTheFile : public CNotAvailableCaseResultsExport
+{
+public:
+    explicit CWriterHoldingTheFile(const std::string& path) : m_path(path.c_str())
+    {
+        m_db.OpenFile(m_path, true, false);
+    }
+    ~CWriterHoldingTheFile() override
+    {
+        m_writer.Wait();
+        m_prepared.clear();
+    }
+    bool ReadBetweenWrites(const CString& path, const std::function<void(CDbConnection&, CPreparedReads&)>& read,
+                           std::chrono::milliseconds patience, const std::atomic<bool>* cancel) override
+    {
+        if (path != m_path)
+            return false;
+        return m_writer.ReadBetween(
+            [&]
+            {
+                ++m_reads;
+                read(m_db, m_prepared);
+            },
+            patience, cancel);
+    }
+    void LendResultsToReaders() override { m_writer.Lend(); }
+    // A case handed over to be written: the file is the writer's until the
+    // run's thread next waits.
+    void HandOverCase()
+    {
+        m_writer.Post([] {});
+    }
+    int Reads() const { return m_reads.load(); }
+
+private:
+    CString m_path;
+    CDbConnection m_db;
+    CPreparedReads m_prepared;
+    std::atomic<int> m_reads{0};
+    CResultsWriterThread m_writer;
+};
+
+// While the run's writer holds the results file, the reports of the run are
+// read on its connection between its writes: the solution's layout by the
+// run's thread, the cases ahead by their workers, the generation's checks
+// and its workers once the run's thread lends the file to them. No
+// connection of the reports' own is opened, and the reports are those of a
+// generation on its own connection.
+TEST_F(CaseComparisonRun, AFilesWriterReadsTheReportsOfItsRunBetweenItsWrites)
+{
+    const std::string db = (Folder() / "Results.Mdb").string();
+    const std::string solution = Sqlite(db, "SELECT MAX(SolutionID) FROM PrSolution")[0][0];
+    const auto write = [&](const std::string& name, CWriterHoldingTheFile* writer)
+    {
+        const std::filesystem::path folder = s_home->path() / name;
+        const std::filesystem::path held = folder / "held";
+        std::filesystem::create_directories(held);
+        std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+        CRunReportGenerator generator;
+        generator.SetResultsDatabasePath(CString(db.c_str()));
+        generator.SetOutputFolder(CString(folder.string().c_str()));
+        generator.SetReportSelectionFile(CString((held / "QuorReports.xml").string().c_str()));
+        // The run's first case is handed over before its reports start.
+        if (writer)
+            writer->HandOverCase();
+        EXPECT_TRUE(generator.HoldReports(std::stoll(solution), CString(folder.string().c_str())));
+        for (int c = 1; c <= 6; ++c)
+        {
+            generator.WriteCaseAhead(c);
+            if (writer && c % 2 == 0)
+                writer->HandOverCase();
+        }
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        for (int c = 1; c <= 7; ++c)
+            generator.AddCaseToReport(c);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+        std::map<std::string, std::string> files;
+        for (const CString& path : generator.GetWrittenFiles())
+        {
+            std::ifstream in(path.str(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // The date a report was made.
+            text = std::regex_replace(text, std::regex("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}"), "DATE");
+            files[path.str().substr(folder.string().size())] = path.str().ends_with(".xlsx") ? "" : text;
+        }
+        return files;
+    };
+    const auto own = write("reports-on-their-own", nullptr);
+    auto writer = std::make_unique<CWriterHoldingTheFile>(db);
+    CWriterHoldingTheFile* const holding = writer.get();
+    Services::Get().SetCaseExport(std::move(writer));
+    int opens = 0;
+    std::map<std::string, std::string> between;
+    {
+        const CResultsOpenCounter counter;
+        between = write("reports-between-writes", holding);
+        opens = CResultsOpenCounter::Opens();
+    }
+    const int reads = holding->Reads();
+    Services::Get().SetCaseExport(nullptr);
+    EXPECT_EQ(opens, 0);
+    EXPECT_GE(reads, 8);
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(between, own);
+}
+
+// The reports of a solution whose first case holds a large matrix are
+// read on the report workers' own connections, as before, not on the
+// writer's, which writes the next cases meanwhile.
+TEST_F(CaseComparisonRun, AFirstCaseOfALargeMatrixIsReadOnTheReportsOwnConnection)
+{
+    const std::filesystem::path folder = s_home->path() / "large-first-case";
+    const std::string db = LargeCasesCopy(folder, "CaseID = 1");
+    auto writer = std::make_unique<CWriterHoldingTheFile>(db);
+    CWriterHoldingTheFile* const holding = writer.get();
+    Services::Get().SetCaseExport(std::move(writer));
+    int opens = 0;
+    {
+        const CResultsOpenCounter counter;
+        holding->HandOverCase();
+        CRunReportGenerator generator;
+        EXPECT_TRUE(HoldReportsOfCopy(generator, folder, db));
+        generator.WriteCaseAhead(1);
+        holding->HandOverCase();
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        generator.AddCaseToReport(1);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+        EXPECT_FALSE(generator.GetWrittenFiles().empty());
+        opens = CResultsOpenCounter::Opens();
+    }
+    Services::Get().SetCaseExport(nullptr);
+    EXPECT_GE(opens, 1);
 }
 
 // A section's query reads only the columns its reports show; a results file

@@ -355,7 +355,9 @@ TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
 // A case's reports read two or three of its hundreds of settings: the query
 // gives the rows of the keywords asked for (whatever the case of their
 // letters) of that case alone, in the order of the case's settings by type,
-// so that of two models' rows of one keyword the later is the one kept.
+// so that of two models' rows of one keyword the later is the one kept;
+// the same rows by the SQLite form (a collation) and the server store's
+// (upper()).
 TEST(ReportQueries, TheSettingsQueryReadsOnlyTheKeywordsAskedForInTheCasesOrder)
 {
     testsupport::TempFolder folder("settingsquery");
@@ -372,19 +374,24 @@ TEST(ReportQueries, TheSettingsQueryReadsOnlyTheKeywordsAskedForInTheCasesOrder)
                "(1, 1, 1, 2, 'x', NULL, NULL, NULL), (1, 1, 1, 1, NULL, 40, NULL, NULL), "
                "(1, 1, 2, 3, 'South', NULL, NULL, NULL), (1, 1, 1, 4, NULL, NULL, 2.5, NULL), "
                "(1, 2, 1, 1, NULL, 99, NULL, NULL), (2, 1, 1, 3, 'Other run', NULL, NULL, NULL)");
-    const CCaseQuery query = BuildCaseSettingsQuery({"htmllinesperpage", "ReportName", "TEXTlinesPERpage", "Missing"});
-    auto rs = OpenResultsQuery(db, query.sql, CaseReportValues(query, {CDbValue(1), CDbValue(1)}));
-    std::vector<std::string> rows;
-    for (; !rs->IsEOF(); rs->MoveNext())
-    {
-        std::string row;
-        for (int i = 0; i < rs->GetFieldCount(); ++i)
-            row += std::string(rs->GetValue(i).IsNull() ? "-" : rs->GetValue(i).AsText().GetString()) + "|";
-        rows.push_back(row);
-    }
     const std::vector<std::string> expected{"HtmlLinesPerPage|-|40|-|", "ReportName|North|-|-|",
                                             "ReportName|South|-|-|", "TextLinesPerPage|-|-|2.5|"};
-    EXPECT_EQ(rows, expected);
+    for (const bool sqlite : {true, false})
+    {
+        const CCaseQuery query =
+            BuildCaseSettingsQuery({"htmllinesperpage", "ReportName", "TEXTlinesPERpage", "Missing"}, sqlite);
+        EXPECT_EQ(query.sql.Find("COLLATE NOCASE") >= 0, sqlite);
+        auto rs = OpenResultsQuery(db, query.sql, CaseReportValues(query, {CDbValue(1), CDbValue(1)}));
+        std::vector<std::string> rows;
+        for (; !rs->IsEOF(); rs->MoveNext())
+        {
+            std::string row;
+            for (int i = 0; i < rs->GetFieldCount(); ++i)
+                row += std::string(rs->GetValue(i).IsNull() ? "-" : rs->GetValue(i).AsText().GetString()) + "|";
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, expected) << (sqlite ? "SQLite form" : "server form");
+    }
 }
 
 // A case's query keeps only that case in what it reads, yet gives the rows

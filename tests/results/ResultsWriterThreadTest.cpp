@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -94,6 +96,98 @@ TEST(ResultsWriterThread, BoundedWriterHoldsTheOneHandingOverUntilThereIsRoom)
         writer.Wait();
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// Other threads read the results file between the writer's tasks: from a
+// hand-over until the thread that hands tasks over next waits, on the
+// writer's thread after the task running, and while that thread lends the
+// file; outside those times a reader waits, and is let go unread once its
+// patience ends or it is cancelled. The thread that hands tasks over reads
+// on its own thread once the writer is idle.
+TEST(ResultsWriterThread, ReadersOfOtherThreadsReadOnlyBetweenTheTasksWhileTheFileIsTheWriters)
+{
+    using namespace std::chrono_literals;
+    CResultsWriterThread writer;
+    std::atomic<bool> release{false};
+    std::vector<std::string> order;
+    std::mutex orderMutex;
+    const auto note = [&](const std::string& what)
+    {
+        std::lock_guard<std::mutex> lock(orderMutex);
+        order.push_back(what);
+    };
+    std::thread::id writerThread;
+    writer.Post(
+        [&]
+        {
+            writerThread = std::this_thread::get_id();
+            while (!release)
+                std::this_thread::sleep_for(1ms);
+            note("task");
+        });
+    std::thread::id readOn;
+    bool read = false;
+    std::thread reader(
+        [&]
+        {
+            read = writer.ReadBetween(
+                [&]
+                {
+                    readOn = std::this_thread::get_id();
+                    note("read");
+                },
+                5000ms);
+        });
+    std::this_thread::sleep_for(30ms);
+    release = true;
+    reader.join();
+    writer.Wait();
+    EXPECT_TRUE(read);
+    EXPECT_EQ(readOn, writerThread);
+    EXPECT_EQ(order, (std::vector<std::string>{"task", "read"}));
+
+    // Once the thread handing over has waited, the file is its own: a reader
+    // waits, and goes unread when its patience ends or it is cancelled.
+    const auto readElsewhere = [&](std::chrono::milliseconds patience, const std::atomic<bool>* cancel)
+    {
+        bool ran = false;
+        bool answered = true;
+        std::thread other([&] { answered = writer.ReadBetween([&] { ran = true; }, patience, cancel); });
+        other.join();
+        return std::make_pair(answered, ran);
+    };
+    EXPECT_EQ(readElsewhere(30ms, nullptr), std::make_pair(false, false));
+    std::atomic<bool> cancel{true};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(readElsewhere(10000ms, &cancel), std::make_pair(false, false));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5000ms);
+
+    // The thread that hands tasks over reads on its own thread.
+    std::thread::id ownRead;
+    EXPECT_TRUE(writer.ReadBetween([&] { ownRead = std::this_thread::get_id(); }, 0ms));
+    EXPECT_EQ(ownRead, std::this_thread::get_id());
+
+    // Lent, the file is the readers' until the lender waits; what a read
+    // throws reaches its reader.
+    writer.Lend();
+    EXPECT_EQ(readElsewhere(0ms, nullptr), std::make_pair(true, true));
+    bool thrown = false;
+    std::thread failing(
+        [&]
+        {
+            try
+            {
+                writer.ReadBetween([] { throw 7; }, 0ms);
+            }
+            catch (int)
+            {
+                thrown = true;
+            }
+        });
+    failing.join();
+    EXPECT_TRUE(thrown);
+    writer.Wait();
+    EXPECT_EQ(readElsewhere(0ms, nullptr), std::make_pair(false, false));
 }
 
 // The small blocks a task freed wait for the next task handed over while it
