@@ -434,6 +434,20 @@ protected:
         return db;
     }
 
+    // The generator's reports of cases 1 to `cases`, with the example's
+    // selection, written as a run writes them at its end.
+    static void GenerateCasesReports(CRunReportGenerator& generator, int cases)
+    {
+        CString error;
+        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
+        for (int c = 1; c <= cases; ++c)
+            generator.AddCaseToReport(c);
+        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
+        generator.BeginReports();
+        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
+        generator.EndReports();
+    }
+
     // The generator holding the reports of such a copy `db` made in `folder`.
     static bool HoldReportsOfCopy(CRunReportGenerator& generator, const std::filesystem::path& folder,
                                   const std::string& db)
@@ -568,14 +582,7 @@ TEST_F(CaseComparisonRun, CasesWrittenSideBySideGiveTheFilesAndProgressOfOneAfte
             for (const int c : {1, 2, 3, 4, 5, 6, 3})
                 generator.WriteCaseAhead(c);
         }
-        CString error;
-        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-        for (int c = 1; c <= 6; ++c)
-            generator.AddCaseToReport(c);
-        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-        generator.BeginReports();
-        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-        generator.EndReports();
+        GenerateCasesReports(generator, 6);
         EXPECT_FALSE(std::filesystem::exists(held));
         std::vector<std::string> files;
         for (const CString& path : generator.GetWrittenFiles())
@@ -719,13 +726,7 @@ TEST_F(CaseComparisonRun, ReportWorkersAheadAndAfterShareOneConnection)
             generator.WriteCaseAhead(1);
             generator.WriteCaseAhead(1);
         }
-        CString error;
-        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-        generator.AddCaseToReport(1);
-        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-        generator.BeginReports();
-        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-        generator.EndReports();
+        GenerateCasesReports(generator, 1);
         EXPECT_FALSE(generator.GetWrittenFiles().empty());
         return CResultsOpenCounter::Opens();
     };
@@ -809,14 +810,7 @@ TEST_F(CaseComparisonRun, AFilesWriterReadsTheReportsOfItsRunBetweenItsWrites)
             if (writer && c % 2 == 0)
                 writer->HandOverCase();
         }
-        CString error;
-        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-        for (int c = 1; c <= 7; ++c)
-            generator.AddCaseToReport(c);
-        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-        generator.BeginReports();
-        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-        generator.EndReports();
+        GenerateCasesReports(generator, 7);
         std::map<std::string, std::string> files;
         for (const CString& path : generator.GetWrittenFiles())
         {
@@ -865,13 +859,7 @@ TEST_F(CaseComparisonRun, AFirstCaseOfALargeMatrixIsReadOnTheReportsOwnConnectio
         EXPECT_TRUE(HoldReportsOfCopy(generator, folder, db));
         generator.WriteCaseAhead(1);
         holding->HandOverCase();
-        CString error;
-        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-        generator.AddCaseToReport(1);
-        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-        generator.BeginReports();
-        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-        generator.EndReports();
+        GenerateCasesReports(generator, 1);
         EXPECT_FALSE(generator.GetWrittenFiles().empty());
         opens = CResultsOpenCounter::Opens();
     }
@@ -895,13 +883,7 @@ TEST_F(CaseComparisonRun, ASectionOfATableLackingAColumnItShowsIsReadWhole)
         CRunReportGenerator generator;
         generator.SetResultsDatabasePath(CString(db.c_str()));
         generator.SetOutputFolder(CString(folder.string().c_str()));
-        CString error;
-        EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-        generator.AddCaseToReport(1);
-        generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-        generator.BeginReports();
-        EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-        generator.EndReports();
+        GenerateCasesReports(generator, 1);
         std::vector<std::string> files;
         for (const CString& path : generator.GetWrittenFiles())
             files.push_back(path.str().substr(path.str().find_last_of("/\\") + 1));
@@ -990,14 +972,7 @@ TEST_F(CaseComparisonRun, LargeCasesAheadAreReadSideBySideOnlyOnceTheCasesHaveEn
     generator.WriteCaseAhead(3);
     ASSERT_TRUE(waitForReportsOf("000003"));
     EXPECT_GT(CResultsOpenCounter::Opens(), 1);
-    CString error;
-    EXPECT_EQ(generator.CheckSolution(0, 10, error), kReportSolutionAvailable) << error.str();
-    for (int c = 1; c <= 3; ++c)
-        generator.AddCaseToReport(c);
-    generator.SetReportSelectionFile(CString((Folder() / "QuorReports.xml").string().c_str()));
-    generator.BeginReports();
-    EXPECT_TRUE(generator.GenerateReports(0, error)) << error.str();
-    generator.EndReports();
+    GenerateCasesReports(generator, 3);
     EXPECT_FALSE(std::filesystem::exists(held));
 }
 
