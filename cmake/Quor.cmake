@@ -242,6 +242,17 @@ function(quor_check_headless_libraries)
   endforeach()
 endfunction()
 
+# quor_soname(<variable> <library file>): the name a link to the shared
+# library would record (its SONAME), by which a library the program loads at
+# its first call is loaded.
+function(quor_soname variable file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE headers)
+  if(NOT headers MATCHES "SONAME +([^ \n]+)")
+    message(FATAL_ERROR "No library name in ${file}")
+  endif()
+  set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 # ---- Outside libraries from their static archives ----
 #
 # Every shared library a program loads at its start costs the dynamic linker
