@@ -776,7 +776,9 @@ LpStatus LpSolver::SolveMip()
     // Knapsack covers, cliques and flow covers are all made of binary columns
     // (an integer column within 0 and 1 is one): a problem without one gets
     // none of them, and their generators' passes over its rows at the root
-    // cost as much as the rest of a small problem's search.
+    // cost as much as the rest of a small problem's search. (A general
+    // integer column that the root's probing narrows to 0 and 1 gets no such
+    // cut then: another path of the search, never another optimum.)
     bool anyBinary = false;
     for (int j = 0; j < p.numCols; ++j)
         if (p.colType[j] == kInteger || p.colType[j] == kBinary)
