@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-CString EscapeReportHtml(const CString& text)
+void AppendEscapedReportHtml(std::string_view text, std::string& out)
 {
     // The text up to its first NUL; most texts need nothing changed and are
     // copied whole.
-    const std::string_view whole(text.GetString());
+    const std::string_view whole = text.substr(0, text.find('\0'));
     const auto plain = [](char ch)
     {
         const unsigned char c = static_cast<unsigned char>(ch);
@@ -21,10 +21,6 @@ CString EscapeReportHtml(const CString& text)
     size_t first = 0;
     while (first < whole.size() && plain(whole[first]))
         ++first;
-    if (first == whole.size())
-        return CString(whole);
-    std::string out;
-    out.reserve(whole.size() + 16);
     out.append(whole.substr(0, first));
     for (const char ch : whole.substr(first))
     {
@@ -38,13 +34,30 @@ CString EscapeReportHtml(const CString& text)
         case '\'': out += "&#39;"; break;
         default:
             if (c >= 0x80)
-                out += "&#" + std::to_string(static_cast<unsigned>(Cp1252ToCodePoint(c))) + ";";
+            {
+                out += "&#";
+                out += std::to_string(static_cast<unsigned>(Cp1252ToCodePoint(c)));
+                out += ';';
+            }
             else if (c < 0x20)
                 out += ' ';
             else
                 out += ch;
         }
     }
+}
+
+void AppendReportCellHtml(std::string_view text, std::string& out)
+{
+    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r')))
+        text.remove_suffix(1);
+    AppendEscapedReportHtml(text, out);
+}
+
+CString EscapeReportHtml(const CString& text)
+{
+    std::string out;
+    AppendEscapedReportHtml(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), out);
     return CString(std::move(out));
 }
 

@@ -172,6 +172,15 @@ public:
             rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column], m_cells[column]);
         return column < market.size() && market[column] && IsDummyMarket(value) ? kNoValue : value;
     }
+    // A cell of the current row read in place from the section's rows;
+    // false for a cell Cell makes (a table made here, a market, no field).
+    bool Peek(size_t column, CDbRowBlock::CCell& cell) const
+    {
+        if (isBuilt || fields[column] < 0 || (column < market.size() && market[column]))
+            return false;
+        cell = rows->CellAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column]);
+        return true;
+    }
 
 private:
     size_t m_row = 0;
@@ -498,6 +507,8 @@ public:
         m_section.Seek(m_next++);
         for (size_t i = 0; i < columns; ++i)
         {
+            if (FetchInPlace(i, values[i]))
+                continue;
             const CDbValue& value = m_section.Cell(i);
             if (value.IsNull())
                 values[i] = std::monostate();
@@ -512,6 +523,47 @@ public:
     }
 
 private:
+    // A null, a number of a figure's column or a text of a text column read
+    // in place into the cell, as the value object would give it; false for
+    // the others.
+    bool FetchInPlace(size_t column, CReportValue& value)
+    {
+        CDbRowBlock::CCell cell;
+        if (!m_section.Peek(column, cell))
+            return false;
+        const ReportColumnKind kind = m_section.kinds[column];
+        const bool whole = cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool;
+        if (cell.kind == CDbValue::kindNull)
+            value = std::monostate();
+        else if (kind == ReportColumnKind::number)
+        {
+            if (whole)
+                value = static_cast<double>(cell.integer);
+            else if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
+                value = cell.number;
+            else
+                return false;
+        }
+        else if (kind == ReportColumnKind::integer)
+        {
+            if (!whole)
+                return false;
+            value = static_cast<int>(cell.integer);
+        }
+        else if (cell.kind == CDbValue::kindText)
+        {
+            // Made in the cell's own room.
+            CString* target = std::get_if<CString>(&value);
+            if (!target)
+                target = &value.emplace<CString>();
+            target->str().clear();
+            AppendReportCellHtml(cell.text, target->str());
+        }
+        else
+            return false;
+        return true;
+    }
+
     CSectionRows& m_section;
     size_t m_next = 0;
 };
