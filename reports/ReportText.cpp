@@ -3,26 +3,37 @@
 #include "platform/afx/Codepage.h"
 #include "platform/os/Path.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+namespace
+{
+
+// The bytes a page shows as they stand: ASCII that is neither markup nor a
+// control character (nor the NUL that ends a text).
+constexpr std::array<bool, 256> kPlainBytes = []
+{
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    return plain;
+}();
+
+} // namespace
+
 void AppendEscapedReportHtml(std::string_view text, std::string& out)
 {
-    // The text up to its first NUL; most texts need nothing changed and are
-    // copied whole.
-    const std::string_view whole = text.substr(0, text.find('\0'));
-    const auto plain = [](char ch)
-    {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-    };
+    // Most texts need nothing changed and are copied whole.
     size_t first = 0;
-    while (first < whole.size() && plain(whole[first]))
+    while (first < text.size() && kPlainBytes[static_cast<unsigned char>(text[first])])
         ++first;
-    out.append(whole.substr(0, first));
-    for (const char ch : whole.substr(first))
+    out.append(text.substr(0, first));
+    // The rest up to the text's first NUL.
+    const std::string_view rest = text.substr(first, text.find('\0', first) - first);
+    for (const char ch : rest)
     {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c)

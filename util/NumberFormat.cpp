@@ -68,13 +68,14 @@ Separators CurrentSeparators()
     return s;
 }
 
-// The "%.*f" text of a value whose figure at that many decimals can be had
-// from its product with the power of ten: the product below 2^31 (so within
-// 2^-22 of the exact one) and its fraction not within 2^-20 of a half, where
-// the product rounded to a whole number is the exact figure correctly
+// The grouped "%.*f" text of a value whose figure at that many decimals can
+// be had from its product with the power of ten: the product below 2^31 (so
+// within 2^-22 of the exact one) and its fraction not within 2^-20 of a half,
+// where the product rounded to a whole number is the exact figure correctly
 // rounded. Most figures of a report are such; the others (0 here) take the
-// exact conversion. Holds at most 24 characters.
-size_t FixedTextByProduct(double value, unsigned nDecimals, char* out)
+// exact conversion. Its digits are made from the last one back into `out`,
+// at most 24 characters ("-0" as "0").
+size_t GroupedTextByProduct(double value, unsigned nDecimals, const Separators& sep, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     static constexpr uint32_t kWholePowers[] = {1,      10,      100,      1000,      10000,
@@ -90,23 +91,34 @@ size_t FixedTextByProduct(double value, unsigned nDecimals, char* out)
     if (std::fabs(fraction - 0.5) <= 0x1p-20)
         return 0;
     const uint64_t figure = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-    size_t n = 0;
-    if (std::signbit(value))
-        out[n++] = '-';
-    const uint64_t integer = figure / kWholePowers[nDecimals];
-    n = static_cast<size_t>(std::to_chars(out + n, out + 24, integer).ptr - out);
+    char text[32];
+    char* const end = text + sizeof text;
+    char* at = end;
     if (nDecimals > 0)
     {
-        out[n++] = '.';
         uint64_t decimals = figure % kWholePowers[nDecimals];
-        for (size_t i = nDecimals; i-- > 0;)
+        for (unsigned i = 0; i < nDecimals; ++i)
         {
-            out[n + i] = static_cast<char>('0' + decimals % 10);
+            *--at = static_cast<char>('0' + decimals % 10);
             decimals /= 10;
         }
-        n += nDecimals;
+        *--at = sep.cDecimal;
     }
-    return n;
+    uint64_t integer = figure / kWholePowers[nDecimals];
+    for (unsigned digits = 0;; ++digits)
+    {
+        if (digits > 0 && digits % 3 == 0)
+            *--at = sep.cThousands;
+        *--at = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+        if (integer == 0)
+            break;
+    }
+    if (std::signbit(value) && !(nDecimals == 0 && figure == 0))
+        *--at = '-';
+    const size_t length = static_cast<size_t>(end - at);
+    std::memcpy(out, at, length);
+    return length;
 }
 
 } // namespace
@@ -139,17 +151,20 @@ namespace
 // (`limit` characters at most, no NUL): its length, or 0 when it does not fit.
 size_t GroupedFixedText(double value, unsigned nDecimals, const Separators& sep, char* buffer, size_t limit)
 {
-    // The fixed-point digits (the same digits "%.*f" gives), then grouped
-    // straight into the buffer.
+    // The text from the figure's product when it can be had so; otherwise the
+    // fixed-point digits (the same digits "%.*f" gives), grouped into the
+    // buffer.
+    if (nDecimals >= limit)
+        return 0;
+    if (limit >= 32)
+        if (const size_t length = GroupedTextByProduct(value, nDecimals, sep, buffer))
+            return length;
     char plain[512];
     size_t length = 0;
-    if (nDecimals < limit && (length = FixedTextByProduct(value, nDecimals, plain)) == 0)
-    {
-        const auto written =
-            std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed, static_cast<int>(nDecimals));
-        if (written.ec == std::errc())
-            length = static_cast<size_t>(written.ptr - plain);
-    }
+    const auto written =
+        std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed, static_cast<int>(nDecimals));
+    if (written.ec == std::errc())
+        length = static_cast<size_t>(written.ptr - plain);
     if (length == 0)
         return 0;
     const char* dot = static_cast<const char*>(std::memchr(plain, '.', length));

@@ -254,17 +254,17 @@ std::vector<CString> SectionColumns(const CReportSectionDef* def)
     return columns;
 }
 
-// The tables of one section of a case. A global model's rows go to one table
-// per plant, a periodic model's to one per period (both for a global periodic
-// model), in the order of the rows; in a report with the periods across, a
-// plant's periods stand side by side instead, one column of the section's
-// first figure each, its items in the order they first appear.
-std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbRowBlock& rs, const CCaseFacts& facts,
-                                        bool across)
+// The tables of one section of a case, from its whole table (WholeSection). A
+// global model's rows go to one table per plant, a periodic model's to one per
+// period (both for a global periodic model), in the order of the rows; in a
+// report with the periods across, a plant's periods stand side by side
+// instead, one column of the section's first figure each, its items in the
+// order they first appear.
+// The table of all a section's rows of a case, its columns found in the rows:
+// what each of the section's tables starts from, made once for the case's
+// reports.
+CSectionRows WholeSection(const CReportSectionDef* def, const CDbRowBlock& rs)
 {
-    std::vector<CSectionRows> tables;
-    if (def->onlyWithRows && rs.GetRecordCount() == 0)
-        return tables;
     CSectionRows whole;
     whole.def = def;
     whole.title = def->title;
@@ -276,6 +276,17 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
         whole.fields.push_back(rs.GetFieldIndex(c.field));
         whole.market.push_back(IsMarketColumn(c));
     }
+    return whole;
+}
+
+std::vector<CSectionRows> SectionTables(const CSectionRows& section, const CCaseFacts& facts, bool across)
+{
+    const CReportSectionDef* const def = section.def;
+    const CDbRowBlock& rs = *section.rows;
+    std::vector<CSectionRows> tables;
+    if (def->onlyWithRows && rs.GetRecordCount() == 0)
+        return tables;
+    CSectionRows whole = section;
     // Sections read from a results table as it stands (the matrix rows and
     // columns) are not split: their names carry the plant and the period.
     const bool split = CString(def->query).Left(2) != "Pr";
@@ -1157,6 +1168,12 @@ private:
     {
         CString number;
         number.Format("%06d", caseNumber);
+        // Each section's whole table once for the case, read by every report
+        // that shows the section (side by side too).
+        std::map<const CReportSectionDef*, CSectionRows> wholeSections;
+        for (const auto& [def, rs] : recordsets)
+            if (rs)
+                wholeSections.emplace(def, WholeSection(def, *rs));
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             for (const CReportSectionDef* def : c.sections)
@@ -1171,7 +1188,7 @@ private:
             bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
-                for (CSectionRows& table : SectionTables(def, *recordsets.at(def), facts, c.report->across))
+                for (CSectionRows& table : SectionTables(wholeSections.at(def), facts, c.report->across))
                     sections.push_back(std::move(table));
             const CString base =
                 SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
