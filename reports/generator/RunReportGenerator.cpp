@@ -241,6 +241,26 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
     return text;
 }
 
+// A field of a row as a whole number or a figure, as the value's AsInt and
+// AsDouble give it; a number is read in place.
+long long IntAt(const CDbRowBlock& rs, long row, int field)
+{
+    const CDbRowBlock::CCell cell = rs.CellAt(row, field);
+    if (cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool)
+        return cell.integer;
+    return cell.kind == CDbValue::kindNull ? 0 : rs.ValueAt(row, field).AsInt();
+}
+
+double DoubleAt(const CDbRowBlock& rs, long row, int field)
+{
+    const CDbRowBlock::CCell cell = rs.CellAt(row, field);
+    if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
+        return cell.number;
+    if (cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool)
+        return static_cast<double>(cell.integer);
+    return cell.kind == CDbValue::kindNull ? 0.0 : rs.ValueAt(row, field).AsDouble();
+}
+
 // The columns SectionTables reads of a section's rows: the section's own,
 // and the plant, the period and the economic summary's type and figure that
 // split or pick them.
@@ -305,9 +325,9 @@ std::vector<CSectionRows> SectionTables(const CSectionRows& section, const CCase
     {
         if (ecoType < 0 || ecoValue < 0)
             return true;
-        const long long type = rs.ValueAt(position, ecoType).AsInt();
+        const long long type = IntAt(rs, position, ecoType);
         const bool plantLine = (type >= 1 && type <= 6) || type == 15 || type == 16;
-        return !plantLine || rs.ValueAt(position, ecoValue).AsDouble() != 0;
+        return !plantLine || DoubleAt(rs, position, ecoValue) != 0;
     };
     if (ecoType >= 0 && ecoValue >= 0)
     {
@@ -358,32 +378,43 @@ std::vector<CSectionRows> SectionTables(const CSectionRows& section, const CCase
     {
         if (!shown(position))
             continue;
-        const long long plant = plantField < 0 ? 0 : rs.ValueAt(position, plantField).AsInt();
+        const long long plant = plantField < 0 ? 0 : IntAt(rs, position, plantField);
         auto [it, added] = plants.try_emplace(plant);
         if (added)
         {
             plantOrder.push_back(plant);
             it->second.label = plantField < 0 ? CString() : LabelOf(facts.plants, plant, "Node");
         }
-        const long long period = periodField < 0 ? 0 : rs.ValueAt(position, periodField).AsInt();
+        const long long period = periodField < 0 ? 0 : IntAt(rs, position, periodField);
         auto& slot = it->second.periods[period];
         if (slot.second.empty())
             slot.first = periodField < 0 ? CString() : LabelOf(facts.periods, period, "Period");
         slot.second.push_back(position);
     }
 
+    // "title: plant, period", without what is empty.
     const auto titled = [&](const CString& plant, const CString& period)
     {
-        CString suffix = plant;
-        if (!period.IsEmpty())
-            suffix += (suffix.IsEmpty() ? "" : ", ") + period;
-        return suffix.IsEmpty() ? CString(def->title) : CString(def->title) + ": " + suffix;
+        std::string text = def->title;
+        if (!plant.IsEmpty() || !period.IsEmpty())
+        {
+            text += ": ";
+            text += plant.str();
+            if (!plant.IsEmpty() && !period.IsEmpty())
+                text += ", ";
+            text += period.str();
+        }
+        return CString(std::move(text));
     };
     int figure = -1;
     for (size_t i = 0; i < def->columns.size() && figure < 0; ++i)
         if (def->acrossFigure ? std::strcmp(def->columns[i].field, def->acrossFigure) == 0
                               : def->columns[i].kind == ReportColumnKind::number)
             figure = static_cast<int>(i);
+    size_t count = 0;
+    for (const auto& entry : plants)
+        count += across && periodField >= 0 && figure >= 0 ? 1 : entry.second.periods.size();
+    tables.reserve(count);
     for (const long long plant : plantOrder)
     {
         const CPlantRows& p = plants[plant];
@@ -527,6 +558,9 @@ public:
                 values[i] = value.AsDouble();
             else if (m_section.kinds[i] == ReportColumnKind::integer)
                 values[i] = static_cast<int>(value.AsInt());
+            else if (value.GetKind() == CDbValue::kindText)
+                SetCellText(values[i], std::string_view(value.TextRef().GetString(),
+                                                        static_cast<size_t>(value.TextRef().GetLength())));
             else
                 values[i] = EscapeReportHtml(CellText(value, ReportColumnKind::text));
         }
@@ -562,17 +596,20 @@ private:
             value = static_cast<int>(cell.integer);
         }
         else if (cell.kind == CDbValue::kindText)
-        {
-            // Made in the cell's own room.
-            CString* target = std::get_if<CString>(&value);
-            if (!target)
-                target = &value.emplace<CString>();
-            target->str().clear();
-            AppendReportCellHtml(cell.text, target->str());
-        }
+            SetCellText(value, cell.text);
         else
             return false;
         return true;
+    }
+
+    // A text cell as the page shows it, made in the cell's own room.
+    static void SetCellText(CReportValue& value, std::string_view text)
+    {
+        CString* target = std::get_if<CString>(&value);
+        if (!target)
+            target = &value.emplace<CString>();
+        target->str().clear();
+        AppendReportCellHtml(text, target->str());
     }
 
     CSectionRows& m_section;
