@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
     // The row values are the report's, kept from table to table (256 cells,
     // each able to hold a text): each table starts with every cell empty.
     if (!m_rowValues)
-        m_rowValues = std::make_unique<CReportRowValues>();
+        m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
     CReportRowValues& values = *m_rowValues;
     for (CReportValue& value : values)
         if (value.index() != 0)
@@ -115,11 +116,11 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
                                unsigned nGroupSpan, unsigned nTrailing)
 {
     const int nColumns = static_cast<int>(texts.GetSize());
-    CString first = nColumns > 0 ? texts[0] : CString();
-    if (first.GetLength() < 8)
-        first.Empty();
-    if (first.Left(6) == "<html>")
+    // A first text of eight characters or more that starts "<html>" is a
+    // heading block of its own.
+    if (nColumns > 0 && texts[0].GetLength() >= 8 && std::string_view(texts[0].GetString(), 6) == "<html>")
     {
+        const CString& first = texts[0];
         const int colon = first.Find(':');
         const int lines = atoi(first.Mid(6, colon < 0 ? -1 : colon - 6).GetString());
         Write(colon < 0 ? CString() : first.Mid(colon + 1));
@@ -237,15 +238,29 @@ void CRoomText::Grow(size_t n)
 }
 
 // Whether the text is ASCII without a line feed: as the file holds it.
+// Eight bytes are looked at a time: none with its high bit, none a line feed
+// (a zero byte once the line feeds are flipped to zero).
 bool IsPlainText(std::string_view text)
 {
-    unsigned other = 0;
-    for (const char ch : text)
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8)
     {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        other |= static_cast<unsigned>(c >= 0x80) | static_cast<unsigned>(c == '\n');
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const uint64_t flipped = word ^ kLineFeeds;
+        if ((word & kHighBits) != 0 || ((flipped - kOnes) & ~flipped & kHighBits) != 0)
+            return false;
     }
-    return other == 0;
+    for (; at < text.size(); ++at)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80 || c == '\n')
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -146,7 +146,7 @@ public:
     // reports of the case written side by side: read by position only).
     const CDbRowBlock* rows = nullptr;
     std::vector<int> fields;  // the field of each column (-1: none)
-    std::vector<bool> market; // the column shows a market
+    std::vector<char> market; // the column shows a market
     std::vector<long> picked; // the rows of this table; every row when `all`
     bool all = true;
     std::vector<std::vector<CDbValue>> built; // the rows of a table made here

@@ -337,16 +337,18 @@ TEST_F(HtmlReport, ADataRowsTextsAndSeparatorsAreWrittenAsAnyText)
     const char* saved = std::getenv("LC_ALL");
     const std::string previous = saved ? saved : "";
     setenv("LC_ALL", "C.UTF-8", 1);
-    SetNumberGroupingSeparators(',', '\xA0');
-    std::string html = WriteReport(
+    SetNumberGroupingSeparators('.', ',');
+    const std::string html = WriteReport(
         [](TestReport& r)
         {
             ListSource source({"Name", "Figure"}, {"l", "r"},
                               {{REPORT_ROW_DATA, {CString("plain"), 12.5}, {}},
                                {REPORT_ROW_DATA, {CString("Caf\xE9"), 1.5}, {}},
-                               {REPORT_ROW_DATA, {CString("two\nlines"), 2.0}, {}}});
+                               {REPORT_ROW_DATA, {CString("a longer name, Caf\xE9 at its end"), 3.0}, {}},
+                               {REPORT_ROW_DATA, {CString("a first line\nand a second"), 2.0}, {}}});
             r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
         });
+    SetNumberGroupingSeparators(',', '\xA0');
     const std::string grouped = WriteReport(
         [](TestReport& r)
         {
@@ -358,9 +360,13 @@ TEST_F(HtmlReport, ADataRowsTextsAndSeparatorsAreWrittenAsAnyText)
         setenv("LC_ALL", previous.c_str(), 1);
     else
         unsetenv("LC_ALL");
-    EXPECT_NE(html.find("<tr><td class=lg>plain</td><td>12,500</td></tr>\r\n"), std::string::npos) << html;
-    EXPECT_NE(html.find("<tr><td class=lg>Caf\xC3\xA9</td><td>1,500</td></tr>\r\n"), std::string::npos) << html;
-    EXPECT_NE(html.find("<tr><td class=lg>two\r\nlines</td><td>2,000</td></tr>\r\n"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td class=lg>plain</td><td>12.500</td></tr>\r\n"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td class=lg>Caf\xC3\xA9</td><td>1.500</td></tr>\r\n"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td class=lg>a longer name, Caf\xC3\xA9 at its end</td><td>3.000</td></tr>\r\n"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<tr><td class=lg>a first line\r\nand a second</td><td>2.000</td></tr>\r\n"), std::string::npos)
+        << html;
     EXPECT_NE(grouped.find("<tr><td>1\xC2\xA0"
                            "234\xC2\xA0"
                            "567,500</td></tr>\r\n"),
