@@ -840,6 +840,39 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         InsertPending(table);
 }
 
+void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows)
+{
+    const std::size_t width = table.m_columns.size();
+    if (width == 0 || rows.size() % width != 0)
+        ThrowDbException(CDbException::errorBadArgument, "the rows do not match the table's columns");
+    if (!m_bBatched)
+    {
+        CDbStatement& insert = OneRowInsert(table);
+        for (std::size_t at = 0; at < rows.size(); at += width)
+        {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+            m_oneRow.assign(std::make_move_iterator(first),
+                            std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+            insert.Execute(m_oneRow);
+        }
+        rows.clear();
+        return;
+    }
+    if (table.m_nBatchRows == 0)
+        table.m_nBatchRows = BatchRowsFor(width, m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
+    if (table.m_pending.empty())
+        table.m_pending.reserve(width * static_cast<std::size_t>(table.m_nBatchRows));
+    for (std::size_t at = 0; at < rows.size(); at += width)
+    {
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+        table.m_pending.insert(table.m_pending.end(), std::make_move_iterator(first),
+                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+        if (++table.m_nPending >= table.m_nBatchRows)
+            InsertPending(table);
+    }
+    rows.clear();
+}
+
 void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
 {
     if (table.m_nPending == 0)
