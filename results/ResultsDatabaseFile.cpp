@@ -486,10 +486,14 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         Rollback();
         return FALSE;
     }
-    if (IsSqlite())
+    // The case's pages are in the file: in the ordinary mode (a cache of up
+    // to 64 MB) the cache lets them go, so that it holds one case's pages at
+    // a time however many cases came before. The write-ahead log's mode
+    // bounds the cache at 1 MB: it keeps them, and the next case finds the
+    // pages of the tables it writes (their roots and last pages) without
+    // reading them again from the log.
+    if (IsSqlite() && !m_bWriteAhead)
     {
-        // The case's pages are in the file: the cache lets them go, so that it
-        // holds one case's pages at a time however many cases came before.
         try
         {
             m_conn.Execute("PRAGMA shrink_memory");

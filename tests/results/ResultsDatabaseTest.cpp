@@ -590,6 +590,79 @@ TEST(ResultsDatabaseFile, ALargeCasesPagesAreNotAllHeldUntilItsCommit)
     EXPECT_EQ(Sqlite(path, "PRAGMA integrity_check"), "ok\n");
 }
 
+namespace
+{
+// The read calls this process made so far (the kernel's count).
+long long ReadCallsOfProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return -1;
+}
+} // namespace
+
+// In the write-ahead log's mode the writer keeps the pages of a case in its
+// cache (bounded as in the case) for the next case: the next case's rows go
+// into the same tables without reading a page of the file or the log again,
+// and what another program committed between the cases is seen.
+TEST(ResultsDatabaseFile, TheNextCaseWritesIntoPagesTheLastCaseLeftInTheCache)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    if (ReadCallsOfProcess() < 0)
+        GTEST_SKIP() << "no count of the process's read calls here";
+    testsupport::TempFolder dir("results-kept-pages");
+    const std::string path = dir.File("Results.Mdb");
+    CString error;
+    CResultsFileImage image;
+    std::vector<CString> schema;
+    for (int t = 1; t <= 6; ++t)
+    {
+        const CString name("T" + CString(std::to_string(t).c_str()));
+        schema.push_back("CREATE TABLE " + name + " (CaseID INTEGER, Row INTEGER, Tag VARCHAR(20))");
+        schema.push_back("CREATE INDEX \"" + name + " key\" ON " + name + " (CaseID, Row)");
+    }
+    image.bytes = MakeSqliteImage(schema, error);
+    ASSERT_FALSE(image.bytes.empty()) << error.str();
+    CResultsDatabaseFile db;
+    ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, &image)) << error.str();
+    const auto writeCase = [&](int nCase)
+    {
+        db.EnsureTransaction();
+        for (int t = 1; t <= 6; ++t)
+            db.Connection().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+                                    "INSERT INTO T" +
+                                        CString(std::to_string(t).c_str()) + " SELECT ?, i, 'tag ' || i FROM n",
+                                    {CDbValue(nCase)});
+    };
+    // The first case's commit puts the file in the log's mode.
+    writeCase(1);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    writeCase(2);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    ASSERT_EQ(Sqlite(path, "PRAGMA journal_mode"), "wal\n");
+    // The count's own reads, measured first.
+    const long long first = ReadCallsOfProcess();
+    const long long idle = ReadCallsOfProcess() - first;
+    const long long before = ReadCallsOfProcess();
+    writeCase(3);
+    const long long reads = ReadCallsOfProcess() - before - idle;
+    EXPECT_EQ(reads, 0);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    // Another program's rows between two cases are there for the next.
+    Sqlite(path, "INSERT INTO T1 VALUES (9, 1, 'other')");
+    writeCase(4);
+    EXPECT_EQ(db.Connection().QueryValue("SELECT count(*) FROM T1").AsInt(), 601);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    ASSERT_TRUE(db.Close(error)) << error.str();
+    EXPECT_EQ(Sqlite(path, "SELECT count(*), count(DISTINCT CaseID) FROM T1; SELECT count(*) FROM T6; "
+                           "PRAGMA integrity_check"),
+              "601|5\n600\nok\n");
+}
+
 // A file system whose files have no shared memory (the library's files offer
 // no shared-memory methods), on which the write-ahead log cannot be had.
 class CNoSharedMemory
