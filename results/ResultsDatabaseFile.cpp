@@ -486,10 +486,14 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         Rollback();
         return FALSE;
     }
-    if (IsSqlite())
+    // The case's pages are in the file: in the ordinary mode (a cache of up
+    // to 64 MB) the cache lets them go, so that it holds one case's pages at
+    // a time however many cases came before. The write-ahead log's mode
+    // bounds the cache at 1 MB: it keeps them, and the next case finds the
+    // pages of the tables it writes (their roots and last pages) without
+    // reading them again from the log.
+    if (IsSqlite() && !m_bWriteAhead)
     {
-        // The case's pages are in the file: the cache lets them go, so that it
-        // holds one case's pages at a time however many cases came before.
         try
         {
             m_conn.Execute("PRAGMA shrink_memory");
@@ -838,6 +842,39 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         table.m_pending.push_back(std::move(v));
     if (++table.m_nPending >= table.m_nBatchRows)
         InsertPending(table);
+}
+
+void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows)
+{
+    const std::size_t width = table.m_columns.size();
+    if (width == 0 || rows.size() % width != 0)
+        ThrowDbException(CDbException::errorBadArgument, "the rows do not match the table's columns");
+    if (!m_bBatched)
+    {
+        CDbStatement& insert = OneRowInsert(table);
+        for (std::size_t at = 0; at < rows.size(); at += width)
+        {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+            m_oneRow.assign(std::make_move_iterator(first),
+                            std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+            insert.Execute(m_oneRow);
+        }
+        rows.clear();
+        return;
+    }
+    if (table.m_nBatchRows == 0)
+        table.m_nBatchRows = BatchRowsFor(width, m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
+    if (table.m_pending.empty())
+        table.m_pending.reserve(width * static_cast<std::size_t>(table.m_nBatchRows));
+    for (std::size_t at = 0; at < rows.size(); at += width)
+    {
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+        table.m_pending.insert(table.m_pending.end(), std::make_move_iterator(first),
+                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+        if (++table.m_nPending >= table.m_nBatchRows)
+            InsertPending(table);
+    }
+    rows.clear();
 }
 
 void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)

@@ -185,6 +185,10 @@ public:
     // Stores the table's row being built: inserted now, or (SQLite files and
     // PostgreSQL servers) queued and inserted with the next rows of the table. Throws CDbException*.
     void StoreRow(COpenResultsTable& table);
+    // Stores whole rows as StoreRow stores the row being built: `rows` holds
+    // them one after the other, a value for each of the table's columns in
+    // their order. The values are moved away (rows is left empty). Throws CDbException*.
+    void StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows);
     // The table's one-row insert, prepared now when it is not yet.
     CDbStatement& OneRowInsert(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -229,8 +230,22 @@ public:
         // A statement without result rows runs to its end within this call:
         // its texts are read in place rather than copied.
         const bool inPlace = sqlite3_column_count(m_stmt) == 0;
+        // A marker keeps its value from one run to the next: a null or a
+        // number equal to the one it holds is not bound again (a statement
+        // run for one batch of rows after another mostly binds the same
+        // solution, case and model, and nulls, where the last batch had them).
+        m_bound.resize(static_cast<std::size_t>(expected));
         for (int i = 0; i < expected; ++i)
-            Bind(i + 1, params[static_cast<size_t>(i)], inPlace);
+        {
+            const CDbValue& v = params[static_cast<size_t>(i)];
+            BoundValue& held = m_bound[static_cast<std::size_t>(i)];
+            const BoundValue now = Held(v);
+            if (now.kind != BoundValue::kNone && now.kind == held.kind && now.bits == held.bits)
+                continue;
+            held = BoundValue();
+            Bind(i + 1, v, inPlace);
+            held = now;
+        }
         Step();
         m_nChanges = sqlite3_column_count(m_stmt) == 0 ? sqlite3_changes64(m_db) : -1;
         DescribeColumns();
@@ -263,6 +278,45 @@ public:
     }
 
 private:
+    // What a marker was last bound to, when it is a null or a number (its
+    // bits: a double equal by value but not by bits, -0.0 or a NaN, is bound
+    // again); kNone for a text, a date, bytes or a marker not bound here.
+    struct BoundValue
+    {
+        enum Kind : unsigned char
+        {
+            kNone,
+            kNull,
+            kInt,
+            kDouble
+        };
+        Kind kind = kNone;
+        std::uint64_t bits = 0;
+    };
+
+    static BoundValue Held(const CDbValue& v)
+    {
+        BoundValue b;
+        switch (v.GetKind())
+        {
+        case CDbValue::kindNull: b.kind = BoundValue::kNull; break;
+        case CDbValue::kindBool:
+        case CDbValue::kindInt:
+            b.kind = BoundValue::kInt;
+            b.bits = static_cast<std::uint64_t>(v.AsInt());
+            break;
+        case CDbValue::kindDouble:
+        {
+            const double d = v.AsDouble();
+            b.kind = BoundValue::kDouble;
+            std::memcpy(&b.bits, &d, sizeof d);
+            break;
+        }
+        default: break;
+        }
+        return b;
+    }
+
     // bInPlace: the value outlives the statement's use of it (a statement
     // that returns no rows is stepped once, while the values are alive).
     void Bind(int idx, const CDbValue& v, bool bInPlace)
@@ -393,6 +447,7 @@ private:
     std::shared_ptr<CSqliteStatementCache> m_cache; // null: finalized when it ends
     std::string m_sql;                              // its text, the cache's key
     std::vector<CDbColumnInfo> m_columns;
+    std::vector<BoundValue> m_bound; // one for each marker
     bool m_bHasRow = false;
     long long m_nChanges = -1;
 };
