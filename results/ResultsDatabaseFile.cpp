@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 CString TakeDbExceptionText(CDbException* e)
@@ -128,48 +127,6 @@ bool MarkRollbackMode(const std::string& path)
     return marked;
 }
 
-// Writes the image into a file made here; false (the file left empty) when
-// it cannot be written whole. Marked for the write-ahead log's mode, the
-// file's two version bytes (18 and 19 of its header) are 2: written in their
-// place from a piece of their own, so that the image (about a megabyte) is
-// not copied to change them.
-bool WriteImage(int fd, const std::string& bytes, bool writeAhead)
-{
-    static const char kWriteAheadVersions[2] = {2, 2};
-    const bool marked = writeAhead && bytes.size() >= 100;
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        iovec pieces[3];
-        int count = 0;
-        const auto add = [&](const char* data, std::size_t from, std::size_t to)
-        {
-            if (done < to)
-            {
-                const std::size_t at = std::max(done, from);
-                pieces[count++] = {const_cast<char*>(data + (at - from)), to - at};
-            }
-        };
-        if (marked)
-        {
-            add(bytes.data(), 0, 18);
-            add(kWriteAheadVersions, 18, 20);
-            add(bytes.data() + 20, 20, bytes.size());
-        }
-        else
-            add(bytes.data(), 0, bytes.size());
-        const ssize_t n = ::writev(fd, pieces, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            (void)::ftruncate(fd, 0);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
@@ -248,7 +205,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             // is never changed to it (nor written through a rollback
             // journal). Until the image is written whole the file is empty,
             // which the library takes as a new database.
-            if (first && WriteImage(fd, first->bytes, bWriteAhead))
+            if (first && WriteResultsFileImage(fd, *first, bWriteAhead))
             {
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
