@@ -142,6 +142,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
                                     const ImageSource& image)
 {
     m_templateTables.clear();
+    m_strImageViews.clear();
+    m_nImageSchemaVersion = -1;
     const std::string path = PathToUtf8(strPath);
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
@@ -209,6 +211,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             {
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
+                m_strImageViews = first->viewsKey;
                 madeWriteAhead = bWriteAhead;
             }
             ::close(fd);
@@ -243,6 +246,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             OpenWriter(openPath, !exists && !made, bWriteAhead);
             // What the file is now: a later look tells whether another program changed it.
             (void)ChangedByOthers();
+            if (!m_strImageViews.empty())
+                m_nImageSchemaVersion = m_conn.QueryValue("PRAGMA schema_version").AsInt();
             return TRUE;
         }
         catch (CDbException* e)
@@ -667,6 +672,21 @@ const std::vector<std::pair<CString, CString>>& CResultsDatabaseFile::CatalogueE
     static const std::vector<std::pair<CString, CString>> none;
     const auto it = m_catalogue.find(FoldedTableName(strTable));
     return it == m_catalogue.end() ? none : it->second;
+}
+
+bool CResultsDatabaseFile::HoldsImageViews(const std::string& viewsKey)
+{
+    if (viewsKey.empty() || viewsKey != m_strImageViews || m_nImageSchemaVersion < 0 || !m_conn.IsOpen())
+        return false;
+    try
+    {
+        return m_conn.QueryValue("PRAGMA schema_version").AsInt() == m_nImageSchemaVersion;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
 }
 
 bool CResultsDatabaseFile::HoldsTemplateTable(const CString& strName) const

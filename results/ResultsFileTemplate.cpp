@@ -99,8 +99,9 @@ const CResultsTableDef& SpreadsheetTablesTable()
     return table;
 }
 
-// The report views over the plan's tables so far, as the export makes them.
-void AddViews(CTemplatePlan& plan)
+// The report views over the tables the image holds, as the export makes
+// them: every view the export would make over any of them.
+void AddViews(CTemplatePlan& plan, const std::vector<const CResultsTableDef*>& tables)
 {
     const CDbDialect dialect(CDbDialect::dialectSqlite);
     std::function<std::vector<CResultsFileView>()> source;
@@ -113,7 +114,7 @@ void AddViews(CTemplatePlan& plan)
     for (const CResultsFileView& v : source())
     {
         bool over = v.sourceTable.IsEmpty();
-        for (const CResultsTableDef* t : plan.tables)
+        for (const CResultsTableDef* t : tables)
             over = over || v.sourceTable == t->name;
         if (!over)
             continue;
@@ -161,12 +162,13 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
     // The views come before the run's table sources: where the first case
     // made such a table, it stood there in the catalogue.
     bool viewsAdded = false;
-    for (const CResultsTableDef* wanted : WantedTables(s))
+    const std::vector<const CResultsTableDef*> tables = WantedTables(s);
+    for (const CResultsTableDef* wanted : tables)
     {
         const CResultsTableDef& def = *wanted;
         if (&def == &SpreadsheetTablesTable())
         {
-            AddViews(plan);
+            AddViews(plan, tables);
             viewsAdded = true;
         }
         const CString name = def.name;
@@ -202,7 +204,7 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
         plan.catalogue.push_back({"index", indexName, plan.statements.back()});
     }
     if (!viewsAdded)
-        AddViews(plan);
+        AddViews(plan, tables);
     return plan;
 }
 
@@ -357,7 +359,8 @@ std::string WithCheck(std::uint64_t key, std::string bytes)
 
 // The image kept at `path` for `key`, held open, when its check holds.
 std::shared_ptr<const CResultsFileImage> LoadKept(const std::string& path, std::uint64_t key,
-                                                  const std::vector<const CResultsTableDef*>& tables, bool keyIndexes)
+                                                  const std::vector<const CResultsTableDef*>& tables, bool keyIndexes,
+                                                  const std::string& viewsKey)
 {
     std::size_t size = 0;
     const int fd = path.empty() ? -1 : OpenKeptFile(path, size);
@@ -371,21 +374,24 @@ std::shared_ptr<const CResultsFileImage> LoadKept(const std::string& path, std::
     auto image = std::make_shared<CResultsFileImage>();
     image->tables = tables;
     image->keyIndexes = keyIndexes;
+    image->viewsKey = viewsKey;
     image->keptFile = fd;
     image->keptSize = size;
     return image;
 }
 
 std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, std::uint64_t key,
-                                                    const std::string& folder, const std::string& path)
+                                                    const std::string& folder, const std::string& path,
+                                                    const std::string& viewsKey)
 {
-    if (auto kept = LoadKept(path, key, plan.tables, plan.keyIndexes))
+    if (auto kept = LoadKept(path, key, plan.tables, plan.keyIndexes, viewsKey))
         return kept;
     // Missing, damaged or not these tables: made again, and kept for the
     // next runs when the folder can be written (else for this process only).
     auto image = std::make_shared<CResultsFileImage>();
     image->tables = plan.tables;
     image->keyIndexes = plan.keyIndexes;
+    image->viewsKey = viewsKey;
     CString why;
     std::vector<CSqliteCatalogueEntry> catalogue;
     image->bytes = MakeSqliteImage(plan.statements, catalogue, why);
@@ -626,7 +632,7 @@ std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSetting
             const std::string path = folder + ImageName(key);
             auto it = images.find(path);
             std::shared_ptr<const CResultsFileImage> image =
-                it != images.end() ? it->second : LoadKept(path, key, tables, keyIndexes);
+                it != images.end() ? it->second : LoadKept(path, key, tables, keyIndexes, views);
             if (image)
             {
                 images[path] = image;
@@ -651,7 +657,7 @@ std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSetting
     const std::lock_guard<std::mutex> lock(mutex);
     const auto it = images.find(path.empty() ? name : path);
     std::shared_ptr<const CResultsFileImage> image =
-        it != images.end() ? it->second : LoadOrMake(plan, key, folder, path);
+        it != images.end() ? it->second : LoadOrMake(plan, key, folder, path, views);
     images[path.empty() ? name : path] = image;
     if (image && !pointer.empty())
     {

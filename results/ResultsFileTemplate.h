@@ -35,6 +35,9 @@ struct CResultsFileImage
     std::vector<const CResultsTableDef*> tables;
     // They have their key indexes (CreateIndexes with Access output).
     bool keyIndexes = false;
+    // What names the report views it holds (the views' key given with their
+    // source when they were asked for); empty when nothing does.
+    std::string viewsKey;
     // The kept file the image was read and checked from, held open for
     // reading (-1: none), and its size: a new results file is copied from
     // it by the system, its bytes never passing through the program. The

@@ -287,22 +287,21 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
     {
         // A new results file starts with the report views over its tables.
         static std::once_flag viewsSet;
-        std::call_once(
-            viewsSet,
-            []
-            {
-                SetResultsFileViews(
-                    []
-                    {
-                        std::vector<CResultsFileView> views;
-                        for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
-                            views.push_back({v.name, v.sql, v.sourceTable});
-                        return views;
-                    },
-                    // The views are the program's own: its code
-                    // and the HTML report choice give them.
-                    [] { return std::string(NewHtmlReportViewsWanted() ? "report views, new HTML" : "report views"); });
-            });
+        std::call_once(viewsSet,
+                       []
+                       {
+                           SetResultsFileViews(
+                               []
+                               {
+                                   std::vector<CResultsFileView> views;
+                                   for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
+                                       views.push_back({v.name, v.sql, v.sourceTable});
+                                   return views;
+                               },
+                               // The views are the program's own: its code and the HTML
+                               // report choice give them.
+                               [] { return ReportViewsKey(NewHtmlReportViewsWanted()); });
+                       });
         e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
         // With SQL Server output the server's database numbers the run, so a
         // run never reuses the id of one stored there before.

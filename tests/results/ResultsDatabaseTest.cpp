@@ -509,6 +509,48 @@ TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
     EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(image, "PRAGMA schema_version"));
 }
 
+// A new file made from an image whose report views are named holds those
+// views: the case neither reads them back nor makes them again while the
+// file's catalogue stands as the image made it. Once it changed, each view
+// is checked against the one the export makes.
+TEST_F(ResultsDbTest, ANewFileKeepsItsImagesReportViewsWhileItsCatalogueIsTheImages)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
+    const bool newViews = NewHtmlReportViewsWanted();
+    const std::vector<CReportViewText> exported = GetReportViewsToCreate(newViews);
+    ASSERT_FALSE(exported.empty());
+    ASSERT_TRUE(exported[0].sourceTable.IsEmpty());
+    // The image's first view differs from the export's by a comment: a view
+    // made again shows.
+    SetResultsFileViews(
+        [&]
+        {
+            std::vector<CResultsFileView> views;
+            for (const CReportViewText& v : exported)
+                views.push_back({v.name, v.sql, v.sourceTable});
+            views[0].sql += " /* the image's */";
+            return views;
+        },
+        [newViews] { return ReportViewsKey(newViews); });
+    struct Cleared
+    {
+        ~Cleared() { SetResultsFileViews({}); }
+    } cleared;
+    const std::string first = "SELECT sql FROM sqlite_master WHERE name = '" + exported[0].name.str() + "'";
+    for (const bool changed : {false, true})
+    {
+        SCOPED_TRACE(changed ? "the catalogue changed" : "the image's catalogue");
+        fs::remove(DbFile());
+        CResultsDatabaseFile* db = m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+        ASSERT_NE(db, nullptr);
+        if (changed)
+            db->Connection().Execute("CREATE TABLE PrOther (v INTEGER)");
+        ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+        EndRun();
+        EXPECT_EQ(Sqlite(DbFile(), first).find("the image's") != std::string::npos, !changed);
+    }
+}
+
 TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
 {
     m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
