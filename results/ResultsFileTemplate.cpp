@@ -349,19 +349,37 @@ std::uint64_t ImageCheck(std::uint64_t key, const char* data, std::size_t size)
     return h;
 }
 
+bool BytesCheck(const char* bytes, std::size_t size, std::uint64_t key)
+{
+    std::uint64_t kept;
+    std::memcpy(&kept, bytes + kCheckAt, 8);
+    return kept == ImageCheck(key, bytes, size);
+}
+
 // The kept file's check holds for the image of `key`: its bytes are read
-// through a mapping of the file, never copied.
+// through a mapping of the file, never copied (read into the program where
+// its file system maps no file).
 bool KeptFileChecks(int fd, std::size_t size, std::uint64_t key)
 {
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-        return false;
-    const char* bytes = static_cast<const char*>(map);
-    std::uint64_t kept;
-    std::memcpy(&kept, bytes + kCheckAt, 8);
-    const bool ok = kept == ImageCheck(key, bytes, size);
-    ::munmap(map, size);
-    return ok;
+    if (map != MAP_FAILED)
+    {
+        const bool ok = BytesCheck(static_cast<const char*>(map), size, key);
+        ::munmap(map, size);
+        return ok;
+    }
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return BytesCheck(bytes.data(), size, key);
 }
 
 std::string WithCheck(std::uint64_t key, std::string bytes)
