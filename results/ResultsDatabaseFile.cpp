@@ -276,8 +276,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
 void CResultsDatabaseFile::OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead)
 {
     // A file that is there (or was made above) is opened as it is: the
-    // library creates only a file that is missing.
-    m_conn.OpenFile(openPath, false, bCreate, true);
+    // library creates only a file that is missing. Its first bytes were
+    // looked at (or written) just before.
+    m_conn.OpenFile(openPath, false, bCreate, true, !bCreate);
     m_bBatched = IsSqlite();
     m_bLargeBatches = false;
     m_bClientSideValues = false;
