@@ -238,6 +238,10 @@ public:
     bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
     // The file was not there when this writer opened it: it holds only what this run wrote.
     bool MadeByThisWriter() const { return m_bMadeByThisWriter; }
+    // The file was made here from an image whose report views `viewsKey`
+    // names (CResultsFileImage::viewsKey), and its catalogue (anyone's
+    // change of it moves its schema version) is still the image's.
+    bool HoldsImageViews(const std::string& viewsKey);
 
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
@@ -298,6 +302,10 @@ private:
     std::vector<const CResultsTableDef*> m_templateTables;
     bool m_bTemplateKeyIndexes = false;
     bool m_bMadeByThisWriter = false;
+    // The key of the views of the image the file was made from, and the
+    // schema version the file had when opened.
+    std::string m_strImageViews;
+    long long m_nImageSchemaVersion = -1;
     long long m_nDataVersion = -1; // data_version at the last look (ChangedByOthers)
     bool m_bChangeSeen = false;    // a change seen by a look that was not asked for
 };

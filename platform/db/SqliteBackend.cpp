@@ -553,16 +553,19 @@ public:
     void CommitTrans() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
 
-    // ListTables in one read transaction (the schema's load and the list's
-    // read share it): the transaction is begun by reading the schema's
-    // version, which needs no schema, so that the schema's load finds it open.
+    // The schema loaded and the catalogue's first entry read in one read
+    // transaction: the transaction is begun by reading the schema's version,
+    // which needs no schema, so that the schema's load finds it open. The
+    // load reads every entry of the catalogue: a statement that reads one
+    // finds a file that is no database (or a damaged catalogue) as a list
+    // of the tables would, without making the list.
     void ReadCatalogueOnce()
     {
         Exec("BEGIN");
         try
         {
             Exec("PRAGMA schema_version");
-            ListTables();
+            Exec("SELECT 1 FROM sqlite_master LIMIT 1");
         }
         catch (...)
         {

@@ -181,6 +181,11 @@ std::vector<CReportViewText> GetReportViewsToCreate(bool newViews)
     return views;
 }
 
+std::string ReportViewsKey(bool newViews)
+{
+    return newViews ? "report views, new HTML" : "report views";
+}
+
 std::vector<CReportViewText> GetStoredReportQueries()
 {
     return GetReportViewsToCreate(true);
@@ -250,7 +255,11 @@ BOOL CQuorDbExport::CreateReportViews()
                 basis.tables.insert(name);
         }
         rs.reset();
-        if (made != m_pWriteState->reportViewsMade.end() && made->second == basis)
+        // A file made from an image holds the image's views, which are the
+        // views made here over any of its tables, while its catalogue stands
+        // as the image made it.
+        if ((made != m_pWriteState->reportViewsMade.end() && made->second == basis) ||
+            db->HoldsImageViews(ReportViewsKey(basis.newReportViews)))
         {
             // Kept at this version once the case commits.
             m_pWriteState->reportViewsPending[db->GetName()] = std::move(basis);

@@ -270,6 +270,79 @@ TEST_F(ResultsDbTest, NewFileStartsAsTheKeptTemplateAndABadTemplateIsMadeAgain)
     EXPECT_NE(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "0\n");
 }
 
+// A run finds the template its settings took before by the file kept beside
+// it, without making the template's statements (nor asking for its views),
+// and the new results file is copied from the kept one. A name that leads to
+// no template has it made again; views without a key are never named so.
+TEST_F(ResultsDbTest, AKeptTemplateIsFoundByTheSettingsItWasMadeForAndCopied)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("made"));
+    int asked = 0;
+    const auto views = [&asked]
+    {
+        ++asked;
+        return std::vector<CResultsFileView>{{"RW_Cases", "SELECT SolutionID, CaseID FROM PrCase", "PrCase"}};
+    };
+    SetResultsFileViews(views, [] { return std::string("the test's views"); });
+    struct Cleared
+    {
+        ~Cleared() { SetResultsFileViews({}); }
+    } cleared;
+    const auto kept = [&](const std::string& name)
+    {
+        std::map<std::string, fs::path> files;
+        const fs::path folder = m_home.path() / name / "quor";
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                files[entry.path().filename().string().substr(0, 13)] = entry.path();
+        return files;
+    };
+    // The file made from the template (its tables are the template's until
+    // taken), then written and closed: its catalogue.
+    const auto writeFile = [&](const std::string& cache)
+    {
+        ::setenv("XDG_CACHE_HOME", m_home.File(cache).c_str(), 1);
+        fs::remove(DbFile());
+        CResultsDatabaseFile* db = m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+        EXPECT_TRUE(db && db->HoldsTemplateTable("PrCase")) << cache;
+        EXPECT_TRUE(CreateResultTables(m_export)) << m_export.GetLastError();
+        EXPECT_TRUE(m_export.CommitResults());
+        m_export.CloseDatabases();
+        return Sqlite(DbFile(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    };
+
+    const std::string made = writeFile("made");
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(made.find("RW_Cases"), std::string::npos);
+    const auto first = kept("made");
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_TRUE(first.count("results-plan-") && first.count("results-table"));
+
+    // The next run's view of the kept files: a cache holding the same two.
+    fs::create_directories(m_home.path() / "next" / "quor");
+    for (const auto& [what, file] : first)
+        fs::copy_file(file, m_home.path() / "next" / "quor" / file.filename());
+    asked = 0;
+    EXPECT_EQ(writeFile("next"), made);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA user_version; PRAGMA application_id; PRAGMA quick_check"), "0\n0\nok\n");
+
+    // The name kept, the template lost: made again and kept.
+    fs::create_directories(m_home.path() / "lost" / "quor");
+    fs::copy_file(first.at("results-plan-"), m_home.path() / "lost" / "quor" / first.at("results-plan-").filename());
+    EXPECT_EQ(writeFile("lost"), made);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(kept("lost").size(), 2u);
+
+    // Views the source cannot name: the template is kept, nothing names it.
+    SetResultsFileViews(views);
+    EXPECT_EQ(writeFile("unnamed"), made);
+    EXPECT_EQ(asked, 2);
+    const auto unnamed = kept("unnamed");
+    EXPECT_EQ(unnamed.size(), 1u);
+    EXPECT_EQ(unnamed.count("results-table"), 1u);
+}
+
 TEST_F(ResultsDbTest, ConditionalTablesOnlyUnderTheirSettings)
 {
     struct Case
@@ -434,6 +507,48 @@ TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
     // Each change of the catalogue moves the schema's version: a table of the
     // image dropped and made again would move it twice.
     EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(image, "PRAGMA schema_version"));
+}
+
+// A new file made from an image whose report views are named holds those
+// views: the case neither reads them back nor makes them again while the
+// file's catalogue stands as the image made it. Once it changed, each view
+// is checked against the one the export makes.
+TEST_F(ResultsDbTest, ANewFileKeepsItsImagesReportViewsWhileItsCatalogueIsTheImages)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
+    const bool newViews = NewHtmlReportViewsWanted();
+    const std::vector<CReportViewText> exported = GetReportViewsToCreate(newViews);
+    ASSERT_FALSE(exported.empty());
+    ASSERT_TRUE(exported[0].sourceTable.IsEmpty());
+    // The image's first view differs from the export's by a comment: a view
+    // made again shows.
+    SetResultsFileViews(
+        [&]
+        {
+            std::vector<CResultsFileView> views;
+            for (const CReportViewText& v : exported)
+                views.push_back({v.name, v.sql, v.sourceTable});
+            views[0].sql += " /* the image's */";
+            return views;
+        },
+        [newViews] { return ReportViewsKey(newViews); });
+    struct Cleared
+    {
+        ~Cleared() { SetResultsFileViews({}); }
+    } cleared;
+    const std::string first = "SELECT sql FROM sqlite_master WHERE name = '" + exported[0].name.str() + "'";
+    for (const bool changed : {false, true})
+    {
+        SCOPED_TRACE(changed ? "the catalogue changed" : "the image's catalogue");
+        fs::remove(DbFile());
+        CResultsDatabaseFile* db = m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+        ASSERT_NE(db, nullptr);
+        if (changed)
+            db->Connection().Execute("CREATE TABLE PrOther (v INTEGER)");
+        ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+        EndRun();
+        EXPECT_EQ(Sqlite(DbFile(), first).find("the image's") != std::string::npos, !changed);
+    }
 }
 
 TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
