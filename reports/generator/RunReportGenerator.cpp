@@ -954,6 +954,50 @@ struct CReportConnection
     std::vector<CReportConnection> readers;
 };
 
+// A read transaction on `db` while it lives, when `wanted` and the
+// connection has none running; rolled back if not ended.
+class CCaseReadTransaction
+{
+public:
+    CCaseReadTransaction(CDbConnection& db, bool wanted) : m_db(db)
+    {
+        if (!wanted || db.InTransaction() || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return;
+        try
+        {
+            db.Execute("BEGIN");
+            m_begun = true;
+        }
+        catch (CDbException* e)
+        {
+            // A transaction of the connection's own is running: the reads go in it.
+            e->Delete();
+        }
+    }
+    CCaseReadTransaction(const CCaseReadTransaction&) = delete;
+    CCaseReadTransaction& operator=(const CCaseReadTransaction&) = delete;
+    ~CCaseReadTransaction() { Finish("ROLLBACK"); }
+    void End() { Finish("COMMIT"); }
+
+private:
+    void Finish(const char* how)
+    {
+        if (!m_begun)
+            return;
+        m_begun = false;
+        try
+        {
+            m_db.Execute(how);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+    CDbConnection& m_db;
+    bool m_begun = false;
+};
+
 class CCaseReportWriter
 {
 public:
@@ -1021,7 +1065,13 @@ public:
             m_prepared = &prepared;
             try
             {
+                // Read between the run's writes, the case is read in one read
+                // transaction: each of its statements would take the file's
+                // read lock and leave it on its own. No writer waits on it
+                // meanwhile: the run's writes wait for these reads.
+                CCaseReadTransaction transaction(db, m_oneReader);
                 stored = ReadCase(key, facts, recordsets, unread);
+                transaction.End();
             }
             catch (...)
             {

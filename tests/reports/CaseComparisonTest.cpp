@@ -760,6 +760,10 @@ public:
             {
                 ++m_reads;
                 read(m_db, m_prepared);
+                // The reads leave no transaction of theirs open: the writer's
+                // next write takes the file at once.
+                m_db.Execute("BEGIN IMMEDIATE");
+                m_db.Execute("COMMIT");
             },
             patience, cancel);
     }
