@@ -5,11 +5,26 @@
 // reads through mdbtools' ODBC driver. Every failure throws CDbException*.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/DbValue.h"
+
+// Takes the values of a query's rows one at a time, each row's in the order
+// of its columns (see CDbStatement::FetchCells).
+class CDbCellSink
+{
+public:
+    virtual ~CDbCellSink() = default;
+    virtual void Value(const CDbValue& value) = 0;
+    // A text value by its bytes, as Value would have been given it; the
+    // bytes are valid only during the call.
+    virtual void Text(std::string_view text) = 0;
+    // The row's last value has been taken.
+    virtual void EndRow() {}
+};
 
 class CDbStatement
 {
@@ -21,6 +36,19 @@ public:
     virtual const std::vector<CDbColumnInfo>& GetColumns() const = 0;
     // Next row into values (one per column); false at the end.
     virtual bool Fetch(std::vector<CDbValue>& values) = 0;
+    // The next row's values handed to `sink` in column order (then its
+    // EndRow); false at the end. A back end may hand a text by its bytes
+    // alone, without a value made of it; `scratch` is room for a back end
+    // that fetches the row whole first.
+    virtual bool FetchCells(CDbCellSink& sink, std::vector<CDbValue>& scratch)
+    {
+        if (!Fetch(scratch))
+            return false;
+        for (const CDbValue& value : scratch)
+            sink.Value(value);
+        sink.EndRow();
+        return true;
+    }
     // Rows changed by the last INSERT, UPDATE or DELETE (-1 when unknown).
     virtual long long GetRowsAffected() const = 0;
     // Ends the current run (rows not fetched are dropped), so that a statement

@@ -331,17 +331,16 @@ std::unique_ptr<CDbRecordset> CDbConnection::OpenRecordset(CDbStatement& stateme
 }
 
 std::vector<CDbColumnInfo> CDbConnection::StepRows(CDbStatement& statement, const std::vector<CDbValue>& params,
-                                                   const std::function<void(const std::vector<CDbValue>& row)>& take)
+                                                   CDbCellSink& sink)
 {
     FlushSharingConnections();
     statement.Execute(params);
     std::vector<CDbColumnInfo> columns = statement.GetColumns();
-    std::vector<CDbValue> row;
-    row.reserve(statement.GetColumns().size());
+    std::vector<CDbValue> scratch;
     try
     {
-        while (statement.Fetch(row))
-            take(row);
+        while (statement.FetchCells(sink, scratch))
+            ;
     }
     catch (...)
     {

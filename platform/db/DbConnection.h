@@ -17,6 +17,7 @@
 #include "platform/db/DbTypes.h"
 #include "platform/db/DbValue.h"
 
+class CDbCellSink;
 class CDbBackend;
 class CDbRecordset;
 class CDbStatement;
@@ -86,12 +87,12 @@ public:
     // A snapshot of the rows of `statement` (from Prepare; `strSql` its text).
     std::unique_ptr<CDbRecordset> OpenRecordset(CDbStatement& statement, const CString& strSql,
                                                 const std::vector<CDbValue>& params = {}, long nMaxRows = 0);
-    // Runs `statement` (from Prepare) and hands each row to `take` as it is
-    // fetched, keeping none of them: the row's values are valid until `take`
-    // returns. Answers the statement's columns (some sources forget them
-    // once the statement is reset).
+    // Runs `statement` (from Prepare) and hands each row's values to `sink`
+    // as they are fetched, keeping none of them (see FetchCells). Answers the
+    // statement's columns (some sources forget them once the statement is
+    // reset).
     std::vector<CDbColumnInfo> StepRows(CDbStatement& statement, const std::vector<CDbValue>& params,
-                                        const std::function<void(const std::vector<CDbValue>& row)>& take);
+                                        CDbCellSink& sink);
     // A table opened for reading and changing (bAppendOnly: for adding rows
     // only, nothing is read).
     std::unique_ptr<CDbRecordset> OpenTable(const CString& strTable, bool bAppendOnly = false);

@@ -32,9 +32,8 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         std::memcpy(&length, kept[at], sizeof length);
         return std::string_view(kept[at] + sizeof length, length);
     };
-    const auto pooledText = [&](const CDbValue& value)
+    const auto pooledText = [&](std::string_view text)
     {
-        const std::string_view text = value.TextRef().str();
         const uint32_t at = texts.Find(text, keptText);
         if (at != CNameIndex::npos)
             return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(kept[at]));
@@ -42,52 +41,71 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         texts.Add(text, static_cast<uint32_t>(kept.size() - 1), keptText);
         return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(kept.back()));
     };
-    m_columns = db.StepRows(statement, params,
-                            [&](const std::vector<CDbValue>& row)
-                            {
-                                for (const CDbValue& value : row)
-                                {
-                                    uint64_t bits = 0;
-                                    switch (value.GetKind())
-                                    {
-                                    case CDbValue::kindNull: break;
-                                    case CDbValue::kindBool:
-                                    case CDbValue::kindInt: bits = static_cast<uint64_t>(value.AsInt()); break;
-                                    case CDbValue::kindDouble:
-                                    case CDbValue::kindDate:
-                                    {
-                                        const double d =
-                                            value.GetKind() == CDbValue::kindDate ? value.AsDate() : value.AsDouble();
-                                        std::memcpy(&bits, &d, sizeof bits);
-                                        break;
-                                    }
-                                    case CDbValue::kindText: bits = pooledText(value); break;
-                                    case CDbValue::kindBinary:
-                                    {
-                                        const std::vector<unsigned char>& b = value.AsBinary();
-                                        auto [it, added] =
-                                            binaries.try_emplace(std::string(b.begin(), b.end()), m_binaries.size());
-                                        if (added)
-                                            m_binaries.push_back(value);
-                                        bits = it->second;
-                                        break;
-                                    }
-                                    }
-                                    if (m_chunks.empty() || m_chunks.back().cells.size() == kChunkCells)
-                                    {
-                                        m_chunks.emplace_back();
-                                        if (m_chunks.size() > 1)
-                                        {
-                                            m_chunks.back().kinds.reserve(kChunkCells);
-                                            m_chunks.back().cells.reserve(kChunkCells);
-                                        }
-                                    }
-                                    CChunk& chunk = m_chunks.back();
-                                    chunk.kinds.push_back(static_cast<uint8_t>(value.GetKind()));
-                                    chunk.cells.push_back(bits);
-                                }
-                                ++m_rows;
-                            });
+    const auto add = [&](CDbValue::Kind kind, uint64_t bits)
+    {
+        if (m_chunks.empty() || m_chunks.back().cells.size() == kChunkCells)
+        {
+            m_chunks.emplace_back();
+            if (m_chunks.size() > 1)
+            {
+                m_chunks.back().kinds.reserve(kChunkCells);
+                m_chunks.back().cells.reserve(kChunkCells);
+            }
+        }
+        CChunk& chunk = m_chunks.back();
+        chunk.kinds.push_back(static_cast<uint8_t>(kind));
+        chunk.cells.push_back(bits);
+    };
+    // The values are packed as they are fetched: a text by its bytes, kept
+    // once, without a value made of it first.
+    class CSink : public CDbCellSink
+    {
+    public:
+        CSink(const decltype(add)& add, const decltype(pooledText)& pooled, long& rows,
+              std::unordered_map<std::string, uint64_t>& binaries, std::deque<CDbValue>& kept)
+            : m_add(add), m_pooled(pooled), m_rows(rows), m_binaries(binaries), m_kept(kept)
+        {
+        }
+        void Text(std::string_view text) override { m_add(CDbValue::kindText, m_pooled(text)); }
+        void EndRow() override { ++m_rows; }
+        void Value(const CDbValue& value) override
+        {
+            uint64_t bits = 0;
+            switch (value.GetKind())
+            {
+            case CDbValue::kindNull: break;
+            case CDbValue::kindBool:
+            case CDbValue::kindInt: bits = static_cast<uint64_t>(value.AsInt()); break;
+            case CDbValue::kindDouble:
+            case CDbValue::kindDate:
+            {
+                const double d = value.GetKind() == CDbValue::kindDate ? value.AsDate() : value.AsDouble();
+                std::memcpy(&bits, &d, sizeof bits);
+                break;
+            }
+            case CDbValue::kindText: bits = m_pooled(value.TextRef().str()); break;
+            case CDbValue::kindBinary:
+            {
+                const std::vector<unsigned char>& b = value.AsBinary();
+                auto [it, added] = m_binaries.try_emplace(std::string(b.begin(), b.end()), m_kept.size());
+                if (added)
+                    m_kept.push_back(value);
+                bits = it->second;
+                break;
+            }
+            }
+            m_add(value.GetKind(), bits);
+        }
+
+    private:
+        const decltype(add)& m_add;
+        const decltype(pooledText)& m_pooled;
+        long& m_rows;
+        std::unordered_map<std::string, uint64_t>& m_binaries;
+        std::deque<CDbValue>& m_kept;
+    };
+    CSink sink(add, pooledText, m_rows, binaries, m_binaries);
+    m_columns = db.StepRows(statement, params, sink);
     // Only the last chunk has room to spare.
     if (!m_chunks.empty())
     {

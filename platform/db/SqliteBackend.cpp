@@ -269,6 +269,33 @@ public:
         return true;
     }
 
+    // A text is handed by its bytes: an ASCII one (most are) straight from
+    // the library's row, without a value or a string made of it.
+    bool FetchCells(CDbCellSink& sink, std::vector<CDbValue>&) override
+    {
+        if (!m_bHasRow)
+            return false;
+        for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+        {
+            if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT ||
+                DbSqlType::IsDateTime(m_columns[static_cast<size_t>(i)].m_nSqlType))
+            {
+                sink.Value(ReadValue(i));
+                continue;
+            }
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            const std::string_view text(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(m_stmt, i)) : 0);
+            if (AsciiPrefixLength(text) == text.size())
+                // As ReadValue's text: up to a first NUL.
+                sink.Text(text.substr(0, text.find('\0')));
+            else
+                sink.Text(FromUtf8(text.data(), static_cast<int>(text.size())).str());
+        }
+        sink.EndRow();
+        Step();
+        return true;
+    }
+
     long long GetRowsAffected() const override { return m_nChanges; }
 
     void Reset() override

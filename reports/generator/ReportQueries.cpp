@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,9 +51,12 @@ const CReportViewText* FindQuery(const CString& name)
     return found != byName.end() ? &GetStoredReportQuery(found->second) : nullptr;
 }
 
-bool IsWordCharacter(char c)
+// A letter or digit of ASCII (as isalnum in the program's "C" character
+// locale) or '_', told without a call: the query texts are scanned a
+// character at a time.
+inline bool IsWordCharacter(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Whether `text` holds `word` at `at`, whatever the case of its ASCII
@@ -168,11 +173,12 @@ bool IsResultsTableName(const CString& name)
 struct COwnQuery
 {
     const char* name;
+    const char* source;
     const char* sql;
 };
 
 const COwnQuery kOwnQueries[] = {
-    {"DepotSales",
+    {"DepotSales", "PrSale",
      "SELECT T.SolutionID, T.CaseID, T.NodeID AS ModelID, T.PeriodID, "
      "P.Tag AS PeriodTag, P.Description AS PeriodDescription, S.ReportTag AS StreamReportTag, "
      "S.Description AS StreamDescription, MK.Tag AS MarketTag, T.Activity, T.Price, T.MinValue, T.MaxValue, "
@@ -182,7 +188,7 @@ const COwnQuery kOwnQueries[] = {
      "T.NodeID AND S.StreamID = T.StreamID LEFT JOIN PrMarket AS MK ON MK.SolutionID = T.SolutionID AND "
      "MK.CaseID = T.CaseID AND MK.MarketID = T.MarketID WHERE T.SolutionID = ? AND T.CaseID = ? ORDER BY "
      "T.NodeID, T.PeriodID, T.ReportOrder, T.MarketID"},
-    {"Inventories",
+    {"Inventories", "PrInventory",
      "SELECT T.SolutionID, T.CaseID, T.NodeID AS ModelID, T.PeriodID, P.Tag AS PeriodTag, P.Description AS "
      "PeriodDescription, S.ReportTag AS StreamReportTag, S.Description AS StreamDescription, T.Opening, "
      "T.Closing, T.Target, T.MinValue, T.MaxValue, T.MarginalValue FROM PrInventory AS T LEFT JOIN PrPeriod AS P ON "
@@ -246,6 +252,85 @@ size_t FindTopLevelWord(const std::string& text, const char* word, size_t from)
             return i;
     }
     return std::string::npos;
+}
+
+// Whether every row of `q` is one of its source table's (the solution and
+// the case theirs) with columns of the rows it is joined to: a selection
+// from the table whose other tables are joined to it inner or from the
+// left, without a grouping, an aggregate or a union. The text is read as
+// the stored queries write it.
+bool DrivenBySource(const CReportViewText& q)
+{
+    if (!ReadsCasesFirstHand(q))
+        return false;
+    const std::string text = q.sql.GetString();
+    const std::string start = "SELECT T.SolutionID AS SolutionID, T.CaseID AS CaseID, ";
+    if (text.compare(0, start.size(), start) != 0)
+        return false;
+    const size_t from = FindTopLevelWord(text, "FROM", 0);
+    const std::string source = " " + std::string(q.sourceTable.GetString()) + " AS T ";
+    if (from == std::string::npos || text.compare(from + 4, source.size(), source) != 0)
+        return false;
+    // One pass over the words: none refused at the top level, no aggregate
+    // anywhere (a selection of one is one row whatever its rows), each JOIN
+    // an inner or a left one, and no table listed by a comma.
+    const auto is = [](std::string_view word, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (word.size() == std::char_traits<char>::length(name) && WordAt(std::string(word), 0, name))
+                return true;
+        return false;
+    };
+    int depth = 0;
+    bool quoted = false, tables = false;
+    std::string_view previous;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\'')
+            quoted = !quoted;
+        if (quoted || c == '\'')
+            continue;
+        if (c == '(' || c == ')')
+        {
+            depth += c == '(' ? 1 : -1;
+            continue;
+        }
+        if (depth == 0 && tables && c == ',')
+            return false;
+        if (!IsWordCharacter(c))
+            continue;
+        size_t end = i;
+        while (end < text.size() && IsWordCharacter(text[end]))
+            ++end;
+        const std::string_view word(text.data() + i, end - i);
+        // The words looked for are all of three to twelve letters.
+        if (word.size() >= 3 && word.size() <= 12 && !std::isdigit(static_cast<unsigned char>(word[0])))
+        {
+            size_t next = end;
+            while (next < text.size() && text[next] == ' ')
+                ++next;
+            if (next < text.size() && text[next] == '(' &&
+                is(word, {"SUM", "COUNT", "MIN", "MAX", "AVG", "TOTAL", "GROUP_CONCAT"}))
+                return false;
+            if (depth == 0)
+            {
+                if (is(word,
+                       {"GROUP", "UNION", "DISTINCT", "HAVING", "RIGHT", "FULL", "CROSS", "OUTER", "WINDOW", "OVER"}))
+                    return false;
+                if (is(word, {"JOIN"}) && !is(previous, {"INNER", "LEFT"}))
+                    return false;
+                if (i == from)
+                    tables = true;
+                else if (is(word, {"WHERE", "ORDER"}))
+                    tables = false;
+            }
+        }
+        if (depth == 0)
+            previous = word;
+        i = end - 1;
+    }
+    return true;
 }
 
 // The items of a selection list, split at its top-level commas, trimmed.
@@ -381,7 +466,11 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
 {
     for (const COwnQuery& own : kOwnQueries)
         if (name == own.name)
-            return {own.sql, 1};
+        {
+            CCaseQuery q{own.sql, 1};
+            q.source = own.source;
+            return q;
+        }
     // The columns the caller reads, when it names them and the query's are
     // known: fewer values to step through and copy, and no look at the rows
     // of a joined table none of whose columns is read. The whole selection
@@ -407,7 +496,10 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
             sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
-        return narrow({sql, 1}, 0);
+        CCaseQuery q{sql, 1};
+        if (HasResultsColumn(name, "SolutionID") && HasResultsColumn(name, "CaseID"))
+            q.source = name;
+        return narrow(q, 0);
     }
     std::vector<const CReportViewText*> order;
     std::set<const CReportViewText*> seen;
@@ -437,6 +529,8 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
             CCaseQuery q{"SELECT * FROM (" + order.front()->sql + ") AS ReportRows" + caseCondition, 1};
             if (!keys.IsEmpty())
                 q.sql += " ORDER BY " + keys;
+            if (DrivenBySource(*order.front()))
+                q.source = order.front()->sourceTable;
             return narrow(q, 0);
         }
     }
@@ -497,6 +591,34 @@ CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords, bool sqlite
         q.sql += "NULL";
     q.sql += "))";
     return q;
+}
+
+namespace
+{
+// Where the settings query's setting types are named: the types of its
+// keywords, found in PrSettingType, from there to its closing bracket.
+constexpr const char* kSettingTypesAt = "PrSetting.SettingTypeID IN (";
+} // namespace
+
+CCaseQuery SettingTypesQuery(const CCaseQuery& settings)
+{
+    const int at = settings.sql.Find(kSettingTypesAt);
+    if (at < 0 || settings.sql.Right(1) != ")")
+        return {};
+    const int from = at + static_cast<int>(std::char_traits<char>::length(kSettingTypesAt));
+    return {settings.sql.Mid(from, settings.sql.GetLength() - from - 1), 0, settings.values};
+}
+
+CCaseQuery SettingsOfTypesQuery(const CCaseQuery& settings, const std::vector<long long>& types)
+{
+    const int at = settings.sql.Find(kSettingTypesAt);
+    if (at < 0)
+        return {};
+    CString list;
+    for (const long long type : types)
+        list += (list.IsEmpty() ? "" : ", ") + CString(std::to_string(type).c_str());
+    return {settings.sql.Left(at) + kSettingTypesAt + (list.IsEmpty() ? CString("NULL") : list) + ")",
+            settings.caseConditions};
 }
 
 namespace

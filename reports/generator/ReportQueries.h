@@ -38,6 +38,11 @@ struct CCaseQuery
     // When `sql` selects only some columns, the same query with all of
     // them (same parameters, same rows in the same order).
     CString whole;
+    // The results table (keyed by SolutionID and CaseID) each row of the
+    // query stands on a row of, of the same solution and case: a case
+    // without rows there has none here. Empty when the query's text does not
+    // tell.
+    CString source;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
 // name is neither a report query nor a results table name. Given `columns`,
@@ -55,6 +60,14 @@ std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vecto
 // reports read two or three of them. `sqlite`: for an SQLite results file
 // (the server store's dialect has no NOCASE collation).
 CCaseQuery BuildCaseSettingsQuery(const std::set<CString>& keywords, bool sqlite = false);
+// The settings query's part that finds the setting types of its keywords
+// (SettingTypeID rows, the keywords its parameters), and the settings query
+// with setting types found so in place of its keywords: while PrSettingType
+// holds the same rows, the same rows as the query in the same order (a case
+// read by type need not look at the hundreds of types again). Empty texts
+// for a query not made by BuildCaseSettingsQuery.
+CCaseQuery SettingTypesQuery(const CCaseQuery& settings);
+CCaseQuery SettingsOfTypesQuery(const CCaseQuery& settings, const std::vector<long long>& types);
 
 // What a solution's reports are split by: the highest model type of its
 // models (a global model's own row carries 2 or 3, a periodic model 1), the

@@ -918,12 +918,30 @@ CCaseQuery SettingsQueryOf(const std::vector<CChosenReport>& chosen, const CDbCo
     return BuildCaseSettingsQuery(keywords, db.GetDialect().GetKind() == CDbDialect::dialectSqlite);
 }
 
+// The settings query of a run read by the setting types its keywords name,
+// on each connection that reads the run's cases, with what the types were
+// found at: the connection's file, its data version (which another
+// connection's change moves) and PrSettingType's rows in number.
+struct CSettingTypesFound
+{
+    struct CFound
+    {
+        std::string file;
+        long long version = -1;
+        long long types = -1;
+        CString sql;
+    };
+    std::mutex mutex;
+    std::map<const CDbConnection*, CFound> on;
+};
+
 // What the reports of every case of a run share.
 struct CReportPlan
 {
     std::vector<CChosenReport> chosen;
     CSolutionLayout layout;
     CCaseQuery settingsQuery;
+    std::shared_ptr<CSettingTypesFound> settingTypes = std::make_shared<CSettingTypesFound>();
     CString folder;
     long long solutionId = 0;
 };
@@ -1036,6 +1054,50 @@ struct CReportConnection
     std::vector<CReportConnection> readers;
 };
 
+// A read transaction on `db` while it lives, when `wanted` and the
+// connection has none running; rolled back if not ended.
+class CCaseReadTransaction
+{
+public:
+    CCaseReadTransaction(CDbConnection& db, bool wanted) : m_db(db)
+    {
+        if (!wanted || db.InTransaction() || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return;
+        try
+        {
+            db.Execute("BEGIN");
+            m_begun = true;
+        }
+        catch (CDbException* e)
+        {
+            // A transaction of the connection's own is running: the reads go in it.
+            e->Delete();
+        }
+    }
+    CCaseReadTransaction(const CCaseReadTransaction&) = delete;
+    CCaseReadTransaction& operator=(const CCaseReadTransaction&) = delete;
+    ~CCaseReadTransaction() { Finish("ROLLBACK"); }
+    void End() { Finish("COMMIT"); }
+
+private:
+    void Finish(const char* how)
+    {
+        if (!m_begun)
+            return;
+        m_begun = false;
+        try
+        {
+            m_db.Execute(how);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+    CDbConnection& m_db;
+    bool m_begun = false;
+};
+
 class CCaseReportWriter
 {
 public:
@@ -1103,7 +1165,13 @@ public:
             m_prepared = &prepared;
             try
             {
+                // Read between the run's writes, the case is read in one read
+                // transaction: each of its statements would take the file's
+                // read lock and leave it on its own. No writer waits on it
+                // meanwhile: the run's writes wait for these reads.
+                CCaseReadTransaction transaction(db, m_oneReader);
                 stored = ReadCase(key, facts, recordsets, unread);
+                transaction.End();
             }
             catch (...)
             {
@@ -1174,7 +1242,7 @@ private:
         facts.status = caseRow->GetValue(2).IsNull() ? 0 : static_cast<int>(caseRow->GetValue(2).AsInt());
         if (facts.NotOptimal())
             facts.ending = QueryCaseEnding(*m_db, m_plan.solutionId, caseNumber);
-        auto settings = OpenCaseRows(m_plan.settingsQuery, key);
+        auto settings = OpenSettingsRows(key);
         const int keyword = settings->GetFieldIndex("Keyword");
         const int columns[] = {settings->GetFieldIndex("TextValue"), settings->GetFieldIndex("IntegerValue"),
                                settings->GetFieldIndex("DoubleValue")};
@@ -1438,6 +1506,62 @@ private:
         return OpenCaseRows(*m_db, *m_prepared, query, key);
     }
 
+    // The case's settings rows. The types of the keywords asked for are
+    // found among the file's hundreds once on each connection of a run,
+    // the case's settings then read by type: a run writes its setting
+    // types at its first case, before its reports read it, and leaves them
+    // after. They are found again once the connection's file, its data
+    // version (another connection's change) or the types' number of rows
+    // has changed since.
+    std::unique_ptr<CDbRecordset> OpenSettingsRows(const std::vector<CDbValue>& key)
+    {
+        const CCaseQuery& query = m_plan.settingsQuery;
+        const CCaseQuery types = SettingTypesQuery(query);
+        if (!m_plan.settingTypes || types.sql.IsEmpty() || m_db->GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return OpenCaseRows(query, key);
+        CSettingTypesFound& found = *m_plan.settingTypes;
+        try
+        {
+            auto now = OpenCaseRows(
+                CCaseQuery{
+                    "SELECT (SELECT data_version FROM pragma_data_version), (SELECT COUNT(*) FROM PrSettingType)", 0},
+                {});
+            if (now->IsEOF())
+                return OpenCaseRows(query, key);
+            CSettingTypesFound::CFound seen{m_db->GetFileKey(), now->GetValue(0).AsInt(), now->GetValue(1).AsInt(), {}};
+            now.reset();
+            {
+                std::lock_guard<std::mutex> lock(found.mutex);
+                const auto it = found.on.find(m_db);
+                if (it != found.on.end() && it->second.file == seen.file && it->second.version == seen.version &&
+                    it->second.types == seen.types)
+                    seen.sql = it->second.sql;
+            }
+            if (seen.sql.IsEmpty())
+            {
+                std::vector<long long> ids;
+                for (auto rs = OpenCaseRows(types, {}); !rs->IsEOF(); rs->MoveNext())
+                {
+                    const CDbValue id = rs->GetValue(0);
+                    // A type that is not a whole number is left to the query as it stands.
+                    if (id.GetKind() != CDbValue::kindInt && !id.IsNull())
+                        return OpenCaseRows(query, key);
+                    if (!id.IsNull())
+                        ids.push_back(id.AsInt());
+                }
+                seen.sql = SettingsOfTypesQuery(query, ids).sql;
+                std::lock_guard<std::mutex> lock(found.mutex);
+                found.on[m_db] = seen;
+            }
+            return OpenCaseRows(CCaseQuery{seen.sql, query.caseConditions}, key);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+            return OpenCaseRows(query, key);
+        }
+    }
+
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
@@ -1474,9 +1598,15 @@ private:
                                    : 1;
         std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<CString> refused(sections.size());
+        const std::vector<bool> none = WithoutRows(queries, key);
         const auto readOne =
             [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t i)
         {
+            if (none[i])
+            {
+                read[i] = std::make_unique<CDbRowBlock>();
+                return;
+            }
             try
             {
                 try
@@ -1592,6 +1722,50 @@ private:
         if (first)
             std::rethrow_exception(first);
         keep();
+    }
+
+    // Which of `queries` have no rows for the case, told without preparing
+    // them: those not prepared on the connection yet whose source table has
+    // none of the case's rows, looked at all at once. A section's statement
+    // costs some hundred times more to prepare than that look, and a run's
+    // cases leave several sections without rows (a model without
+    // transfers, inventories or depots, say); the statement is prepared at
+    // the first case with rows. A look the file refuses tells nothing.
+    std::vector<bool> WithoutRows(const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key)
+    {
+        std::vector<bool> none(queries.size(), false);
+        std::vector<CString> tables;
+        std::vector<size_t> tableOf(queries.size(), std::string::npos);
+        for (size_t i = 0; i < queries.size(); ++i)
+        {
+            const CCaseQuery& q = *queries[i];
+            if (q.source.IsEmpty() || m_prepared->count(q.sql))
+                continue;
+            const auto found = std::find(tables.begin(), tables.end(), q.source);
+            tableOf[i] = static_cast<size_t>(found - tables.begin());
+            if (found == tables.end())
+                tables.push_back(q.source);
+        }
+        if (tables.empty())
+            return none;
+        CCaseQuery look{"SELECT ", 1};
+        for (const CString& table : tables)
+            look.sql += (&table == tables.data() ? "" : ", ") + CString("EXISTS (SELECT 1 FROM ") + table +
+                        " WHERE SolutionID = ?1 AND CaseID = ?2)";
+        try
+        {
+            CDbRowBlock held;
+            held.Read(*m_db, CaseStatement(*m_db, *m_prepared, look), key);
+            if (held.GetRecordCount() != 1 || held.GetFieldCount() != static_cast<int>(tables.size()))
+                return none;
+            for (size_t i = 0; i < queries.size(); ++i)
+                none[i] = tableOf[i] != std::string::npos && held.ValueAt(0, static_cast<int>(tableOf[i])).AsInt() == 0;
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+        return none;
     }
 
     // The case query of a section, built once: it reads the columns

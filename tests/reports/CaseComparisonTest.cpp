@@ -760,6 +760,10 @@ public:
             {
                 ++m_reads;
                 read(m_db, m_prepared);
+                // The reads leave no transaction of theirs open: the writer's
+                // next write takes the file at once.
+                m_db.Execute("BEGIN IMMEDIATE");
+                m_db.Execute("COMMIT");
             },
             patience, cancel);
     }
@@ -771,6 +775,14 @@ public:
         m_writer.Post([] {});
     }
     int Reads() const { return m_reads.load(); }
+    // The texts of the statements the readers prepared on the connection.
+    std::vector<std::string> Prepared() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& [sql, statement] : m_prepared)
+            texts.push_back(sql.str());
+        return texts;
+    }
 
 private:
     CString m_path;
@@ -839,6 +851,63 @@ TEST_F(CaseComparisonRun, AFilesWriterReadsTheReportsOfItsRunBetweenItsWrites)
     EXPECT_GE(reads, 8);
     EXPECT_FALSE(own.empty());
     EXPECT_EQ(between, own);
+}
+
+// The run's reads between its writes prepare what its cases need: a case's
+// settings are read by the setting types their keywords name, found at the
+// run's first case, not by looking at the hundreds of types again; a
+// section whose results table holds no row of a case is not prepared for
+// it (the example has no transfers), and is read once a case has rows there
+// (an inventory of case 3 alone: the full solution shows it for case 3).
+TEST_F(CaseComparisonRun, TheReadsBetweenWritesPrepareOnlyWhatTheCasesNeed)
+{
+    const std::filesystem::path folder = s_home->path() / "prepared-reads";
+    const std::filesystem::path held = folder / "held";
+    std::filesystem::create_directories(held);
+    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+    const std::string db = (folder / "Results.Mdb").string();
+    std::filesystem::copy_file(Folder() / "Results.Mdb", db);
+    ASSERT_EQ(Sqlite(db, "SELECT COUNT(*) FROM PrTransfer UNION ALL SELECT COUNT(*) FROM PrInventory"),
+              (std::vector<std::vector<std::string>>{{"0"}, {"0"}}));
+    Sqlite(db, "INSERT INTO PrInventory (SolutionID, CaseID, PeriodID, NodeID, StreamID, Opening, Closing, "
+               "ReportOrder) SELECT SolutionID, CaseID, 1, NodeID, StreamID, 10.5, 20.5, 1 FROM PrStream "
+               "WHERE CaseID = 3 AND Tag = 'DSL'");
+    auto writer = std::make_unique<CWriterHoldingTheFile>(db);
+    CWriterHoldingTheFile* const holding = writer.get();
+    Services::Get().SetCaseExport(std::move(writer));
+    std::vector<CString> written;
+    {
+        CRunReportGenerator generator;
+        holding->HandOverCase();
+        EXPECT_TRUE(HoldReportsOfCopy(generator, folder, db));
+        for (int c = 1; c <= 4; ++c)
+            generator.WriteCaseAhead(c);
+        GenerateCasesReports(generator, 4);
+        written = generator.GetWrittenFiles();
+    }
+    const std::vector<std::string> prepared = holding->Prepared();
+    Services::Get().SetCaseExport(nullptr);
+    const auto count = [&](const char* text)
+    {
+        return std::count_if(prepared.begin(), prepared.end(),
+                             [&](const std::string& sql) { return sql.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count("PrSetting.SettingTypeID IN (SELECT"), 0);
+    EXPECT_EQ(count("FROM PrSetting INNER JOIN"), 1);
+    EXPECT_EQ(count("FROM PrTransfer AS T"), 0);
+    EXPECT_GE(count("EXISTS (SELECT 1 FROM PrTransfer WHERE"), 1);
+    EXPECT_EQ(count("FROM PrInventory AS T"), 1);
+    const auto report = [&](const char* name)
+    {
+        const auto it = std::find_if(written.begin(), written.end(),
+                                     [&](const CString& path) { return path.str().ends_with(name); });
+        if (it == written.end())
+            return std::string("missing");
+        std::ifstream in(it->str(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(report("FullSolution000002.htm").find("Inventories"), std::string::npos);
+    EXPECT_NE(report("FullSolution000003.htm").find("Inventories"), std::string::npos);
 }
 
 // The reports of a solution whose first case holds a large matrix are

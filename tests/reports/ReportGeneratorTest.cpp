@@ -391,6 +391,32 @@ TEST(ReportQueries, TheSettingsQueryReadsOnlyTheKeywordsAskedForInTheCasesOrder)
             rows.push_back(row);
         }
         EXPECT_EQ(rows, expected) << (sqlite ? "SQLite form" : "server form");
+        if (!sqlite)
+            continue;
+        // Read by the setting types its keywords name, found once: the same
+        // rows in the same order; no type found, no row.
+        std::vector<long long> types;
+        for (auto found = OpenResultsQuery(db, SettingTypesQuery(query).sql, SettingTypesQuery(query).values);
+             !found->IsEOF(); found->MoveNext())
+            types.push_back(found->GetValue(0).AsInt());
+        EXPECT_EQ(types.size(), 3u);
+        for (const auto& [found, want] :
+             {std::pair{types, expected}, std::pair{std::vector<long long>{}, std::vector<std::string>{}}})
+        {
+            const CCaseQuery byType = SettingsOfTypesQuery(query, found);
+            EXPECT_EQ(byType.sql.Find("COLLATE"), -1) << byType.sql.str();
+            auto typed = OpenResultsQuery(db, byType.sql, CaseReportValues(byType, {CDbValue(1), CDbValue(1)}));
+            std::vector<std::string> typedRows;
+            for (; !typed->IsEOF(); typed->MoveNext())
+            {
+                std::string row;
+                for (int i = 0; i < typed->GetFieldCount(); ++i)
+                    row +=
+                        std::string(typed->GetValue(i).IsNull() ? "-" : typed->GetValue(i).AsText().GetString()) + "|";
+                typedRows.push_back(row);
+            }
+            EXPECT_EQ(typedRows, want);
+        }
     }
 }
 
