@@ -276,6 +276,48 @@ TEST(MemoryArenaTest, TheNextWindowTakesTheBlocksTheLastOneEmptied)
     EXPECT_FALSE(Resident(first));
 }
 
+// An emptied block goes to the use it served last before any other: a run's
+// windows repeat their pattern case after case, and a block the last window
+// emptied for another use would fault in pages its own use had not touched.
+TEST(MemoryArenaTest, APooledBlockGoesToTheUseItServedLastFirst)
+{
+    MemoryArenas::ReleasePool();
+    const ArenaCounts before;
+    std::vector<char*> records;
+    records.reserve(200); // outside the window
+    char* text = nullptr;
+    {
+        const CMemoryArenaWindow window;
+        SKIP_UNLESS_SERVING(window);
+        for (int i = 0; i < 200; ++i)
+        {
+            records.push_back(new char[112]);
+            std::memset(records.back(), 5, 112);
+        }
+        text = new char[40];
+        std::memset(text, 6, 40);
+    }
+    const std::uintptr_t recordsBlock = BlockOf(records.front());
+    const std::uintptr_t textBlock = BlockOf(text);
+    ASSERT_NE(recordsBlock, textBlock);
+    // The records' block empties first, the text's last: the latter is the
+    // pool's newest.
+    for (char* record : records)
+        delete[] record;
+    delete[] text;
+    std::uintptr_t next = 0;
+    {
+        const CMemoryArenaWindow window;
+        auto* p = new char[112];
+        next = BlockOf(p);
+        delete[] p;
+    }
+    EXPECT_EQ(next, recordsBlock);
+    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
+    EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
+    MemoryArenas::ReleasePool();
+}
+
 namespace
 {
 // The process's peak resident so far.
