@@ -166,6 +166,18 @@ bool g_largeProcess = false;
 std::size_t g_pooledWhenAsked = 0;
 unsigned g_asksSinceAnswer = 0;
 
+// Asks the system for the peak now. Under Lock().
+bool AskLargeProcess()
+{
+    struct rusage usage
+    {
+    };
+    if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
+        static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
+        g_largeProcess = true;
+    return g_largeProcess;
+}
+
 bool LargeProcess(std::size_t pooled)
 {
     if (g_largeProcess)
@@ -174,13 +186,7 @@ bool LargeProcess(std::size_t pooled)
         return false;
     g_asksSinceAnswer = 0;
     g_pooledWhenAsked = pooled;
-    struct rusage usage
-    {
-    };
-    if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
-        static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
-        g_largeProcess = true;
-    return g_largeProcess;
+    return AskLargeProcess();
 }
 std::uint64_t g_used[kBlocks / 64];
 std::size_t g_searchFrom = 0;
@@ -839,6 +845,13 @@ void ReleaseFreePages()
 {
     std::lock_guard<std::mutex> guard(Lock());
     TrimPool();
+    // A small process keeps them, as it keeps its pool: their hand-backs (a
+    // call for each run of free pages, each flushing every thread's address
+    // translations) and the faults of the pages touched again once their
+    // block empties and serves the next windows cost more than the pages.
+    // The peak is asked at every release (a release comes once a case).
+    if (!g_largeProcess && !AskLargeProcess())
+        return;
     for (Arena* arena = g_firstArena; arena; arena = arena->nextArena)
     {
         if (!arena->closed)
