@@ -143,7 +143,6 @@ TEST(MemoryArenaTest, MemoryFreedInTheWindowIsReused)
     EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
 }
 
-
 // Chunks of every size class and large blocks, all alive at once, each
 // filled to its size: none overlaps another, and every form of the
 // allocation functions meets its own free.
