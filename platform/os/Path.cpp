@@ -738,6 +738,9 @@ BOOL RemovePath(const CString& path)
 {
     const std::string p = PathToUtf8(path);
     ReleaseOwnFolder(p);
+    // A held folder's file made without a name goes with its descriptor.
+    if (DropHeldUnnamedFile(p))
+        return TRUE;
     // A work file held in memory goes from there, and a copy an earlier step
     // left in the folder with it.
     const bool held = heldfiles::Remove(p);
@@ -790,6 +793,14 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
     // A folder moved away is no longer the one held there; a name moved into one is there.
     ReleaseOwnFolder(a);
     NoteMadeInOwnFolder(b);
+    // A held folder's file made without a name where it goes is linked in.
+    bool moved = false;
+    if (MoveHeldUnnamedFile(a, b, replaceExisting != FALSE, moved))
+    {
+        if (moved)
+            heldfiles::Remove(b);
+        return moved ? TRUE : FALSE;
+    }
     if (!RenameOnDisk(a, b, replaceExisting))
         return FALSE;
     // The renamed file takes the place of a copy the run held in memory.
