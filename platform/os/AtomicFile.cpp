@@ -41,6 +41,11 @@ constexpr size_t kBufferSize = 64 * 1024;
 // further ones are written under their names in their held folder.
 constexpr size_t kMostUnnamedFiles = 256;
 
+// Whether a file without a name can be linked in by its descriptor alone
+// (AT_EMPTY_PATH): only where the system allows this process; found out at
+// the first link.
+std::atomic<bool> g_linkByDescriptor{true};
+
 std::string DescriptorPath(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
@@ -628,8 +633,20 @@ bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8,
     if (fd < 0)
         return false;
     const std::string self = DescriptorPath(fd);
+    // By the descriptor itself where the system lets this process (no walk
+    // of the descriptor's path), else through that path.
     const auto link = [&](const std::string& name)
-    { return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0; };
+    {
+        if (g_linkByDescriptor.load(std::memory_order_relaxed))
+        {
+            if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+                return true;
+            if (errno != ENOENT && errno != EPERM)
+                return false;
+            g_linkByDescriptor.store(false, std::memory_order_relaxed);
+        }
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
     // A name the target folder's kept listing holds is replaced at once;
     // any other is linked in, which refuses to replace a file there after all.
     const bool listed = HintFromFolderListing(toUtf8) == 1;
