@@ -650,6 +650,10 @@ bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8,
     // A name the target folder's kept listing holds is replaced at once;
     // any other is linked in, which refuses to replace a file there after all.
     const bool listed = HintFromFolderListing(toUtf8) == 1;
+    // The links of the threads that take their files at once wait here, asleep,
+    // for one another rather than spin in the system for the folder's lock.
+    static std::mutex s_linking;
+    std::lock_guard<std::mutex> linking(s_linking);
     moved = !listed && link(toUtf8);
     if (!moved && replaceExisting && (listed || errno == EEXIST))
     {
