@@ -614,6 +614,52 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy)
     return CString(Utf8PathToCp1252(utf8));
 }
 
+BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& actual)
+{
+    const std::string dir = PathToUtf8(folder);
+    const std::string part = Cp1252PathToUtf8(name.str());
+    std::string wanted;
+    if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
+        !Utf8ToCp1252Strict(part, wanted))
+        return FindFileInFolder(folder, name, actual);
+    wanted = quor_os::FoldName(wanted);
+    // A listing kept of the folder already answers.
+    std::string found;
+    if (const int known = Listings().Known(dir, part, wanted, found); known >= 0)
+    {
+        if (known == 1)
+            actual = PathFromUtf8(found);
+        return known == 1 ? TRUE : FALSE;
+    }
+    if (Exists(JoinFs(dir, part)))
+    {
+        actual = PathFromUtf8(part);
+        return TRUE;
+    }
+    // The folder's entries read once, kept by nobody: the smallest spelling
+    // in byte order that matches, as a kept listing picks it.
+    DIR* entries = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (entries == nullptr)
+        return FALSE;
+    bool any = false;
+    std::string best;
+    while (const dirent* entry = ::readdir(entries))
+    {
+        const std::string_view entryName(entry->d_name);
+        std::string cp;
+        if (entryName == "." || entryName == ".." || !Utf8ToCp1252Strict(entry->d_name, cp) ||
+            quor_os::FoldName(cp) != wanted)
+            continue;
+        if (!any || entryName < best)
+            best = entryName;
+        any = true;
+    }
+    ::closedir(entries);
+    if (any)
+        actual = PathFromUtf8(best);
+    return any ? TRUE : FALSE;
+}
+
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual)
 {
     std::vector<std::string> parts = SplitParts(Cp1252PathToUtf8(name.str()));

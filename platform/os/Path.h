@@ -41,6 +41,11 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
 // differ only in case the first in byte order is taken. On success `actual`
 // receives the relative path as spelled on disk, parts joined by '/'.
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual);
+// The same for a bare name in a folder the run looks at once (a neighbour of
+// the model folder): a listing kept of the folder answers, else the name as
+// spelled is looked at and, failing it, the folder's entries are read once;
+// no listing of the folder is kept and no watch of it set.
+BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& actual);
 // What the listing of `utf8Path`'s folder kept in step by the folder's change
 // notices (the listing FindFileInFolder reads and keeps) says of its last
 // part: 1 when the folder holds an entry of that name without regard to case,

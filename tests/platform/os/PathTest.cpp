@@ -197,6 +197,34 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
     }
 }
 
+// A folder looked at once (a neighbour's) answers as a kept listing would:
+// the exact spelling first, else the first in byte order without regard to
+// case; it reads the folder at most once and keeps no listing of it.
+TEST(Path, AFolderLookedAtOnceKeepsNoListing)
+{
+    testsupport::TempFolder dir;
+    Touch(dir.File("model.QORX"));
+    Touch(dir.File("Model.qorx"));
+    const CString folder = PathFromUtf8(dir.str());
+    const std::size_t reads = FolderReadsForLookUps();
+    const struct
+    {
+        const char* name;
+        const char* found; // null: not found
+    } looks[] = {{"model.QORX", "model.QORX"}, {"MODEL.QORX", "Model.qorx"}, {"other.qorx", nullptr}};
+    for (const auto& look : looks)
+    {
+        CString actual;
+        EXPECT_EQ(FindFileInFolderOnce(folder, look.name, actual) != FALSE, look.found != nullptr) << look.name;
+        if (look.found)
+        {
+            EXPECT_EQ(actual, look.found) << look.name;
+        }
+    }
+    EXPECT_EQ(FolderReadsForLookUps(), reads);
+    EXPECT_EQ(KnownInFolderListing(dir.File("other.qorx")), -1);
+}
+
 // A copy of the layer forwarding to another copy (the engine library's to
 // the program's) asks that copy's listings: it reads no folder of its own.
 TEST(Path, AForwardingCopyAsksTheListingsItIsHanded)
