@@ -540,6 +540,26 @@ TEST(AtomicFile, AHeldFoldersNewFilesAreMadeWithoutANameWhereTheyGo)
     EXPECT_FALSE(RenamePath(held("Left.htm"), placed("Left.htm"), TRUE));
     EXPECT_EQ(names(dir), (std::set<std::string>{"Again.htm", "New.htm", "Old.htm"}));
 
+    // Beyond the files kept open at once, new files are written in the held
+    // folder under their names, and move as any other.
+    ASSERT_TRUE(MakeOwnFolder(CString(own.string().c_str())));
+    ASSERT_TRUE(SetOwnFolderDestination(own.string(), dir.string()));
+    const int many = 300;
+    for (int i = 0; i < many; ++i)
+        ASSERT_TRUE(WriteOutputFileAtomically((own / ("Case" + std::to_string(i))).string(), std::to_string(i), err))
+            << err;
+    EXPECT_FALSE(names(own).empty());
+    EXPECT_LT(names(own).size(), static_cast<std::size_t>(many));
+    for (int i = 0; i < many; ++i)
+    {
+        const std::string name = "Case" + std::to_string(i);
+        EXPECT_TRUE(RenamePath(held(name.c_str()), placed(name.c_str()), TRUE)) << name;
+        EXPECT_EQ(ReadAll(dir / name), std::to_string(i));
+        std::filesystem::remove(dir / name);
+    }
+    EXPECT_TRUE(names(own).empty());
+    ASSERT_TRUE(RemovePathTree(CString(own.string().c_str())));
+
     // A process that ends with its held files not moved (stopped, killed)
     // leaves nothing of them.
     EXPECT_TRUE(InChildProcess(
