@@ -916,7 +916,21 @@ LpStatus LpSolver::SolveMip()
     // The search's first solve presolves the problem too: a large process
     // hands back what its heaps hold freed first, as a cold LP solve does.
     ReleaseFreedMemory();
+    // From the relaxation's optimal basis the root is solved by the dual
+    // simplex, which finds nothing to do; the library's own choice with a
+    // basis, the primal simplex, starts with a values pass. The rest of the
+    // search keeps the library's choices.
+    OsiSolverInterface* const root = model.solver();
+    bool dualHint = false;
+    OsiHintStrength dualStrength = OsiHintIgnore;
+    if (!rootCols.empty())
+    {
+        root->getHintParam(OsiDoDualInInitial, dualHint, dualStrength);
+        root->setHintParam(OsiDoDualInInitial, true, OsiHintDo);
+    }
     model.initialSolve();
+    if (!rootCols.empty())
+        root->setHintParam(OsiDoDualInInitial, dualHint, dualStrength);
     if (model.isInitialSolveProvenPrimalInfeasible())
     {
         s.status = LpStatus::Infeasible;
