@@ -237,10 +237,17 @@ void CRoomText::Grow(size_t n)
     m_room.resize(std::max(2 * m_room.size(), m_used + n + 256));
 }
 
-// Whether the text is ASCII without a line feed: as the file holds it.
-// Eight bytes are looked at a time: none with its high bit, none a line feed
-// (a zero byte once the line feeds are flipped to zero).
-bool IsPlainText(std::string_view text)
+// Whether a byte is ASCII and no line feed: as the file holds it.
+bool IsPlainByte(char ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c < 0x80 && c != '\n';
+}
+
+// The same for each byte of a text of eight bytes or more, looked at eight
+// bytes at a time: none with its high bit, none a line feed (a zero byte
+// once the line feeds are flipped to zero).
+bool IsPlainLongText(std::string_view text)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -255,12 +262,20 @@ bool IsPlainText(std::string_view text)
             return false;
     }
     for (; at < text.size(); ++at)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c >= 0x80 || c == '\n')
+        if (!IsPlainByte(text[at]))
             return false;
-    }
     return true;
+}
+
+// Whether the text is ASCII without a line feed.
+bool IsPlainText(std::string_view text)
+{
+    if (text.size() >= 8)
+        return IsPlainLongText(text);
+    bool plain = true;
+    for (const char ch : text)
+        plain = plain && IsPlainByte(ch);
+    return plain;
 }
 
 } // namespace

@@ -274,12 +274,6 @@ std::vector<CString> SectionColumns(const CReportSectionDef* def)
     return columns;
 }
 
-// The tables of one section of a case, from its whole table (WholeSection). A
-// global model's rows go to one table per plant, a periodic model's to one per
-// period (both for a global periodic model), in the order of the rows; in a
-// report with the periods across, a plant's periods stand side by side
-// instead, one column of the section's first figure each, its items in the
-// order they first appear.
 // The table of all a section's rows of a case, its columns found in the rows:
 // what each of the section's tables starts from, made once for the case's
 // reports.
@@ -299,6 +293,12 @@ CSectionRows WholeSection(const CReportSectionDef* def, const CDbRowBlock& rs)
     return whole;
 }
 
+// The tables of one section of a case, from its whole table (WholeSection). A
+// global model's rows go to one table per plant, a periodic model's to one per
+// period (both for a global periodic model), in the order of the rows; in a
+// report with the periods across, a plant's periods stand side by side
+// instead, one column of the section's first figure each, its items in the
+// order they first appear.
 std::vector<CSectionRows> SectionTables(const CSectionRows& section, const CCaseFacts& facts, bool across)
 {
     const CReportSectionDef* const def = section.def;
