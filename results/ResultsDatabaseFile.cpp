@@ -143,6 +143,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
 {
     m_templateTables.clear();
     m_strImageViews.clear();
+    m_imageTableNames.clear();
     m_nImageSchemaVersion = -1;
     const std::string path = PathToUtf8(strPath);
     // A link in the results folder could send the run's results into any
@@ -212,6 +213,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
                 m_strImageViews = first->viewsKey;
+                for (const CResultsTableDef* def : first->tables)
+                    m_imageTableNames.emplace_back(def->name);
                 madeWriteAhead = bWriteAhead;
             }
             ::close(fd);

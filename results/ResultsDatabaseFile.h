@@ -242,6 +242,8 @@ public:
     // names (CResultsFileImage::viewsKey), and its catalogue (anyone's
     // change of it moves its schema version) is still the image's.
     bool HoldsImageViews(const std::string& viewsKey);
+    // The tables of the image the file was made from (empty when it was not).
+    const std::vector<CString>& ImageTableNames() const { return m_imageTableNames; }
 
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
@@ -305,6 +307,7 @@ private:
     // The key of the views of the image the file was made from, and the
     // schema version the file had when opened.
     std::string m_strImageViews;
+    std::vector<CString> m_imageTableNames;
     long long m_nImageSchemaVersion = -1;
     long long m_nDataVersion = -1; // data_version at the last look (ChangedByOthers)
     bool m_bChangeSeen = false;    // a change seen by a look that was not asked for
