@@ -614,6 +614,16 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy)
     return CString(Utf8PathToCp1252(utf8));
 }
 
+void KeepFolderListing(const CString& folder)
+{
+    std::string dir = PathToUtf8(folder);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    // No entry's folded name is empty: the folder is read and kept, nothing found.
+    std::string found;
+    (void)Listings().Find(dir, std::string(), found);
+}
+
 BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& actual)
 {
     const std::string dir = PathToUtf8(folder);
