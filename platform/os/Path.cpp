@@ -516,8 +516,8 @@ const QuorFolderListingsBridge kListingsBridge = {
     },
     [](const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength) -> int
     { return Listings().Hint(std::string(dir, dirLength), std::string(wanted, wantedLength)); },
-    [](const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths,
-       std::size_t count, int* known)
+    [](const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths, std::size_t count,
+       int* known)
     {
         std::vector<std::string> names(count);
         for (std::size_t i = 0; i < count; ++i)

@@ -92,8 +92,8 @@ extern "C"
                      const char* wanted, std::size_t wantedLength, void* sink,
                      void (*put)(void* sink, const char* bytes, std::size_t size));
         int (*hint)(const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength);
-        void (*knownMany)(const char* dir, std::size_t dirLength, const char* const* wanted,
-                          const std::size_t* lengths, std::size_t count, int* known);
+        void (*knownMany)(const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths,
+                          std::size_t count, int* known);
     };
 }
 // This copy's listings, for another copy to forward to.
