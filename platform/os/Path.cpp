@@ -516,8 +516,8 @@ const QuorFolderListingsBridge kListingsBridge = {
     },
     [](const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength) -> int
     { return Listings().Hint(std::string(dir, dirLength), std::string(wanted, wantedLength)); },
-    [](const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths,
-       std::size_t count, int* known)
+    [](const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths, std::size_t count,
+       int* known)
     {
         std::vector<std::string> names(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -612,6 +612,16 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy)
     if (pLossy)
         *pLossy = false;
     return CString(Utf8PathToCp1252(utf8));
+}
+
+void KeepFolderListing(const CString& folder)
+{
+    std::string dir = PathToUtf8(folder);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    // No entry's folded name is empty: the folder is read and kept, nothing found.
+    std::string found;
+    (void)Listings().Find(dir, std::string(), found);
 }
 
 BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& actual)

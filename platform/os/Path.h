@@ -41,6 +41,10 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
 // differ only in case the first in byte order is taken. On success `actual`
 // receives the relative path as spelled on disk, parts joined by '/'.
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual);
+// Reads and keeps the listing of `folder` (as FindFileInFolder keeps it)
+// ahead of the look-ups a caller is about to make there: the first look for
+// a name the folder lacks then costs no failed look at that name.
+void KeepFolderListing(const CString& folder);
 // The same for a bare name in a folder the run looks at once (a neighbour of
 // the model folder): a listing kept of the folder answers, else the name as
 // spelled is looked at and, failing it, the folder's entries are read once;
@@ -88,8 +92,8 @@ extern "C"
                      const char* wanted, std::size_t wantedLength, void* sink,
                      void (*put)(void* sink, const char* bytes, std::size_t size));
         int (*hint)(const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength);
-        void (*knownMany)(const char* dir, std::size_t dirLength, const char* const* wanted,
-                          const std::size_t* lengths, std::size_t count, int* known);
+        void (*knownMany)(const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths,
+                          std::size_t count, int* known);
     };
 }
 // This copy's listings, for another copy to forward to.

@@ -528,7 +528,8 @@ TEST(AtomicFile, AHeldFoldersNewFilesAreMadeWithoutANameWhereTheyGo)
     EXPECT_TRUE(RenamePath(held("Old.htm"), placed("Old.htm"), TRUE));
     EXPECT_EQ(ReadAll(dir / "New.htm"), "body of New.htm");
     EXPECT_EQ(ReadAll(dir / "Old.htm"), "body of Old.htm");
-    EXPECT_EQ(std::filesystem::status(dir / "New.htm").permissions(), static_cast<std::filesystem::perms>(0644 & ~mask));
+    EXPECT_EQ(std::filesystem::status(dir / "New.htm").permissions(),
+              static_cast<std::filesystem::perms>(0644 & ~mask));
     // Saved again before its move: the later save is the one moved.
     ASSERT_TRUE(WriteOutputFileAtomically((own / "Again.htm").string(), "saved again", err)) << err;
     EXPECT_TRUE(RenamePath(held("Again.htm"), placed("Again.htm"), TRUE));
@@ -566,9 +567,10 @@ TEST(AtomicFile, AHeldFoldersNewFilesAreMadeWithoutANameWhereTheyGo)
         [&]
         {
             std::string why;
-            return MakeOwnFolder(CString(own.string().c_str())) && SetOwnFolderDestination(own.string(), dir.string()) &&
-                   WriteOutputFileAtomically((own / "Report.htm").string(), "never moved", why) &&
-                   names(own).empty() && names(dir).size() == 4;
+            return MakeOwnFolder(CString(own.string().c_str())) &&
+                   SetOwnFolderDestination(own.string(), dir.string()) &&
+                   WriteOutputFileAtomically((own / "Report.htm").string(), "never moved", why) && names(own).empty() &&
+                   names(dir).size() == 4;
         }));
     std::filesystem::remove(own);
     EXPECT_EQ(names(dir), (std::set<std::string>{"Again.htm", "New.htm", "Old.htm"}));

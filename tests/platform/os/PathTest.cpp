@@ -197,6 +197,24 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
     }
 }
 
+// A listing kept ahead of the look-ups answers the first look for a name
+// the folder lacks: it is known absent without a look at it.
+TEST(Path, AListingKeptAheadAnswersTheFirstLook)
+{
+    testsupport::TempFolder dir;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's changes are not noticed on this file system";
+    Touch(dir.File("Here.dat"));
+    EXPECT_EQ(KnownInFolderListing(dir.File("absent.dat")), -1);
+    KeepFolderListing(PathFromUtf8(dir.str() + "/"));
+    EXPECT_EQ(KnownInFolderListing(dir.File("absent.dat")), 0);
+    EXPECT_EQ(KnownInFolderListing(dir.File("HERE.DAT")), 1);
+}
+
 // A folder looked at once (a neighbour's) answers as a kept listing would:
 // the exact spelling first, else the first in byte order without regard to
 // case; it reads the folder at most once and keeps no listing of it.

@@ -296,7 +296,8 @@ TEST(WksFileFixtures, AnUnchangedFilesFormatIsLookedAtOnce)
         const char* fixture;
         bool replaced; // moved over the file rather than written into it
         int format;
-    } changes[] = {{"biff4.xls", false, WksFormatExcel4}, {"biff3.xls", true, WksFormatExcel3},
+    } changes[] = {{"biff4.xls", false, WksFormatExcel4},
+                   {"biff3.xls", true, WksFormatExcel3},
                    {"biff2.xls", false, WksFormatExcel2}};
     for (const auto& change : changes)
     {
