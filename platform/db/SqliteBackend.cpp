@@ -243,7 +243,10 @@ public:
             if (now.kind != BoundValue::kNone && now.kind == held.kind && now.bits == held.bits)
                 continue;
             held = BoundValue();
-            Bind(i + 1, v, inPlace);
+            if (now.kind == BoundValue::kNone)
+                Bind(i + 1, v, inPlace);
+            else
+                BindHeld(i + 1, now);
             held = now;
         }
         Step();
@@ -342,6 +345,26 @@ private:
         default: break;
         }
         return b;
+    }
+
+    // A null or a number as Held took it from its value.
+    void BindHeld(int idx, const BoundValue& b)
+    {
+        int rc = SQLITE_OK;
+        switch (b.kind)
+        {
+        case BoundValue::kInt: rc = sqlite3_bind_int64(m_stmt, idx, static_cast<sqlite3_int64>(b.bits)); break;
+        case BoundValue::kDouble:
+        {
+            double d = 0;
+            std::memcpy(&d, &b.bits, sizeof d);
+            rc = sqlite3_bind_double(m_stmt, idx, d);
+            break;
+        }
+        default: rc = sqlite3_bind_null(m_stmt, idx); break;
+        }
+        if (rc != SQLITE_OK)
+            ThrowSqlite(m_db, rc);
     }
 
     // bInPlace: the value outlives the statement's use of it (a statement
