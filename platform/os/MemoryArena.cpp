@@ -178,6 +178,24 @@ bool AskLargeProcess()
     return g_largeProcess;
 }
 
+// The same for a release of free pages, which comes many times a case: the
+// system is asked at every kPeakAskEvery-th release, or once the arenas have
+// mapped kPoolBytes more since the last answer. Under Lock().
+unsigned g_releasesSinceAnswer = 0;
+std::size_t g_mappedWhenAsked = 0;
+
+bool LargeProcessForRelease()
+{
+    if (g_largeProcess)
+        return true;
+    const std::size_t mapped = g_mapped.load(std::memory_order_relaxed);
+    if (++g_releasesSinceAnswer < kPeakAskEvery && mapped < g_mappedWhenAsked + kPoolBytes)
+        return false;
+    g_releasesSinceAnswer = 0;
+    g_mappedWhenAsked = mapped;
+    return AskLargeProcess();
+}
+
 bool LargeProcess(std::size_t pooled)
 {
     if (g_largeProcess)
@@ -849,8 +867,7 @@ void ReleaseFreePages()
     // call for each run of free pages, each flushing every thread's address
     // translations) and the faults of the pages touched again once their
     // block empties and serves the next windows cost more than the pages.
-    // The peak is asked at every release (a release comes once a case).
-    if (!g_largeProcess && !AskLargeProcess())
+    if (!LargeProcessForRelease())
         return;
     for (Arena* arena = g_firstArena; arena; arena = arena->nextArena)
     {

@@ -391,7 +391,9 @@ std::string HeldBlockAfterARelease(bool large)
     // The second block emptied and went; the first stays for chunks[0].
     if (MemoryArenas::MappedBytes() - before.mapped != kBlock || MemoryArenas::HeldBytes() - before.held != kBlock)
         return "the emptied block did not go, or the held one is not held whole";
-    MemoryArenas::ReleaseFreePages();
+    // The release looks at the process's peak now and then, not at every call.
+    for (int release = 0; release < 64; ++release)
+        MemoryArenas::ReleaseFreePages();
     const std::size_t held = MemoryArenas::HeldBytes() - before.held;
     if (held != (large ? std::size_t{4096} : kBlock))
         return "held after the release: " + std::to_string(held);
