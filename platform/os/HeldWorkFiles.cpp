@@ -285,14 +285,18 @@ void KeepWithinTotalLimit(Holding& h, const std::string& keep)
     }
 }
 
-bool LocalWrite(const std::string& utf8Path, std::string bytes)
+// Holds a file's new bytes, `place` putting them into its entry: false (and
+// the file no longer held) when the path is outside the holding or the bytes
+// are over the limit of one file.
+template <typename Place>
+bool HoldBytes(const std::string& utf8Path, std::size_t size, Place place)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
     const std::string key = KeyOf(h, utf8Path);
     if (key.empty())
         return false;
-    if (bytes.size() > kHeldFileLimit)
+    if (size > kHeldFileLimit)
     {
         h.files.erase(key);
         return false;
@@ -300,11 +304,17 @@ bool LocalWrite(const std::string& utf8Path, std::string bytes)
     HeldFile& f = h.files[key];
     if (f.path.empty())
         f.path = utf8Path;
-    f.bytes = std::make_shared<std::string>(std::move(bytes));
+    place(f);
     f.pending = true;
     f.written = ++h.writes;
     KeepWithinTotalLimit(h, key);
     return true;
+}
+
+bool LocalWrite(const std::string& utf8Path, std::string bytes)
+{
+    return HoldBytes(utf8Path, bytes.size(),
+                     [&](HeldFile& f) { f.bytes = std::make_shared<std::string>(std::move(bytes)); });
 }
 
 // The same for bytes the caller keeps. The file's earlier bytes take the new
@@ -314,30 +324,17 @@ bool LocalWrite(const std::string& utf8Path, std::string bytes)
 // faulted in anew while the last copy's stood freed.
 bool LocalWriteCopy(const std::string& utf8Path, std::string_view bytes)
 {
-    Holding& h = TheHolding();
-    const std::lock_guard<std::mutex> lock(h.mutex);
-    const std::string key = KeyOf(h, utf8Path);
-    if (key.empty())
-        return false;
-    if (bytes.size() > kHeldFileLimit)
-    {
-        h.files.erase(key);
-        return false;
-    }
-    HeldFile& f = h.files[key];
-    if (f.path.empty())
-        f.path = utf8Path;
-    // Every other holder took its share under the mutex: a count of one now
-    // cannot rise before the bytes are replaced.
-    if (f.bytes && f.bytes.use_count() == 1 && f.bytes->capacity() >= bytes.size() &&
-        f.bytes->capacity() <= 2 * bytes.size() + kReusedRoomSlack)
-        f.bytes->assign(bytes.data(), bytes.size());
-    else
-        f.bytes = std::make_shared<std::string>(bytes);
-    f.pending = true;
-    f.written = ++h.writes;
-    KeepWithinTotalLimit(h, key);
-    return true;
+    return HoldBytes(utf8Path, bytes.size(),
+                     [&](HeldFile& f)
+                     {
+                         // Every other holder took its share under the mutex: a
+                         // count of one now cannot rise before the bytes are replaced.
+                         if (f.bytes && f.bytes.use_count() == 1 && f.bytes->capacity() >= bytes.size() &&
+                             f.bytes->capacity() <= 2 * bytes.size() + kReusedRoomSlack)
+                             f.bytes->assign(bytes.data(), bytes.size());
+                         else
+                             f.bytes = std::make_shared<std::string>(bytes);
+                     });
 }
 
 std::shared_ptr<const std::string> LocalRead(const std::string& utf8Path)

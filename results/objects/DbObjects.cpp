@@ -723,6 +723,17 @@ void CDbCase::CreateEcoSums(long nModelId)
 
 namespace
 {
+// A text setting's value as PrSetting stores it: a secret (a password, the
+// output connection text) masked, trailing blanks dropped.
+CString StoredSettingText(const CSettingItem* item)
+{
+    CString text = MaskedSettingValue(item->GetName(), static_cast<const CSettingStr*>(item)->GetValue());
+    text.TrimRight(" ");
+    if (text.Right(3) == "###" && text.Right(6) != "######")
+        text += "###";
+    return text;
+}
+
 // The setting's value as PrSetting stores it, the column it goes in
 // (TextValue 0, IntegerValue 1, DoubleValue 2, DateValue 3) set; a null
 // (and -1) for a setting that stores none.
@@ -733,13 +744,8 @@ CDbValue StoredSettingValue(const CSettingItem* item, int& column)
     {
     case SETTING_TYPE_STRING:
     {
-        // A secret (a password, the output connection text) is stored masked.
-        CString text = MaskedSettingValue(item->GetName(), static_cast<const CSettingStr*>(item)->GetValue());
-        text.TrimRight(" ");
-        if (text.Right(3) == "###" && text.Right(6) != "######")
-            text += "###";
         column = 0;
-        return CDbValue(text.Left(254));
+        return CDbValue(StoredSettingText(item).Left(254));
     }
     case SETTING_TYPE_INT:
         column = 1;
@@ -845,12 +851,7 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
         {
         case SETTING_TYPE_STRING:
         {
-            // A secret (a password, the output connection text) is stored masked.
-            CString text = MaskedSettingValue(item->GetName(), static_cast<const CSettingStr*>(item)->GetValue());
-            text.TrimRight(" ");
-            if (text.Right(3) == "###" && text.Right(6) != "######")
-                text += "###";
-            ok = SetText(t, kNames[kText], text, 254);
+            ok = SetText(t, kNames[kText], StoredSettingText(item), 254);
             break;
         }
         case SETTING_TYPE_INT: ok = setLong(kInteger, static_cast<const CSettingInt*>(item)->GetValue()); break;
