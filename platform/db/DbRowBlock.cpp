@@ -67,6 +67,14 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         {
         }
         void Text(std::string_view text) override { m_add(CDbValue::kindText, m_pooled(text)); }
+        void Null() override { m_add(CDbValue::kindNull, 0); }
+        void Int(long long value) override { m_add(CDbValue::kindInt, static_cast<uint64_t>(value)); }
+        void Double(double value) override
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            m_add(CDbValue::kindDouble, bits);
+        }
         void EndRow() override { ++m_rows; }
         void Value(const CDbValue& value) override
         {

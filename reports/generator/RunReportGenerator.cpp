@@ -2543,6 +2543,11 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
             m_held.reset();
     }
     CHeldReports* const held = m_held.get();
+    // The cases not written ahead are read with the setting types found
+    // for those that were (of the same solution and selection).
+    CReportPlan casesPlan = plan;
+    if (held)
+        casesPlan.settingTypes = held->plan.settingTypes;
     std::atomic<size_t> largestRows{0};
     const auto work = [&]
     {
@@ -2580,7 +2585,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         // its writer holds the file.
                         if (!writer)
                             writer = std::make_unique<CCaseReportWriter>(
-                                connection, plan,
+                                connection, casesPlan,
                                 [](int code, const CString& text) {
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },
