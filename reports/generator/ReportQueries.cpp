@@ -505,10 +505,9 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
             sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
-        CCaseQuery q{sql, 1};
-        if (HasResultsColumn(name, "SolutionID") && HasResultsColumn(name, "CaseID"))
-            q.source = name;
-        return narrow(q, 0);
+        // No source is named: a table read as it stands is prepared for
+        // about what a look at its rows costs.
+        return narrow({sql, 1}, 0);
     }
     std::vector<const CReportViewText*> order;
     std::set<const CReportViewText*> seen;
