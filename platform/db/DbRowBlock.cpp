@@ -123,6 +123,94 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
     m_chunks.shrink_to_fit();
 }
 
+bool CDbRowBlock::OrderBy(const std::vector<int>& fields)
+{
+    const size_t columns = m_columns.size();
+    if (fields.empty() || std::any_of(fields.begin(), fields.end(),
+                                      [&](int field) { return field < 0 || static_cast<size_t>(field) >= columns; }))
+        return false;
+    if (m_rows < 2)
+        return true;
+    const auto cell = [&](long row, int field, uint8_t& kind) -> uint64_t
+    {
+        const size_t at = static_cast<size_t>(row) * columns + static_cast<size_t>(field);
+        const CChunk& chunk = m_chunks[at >> kChunkBits];
+        kind = chunk.kinds[at & (kChunkCells - 1)];
+        return chunk.cells[at & (kChunkCells - 1)];
+    };
+    const auto text = [](uint64_t bits)
+    {
+        const char* kept = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits));
+        uint32_t length = 0;
+        std::memcpy(&length, kept, sizeof length);
+        return std::string_view(kept + sizeof length, length);
+    };
+    // Each field's values all whole numbers or all ASCII texts.
+    std::vector<uint8_t> kinds;
+    for (const int field : fields)
+    {
+        uint8_t first = 0;
+        cell(0, field, first);
+        if (first != CDbValue::kindInt && first != CDbValue::kindText)
+            return false;
+        for (long row = 0; row < m_rows; ++row)
+        {
+            uint8_t kind = 0;
+            const uint64_t bits = cell(row, field, kind);
+            if (kind != first)
+                return false;
+            if (kind == CDbValue::kindText)
+                for (const char c : text(bits))
+                    if (static_cast<unsigned char>(c) >= 0x80)
+                        return false;
+        }
+        kinds.push_back(first);
+    }
+    const auto compare = [&](long a, long b)
+    {
+        for (size_t k = 0; k < fields.size(); ++k)
+        {
+            uint8_t kind = 0;
+            const uint64_t x = cell(a, fields[k], kind), y = cell(b, fields[k], kind);
+            if (kinds[k] == CDbValue::kindInt)
+            {
+                const long long i = static_cast<long long>(x), j = static_cast<long long>(y);
+                if (i != j)
+                    return i < j ? -1 : 1;
+            }
+            else if (const int c = text(x).compare(text(y)); c != 0)
+                return c < 0 ? -1 : 1;
+        }
+        return 0;
+    };
+    std::vector<long> order(static_cast<size_t>(m_rows));
+    for (long row = 0; row < m_rows; ++row)
+        order[static_cast<size_t>(row)] = row;
+    std::stable_sort(order.begin(), order.end(), [&](long a, long b) { return compare(a, b) < 0; });
+    for (size_t i = 1; i < order.size(); ++i)
+        if (compare(order[i - 1], order[i]) == 0)
+            return false;
+    std::vector<CChunk> chunks;
+    for (const long row : order)
+        for (size_t field = 0; field < columns; ++field)
+        {
+            if (chunks.empty() || chunks.back().cells.size() == kChunkCells)
+            {
+                chunks.emplace_back();
+                chunks.back().kinds.reserve(std::min(kChunkCells, static_cast<size_t>(m_rows) * columns));
+                chunks.back().cells.reserve(std::min(kChunkCells, static_cast<size_t>(m_rows) * columns));
+            }
+            uint8_t kind = 0;
+            const uint64_t bits = cell(row, static_cast<int>(field), kind);
+            chunks.back().kinds.push_back(kind);
+            chunks.back().cells.push_back(bits);
+        }
+    chunks.back().kinds.shrink_to_fit();
+    chunks.back().cells.shrink_to_fit();
+    m_chunks.swap(chunks);
+    return true;
+}
+
 const char* CDbRowBlock::KeepText(std::string_view text)
 {
     const size_t need = sizeof(uint32_t) + text.size();

@@ -501,13 +501,25 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
         if (!IsResultsTableName(name))
             return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
+        CCaseQuery q{sql, 1};
         // A table of periods is ordered by period first; the range tables
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
-            sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
+        {
+            if (HasResultsColumn(name, "PeriodID"))
+                q.order.emplace_back("PeriodID");
+            q.order.push_back(orderColumn);
+            q.sql += (q.order.size() > 1 ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
+        }
         // No source is named: a table read as it stands is prepared for
         // about what a look at its rows costs.
-        return narrow({sql, 1}, 0);
+        q = narrow(q, 0);
+        const int ordered = q.sql.Find(" ORDER BY ");
+        if (ordered >= 0)
+            q.unordered = q.sql.Left(ordered);
+        else
+            q.order.clear();
+        return q;
     }
     std::vector<const CReportViewText*> order;
     std::set<const CReportViewText*> seen;

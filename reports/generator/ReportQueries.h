@@ -44,6 +44,11 @@ struct CCaseQuery
     // the table or for the reports' own queries; empty when the query's text
     // does not tell, and for a results table read as it stands.
     CString source;
+    // For a results table read as it stands: the query without its order,
+    // and the columns it orders by (ascending), for a reader that can order
+    // the rows itself; empty otherwise.
+    CString unordered;
+    std::vector<CString> order;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
 // name is neither a report query nor a results table name. Given `columns`,

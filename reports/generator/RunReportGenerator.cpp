@@ -1462,6 +1462,20 @@ private:
                                                      const CCaseQuery& query, const std::vector<CDbValue>& key)
     {
         auto block = std::make_unique<CDbRowBlock>();
+        // A results table read as it stands is ordered here when its order
+        // is told by its columns alone (SQLite would sort it through a
+        // temporary B-tree); read in order otherwise.
+        if (!query.unordered.IsEmpty())
+        {
+            CCaseQuery unordered = query;
+            unordered.sql = query.unordered;
+            block->Read(db, CaseStatement(db, statements, unordered), CaseReportValues(query, key));
+            std::vector<int> fields;
+            for (const CString& column : query.order)
+                fields.push_back(block->GetFieldIndex(column));
+            if (block->OrderBy(fields))
+                return block;
+        }
         block->Read(db, CaseStatement(db, statements, query), CaseReportValues(query, key));
         return block;
     }
@@ -1517,6 +1531,7 @@ private:
                     CCaseQuery whole = *queries[i];
                     whole.sql = whole.whole;
                     whole.whole.Empty();
+                    whole.unordered.Empty();
                     read[i] = ReadCaseRows(db, statements, whole, key);
                 }
             }

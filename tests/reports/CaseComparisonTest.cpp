@@ -903,6 +903,9 @@ TEST_F(CaseComparisonRun, TheReadsBetweenWritesPrepareOnlyWhatTheCasesNeed)
     EXPECT_EQ(count("FROM PrTransfer AS T"), 0);
     EXPECT_GE(count("EXISTS (SELECT 1 FROM PrTransfer WHERE"), 1);
     EXPECT_EQ(count("FROM PrInventory AS T"), 1);
+    // The matrix rows are read as they are stored and ordered by the reports.
+    EXPECT_EQ(count("FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY"), 0);
+    EXPECT_EQ(count("FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ?"), 1);
     const auto report = [&](const char* name)
     {
         const auto it = std::find_if(written.begin(), written.end(),
