@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
@@ -183,31 +185,55 @@ bool CDbRowBlock::OrderBy(const std::vector<int>& fields)
         }
         return 0;
     };
-    std::vector<long> order(static_cast<size_t>(m_rows));
+    std::vector<uint32_t> order(static_cast<size_t>(m_rows));
     for (long row = 0; row < m_rows; ++row)
-        order[static_cast<size_t>(row)] = row;
-    std::stable_sort(order.begin(), order.end(), [&](long a, long b) { return compare(a, b) < 0; });
+        order[static_cast<size_t>(row)] = static_cast<uint32_t>(row);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
     for (size_t i = 1; i < order.size(); ++i)
         if (compare(order[i - 1], order[i]) == 0)
             return false;
-    std::vector<CChunk> chunks;
-    for (const long row : order)
+    // The rows moved in place, a cycle of the order at a time (a second
+    // block of a large case's rows would be as large as the first): row i
+    // takes the row that was at order[i].
+    const auto at = [&](size_t row, size_t field) -> std::pair<uint8_t&, uint64_t&>
+    {
+        const size_t cell = row * columns + field;
+        CChunk& chunk = m_chunks[cell >> kChunkBits];
+        return {chunk.kinds[cell & (kChunkCells - 1)], chunk.cells[cell & (kChunkCells - 1)]};
+    };
+    std::vector<bool> placed(order.size(), false);
+    std::vector<std::pair<uint8_t, uint64_t>> held(columns);
+    for (size_t start = 0; start < order.size(); ++start)
+    {
+        if (placed[start] || order[start] == start)
+            continue;
         for (size_t field = 0; field < columns; ++field)
         {
-            if (chunks.empty() || chunks.back().cells.size() == kChunkCells)
-            {
-                chunks.emplace_back();
-                chunks.back().kinds.reserve(std::min(kChunkCells, static_cast<size_t>(m_rows) * columns));
-                chunks.back().cells.reserve(std::min(kChunkCells, static_cast<size_t>(m_rows) * columns));
-            }
-            uint8_t kind = 0;
-            const uint64_t bits = cell(row, static_cast<int>(field), kind);
-            chunks.back().kinds.push_back(kind);
-            chunks.back().cells.push_back(bits);
+            const auto [kind, bits] = at(start, field);
+            held[field] = {kind, bits};
         }
-    chunks.back().kinds.shrink_to_fit();
-    chunks.back().cells.shrink_to_fit();
-    m_chunks.swap(chunks);
+        size_t row = start;
+        for (;;)
+        {
+            placed[row] = true;
+            const size_t from = order[row];
+            for (size_t field = 0; field < columns; ++field)
+            {
+                auto [kind, bits] = at(row, field);
+                if (from == start)
+                    std::tie(kind, bits) = held[field];
+                else
+                {
+                    const auto [fromKind, fromBits] = at(from, field);
+                    kind = fromKind;
+                    bits = fromBits;
+                }
+            }
+            if (from == start)
+                break;
+            row = from;
+        }
+    }
     return true;
 }
 

@@ -1459,13 +1459,17 @@ private:
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
-                                                     const CCaseQuery& query, const std::vector<CDbValue>& key)
+                                                     const CCaseQuery& query, const std::vector<CDbValue>& key,
+                                                     bool orderHere)
     {
         auto block = std::make_unique<CDbRowBlock>();
-        // A results table read as it stands is ordered here when its order
-        // is told by its columns alone (SQLite would sort it through a
-        // temporary B-tree); read in order otherwise.
-        if (!query.unordered.IsEmpty())
+        // With `orderHere`, a results table read as it stands is ordered
+        // here when its order is told by its columns alone (SQLite would
+        // sort it through a temporary B-tree); read in order otherwise. A
+        // large case is ordered by SQLite, whose sort of many rows goes
+        // through its temporary files: ordered here, GEN1000's peak rose
+        // by 2-3 MiB.
+        if (orderHere && !query.unordered.IsEmpty())
         {
             CCaseQuery unordered = query;
             unordered.sql = query.unordered;
@@ -1519,7 +1523,7 @@ private:
             {
                 try
                 {
-                    read[i] = ReadCaseRows(db, statements, *queries[i], key);
+                    read[i] = ReadCaseRows(db, statements, *queries[i], key, m_oneReader);
                 }
                 catch (CDbException* e)
                 {
@@ -1532,7 +1536,7 @@ private:
                     whole.sql = whole.whole;
                     whole.whole.Empty();
                     whole.unordered.Empty();
-                    read[i] = ReadCaseRows(db, statements, whole, key);
+                    read[i] = ReadCaseRows(db, statements, whole, key, false);
                 }
             }
             catch (CDbException* e)

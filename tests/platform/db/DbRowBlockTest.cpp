@@ -190,6 +190,11 @@ TEST(DbRowBlock, OrdersItsRowsOnlyWhenTheKeysTellTheOrder)
         {"K", {"Q"}, false}, // all alike in pairs
         {"K", {"D"}, false}, // not whole numbers
         {"K", {"P", "Missing"}, false},
+        // Rows of several chunks, moved in cycles of the order.
+        {"(WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
+         "SELECT (k * 7919) % 3001 AS P, 'r' || k AS N, k * 0.5 AS D, k % 7 AS Q FROM n)",
+         {"P"},
+         true},
         {"(SELECT P, CASE WHEN P = 10 THEN NULL ELSE N END AS N FROM K)", {"N"}, false},
         {"(SELECT P, CASE WHEN P = 10 THEN 'caf\xC3\xA9' ELSE N END AS N FROM K)", {"N"}, false},
         {"(SELECT CASE WHEN P = 10 THEN '10' ELSE P END AS P, N FROM K)", {"P", "N"}, false}, // a text among numbers
